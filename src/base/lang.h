@@ -5,10 +5,33 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 namespace bm {
+
+// One built-in language: its two-letter code and its key -> text map (byte-exact keys).
+struct Language {
+    std::string code;
+    std::unordered_map<std::string, std::string> texts;
+};
+
+// The language state of one thread; English (index 0) is current until another is selected.
+struct LanguageCatalogue {
+    std::vector<Language> languages;
+    size_t current = 0;
+};
+
+// Parses a language file: `key = text` lines, `#` comments, later keys replace earlier ones.
+std::unordered_map<std::string, std::string> parse_language_text(std::string_view text);
+
+// The text of `key` in the catalogue's current language, else English (index 0), else the key.
+std::string lookup_text(const LanguageCatalogue& catalogue, std::string_view key);
+
+// Fills {0}..{n-1} of `text` from `args` in index order, each pass over the previous result.
+// "@key" arguments are translated, "%kind.seed.level" become a creature's generated name.
+std::string fill_args(std::string text, const std::vector<std::string>& args);
 
 // The text of `key` in the current language, else English, else the key itself.
 std::string tr(std::string_view key);
@@ -21,9 +44,15 @@ std::string tr_args(std::string_view key, const std::vector<std::string>& args);
 std::string tr_in(std::string_view code, std::string_view key);
 
 std::string current_language();
+// (code, own name) of every built-in language in display order.
 std::vector<std::pair<std::string, std::string>> language_list();
+// Display rank of a code: de 0, en 1, es 2, ... el 17; anything else 18.
 int language_rank(std::string_view code);
+// Makes the language `code` current; an unknown code changes nothing.
 void select_language(std::string_view code);
+
+// The entries of a comma-separated list, each trimmed of white space; empty entries dropped.
+std::vector<std::string> list_entries(std::string_view text);
 
 // One entry of a translated comma-separated list, chosen by number modulo the list's length.
 std::optional<std::string> pick_list_name(std::string_view key, uint32_t number);
