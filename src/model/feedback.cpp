@@ -1,0 +1,174 @@
+// feedback: the bounded queues of messages, hints, sounds, effects and particles.
+#include "model/feedback.h"
+
+#include "base/numeric.h"
+#include "base/rng.h"
+#include "model/master_swap.h"
+
+#include <cmath>
+#include <utility>
+
+namespace bm {
+
+namespace {
+
+bool viewer_acts(const Game& game) { return game.cur_side == game.viewer_side; }
+
+void append_cue(Game& game, std::optional<MapPoint> at, uint8_t sound) {
+    if (!viewer_acts(game) || game.sounds.size() >= max_sounds) return;
+    game.sounds.push_back(SoundCue{at, sound});
+}
+
+void append_particle(Game& game, const Particle& p) {
+    if (game.particles.size() < max_particles) game.particles.push_back(p);
+}
+
+// A single particle with age 0.
+Particle single(float x, float y, float z, float vx, float vy, float vz, float life, Rgba colour, float size,
+                uint8_t kind) {
+    return Particle{x, y, z, vx, vy, vz, 0.0f, life, colour, size, kind};
+}
+
+void ring_of_preset_four(Game& game, float x, float y) {
+    for (int j = 0; j < 12; ++j) {
+        const float a = 0.52f * static_cast<float>(j);
+        const float c = std::cos(a);
+        const float s = std::sin(a);
+        append_particle(game, single(x + 0.3f * c, y + 0.3f * s, 0.1f + 0.03f * static_cast<float>(j), -0.3f * s,
+                                     0.3f * c, 0.9f, 1.3f, {120, 255, 140, 255}, 0.05f, 4));
+    }
+}
+
+void ground_mark_of_preset_one(Game& game, float x, float y) {
+    if (game.ground_marks.size() >= max_ground_marks) game.ground_marks.erase(game.ground_marks.begin());
+    game.ground_marks.push_back(single(x, y, 0.0f, 0.0f, 0.0f, 0.0f, 20.0f, {0, 0, 0, 0}, 0.8f, 7));
+}
+
+// k x s truncated (negative or NaN gives 0), at least m.
+uint32_t splash_count(float k, float s, uint32_t m) {
+    const int32_t n = to_i32(k * s);
+    const uint32_t v = n < 0 ? 0u : static_cast<uint32_t>(n);
+    return v < m ? m : v;
+}
+
+}  // namespace
+
+void post_message(Game& game, std::string_view key, std::vector<std::string> args) {
+    if (!viewer_acts(game)) return;
+    game.log.push_back(LogMessage{std::string(key), std::move(args)});
+    if (game.log.size() > max_log_messages) game.log.erase(game.log.begin());
+}
+
+void show_hint(Game& game, uint8_t slot, std::string_view key) {
+    if (!viewer_acts(game) || !game.hints_on) return;
+    if (slot >= hint_slot_count) return;
+    if (!(game.time - game.hint_times[slot] > 30.0f)) return;
+    game.hint_times[slot] = game.time;
+    post_message(game, key);
+}
+
+void notify_viewer(Game& game, std::string_view key, std::vector<std::string> args, uint8_t sound) {
+    const SideIndex acting = game.cur_side;
+    if (acting != game.viewer_side) switch_master(game, game.viewer_side);
+    post_message(game, key, std::move(args));
+    if (sound != no_sound) append_cue(game, std::nullopt, sound);
+    if (game.cur_side != acting) switch_master(game, acting);
+}
+
+void post_message_to_side(Game& game, std::string_view key, std::string_view network_key,
+                          std::vector<std::string> args, SideIndex side, uint8_t sound) {
+    const bool side_has_master = has_master(game, side);
+    if (side_has_master && game.session_mode != 2 && side != game.viewer_side) {
+        args.push_back("@net.side" + std::to_string(side));
+        notify_viewer(game, network_key, std::move(args), sound);
+        return;
+    }
+    const SideIndex acting = game.cur_side;
+    if (side != acting) switch_master(game, side);
+    post_message(game, key, std::move(args));
+    append_cue(game, std::nullopt, sound);
+    if (game.cur_side != acting) switch_master(game, acting);
+}
+
+void queue_sound(Game& game, uint8_t sound) { append_cue(game, std::nullopt, sound); }
+
+void queue_sound_at(Game& game, uint8_t sound, float x, float y) { append_cue(game, MapPoint{x, y}, sound); }
+
+void push_effect(Game& game, uint8_t preset, Rgba colour, float x0, float y0, float x1, float y1, float life) {
+    float z0 = 0.45f;
+    if (preset != 0) {
+        spawn_particle_preset(game, preset, colour, x0, y0);
+        z0 = 0.4f;
+    }
+    if (game.effects.size() >= max_effects) return;
+    game.effects.push_back(VisualEffect{x0, y0, x1, y1, 0.0f, life, colour, z0, 0.45f, 1.0f, preset, 0});
+}
+
+void push_small_effect(Game& game, float x0, float y0, float x1, float y1) {
+    if (game.effects.size() >= max_effects) return;
+    game.effects.push_back(VisualEffect{x0, y0, x1, y1, 0.0f, 0.3f, {255, 128, 48, 255}, 0.6f, 0.5f, 1.0f, 0, 0});
+}
+
+void spawn_particles(Game& game, uint8_t kind, Point3 at, uint32_t count, Rgba colour, float spread, float rise,
+                     float life, float size) {
+    for (uint32_t i = 0; i < count; ++i) {
+        const float r1 = rng_real(game.fx_rng);
+        const float r2 = rng_real(game.fx_rng);
+        const float r3 = rng_real(game.fx_rng);
+        const float r4 = rng_real(game.fx_rng);
+        const float r5 = rng_real(game.fx_rng);
+        if (game.particles.size() >= max_particles) continue;
+        const float angle = r1 * 6.2831855f;
+        const float speed = spread * (0.4f + 0.6f * r2);
+        game.particles.push_back(Particle{at.x, at.y, at.z, std::cos(angle) * speed, std::sin(angle) * speed,
+                                          rise * (0.5f + r3), 0.0f, life * (0.6f + 0.6f * r4), colour,
+                                          size * (0.7f + 0.6f * r5), kind});
+    }
+}
+
+void spawn_particle_preset(Game& game, uint8_t preset, Rgba colour, float x, float y) {
+    switch (preset) {
+        case 1:
+            spawn_particles(game, 2, {x, y, 0.1f}, 40, {255, 250, 200, 255}, 3.5f, 3.5f, 1.0f, 0.05f);
+            spawn_particles(game, 1, {x, y, 0.2f}, 6, {90, 90, 100, 255}, 0.4f, 0.6f, 2.0f, 0.25f);
+            append_particle(game, single(x, y, 0.3f, 0, 0, 0, 0.35f, {255, 255, 220, 255}, 1.0f, 8));
+            ground_mark_of_preset_one(game, x, y);
+            return;
+        case 2: spawn_particles(game, 2, {x, y, 0.4f}, 5, colour, 1.5f, 1.5f, 0.5f, 0.035f); return;
+        case 3: spawn_particles(game, 1, {x, y, 0.3f}, 4, {80, 80, 90, 255}, 0.3f, 0.5f, 1.6f, 0.2f); return;
+        case 4:
+            ring_of_preset_four(game, x, y);
+            spawn_particles(game, 0, {x, y, 0.9f}, 6, {200, 255, 200, 255}, 0.6f, 0.5f, 1.0f, 0.03f);
+            return;
+        case 5: spawn_particles(game, 5, {x, y, 0.4f}, 5, {255, 210, 60, 255}, 1.2f, 2.5f, 1.6f, 0.06f); return;
+        case 6: spawn_particles(game, 3, {x, y, 0.5f}, 4, {110, 80, 56, 255}, 1.2f, 1.5f, 1.4f, 0.06f); return;
+        case 7: spawn_particles(game, 0, {x, y, 0.5f}, 18, colour, 1.6f, 3.0f, 1.4f, 0.04f); return;
+        case 8: spawn_particles(game, 1, {x, y, 0.1f}, 2, {120, 60, 60, 255}, 0.3f, 0.2f, 0.8f, 0.12f); return;
+        default: return;  // only presets 1-8 exist
+    }
+}
+
+void spawn_splash(Game& game, uint8_t liquid, float x, float y, float s, float vx, float vy) {
+    const float big = s > 0.7f ? s : 0.7f;
+    if (liquid == static_cast<uint8_t>(TileKind::Lava)) {
+        const float r = rng_real(game.fx_rng);
+        append_particle(game, single(x, y, -0.28f, vx, vy, 0.0f, 1.0f + r, {255, 120, 30, 255}, 1.0f, 11));
+        spawn_particles(game, 10, {x, y, -0.26f}, splash_count(10.0f, s, 8), {255, 110, 25, 255}, 1.3f, 1.9f,
+                        0.38f, 0.045f);
+        spawn_particles(game, 4, {x, y, -0.26f}, 4, {255, 150, 45, 255}, 0.7f, 1.2f, 0.7f, 0.035f);
+        if (game.particles.size() < max_particles) {
+            append_particle(game, single(x, y, -0.26f, 0, 0, 0, 0.12f, {255, 155, 45, 255}, big * 0.18f, 8));
+            append_particle(game, single(x, y, -0.2f, 0, 0, 0.7f, 0.65f, {115, 55, 25, 255}, 0.09f, 1));
+        }
+        spawn_particles(game, 1, {x, y, -0.12f}, 1, {85, 42, 20, 255}, 0.1f, 0.35f, 0.45f, 0.06f);
+        return;
+    }
+    spawn_particles(game, 10, {x, y, -0.26f}, splash_count(12.0f, s, 10), {140, 220, 255, 255}, 1.2f, 1.8f, 0.42f,
+                    0.04f);
+    if (game.particles.size() < max_particles) {
+        append_particle(game, single(x, y, -0.3f, 0, 0, 0, 0.25f, {150, 225, 255, 255}, big * 0.35f, 9));
+        append_particle(game, single(x, y, -0.22f, 0, 0, 0.35f, 0.45f, {180, 210, 235, 255}, 0.07f, 1));
+    }
+}
+
+}  // namespace bm

@@ -1,0 +1,19 @@
+// names: how messages refer to units, and the text of a cause of death.
+#pragma once
+
+#include "model/ent.h"
+
+#include <cstdint>
+#include <string>
+
+namespace bm {
+
+// The message argument that stands for a unit: "%kind.seed.level" for a named unit (rendered as
+// its generated name), else "@" and its kind's name key.
+std::string unit_ref(const Ent& unit);
+
+// The translated cause of death of a `bane` byte: slain by a kind, snare, lightning, lava,
+// water, or a fall for every other value.
+std::string death_cause_text(uint8_t bane);
+
+}  // namespace bm

@@ -1,0 +1,62 @@
+// thread_state: the two thread-local values the rules name: the current map size and the acting side.
+#pragma once
+
+#include <cstdint>
+
+namespace bm {
+
+// Width and height of the map installed on this thread. Every index function reads the size
+// from here rather than from the Map; whoever installs a Map must set it.
+struct MapSize {
+    uint64_t w = 64;
+    uint64_t h = 64;
+    bool set = false;
+};
+
+namespace detail {
+inline thread_local MapSize current_map_size{};
+inline thread_local uint8_t current_acting_side = 0;
+}  // namespace detail
+
+// The current map size; a thread that never set one gets 64 x 64, which is then recorded as set.
+inline MapSize map_size() {
+    MapSize& s = detail::current_map_size;
+    if (!s.set) s = MapSize{64, 64, true};
+    return s;
+}
+
+// Installs the size of a new map on this thread.
+inline void set_map_size(uint64_t w, uint64_t h) { detail::current_map_size = MapSize{w, h, true}; }
+
+// Forgets the size, as on a thread that never installed a map (tests use it).
+inline void reset_map_size() { detail::current_map_size = MapSize{}; }
+
+// Sets the map size for a scope and puts the previous value back at its end.
+class ScopedMapSize {
+public:
+    ScopedMapSize(uint64_t w, uint64_t h) : saved_(detail::current_map_size) { set_map_size(w, h); }
+    ~ScopedMapSize() { detail::current_map_size = saved_; }
+    ScopedMapSize(const ScopedMapSize&) = delete;
+    ScopedMapSize& operator=(const ScopedMapSize&) = delete;
+
+private:
+    MapSize saved_;
+};
+
+// Mirror of the Game's acting side for code without a Game at hand; 0 until a master is loaded.
+inline uint8_t current_side() { return detail::current_acting_side; }
+inline void set_current_side(uint8_t side) { detail::current_acting_side = side; }
+
+// Sets the acting side for a scope and puts the previous value back at its end.
+class ScopedCurrentSide {
+public:
+    explicit ScopedCurrentSide(uint8_t side) : saved_(detail::current_acting_side) { set_current_side(side); }
+    ~ScopedCurrentSide() { set_current_side(saved_); }
+    ScopedCurrentSide(const ScopedCurrentSide&) = delete;
+    ScopedCurrentSide& operator=(const ScopedCurrentSide&) = delete;
+
+private:
+    uint8_t saved_;
+};
+
+}  // namespace bm
