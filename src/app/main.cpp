@@ -1,2 +1,55 @@
-// main: the game's entry point; the platform layer takes over from here.
-int main() { return 0; }
+// main: the program entry; configures the one window and hands the main routine to it.
+#include <cstdio>
+#include <string>
+
+#include "base/assets.h"
+#include "platform/alsa_output.h"
+#include "platform/window.h"
+#include "shell/main_loop.h"
+
+namespace bm {
+namespace {
+
+// The built-in window icons: raw RGBA, square, rows top to bottom.
+std::vector<Image> window_icons() {
+    std::vector<Image> icons;
+    for (uint16_t size : {16, 32, 64}) {
+        auto data = find_asset("icons/icon" + std::to_string(size) + ".rgba");
+        if (!data || data->size() != static_cast<size_t>(size) * size * 4) continue;
+        Image icon = make_image(size, size);
+        icon.pixels.assign(data->begin(), data->end());
+        icons.push_back(std::move(icon));
+    }
+    return icons;
+}
+
+int run() {
+    WindowConfig config;
+    config.title = "BryndleMarch";
+    config.width = 1280;
+    config.height = 800;
+    config.high_dpi = true;
+    config.fullscreen = false;
+    config.resizable = true;
+    config.samples = 1;
+    config.icons = window_icons();
+    config.batch_vertices = batch_max_vertices;
+    config.batch_indices = batch_max_indices;
+
+    AppState state;
+    state.hooks.start_audio_output = start_audio_output;
+    Status ran = run_window(config, [&state](const FrameInput& input, GlGfx& gfx) {
+        run_frame(state, input, gfx);
+        return true;
+    });
+    if (!ran) {
+        std::fprintf(stderr, "X11 backend failed\n");
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+}  // namespace bm
+
+int main() { return bm::run(); }

@@ -1,0 +1,120 @@
+// file_dialog: the file-open dialog thread.
+#include "base/file_dialog.h"
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <system_error>
+#include <thread>
+
+#include "base/store.h"
+
+extern char** environ;
+
+namespace bm {
+
+namespace {
+
+// Runs the program with its output on a pipe; the printed text when it exits with 0.
+std::optional<std::string> run_program(const std::vector<std::string>& command) {
+    if (command.empty()) return std::nullopt;
+    int pipe_fds[2];
+    if (::pipe2(pipe_fds, O_CLOEXEC) != 0) return std::nullopt;
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], STDOUT_FILENO);
+    // Toolkit warnings of the dialog are not ours to show.
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+
+    std::vector<char*> argv;
+    for (const std::string& arg : command) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+
+    pid_t pid = 0;
+    int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipe_fds[1]);
+    if (spawned != 0) {
+        ::close(pipe_fds[0]);
+        return std::nullopt;
+    }
+
+    std::string out;
+    char buffer[4096];
+    for (;;) {
+        ssize_t n = ::read(pipe_fds[0], buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        out.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(pipe_fds[0]);
+
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+    if (out.empty()) return std::nullopt;
+    return out;
+}
+
+void dialog_thread(FileDialog& dialog, std::vector<std::string> command) {
+    pthread_setname_np(pthread_self(), "file dialog");
+    std::error_code ec;
+    std::filesystem::create_directories(data_dir() / "saves", ec);
+    if (std::optional<std::string> path = run_program(command)) {
+        std::optional<std::string> text = read_whole_file(*path);
+        if (text && is_valid_utf8(*text)) {
+            std::lock_guard<std::mutex> guard(dialog.lock);
+            dialog.picked = std::move(*text);
+        }
+    }
+    dialog.busy.store(false);
+}
+
+}  // namespace
+
+FileDialog& process_file_dialog() {
+    static FileDialog dialog;
+    return dialog;
+}
+
+std::vector<std::string> file_dialog_command(const std::string& start_folder) {
+    // zenity opens inside a folder when the file name ends with a slash.
+    std::string folder = start_folder;
+    if (folder.empty() || folder.back() != '/') folder += '/';
+    return {"zenity", "--file-selection", "--filename=" + folder};
+}
+
+void open_file_dialog(FileDialog& dialog, std::vector<std::string> command) {
+    if (dialog.busy.exchange(true)) return;
+    try {
+        std::thread(dialog_thread, std::ref(dialog), std::move(command)).detach();
+    } catch (const std::system_error&) {
+        dialog.busy.store(false);
+    }
+}
+
+void open_file_dialog() {
+    std::error_code ec;
+    std::filesystem::path saves = std::filesystem::absolute(data_dir() / "saves", ec);
+    if (ec) saves = data_dir() / "saves";
+    open_file_dialog(process_file_dialog(), file_dialog_command(saves.string()));
+}
+
+std::optional<std::string> take_picked_file(FileDialog& dialog) {
+    std::lock_guard<std::mutex> guard(dialog.lock);
+    std::optional<std::string> text = std::move(dialog.picked);
+    dialog.picked.reset();
+    return text;
+}
+
+std::optional<std::string> take_picked_file() { return take_picked_file(process_file_dialog()); }
+
+}  // namespace bm

@@ -1,0 +1,36 @@
+// file_dialog: the desktop's file-open dialog on a thread of its own, and the slot its pick waits in.
+#pragma once
+
+#include <atomic>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace bm {
+
+// Set while a dialog thread exists; the slot holds the text of the last picked file until taken.
+struct FileDialog {
+    std::atomic<bool> busy = false;
+    std::mutex lock;
+    std::optional<std::string> picked;
+};
+
+FileDialog& process_file_dialog();
+
+// The dialog program and its arguments, opened in `start_folder`: zenity's file selection.
+std::vector<std::string> file_dialog_command(const std::string& start_folder);
+
+// Returns at once. Unless a dialog is already open, starts a detached thread "file dialog" that
+// makes sure the saves folder exists, runs `command` (program first, started directly with this
+// argument vector and no shell) and, when it prints the path of a readable UTF-8 file, puts the
+// file's text into the slot. A missing program, a cancel or a bad file put nothing there.
+void open_file_dialog(FileDialog& dialog, std::vector<std::string> command);
+// zenity on the process's dialog, starting in the saves folder.
+void open_file_dialog();
+
+// Moves the waiting text out of the slot; none when nothing waits.
+std::optional<std::string> take_picked_file(FileDialog& dialog);
+std::optional<std::string> take_picked_file();
+
+}  // namespace bm

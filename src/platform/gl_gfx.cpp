@@ -1,0 +1,576 @@
+// gl_gfx: the drawing seam over OpenGL ES 2.
+#include "platform/gl_gfx.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+
+#include "gfx/shapes.h"
+
+namespace bm {
+
+namespace {
+
+// Every material's attributes sit at these locations, bound before linking.
+constexpr GLuint attr_position = 0;
+constexpr GLuint attr_texcoord = 1;
+constexpr GLuint attr_color0 = 2;
+constexpr GLuint attr_normal = 3;
+
+const char* default_vertex_text = R"(#version 100
+attribute vec3 position;
+attribute vec2 texcoord;
+attribute vec4 color0;
+varying lowp vec4 color;
+varying lowp vec2 uv;
+uniform mat4 Model;
+uniform mat4 Projection;
+void main() {
+    gl_Position = Projection * Model * vec4(position, 1.0);
+    color = color0 / 255.0;
+    uv = texcoord;
+}
+)";
+
+const char* default_fragment_text = R"(#version 100
+precision mediump float;
+varying lowp vec4 color;
+varying lowp vec2 uv;
+uniform sampler2D Texture;
+void main() {
+    gl_FragColor = color * texture2D(Texture, uv);
+}
+)";
+
+Result<GLuint> compile_shader(GLenum type, const std::string& text) {
+    GLuint shader = glCreateShader(type);
+    const char* source = text.c_str();
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok == GL_TRUE) return shader;
+    GLint length = 0;
+    glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+    std::string log(static_cast<size_t>(std::max(length, 1)), '\0');
+    glGetShaderInfoLog(shader, length, nullptr, log.data());
+    glDeleteShader(shader);
+    while (!log.empty() && (log.back() == '\0' || log.back() == '\n')) log.pop_back();
+    return Error{(type == GL_VERTEX_SHADER ? "vertex shader: " : "fragment shader: ") + log};
+}
+
+Result<GLuint> link_program(const std::string& vertex_text, const std::string& fragment_text) {
+    Result<GLuint> vertex = compile_shader(GL_VERTEX_SHADER, vertex_text);
+    if (!vertex) return vertex.take_error();
+    Result<GLuint> fragment = compile_shader(GL_FRAGMENT_SHADER, fragment_text);
+    if (!fragment) {
+        glDeleteShader(*vertex);
+        return fragment.take_error();
+    }
+    GLuint program = glCreateProgram();
+    glAttachShader(program, *vertex);
+    glAttachShader(program, *fragment);
+    glBindAttribLocation(program, attr_position, "position");
+    glBindAttribLocation(program, attr_texcoord, "texcoord");
+    glBindAttribLocation(program, attr_color0, "color0");
+    glBindAttribLocation(program, attr_normal, "normal");
+    glLinkProgram(program);
+    glDeleteShader(*vertex);
+    glDeleteShader(*fragment);
+    GLint ok = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (ok == GL_TRUE) return program;
+    GLint length = 0;
+    glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
+    std::string log(static_cast<size_t>(std::max(length, 1)), '\0');
+    glGetProgramInfoLog(program, length, nullptr, log.data());
+    glDeleteProgram(program);
+    while (!log.empty() && (log.back() == '\0' || log.back() == '\n')) log.pop_back();
+    return Error{"link: " + log};
+}
+
+MeshVertex flat_vertex(Vec2 p, Vec2 uv, Color c) {
+    return {{p.x, p.y, 0.0f}, uv, {c.r, c.g, c.b, c.a}, {0.0f, 0.0f, 1.0f, 0.0f}};
+}
+
+GLint filter_of(Filter filter) { return filter == Filter::Linear ? GL_LINEAR : GL_NEAREST; }
+
+bool has_extension(const char* name) {
+    const char* list = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    if (list == nullptr) return false;
+    size_t n = std::strlen(name);
+    for (const char* p = std::strstr(list, name); p != nullptr; p = std::strstr(p + 1, name))
+        if ((p == list || p[-1] == ' ') && (p[n] == ' ' || p[n] == '\0')) return true;
+    return false;
+}
+
+}  // namespace
+
+GlGfx::GlGfx(uint32_t max_vertices, uint32_t max_indices)
+    : max_vertices_(max_vertices), max_indices_(max_indices) {
+    Result<GLuint> program = link_program(default_vertex_text, default_fragment_text);
+    if (program) {
+        default_material_.program = *program;
+        default_material_.model = glGetUniformLocation(*program, "Model");
+        default_material_.projection = glGetUniformLocation(*program, "Projection");
+        default_material_.texture = glGetUniformLocation(*program, "Texture");
+    }
+    default_material_.pipeline = {false, false, true};
+    depth24_ = has_extension("GL_OES_depth24");
+
+    glGenTextures(1, &white_);
+    glBindTexture(GL_TEXTURE_2D, white_);
+    const uint8_t white_pixel[4] = {255, 255, 255, 255};
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white_pixel);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+    glGenBuffers(1, &vertex_buffer_);
+    glGenBuffers(1, &index_buffer_);
+    vertices_.reserve(max_vertices_);
+    indices_.reserve(max_indices_);
+    set_default_camera();
+}
+
+GlGfx::~GlGfx() {
+    for (auto& [id, t] : targets_) {
+        glDeleteFramebuffers(1, &t.framebuffer);
+        if (t.depth != 0) glDeleteRenderbuffers(1, &t.depth);
+    }
+    for (auto& [id, t] : textures_) glDeleteTextures(1, &t.name);
+    for (auto& [id, m] : materials_) glDeleteProgram(m.program);
+    glDeleteProgram(default_material_.program);
+    glDeleteTextures(1, &white_);
+    glDeleteBuffers(1, &vertex_buffer_);
+    glDeleteBuffers(1, &index_buffer_);
+}
+
+void GlGfx::set_window_size(Vec2 logical, Vec2 physical) {
+    logical_size_ = logical;
+    physical_size_ = physical;
+}
+
+Vec2 GlGfx::screen_size() const { return physical_size_; }
+
+float GlGfx::dpi_scale() const {
+    if (logical_size_.x <= 0.0f) return 1.0f;
+    return physical_size_.x / logical_size_.x;
+}
+
+GLuint GlGfx::texture_name(TextureId texture) const {
+    auto it = textures_.find(texture.id);
+    return it == textures_.end() ? white_ : it->second.name;
+}
+
+TextureId GlGfx::make_texture(const Image& image) {
+    GlTexture t;
+    glGenTextures(1, &t.name);
+    uint32_t id = next_texture_++;
+    textures_[id] = t;
+    glBindTexture(GL_TEXTURE_2D, t.name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    update_texture({id}, image);
+    return {id};
+}
+
+void GlGfx::update_texture(TextureId texture, const Image& image) {
+    auto it = textures_.find(texture.id);
+    if (it == textures_.end()) return;
+    flush();
+    it->second.width = image.width;
+    it->second.height = image.height;
+    glBindTexture(GL_TEXTURE_2D, it->second.name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    const bool complete = image.pixels.size() >= static_cast<size_t>(image.width) * image.height * 4;
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 complete && !image.pixels.empty() ? image.pixels.data() : nullptr);
+}
+
+void GlGfx::set_texture_filter(TextureId texture, Filter filter) {
+    auto it = textures_.find(texture.id);
+    if (it == textures_.end()) return;
+    flush();
+    glBindTexture(GL_TEXTURE_2D, it->second.name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter_of(filter));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter_of(filter));
+}
+
+Vec2 GlGfx::texture_size(TextureId texture) const {
+    auto it = textures_.find(texture.id);
+    if (it == textures_.end()) return {1.0f, 1.0f};
+    return {static_cast<float>(it->second.width), static_cast<float>(it->second.height)};
+}
+
+void GlGfx::free_texture(TextureId texture) {
+    auto it = textures_.find(texture.id);
+    if (it == textures_.end()) return;
+    flush();
+    glDeleteTextures(1, &it->second.name);
+    textures_.erase(it);
+}
+
+RenderTargetId GlGfx::make_render_target(uint32_t width, uint32_t height, DepthBuffer depth) {
+    flush();
+    width = std::max(width, 1u);
+    height = std::max(height, 1u);
+    Image blank;
+    blank.width = static_cast<uint16_t>(std::min(width, 65535u));
+    blank.height = static_cast<uint16_t>(std::min(height, 65535u));
+    TextureId texture = make_texture(blank);
+
+    GlTarget t;
+    t.texture = texture.id;
+    t.width = width;
+    t.height = height;
+    glGenFramebuffers(1, &t.framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
+                           textures_[texture.id].name, 0);
+    if (depth == DepthBuffer::Depth24) {
+        glGenRenderbuffers(1, &t.depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
+        // 24-bit depth where the driver offers it, else the 16 bits every ES 2 driver has.
+        GLenum format = depth24_ ? 0x81A6 /* GL_DEPTH_COMPONENT24_OES */ : GL_DEPTH_COMPONENT16;
+        glRenderbufferStorage(GL_RENDERBUFFER, format, static_cast<GLsizei>(width),
+                              static_cast<GLsizei>(height));
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+    }
+    uint32_t id = next_target_++;
+    targets_[id] = t;
+    bind_surface(surface_);
+    return {id};
+}
+
+TextureId GlGfx::render_target_texture(RenderTargetId target) const {
+    auto it = targets_.find(target.id);
+    return it == targets_.end() ? TextureId{} : TextureId{it->second.texture};
+}
+
+void GlGfx::free_render_target(RenderTargetId target) {
+    auto it = targets_.find(target.id);
+    if (it == targets_.end()) return;
+    flush();
+    glDeleteFramebuffers(1, &it->second.framebuffer);
+    if (it->second.depth != 0) glDeleteRenderbuffers(1, &it->second.depth);
+    free_texture({it->second.texture});
+    targets_.erase(it);
+    if (surface_ == target.id) set_default_camera();
+}
+
+Result<MaterialId> GlGfx::make_material(const MaterialDesc& desc) {
+    flush();
+    Result<GLuint> program = link_program(desc.vertex, desc.fragment);
+    if (!program) return program.take_error();
+    GlMaterial m;
+    m.program = *program;
+    m.pipeline = desc.pipeline;
+    m.model = glGetUniformLocation(m.program, "Model");
+    m.projection = glGetUniformLocation(m.program, "Projection");
+    m.texture = glGetUniformLocation(m.program, "Texture");
+    for (const UniformDecl& u : desc.uniforms) m.uniforms[u.name] = glGetUniformLocation(m.program, u.name.c_str());
+    uint32_t id = next_material_++;
+    materials_[id] = std::move(m);
+    return MaterialId{id};
+}
+
+void GlGfx::use_material(MaterialId material) {
+    if (material.id == material_) return;
+    flush();
+    material_ = materials_.count(material.id) != 0 ? material.id : 0;
+}
+
+void GlGfx::set_uniform_float(MaterialId material, std::string_view name, float value) {
+    auto it = materials_.find(material.id);
+    if (it == materials_.end()) return;
+    auto u = it->second.uniforms.find(std::string(name));
+    if (u == it->second.uniforms.end() || u->second < 0) return;
+    flush();
+    glUseProgram(it->second.program);
+    glUniform1f(u->second, value);
+}
+
+void GlGfx::set_uniform_vec2(MaterialId material, std::string_view name, Vec2 value) {
+    auto it = materials_.find(material.id);
+    if (it == materials_.end()) return;
+    auto u = it->second.uniforms.find(std::string(name));
+    if (u == it->second.uniforms.end() || u->second < 0) return;
+    flush();
+    glUseProgram(it->second.program);
+    glUniform2f(u->second, value.x, value.y);
+}
+
+void GlGfx::set_uniform_vec4_array(MaterialId material, std::string_view name,
+                                   std::span<const Vec4> values) {
+    auto it = materials_.find(material.id);
+    if (it == materials_.end() || values.empty()) return;
+    auto u = it->second.uniforms.find(std::string(name));
+    if (u == it->second.uniforms.end() || u->second < 0) return;
+    flush();
+    glUseProgram(it->second.program);
+    glUniform4fv(u->second, static_cast<GLsizei>(values.size()), &values[0].x);
+}
+
+void GlGfx::bind_surface(uint32_t target) {
+    auto it = targets_.find(target);
+    if (it == targets_.end()) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, static_cast<GLsizei>(physical_size_.x), static_cast<GLsizei>(physical_size_.y));
+        return;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, it->second.framebuffer);
+    glViewport(0, 0, static_cast<GLsizei>(it->second.width), static_cast<GLsizei>(it->second.height));
+}
+
+void GlGfx::set_projection(const Mat4& matrix, uint32_t target, bool three_d) {
+    flush();
+    surface_ = targets_.count(target) != 0 ? target : 0;
+    projection_ = matrix;
+    // Targets are drawn upside down in GL terms, so that their texture's first row is the
+    // picture's top row, as in an Image.
+    if (surface_ != 0) {
+        Mat4 flip;
+        flip.m[5] = -1.0f;
+        projection_ = mat4_mul(flip, matrix);
+    }
+    camera_3d_ = three_d;
+    bind_surface(surface_);
+}
+
+void GlGfx::set_camera_2d(const Camera2D& camera) {
+    set_projection(camera_2d_matrix(camera), camera.target.id, false);
+}
+
+void GlGfx::set_camera_3d(const Camera3D& camera) {
+    set_projection(camera_3d_matrix(camera), camera.target_surface.id, true);
+}
+
+void GlGfx::set_default_camera() {
+    set_camera_2d({{0.0f, 0.0f, logical_size_.x, logical_size_.y}, {}});
+}
+
+void GlGfx::clear(Color color) {
+    flush();
+    bind_surface(surface_);
+    glDepthMask(GL_TRUE);
+    glClearColor(color.r / 255.0f, color.g / 255.0f, color.b / 255.0f, color.a / 255.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void GlGfx::reserve(size_t vertex_count, size_t index_count, GLuint texture, GLenum mode) {
+    bool changes = !vertices_.empty() && (texture != batch_texture_ || mode != batch_mode_);
+    bool overflows = vertices_.size() + vertex_count > max_vertices_ ||
+                     indices_.size() + index_count > max_indices_;
+    if (changes || overflows) flush();
+    batch_texture_ = texture;
+    batch_mode_ = mode;
+}
+
+void GlGfx::flush() {
+    if (indices_.empty()) {
+        vertices_.clear();
+        return;
+    }
+    draw_buffers(vertices_.data(), vertices_.size(), indices_.data(), indices_.size(), batch_texture_,
+                 batch_mode_);
+    vertices_.clear();
+    indices_.clear();
+}
+
+void GlGfx::draw_buffers(const MeshVertex* vertices, size_t vertex_count, const uint16_t* indices,
+                         size_t index_count, GLuint texture, GLenum mode) {
+    auto found = materials_.find(material_);
+    const GlMaterial& m = found == materials_.end() ? default_material_ : found->second;
+    PipelineState pipe = m.pipeline;
+    if (found == materials_.end()) pipe = {camera_3d_, camera_3d_, true};
+
+    glUseProgram(m.program);
+    Mat4 identity;
+    glUniformMatrix4fv(m.model, 1, GL_FALSE, identity.m.data());
+    glUniformMatrix4fv(m.projection, 1, GL_FALSE, projection_.m.data());
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glUniform1i(m.texture, 0);
+
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_STENCIL_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    if (pipe.depth_test) {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+    } else {
+        glDisable(GL_DEPTH_TEST);
+    }
+    glDepthMask(pipe.depth_write ? GL_TRUE : GL_FALSE);
+    if (pipe.blend) {
+        glEnable(GL_BLEND);
+        glBlendEquation(GL_FUNC_ADD);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    } else {
+        glDisable(GL_BLEND);
+    }
+
+    glBindBuffer(GL_ARRAY_BUFFER, vertex_buffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertex_count * sizeof(MeshVertex)), vertices,
+                 GL_STREAM_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, index_buffer_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(index_count * sizeof(uint16_t)), indices,
+                 GL_STREAM_DRAW);
+    const GLsizei stride = sizeof(MeshVertex);
+    auto offset = [](size_t bytes) { return reinterpret_cast<const void*>(bytes); };
+    glEnableVertexAttribArray(attr_position);
+    glVertexAttribPointer(attr_position, 3, GL_FLOAT, GL_FALSE, stride, offset(offsetof(MeshVertex, position)));
+    glEnableVertexAttribArray(attr_texcoord);
+    glVertexAttribPointer(attr_texcoord, 2, GL_FLOAT, GL_FALSE, stride, offset(offsetof(MeshVertex, uv)));
+    // Colour bytes stay 0..255: the shaders divide by 255.
+    glEnableVertexAttribArray(attr_color0);
+    glVertexAttribPointer(attr_color0, 4, GL_UNSIGNED_BYTE, GL_FALSE, stride, offset(offsetof(MeshVertex, color)));
+    glEnableVertexAttribArray(attr_normal);
+    glVertexAttribPointer(attr_normal, 4, GL_FLOAT, GL_FALSE, stride, offset(offsetof(MeshVertex, normal)));
+    glDrawElements(mode, static_cast<GLsizei>(index_count), GL_UNSIGNED_SHORT, nullptr);
+}
+
+void GlGfx::push_quad(const Vec2 corners[4], const Vec2 uvs[4], Color color, GLuint texture) {
+    reserve(4, 6, texture, GL_TRIANGLES);
+    uint16_t base = static_cast<uint16_t>(vertices_.size());
+    for (int i = 0; i < 4; ++i) vertices_.push_back(flat_vertex(corners[i], uvs[i], color));
+    for (uint16_t k : {0, 1, 2, 0, 2, 3}) indices_.push_back(static_cast<uint16_t>(base + k));
+}
+
+void GlGfx::push_mesh(const MeshData& mesh, GLuint texture) {
+    if (mesh.vertices.empty() || mesh.indices.empty()) return;
+    if (mesh.vertices.size() > max_vertices_ || mesh.indices.size() > max_indices_) {
+        // Too big for a batch: drawn on its own, straight from the mesh.
+        flush();
+        size_t count = std::min(mesh.vertices.size(), max_mesh_vertices);
+        draw_buffers(mesh.vertices.data(), count, mesh.indices.data(), mesh.indices.size(), texture,
+                     GL_TRIANGLES);
+        return;
+    }
+    reserve(mesh.vertices.size(), mesh.indices.size(), texture, GL_TRIANGLES);
+    uint16_t base = static_cast<uint16_t>(vertices_.size());
+    vertices_.insert(vertices_.end(), mesh.vertices.begin(), mesh.vertices.end());
+    for (uint16_t i : mesh.indices) indices_.push_back(static_cast<uint16_t>(base + i));
+}
+
+void GlGfx::draw_texture(TextureId texture, Vec2 position, const TextureDraw& params) {
+    Vec2 tex_size = texture_size(texture);
+    Rect src = params.source;
+    if (src.w == 0.0f || src.h == 0.0f) src = {0.0f, 0.0f, tex_size.x, tex_size.y};
+    Vec2 size = params.size;
+    if (size.x == 0.0f && size.y == 0.0f) size = {src.w, src.h};
+
+    float u0 = src.x / tex_size.x, u1 = (src.x + src.w) / tex_size.x;
+    float v0 = src.y / tex_size.y, v1 = (src.y + src.h) / tex_size.y;
+    if (params.flip_y) std::swap(v0, v1);
+
+    Vec2 centre{position.x + size.x * 0.5f, position.y + size.y * 0.5f};
+    float c = std::cos(params.rotation), s = std::sin(params.rotation);
+    Vec2 offsets[4] = {{-size.x * 0.5f, -size.y * 0.5f},
+                       {size.x * 0.5f, -size.y * 0.5f},
+                       {size.x * 0.5f, size.y * 0.5f},
+                       {-size.x * 0.5f, size.y * 0.5f}};
+    Vec2 corners[4];
+    for (int i = 0; i < 4; ++i)
+        corners[i] = {centre.x + offsets[i].x * c - offsets[i].y * s, centre.y + offsets[i].x * s + offsets[i].y * c};
+    Vec2 uvs[4] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
+    push_quad(corners, uvs, params.tint, texture_name(texture));
+}
+
+void GlGfx::draw_rect(Rect r, Color color) {
+    Vec2 corners[4] = {{r.x, r.y}, {r.x + r.w, r.y}, {r.x + r.w, r.y + r.h}, {r.x, r.y + r.h}};
+    Vec2 uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    push_quad(corners, uvs, color, white_);
+}
+
+void GlGfx::draw_rect_lines(Rect r, float t, Color color) {
+    draw_rect({r.x, r.y, r.w, t}, color);
+    draw_rect({r.x, r.y + r.h - t, r.w, t}, color);
+    draw_rect({r.x, r.y + t, t, r.h - 2.0f * t}, color);
+    draw_rect({r.x + r.w - t, r.y + t, t, r.h - 2.0f * t}, color);
+}
+
+void GlGfx::draw_line(Vec2 a, Vec2 b, float thickness, Color color) {
+    float dx = b.x - a.x, dy = b.y - a.y;
+    float len = std::sqrt(dx * dx + dy * dy);
+    if (len <= 0.0f) return;
+    float nx = -dy / len * thickness * 0.5f, ny = dx / len * thickness * 0.5f;
+    Vec2 corners[4] = {{a.x + nx, a.y + ny}, {b.x + nx, b.y + ny}, {b.x - nx, b.y - ny}, {a.x - nx, a.y - ny}};
+    Vec2 uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    push_quad(corners, uvs, color, white_);
+}
+
+void GlGfx::draw_triangle(Vec2 a, Vec2 b, Vec2 c, Color color) {
+    reserve(3, 3, white_, GL_TRIANGLES);
+    uint16_t base = static_cast<uint16_t>(vertices_.size());
+    for (Vec2 p : {a, b, c}) vertices_.push_back(flat_vertex(p, {0, 0}, color));
+    for (uint16_t k : {0, 1, 2}) indices_.push_back(static_cast<uint16_t>(base + k));
+}
+
+void GlGfx::draw_circle(Vec2 centre, float radius, Color color) {
+    constexpr int segments = 40;
+    reserve(segments + 1, segments * 3, white_, GL_TRIANGLES);
+    uint16_t base = static_cast<uint16_t>(vertices_.size());
+    vertices_.push_back(flat_vertex(centre, {0, 0}, color));
+    for (int i = 0; i < segments; ++i) {
+        float angle = 6.2831853f * static_cast<float>(i) / segments;
+        vertices_.push_back(flat_vertex({centre.x + radius * std::cos(angle), centre.y + radius * std::sin(angle)},
+                                        {0, 0}, color));
+    }
+    for (int i = 0; i < segments; ++i) {
+        indices_.push_back(base);
+        indices_.push_back(static_cast<uint16_t>(base + 1 + i));
+        indices_.push_back(static_cast<uint16_t>(base + 1 + (i + 1) % segments));
+    }
+}
+
+void GlGfx::draw_mesh(const MeshData& mesh) { push_mesh(mesh, texture_name(mesh.texture)); }
+
+void GlGfx::draw_box(Vec3 centre, Vec3 size, Color color) {
+    MeshData mesh;
+    append_box(mesh, centre, size, color);
+    push_mesh(mesh, white_);
+}
+
+void GlGfx::draw_sphere(Vec3 centre, float radius, Color color) {
+    MeshData mesh;
+    append_sphere(mesh, centre, radius, color);
+    push_mesh(mesh, white_);
+}
+
+void GlGfx::draw_plane(Vec3 centre, Vec2 half_size, Color color) {
+    MeshData mesh;
+    append_plane(mesh, centre, half_size, color);
+    push_mesh(mesh, white_);
+}
+
+void GlGfx::draw_line_3d(Vec3 a, Vec3 b, Color color) {
+    reserve(2, 2, white_, GL_LINES);
+    uint16_t base = static_cast<uint16_t>(vertices_.size());
+    vertices_.push_back({a, {0, 0}, {color.r, color.g, color.b, color.a}, {}});
+    vertices_.push_back({b, {0, 0}, {color.r, color.g, color.b, color.a}, {}});
+    indices_.push_back(base);
+    indices_.push_back(static_cast<uint16_t>(base + 1));
+}
+
+Image GlGfx::read_window_pixels() {
+    flush();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    uint32_t w = static_cast<uint32_t>(std::clamp(physical_size_.x, 0.0f, 65535.0f));
+    uint32_t h = static_cast<uint32_t>(std::clamp(physical_size_.y, 0.0f, 65535.0f));
+    Image image = make_image(static_cast<uint16_t>(w), static_cast<uint16_t>(h));
+    std::vector<uint8_t> rows(image.pixels.size());
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, static_cast<GLsizei>(w), static_cast<GLsizei>(h), GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    // GL reads bottom row first.
+    size_t stride = static_cast<size_t>(w) * 4;
+    for (uint32_t y = 0; y < h; ++y)
+        std::memcpy(image.pixels.data() + y * stride, rows.data() + (h - 1 - y) * stride, stride);
+    bind_surface(surface_);
+    return image;
+}
+
+}  // namespace bm

@@ -1,0 +1,129 @@
+// gl_gfx: the drawing seam over OpenGL ES 2, batching quads, lines and triangles per texture.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <GLES2/gl2.h>
+
+#include "gfx/gfx.h"
+
+namespace bm {
+
+class GlGfx : public Gfx {
+public:
+    // Needs a current GL ES 2 context; `max_vertices`/`max_indices` bound one draw batch.
+    GlGfx(uint32_t max_vertices, uint32_t max_indices);
+    ~GlGfx() override;
+    GlGfx(const GlGfx&) = delete;
+    GlGfx& operator=(const GlGfx&) = delete;
+
+    // The window layer tells the drawing layer the window's size before each frame.
+    void set_window_size(Vec2 logical, Vec2 physical);
+    // Sends everything queued to GL; the window layer calls it before showing the frame.
+    void flush();
+    // The window's picture as drawn so far, rows top to bottom.
+    Image read_window_pixels();
+
+    Vec2 screen_size() const override;
+    float dpi_scale() const override;
+
+    TextureId make_texture(const Image& image) override;
+    void update_texture(TextureId texture, const Image& image) override;
+    void set_texture_filter(TextureId texture, Filter filter) override;
+    Vec2 texture_size(TextureId texture) const override;
+    void free_texture(TextureId texture) override;
+
+    RenderTargetId make_render_target(uint32_t width, uint32_t height, DepthBuffer depth) override;
+    TextureId render_target_texture(RenderTargetId target) const override;
+    void free_render_target(RenderTargetId target) override;
+
+    Result<MaterialId> make_material(const MaterialDesc& desc) override;
+    void use_material(MaterialId material) override;
+    void set_uniform_float(MaterialId material, std::string_view name, float value) override;
+    void set_uniform_vec2(MaterialId material, std::string_view name, Vec2 value) override;
+    void set_uniform_vec4_array(MaterialId material, std::string_view name,
+                                std::span<const Vec4> values) override;
+
+    void set_camera_2d(const Camera2D& camera) override;
+    void set_camera_3d(const Camera3D& camera) override;
+    void set_default_camera() override;
+    void clear(Color color) override;
+
+    void draw_texture(TextureId texture, Vec2 position, const TextureDraw& params) override;
+    void draw_rect(Rect rect, Color color) override;
+    void draw_rect_lines(Rect rect, float thickness, Color color) override;
+    void draw_line(Vec2 a, Vec2 b, float thickness, Color color) override;
+    void draw_triangle(Vec2 a, Vec2 b, Vec2 c, Color color) override;
+    void draw_circle(Vec2 centre, float radius, Color color) override;
+
+    void draw_mesh(const MeshData& mesh) override;
+    void draw_box(Vec3 centre, Vec3 size, Color color) override;
+    void draw_sphere(Vec3 centre, float radius, Color color) override;
+    void draw_plane(Vec3 centre, Vec2 half_size, Color color) override;
+    void draw_line_3d(Vec3 a, Vec3 b, Color color) override;
+
+private:
+    struct GlTexture {
+        GLuint name = 0;
+        uint32_t width = 0;
+        uint32_t height = 0;
+    };
+    struct GlTarget {
+        GLuint framebuffer = 0;
+        GLuint depth = 0;
+        uint32_t texture = 0;
+        uint32_t width = 0;
+        uint32_t height = 0;
+    };
+    struct GlMaterial {
+        GLuint program = 0;
+        PipelineState pipeline;
+        GLint position = -1, texcoord = -1, color0 = -1, normal = -1;
+        GLint model = -1, projection = -1, texture = -1;
+        std::unordered_map<std::string, GLint> uniforms;
+    };
+
+    uint32_t max_vertices_;
+    uint32_t max_indices_;
+    Vec2 logical_size_ = {1280.0f, 800.0f};
+    Vec2 physical_size_ = {1280.0f, 800.0f};
+
+    std::unordered_map<uint32_t, GlTexture> textures_;
+    std::unordered_map<uint32_t, GlTarget> targets_;
+    std::unordered_map<uint32_t, GlMaterial> materials_;
+    uint32_t next_texture_ = 1;
+    uint32_t next_target_ = 1;
+    uint32_t next_material_ = 1;
+    GLuint white_ = 0;
+    GlMaterial default_material_;
+    bool depth24_ = false;
+    GLuint vertex_buffer_ = 0;
+    GLuint index_buffer_ = 0;
+
+    // The drawing state a batch is drawn with.
+    uint32_t material_ = 0;
+    Mat4 projection_;
+    uint32_t surface_ = 0;  // render target id, 0 = window
+    bool camera_3d_ = false;
+
+    std::vector<MeshVertex> vertices_;
+    std::vector<uint16_t> indices_;
+    GLuint batch_texture_ = 0;
+    GLenum batch_mode_ = GL_TRIANGLES;
+
+    GLuint texture_name(TextureId texture) const;
+    void bind_surface(uint32_t target);
+    void set_projection(const Mat4& matrix, uint32_t target, bool three_d);
+    // Makes room for a piece of geometry drawn with `texture` in `mode`, flushing when the
+    // batch would change texture or mode or overflow.
+    void reserve(size_t vertex_count, size_t index_count, GLuint texture, GLenum mode);
+    void draw_buffers(const MeshVertex* vertices, size_t vertex_count, const uint16_t* indices,
+                      size_t index_count, GLuint texture, GLenum mode);
+    void push_quad(const Vec2 corners[4], const Vec2 uvs[4], Color color, GLuint texture);
+    void push_mesh(const MeshData& mesh, GLuint texture);
+};
+
+}  // namespace bm

@@ -1,0 +1,274 @@
+// window: the SDL2 window, its GL ES 2 context and the event loop.
+#include "platform/window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "base/store.h"
+
+namespace bm {
+
+namespace {
+
+// Without a working vertical sync (a virtual display) the loop would spin; no frame is shorter.
+constexpr double min_frame_seconds = 1.0 / 120.0;
+
+struct SdlSession {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    ~SdlSession() {
+        if (context != nullptr) SDL_GL_DeleteContext(context);
+        if (window != nullptr) SDL_DestroyWindow(window);
+        SDL_Quit();
+    }
+};
+
+std::u32string decode_utf8(const char* text) {
+    std::u32string out;
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    while (*p != 0) {
+        char32_t cp = *p;
+        int extra = 0;
+        if (cp >= 0xF0) {
+            cp &= 0x07;
+            extra = 3;
+        } else if (cp >= 0xE0) {
+            cp &= 0x0F;
+            extra = 2;
+        } else if (cp >= 0xC0) {
+            cp &= 0x1F;
+            extra = 1;
+        }
+        ++p;
+        for (int i = 0; i < extra && (*p & 0xC0) == 0x80; ++i, ++p) cp = (cp << 6) | (*p & 0x3F);
+        out += cp;
+    }
+    return out;
+}
+
+void set_icon(SDL_Window* window, const std::vector<Image>& icons) {
+    // SDL 2 takes one icon; the largest one serves every size the desktop shows.
+    const Image* best = nullptr;
+    for (const Image& icon : icons)
+        if (best == nullptr || icon.width > best->width) best = &icon;
+    if (best == nullptr || best->pixels.size() < static_cast<size_t>(best->width) * best->height * 4) return;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<uint8_t*>(best->pixels.data()), best->width, best->height, 32, best->width * 4,
+        SDL_PIXELFORMAT_RGBA32);
+    if (surface == nullptr) return;
+    SDL_SetWindowIcon(window, surface);
+    SDL_FreeSurface(surface);
+}
+
+void remove_key(std::vector<KeyCode>& keys, KeyCode key) {
+    keys.erase(std::remove(keys.begin(), keys.end(), key), keys.end());
+}
+
+void add_unique(std::vector<KeyCode>& keys, KeyCode key) {
+    if (std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(key);
+}
+
+MouseButton* button_for(FrameInput& input, uint8_t sdl_button) {
+    switch (sdl_button) {
+        case SDL_BUTTON_LEFT: return &input.left;
+        case SDL_BUTTON_RIGHT: return &input.right;
+        case SDL_BUTTON_MIDDLE: return &input.middle;
+        default: return nullptr;
+    }
+}
+
+TouchPhase phase_for(uint32_t type) {
+    if (type == SDL_FINGERDOWN) return TouchPhase::Started;
+    if (type == SDL_FINGERUP) return TouchPhase::Ended;
+    return TouchPhase::Moved;
+}
+
+// Touches stay reported while a finger is down: Stationary between its moves.
+void age_touches(std::vector<Touch>& touches) {
+    touches.erase(std::remove_if(touches.begin(), touches.end(),
+                                 [](const Touch& t) {
+                                     return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Cancelled;
+                                 }),
+                  touches.end());
+    for (Touch& t : touches) t.phase = TouchPhase::Stationary;
+}
+
+void note_touch(std::vector<Touch>& touches, const SDL_TouchFingerEvent& e, uint32_t type, Vec2 screen) {
+    Touch t{static_cast<uint64_t>(e.fingerId), {e.x * screen.x, e.y * screen.y}, phase_for(type)};
+    for (Touch& known : touches)
+        if (known.id == t.id) {
+            // A finger that went down and moved in one frame still reports Started.
+            if (known.phase == TouchPhase::Started && t.phase == TouchPhase::Moved) t.phase = TouchPhase::Started;
+            known = t;
+            return;
+        }
+    touches.push_back(t);
+}
+
+}  // namespace
+
+KeyCode key_code_for(int32_t key) {
+    if (key >= 'a' && key <= 'z') return static_cast<KeyCode>(key - 'a' + 'A');
+    if (key >= 32 && key <= 126) return static_cast<KeyCode>(key);
+    if (key >= SDLK_F1 && key <= SDLK_F12) return static_cast<KeyCode>(key_f1 + (key - SDLK_F1));
+    if (key >= SDLK_KP_1 && key <= SDLK_KP_9) return static_cast<KeyCode>(key_kp_0 + 1 + (key - SDLK_KP_1));
+    switch (key) {
+        case SDLK_RETURN: return key_enter;
+        case SDLK_ESCAPE: return key_escape;
+        case SDLK_BACKSPACE: return key_backspace;
+        case SDLK_TAB: return key_tab;
+        case SDLK_DELETE: return key_delete;
+        case SDLK_INSERT: return key_insert;
+        case SDLK_HOME: return key_home;
+        case SDLK_END: return key_end;
+        case SDLK_PAGEUP: return key_page_up;
+        case SDLK_PAGEDOWN: return key_page_down;
+        case SDLK_LEFT: return key_left;
+        case SDLK_RIGHT: return key_right;
+        case SDLK_UP: return key_up;
+        case SDLK_DOWN: return key_down;
+        case SDLK_KP_0: return key_kp_0;
+        case SDLK_KP_PLUS: return key_kp_add;
+        case SDLK_KP_MINUS: return key_kp_subtract;
+        case SDLK_KP_MULTIPLY: return key_kp_multiply;
+        case SDLK_KP_DIVIDE: return key_kp_divide;
+        case SDLK_KP_ENTER: return key_kp_enter;
+        case SDLK_KP_PERIOD: return key_kp_decimal;
+        case SDLK_LSHIFT: return key_left_shift;
+        case SDLK_RSHIFT: return key_right_shift;
+        case SDLK_LCTRL: return key_left_control;
+        case SDLK_RCTRL: return key_right_control;
+        case SDLK_LALT: return key_left_alt;
+        case SDLK_RALT: return key_right_alt;
+        case SDLK_LGUI: return key_left_super;
+        case SDLK_RGUI: return key_right_super;
+        default: return key_none;
+    }
+}
+
+Status run_window(const WindowConfig& config, const FrameFunction& frame) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return Error{SDL_GetError()};
+    SdlSession session;
+
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, config.samples > 1 ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, config.samples > 1 ? config.samples : 0);
+
+    uint32_t flags = SDL_WINDOW_OPENGL;
+    if (config.high_dpi) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
+    if (config.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    if (config.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    session.window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                      config.width, config.height, flags);
+    if (session.window == nullptr) return Error{SDL_GetError()};
+    session.context = SDL_GL_CreateContext(session.window);
+    if (session.context == nullptr) return Error{SDL_GetError()};
+    SDL_GL_MakeCurrent(session.window, session.context);
+    SDL_GL_SetSwapInterval(1);
+    set_icon(session.window, config.icons);
+    SDL_StartTextInput();
+
+    auto gfx = std::make_unique<GlGfx>(config.batch_vertices, config.batch_indices);
+    FrameInput input;
+    const uint64_t frequency = SDL_GetPerformanceFrequency();
+    const uint64_t start = SDL_GetPerformanceCounter();
+    double last = 0.0;
+    bool running = true;
+
+    while (running) {
+        input.keys_pressed.clear();
+        input.keys_released.clear();
+        input.typed.clear();
+        input.wheel = {};
+        input.dropped.clear();
+        for (MouseButton* b : {&input.left, &input.right, &input.middle}) b->pressed = b->released = false;
+        age_touches(input.touches);
+
+        int lw = 0, lh = 0, pw = 0, ph = 0;
+        SDL_GetWindowSize(session.window, &lw, &lh);
+        SDL_GL_GetDrawableSize(session.window, &pw, &ph);
+        input.window_size = {static_cast<float>(lw), static_cast<float>(lh)};
+        input.screen_size = {static_cast<float>(pw), static_cast<float>(ph)};
+        input.dpi_scale = lw > 0 ? static_cast<float>(pw) / static_cast<float>(lw) : 1.0f;
+
+        SDL_Event e;
+        while (SDL_PollEvent(&e) != 0) {
+            switch (e.type) {
+                case SDL_QUIT: running = false; break;
+                case SDL_KEYDOWN: {
+                    KeyCode key = key_code_for(e.key.keysym.sym);
+                    if (e.key.repeat == 0) add_unique(input.keys_pressed, key);
+                    add_unique(input.keys_down, key);
+                    break;
+                }
+                case SDL_KEYUP: {
+                    KeyCode key = key_code_for(e.key.keysym.sym);
+                    add_unique(input.keys_released, key);
+                    remove_key(input.keys_down, key);
+                    break;
+                }
+                case SDL_TEXTINPUT: input.typed += decode_utf8(e.text.text); break;
+                case SDL_MOUSEMOTION:
+                    input.mouse = {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)};
+                    break;
+                case SDL_MOUSEBUTTONDOWN:
+                case SDL_MOUSEBUTTONUP: {
+                    // Touches are reported as touches only; SDL's mouse copies of them are dropped.
+                    if (e.button.which == SDL_TOUCH_MOUSEID) break;
+                    MouseButton* b = button_for(input, e.button.button);
+                    if (b == nullptr) break;
+                    bool down = e.type == SDL_MOUSEBUTTONDOWN;
+                    (down ? b->pressed : b->released) = true;
+                    b->down = down;
+                    break;
+                }
+                case SDL_MOUSEWHEEL:
+                    input.wheel.x += e.wheel.preciseX;
+                    input.wheel.y += e.wheel.preciseY;
+                    break;
+                case SDL_FINGERDOWN:
+                case SDL_FINGERMOTION:
+                case SDL_FINGERUP: note_touch(input.touches, e.tfinger, e.type, input.screen_size); break;
+                case SDL_DROPFILE: {
+                    DroppedFile file;
+                    if (e.drop.file != nullptr) {
+                        file.path = e.drop.file;
+                        file.contents = read_whole_file(e.drop.file);
+                        SDL_free(e.drop.file);
+                    }
+                    input.dropped.push_back(std::move(file));
+                    break;
+                }
+                default: break;
+            }
+        }
+        if (!running) break;
+
+        double now = static_cast<double>(SDL_GetPerformanceCounter() - start) / static_cast<double>(frequency);
+        input.now = now;
+        input.frame_time = now - last;
+        last = now;
+
+        gfx->set_window_size(input.window_size, input.screen_size);
+        gfx->set_default_camera();
+        running = frame(input, *gfx);
+        gfx->flush();
+        SDL_GL_SwapWindow(session.window);
+
+        double spent = static_cast<double>(SDL_GetPerformanceCounter() - start) / static_cast<double>(frequency) - now;
+        if (spent < min_frame_seconds)
+            std::this_thread::sleep_for(std::chrono::duration<double>(min_frame_seconds - spent));
+    }
+    gfx.reset();
+    return ok_status();
+}
+
+}  // namespace bm

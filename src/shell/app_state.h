@@ -1,0 +1,48 @@
+// app_state: the main routine's one record, alive from the entry to the end of the program.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "shell/audio_output.h"
+
+namespace bm {
+
+// Where the main routine stands between two frames. Values 1 and 2 are never entered.
+enum class ResumePoint : uint8_t {
+    StartUp = 0,           // never resumed: the next call runs the start-up, then the first frame
+    AfterEditorFrame = 3,  // waiting after a campaign-editor frame
+    AfterKeyCapture = 4,   // waiting after a key-capture frame
+    AfterFrame = 5,        // waiting after a normal frame
+};
+
+// What the window layer lends the main routine beyond drawing and input.
+struct PlatformHooks {
+    // Opens the default sound device and starts its output thread; none when it failed (the
+    // window layer has then printed the one no-sound line).
+    std::function<std::optional<AudioOutput>()> start_audio_output;
+};
+
+struct AppState {
+    ResumePoint resume_point = ResumePoint::StartUp;
+    bool waiting = false;  // set when a frame ended at a wait point, cleared when the next one runs
+    PlatformHooks hooks;
+
+    double now = 0.0;   // the window layer's clock, read once at the start of each frame
+    float dt = 0.0f;    // this frame's time, seconds, at most 0.1
+
+    std::optional<AudioOutput> audio_output;
+    std::vector<float> audio_scratch;
+
+    // The text of a picked or dropped file, taken and consumed within one frame.
+    std::optional<std::string> file_text;
+    std::optional<std::string> toast;
+    double toast_time = 0.0;
+
+    uint32_t new_game_seed = 0;  // seed state of the title demo worlds and free games
+};
+
+}  // namespace bm

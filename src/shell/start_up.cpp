@@ -1,0 +1,29 @@
+// start_up: the first resumption's work.
+#include "shell/start_up.h"
+
+#include <chrono>
+
+namespace bm {
+
+namespace {
+
+uint64_t calendar_milliseconds() {
+    auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(since_epoch).count();
+    return ms < 0 ? 0 : static_cast<uint64_t>(ms);
+}
+
+}  // namespace
+
+uint32_t start_up_seed(uint64_t unix_milliseconds) {
+    return static_cast<uint32_t>(unix_milliseconds & 0xffffffffu) | 1u;
+}
+
+void run_start_up(AppState& state, Gfx& gfx) {
+    state.new_game_seed = start_up_seed(calendar_milliseconds());
+    state.toast.reset();
+    state.file_text.reset();
+    if (state.hooks.start_audio_output) state.audio_output = state.hooks.start_audio_output();
+}
+
+}  // namespace bm
