@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "base/numeric.h"
 #include "gfx/shapes.h"
 
 namespace bm {
@@ -318,7 +319,7 @@ void GlGfx::bind_surface(uint32_t target) {
     auto it = targets_.find(target);
     if (it == targets_.end()) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glViewport(0, 0, static_cast<GLsizei>(physical_size_.x), static_cast<GLsizei>(physical_size_.y));
+        glViewport(0, 0, to_i32(physical_size_.x), to_i32(physical_size_.y));
         return;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, it->second.framebuffer);
@@ -559,8 +560,8 @@ void GlGfx::draw_line_3d(Vec3 a, Vec3 b, Color color) {
 Image GlGfx::read_window_pixels() {
     flush();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    uint32_t w = static_cast<uint32_t>(std::clamp(physical_size_.x, 0.0f, 65535.0f));
-    uint32_t h = static_cast<uint32_t>(std::clamp(physical_size_.y, 0.0f, 65535.0f));
+    uint32_t w = std::min(to_u32(physical_size_.x), 65535u);
+    uint32_t h = std::min(to_u32(physical_size_.y), 65535u);
     Image image = make_image(static_cast<uint16_t>(w), static_cast<uint16_t>(h));
     std::vector<uint8_t> rows(image.pixels.size());
     glPixelStorei(GL_PACK_ALIGNMENT, 1);

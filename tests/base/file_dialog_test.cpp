@@ -1,0 +1,108 @@
+// Tests of the file dialog thread and its slot, with stand-in dialog programs.
+#include "base/file_dialog.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+namespace bm {
+namespace {
+
+namespace fs = std::filesystem;
+
+class FileDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/bm_dialog_XXXXXX";
+        root_ = mkdtemp(pattern);
+        setenv("BRYNDLEMARCH_DATA", (root_ / "data").c_str(), 1);
+    }
+    void TearDown() override {
+        wait_until_idle();
+        std::error_code ec;
+        fs::remove_all(root_, ec);
+    }
+    void wait_until_idle() {
+        // The thread only runs a short stand-in program; this waits for it, it does not time it.
+        while (dialog_.busy.load()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    fs::path make_file(const std::string& name, const std::string& bytes) {
+        fs::path p = root_ / name;
+        std::ofstream(p, std::ios::binary) << bytes;
+        return p;
+    }
+
+    fs::path root_;
+    FileDialog dialog_;
+};
+
+TEST_F(FileDialogTest, APickedFileWaitsInTheSlotUntilTaken) {
+    fs::path file = make_file("game.bmsave", "{\"v\":1}");
+    open_file_dialog(dialog_, {"printf", "%s\\n", file.string()});
+    wait_until_idle();
+    EXPECT_TRUE(fs::is_directory(root_ / "data/saves"));
+    EXPECT_EQ(take_picked_file(dialog_), std::optional<std::string>("{\"v\":1}"));
+    EXPECT_EQ(take_picked_file(dialog_), std::nullopt);
+}
+
+TEST_F(FileDialogTest, NothingArrivesWhenThePickCannotBeUsed) {
+    fs::path binary = make_file("bad.bmsave", "ok\xFF\xFE");
+    const std::vector<std::vector<std::string>> commands = {
+        {"false"},                                            // cancelled
+        {"bm-no-such-dialog-program"},                        // missing program
+        {"printf", "%s\\n", binary.string()},                 // not UTF-8
+        {"printf", "%s\\n", (root_ / "missing").string()},    // unreadable
+    };
+    for (const auto& command : commands) {
+        SCOPED_TRACE(command[0]);
+        open_file_dialog(dialog_, command);
+        wait_until_idle();
+        EXPECT_EQ(take_picked_file(dialog_), std::nullopt);
+        EXPECT_TRUE(fs::is_directory(root_ / "data/saves"));
+    }
+}
+
+TEST_F(FileDialogTest, ASecondRequestWhileOpenIsDropped) {
+    fs::path first = make_file("first", "one");
+    fs::path second = make_file("second", "two");
+    fs::path gate = root_ / "gate";
+    // The first dialog stays open until the gate file appears.
+    std::string wait_then_print = "while [ ! -e '" + gate.string() + "' ]; do sleep 0.01; done; printf '%s\\n' '" +
+                                  first.string() + "'";
+    open_file_dialog(dialog_, {"sh", "-c", wait_then_print});
+    open_file_dialog(dialog_, {"printf", "%s\\n", second.string()});
+    make_file("gate", "");
+    wait_until_idle();
+    EXPECT_EQ(take_picked_file(dialog_), std::optional<std::string>("one"));
+
+    open_file_dialog(dialog_, {"printf", "%s\\n", second.string()});
+    wait_until_idle();
+    EXPECT_EQ(take_picked_file(dialog_), std::optional<std::string>("two"));
+}
+
+TEST_F(FileDialogTest, AnUntakenTextIsReplacedByTheNextPick) {
+    fs::path a = make_file("a", "A");
+    fs::path b = make_file("b", "B");
+    open_file_dialog(dialog_, {"printf", "%s\\n", a.string()});
+    wait_until_idle();
+    open_file_dialog(dialog_, {"printf", "%s\\n", b.string()});
+    wait_until_idle();
+    EXPECT_EQ(take_picked_file(dialog_), std::optional<std::string>("B"));
+}
+
+TEST(FileDialogCommand, StartsZenityInsideTheFolderWithoutAShell) {
+    std::vector<std::string> command = file_dialog_command("/home/a b/saves");
+    ASSERT_EQ(command.size(), 3u);
+    EXPECT_EQ(command[0], "zenity");
+    EXPECT_EQ(command[1], "--file-selection");
+    // One argument however the folder is spelled, ending in a slash so the dialog opens inside it.
+    EXPECT_EQ(command[2], "--filename=/home/a b/saves/");
+}
+
+}  // namespace
+}  // namespace bm

@@ -1,0 +1,119 @@
+// Tests of the main routine: start-up once, one wait point per call, the frame time and the
+// sound top-up.
+#include "shell/main_loop.h"
+#include "shell/start_up.h"
+
+#include <gtest/gtest.h>
+
+#include "base/file_dialog.h"
+#include "gfx/recording_gfx.h"
+
+namespace bm {
+namespace {
+
+struct Harness {
+    AppState state;
+    RecordingGfx gfx;
+    int audio_starts = 0;
+    std::shared_ptr<SampleRing> ring = std::make_shared<SampleRing>();
+
+    explicit Harness(float rate) {
+        state.hooks.start_audio_output = [this, rate]() -> std::optional<AudioOutput> {
+            ++audio_starts;
+            if (rate <= 0.0f) return std::nullopt;
+            return AudioOutput{nullptr, ring, rate};
+        };
+    }
+    void frame(double now, double frame_time) {
+        FrameInput input;
+        input.now = now;
+        input.frame_time = frame_time;
+        run_frame(state, input, gfx);
+    }
+};
+
+TEST(MainLoop, TheFirstCallStartsUpAndRunsAFrameThenWaits) {
+    Harness h(48000.0f);
+    ASSERT_EQ(h.state.resume_point, ResumePoint::StartUp);
+    h.frame(0.0, 0.0);
+    EXPECT_EQ(h.audio_starts, 1);
+    EXPECT_TRUE(h.state.audio_output.has_value());
+    EXPECT_EQ(h.state.resume_point, ResumePoint::AfterFrame);
+    EXPECT_TRUE(h.state.waiting);
+    EXPECT_EQ(h.state.new_game_seed & 1u, 1u);
+    // The frame drew and presented a picture.
+    EXPECT_GE(h.gfx.count(GfxOp::Clear), 1u);
+    EXPECT_GT(h.gfx.count(GfxOp::DrawRect) + h.gfx.count(GfxOp::DrawTexture), 0u);
+
+    for (int i = 1; i <= 3; ++i) {
+        h.frame(i * 0.016, 0.016);
+        EXPECT_EQ(h.state.resume_point, ResumePoint::AfterFrame);
+        EXPECT_TRUE(h.state.waiting);
+    }
+    EXPECT_EQ(h.audio_starts, 1);
+}
+
+TEST(MainLoop, FrameTimeIsClampedAndNowIsTheLayersClock) {
+    Harness h(0.0f);
+    struct Case {
+        double frame_time;
+        float dt;
+    };
+    const Case cases[] = {{0.5, 0.1f}, {0.1, 0.1f}, {0.016, 0.016f}, {0.0, 0.0f}, {-1.0, 0.0f}};
+    double now = 0.0;
+    for (const Case& c : cases) {
+        now += 1.0;
+        h.frame(now, c.frame_time);
+        EXPECT_FLOAT_EQ(h.state.dt, c.dt) << c.frame_time;
+        EXPECT_EQ(h.state.now, now);
+    }
+}
+
+TEST(MainLoop, EachFrameTopsTheRingUpToSeventyMilliseconds) {
+    Harness h(44100.0f);
+    h.frame(0.0, 0.0);
+    EXPECT_EQ(ring_frames(*h.ring), 3087u);
+    // The device played 3087 - 3000 frames since.
+    h.ring->samples.resize(3000 * 2);
+    h.frame(0.016, 0.016);
+    EXPECT_EQ(ring_frames(*h.ring), 3087u);
+    h.frame(0.032, 0.016);
+    EXPECT_EQ(ring_frames(*h.ring), 3087u);
+    // Until the engine mixes, the queued sound is silence.
+    for (float s : h.ring->samples) ASSERT_EQ(s, 0.0f);
+}
+
+TEST(MainLoop, WithoutSoundTheFramesRunOn) {
+    Harness h(0.0f);
+    h.frame(0.0, 0.0);
+    EXPECT_EQ(h.audio_starts, 1);
+    EXPECT_FALSE(h.state.audio_output.has_value());
+    h.frame(0.016, 0.016);
+    EXPECT_EQ(h.state.resume_point, ResumePoint::AfterFrame);
+}
+
+TEST(MainLoop, APickedFileIsTakenFromTheSlotInTheNextFrame) {
+    Harness h(0.0f);
+    {
+        std::lock_guard<std::mutex> guard(process_file_dialog().lock);
+        process_file_dialog().picked = "{}";
+    }
+    h.frame(0.0, 0.0);
+    EXPECT_EQ(take_picked_file(), std::nullopt);
+    EXPECT_FALSE(h.state.file_text.has_value());
+}
+
+TEST(StartUp, SeedIsTheMillisecondCountWithItsLowBitSet) {
+    struct Case {
+        uint64_t ms;
+        uint32_t seed;
+    };
+    const Case cases[] = {
+        {0, 1}, {1, 1}, {2, 3}, {1765500000123ull, static_cast<uint32_t>(1765500000123ull) | 1u},
+        {0x1'0000'0004ull, 5},
+    };
+    for (const Case& c : cases) EXPECT_EQ(start_up_seed(c.ms), c.seed) << c.ms;
+}
+
+}  // namespace
+}  // namespace bm
