@@ -2,7 +2,7 @@
 # Installs the Debian packages the game and its tests need, asking apt-get only for what is missing.
 set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config ccache
-          libsdl2-dev libgles-dev libegl-dev libasound2-dev libstb-dev
+          libsdl2-dev libgles-dev libegl-dev libasound2-dev libx11-dev libstb-dev
           libgtest-dev libgmock-dev libbenchmark-dev
           xvfb xauth libgl1-mesa-dri zenity)
 missing=()

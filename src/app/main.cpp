@@ -40,7 +40,7 @@ int run() {
     state.hooks.start_audio_output = start_audio_output;
     Status ran = run_window(config, [&state](const FrameInput& input, GlGfx& gfx) {
         run_frame(state, input, gfx);
-        return true;
+        return FrameReply{true, state.touches_as_mouse};
     });
     if (!ran) {
         std::fprintf(stderr, "X11 backend failed\n");

@@ -2,6 +2,12 @@
 #include "platform/window.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+// Xlib's macros would shadow our names below.
+#undef Status
+#undef None
 
 #include <algorithm>
 #include <chrono>
@@ -50,18 +56,44 @@ std::u32string decode_utf8(const char* text) {
     return out;
 }
 
-void set_icon(SDL_Window* window, const std::vector<Image>& icons) {
-    // SDL 2 takes one icon; the largest one serves every size the desktop shows.
-    const Image* best = nullptr;
+bool icon_complete(const Image& icon) {
+    return icon.width > 0 && icon.pixels.size() >= static_cast<size_t>(icon.width) * icon.height * 4;
+}
+
+// SDL 2 takes one icon; on X11 the window also gets every size, so the desktop picks the best.
+void set_icons(SDL_Window* window, const std::vector<Image>& icons) {
+    const Image* largest = nullptr;
     for (const Image& icon : icons)
-        if (best == nullptr || icon.width > best->width) best = &icon;
-    if (best == nullptr || best->pixels.size() < static_cast<size_t>(best->width) * best->height * 4) return;
+        if (icon_complete(icon) && (largest == nullptr || icon.width > largest->width)) largest = &icon;
+    if (largest == nullptr) return;
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-        const_cast<uint8_t*>(best->pixels.data()), best->width, best->height, 32, best->width * 4,
+        const_cast<uint8_t*>(largest->pixels.data()), largest->width, largest->height, 32, largest->width * 4,
         SDL_PIXELFORMAT_RGBA32);
-    if (surface == nullptr) return;
-    SDL_SetWindowIcon(window, surface);
-    SDL_FreeSurface(surface);
+    if (surface != nullptr) {
+        SDL_SetWindowIcon(window, surface);
+        SDL_FreeSurface(surface);
+    }
+
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return;
+    // _NET_WM_ICON: width, height, then ARGB pixels, one per long, for each size in turn.
+    std::vector<unsigned long> data;
+    for (const Image& icon : icons) {
+        if (!icon_complete(icon)) continue;
+        data.push_back(icon.width);
+        data.push_back(icon.height);
+        for (size_t i = 0; i < static_cast<size_t>(icon.width) * icon.height; ++i) {
+            const uint8_t* p = &icon.pixels[i * 4];
+            data.push_back(static_cast<unsigned long>(p[3]) << 24 | static_cast<unsigned long>(p[0]) << 16 |
+                           static_cast<unsigned long>(p[1]) << 8 | p[2]);
+        }
+    }
+    Display* display = info.info.x11.display;
+    Atom property = XInternAtom(display, "_NET_WM_ICON", False);
+    XChangeProperty(display, info.info.x11.window, property, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(data.data()), static_cast<int>(data.size()));
+    XFlush(display);
 }
 
 void remove_key(std::vector<KeyCode>& keys, KeyCode key) {
@@ -173,7 +205,7 @@ Status run_window(const WindowConfig& config, const FrameFunction& frame) {
     if (session.context == nullptr) return Error{SDL_GetError()};
     SDL_GL_MakeCurrent(session.window, session.context);
     SDL_GL_SetSwapInterval(1);
-    set_icon(session.window, config.icons);
+    set_icons(session.window, config.icons);
     SDL_StartTextInput();
 
     auto gfx = std::make_unique<GlGfx>(config.batch_vertices, config.batch_indices);
@@ -182,6 +214,7 @@ Status run_window(const WindowConfig& config, const FrameFunction& frame) {
     const uint64_t start = SDL_GetPerformanceCounter();
     double last = 0.0;
     bool running = true;
+    bool touches_as_mouse = false;
 
     while (running) {
         input.keys_pressed.clear();
@@ -217,12 +250,13 @@ Status run_window(const WindowConfig& config, const FrameFunction& frame) {
                 }
                 case SDL_TEXTINPUT: input.typed += decode_utf8(e.text.text); break;
                 case SDL_MOUSEMOTION:
+                    if (e.motion.which == SDL_TOUCH_MOUSEID && !touches_as_mouse) break;
                     input.mouse = {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)};
                     break;
                 case SDL_MOUSEBUTTONDOWN:
                 case SDL_MOUSEBUTTONUP: {
-                    // Touches are reported as touches only; SDL's mouse copies of them are dropped.
-                    if (e.button.which == SDL_TOUCH_MOUSEID) break;
+                    // SDL's mouse copies of touches count only when the game asks for them.
+                    if (e.button.which == SDL_TOUCH_MOUSEID && !touches_as_mouse) break;
                     MouseButton* b = button_for(input, e.button.button);
                     if (b == nullptr) break;
                     bool down = e.type == SDL_MOUSEBUTTONDOWN;
@@ -259,7 +293,9 @@ Status run_window(const WindowConfig& config, const FrameFunction& frame) {
 
         gfx->set_window_size(input.window_size, input.screen_size);
         gfx->set_default_camera();
-        running = frame(input, *gfx);
+        FrameReply reply = frame(input, *gfx);
+        running = reply.keep_running;
+        touches_as_mouse = reply.touches_as_mouse;
         gfx->flush();
         SDL_GL_SwapWindow(session.window);
 

@@ -27,8 +27,14 @@ struct WindowConfig {
     uint32_t batch_indices = batch_max_indices;
 };
 
-// Called once per displayed frame on the main thread; returning false closes the window.
-using FrameFunction = std::function<bool(const FrameInput& input, GlGfx& gfx)>;
+// What a frame asks of the window layer for the frames that follow.
+struct FrameReply {
+    bool keep_running = true;      // false closes the window
+    bool touches_as_mouse = false;  // touches also move the pointer and press the left button
+};
+
+// Called once per displayed frame on the main thread.
+using FrameFunction = std::function<FrameReply(const FrameInput& input, GlGfx& gfx)>;
 
 // Opens the window and runs the event loop until the window is closed or the frame function
 // asks to stop. Fails, without running a frame, when no window or GL context can be made.

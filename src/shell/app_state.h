@@ -43,6 +43,9 @@ struct AppState {
     double toast_time = 0.0;
 
     uint32_t new_game_seed = 0;  // seed state of the title demo worlds and free games
+
+    // Asked of the window layer after each frame: touches also act as the mouse.
+    bool touches_as_mouse = false;
 };
 
 }  // namespace bm

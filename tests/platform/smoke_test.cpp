@@ -50,9 +50,9 @@ int main() {
     bm::Status ran = bm::run_window(config, [&](const bm::FrameInput& input, bm::GlGfx& gfx) {
         bm::run_frame(state, input, gfx);
         yielded_every_frame = yielded_every_frame && state.waiting;
-        if (++frames < frames_to_run) return true;
+        if (++frames < frames_to_run) return bm::FrameReply{};
         picture = gfx.read_window_pixels();
-        return false;
+        return bm::FrameReply{false, false};
     });
     if (!ran) {
         std::printf("smoke test failed: the window did not open: %s\n", ran.error().c_str());
