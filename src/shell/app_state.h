@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "audio/engine.h"
+#include "audio/speech.h"
 #include "shell/audio_output.h"
 
 namespace bm {
@@ -35,7 +37,8 @@ struct AppState {
     float dt = 0.0f;    // this frame's time, seconds, at most 0.1
 
     std::optional<AudioOutput> audio_output;
-    std::vector<float> audio_scratch;
+    AudioState audio;  // the engine exists only while a sound output runs
+    BlipQueue blips;
 
     // The text of a picked or dropped file, taken and consumed within one frame.
     std::optional<std::string> file_text;

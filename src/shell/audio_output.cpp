@@ -1,22 +1,16 @@
 // audio_output: the frame's top-up of the sample ring.
 #include "shell/audio_output.h"
 
+#include "audio/mixer.h"
+
 namespace bm {
 
-namespace {
-
-// The mixer's output for `frames` stereo frames; silence until the engine renders music and
-// effects here.
-void render_frames(size_t frames, std::vector<float>& out) { out.assign(frames * 2, 0.0f); }
-
-}  // namespace
-
-size_t top_up_audio(const std::optional<AudioOutput>& output, std::vector<float>& scratch) {
-    if (!output || !output->ring) return 0;
+size_t top_up_audio(const std::optional<AudioOutput>& output, AudioState& audio) {
+    if (!output || !output->ring || !audio.engine) return 0;
     size_t missing = top_up_frames(output->rate, ring_frames(*output->ring));
     if (missing == 0) return 0;
-    render_frames(missing, scratch);
-    ring_append(*output->ring, scratch);
+    mix_audio(*audio.engine, missing, audio.muted, audio.music_volume, audio.effects_volume);
+    ring_append(*output->ring, audio.engine->output);
     return missing;
 }
 

@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "audio/engine.h"
 #include "audio/sample_ring.h"
 
 namespace bm {
@@ -18,9 +19,9 @@ struct AudioOutput {
     float rate = 0.0f;  // the device's frames per second
 };
 
-// Renders the stereo frames missing from about 70 ms of queued sound into `scratch` and appends
-// them to the ring. The ring's lock is not held while rendering. Without an output it does
-// nothing. Returns the number of frames queued.
-size_t top_up_audio(const std::optional<AudioOutput>& output, std::vector<float>& scratch);
+// Mixes the stereo frames missing from about 70 ms of queued sound with the audio engine and
+// appends them to the ring. The ring's lock is not held while mixing. Without an output or an
+// engine it does nothing. Returns the number of frames queued.
+size_t top_up_audio(const std::optional<AudioOutput>& output, AudioState& audio);
 
 }  // namespace bm

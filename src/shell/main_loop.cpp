@@ -85,7 +85,7 @@ void draw_screen(AppState& state, Gfx& gfx) {
 void present_frame(Gfx& gfx) { gfx.set_default_camera(); }
 
 ResumePoint run_one_frame(AppState& state, const FrameInput& input, Gfx& gfx) {
-    top_up_audio(state.audio_output, state.audio_scratch);
+    top_up_audio(state.audio_output, state.audio);
     start_frame(state, input);
     if (editor_frame_due(state)) {
         run_editor_frame(state, gfx);

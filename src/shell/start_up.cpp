@@ -3,6 +3,8 @@
 
 #include <chrono>
 
+#include "audio/music_table.h"
+
 namespace bm {
 
 namespace {
@@ -24,6 +26,9 @@ void run_start_up(AppState& state, Gfx& gfx) {
     state.toast.reset();
     state.file_text.reset();
     if (state.hooks.start_audio_output) state.audio_output = state.hooks.start_audio_output();
+    // The title music until the shell chooses music by the state of play.
+    state.audio.requested_track = music_track_by_key("title");
+    if (state.audio_output) ensure_audio_engine(state.audio, state.audio_output->rate);
 }
 
 }  // namespace bm

@@ -3,6 +3,8 @@
 #include "shell/main_loop.h"
 #include "shell/start_up.h"
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "base/file_dialog.h"
@@ -79,8 +81,10 @@ TEST(MainLoop, EachFrameTopsTheRingUpToSeventyMilliseconds) {
     EXPECT_EQ(ring_frames(*h.ring), 3087u);
     h.frame(0.032, 0.016);
     EXPECT_EQ(ring_frames(*h.ring), 3087u);
-    // Until the engine mixes, the queued sound is silence.
-    for (float s : h.ring->samples) ASSERT_EQ(s, 0.0f);
+    // The engine mixes the title music into the ring.
+    ASSERT_TRUE(h.state.audio.engine.has_value());
+    EXPECT_EQ(h.state.audio.engine->tracks.size(), 1u);
+    for (float s : h.ring->samples) ASSERT_LE(std::fabs(s), 1.0f);
 }
 
 TEST(MainLoop, WithoutSoundTheFramesRunOn) {
