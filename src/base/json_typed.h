@@ -90,8 +90,19 @@ bool read_json(JsonReader& r, std::array<T, N>& out);
 template <typename T>
 bool read_json(JsonReader& r, std::map<std::string, T>& out);
 
+namespace json_detail {
+
+template <typename F>
+struct ReadTarget;
+template <typename T>
+struct ReadTarget<bool (*)(JsonReader&, T&)> {
+    using Type = T;
+};
+
+}  // namespace json_detail
+
 // A list read element by element with `read`: read_json_list<read_f64_null_infinity>(r, v).
-template <auto Read, typename T>
+template <auto Read, typename T = typename json_detail::ReadTarget<decltype(Read)>::Type>
 bool read_json_list(JsonReader& r, std::vector<T>& out) {
     if (r.failed) return false;
     if (json_peek(r) != '[') return json_invalid_type(r, "a sequence");
