@@ -1,0 +1,259 @@
+// Tests of the built-in language files against the key inventory: keys, placeholders, conventions,
+// and the characters the font can draw.
+#include "base/assets.h"
+#include "base/lang.h"
+#include "lang_inventory.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace bm {
+namespace {
+
+struct BuiltinLanguage {
+    std::string_view code;
+    std::string_view name;  // the file's own lang.name
+};
+
+constexpr std::array<BuiltinLanguage, 18> builtin_languages = {{
+    {"en", "English"},   {"de", "Deutsch"},    {"es", "Español"},   {"ru", "Русский"},
+    {"it", "Italiano"},  {"pt", "Português"},  {"nl", "Nederlands"}, {"da", "Dansk"},
+    {"no", "Norsk"},     {"sv", "Svenska"},    {"fi", "Suomi"},     {"hr", "Hrvatski"},
+    {"hu", "Magyar"},    {"sr", "Српски"},     {"ro", "Română"},    {"sk", "Slovenčina"},
+    {"cs", "Čeština"},   {"el", "Ελληνικά"},
+}};
+
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+std::string_view trim_ascii(std::string_view s) {
+    while (!s.empty() && is_blank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && is_blank(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+// Splits at commas (or semicolons) that are not inside braces.
+std::vector<std::string_view> split_top(std::string_view s, char separator) {
+    std::vector<std::string_view> parts;
+    int depth = 0;
+    size_t start = 0;
+    for (size_t i = 0; i <= s.size(); ++i) {
+        if (i < s.size() && s[i] == '{') ++depth;
+        if (i < s.size() && s[i] == '}') --depth;
+        if (i == s.size() || (s[i] == separator && depth == 0)) {
+            if (auto part = trim_ascii(s.substr(start, i - start)); !part.empty()) parts.push_back(part);
+            start = i + 1;
+        }
+    }
+    return parts;
+}
+
+// "{a, b}.{c, d}" -> a.c, a.d, b.c, b.d; text without braces stands for itself.
+std::vector<std::string> expand(std::string_view item) {
+    const size_t open = item.find('{');
+    if (open == std::string_view::npos) return {std::string(item)};
+    const size_t close = item.find('}', open);
+    std::vector<std::string> result;
+    for (std::string_view choice : split_top(item.substr(open + 1, close - open - 1), ','))
+        for (const std::string& rest : expand(item.substr(close + 1)))
+            result.push_back(std::string(item.substr(0, open)) + std::string(choice) + rest);
+    return result;
+}
+
+struct Inventory {
+    std::vector<std::string> keys;              // in inventory order
+    std::map<std::string, int> placeholders;    // every key -> its number of arguments
+    std::map<std::string, size_t> group_sizes;  // as stated by the inventory
+};
+
+std::vector<std::string_view> lines_of(std::string_view text) {
+    std::vector<std::string_view> lines;
+    while (!text.empty()) {
+        const size_t end = text.find('\n');
+        lines.push_back(text.substr(0, end));
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    }
+    return lines;
+}
+
+Inventory read_inventory() {
+    Inventory inv;
+    for (std::string_view line : lines_of(test::lang_key_inventory)) {
+        const size_t colon = line.find(':');
+        if (colon == std::string_view::npos) continue;
+        const std::string_view head = line.substr(0, colon);
+        const std::string group(head.substr(0, head.find(' ')));
+        inv.group_sizes[group] = std::stoul(std::string(head.substr(head.find(' ') + 1)));
+        for (std::string_view part : split_top(line.substr(colon + 1), ';'))
+            for (std::string_view item : split_top(part, ','))
+                for (const std::string& key : expand(item)) inv.keys.push_back(group + "." + key);
+    }
+    for (const std::string& key : inv.keys) inv.placeholders[key] = 0;
+    for (std::string_view line : lines_of(test::lang_placeholder_inventory)) {
+        const size_t eq = line.find(" = ");
+        if (eq == std::string_view::npos) continue;
+        const int count = line[0] - '0';
+        for (std::string_view part : split_top(line.substr(eq + 3), ';')) {
+            const size_t colon = part.find(':');
+            const std::string group(part.substr(0, colon));
+            for (std::string_view name : split_top(part.substr(colon + 1), ','))
+                inv.placeholders[group + "." + std::string(name)] = count;
+        }
+    }
+    return inv;
+}
+
+const Inventory& inventory() {
+    static const Inventory inv = read_inventory();
+    return inv;
+}
+
+// The placeholder indices {0}..{9} that a text uses; braces around anything else are not counted.
+std::set<int> placeholders_in(std::string_view text) {
+    std::set<int> found;
+    for (size_t i = 0; i + 2 < text.size(); ++i)
+        if (text[i] == '{' && text[i + 1] >= '0' && text[i + 1] <= '9' && text[i + 2] == '}')
+            found.insert(text[i + 1] - '0');
+    return found;
+}
+
+// The code points of a UTF-8 text; a malformed sequence yields 0xFFFFFFFF and stops.
+std::vector<uint32_t> code_points(std::string_view s) {
+    std::vector<uint32_t> out;
+    for (size_t i = 0; i < s.size();) {
+        const auto b = static_cast<unsigned char>(s[i]);
+        const size_t len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+        if (len == 0 || i + len > s.size()) return out.push_back(0xFFFFFFFF), out;
+        uint32_t cp = len == 1 ? b : b & (0x7F >> len);
+        for (size_t k = 1; k < len; ++k) {
+            const auto c = static_cast<unsigned char>(s[i + k]);
+            if ((c >> 6) != 2) return out.push_back(0xFFFFFFFF), out;
+            cp = (cp << 6) | (c & 0x3F);
+        }
+        out.push_back(cp);
+        i += len;
+    }
+    return out;
+}
+
+// What the game's font can draw: printable ASCII, Latin-1, Latin Extended-A/B, Greek and
+// Cyrillic up to U+046F, and the general punctuation U+2010-U+2029. No combining marks.
+bool font_covers(uint32_t cp) {
+    return (cp >= 0x20 && cp <= 0x7E) || (cp >= 0xA0 && cp <= 0x24F) || (cp >= 0x370 && cp <= 0x46F) ||
+           (cp >= 0x2010 && cp <= 0x2029);
+}
+
+// Texts that the screens split at " | " and at backslash-n.
+const std::set<std::string>& paragraph_keys() {
+    static const std::set<std::string> keys = [] {
+        std::set<std::string> k;
+        for (const std::string& key : inventory().keys) {
+            const bool story = key.starts_with("camp.m") && key.ends_with(".story");
+            const bool building = key.starts_with("best.b.") && key.ends_with(".text");
+            if (story || building || key == "camp.epilogue") k.insert(key);
+        }
+        return k;
+    }();
+    return keys;
+}
+
+const std::set<std::string>& line_break_keys() {
+    static const std::set<std::string> keys = [] {
+        std::set<std::string> k = {"demo.m1.story", "tut.story"};
+        for (const std::string& key : inventory().keys)
+            if (key.starts_with("coop.m") && key.ends_with(".story")) k.insert(key);
+        return k;
+    }();
+    return keys;
+}
+
+TEST(LanguageFiles, InventoryHoldsEveryKeyOnce) {
+    const Inventory& inv = inventory();
+    EXPECT_EQ(inv.keys.size(), 1662u);
+    EXPECT_EQ(std::set<std::string>(inv.keys.begin(), inv.keys.end()).size(), inv.keys.size());
+    EXPECT_EQ(inv.placeholders.size(), inv.keys.size());  // no placeholder entry outside the key set
+    std::map<std::string, size_t> counted;
+    for (const std::string& key : inv.keys) ++counted[key.substr(0, key.find('.'))];
+    EXPECT_EQ(counted, inv.group_sizes);
+    std::map<int, int> by_count;
+    for (const auto& [key, n] : inv.placeholders) ++by_count[n];
+    EXPECT_EQ(by_count, (std::map<int, int>{{0, 1421}, {1, 170}, {2, 53}, {3, 15}, {4, 2}, {5, 1}}));
+    EXPECT_EQ(paragraph_keys().size(), 63u);
+    EXPECT_EQ(line_break_keys().size(), 22u);
+}
+
+TEST(LanguageFiles, OnlyBuiltInLanguagesAreEmbedded) {
+    bool english = false;
+    for (const EmbeddedAsset& asset : embedded_assets()) {
+        if (!asset.path.starts_with("lang/")) continue;
+        bool known = false;
+        for (const BuiltinLanguage& lang : builtin_languages)
+            known |= asset.path == "lang/" + std::string(lang.code) + ".txt";
+        EXPECT_TRUE(known) << asset.path;
+        english |= asset.path == "lang/en.txt";
+    }
+    EXPECT_TRUE(english);
+}
+
+// Every language file that is present; the others fall back to English until they are written.
+TEST(LanguageFiles, EveryFileMatchesTheInventory) {
+    const Inventory& inv = inventory();
+    for (const BuiltinLanguage& lang : builtin_languages) {
+        const auto text = find_asset("lang/" + std::string(lang.code) + ".txt");
+        if (!text) continue;
+        SCOPED_TRACE(lang.code);
+
+        const std::vector<std::string_view> lines = lines_of(*text);
+        ASSERT_GE(lines.size(), 3u);
+        for (size_t i = 0; i < 3; ++i) EXPECT_TRUE(lines[i].starts_with("# ")) << "opening line " << i + 1;
+
+        std::map<std::string, std::string> texts;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const std::string_view line = trim_ascii(lines[i]);
+            if (line.empty() || line.starts_with('#')) continue;
+            const auto entry = parse_language_text(line);
+            if (entry.empty()) {
+                ADD_FAILURE() << "line " << i + 1 << " has no '='";
+                continue;
+            }
+            const auto& [key, value] = *entry.begin();
+            EXPECT_TRUE(texts.emplace(key, value).second) << "repeated key " << key;
+        }
+
+        for (const std::string& key : inv.keys) EXPECT_TRUE(texts.contains(key)) << "missing " << key;
+        for (const auto& [key, value] : texts) {
+            SCOPED_TRACE(key);
+            const auto wanted = inv.placeholders.find(key);
+            if (wanted == inv.placeholders.end()) {
+                ADD_FAILURE() << "key not in the inventory";
+                continue;
+            }
+            std::set<int> expected;
+            for (int n = 0; n < wanted->second; ++n) expected.insert(n);
+            EXPECT_EQ(placeholders_in(value), expected);
+            EXPECT_EQ(value.find(" | ") != std::string::npos, paragraph_keys().contains(key));
+            EXPECT_EQ(value.find("\\n") != std::string::npos, line_break_keys().contains(key));
+            if (key.starts_with("tool.") && key.ends_with(".label")) {
+                EXPECT_LE(code_points(value).size(), 11u) << value;
+            }
+            EXPECT_FALSE(value.empty());
+        }
+        EXPECT_EQ(texts["lang.name"], lang.name);
+
+        const std::vector<uint32_t> cps = code_points(*text);
+        for (uint32_t cp : cps)
+            if (cp != '\n' && !font_covers(cp)) {
+                ADD_FAILURE() << "character U+" << std::hex << cp << " is not in the font";
+                break;
+            }
+    }
+}
+
+}  // namespace
+}  // namespace bm
