@@ -12,21 +12,21 @@ std::string elements_in_sequence(size_t n) {
 
 }  // namespace
 
-namespace json_detail {
-
-std::string expecting_text(std::string_view name, JsonRecordKind kind) {
+std::string json_expecting_text(std::string_view name, JsonRecordKind kind) {
     std::string s = kind == JsonRecordKind::Struct ? "struct " : "struct variant ";
     s += name;
     return s;
 }
 
-std::string length_text(std::string_view name, JsonRecordKind kind, size_t fields) {
-    std::string s = expecting_text(name, kind);
+std::string json_length_text(std::string_view name, JsonRecordKind kind, size_t fields) {
+    std::string s = json_expecting_text(name, kind);
     s += " with ";
     s += std::to_string(fields);
     s += fields == 1 ? " element" : " elements";
     return s;
 }
+
+namespace json_detail {
 
 bool end_record_array(JsonReader& r, size_t fields, bool first) {
     if (!r.buffered) return json_end_fixed_array(r);
@@ -61,7 +61,10 @@ bool json_gather_tagged(JsonReader& r, std::string_view tag_key, std::string_vie
             if (s == JsonStep::Fault) return false;
             if (s == JsonStep::End) break;
             if (key == tag_key) {
-                if (have_tag) return json_fail(r, "duplicate field `" + std::string(tag_key) + "`");
+                if (have_tag) {
+                    json_peek(r);  // as for the fields: after white space following the key
+                    return json_fail(r, "duplicate field `" + std::string(tag_key) + "`");
+                }
                 if (!json_colon(r) || !json_read_variant_name(r, variants, variant)) return false;
                 have_tag = true;
                 continue;

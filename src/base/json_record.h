@@ -93,6 +93,12 @@ struct JsonRecord {
     bool array_form = true;  // false: the record has no array form (no length text)
 };
 
+// The texts that name a record in faults: "struct Game" / "struct variant Val::Num", and with the
+// field count for a short array form: "struct Game with 71 elements", "struct Events with 1
+// element".
+std::string json_expecting_text(std::string_view name, JsonRecordKind kind);
+std::string json_length_text(std::string_view name, JsonRecordKind kind, size_t fields);
+
 namespace json_detail {
 
 template <typename T>
@@ -111,9 +117,6 @@ struct IsOptional<std::optional<T>> : std::true_type {};
 // Records may have up to this many fields.
 inline constexpr size_t max_fields = 256;
 
-// The type-independent halves of the record reader, shared by every record.
-std::string expecting_text(std::string_view name, JsonRecordKind kind);
-std::string length_text(std::string_view name, JsonRecordKind kind, size_t fields);
 
 }  // namespace json_detail
 
@@ -203,7 +206,9 @@ bool read_record_object(JsonReader& r, Rec& rec, const JsonRecord<Rec>& info) {
         }
         uint64_t bit = uint64_t{1} << (idx % 64);
         if (seen[idx / 64] & bit) {
-            return json_fail(r, "duplicate field `" + std::string(key) + "`");
+            std::string text = "duplicate field `" + std::string(key) + "`";
+            json_peek(r);  // the fault stands after any white space that follows the key
+            return json_fail(r, text);
         }
         seen[idx / 64] |= bit;
         hint = idx + 1;
@@ -241,7 +246,7 @@ bool read_record_array(JsonReader& r, Rec& rec, const JsonRecord<Rec>& info) {
             if (fields[j].options.presence == JsonPresence::Defaulted) continue;
             json_leave(r);
             return json_fail(r, json_invalid_length_text(
-                                    j, length_text(info.name, info.kind, fields.size())));
+                                    j, json_length_text(info.name, info.kind, fields.size())));
         }
         json_leave(r);
         return true;
@@ -257,7 +262,7 @@ bool read_record(JsonReader& r, Rec& rec, const JsonRecord<Rec>& info) {
     int c = json_peek(r);
     if (c == '{') return json_detail::read_record_object(r, rec, info);
     if (c == '[' && info.array_form) return json_detail::read_record_array(r, rec, info);
-    return json_invalid_type(r, json_detail::expecting_text(info.name, info.kind));
+    return json_invalid_type(r, json_expecting_text(info.name, info.kind));
 }
 
 template <typename Rec>
@@ -303,6 +308,18 @@ bool json_read_gathered(JsonReader& outer, const JsonValue& gathered, T& out, Re
     inner.buffered = true;
     if (read(inner, out) && json_finish(inner)) return true;
     return json_fail(outer, inner.error);
+}
+
+// Reads a value tree with `read`; the fault's text comes back without a position, for the caller
+// to place (a reader of a gathered value hands it on to its document).
+template <typename T, typename Read>
+Result<T> json_read_from_value(const JsonValue& v, Read&& read) {
+    std::string text = json_value_text(v);
+    JsonReader r = json_reader(text);
+    r.buffered = true;
+    T value{};
+    if (!read(r, value) || !json_finish(r)) return Error{r.error};
+    return value;
 }
 
 // A variant without fields: a gathered object of any keys is accepted; a gathered array must be

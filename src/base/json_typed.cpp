@@ -51,6 +51,13 @@ bool read_int(JsonReader& r, Int& out, std::string_view type) {
     return true;
 }
 
+bool read_flag(JsonReader& r, uint8_t& out) {
+    bool b = false;
+    if (!read_json(r, b)) return false;
+    out = b ? 1 : 0;
+    return true;
+}
+
 }  // namespace
 
 bool read_json(JsonReader& r, bool& out) {
@@ -96,6 +103,13 @@ bool read_json(JsonReader& r, std::string& out) {
 }
 
 bool read_json(JsonReader& r, JsonValue& out) { return json_read_value(r, out); }
+
+bool read_json(JsonReader& r, std::vector<bool>& out) {
+    std::vector<uint8_t> flags;
+    if (!read_json_list<read_flag>(r, flags)) return false;
+    out.assign(flags.begin(), flags.end());
+    return true;
+}
 
 bool read_f32_null_keeps(JsonReader& r, float& out) {
     if (json_peek(r) == 'n') return json_read_null(r);

@@ -131,6 +131,9 @@ bool read_json(JsonReader& r, std::vector<T>& out) {
     return read_json_list<read_json_element<T>>(r, out);
 }
 
+// Lists of flags: std::vector<bool> hands out proxies, not bool&.
+bool read_json(JsonReader& r, std::vector<bool>& out);
+
 template <typename T>
 bool read_json(JsonReader& r, std::optional<T>& out) {
     if (r.failed) return false;

@@ -306,6 +306,35 @@ TEST(JsonRecord, WrittenDocumentListsFieldsInDeclarationOrder) {
               R"("timer":7.5,"speed":2.0,"last":[]})");
 }
 
+TEST(JsonRecord, RecordNamesInFaults) {
+    EXPECT_EQ(json_expecting_text("Game", JsonRecordKind::Struct), "struct Game");
+    EXPECT_EQ(json_length_text("Game", JsonRecordKind::Struct, 71), "struct Game with 71 elements");
+    EXPECT_EQ(json_length_text("Events", JsonRecordKind::Struct, 1), "struct Events with 1 element");
+    EXPECT_EQ(json_expecting_text("Val::Num", JsonRecordKind::StructVariant), "struct variant Val::Num");
+    EXPECT_EQ(json_length_text("Val::Num", JsonRecordKind::StructVariant, 1),
+              "struct variant Val::Num with 1 element");
+}
+
+TEST(JsonRecord, DuplicateFaultStandsAfterWhiteSpaceFollowingTheKey) {
+    EXPECT_EQ(error_of<Inner>("{\"a\":1,\n\"a\"  :2}"), "duplicate field `a` at line 2 column 5");
+}
+
+TEST(JsonRecord, ListsOfFlags) {
+    auto r = json_from_text<std::vector<bool>>("[true,false,true]");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(*r, (std::vector<bool>{true, false, true}));
+    EXPECT_EQ(json_to_text(*r), "[true,false,true]");
+    EXPECT_EQ(error_of<std::vector<bool>>("[true,1]"),
+              "invalid type: integer `1`, expected a boolean at line 1 column 7");
+}
+
+TEST(JsonRecord, ReadingFromAValueTreeGivesTheBareFault) {
+    auto tree = json_parse_value(R"({"b":1,"a":300})");
+    ASSERT_TRUE(tree);
+    auto r = json_read_from_value<Inner>(*tree, [](JsonReader& g, Inner& v) { return read_json(g, v); });
+    EXPECT_EQ(r.error(), "invalid value: integer `300`, expected u8");
+}
+
 TEST(JsonRecord, RecordsBecomeValuesWithSortedKeys) {
     Inner in{.a = 1, .s = "x", .b = -2};
     EXPECT_EQ(json_value_text(to_json_value(in)), R"({"a":1,"b":-2,"s":"x"})");
