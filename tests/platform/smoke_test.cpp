@@ -2,8 +2,12 @@
 // not be one flat colour.
 #include <cstdio>
 #include <cstdlib>
+#include <cstdlib>
 #include <set>
+#include <string>
+#include <utility>
 
+#include "gfx/shapes.h"
 #include "platform/alsa_output.h"
 #include "platform/window.h"
 #include "shell/main_loop.h"
@@ -30,6 +34,88 @@ void keep_picture(const bm::Image& image) {
     std::fclose(file);
 }
 
+// Draws through the parts of the drawing layer the main routine does not use yet: a render
+// target with depth, a 3D camera, a material with its uniforms, and the target's texture back
+// on the window. Returns what went wrong, or an empty text.
+std::string check_drawing_layer(bm::GlGfx& gfx) {
+    using namespace bm;
+    RenderTargetId target = gfx.make_render_target(64, 64, DepthBuffer::Depth24);
+    Camera2D flat{{0, 0, 64, 64}, target};
+    gfx.set_camera_2d(flat);
+    gfx.clear({0, 0, 0, 255});
+    gfx.draw_rect({0, 0, 64, 16}, {0, 255, 0, 255});  // a green band along the top
+
+    Camera3D cam;
+    cam.eye = {0, 0, 5};
+    cam.target = {0, 0, 0};
+    cam.near_plane = 1.0f;
+    cam.far_plane = 50.0f;
+    cam.target_surface = target;
+    gfx.set_camera_3d(cam);
+    // The far box is drawn last and must stay hidden behind the near one.
+    gfx.draw_box({0, 0, 0}, {1, 1, 1}, {255, 0, 0, 255});
+    gfx.draw_box({0, 0, -3}, {3, 3, 1}, {0, 0, 255, 255});
+
+    MaterialDesc desc;
+    desc.vertex = R"(#version 100
+attribute vec3 position;
+attribute vec2 texcoord;
+attribute vec4 color0;
+attribute vec4 normal;
+varying lowp vec4 color;
+uniform mat4 Model;
+uniform mat4 Projection;
+void main() {
+    gl_Position = Projection * Model * vec4(position, 1.0);
+    color = color0 / 255.0;
+}
+)";
+    desc.fragment = R"(#version 100
+precision mediump float;
+varying lowp vec4 color;
+uniform sampler2D Texture;
+uniform float Gain;
+uniform vec2 Shift;
+uniform vec4 Tints[2];
+void main() {
+    gl_FragColor = vec4(Tints[1].rgb * Gain + vec3(Shift, 0.0), 1.0) * color;
+}
+)";
+    desc.uniforms = {{"Gain", UniformType::Float, 1}, {"Shift", UniformType::Vec2, 1},
+                     {"Tints", UniformType::Vec4Array, 2}};
+    desc.pipeline = {true, true, false};
+    Result<MaterialId> material = gfx.make_material(desc);
+    if (!material) return "material: " + material.error();
+    const Vec4 tints[2] = {{0, 0, 0, 1}, {0.5f, 0.5f, 0.0f, 1}};
+    gfx.set_uniform_float(*material, "Gain", 2.0f);
+    gfx.set_uniform_vec2(*material, "Shift", {0.0f, 0.0f});
+    gfx.set_uniform_vec4_array(*material, "Tints", tints);
+    gfx.use_material(*material);
+    // A small square facing the camera, down and to the right of the boxes.
+    MeshData square;
+    append_plane(square, {1.0f, 1.0f, -1.0f}, {0.2f, 0.2f}, white_color);
+    for (MeshVertex& v : square.vertices) v.position = {v.position.x, v.position.z, v.position.y};
+    gfx.draw_mesh(square);
+    gfx.use_material({});
+
+    gfx.set_default_camera();
+    gfx.clear({10, 10, 10, 255});
+    TextureDraw whole;
+    gfx.draw_texture(gfx.render_target_texture(target), {0, 0}, whole);
+    Image shown = gfx.read_window_pixels();
+    gfx.free_render_target(target);
+
+    auto near = [](Color c, Color want) {
+        return std::abs(c.r - want.r) < 40 && std::abs(c.g - want.g) < 40 && std::abs(c.b - want.b) < 40;
+    };
+    if (!near(pixel_at(shown, 32, 4), {0, 255, 0, 255})) return "the target's top row is not at the top";
+    if (!near(pixel_at(shown, 32, 32), {255, 0, 0, 255})) return "the near box is not in front";
+    if (!near(pixel_at(shown, 32, 60), {0, 0, 0, 255}) && !near(pixel_at(shown, 32, 60), {0, 0, 255, 255}))
+        return "the bottom of the target is wrong";
+    if (!near(pixel_at(shown, 51, 51), {255, 255, 0, 255})) return "the material's uniforms did not arrive";
+    return {};
+}
+
 }  // namespace
 
 int main() {
@@ -46,12 +132,14 @@ int main() {
     int frames = 0;
     bm::Image picture;
     bool yielded_every_frame = true;
+    std::string drawing_fault;
 
     bm::Status ran = bm::run_window(config, [&](const bm::FrameInput& input, bm::GlGfx& gfx) {
         bm::run_frame(state, input, gfx);
         yielded_every_frame = yielded_every_frame && state.waiting;
         if (++frames < frames_to_run) return bm::FrameReply{};
         picture = gfx.read_window_pixels();
+        drawing_fault = check_drawing_layer(gfx);
         return bm::FrameReply{false, false};
     });
     if (!ran) {
@@ -70,6 +158,10 @@ int main() {
         std::printf("smoke test failed: the picture is empty or one flat colour\n");
         return 1;
     }
-    std::printf("1 passed, 0 failed\n");
+    if (!drawing_fault.empty()) {
+        std::printf("smoke test failed: drawing layer: %s\n", drawing_fault.c_str());
+        return 1;
+    }
+    std::printf("2 passed, 0 failed\n");
     return 0;
 }
