@@ -286,7 +286,7 @@ def gen_melody(sec, mel_id, variant, lo, hi, base_vol):
                 if p > hi or p < lo:
                     s = -s
                     p = scale_step(prev, s, ch.pcs if style == "fanfare" else pcs)
-                strong = row % 8 == 0 or ln >= 6
+                strong = row % 8 == 0 or ln >= 6 or (row % 4 == 0 and ln >= 4)
                 if strong and p % 12 not in ch.pcs:
                     p = nearest_in(p, ch.pcs, prefer=s)
             if letter == "c" and i == len(rh) - 1:
@@ -558,9 +558,9 @@ DRUM_HITS = {
     "t": ("tom", 38), "T": ("tom", 50), "l": ("lowtom", 42), "L": ("lowtom", 54),
     "b": ("boom", 50), "B": ("boom", 62), "p": ("timpani", 44), "P": ("timpani", 58),
     "C": ("crash", 40), "m": ("metal", 28), "M": ("metal", 42), "n": ("chain", 30),
-    "d": ("drip", 30), "h": ("hat", 18), "H": ("hat", 28), "o": ("openhat", 22),
-    "x": ("shaker", 16), "X": ("shaker", 26), "r": ("rim", 24), "R": ("rim", 34),
-    "w": ("brush", 20), "W": ("brush", 30),
+    "d": ("drip", 30), "h": ("hat", 28), "H": ("hat", 40), "o": ("openhat", 30),
+    "x": ("shaker", 26), "X": ("shaker", 36), "r": ("rim", 30), "R": ("rim", 40),
+    "w": ("brush", 28), "W": ("brush", 38),
 }
 
 E = "." * 16

@@ -33,7 +33,7 @@ MUSIC_TABLE = (
 assert len(MUSIC_TABLE) == 47
 WIDE = {"surface1", "surface2", "surface3", "surface4", "surface_battle1"}
 
-DEFAULT_RANGES = {"lead": (62, 81), "ctr": (53, 72), "ctr2": (57, 76), "pad": (52, 72), "arp": (60, 84),
+DEFAULT_RANGES = {"lead": (65, 84), "ctr": (52, 70), "ctr2": (57, 76), "pad": (50, 67), "arp": (60, 84),
                   "bass": (36, 52)}
 WARN_CHORDS = False
 ROLE_ORDER = ["lead", "ctr", "ctr2", "pad", "arp", "bass", "drum"]
@@ -254,7 +254,7 @@ def xm_note(pitch):
     return n
 
 
-def build_module(m):
+def build_module(m, gain=1.0):
     for name in m.order:
         if name not in m.sections:
             raise ar.ScoreError("%s: order names unknown section '%s'" % (m.key, name))
@@ -293,7 +293,7 @@ def build_module(m):
                 c = cells[r][ci]
                 c[0] = 49 if drum else xm_note(p)
                 c[1] = inst_index[inst]
-                c[2] = 0x10 + ar.clamp_vol(v)
+                c[2] = 0x10 + ar.clamp_vol(round(v * gain))
                 if not drum and ln is not None:
                     end = r + ln
                     if end < ar.ROWS and end not in starts:
@@ -310,13 +310,39 @@ def build_module(m):
             pts, sus, fade = synth.ENVELOPES[spec["env"]]
             instruments.append({
                 "name": "%s %s" % (n, spec["wave"]), "data": values, "loop_start": ls, "loop_length": ll,
-                "volume": spec["vol"], "relative_note": rel, "env": pts, "sustain": sus,
+                "volume": ar.clamp_vol(round(spec["vol"] * gain)), "relative_note": rel, "env": pts, "sustain": sus,
                 "fadeout": spec["fade"] if spec["fade"] is not None else fade, "vibrato": spec["vib"]})
         else:
             values, rel = drum_cache(n)
             instruments.append({"name": n, "data": values, "volume": 48, "relative_note": rel})
     orders = [unique.index(n) for n in m.order]
     return xm.write_xm(m.title, m.channels, 6, m.tempo, orders, 1, patterns, instruments)
+
+
+# Loudness the mixer should see from a module (mono RMS after the track gain): the fights a
+# little louder than the calm music. A module is rescaled towards its target within limits so
+# that the arrangement's own dynamics still show.
+CALM_RMS = 0.14
+FIGHT_RMS = 0.16
+FIGHT_KINDS = {2, 3, 4, 5, 11}
+
+
+def level_gain(key, data):
+    import math
+    import render
+    mix = render.render(data, 5512)
+    rms = math.sqrt(sum(x * x for x in mix) / len(mix))
+    target = FIGHT_RMS if dict(MUSIC_TABLE)[key] in FIGHT_KINDS else CALM_RMS
+    return max(0.75, min(1.35, target / max(rms, 1e-6)))
+
+
+def compose_one(m):
+    """Arranges, levels and returns the finished bytes of one module."""
+    try:
+        first = build_module(m)
+        return build_module(m, level_gain(m.key, first)), None
+    except ar.ScoreError as e:
+        return None, "%s: %s" % (m.key, e)
 
 
 _drums = {}
@@ -355,15 +381,17 @@ def main():
         paths = sorted(os.path.join(score_dir, f) for f in os.listdir(score_dir) if f.endswith(".txt"))
         modules = parse_scores(paths)
         os.makedirs(a.out, exist_ok=True)
+        todo = [modules[k] for k in keys if k in modules]
         for k in keys:
             if k not in modules:
                 print("no score for %s, skipped" % k)
-                continue
-            try:
-                data = build_module(modules[k])
-            except ar.ScoreError as e:
-                sys.exit("%s: %s" % (k, e))
-            with open(os.path.join(a.out, k + ".xm"), "wb") as f:
+        import multiprocessing
+        with multiprocessing.Pool(min(4, os.cpu_count() or 1)) as pool:
+            results = pool.map(compose_one, todo)
+        for m, (data, err) in zip(todo, results):
+            if err:
+                sys.exit(err)
+            with open(os.path.join(a.out, m.key + ".xm"), "wb") as f:
                 f.write(data)
 
     if a.dump:
