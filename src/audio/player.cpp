@@ -393,7 +393,8 @@ void read_row(Track& t) {
         PatternCell cell;
         if (pattern) {
             const uint64_t row = std::min<uint64_t>(t.row, pattern->rows - 1);
-            cell = pattern->cells[row * m.channels + ci];
+            const uint64_t at = row * m.channels + ci;
+            if (at < pattern->cells.size()) cell = pattern->cells[at];
         }
         ch.cell = cell;
         ch.vibrato_offset = 0.0f;
