@@ -20,6 +20,20 @@
 // N, expected struct Cam with 5 elements", N being the first missing value without a default).
 // Fields not given keep the values the record held before reading: read into a fresh record, so
 // that they are its default initialisers.
+//
+// A tagged union whose tag may stand anywhere among the keys is read in two passes:
+//
+//     bool read_json(JsonReader& r, Block& b) {
+//         size_t variant = 0;
+//         JsonValue rest;
+//         if (!json_gather_tagged(r, "b", "internally tagged enum Block", block_names, variant,
+//                                 rest)) return false;
+//         ... pick the variant's record table, then
+//         return json_read_gathered(r, rest, b, [&](JsonReader& g, Block& out) {
+//             return read_record(g, out, spawn_record); });
+//     }
+//
+// Faults found in the second pass carry the position where the gathered value ends.
 #pragma once
 
 #include "base/json_reader.h"

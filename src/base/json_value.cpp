@@ -79,7 +79,10 @@ const JsonValue* json_get(const JsonValue& object, std::string_view key) {
 
 bool json_read_value(JsonReader& r, JsonValue& out) {
     if (r.failed) return false;
-    out = JsonValue{};
+    if (out.type != JsonType::Null || !out.text.empty() || !out.items.empty() ||
+        !out.members.empty()) {
+        out = JsonValue{};
+    }
     int c = json_peek(r);
     switch (c) {
     case -1: return json_fail_peek(r, "EOF while parsing a value");
@@ -158,6 +161,11 @@ void json_sort_keys(JsonValue& v) {
     for (JsonValue& item : v.items) json_sort_keys(item);
     if (v.type != JsonType::Object) return;
     for (JsonMember& m : v.members) json_sort_keys(m.value);
+    bool ordered = true;
+    for (size_t k = 1; k < v.members.size() && ordered; ++k) {
+        ordered = v.members[k - 1].key < v.members[k].key;
+    }
+    if (ordered) return;
     // Stable, so that of repeated keys the last one given ends up last and is kept.
     std::stable_sort(v.members.begin(), v.members.end(),
                      [](const JsonMember& a, const JsonMember& b) { return a.key < b.key; });
