@@ -105,8 +105,7 @@ char* format_float(Float v, char* buf, int max_plain, int min_plain) {
     int exp10 = 0;
     ++p;  // 'e'
     bool neg = *p == '-';
-    ++p;  // sign
-    std::from_chars(p, end, exp10);
+    for (++p; p != end; ++p) exp10 = exp10 * 10 + (*p - '0');
     if (neg) exp10 = -exp10;
     return layout_float(digits, n, exp10 + 1, max_plain, min_plain, out);
 }
@@ -174,30 +173,38 @@ void json_write_null(JsonWriter& w) { json_write_raw(w, "null"); }
 
 void json_write_bool(JsonWriter& w, bool v) { json_write_raw(w, v ? "true" : "false"); }
 
+namespace {
+
+// Formats straight into the output: numbers are most of a saved game.
+template <typename Format>
+void write_formatted(JsonWriter& w, Format&& format) {
+    before_item(w);
+    size_t at = w.out.size();
+    w.out.resize(at + 40);
+    char* begin = w.out.data() + at;
+    char* end = format(begin);
+    w.out.resize(at + static_cast<size_t>(end - begin));
+    w.state = after_item;
+}
+
+}  // namespace
+
 void json_write_u64(JsonWriter& w, uint64_t v) {
-    char buf[24];
-    char* e = std::to_chars(buf, buf + sizeof buf, v).ptr;
-    json_write_raw(w, std::string_view(buf, static_cast<size_t>(e - buf)));
+    write_formatted(w, [v](char* p) { return std::to_chars(p, p + 24, v).ptr; });
 }
 
 void json_write_i64(JsonWriter& w, int64_t v) {
-    char buf[24];
-    char* e = std::to_chars(buf, buf + sizeof buf, v).ptr;
-    json_write_raw(w, std::string_view(buf, static_cast<size_t>(e - buf)));
+    write_formatted(w, [v](char* p) { return std::to_chars(p, p + 24, v).ptr; });
 }
 
 void json_write_f32(JsonWriter& w, float v) {
     if (!std::isfinite(v)) return json_write_null(w);
-    char buf[40];
-    char* e = json_format_f32(v, buf);
-    json_write_raw(w, std::string_view(buf, static_cast<size_t>(e - buf)));
+    write_formatted(w, [v](char* p) { return json_format_f32(v, p); });
 }
 
 void json_write_f64(JsonWriter& w, double v) {
     if (!std::isfinite(v)) return json_write_null(w);
-    char buf[40];
-    char* e = json_format_f64(v, buf);
-    json_write_raw(w, std::string_view(buf, static_cast<size_t>(e - buf)));
+    write_formatted(w, [v](char* p) { return json_format_f64(v, p); });
 }
 
 void json_write_string(JsonWriter& w, std::string_view v) {
