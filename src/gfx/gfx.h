@@ -73,6 +73,7 @@ public:
     virtual TextureId make_texture(const Image& image) = 0;
     virtual void update_texture(TextureId texture, const Image& image) = 0;
     virtual void set_texture_filter(TextureId texture, Filter filter) = 0;
+    // In pixels; (1, 1) for texture 0 (plain white) and for unknown textures.
     virtual Vec2 texture_size(TextureId texture) const = 0;
     virtual void free_texture(TextureId texture) = 0;
 

@@ -47,7 +47,7 @@ void RecordingGfx::set_texture_filter(TextureId texture, Filter filter) {
 }
 
 Vec2 RecordingGfx::texture_size(TextureId texture) const {
-    if (texture.id < 1 || texture.id > textures_.size()) return {};
+    if (texture.id < 1 || texture.id > textures_.size()) return {1.0f, 1.0f};
     return textures_[texture.id - 1].size;
 }
 
