@@ -1,0 +1,22 @@
+// economy: the acting master's step: rooms, mana, portal arrivals, paydays and upkeep.
+#pragma once
+
+#include "model/game.h"
+
+namespace bm {
+
+// One 0.02-second economy step of the acting master.
+void update_master(Game& game);
+
+// Recounts the acting owner's room tiles (`counts`) and mana springs.
+void recount_rooms(Game& game);
+
+// The parts of the master step, in the order update_master runs them.
+void regenerate_mana_and_core(Game& game);
+void portal_arrivals(Game& game);
+void payday_warning(Game& game);
+void payday(Game& game);
+void reinforce_wall_corners(Game& game);
+void torch_and_memorial_upkeep(Game& game);
+
+}  // namespace bm

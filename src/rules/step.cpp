@@ -1,0 +1,258 @@
+// step: the fixed-step driver, the one place where simulation time advances.
+#include "rules/step.h"
+
+#include <algorithm>
+
+#include "base/rng.h"
+#include "model/masters.h"
+#include "rules/command_apply.h"
+#include "rules/commands.h"
+#include "rules/demo.h"
+#include "rules/economy.h"
+#include "rules/hash.h"
+#include "rules/script_step.h"
+#include "rules/spells.h"
+#include "rules/towers.h"
+#include "rules/traps.h"
+#include "rules/treasury.h"
+#include "rules/units.h"
+#include "rules/waves.h"
+#include "rules/world_step.h"
+
+namespace bm {
+namespace {
+
+bool is_out(const Game& game, SideIndex side) {
+    return std::find(game.out_sides.begin(), game.out_sides.end(), side) != game.out_sides.end();
+}
+
+bool has_waiting_master(const Game& game, SideIndex side) {
+    for (const MasterState& m : game.masters)
+        if (m.side == side) return true;
+    return false;
+}
+
+void swap_in(Game& game, SideIndex side) {
+    if (side != game.cur_side) switch_master(game, side);
+}
+
+void swap_viewer_back(Game& game) {
+    if (game.viewer_side != game.cur_side && has_waiting_master(game, game.viewer_side))
+        switch_master(game, game.viewer_side);
+}
+
+void apply_commands(Game& game, const std::vector<Command>& commands) {
+    for (const Command& cmd : commands) {
+        SideIndex s = cmd.side;
+        if (s != game.cur_side && !has_waiting_master(game, s)) continue;
+        if (is_out(game, s)) continue;
+        swap_in(game, s);
+        apply_command(game, cmd);
+        mark_command(game, cmd.act, s);
+        swap_viewer_back(game);
+    }
+}
+
+void match_step(Game& game) {
+    game.time += 0.02f;
+    grow_farms(game);
+    for (SideIndex side : master_sides(game)) {
+        if (is_out(game, side)) continue;
+        swap_in(game, side);
+        update_master(game);
+    }
+    world_step(game);
+}
+
+}  // namespace
+
+void grow_farms(Game& game) {
+    struct FarmRate {
+        Side owner;
+        float rate;
+    };
+    // Each master's farms grow by its own Farm level.
+    std::vector<FarmRate> rates;
+    auto factor_of = [](const std::vector<uint8_t>& levels) {
+        if (levels.size() < 3) return 1.0f;
+        return 1.0f + 0.25f * static_cast<float>(std::max(int{levels[2]} - 1, 0));
+    };
+    rates.push_back({owner_of_side(game.cur_side), 0.02f * factor_of(game.room_level)});
+    for (const MasterState& m : game.masters) rates.push_back({owner_of_side(m.side), 0.02f * factor_of(m.room_level)});
+    for (Tile& t : game.map.t) {
+        if (t.k != TileKind::Farm) continue;
+        float rate = 0.02f;
+        for (const FarmRate& r : rates) {
+            if (r.owner != Side::None && r.owner == t.o) {
+                rate = r.rate;
+                break;
+            }
+        }
+        t.f = std::min(t.f + rate / 18.0f, 3.0f);
+    }
+}
+
+void sample_statistics(Game& game) {
+    GameStats& stats = game.stats;
+    stats.sample_t -= 0.02f;
+    if (stats.sample_t > 0.0f) return;
+    stats.sample_t = 10.0f;
+    uint8_t side = current_side();
+    uint64_t creatures = 0;
+    for (const Ent& e : game.ents)
+        if (e.alive && !e.hero && e.side == side && e.kind != UnitKind::Worker && e.kind != UnitKind::Trader &&
+            !e.chained)
+            ++creatures;
+    bool thin = stats.samples.size() >= 720;
+    stats.samples.push_back(StatSample{game.time, game.gold, static_cast<uint16_t>(std::min<uint64_t>(creatures, 65535)),
+                                       army_power(game)});
+    if (thin) {
+        // Keep a whole match's curve in a bounded list: every other sample, first and newest kept.
+        std::vector<StatSample> kept;
+        for (size_t i = 0; i < stats.samples.size(); i += 2) kept.push_back(stats.samples[i]);
+        stats.samples = std::move(kept);
+    }
+}
+
+void step_simulation(Game& game, const std::vector<Command>& commands, uint32_t steps) {
+    apply_commands(game, commands);
+    for (uint32_t n = 0; n < steps; ++n) {
+        game.tick += 1;
+        if (game.state == 0 && !game.paused) {
+            if (game.demo)
+                demo_step(game);
+            else
+                match_step(game);
+        }
+        for (SideIndex side : master_sides(game)) {
+            swap_in(game, side);
+            reconcile_treasury(game);
+        }
+        if (game.script) {
+            if (game.cur_side != 0 && has_waiting_master(game, 0)) switch_master(game, 0);
+            run_mission_script(game);
+        }
+        swap_viewer_back(game);
+        if (!game.demo && game.state == 0) sample_statistics(game);
+    }
+}
+
+void demo_step(Game& game) {
+    DemoState& demo = *game.demo;
+    game.time += 0.02f;
+    game.mana = 400.0f;
+    game.core_hp = 2000.0f;
+    update_units(game);
+    update_towers(game);
+    for (Trap& trap : game.traps) {
+        trap.cd -= 0.02f;
+        trap.fired += 0.02f;
+    }
+    update_traps(game);
+
+    std::vector<size_t> due_traps;
+    for (size_t i = 0; i < demo.traps.size(); ++i) {
+        DemoTrapPost& post = demo.traps[i];
+        bool has_trap = std::any_of(game.traps.begin(), game.traps.end(), [&](const Trap& t) { return t.tile == post.tile; });
+        if (has_trap) {
+            post.timer = 0.0f;
+            continue;
+        }
+        post.timer += 0.02f;
+        if (post.timer >= 25.0f) {
+            post.timer = 0.0f;
+            due_traps.push_back(i);
+        }
+    }
+
+    std::optional<std::pair<Spell, MapPoint>> spell;
+    demo.spell_t -= 0.02f;
+    if (demo.spell_t <= 0.0f) {
+        demo.spell_t = 9.0f + 6.0f * rng_real(demo.rng);
+        std::vector<MapPoint> heroes, creatures;
+        for (const Ent& e : game.ents) {
+            if (!e.alive) continue;
+            if (e.hero && e.captive == 0) heroes.push_back({e.x, e.y});
+            if (!e.hero && e.side == 0) creatures.push_back({e.x, e.y});
+        }
+        uint32_t choice = rng_next(demo.rng) & 3;
+        static constexpr Spell spells[4] = {Spell::Quake, Spell::Plague, Spell::Haste, Spell::Stoneskin};
+        const std::vector<MapPoint>& targets = choice < 2 ? heroes : creatures;
+        if (!targets.empty()) {
+            MapPoint at = targets[rng_next(demo.rng) % targets.size()];
+            spell = std::make_pair(spells[choice], at);
+        }
+    }
+
+    std::optional<bool> fighter;  // true a creature, false a hero
+    demo.fighter_t -= 0.02f;
+    if (demo.fighter_t <= 0.0f) {
+        CampStrength others = camp_strength(game.ents, false);
+        CampStrength heroes = camp_strength(game.ents, true);
+        if (others.count < 9 && (heroes.strength >= others.strength || heroes.count >= 9))
+            fighter = true;
+        else if (heroes.count < 9)
+            fighter = false;
+        demo.fighter_t = 1.0f;
+    }
+
+    std::vector<size_t> due_towers;
+    for (size_t i = 0; i < demo.towers.size(); ++i) {
+        DemoTowerPost& post = demo.towers[i];
+        TileIndex tile = static_cast<TileIndex>(post.y) * game.map.w + static_cast<TileIndex>(post.x);
+        bool has_tower =
+            std::any_of(game.towers.begin(), game.towers.end(), [&](const Tower& t) { return t.tile == tile; });
+        if (has_tower) {
+            post.timer = 0.0f;
+            continue;
+        }
+        post.timer += 0.02f;
+        if (post.timer >= 25.0f) {
+            post.timer = 0.0f;
+            due_towers.push_back(i);
+        }
+    }
+
+    if (fighter) spawn_demo_fighter(game, *fighter);
+
+    auto unit_on = [&](TileIndex tile) {
+        return std::any_of(game.ents.begin(), game.ents.end(),
+                           [&](const Ent& e) { return e.alive && tile_at(e.x, e.y) == tile; });
+    };
+    for (size_t i : due_traps) {
+        const DemoTrapPost& post = demo.traps[i];
+        if (post.tile >= game.map.t.size() || unit_on(post.tile)) continue;
+        if (std::any_of(game.traps.begin(), game.traps.end(), [&](const Trap& t) { return t.tile == post.tile; }))
+            continue;
+        Tile& t = game.map.t[post.tile];
+        if (is_door_kind(post.kind)) t.k = TileKind::Door;
+        t.o = Side::Player;
+        Trap trap;
+        trap.id = game.next_id++;
+        trap.kind = post.kind;
+        trap.tile = post.tile;
+        trap.stage = 3;
+        trap.hp = post.kind == TrapKind::WoodDoor   ? 400.0f
+                  : post.kind == TrapKind::IronDoor ? 1100.0f
+                  : post.kind == TrapKind::MagicDoor ? 1600.0f
+                                                     : 150.0f;
+        trap.fired = 99.0f;
+        game.traps.push_back(trap);
+    }
+    if (spell) {
+        game.mana = 400.0f;
+        cast_spell(game, spell->first, spell->second.x, spell->second.y);
+    }
+    for (size_t i : due_towers) {
+        const DemoTowerPost& post = demo.towers[i];
+        if (post.x < 0 || post.y < 0 || static_cast<uint64_t>(post.x) >= game.map.w ||
+            static_cast<uint64_t>(post.y) >= game.map.h)
+            continue;
+        if (unit_on(static_cast<TileIndex>(post.y) * game.map.w + static_cast<TileIndex>(post.x))) continue;
+        demo_place_tower(game, post.x, post.y, post.kind, post.hero);
+    }
+    game.state = 0;
+    game.log.clear();
+}
+
+}  // namespace bm

@@ -1,0 +1,24 @@
+// treasury: the acting master's gold capacity, gold income, and the piles on the treasury tiles.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "model/game.h"
+
+namespace bm {
+
+// 500 a Treasury tile, a quarter more per treasury level above 1, plus 2000.
+float treasury_capacity(const Game& game);
+
+// Gold income with no place on the map; returns what the treasury took (the rest is lost).
+float add_gold(Game& game, float amount);
+
+// Gold income that arrived at a tile (a worker's load of pile kind `pile`); returns what was taken.
+float add_gold_at(Game& game, uint8_t pile, size_t tile, float amount);
+
+// Makes the gold on the acting master's Treasury tiles plus its `reserve` follow its `gold`,
+// storing this step's deposits near where they arrived. Consumes `incoming`.
+void reconcile_treasury(Game& game);
+
+}  // namespace bm
