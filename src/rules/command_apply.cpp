@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "model/feedback.h"
-#include "model/masters.h"
+#include "base/numeric.h"
+#include "world/masters.h"
 #include "rules/flag.h"
 #include "rules/marks.h"
 #include "rules/rooms.h"

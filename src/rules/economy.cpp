@@ -9,7 +9,6 @@
 #include "base/numeric.h"
 #include "base/rng.h"
 #include "model/feedback.h"
-#include "model/tiles.h"
 #include "model/unit_kinds.h"
 #include "model/units.h"
 #include "rules/mark_orders.h"
@@ -126,7 +125,8 @@ void portal_arrivals(Game& game) {
     auto [px, py] = own[rng_next(game.rng) % own.size()];
     float x = static_cast<float>(px) + 1.5f, y = static_cast<float>(py) + 1.5f;
     uint32_t id = spawn_unit(game, kind, false, 1, x, y);
-    if (Ent* e = find_unit(game, id)) {
+    if (std::optional<size_t> k = unit_index(game, id)) {
+        Ent* e = &game.ents[*k];
         e->settled = false;
         e->job = job_of(JobKind::Register);
         e->timer = 2.0f;
@@ -162,7 +162,7 @@ void payday(Game& game) {
     for (Ent& e : game.ents) {
         if (!is_own_creature(game, e)) continue;
         float r = rng_real(game.rng);
-        float wage = (1.0f + 0.1f * static_cast<float>(e.level - 1)) *
+        float wage = (1.0f + 0.1f * (static_cast<float>(e.level) - 1.0f)) *
                      static_cast<float>(unit_kind_info(e.kind).wage) * merchant;
         e.pay_due += wage;
         e.pay_t = 55.0f * r;

@@ -103,7 +103,7 @@ Particle still(float x, float y, float z, float life, Rgba colour, float size, u
 
 void burst(Game& game, uint8_t kind, float x, float y, float z, uint32_t count, Rgba colour, float spread, float rise,
            float life, float size) {
-    spawn_particles(game, kind, x, y, z, count, colour, spread, rise, life, size);
+    spawn_particles(game, kind, Point3{x, y, z}, count, colour, spread, rise, life, size);
 }
 
 void scorch(Game& game, float x, float y, float life, float size) {
@@ -115,7 +115,7 @@ void land(Game& game, float px, float py, float dx, float dy, float scale) {
     const Tile* t = tile_under(game, px, py);
     if (!t) return;
     if (is_liquid(t->k)) {
-        spawn_splash(game, t->k, px, py, scale, dx, dy);
+        spawn_splash(game, static_cast<uint8_t>(t->k), px, py, scale, dx, dy);
         return;
     }
     if (is_solid(t->k)) return;
@@ -410,7 +410,7 @@ void age_ground_marks(Game& game, float dt) {
         }
     }
     std::erase_if(game.ground_marks, [](const Particle& m) { return m.age >= m.life; });
-    for (const Splash& s : splashes) spawn_splash(game, s.kind, s.mark.x, s.mark.y, 0.5f, s.mark.vx, s.mark.vy);
+    for (const Splash& s : splashes) spawn_splash(game, static_cast<uint8_t>(s.kind), s.mark.x, s.mark.y, 0.5f, s.mark.vx, s.mark.vy);
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "model/feedback.h"
-#include "model/tiles.h"
 #include "rules/flag.h"
 
 namespace bm {

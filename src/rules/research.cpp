@@ -7,6 +7,7 @@
 #include "base/numeric.h"
 #include "model/feedback.h"
 #include "model/unit_kinds.h"
+#include "rules/wages.h"
 #include "rules/traps.h"
 
 namespace bm {
@@ -68,7 +69,6 @@ constexpr std::array<const char*, 10> trap_ids = {"spikes", "poison", "fire",   
 // Gear levels 1-3: forge work and gold per piece, and the strength factor by gear worn.
 constexpr std::array<float, 3> gear_work_cost = {40.0f, 70.0f, 110.0f};
 constexpr std::array<float, 3> gear_gold_cost = {60.0f, 140.0f, 280.0f};
-constexpr std::array<float, 4> gear_factor = {1.0f, 1.1f, 1.22f, 1.38f};
 
 constexpr Rgba forge_colour = {255, 192, 64, 255};
 
@@ -76,11 +76,6 @@ bool is_open_item(const Game& game, const ResearchItem& item) {
     size_t slot = item.tool;
     if (slot >= game.known.size() || slot >= game.researchable.size()) return false;
     return !game.known[slot] && game.researchable[slot];
-}
-
-bool is_own_creature(const Game& game, const Ent& e) {
-    return e.alive && !e.hero && e.side == game.cur_side && e.kind != UnitKind::Worker &&
-           e.kind != UnitKind::Trader && !e.chained;
 }
 
 uint8_t room_level_of(const std::vector<uint8_t>& levels, size_t room) {
@@ -106,7 +101,7 @@ void hand_out_gear(Game& game) {
             if (!best) break;
             Ent& e = game.ents[*best];
             game.gear_stock[g - 1] -= 1;
-            float ratio = gear_factor[g] / gear_factor[std::min<uint8_t>(e.gear, 3)];
+            float ratio = gear_factor(static_cast<uint8_t>(g)) / gear_factor(e.gear);
             e.hp *= ratio;
             e.max_hp *= ratio;
             e.gear = static_cast<uint8_t>(g);

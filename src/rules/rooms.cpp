@@ -10,7 +10,6 @@
 #include "base/numeric.h"
 #include "model/feedback.h"
 #include "model/stats.h"
-#include "model/tiles.h"
 #include "model/units.h"
 #include "rules/commands.h"
 #include "rules/economy.h"
@@ -88,7 +87,7 @@ void build_bridge(Game& game, int32_t x0, int32_t y0, int32_t x1, int32_t y1, bo
     TileRect r = clamp_rect_to_map(x0, y0, x1, y1, game.map);
     const int64_t w = static_cast<int64_t>(game.map.w), h = static_cast<int64_t>(game.map.h);
     static constexpr int dirs[4][2] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};
-    bool short_of_gold = false, short_of_wood = false, touches = false;
+    bool short_of_gold = false, short_of_wood = false, any_liquid = false;
     uint32_t built_total = 0;
     while (true) {
         // One ring of water per pass: the bridges built now are the bank of the next pass.
@@ -97,13 +96,12 @@ void build_bridge(Game& game, int32_t x0, int32_t y0, int32_t x1, int32_t y1, bo
             for (int32_t x = r.x0; x <= r.x1; ++x) {
                 const Tile& t = game.map.t[static_cast<size_t>(y) * game.map.w + static_cast<size_t>(x)];
                 if (t.k != TileKind::Water && t.k != TileKind::Lava) continue;
+                any_liquid = true;
                 for (const auto& d : dirs) {
                     int64_t nx = x + d[0], ny = y + d[1];
                     if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
                     const Tile& n = game.map.t[static_cast<size_t>(ny * w + nx)];
-                    if (n.o != game.cur_owner) continue;
-                    touches = true;
-                    if (standable(n)) {
+                    if (n.o == game.cur_owner && standable(n)) {
                         candidates.push_back(static_cast<size_t>(y) * game.map.w + static_cast<size_t>(x));
                         break;
                     }
@@ -147,7 +145,9 @@ void build_bridge(Game& game, int32_t x0, int32_t y0, int32_t x1, int32_t y1, bo
         post_message(game, "msg.no_wood", {});
         queue_sound(game, 28);
     } else if (built_total == 0) {
-        show_hint(game, 21, touches ? "hint.bridge_where" : "hint.bridge_river");
+        // Water in the drag that could not be bridged: it must start from own ground.
+        // No water at all: the drag missed the river.
+        show_hint(game, hint_slot::bridge_where, any_liquid ? "hint.bridge_where" : "hint.bridge_river");
     }
 }
 

@@ -4,7 +4,9 @@
 #include <algorithm>
 
 #include "base/rng.h"
-#include "model/masters.h"
+#include "model/master_swap.h"
+#include "model/thread_state.h"
+#include "world/masters.h"
 #include "rules/command_apply.h"
 #include "rules/commands.h"
 #include "rules/demo.h"

@@ -2,10 +2,12 @@
 #include "rules/wages.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "base/numeric.h"
 #include "model/feedback.h"
+#include "model/thread_state.h"
 #include "model/unit_kinds.h"
-#include "world/paths.h"
 
 namespace bm {
 namespace {
@@ -47,7 +49,7 @@ float payroll(const Game& game) {
     float sum = 0.0f;
     for (const Ent& e : game.ents)
         if (is_own_creature(game, e))
-            sum += (1.0f + 0.1f * static_cast<float>(e.level - 1)) * static_cast<float>(unit_kind_info(e.kind).wage);
+            sum += (1.0f + 0.1f * (static_cast<float>(e.level) - 1.0f)) * static_cast<float>(unit_kind_info(e.kind).wage);
     return sum * (1.0f - 0.06f * static_cast<float>(game.talents.lv[3])) + game.training_bill;
 }
 
@@ -74,18 +76,6 @@ void pay_wage(Game& game, Ent& unit, std::optional<size_t> tile) {
         push_effect(game, 5, Rgba{255, 208, 48, 255}, unit.x, unit.y, 0.0f, 0.0f, 0.6f);
         queue_sound_at(game, 4, unit.x, unit.y);
     }
-}
-
-void go_fetch_wage(Game& game, Ent& unit) {
-    size_t from = tile_at(unit.x, unit.y);
-    std::optional<std::vector<TileIndex>> path = path_to_wage_treasury(game, from, is_flyer(unit.kind));
-    if (!path) {
-        pay_wage(game, unit, std::nullopt);
-        return;
-    }
-    size_t last = path->empty() ? from : static_cast<size_t>(path->back());
-    unit.path = std::move(*path);
-    unit.job = job_at(JobKind::FetchWage, last);
 }
 
 }  // namespace bm

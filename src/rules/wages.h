@@ -27,7 +27,5 @@ float payroll(const Game& game);
 
 // Settles the unit's `pay_due`, first from the gold on `tile` when it is a Treasury tile.
 void pay_wage(Game& game, Ent& unit, std::optional<size_t> tile);
-// Sends the unit to a treasury for its wage, or pays it on the spot when no path exists.
-void go_fetch_wage(Game& game, Ent& unit);
 
 }  // namespace bm

@@ -17,7 +17,7 @@ float army_power(const Game& game) {
             e.chained)
             continue;
         const UnitKindInfo& info = unit_kind_info(e.kind);
-        d += info.damage * (1.0f + 0.12f * static_cast<float>(e.level - 1)) * gear_factor(e.gear) / info.cooldown;
+        d += info.damage * (1.0f + 0.12f * (static_cast<float>(e.level) - 1.0f)) * gear_factor(e.gear) / info.cooldown;
         h += e.max_hp;
     }
     return std::sqrt(d * h);

@@ -8,7 +8,6 @@
 #include "model/feedback.h"
 #include "model/names.h"
 #include "model/stats.h"
-#include "model/tiles.h"
 
 namespace bm {
 

@@ -6,10 +6,9 @@
 
 #include "base/numeric.h"
 #include "base/rng.h"
-#include "model/masters.h"
-#include "model/tiles.h"
+#include "model/master_swap.h"
+#include "world/masters.h"
 #include "rules/units.h"
-#include "world/fog.h"
 
 namespace bm {
 namespace {
@@ -81,7 +80,6 @@ void world_step(Game& game) {
     if (game.dwarf_t <= 0.0f && !game.dwarf_caves.empty()) game.dwarf_t = 30.0f;
     count_down_regrowth(game);
     swap_in(game, game.viewer_side);
-    update_fog(game, 0.02f);
 }
 
 }  // namespace bm
