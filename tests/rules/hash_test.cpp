@@ -18,7 +18,10 @@ using test::Match;
 uint64_t hash_after(const std::function<void(Game&)>& change) {
     Match m(4, 4);
     m.add_unit(UnitKind::Kobold, 1.5f, 1.5f);
-    m.game.rivals.push_back(Rival{2, TilePoint{1, 1}});
+    Rival rival;
+    rival.side = 2;
+    rival.core = TilePoint{1, 1};
+    m.game.rivals.push_back(rival);
     change(m.game);
     return game_state_hash(m.game);
 }
