@@ -1,0 +1,111 @@
+// Path search speed on generated 64 x 64 and 256 x 256 maps: walking, digging and nearest-goal.
+#include "world/paths.h"
+
+#include "base/rng.h"
+#include "model/map.h"
+#include "model/thread_state.h"
+
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+namespace bm {
+namespace {
+
+// A dug-out dungeon: floor with scattered earth, rock pillars, a water channel and a few
+// treasury tiles; a rock rim.
+std::vector<Tile> make_map(uint32_t size) {
+    set_map_size(size, size);
+    std::vector<Tile> tiles(static_cast<size_t>(size) * size);
+    XorShift32 rng{0x1234567u};
+    for (uint32_t y = 0; y < size; ++y) {
+        for (uint32_t x = 0; x < size; ++x) {
+            Tile& t = tiles[static_cast<size_t>(y) * size + x];
+            const uint32_t r = rng_below(rng, 100);
+            if (x == 0 || y == 0 || x == size - 1 || y == size - 1) {
+                t.k = TileKind::Rock;
+            } else if (x == size / 2 && y % 8 != 0) {
+                t.k = TileKind::Water;
+            } else if (r < 18) {
+                t.k = TileKind::Earth;
+            } else if (r < 22) {
+                t.k = TileKind::Rock;
+            } else if (r < 23) {
+                t.k = TileKind::Gold;
+            } else {
+                t.k = TileKind::Floor;
+            }
+        }
+    }
+    // Treasury tiles in the far corner for the nearest-goal search.
+    for (uint32_t y = size - 6; y < size - 3; ++y) {
+        for (uint32_t x = size - 6; x < size - 3; ++x) {
+            tiles[static_cast<size_t>(y) * size + x] = Tile{TileKind::Treasury, Side::Player};
+            tiles[static_cast<size_t>(y) * size + x].g = 100;
+        }
+    }
+    return tiles;
+}
+
+// Start and goal pairs on floor tiles, fixed by a seed.
+std::vector<std::pair<TileIndex, TileIndex>> make_pairs(const std::vector<Tile>& tiles, uint32_t size, int count) {
+    std::vector<std::pair<TileIndex, TileIndex>> out;
+    XorShift32 rng{0xBEEFu};
+    auto pick = [&]() {
+        for (;;) {
+            const TileIndex t = rng_below(rng, static_cast<uint32_t>(tiles.size()));
+            if (tiles[t].k == TileKind::Floor && tiles[t].o == Side::None && t % size < size / 2) return t;
+        }
+    };
+    auto pick_far = [&]() {
+        for (;;) {
+            const TileIndex t = rng_below(rng, static_cast<uint32_t>(tiles.size()));
+            if (tiles[t].k == TileKind::Floor && t % size > size / 2) return t;
+        }
+    };
+    for (int i = 0; i < count; ++i) out.emplace_back(pick(), pick_far());
+    return out;
+}
+
+void run(benchmark::State& state, PathRule rule, bool nearest) {
+    const uint32_t size = static_cast<uint32_t>(state.range(0));
+    const std::vector<Tile> tiles = make_map(size);
+    const auto pairs = make_pairs(tiles, size, 64);
+    Path path;
+    size_t i = 0;
+    int64_t found = 0;
+    int64_t settled = 0;
+    for (auto _ : state) {
+        const auto& [start, goal] = pairs[i++ % pairs.size()];
+        bool ok = false;
+        if (nearest) {
+            ok = search_path(path, tiles, SearchSpec{rule}, start, [&](TileIndex t) {
+                ++settled;
+                return tiles[t].k == TileKind::Treasury && tiles[t].o == Side::Player && tiles[t].g > 0;
+            });
+        } else {
+            ok = search_path(path, tiles, SearchSpec{rule}, start, [&settled, goal](TileIndex t) {
+                ++settled;
+                return t == goal;
+            });
+        }
+        found += ok ? 1 : 0;
+        benchmark::DoNotOptimize(path.data());
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.counters["found"] = benchmark::Counter(static_cast<double>(found) / static_cast<double>(state.iterations()));
+    state.counters["settled"] =
+        benchmark::Counter(static_cast<double>(settled) / static_cast<double>(state.iterations()));
+    reset_map_size();
+}
+
+void BM_PathWalking(benchmark::State& state) { run(state, PathRule::Walk, false); }
+void BM_PathDigging(benchmark::State& state) { run(state, PathRule::Dig, false); }
+void BM_PathNearestTreasury(benchmark::State& state) { run(state, PathRule::Walk, true); }
+
+BENCHMARK(BM_PathWalking)->Arg(64)->Arg(256);
+BENCHMARK(BM_PathDigging)->Arg(64)->Arg(256);
+BENCHMARK(BM_PathNearestTreasury)->Arg(64)->Arg(256);
+
+}  // namespace
+}  // namespace bm

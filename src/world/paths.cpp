@@ -1,0 +1,307 @@
+// paths: one Dijkstra search over the tile grid with the step rules of walking, flying,
+// digging and tunnelling.
+#include "world/paths.h"
+
+#include "base/numeric.h"
+#include "model/thread_state.h"
+
+#include <algorithm>
+#include <array>
+#include <functional>
+
+namespace bm {
+
+namespace {
+
+// Neighbours in the order N, E, S, W, NE, SE, SW, NW; the first four are straight.
+constexpr int step_dx[8] = {0, 1, 0, -1, 1, 1, -1, -1};
+constexpr int step_dy[8] = {-1, 0, 1, 0, -1, 1, 1, -1};
+
+// Working tables of one thread, grown to the largest map searched and reused: a cost or
+// predecessor entry counts only while its stamp equals the current generation.
+struct Scratch {
+    std::vector<uint32_t> cost;
+    std::vector<uint32_t> pred;
+    std::vector<uint32_t> stamp;
+    std::vector<uint64_t> open;     // (cost << 32) | tile, a min-heap
+    uint32_t generation = 0;
+
+    void begin(size_t n) {
+        if (stamp.size() < n) {
+            cost.resize(n);
+            pred.resize(n);
+            stamp.resize(n, 0);
+        }
+        open.clear();
+        generation += 1;
+        if (generation == 0) {
+            std::fill(stamp.begin(), stamp.end(), 0);
+            generation = 1;
+        }
+    }
+};
+
+Scratch& scratch() {
+    static thread_local Scratch s;
+    return s;
+}
+
+// ---- step rules ---------------------------------------------------------------------------
+
+bool raised(const Tile& t) { return (t.rs & rs_closed_bit) != 0; }
+
+// The movement search may enter the tile.
+bool movement_passable(const Tile& t, bool flying) {
+    if (is_open_kind(t.k)) return true;
+    if (t.k == TileKind::Door || t.k == TileKind::Drawbridge) return !raised(t);
+    return flying && (t.k == TileKind::Water || t.k == TileKind::Lava);
+}
+
+constexpr uint64_t dig_side_blocking_kinds =
+    kind_bit(TileKind::Rock) | kind_bit(TileKind::Core) | kind_bit(TileKind::Tower) | kind_bit(TileKind::Water) |
+    kind_bit(TileKind::Lava) | kind_bit(TileKind::Earth) | ore_kinds | kind_bit(TileKind::Steel) |
+    kind_bit(TileKind::Door) | kind_bit(TileKind::Mushroom) | kind_bit(TileKind::Tree);
+
+// Entry cost in tenths of a straight step, by kind: 0 closed; 1 open ground (the only kind a
+// diagonal step may enter); more for ground that has to be dug first. Reinforced Earth and a
+// raised Drawbridge are settled in dig_entry_tenths.
+constexpr std::array<uint16_t, tile_kind_count> dig_tenths_by_kind = [] {
+    std::array<uint16_t, tile_kind_count> c{};
+    c.fill(1);
+    for (TileKind k : {TileKind::Rock, TileKind::Core, TileKind::Tower, TileKind::Water, TileKind::Lava}) {
+        c[static_cast<size_t>(k)] = 0;
+    }
+    c[static_cast<size_t>(TileKind::Earth)] = 7;
+    for (TileKind k : {TileKind::Gold, TileKind::Silver, TileKind::Ruby, TileKind::Diamond}) {
+        c[static_cast<size_t>(k)] = 12;
+    }
+    c[static_cast<size_t>(TileKind::Steel)] = 300;
+    c[static_cast<size_t>(TileKind::Door)] = 10;
+    c[static_cast<size_t>(TileKind::Mushroom)] = 6;
+    c[static_cast<size_t>(TileKind::Tree)] = 6;
+    return c;
+}();
+
+uint32_t dig_entry_tenths(const Tile& t) {
+    if (t.k == TileKind::Earth && t.rf) return 70;
+    if (t.k == TileKind::Drawbridge && raised(t)) return 0;
+    return dig_tenths_by_kind[static_cast<size_t>(t.k)];
+}
+
+bool dig_side_blocks(const Tile& t) {
+    return kind_in(t.k, dig_side_blocking_kinds) || (t.k == TileKind::Drawbridge && raised(t));
+}
+
+// ---- the search ----------------------------------------------------------------------------
+
+struct Grid {
+    std::span<const Tile> tiles;
+    uint64_t w = 0;
+    uint64_t h = 0;
+};
+
+// What a rule makes of one tile: the cost of a straight step into it (0 closed), whether a
+// diagonal step may end on it, and whether it lets a diagonal step pass beside it.
+struct StepInfo {
+    uint32_t straight = 0;
+    bool diagonal_target = false;
+    bool side_ok = false;
+};
+
+template <PathRule R>
+StepInfo step_info(const Tile& t, const SearchSpec& spec, TileIndex start, TileIndex index) {
+    if constexpr (R == PathRule::Walk || R == PathRule::Fly) {
+        const bool pass = movement_passable(t, R == PathRule::Fly);
+        return StepInfo{pass ? 10u : 0u, pass, pass};
+    } else if constexpr (R == PathRule::Dig) {
+        const uint32_t c = dig_entry_tenths(t);
+        return StepInfo{10 * c, c == 1, !dig_side_blocks(t)};
+    } else {
+        // Tunnel: the target owner's ground is closed, apart from the start and the target.
+        uint32_t c = dig_entry_tenths(t);
+        if (t.o == spec.owner && index != start && index != spec.target) c = 0;
+        return StepInfo{10 * c, c == 1, c == 1};
+    }
+}
+
+template <PathRule R>
+bool run_search(Path& out, const Grid& g, const SearchSpec& spec, TileIndex start, GoalTest goal) {
+    Scratch& s = scratch();
+    const size_t n = g.tiles.size();
+    s.begin(n);
+    // Local copies keep the compiler from reloading the thread's tables after every store.
+    uint32_t* const cost = s.cost.data();
+    uint32_t* const pred = s.pred.data();
+    uint32_t* const stamp = s.stamp.data();
+    const uint32_t generation = s.generation;
+    const Tile* const tiles = g.tiles.data();
+    std::vector<uint64_t>& open = s.open;
+    const auto heap_order = std::greater<uint64_t>();
+    // Maps are at most 65536 tiles wide or high (and indices fit 32 bits), so 32-bit sizes.
+    const uint32_t w = static_cast<uint32_t>(g.w);
+    const uint32_t h = static_cast<uint32_t>(g.h);
+
+    stamp[start] = generation;
+    cost[start] = 0;
+    pred[start] = static_cast<uint32_t>(start);
+    open.push_back(static_cast<uint64_t>(start));
+    while (!open.empty()) {
+        std::pop_heap(open.begin(), open.end(), heap_order);
+        const uint64_t top = open.back();
+        open.pop_back();
+        const uint32_t c = static_cast<uint32_t>(top >> 32);
+        const uint32_t t = static_cast<uint32_t>(top);
+        if (c > cost[t]) continue;  // stale: a cheaper entry settled the tile already
+
+        if (goal.test(goal.context, t)) {
+            for (uint32_t at = t; at != start; at = pred[at]) out.push_back(at);
+            std::reverse(out.begin(), out.end());
+            return true;
+        }
+
+        const uint32_t x = t % w;
+        const uint32_t y = t / w;
+        // The side tiles of a diagonal step are two of the straight neighbours: NE passes N and
+        // E, SE passes S and E, SW passes S and W, NW passes N and W.
+        uint32_t nb[8];
+        bool valid[8];
+        StepInfo info[8];
+        for (int d = 0; d < 8; ++d) {
+            const uint32_t nx = x + static_cast<uint32_t>(step_dx[d]);  // wraps to a huge value below 0
+            const uint32_t ny = y + static_cast<uint32_t>(step_dy[d]);
+            valid[d] = nx < w && ny < h;
+            if (!valid[d]) continue;
+            nb[d] = ny * w + nx;
+            valid[d] = nb[d] < n;
+            if (valid[d]) info[d] = step_info<R>(tiles[nb[d]], spec, start, nb[d]);
+        }
+        constexpr int side_a[4] = {0, 2, 2, 0};  // N, S, S, N for NE, SE, SW, NW
+        constexpr int side_b[4] = {1, 1, 3, 3};  // E, E, W, W
+        for (int d = 0; d < 8; ++d) {
+            if (!valid[d]) continue;
+            uint32_t step = 0;
+            if (d < 4) {
+                step = info[d].straight;
+                if (step == 0) continue;
+            } else {
+                const int a = side_a[d - 4];
+                const int b = side_b[d - 4];
+                if (!info[d].diagonal_target || !valid[a] || !valid[b] || !info[a].side_ok || !info[b].side_ok) {
+                    continue;
+                }
+                step = 14;
+            }
+            const uint32_t next = c + step;
+            const uint32_t m = nb[d];
+            if (stamp[m] == generation && next >= cost[m]) continue;
+            stamp[m] = generation;
+            cost[m] = next;
+            pred[m] = t;
+            open.push_back((static_cast<uint64_t>(next) << 32) | m);
+            std::push_heap(open.begin(), open.end(), heap_order);
+        }
+    }
+    return false;
+}
+
+std::optional<Path> to_tile(std::span<const Tile> tiles, const SearchSpec& spec, TileIndex start, TileIndex goal) {
+    return search_path(tiles, spec, start, [goal](TileIndex t) { return t == goal; });
+}
+
+}  // namespace
+
+bool search_path_into(Path& out, std::span<const Tile> tiles, const SearchSpec& spec, TileIndex start, GoalTest goal) {
+    out.clear();
+    const MapSize size = map_size();
+    const Grid g{tiles, size.w, size.h};
+    if (start >= tiles.size() || g.w == 0) return false;
+    switch (spec.rule) {
+        case PathRule::Walk: return run_search<PathRule::Walk>(out, g, spec, start, goal);
+        case PathRule::Fly: return run_search<PathRule::Fly>(out, g, spec, start, goal);
+        case PathRule::Dig: return run_search<PathRule::Dig>(out, g, spec, start, goal);
+        case PathRule::Tunnel: return run_search<PathRule::Tunnel>(out, g, spec, start, goal);
+    }
+    return false;
+}
+
+std::optional<Path> find_path(std::span<const Tile> tiles, bool flying, TileIndex start, TileIndex goal) {
+    return to_tile(tiles, SearchSpec{flying ? PathRule::Fly : PathRule::Walk}, start, goal);
+}
+
+std::optional<Path> find_path_flying(std::span<const Tile> tiles, TileIndex start, TileIndex goal) {
+    return find_path(tiles, true, start, goal);
+}
+
+std::optional<Path> find_path_walking(std::span<const Tile> tiles, TileIndex start, TileIndex goal) {
+    return find_path(tiles, false, start, goal);
+}
+
+std::optional<Path> dig_path_to(std::span<const Tile> tiles, TileIndex start, TileIndex goal) {
+    return to_tile(tiles, SearchSpec{PathRule::Dig}, start, goal);
+}
+
+std::optional<Path> find_dig_path_to_core(std::span<const Tile> tiles, TileIndex start) {
+    return search_path(tiles, SearchSpec{PathRule::Dig}, start,
+                       [tiles](TileIndex t) { return adjacent_core(tiles, t, Side::Player).has_value(); });
+}
+
+std::optional<Path> find_tunnel_path(const Game& game, TileIndex start, TileIndex target) {
+    const std::span<const Tile> tiles = game.map.t;
+    if (target >= tiles.size()) return std::nullopt;
+    return to_tile(tiles, SearchSpec{PathRule::Tunnel, tiles[target].o, target}, start, target);
+}
+
+std::optional<Path> rest_path_to_bed(std::span<const Tile> tiles, TileIndex start, bool flying, TileKind bed_kind,
+                                     Side owner) {
+    return nearest_path(tiles, start, flying, [&](TileIndex t) {
+        const Tile& tile = tiles[t];
+        return tile.k == bed_kind && tile.b == 0 && tile.o == owner;
+    });
+}
+
+std::optional<Path> sleep_path_to_bed(std::span<const Tile> tiles, TileIndex start, bool flying, TileKind bed_kind,
+                                      Side owner) {
+    return rest_path_to_bed(tiles, start, flying, bed_kind, owner);
+}
+
+std::optional<Path> path_beside_tile(std::span<const Tile> tiles, TileIndex start, TileIndex tile) {
+    return nearest_path(tiles, start, false, [tile](TileIndex t) { return tiles_adjacent(t, tile); });
+}
+
+std::optional<Path> path_to_guard_post(std::span<const Tile> tiles, TileIndex start, Side owner, uint32_t unit_id) {
+    return nearest_path(tiles, start, false, [&](TileIndex t) {
+        const Tile& tile = tiles[t];
+        return tile.k == TileKind::GuardPost && tile.o == owner && (tile.r == 0 || tile.r == unit_id + 1);
+    });
+}
+
+std::optional<Path> path_to_wage_treasury(const Game& game, TileIndex start, bool flying) {
+    const std::span<const Tile> tiles = game.map.t;
+    const Side owner = game.cur_owner;
+    const bool no_treasury = game.counts[0] == 0;
+    return nearest_path(tiles, start, flying, [&](TileIndex t) {
+        const Tile& tile = tiles[t];
+        if (tile.k == TileKind::Treasury && tile.o == owner && tile.g > 0) return true;
+        return no_treasury && adjacent_core(tiles, t, Side::Player).has_value();
+    });
+}
+
+std::optional<Path> path_to_captive_hero(std::span<const Tile> tiles, TileIndex start, std::span<const Ent> units) {
+    return nearest_path(tiles, start, false, [&](TileIndex t) {
+        const TilePoint p = tile_xy(t);
+        for (const Ent& e : units) {
+            if (!e.alive || !e.hero || e.captive == 0 || e.carrier != 0) continue;
+            const int64_t dx = static_cast<int64_t>(to_i32(e.x)) - p.x;
+            const int64_t dy = static_cast<int64_t>(to_i32(e.y)) - p.y;
+            if (dx >= -1 && dx <= 1 && dy >= -1 && dy <= 1) return true;
+        }
+        return false;
+    });
+}
+
+std::optional<Path> path_to_target_core(std::span<const Tile> tiles, TileIndex start, bool flying, SideIndex side) {
+    return nearest_path(tiles, start, flying,
+                        [&](TileIndex t) { return adjacent_core_tile(tiles, t, side).has_value(); });
+}
+
+}  // namespace bm

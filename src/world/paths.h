@@ -1,0 +1,106 @@
+// paths: the shortest-path searches over the tile grid (walking, flying, digging, tunnelling),
+// to one tile or to the nearest tile that passes a goal test.
+#pragma once
+
+#include "model/ent.h"
+#include "model/game.h"
+#include "model/map.h"
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace bm {
+
+// The tiles from the first step to the goal, both included; empty when the start meets the goal.
+using Path = std::vector<TileIndex>;
+
+// How a search may step: walkers and flyers (the movement search), the digging search that
+// prices solid ground, and the tunnel search that also avoids the target owner's ground.
+enum class PathRule : uint8_t { Walk, Fly, Dig, Tunnel };
+
+// Tunnel searches close every tile of `owner` except the start and `target`.
+struct SearchSpec {
+    PathRule rule = PathRule::Walk;
+    Side owner = Side::None;
+    TileIndex target = 0;
+};
+
+// A goal test by reference, called with each tile as it is settled.
+struct GoalTest {
+    bool (*test)(const void* context, TileIndex tile) = nullptr;
+    const void* context = nullptr;
+};
+
+// One uniform-cost search from `start` (a valid index) until a settled tile passes the goal.
+// Ties break by (cost, tile index) and neighbours go N, E, S, W, NE, SE, SW, NW. The path is
+// written into `out` (cleared first, its capacity reused); false when no reachable tile passes.
+// Working tables are kept per thread and reused with generation stamps, so a search allocates
+// nothing once they have grown to the map.
+bool search_path_into(Path& out, std::span<const Tile> tiles, const SearchSpec& spec, TileIndex start, GoalTest goal);
+
+// search_path_into with any callable bool(TileIndex) as the goal test.
+template <typename Goal>
+bool search_path(Path& out, std::span<const Tile> tiles, const SearchSpec& spec, TileIndex start, const Goal& goal) {
+    GoalTest test{[](const void* c, TileIndex t) { return (*static_cast<const Goal*>(c))(t); }, &goal};
+    return search_path_into(out, tiles, spec, start, test);
+}
+
+// The same, returning the path or nothing.
+template <typename Goal>
+std::optional<Path> search_path(std::span<const Tile> tiles, const SearchSpec& spec, TileIndex start, const Goal& goal) {
+    Path out;
+    if (!search_path(out, tiles, spec, start, goal)) return std::nullopt;
+    return out;
+}
+
+// The movement search to the nearest tile passing `goal`: walking, or flying when `flying`.
+// The worker searches (claimable ground, dig jobs, towers to repair, wall plans, worn bridges,
+// reinforce spots) bind their goal tests through this.
+template <typename Goal>
+std::optional<Path> nearest_path(std::span<const Tile> tiles, TileIndex start, bool flying, const Goal& goal) {
+    return search_path(tiles, SearchSpec{flying ? PathRule::Fly : PathRule::Walk}, start, goal);
+}
+
+// ---- searches to one tile --------------------------------------------------------------
+
+// The movement search to `goal`; a goal that cannot be entered is never reached.
+std::optional<Path> find_path(std::span<const Tile> tiles, bool flying, TileIndex start, TileIndex goal);
+std::optional<Path> find_path_flying(std::span<const Tile> tiles, TileIndex start, TileIndex goal);
+std::optional<Path> find_path_walking(std::span<const Tile> tiles, TileIndex start, TileIndex goal);
+
+// The digging search to `goal`.
+std::optional<Path> dig_path_to(std::span<const Tile> tiles, TileIndex start, TileIndex goal);
+
+// The digging search to any tile beside a Core owned by Player.
+std::optional<Path> find_dig_path_to_core(std::span<const Tile> tiles, TileIndex start);
+
+// The tunnel search to `target`; the owner of the target tile is read when the search starts.
+std::optional<Path> find_tunnel_path(const Game& game, TileIndex start, TileIndex target);
+
+// ---- nearest-goal movement searches ----------------------------------------------------------
+
+// A free bed of `bed_kind` owned by `owner` (no occupant).
+std::optional<Path> rest_path_to_bed(std::span<const Tile> tiles, TileIndex start, bool flying, TileKind bed_kind,
+                                     Side owner);
+std::optional<Path> sleep_path_to_bed(std::span<const Tile> tiles, TileIndex start, bool flying, TileKind bed_kind,
+                                      Side owner);
+
+// An orthogonal neighbour of `tile` (walking).
+std::optional<Path> path_beside_tile(std::span<const Tile> tiles, TileIndex start, TileIndex tile);
+
+// A GuardPost of `owner` that is free or reserved by the unit `unit_id` (walking).
+std::optional<Path> path_to_guard_post(std::span<const Tile> tiles, TileIndex start, Side owner, uint32_t unit_id);
+
+// A Treasury of the acting master holding gold; only when the master has no Treasury tiles at
+// all, a tile beside a Core owned by Player.
+std::optional<Path> path_to_wage_treasury(const Game& game, TileIndex start, bool flying);
+
+// A tile within one tile of an alive captive hero that nobody carries (walking).
+std::optional<Path> path_to_captive_hero(std::span<const Tile> tiles, TileIndex start, std::span<const Ent> units);
+
+// A tile beside the heart of `side`: its Core, or the Gate for the heroes.
+std::optional<Path> path_to_target_core(std::span<const Tile> tiles, TileIndex start, bool flying, SideIndex side);
+
+}  // namespace bm

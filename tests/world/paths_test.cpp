@@ -1,0 +1,267 @@
+// Tests of the path searches on small hand-drawn maps: reachability, costs and tie-breaks.
+#include "world/paths.h"
+
+#include "model/game.h"
+#include "../support/grid.h"
+
+#include <gtest/gtest.h>
+
+namespace bm {
+namespace {
+
+using test::at;
+using test::grid;
+
+Path pts(std::initializer_list<std::pair<int, int>> xy) {
+    Path p;
+    for (auto [x, y] : xy) p.push_back(at(x, y));
+    return p;
+}
+
+class Paths : public ::testing::Test {
+protected:
+    void TearDown() override { reset_map_size(); }
+};
+
+TEST_F(Paths, StartOnGoalGivesEmptyPathNotNoPath) {
+    auto tiles = grid({"...", "..."});
+    auto p = find_path_walking(tiles, at(1, 1), at(1, 1));
+    ASSERT_TRUE(p.has_value());
+    EXPECT_TRUE(p->empty());
+    auto near = nearest_path(std::span<const Tile>(tiles), at(2, 0), false, [](TileIndex t) { return t == at(2, 0); });
+    ASSERT_TRUE(near.has_value());
+    EXPECT_TRUE(near->empty());
+}
+
+TEST_F(Paths, ClosedGoalsAreNeverReachedEvenFromANeighbour) {
+    auto tiles = grid({".#CT"});
+    EXPECT_FALSE(find_path_walking(tiles, at(0, 0), at(1, 0)).has_value());
+    tiles = grid({"#.CT"});
+    EXPECT_FALSE(find_path_walking(tiles, at(1, 0), at(2, 0)).has_value());
+    EXPECT_FALSE(find_path_flying(tiles, at(1, 0), at(2, 0)).has_value());
+    tiles = grid({"#..T"});
+    EXPECT_FALSE(find_path(tiles, true, at(2, 0), at(3, 0)).has_value());
+}
+
+TEST_F(Paths, NoCornerIsCutPastAClosedSideTile) {
+    // The diagonal step NE from (0,1) to (1,0) has Earth at (0,0) beside it: two straight steps.
+    auto tiles = grid({"E.", ".."});
+    EXPECT_EQ(find_path_walking(tiles, at(0, 1), at(1, 0)), pts({{1, 1}, {1, 0}}));
+    // Flyers obey the same rule past Rock.
+    tiles = grid({"#W", "W."});
+    EXPECT_EQ(find_path_flying(tiles, at(0, 1), at(1, 0)), pts({{1, 1}, {1, 0}}));
+}
+
+TEST_F(Paths, WalkersNeverCrossWaterFlyersDoDiagonallyToo) {
+    auto tiles = grid({".W", "W."});
+    EXPECT_FALSE(find_path_walking(tiles, at(0, 0), at(1, 1)).has_value());
+    EXPECT_EQ(find_path_flying(tiles, at(0, 0), at(1, 1)), pts({{1, 1}}));
+    tiles = grid({".L."});
+    EXPECT_FALSE(find_path_walking(tiles, at(0, 0), at(2, 0)).has_value());
+    EXPECT_EQ(find_path_flying(tiles, at(0, 0), at(2, 0)), pts({{1, 0}, {2, 0}}));
+}
+
+TEST_F(Paths, DoorsAndDrawbridgesByTheirClosedBit) {
+    struct Case {
+        const char* row;
+        bool walk;
+        bool dig;
+    };
+    const Case cases[] = {
+        {".D.", true, true},    // an open door is open ground for walkers
+        {".d.", false, true},   // a locked door blocks walkers; the digging search pays 100 for it
+        {".B.", true, true},
+        {".b.", false, false},  // a raised drawbridge is closed to every search
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        auto tiles = grid({c.row});
+        EXPECT_EQ(find_path_walking(tiles, at(0, 0), at(2, 0)).has_value(), c.walk);
+        EXPECT_EQ(dig_path_to(tiles, at(0, 0), at(2, 0)).has_value(), c.dig);
+    }
+}
+
+TEST_F(Paths, DiggingSearchTreatsADoorAsCostlyNotOpen) {
+    auto tiles = grid({".....",
+                       "#.D.#",
+                       "#####"});
+    // From (1,1) to (3,1): straight through the door costs 100 + 10. Over the top row the two
+    // diagonals would pass the door, which blocks them, so that way is N, E, E, S = 40.
+    EXPECT_EQ(dig_path_to(tiles, at(1, 1), at(3, 1)), pts({{1, 0}, {2, 0}, {3, 0}, {3, 1}}));
+}
+
+TEST_F(Paths, EqualCostsKeepTheFirstPredecessorInExpansionOrder) {
+    // (2,1) is reached at cost 24 both by E then SE (via (1,0)) and by SE then E (via (1,1));
+    // (1,0) is settled first (cost 10 before 14), and a tie never replaces a predecessor.
+    auto tiles = grid({"...", "..."});
+    EXPECT_EQ(find_path_walking(tiles, at(0, 0), at(2, 1)), pts({{1, 0}, {2, 1}}));
+    // Among tiles of equal cost the lower index is taken first: from the middle of the top row,
+    // the nearest-goal search tries W (index 0) before E (index 2).
+    auto first = nearest_path(std::span<const Tile>(tiles), at(1, 0), false,
+                              [](TileIndex t) { return t == at(0, 0) || t == at(2, 0); });
+    EXPECT_EQ(first, pts({{0, 0}}));
+}
+
+TEST_F(Paths, ReinforcedEarthIsTenTimesTheCostOfPlainEarth) {
+    // A wall in column 1, rows 0-3: digging through costs 70 + 10, the way round row 4 costs 100.
+    auto plain = grid({".E.", ".E.", ".E.", ".E.", "..."});
+    EXPECT_EQ(dig_path_to(plain, at(0, 0), at(2, 0)), pts({{1, 0}, {2, 0}}));
+    auto hard = grid({".R.", ".R.", ".R.", ".R.", "..."});
+    auto around = dig_path_to(hard, at(0, 0), at(2, 0));
+    ASSERT_TRUE(around.has_value());
+    EXPECT_EQ(around->size(), 10u);
+    for (TileIndex t : *around) EXPECT_NE(hard[t].k, TileKind::Earth);
+}
+
+TEST_F(Paths, DiggingCostsByKind) {
+    // Two ways from (0,0) to (2,0): straight through the middle tile, or round the bottom row
+    // through a tile of the listed kind (10 + 10 + 10 + cost of X + 10 ... see below).
+    struct Case {
+        char middle;
+        bool through;  // the straight route through the middle wins
+    };
+    // Round the bottom: S, E, E, N = 40. Straight: entry cost of the middle + 10.
+    const Case cases[] = {
+        {'E', false},  // 70 + 10 > 40
+        {'M', false},  // 60 + 10 > 40
+        {'G', false},  // 120 + 10 > 40
+        {'.', true},   // 10 + 10 < 40
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.middle);
+        std::string top = std::string(".") + c.middle + ".";
+        auto tiles = grid({top, "..."});
+        auto p = dig_path_to(tiles, at(0, 0), at(2, 0));
+        ASSERT_TRUE(p.has_value());
+        EXPECT_EQ(p->front() == at(1, 0), c.through);
+    }
+    // Rock, Water, Lava, Core and Tower are closed to digging.
+    for (char closed : {'#', 'W', 'L', 'C', 'T'}) {
+        SCOPED_TRACE(closed);
+        auto tiles = grid({std::string(".") + closed + "."});
+        EXPECT_FALSE(dig_path_to(tiles, at(0, 0), at(2, 0)).has_value());
+    }
+    // Steel is dug when nothing else leads on: 3000 + 10, but reachable.
+    auto steel = grid({".S."});
+    EXPECT_EQ(dig_path_to(steel, at(0, 0), at(2, 0)), pts({{1, 0}, {2, 0}}));
+}
+
+TEST_F(Paths, DigPathToCoreStopsBesideThePlayersCore) {
+    auto tiles = grid({"..EE",
+                       "#EEC",
+                       "..cE"});
+    auto p = find_dig_path_to_core(tiles, at(0, 0));
+    ASSERT_TRUE(p.has_value());
+    ASSERT_FALSE(p->empty());
+    EXPECT_TRUE(adjacent_core(tiles, p->back(), Side::Player).has_value());
+    EXPECT_NE(tiles[p->back()].k, TileKind::Core);
+}
+
+TEST_F(Paths, TunnelNeverEntersTheTargetOwnersOtherGround) {
+    // The player's ground fills rows 1-3; the target (2,1) touches unowned floor above it.
+    auto tiles = grid({".....",
+                       "PPPPP",
+                       "PPPPP"});
+    Game game;
+    game.map.t = tiles;
+    auto p = find_tunnel_path(game, at(0, 0), at(2, 1));
+    EXPECT_EQ(p, pts({{1, 0}, {2, 0}, {2, 1}}));
+    // The walking search crosses the player's floor freely and takes the diagonal at once.
+    EXPECT_EQ(find_path_walking(tiles, at(0, 0), at(2, 1)), pts({{1, 0}, {2, 1}}));
+    // A target inside the territory is out of reach.
+    game.map.t = grid({".....", "PPPPP", "PPPPP", "PPPPP"});
+    EXPECT_FALSE(find_tunnel_path(game, at(0, 0), at(2, 2)).has_value());
+}
+
+TEST_F(Paths, TunnelPricesSolidGroundLikeDiggingButNeverWater) {
+    Game game;
+    // Earth costs 70 + 10 to the rival's tile; the way round costs 40.
+    game.map.t = grid({".EQ", "..."});
+    EXPECT_EQ(find_tunnel_path(game, at(0, 0), at(2, 0)), pts({{0, 1}, {1, 1}, {2, 1}, {2, 0}}));
+    game.map.t = grid({".WQ"});
+    EXPECT_FALSE(find_tunnel_path(game, at(0, 0), at(2, 0)).has_value());
+    // The owner rule is taken as written: for an unowned target every other unowned tile is closed.
+    game.map.t = grid({"...."});
+    EXPECT_FALSE(find_tunnel_path(game, at(0, 0), at(3, 0)).has_value());
+    EXPECT_EQ(find_tunnel_path(game, at(0, 0), at(1, 0)), pts({{1, 0}}));
+}
+
+TEST_F(Paths, BedsAndPostsByOwnerAndOccupant) {
+    auto tiles = grid({"......"});
+    tiles[at(2, 0)].k = TileKind::Lair;
+    tiles[at(2, 0)].o = Side::Player;
+    tiles[at(2, 0)].b = 7;  // taken
+    tiles[at(4, 0)].k = TileKind::Lair;
+    tiles[at(4, 0)].o = Side::Rival1;
+    tiles[at(5, 0)].k = TileKind::Lair;
+    tiles[at(5, 0)].o = Side::Player;
+    EXPECT_EQ(rest_path_to_bed(tiles, at(0, 0), false, TileKind::Lair, Side::Player),
+              pts({{1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}}));
+    EXPECT_FALSE(sleep_path_to_bed(tiles, at(0, 0), false, TileKind::Aerie, Side::Player).has_value());
+
+    tiles[at(3, 0)].k = TileKind::GuardPost;
+    tiles[at(3, 0)].o = Side::Player;
+    tiles[at(3, 0)].r = 9;  // reserved by unit 8
+    EXPECT_FALSE(path_to_guard_post(tiles, at(0, 0), Side::Player, 4).has_value());
+    EXPECT_EQ(path_to_guard_post(tiles, at(0, 0), Side::Player, 8), pts({{1, 0}, {2, 0}, {3, 0}}));
+}
+
+TEST_F(Paths, BesideATileMeansManhattanDistanceOne) {
+    auto tiles = grid({"...", "...", "..."});
+    // From a corner, the nearest orthogonal neighbour of the centre is one straight step away;
+    // the centre itself does not count.
+    EXPECT_EQ(path_beside_tile(tiles, at(0, 0), at(1, 1)), pts({{1, 0}}));
+    EXPECT_EQ(path_beside_tile(tiles, at(1, 1), at(1, 1)), pts({{1, 0}}));
+}
+
+TEST_F(Paths, WageTreasuryFallsBackToTheCoreOnlyWithoutTreasuryTiles) {
+    Game game;
+    game.map.t = grid({"...C", "...."});
+    game.map.t[at(0, 1)].k = TileKind::Treasury;
+    game.map.t[at(0, 1)].o = Side::Player;
+    game.counts[0] = 1;
+    // The master owns a Treasury, but it holds no gold: no path, although the Core is near.
+    EXPECT_FALSE(path_to_wage_treasury(game, at(1, 0), false).has_value());
+    game.map.t[at(0, 1)].g = 5;
+    EXPECT_EQ(path_to_wage_treasury(game, at(1, 0), false), pts({{0, 1}}));
+    game.map.t[at(0, 1)] = test::tile_of('.');
+    game.counts[0] = 0;
+    EXPECT_EQ(path_to_wage_treasury(game, at(1, 0), false), pts({{2, 0}}));
+}
+
+TEST_F(Paths, CaptiveHeroWithinOneTileAndNotCarried) {
+    auto tiles = grid({"......"});
+    Ent hero;
+    hero.hero = true;
+    hero.captive = 1;
+    hero.x = 4.7f;
+    hero.y = 0.2f;
+    std::vector<Ent> units{hero};
+    EXPECT_EQ(path_to_captive_hero(tiles, at(0, 0), units), pts({{1, 0}, {2, 0}, {3, 0}}));
+    units[0].carrier = 3;
+    EXPECT_FALSE(path_to_captive_hero(tiles, at(0, 0), units).has_value());
+}
+
+TEST_F(Paths, TargetCoreByTheSidesHeart) {
+    auto tiles = grid({"..C..", "W.H.c"});
+    EXPECT_EQ(path_to_target_core(tiles, at(0, 0), false, 0), pts({{1, 0}}));
+    // The Gate (2,1): the diagonal to (1,1) would pass the Water at (0,1), so two straight steps.
+    EXPECT_EQ(path_to_target_core(tiles, at(0, 0), false, 1), pts({{1, 0}, {1, 1}}));
+    // Rival1's Core (4,1): the diagonal from (1,0) to (2,1) would pass the player's Core.
+    EXPECT_EQ(path_to_target_core(tiles, at(0, 0), false, 2), pts({{1, 0}, {1, 1}, {2, 1}, {3, 1}}));
+    EXPECT_FALSE(path_to_target_core(tiles, at(0, 0), false, 3).has_value());
+    EXPECT_FALSE(path_to_target_core(tiles, at(0, 0), false, 6).has_value());
+}
+
+TEST_F(Paths, RepeatedSearchesGiveTheSameAnswer) {
+    // The reused tables must not leak one search's costs into the next.
+    auto tiles = grid({"....", ".EE.", "...."});
+    const auto first = find_path_walking(tiles, at(0, 0), at(3, 2));
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(dig_path_to(tiles, at(3, 2), at(0, 0)).has_value(), true);
+        EXPECT_EQ(find_path_walking(tiles, at(0, 0), at(3, 2)), first);
+    }
+}
+
+}  // namespace
+}  // namespace bm
