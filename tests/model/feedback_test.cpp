@@ -59,7 +59,9 @@ TEST(ShowHint, ThrottledPerSlotByGameTime) {
         show_hint(game, slot, s.key);
         expected += s.shown ? 1 : 0;
         ASSERT_EQ(game.log.size(), expected);
-        if (s.shown) EXPECT_EQ(game.log.back().key, s.key);
+        if (s.shown) {
+            EXPECT_EQ(game.log.back().key, s.key);
+        }
     }
     EXPECT_EQ(game.hint_times[hint_slot::orders], 40.02f);
 }

@@ -35,7 +35,10 @@ TEST(StrongestSide, ArmiesAndAliveRivalsCount) {
     spawn_unit(game, UnitKind::Ogre, false, 5, 1, 1);
     game.cur_side = 0;
     EXPECT_EQ(strongest_side(game), 0);
-    game.rivals.push_back(Rival{.side = 3, .alive = true});
+    Rival rival;
+    rival.side = 3;
+    rival.alive = true;
+    game.rivals.push_back(rival);
     EXPECT_EQ(strongest_side(game), 3);
     game.out_sides = {0};
     game.rivals[0].alive = false;
@@ -50,7 +53,10 @@ TEST(SidePower, WorkersLeftOutTradersCountTowersByTheirTile) {
     spawn_unit(game, UnitKind::Trader, false, 1, 0, 0);
     EXPECT_GT(side_power(game, 0), 0.0f);
     EXPECT_EQ(army_power(game), 0.0f);  // army_power leaves Traders out
-    game.towers.push_back(Tower{.id = 9, .tile = 1});
+    Tower tower;
+    tower.id = 9;
+    tower.tile = 1;
+    game.towers.push_back(tower);
     EXPECT_GT(side_power(game, 2), 0.0f);  // the tower stands on Rival1's tile
     EXPECT_EQ(side_power(game, 3), 0.0f);
     EXPECT_GT(army_power(game), 0.0f);

@@ -45,7 +45,9 @@ TEST(PushUnit, ByGroundAndKind) {
         EXPECT_EQ(e.alive, !c.dies);
         // A unit that moves loses its path, except a walker that burns in lava.
         EXPECT_EQ(e.path.empty(), c.moves && !c.dies);
-        if (c.dies) EXPECT_EQ(e.bane, bane_lava);
+        if (c.dies) {
+            EXPECT_EQ(e.bane, bane_lava);
+        }
     }
     reset_map_size();
 }
