@@ -11,6 +11,8 @@ import os
 import re
 import sys
 
+sys.dont_write_bytecode = True
+
 import arrange as ar
 import synth
 import xm

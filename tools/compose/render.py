@@ -13,6 +13,8 @@ import struct
 import sys
 import wave
 
+sys.dont_write_bytecode = True
+
 import xm
 
 HERE = os.path.dirname(os.path.abspath(__file__))
