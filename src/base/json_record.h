@@ -279,24 +279,37 @@ bool read_record(JsonReader& r, Rec& rec, const JsonRecord<Rec>& info) {
     return json_invalid_type(r, json_expecting_text(info.name, info.kind));
 }
 
+// Writes the fields as keys of an object the caller has opened (a tagged union writes its tag
+// first, then the variant's fields).
 template <typename Rec>
-void write_record(JsonWriter& w, const Rec& rec, const JsonRecord<Rec>& info) {
-    json_begin_object(w);
+void write_record_fields(JsonWriter& w, const Rec& rec, const JsonRecord<Rec>& info) {
     for (const JsonField<Rec>& f : info.fields) {
         if (f.options.written == JsonWritten::Never) continue;
         json_key(w, f.name);
         f.write(w, rec);
     }
+}
+
+template <typename Rec>
+void write_record(JsonWriter& w, const Rec& rec, const JsonRecord<Rec>& info) {
+    json_begin_object(w);
+    write_record_fields(w, rec, info);
     json_end_object(w);
+}
+
+// Sets the fields as members of an existing object value, keys in byte order.
+template <typename Rec>
+void record_fields_to_value(JsonValue& object, const Rec& rec, const JsonRecord<Rec>& info) {
+    for (const JsonField<Rec>& f : info.fields) {
+        if (f.options.written == JsonWritten::Never) continue;
+        json_set(object, std::string(f.name), f.to_value(rec));
+    }
 }
 
 template <typename Rec>
 JsonValue record_to_value(const Rec& rec, const JsonRecord<Rec>& info) {
     JsonValue o = json_object();
-    for (const JsonField<Rec>& f : info.fields) {
-        if (f.options.written == JsonWritten::Never) continue;
-        json_set(o, std::string(f.name), f.to_value(rec));
-    }
+    record_fields_to_value(o, rec, info);
     return o;
 }
 

@@ -338,6 +338,18 @@ TEST(JsonRecord, ReadingFromAValueTreeGivesTheBareFault) {
 TEST(JsonRecord, RecordsBecomeValuesWithSortedKeys) {
     Inner in{.a = 1, .s = "x", .b = -2};
     EXPECT_EQ(json_value_text(to_json_value(in)), R"({"a":1,"b":-2,"s":"x"})");
+    // A tagged variant: the tag joins the fields, in byte order as a value, first as text.
+    JsonValue tagged = json_object();
+    json_set(tagged, "v", json_string("Inner"));
+    record_fields_to_value(tagged, in, inner_record);
+    EXPECT_EQ(json_value_text(tagged), R"({"a":1,"b":-2,"s":"x","v":"Inner"})");
+    JsonWriter w = json_writer();
+    json_begin_object(w);
+    json_key(w, "v");
+    json_write_string(w, "Inner");
+    write_record_fields(w, in, inner_record);
+    json_end_object(w);
+    EXPECT_EQ(w.out, R"({"v":"Inner","a":1,"s":"x","b":-2})");
 }
 
 // ---- a small tagged union, read the way the script records are ------------------------------
