@@ -172,6 +172,15 @@ uint64_t game_state_hash(const Game& game) {
     return f.h;
 }
 
+JsonValue write_rect_value(const TileRect& rect) {
+    JsonValue v = json_object();
+    json_set(v, "x0", json_i64(rect.x0));
+    json_set(v, "y0", json_i64(rect.y0));
+    json_set(v, "x1", json_i64(rect.x1));
+    json_set(v, "y1", json_i64(rect.y1));
+    return v;
+}
+
 CampStrength camp_strength(const std::vector<Ent>& units, bool hero) {
     uint64_t count = 0;
     float hp = 0.0f, damage = 0.0f;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/json_value.h"
 #include "model/game.h"
 
 namespace bm {
@@ -20,5 +21,8 @@ struct CampStrength {
 // The alive, free units whose hero flag equals `hero`: their number and sqrt(H x D) from the
 // unit kind table by kind and level (the units' own hit points and gear play no part).
 CampStrength camp_strength(const std::vector<Ent>& units, bool hero);
+
+// A tile rectangle as the JSON object {"x0", "y0", "x1", "y1"} of a command message.
+JsonValue write_rect_value(const TileRect& rect);
 
 }  // namespace bm

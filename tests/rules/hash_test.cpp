@@ -111,5 +111,10 @@ TEST(CampStrength, CountsFreeUnitsOfTheCampByTheKindTable) {
     EXPECT_EQ(camp_strength(units, true).count, 0u);
 }
 
+TEST(WriteRectValue, FourIntegerCorners) {
+    EXPECT_EQ(json_value_text(write_rect_value(TileRect{-3, 4, 2147483647, 0})),
+              R"({"x0":-3,"x1":2147483647,"y0":4,"y1":0})");
+}
+
 }  // namespace
 }  // namespace bm
