@@ -18,7 +18,7 @@
 #include "rules/traps.h"
 #include "rules/treasury.h"
 #include "rules/units.h"
-#include "rules/waves.h"
+#include "rules/power.h"
 #include "rules/world_step.h"
 
 namespace bm {

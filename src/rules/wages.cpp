@@ -8,6 +8,7 @@
 #include "model/feedback.h"
 #include "model/thread_state.h"
 #include "model/unit_kinds.h"
+#include "world/paths.h"
 
 namespace bm {
 namespace {
@@ -76,6 +77,18 @@ void pay_wage(Game& game, Ent& unit, std::optional<size_t> tile) {
         push_effect(game, 5, Rgba{255, 208, 48, 255}, unit.x, unit.y, 0.0f, 0.0f, 0.6f);
         queue_sound_at(game, 4, unit.x, unit.y);
     }
+}
+
+void go_fetch_wage(Game& game, Ent& unit) {
+    TileIndex from = tile_at(unit.x, unit.y);
+    std::optional<Path> path = path_to_wage_treasury(game, from, is_flyer(unit.kind));
+    if (!path) {
+        pay_wage(game, unit, std::nullopt);
+        return;
+    }
+    TileIndex last = path->empty() ? from : path->back();
+    unit.path = std::move(*path);
+    unit.job = job_at(JobKind::FetchWage, last);
 }
 
 }  // namespace bm

@@ -27,5 +27,8 @@ float payroll(const Game& game);
 
 // Settles the unit's `pay_due`, first from the gold on `tile` when it is a Treasury tile.
 void pay_wage(Game& game, Ent& unit, std::optional<size_t> tile);
+// Sends the unit to the nearest own Treasury tile that holds gold for its wage (beside the
+// Core when the side has no Treasury), or pays it on the spot when no path exists.
+void go_fetch_wage(Game& game, Ent& unit);
 
 }  // namespace bm

@@ -133,6 +133,27 @@ TEST(PayWage, TakesFromTheTileThenTheTotalAndForgivesTheRest) {
     }
 }
 
+TEST(GoFetchWage, WalksToAFullTreasuryOrIsPaidOnTheSpot) {
+    Match m(6, 3);
+    m.at(4, 1).k = TileKind::Treasury;
+    m.at(4, 1).g = 50;
+    m.game.counts[0] = 1;
+    Ent& e = m.add_unit(UnitKind::Kobold, 1.5f, 1.5f);
+    e.pay_due = 20;
+    go_fetch_wage(m.game, e);
+    EXPECT_EQ(e.job, job_at(JobKind::FetchWage, 1 * 6 + 4));
+    EXPECT_EQ(e.path.back(), TileIndex{1 * 6 + 4});
+    EXPECT_FLOAT_EQ(e.pay_due, 20);
+
+    m.at(4, 1).g = 0;  // treasury tiles but none with gold: no path, paid at once
+    e.job = job_none();
+    e.path.clear();
+    go_fetch_wage(m.game, e);
+    EXPECT_EQ(e.job, job_none());
+    EXPECT_EQ(e.pay_due, 0.0f);
+    EXPECT_FLOAT_EQ(m.game.gold, 1480);
+}
+
 TEST(ManaAndCore, RegenerateUpToTheirCaps) {
     struct Case {
         uint64_t springs;
