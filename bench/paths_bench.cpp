@@ -1,4 +1,5 @@
-// Path search speed on generated 64 x 64 and 256 x 256 maps: walking, digging and nearest-goal.
+// Path search speed on generated 64 x 64 and 256 x 256 maps: walking (across the map and short
+// trips), digging across the map and the nearest-goal search for a far treasury.
 #include "world/paths.h"
 
 #include "base/rng.h"
@@ -67,10 +68,29 @@ std::vector<std::pair<TileIndex, TileIndex>> make_pairs(const std::vector<Tile>&
     return out;
 }
 
-void run(benchmark::State& state, PathRule rule, bool nearest) {
+// Start and goal pairs on floor tiles at most 12 tiles apart on each axis, as most trips of
+// units in a dungeon are.
+std::vector<std::pair<TileIndex, TileIndex>> make_near_pairs(const std::vector<Tile>& tiles, uint32_t size,
+                                                              int count) {
+    std::vector<std::pair<TileIndex, TileIndex>> out;
+    XorShift32 rng{0xF00Du};
+    while (static_cast<int>(out.size()) < count) {
+        const TileIndex a = rng_below(rng, static_cast<uint32_t>(tiles.size()));
+        const int64_t dx = static_cast<int64_t>(rng_below(rng, 25)) - 12;
+        const int64_t dy = static_cast<int64_t>(rng_below(rng, 25)) - 12;
+        const int64_t bx = static_cast<int64_t>(a % size) + dx;
+        const int64_t by = static_cast<int64_t>(a / size) + dy;
+        if (bx < 0 || by < 0 || bx >= size || by >= size) continue;
+        const TileIndex b = static_cast<TileIndex>(by) * size + static_cast<TileIndex>(bx);
+        if (tiles[a].k == TileKind::Floor && tiles[b].k == TileKind::Floor) out.emplace_back(a, b);
+    }
+    return out;
+}
+
+void run(benchmark::State& state, PathRule rule, bool nearest, bool short_trips = false) {
     const uint32_t size = static_cast<uint32_t>(state.range(0));
     const std::vector<Tile> tiles = make_map(size);
-    const auto pairs = make_pairs(tiles, size, 64);
+    const auto pairs = short_trips ? make_near_pairs(tiles, size, 64) : make_pairs(tiles, size, 64);
     Path path;
     size_t i = 0;
     int64_t found = 0;
@@ -100,10 +120,12 @@ void run(benchmark::State& state, PathRule rule, bool nearest) {
 }
 
 void BM_PathWalking(benchmark::State& state) { run(state, PathRule::Walk, false); }
+void BM_PathWalkingShort(benchmark::State& state) { run(state, PathRule::Walk, false, true); }
 void BM_PathDigging(benchmark::State& state) { run(state, PathRule::Dig, false); }
 void BM_PathNearestTreasury(benchmark::State& state) { run(state, PathRule::Walk, true); }
 
 BENCHMARK(BM_PathWalking)->Arg(64)->Arg(256);
+BENCHMARK(BM_PathWalkingShort)->Arg(64)->Arg(256);
 BENCHMARK(BM_PathDigging)->Arg(64)->Arg(256);
 BENCHMARK(BM_PathNearestTreasury)->Arg(64)->Arg(256);
 

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <array>
-#include <functional>
 
 namespace bm {
 
@@ -17,27 +16,43 @@ namespace {
 constexpr int step_dx[8] = {0, 1, 0, -1, 1, 1, -1, -1};
 constexpr int step_dy[8] = {-1, 0, 1, 0, -1, 1, 1, -1};
 
+// The dearest single step is a straight step into Steel (3000); every open entry's cost lies
+// within that of the cost being settled, so a ring of buckets one power of two larger holds them.
+constexpr uint32_t max_step = 3000;
+constexpr uint32_t ring_size = 4096;
+static_assert(ring_size > max_step);
+
 // Working tables of one thread, grown to the largest map searched and reused: a cost or
-// predecessor entry counts only while its stamp equals the current generation.
+// predecessor entry counts only while its stamp equals the current generation. The open list is
+// a ring of buckets by cost (every step costs at least 10, so a bucket is complete once the
+// search reaches its cost); sorting a bucket by tile index gives the (cost, index) order.
+// One tile's working entry; kept together so that a neighbour costs one cache line.
+struct Node {
+    uint32_t stamp = 0;
+    uint32_t cost = 0;
+    uint32_t pred = 0;
+};
+
 struct Scratch {
-    std::vector<uint32_t> cost;
-    std::vector<uint32_t> pred;
-    std::vector<uint32_t> stamp;
-    std::vector<uint64_t> open;     // (cost << 32) | tile, a min-heap
+    std::vector<Node> nodes;
+    std::vector<std::vector<uint32_t>> buckets = std::vector<std::vector<uint32_t>>(ring_size);
+    std::vector<uint32_t> used;      // ring slots that received entries in this search
     uint32_t generation = 0;
 
     void begin(size_t n) {
-        if (stamp.size() < n) {
-            cost.resize(n);
-            pred.resize(n);
-            stamp.resize(n, 0);
-        }
-        open.clear();
+        if (nodes.size() < n) nodes.resize(n);
+        for (uint32_t slot : used) buckets[slot].clear();
+        used.clear();
         generation += 1;
         if (generation == 0) {
-            std::fill(stamp.begin(), stamp.end(), 0);
+            for (Node& node : nodes) node.stamp = 0;
             generation = 1;
         }
+    }
+    void push(uint32_t c, uint32_t tile) {
+        std::vector<uint32_t>& b = buckets[c & (ring_size - 1)];
+        if (b.empty()) used.push_back(c & (ring_size - 1));
+        b.push_back(tile);
     }
 };
 
@@ -50,11 +65,14 @@ Scratch& scratch() {
 
 bool raised(const Tile& t) { return (t.rs & rs_closed_bit) != 0; }
 
+constexpr uint64_t door_kinds = kind_bit(TileKind::Door) | kind_bit(TileKind::Drawbridge);
+constexpr uint64_t liquid_kinds = kind_bit(TileKind::Water) | kind_bit(TileKind::Lava);
+
 // The movement search may enter the tile.
-bool movement_passable(const Tile& t, bool flying) {
-    if (is_open_kind(t.k)) return true;
-    if (t.k == TileKind::Door || t.k == TileKind::Drawbridge) return !raised(t);
-    return flying && (t.k == TileKind::Water || t.k == TileKind::Lava);
+inline bool movement_passable(const Tile& t, bool flying) {
+    const uint64_t bit = kind_bit(t.k);
+    if ((open_kinds | (flying ? liquid_kinds : 0)) & bit) return true;
+    return (door_kinds & bit) != 0 && !raised(t);
 }
 
 constexpr uint64_t dig_side_blocking_kinds =
@@ -130,76 +148,87 @@ bool run_search(Path& out, const Grid& g, const SearchSpec& spec, TileIndex star
     const size_t n = g.tiles.size();
     s.begin(n);
     // Local copies keep the compiler from reloading the thread's tables after every store.
-    uint32_t* const cost = s.cost.data();
-    uint32_t* const pred = s.pred.data();
-    uint32_t* const stamp = s.stamp.data();
+    Node* const nodes = s.nodes.data();
     const uint32_t generation = s.generation;
     const Tile* const tiles = g.tiles.data();
-    std::vector<uint64_t>& open = s.open;
-    const auto heap_order = std::greater<uint64_t>();
     // Maps are at most 65536 tiles wide or high (and indices fit 32 bits), so 32-bit sizes.
     const uint32_t w = static_cast<uint32_t>(g.w);
     const uint32_t h = static_cast<uint32_t>(g.h);
+    const bool whole_grid = n >= static_cast<size_t>(w) * h && w >= 3 && h >= 3;
+    const int64_t iw = w;
+    const int64_t offset[8] = {-iw, 1, iw, -1, 1 - iw, iw + 1, iw - 1, -iw - 1};
 
-    stamp[start] = generation;
-    cost[start] = 0;
-    pred[start] = static_cast<uint32_t>(start);
-    open.push_back(static_cast<uint64_t>(start));
-    while (!open.empty()) {
-        std::pop_heap(open.begin(), open.end(), heap_order);
-        const uint64_t top = open.back();
-        open.pop_back();
-        const uint32_t c = static_cast<uint32_t>(top >> 32);
-        const uint32_t t = static_cast<uint32_t>(top);
-        if (c > cost[t]) continue;  // stale: a cheaper entry settled the tile already
+    nodes[start] = Node{generation, 0, static_cast<uint32_t>(start)};
+    s.push(0, static_cast<uint32_t>(start));
+    size_t pending = 1;
+    for (uint32_t c = 0; pending > 0; ++c) {
+        std::vector<uint32_t>& bucket = s.buckets[c & (ring_size - 1)];
+        if (bucket.empty()) continue;
+        // Nothing joins this bucket while it is worked: every step adds at least 10.
+        std::sort(bucket.begin(), bucket.end());
+        for (size_t k = 0; k < bucket.size(); ++k) {
+            const uint32_t t = bucket[k];
+            --pending;
+            if (nodes[t].cost != c) continue;  // stale: a cheaper entry settled the tile already
 
-        if (goal.test(goal.context, t)) {
-            for (uint32_t at = t; at != start; at = pred[at]) out.push_back(at);
-            std::reverse(out.begin(), out.end());
-            return true;
-        }
-
-        const uint32_t x = t % w;
-        const uint32_t y = t / w;
-        // The side tiles of a diagonal step are two of the straight neighbours: NE passes N and
-        // E, SE passes S and E, SW passes S and W, NW passes N and W.
-        uint32_t nb[8];
-        bool valid[8];
-        StepInfo info[8];
-        for (int d = 0; d < 8; ++d) {
-            const uint32_t nx = x + static_cast<uint32_t>(step_dx[d]);  // wraps to a huge value below 0
-            const uint32_t ny = y + static_cast<uint32_t>(step_dy[d]);
-            valid[d] = nx < w && ny < h;
-            if (!valid[d]) continue;
-            nb[d] = ny * w + nx;
-            valid[d] = nb[d] < n;
-            if (valid[d]) info[d] = step_info<R>(tiles[nb[d]], spec, start, nb[d]);
-        }
-        constexpr int side_a[4] = {0, 2, 2, 0};  // N, S, S, N for NE, SE, SW, NW
-        constexpr int side_b[4] = {1, 1, 3, 3};  // E, E, W, W
-        for (int d = 0; d < 8; ++d) {
-            if (!valid[d]) continue;
-            uint32_t step = 0;
-            if (d < 4) {
-                step = info[d].straight;
-                if (step == 0) continue;
-            } else {
-                const int a = side_a[d - 4];
-                const int b = side_b[d - 4];
-                if (!info[d].diagonal_target || !valid[a] || !valid[b] || !info[a].side_ok || !info[b].side_ok) {
-                    continue;
-                }
-                step = 14;
+            if (goal.test(goal.context, t)) {
+                for (uint32_t at = t; at != start; at = nodes[at].pred) out.push_back(at);
+                std::reverse(out.begin(), out.end());
+                return true;
             }
-            const uint32_t next = c + step;
-            const uint32_t m = nb[d];
-            if (stamp[m] == generation && next >= cost[m]) continue;
-            stamp[m] = generation;
-            cost[m] = next;
-            pred[m] = t;
-            open.push_back((static_cast<uint64_t>(next) << 32) | m);
-            std::push_heap(open.begin(), open.end(), heap_order);
+
+            const uint32_t x = t % w;
+            const uint32_t y = t / w;
+            // The side tiles of a diagonal step are two of the straight neighbours: NE passes N
+            // and E, SE passes S and E, SW passes S and W, NW passes N and W.
+            uint32_t nb[8];
+            bool valid[8];
+            StepInfo info[8];
+            if (whole_grid && x - 1 < w - 2 && y - 1 < h - 2) {
+                // Away from the edge every neighbour exists (x - 1 wraps when x is 0).
+                for (int d = 0; d < 8; ++d) {
+                    nb[d] = t + static_cast<uint32_t>(offset[d]);
+                    valid[d] = true;
+                    info[d] = step_info<R>(tiles[nb[d]], spec, start, nb[d]);
+                }
+            } else {
+                for (int d = 0; d < 8; ++d) {
+                    const uint32_t nx = x + static_cast<uint32_t>(step_dx[d]);  // wraps to a huge value below 0
+                    const uint32_t ny = y + static_cast<uint32_t>(step_dy[d]);
+                    valid[d] = nx < w && ny < h;
+                    if (!valid[d]) continue;
+                    nb[d] = ny * w + nx;
+                    valid[d] = nb[d] < n;
+                    if (valid[d]) info[d] = step_info<R>(tiles[nb[d]], spec, start, nb[d]);
+                }
+            }
+            constexpr int side_a[4] = {0, 2, 2, 0};  // N, S, S, N for NE, SE, SW, NW
+            constexpr int side_b[4] = {1, 1, 3, 3};  // E, E, W, W
+            for (int d = 0; d < 8; ++d) {
+                if (!valid[d]) continue;
+                uint32_t step = 0;
+                if (d < 4) {
+                    step = info[d].straight;
+                    if (step == 0) continue;
+                } else {
+                    const int a = side_a[d - 4];
+                    const int b = side_b[d - 4];
+                    if (!info[d].diagonal_target || !valid[a] || !valid[b] || !info[a].side_ok ||
+                        !info[b].side_ok) {
+                        continue;
+                    }
+                    step = 14;
+                }
+                const uint32_t next = c + step;
+                const uint32_t m = nb[d];
+                Node& node = nodes[m];
+                if (node.stamp == generation && next >= node.cost) continue;
+                node = Node{generation, next, t};
+                s.push(next, m);
+                ++pending;
+            }
         }
+        bucket.clear();
     }
     return false;
 }
