@@ -558,9 +558,9 @@ DRUM_HITS = {
     "t": ("tom", 38), "T": ("tom", 50), "l": ("lowtom", 42), "L": ("lowtom", 54),
     "b": ("boom", 50), "B": ("boom", 62), "p": ("timpani", 44), "P": ("timpani", 58),
     "C": ("crash", 40), "m": ("metal", 28), "M": ("metal", 42), "n": ("chain", 30),
-    "d": ("drip", 30), "h": ("hat", 28), "H": ("hat", 40), "o": ("openhat", 30),
-    "x": ("shaker", 26), "X": ("shaker", 36), "r": ("rim", 30), "R": ("rim", 40),
-    "w": ("brush", 28), "W": ("brush", 38),
+    "d": ("drip", 30), "h": ("hat", 36), "H": ("hat", 50), "o": ("openhat", 36),
+    "x": ("shaker", 32), "X": ("shaker", 44), "r": ("rim", 34), "R": ("rim", 46),
+    "w": ("brush", 34), "W": ("brush", 46),
 }
 
 E = "." * 16

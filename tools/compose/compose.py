@@ -38,6 +38,8 @@ WIDE = {"surface1", "surface2", "surface3", "surface4", "surface_battle1"}
 DEFAULT_RANGES = {"lead": (65, 84), "ctr": (52, 70), "ctr2": (57, 76), "pad": (50, 67), "arp": (60, 84),
                   "bass": (36, 52)}
 WARN_CHORDS = False
+# The bass carries most of the energy but is heard less than the tune: keep it under the lead.
+ROLE_MIX = {"lead": 1.1, "bass": 0.8}
 ROLE_ORDER = ["lead", "ctr", "ctr2", "pad", "arp", "bass", "drum"]
 
 
@@ -222,7 +224,7 @@ def arrange_section(m, name, state):
     for role, arg, inst in parts:
         if role != "drum" and inst not in m.instruments:
             raise ar.ScoreError("section %s: no instrument '%s'" % (name, inst))
-        vol = m.instruments[inst]["vol"] if role != "drum" else 0
+        vol = round(m.instruments[inst]["vol"] * ROLE_MIX.get(role, 1.0)) if role != "drum" else 0
         lo, hi = m.ranges.get(role, (48, 84))
         if role in ("lead", "ctr", "ctr2"):
             if arg.startswith("m") or arg.startswith("="):

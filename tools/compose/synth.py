@@ -33,7 +33,12 @@ def additive_cycle(period, partials):
             if k < period / 2:
                 x += a * math.sin(TAU * k * n / period + ph)
         out.append(x)
-    return normalise(out)
+    start = 0
+    for i in range(period):
+        if out[i - 1] <= 0.0 < out[i]:
+            start = i
+            break
+    return normalise(out[start:] + out[:start])
 
 
 def _harm(n, amp_fn, phase=0.0):
@@ -186,8 +191,8 @@ def drum_sample(name):
                           for i, z in enumerate(nz)], 0.8), 12
     if name in ("hat", "openhat"):
         rate = rate_of(24)
-        tau = 0.012 if name == "hat" else 0.09
-        n = int((0.05 if name == "hat" else 0.22) * rate)
+        tau = 0.02 if name == "hat" else 0.09
+        n = int((0.07 if name == "hat" else 0.22) * rate)
         nz = _highpass(_noise(4, n), 0.35)
         return normalise([z * math.exp(-i / rate / tau) for i, z in enumerate(nz)]), 24
     if name == "shaker":
