@@ -145,14 +145,14 @@ void replace_all(std::string& text, std::string_view from, std::string_view to) 
 }
 
 const std::string* find_text(const Language& language, std::string_view key) {
-    auto it = language.texts.find(std::string(key));
+    auto it = language.texts.find(key);
     return it == language.texts.end() ? nullptr : &it->second;
 }
 
 }  // namespace
 
-std::unordered_map<std::string, std::string> parse_language_text(std::string_view text) {
-    std::unordered_map<std::string, std::string> texts;
+TextMap parse_language_text(std::string_view text) {
+    TextMap texts;
     while (!text.empty()) {
         const size_t newline = text.find('\n');
         std::string_view line = text.substr(0, newline);

@@ -1,7 +1,9 @@
 // lang: the language catalogue and every text lookup of the game.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,10 +13,19 @@
 
 namespace bm {
 
-// One built-in language: its two-letter code and its key -> text map (byte-exact keys).
+// Hashes keys as bytes, so that lookups by string_view need no temporary string.
+struct TextKeyHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+};
+
+// Key -> text, compared byte for byte.
+using TextMap = std::unordered_map<std::string, std::string, TextKeyHash, std::equal_to<>>;
+
+// One built-in language: its two-letter code and its texts.
 struct Language {
     std::string code;
-    std::unordered_map<std::string, std::string> texts;
+    TextMap texts;
 };
 
 // The language state of one thread; English (index 0) is current until another is selected.
@@ -24,7 +35,7 @@ struct LanguageCatalogue {
 };
 
 // Parses a language file: `key = text` lines, `#` comments, later keys replace earlier ones.
-std::unordered_map<std::string, std::string> parse_language_text(std::string_view text);
+TextMap parse_language_text(std::string_view text);
 
 // The text of `key` in the catalogue's current language, else English (index 0), else the key.
 std::string lookup_text(const LanguageCatalogue& catalogue, std::string_view key);
