@@ -138,6 +138,14 @@ def nearest_in(p, pcs, prefer=0):
     return best if best is not None else p
 
 
+def next_tone(p, pcs, direction):
+    """The nearest pitch strictly above (direction 1) or below (-1) p whose class is in pcs."""
+    q = p + direction
+    while q % 12 not in pcs:
+        q += direction
+    return q
+
+
 def fit_range(p, lo, hi):
     while p > hi:
         p -= 12
@@ -256,7 +264,7 @@ def gen_melody(sec, mel_id, variant, lo, hi, base_vol):
     vary_third_bar = rng_v.random() < 0.3
     centre = (lo + hi) // 2
     out = []
-    prev = None
+    prev = prev2 = None
     for bar in range(4):
         letter = form[bar]
         if letter == "a":
@@ -289,6 +297,14 @@ def gen_melody(sec, mel_id, variant, lo, hi, base_vol):
                 strong = row % 8 == 0 or ln >= 6 or (row % 4 == 0 and ln >= 4)
                 if strong and p % 12 not in ch.pcs:
                     p = nearest_in(p, ch.pcs, prefer=s)
+                    if p == prev and s != 0:
+                        # a step that lands off the chord moves on to the next chord tone
+                        p = next_tone(prev, ch.pcs, 1 if s > 0 else -1)
+                if p == prev and prev == prev2:
+                    # three equal notes in a row sound stuck: lean towards the phrase's target
+                    p = next_tone(prev, ch.pcs if strong else pcs, 1 if target >= prev else -1)
+                if p > hi + 2 or p < lo - 2:
+                    p = next_tone(prev, ch.pcs, -1 if p > hi else 1)
             if letter == "c" and i == len(rh) - 1:
                 goal = {ch.root, ch.third()}
                 if m.tonic in ch.pcs:
@@ -299,7 +315,7 @@ def gen_melody(sec, mel_id, variant, lo, hi, base_vol):
             p = max(lo - 2, min(hi + 2, p))
             vol = base_vol + (4 if st == 0 else 0) - (3 if ln <= 1 else 0)
             out.append(note(row, ln, p, clamp_vol(vol)))
-            prev = p
+            prev2, prev = prev, p
     return out
 
 
