@@ -1,6 +1,7 @@
 """Turns a parsed score into pattern events: harmony, melodies, counter lines, pads, arpeggios,
 bass lines and drums, one 64-row section at a time."""
 
+import itertools
 import random
 
 ROWS = 64
@@ -129,13 +130,12 @@ def scale_step(p, n, pcs):
 
 
 def nearest_in(p, pcs, prefer=0):
-    best = None
+    """The pitch nearest p whose class is in pcs; ties go up, or down when prefer < 0."""
     for off in range(0, 12):
-        cands = [p + off, p - off] if prefer >= 0 else [p - off, p + off]
-        for c in cands:
+        for c in ([p + off, p - off] if prefer >= 0 else [p - off, p + off]):
             if c % 12 in pcs:
                 return c
-    return best if best is not None else p
+    return p
 
 
 def next_tone(p, pcs, direction):
@@ -225,12 +225,11 @@ def make_motif(rng, density, style, cadence=False):
 # ---------------------------------------------------------------- section context
 
 class Section:
-    def __init__(self, module, name, chords, parts):
+    def __init__(self, module, name, chords):
         self.module = module
         self.name = name
-        self.chords = chords          # per row
-        self.parts = parts            # role -> (arg, instrument)
-        self.lead_notes = []          # (row, length, pitch, vol)
+        self.chords = chords          # one Chord per row
+        self.lead_notes = []          # (row, length, pitch, vol) of the lead, for the counters
 
     def chord(self, row):
         return self.chords[min(row, ROWS - 1)]
@@ -319,7 +318,7 @@ def gen_melody(sec, mel_id, variant, lo, hi, base_vol):
     return out
 
 
-def parse_line(m, text):
+def parse_line(text):
     """A written line: 'C5:4 D5:2 r:2 ...' (pitch or r, then length in rows)."""
     out = []
     row = 0
@@ -404,7 +403,6 @@ def voicing(ch, n, prev, lo, hi):
     while len(tones) < n:
         tones.append(tones[len(tones) % len(ch.tones)])
     best = None
-    import itertools
     for perm in set(itertools.permutations(tones)):
         ps = []
         cost = 0.0

@@ -93,13 +93,13 @@ def parse_scores(paths):
                         continue
                     if cur is None:
                         raise ar.ScoreError("no module started")
-                    parse_line(cur, head, args, line)
+                    parse_score_line(cur, head, args, line)
                 except (ar.ScoreError, KeyError, ValueError, IndexError) as e:
                     sys.exit("%s: %s" % (where, e))
     return modules
 
 
-def parse_line(m, head, args, line):
+def parse_score_line(m, head, args, line):
     if head == "title":
         m.title = line.split(None, 1)[1]
         if len(m.title) > 20:
@@ -188,7 +188,7 @@ def melody_notes(m, sec, arg, lo, hi, vol):
         shift += 12 if arg[-1] == "^" else -12
         arg = arg[:-1]
     if arg.startswith("="):
-        notes = [(r, ln, p, ar.clamp_vol(vol + dv)) for r, ln, p, dv in ar.parse_line(m, m.lines[arg[1:]])]
+        notes = [(r, ln, p, ar.clamp_vol(vol + dv)) for r, ln, p, dv in ar.parse_line(m.lines[arg[1:]])]
     else:
         mel_id, _, variant = arg.partition("/")
         notes = ar.gen_melody(sec, mel_id, variant or "1", lo, hi, vol)
@@ -217,7 +217,7 @@ def layout(m):
 
 def arrange_section(m, name, state):
     chord_tokens, part_tokens = m.sections[name]
-    sec = ar.Section(m, name, chords_per_row(m, chord_tokens), {})
+    sec = ar.Section(m, name, chords_per_row(m, chord_tokens))
     parts = [parse_part(t) for t in part_tokens]
     parts.sort(key=lambda p: ROLE_ORDER.index(p[0]))
     lanes = {}      # channel name -> list of (row, length or None, pitch or drum name, instrument, vol)
