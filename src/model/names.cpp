@@ -1,10 +1,18 @@
-// names: the translated cause of death.
+// names: unit references in messages and the translated cause of death.
 #include "model/names.h"
 
 #include "base/lang.h"
 #include "model/unit_kinds.h"
 
 namespace bm {
+
+std::string unit_ref(const Ent& unit) {
+    if (unit.name != 0) {
+        return "%" + std::to_string(static_cast<unsigned>(unit.kind)) + "." + std::to_string(unit.name) + "." +
+               std::to_string(unit.level);
+    }
+    return "@" + std::string(unit_kind_info(unit.kind).name);
+}
 
 std::string death_cause_text(uint8_t bane) {
     if (bane >= 1 && bane <= unit_kind_count) {

@@ -17,16 +17,17 @@
 
 namespace bm {
 
-// An owned child node with value semantics: copying copies the subtree.
+// An owned child node with value semantics: copying copies the subtree. Only a moved-from box
+// is empty; it copies and compares as empty.
 template <typename T>
 class Boxed {
 public:
     Boxed() : p_(std::make_unique<T>()) {}
     Boxed(T value) : p_(std::make_unique<T>(std::move(value))) {}
-    Boxed(const Boxed& o) : p_(std::make_unique<T>(*o.p_)) {}
+    Boxed(const Boxed& o) : p_(o.p_ ? std::make_unique<T>(*o.p_) : nullptr) {}
     Boxed(Boxed&& o) noexcept : p_(std::move(o.p_)) {}
     Boxed& operator=(const Boxed& o) {
-        if (this != &o) p_ = std::make_unique<T>(*o.p_);
+        if (this != &o) p_ = o.p_ ? std::make_unique<T>(*o.p_) : nullptr;
         return *this;
     }
     Boxed& operator=(Boxed&& o) noexcept {
@@ -39,7 +40,10 @@ public:
     const T& operator*() const { return *p_; }
     T* operator->() { return p_.get(); }
     const T* operator->() const { return p_.get(); }
-    friend bool operator==(const Boxed& a, const Boxed& b) { return *a.p_ == *b.p_; }
+    friend bool operator==(const Boxed& a, const Boxed& b) {
+        if (!a.p_ || !b.p_) return a.p_ == b.p_;
+        return *a.p_ == *b.p_;
+    }
 
 private:
     std::unique_ptr<T> p_;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 
 namespace bm {
 
@@ -56,10 +57,34 @@ struct Scratch {
     }
 };
 
-Scratch& scratch() {
-    static thread_local Scratch s;
-    return s;
+// One set of tables per nesting level, so that a goal test may itself run a search.
+struct ScratchPool {
+    std::vector<std::unique_ptr<Scratch>> levels;
+    size_t depth = 0;
+};
+
+ScratchPool& scratch_pool() {
+    static thread_local ScratchPool pool;
+    return pool;
 }
+
+// Takes the tables of the next nesting level for the length of one search.
+class ScratchLease {
+public:
+    ScratchLease() : pool_(scratch_pool()) {
+        if (pool_.levels.size() <= pool_.depth) pool_.levels.push_back(std::make_unique<Scratch>());
+        scratch_ = pool_.levels[pool_.depth].get();
+        ++pool_.depth;
+    }
+    ~ScratchLease() { --pool_.depth; }
+    ScratchLease(const ScratchLease&) = delete;
+    ScratchLease& operator=(const ScratchLease&) = delete;
+    Scratch& get() { return *scratch_; }
+
+private:
+    ScratchPool& pool_;
+    Scratch* scratch_;
+};
 
 // ---- step rules ---------------------------------------------------------------------------
 
@@ -144,7 +169,8 @@ StepInfo step_info(const Tile& t, const SearchSpec& spec, TileIndex start, TileI
 
 template <PathRule R>
 bool run_search(Path& out, const Grid& g, const SearchSpec& spec, TileIndex start, GoalTest goal) {
-    Scratch& s = scratch();
+    ScratchLease lease;
+    Scratch& s = lease.get();
     const size_t n = g.tiles.size();
     s.begin(n);
     // Local copies keep the compiler from reloading the thread's tables after every store.

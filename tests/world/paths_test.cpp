@@ -253,6 +253,19 @@ TEST_F(Paths, TargetCoreByTheSidesHeart) {
     EXPECT_FALSE(path_to_target_core(tiles, at(0, 0), false, 6).has_value());
 }
 
+TEST_F(Paths, AGoalTestMayRunASearchOfItsOwn) {
+    auto tiles = grid({".....", ".###.", "....."});
+    const std::span<const Tile> view(tiles);
+    // The goal: a tile from which the far corner is reachable in exactly 4 steps.
+    auto p = nearest_path(view, at(0, 0), false, [&](TileIndex t) {
+        auto inner = find_path_walking(view, t, at(4, 2));
+        return inner && inner->size() == 4;
+    });
+    ASSERT_TRUE(p.has_value());
+    EXPECT_EQ(p->back(), at(2, 0));  // cost 20 like (0, 2), and the lower index
+    EXPECT_EQ(find_path_walking(view, at(0, 0), at(4, 0)), pts({{1, 0}, {2, 0}, {3, 0}, {4, 0}}));
+}
+
 TEST_F(Paths, RepeatedSearchesGiveTheSameAnswer) {
     // The reused tables must not leak one search's costs into the next.
     auto tiles = grid({"....", ".EE.", "...."});
