@@ -295,6 +295,12 @@ std::optional<Path> dig_path_to(std::span<const Tile> tiles, TileIndex start, Ti
     return to_tile(tiles, SearchSpec{PathRule::Dig}, start, goal);
 }
 
+std::optional<Path> dig_path_to(const std::optional<Path>& held, std::span<const Tile> tiles, TileIndex start,
+                                TileIndex goal) {
+    if (held) return held;
+    return dig_path_to(tiles, start, goal);
+}
+
 std::optional<Path> find_dig_path_to_core(std::span<const Tile> tiles, TileIndex start) {
     return search_path(tiles, SearchSpec{PathRule::Dig}, start,
                        [tiles](TileIndex t) { return adjacent_core(tiles, t, Side::Player).has_value(); });

@@ -73,6 +73,11 @@ std::optional<Path> find_path_walking(std::span<const Tile> tiles, TileIndex sta
 // The digging search to `goal`.
 std::optional<Path> dig_path_to(std::span<const Tile> tiles, TileIndex start, TileIndex goal);
 
+// A path already held is kept (a hero does not replace the path it has); otherwise the digging
+// search to `goal`.
+std::optional<Path> dig_path_to(const std::optional<Path>& held, std::span<const Tile> tiles, TileIndex start,
+                                TileIndex goal);
+
 // The digging search to any tile beside a Core owned by Player.
 std::optional<Path> find_dig_path_to_core(std::span<const Tile> tiles, TileIndex start);
 

@@ -146,6 +146,13 @@ TEST_F(Paths, DiggingCostsByKind) {
     EXPECT_EQ(dig_path_to(steel, at(0, 0), at(2, 0)), pts({{1, 0}, {2, 0}}));
 }
 
+TEST_F(Paths, AHeldPathIsNotReplaced) {
+    auto tiles = grid({"...."});
+    const std::optional<Path> held = pts({{1, 0}});
+    EXPECT_EQ(dig_path_to(held, tiles, at(0, 0), at(3, 0)), held);
+    EXPECT_EQ(dig_path_to(std::nullopt, tiles, at(0, 0), at(3, 0)), pts({{1, 0}, {2, 0}, {3, 0}}));
+}
+
 TEST_F(Paths, DigPathToCoreStopsBesideThePlayersCore) {
     auto tiles = grid({"..EE",
                        "#EEC",
