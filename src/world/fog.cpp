@@ -1,0 +1,257 @@
+// fog: which tiles the local player sees now and which it has ever seen.
+#include "world/fog.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "base/numeric.h"
+#include "model/game.h"
+#include "model/thread_state.h"
+#include "world/masters.h"
+
+namespace bm {
+namespace {
+
+constexpr uint64_t sight_stopping_kinds =
+    kind_bit(TileKind::Rock) | kind_bit(TileKind::Earth) | kind_bit(TileKind::Gold) |
+    kind_bit(TileKind::Silver) | kind_bit(TileKind::Ruby) | kind_bit(TileKind::Diamond) |
+    kind_bit(TileKind::Steel);
+
+constexpr float fog_period = 0.4f;
+
+struct Area {
+    int32_t w;
+    int32_t h;
+    bool on_map(int32_t x, int32_t y) const { return x >= 0 && x < w && y >= 0 && y < h; }
+    size_t index(int32_t x, int32_t y) const { return static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x); }
+};
+
+struct Rect {
+    int32_t x0;
+    int32_t y0;
+    int32_t x1;
+    int32_t y1;
+    bool contains(int32_t x, int32_t y) const { return x >= x0 && x <= x1 && y >= y0 && y <= y1; }
+};
+
+// Top-left of the acting side's Core: the map's core for side 0, else the least column and the
+// least row of that side's Core tiles, or the map's core when it has none.
+TilePoint base_corner(const Game& game, const Area& a) {
+    if (game.cur_side == player_side) return game.map.core;
+    const Side owner = owner_of_side(game.cur_side);
+    int32_t min_x = INT32_MAX;
+    int32_t min_y = INT32_MAX;
+    for (int32_t y = 0; y < a.h; ++y) {
+        for (int32_t x = 0; x < a.w; ++x) {
+            const Tile& t = game.map.t[a.index(x, y)];
+            if (t.k != TileKind::Core || t.o != owner) continue;
+            min_x = std::min(min_x, x);
+            min_y = std::min(min_y, y);
+        }
+    }
+    if (min_x == INT32_MAX) return game.map.core;
+    return {min_x, min_y};
+}
+
+Rect base_rect(TilePoint corner) { return {corner.x - 3, corner.y - 3, corner.x + 5, corner.y + 5}; }
+
+float sky_weather_factor(const Weather& weather) {
+    if (weather.shown == 2) return weather.level;
+    if (weather.shown == 3) return weather.level * 0.4f;
+    return 0.0f;
+}
+
+float tower_sight_base(TowerKind kind) {
+    switch (kind) {
+    case TowerKind::Arrow: return 6.0f;
+    case TowerKind::Cannon: return 8.5f;
+    case TowerKind::Magic: return 7.0f;
+    case TowerKind::Rune: return 10.0f;
+    }
+    return 6.0f;
+}
+
+struct Source {
+    size_t tile;
+    int32_t radius;
+};
+
+// Breadth-first sight over the eight directions: a blocking tile is seen but not seen through,
+// and a source inside the base sees only within the base.
+class SightFlood {
+public:
+    explicit SightFlood(size_t n) : stamps_(n, 0) { queue_.reserve(1024); }
+
+    void flood(const Map& map, const Area& a, const Rect& base, Source src, std::vector<uint8_t>& seen) {
+        ++stamp_;
+        static constexpr int32_t dxs[8] = {0, 1, 0, -1, 1, 1, -1, -1};
+        static constexpr int32_t dys[8] = {-1, 0, 1, 0, -1, 1, 1, -1};
+        const int32_t sx = static_cast<int32_t>(src.tile % static_cast<size_t>(a.w));
+        const int32_t sy = static_cast<int32_t>(src.tile / static_cast<size_t>(a.w));
+        const bool inside_base = base.contains(sx, sy);
+        queue_.clear();
+        stamps_[src.tile] = stamp_;
+        queue_.push_back({src.tile, 0});
+        for (size_t head = 0; head < queue_.size(); ++head) {
+            const auto [t, d] = queue_[head];
+            seen[t] = 1;
+            if (d >= src.radius) continue;
+            if (t != src.tile && kind_in(map.t[t].k, sight_stopping_kinds)) continue;
+            const int32_t x = static_cast<int32_t>(t % static_cast<size_t>(a.w));
+            const int32_t y = static_cast<int32_t>(t / static_cast<size_t>(a.w));
+            for (int dir = 0; dir < 8; ++dir) {
+                const int32_t nx = x + dxs[dir];
+                const int32_t ny = y + dys[dir];
+                if (!a.on_map(nx, ny)) continue;
+                if (inside_base && !base.contains(nx, ny)) continue;
+                const size_t ni = a.index(nx, ny);
+                if (stamps_[ni] == stamp_) continue;
+                stamps_[ni] = stamp_;
+                queue_.push_back({ni, d + 1});
+            }
+        }
+    }
+
+private:
+    struct Entry {
+        size_t tile;
+        int32_t d;
+    };
+    std::vector<uint32_t> stamps_;
+    std::vector<Entry> queue_;
+    uint32_t stamp_ = 0;
+};
+
+bool in_list(const std::vector<SideIndex>& list, SideIndex side) {
+    return std::find(list.begin(), list.end(), side) != list.end();
+}
+
+void recompute(Game& game, const Area& a) {
+    const size_t n = static_cast<size_t>(a.w) * static_cast<size_t>(a.h);
+    Map& map = game.map;
+    std::vector<uint8_t> seen(n, 0);
+
+    std::array<bool, side_count> friendly{};
+    friendly[static_cast<size_t>(game.cur_owner)] = true;
+    for (SideIndex s : {SideIndex{0}, SideIndex{2}, SideIndex{3}, SideIndex{4}})
+        if (s != game.cur_side && are_allied(game, game.cur_side, s)) friendly[static_cast<size_t>(s) + 1] = true;
+    auto is_friendly = [&](Side o) {
+        const size_t i = static_cast<size_t>(o);
+        return i < friendly.size() && friendly[i];
+    };
+
+    const Rect base = base_rect(base_corner(game, a));
+    for (int32_t y = 0; y < a.h; ++y) {
+        for (int32_t x = 0; x < a.w; ++x) {
+            if (!is_friendly(map.t[a.index(x, y)].o)) continue;
+            const bool in_base = base.contains(x, y);
+            for (int32_t ty = y - 1; ty <= y + 1; ++ty)
+                for (int32_t tx = x - 1; tx <= x + 1; ++tx)
+                    if (a.on_map(tx, ty) && (!in_base || base.contains(tx, ty))) seen[a.index(tx, ty)] = 1;
+        }
+    }
+    for (int32_t y = base.y0; y <= base.y1; ++y)
+        for (int32_t x = base.x0; x <= base.x1; ++x)
+            if (a.on_map(x, y)) seen[a.index(x, y)] = 1;
+
+    std::vector<Source> sources;
+    const float weather = sky_weather_factor(game.weather);
+    const int32_t sky_radius = std::max(2, round_i32((1.0f - 0.5f * weather) * 6.0f));
+    for (const Ent& e : game.ents) {
+        if (!e.alive || e.held || e.hero || e.chained) continue;
+        if (e.side != game.cur_side && !are_allied(game, game.cur_side, e.side)) continue;
+        const size_t tile = tile_at(e.x, e.y);
+        const bool sky = tile < map.sky.size() && map.sky[tile];
+        sources.push_back({tile, sky ? sky_radius : 6});
+    }
+    for (const Tower& t : game.towers) {
+        if (t.hero || t.tile >= n) continue;
+        if (!game.masters.empty() && !is_friendly(map.t[t.tile].o)) continue;
+        const float reach = tower_sight_base(t.kind) + 0.75f * (static_cast<float>(t.level) - 1.0f);
+        sources.push_back({static_cast<size_t>(t.tile), to_i32(reach) + 1});
+    }
+    SightFlood flood(n);
+    for (const Source& s : sources) flood.flood(map, a, base, s, seen);
+
+    if (map.explored.size() != n) map.explored.assign(n, false);
+    for (int32_t y = 0; y < a.h; ++y) {
+        for (int32_t x = 0; x < a.w; ++x) {
+            if (!seen[a.index(x, y)]) continue;
+            for (int32_t ty = std::max(y - 3, 0); ty <= std::min(y + 3, a.h - 1); ++ty)
+                for (int32_t tx = std::max(x - 3, 0); tx <= std::min(x + 3, a.w - 1); ++tx)
+                    map.explored[a.index(tx, ty)] = true;
+        }
+    }
+
+    for (const auto& r : game.reveals) {
+        const int32_t rx = to_i32(r.x);
+        const int32_t ry = to_i32(r.y);
+        for (int32_t ty = ry - 8; ty <= ry + 8; ++ty) {
+            for (int32_t tx = rx - 8; tx <= rx + 8; ++tx) {
+                if (!a.on_map(tx, ty)) continue;
+                const float dx = static_cast<float>(tx) + 0.5f - r.x;
+                const float dy = static_cast<float>(ty) + 0.5f - r.y;
+                if (dx * dx + dy * dy <= 64.0f) seen[a.index(tx, ty)] = 1;
+            }
+        }
+    }
+
+    map.visible.assign(n, false);
+    for (size_t i = 0; i < n; ++i)
+        if (seen[i]) map.visible[i] = true;
+}
+
+}  // namespace
+
+void update_fog(Game& game, float dt) {
+    Map& map = game.map;
+    if (map.explored.empty()) return;
+    game.fog_timer -= dt;
+    if (game.fog_timer > 0.0f) return;
+    game.fog_timer = fog_period;
+
+    const MapSize size = map_size();
+    const Area a{static_cast<int32_t>(size.w), static_cast<int32_t>(size.h)};
+    const size_t n = static_cast<size_t>(a.w) * static_cast<size_t>(a.h);
+    if (map.visible.size() != n) map.visible.assign(n, false);
+
+    if (game.session_mode != 2 && in_list(game.out_sides, game.viewer_side)) {
+        map.visible.assign(n, true);
+        map.explored.assign(n, true);
+        return;
+    }
+    recompute(game, a);
+}
+
+void reset_fog(Game& game) {
+    const MapSize size = map_size();
+    const Area a{static_cast<int32_t>(size.w), static_cast<int32_t>(size.h)};
+    const size_t n = static_cast<size_t>(a.w) * static_cast<size_t>(a.h);
+    Map& map = game.map;
+    map.explored.assign(n, false);
+    map.visible.assign(n, false);
+    game.fog_timer = 0.0f;
+
+    const TilePoint c = base_corner(game, a);
+    if (!map.portals.empty()) {
+        const TilePoint* nearest = &map.portals.front();
+        int64_t best = INT64_MAX;
+        for (const TilePoint& p : map.portals) {
+            const int64_t dx = p.x - c.x;
+            const int64_t dy = p.y - c.y;
+            const int64_t d = dx * dx + dy * dy;
+            if (d < best) {
+                best = d;
+                nearest = &p;
+            }
+        }
+        for (int32_t y = nearest->y - 3; y <= nearest->y + 5; ++y)
+            for (int32_t x = nearest->x - 3; x <= nearest->x + 5; ++x)
+                if (a.on_map(x, y)) map.explored[a.index(x, y)] = true;
+    }
+    update_fog(game, 1.0f);
+}
+
+}  // namespace bm

@@ -1,0 +1,17 @@
+// fog: which tiles the local player sees now and which it has ever seen.
+#pragma once
+
+namespace bm {
+
+struct Game;
+
+// Starts the fog of a freshly built game: both tile sets cleared to the map's size, the
+// surroundings of the portal nearest the acting side's base explored, and the first view
+// computed at once. Call once the map, sides and masters are in place.
+void reset_fog(Game& game);
+
+// Recomputes the visible and explored sets for the acting side and its allies, at most every
+// 0.4 s of the dt passed in (seconds). A game that never had its fog reset has none.
+void update_fog(Game& game, float dt);
+
+}  // namespace bm
