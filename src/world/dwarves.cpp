@@ -124,10 +124,9 @@ void carve_room(Map& map, XorShift32& rng, int32_t w, int32_t x, int32_t y) {
     }
 }
 
-void fill_hoard(Map& map, XorShift32& rng, int32_t w, int32_t x, int32_t y, float distance) {
-    int32_t total = to_i32(std::min(distance * 20.0f + 1500.0f, 4000.0f));
-    const int32_t slots = std::clamp((total + 499) / 500, 1, 8);
-    for (int32_t i = 0; i < slots; ++i) {
+void fill_hoard(Map& map, XorShift32& rng, int32_t w, int32_t x, int32_t y, const DwarfCaveStrength& strength) {
+    int32_t total = strength.hoard;
+    for (int32_t i = 0; i < strength.slots; ++i) {
         const HoardSlot s = hoard_slots[i];
         Tile& t = map.t[static_cast<size_t>(y + s.dy) * static_cast<size_t>(w) + static_cast<size_t>(x + s.dx)];
         t.k = TileKind::Treasury;
@@ -138,8 +137,7 @@ void fill_hoard(Map& map, XorShift32& rng, int32_t w, int32_t x, int32_t y, floa
     }
 }
 
-void place_dwarves(Game& game, int32_t x, int32_t y, float distance, uint32_t level) {
-    const int32_t count = 4 + (distance > 60.0f ? 1 : 0) + (distance > 100.0f ? 1 : 0);
+void place_dwarves(Game& game, int32_t x, int32_t y, int32_t count, uint32_t level) {
     const float hx = static_cast<float>(x) + 0.5f;
     const float hy = static_cast<float>(y) + 0.5f;
     for (int32_t i = 0; i < count; ++i) {
@@ -153,6 +151,15 @@ void place_dwarves(Game& game, int32_t x, int32_t y, float distance, uint32_t le
 }
 
 }  // namespace
+
+DwarfCaveStrength dwarf_cave_strength(float distance) {
+    DwarfCaveStrength s;
+    s.hoard = to_i32(std::min(distance * 20.0f + 1500.0f, 4000.0f));
+    s.slots = std::clamp((s.hoard + 499) / 500, 1, 8);
+    s.dwarves = 4 + (distance > 60.0f ? 1 : 0) + (distance > 100.0f ? 1 : 0);
+    s.level = static_cast<uint32_t>(std::min(to_i32(distance / 30.0f) + 2, 7));
+    return s;
+}
 
 void generate_dwarf_caves(Game& game, uint32_t seed) {
     const MapSize size = map_size();
@@ -178,13 +185,13 @@ void generate_dwarf_caves(Game& game, uint32_t seed) {
         const float dx = static_cast<float>(x - (game.map.core.x + 1));
         const float dy = static_cast<float>(y - (game.map.core.y + 1));
         const float distance = std::sqrt(dx * dx + dy * dy);
-        fill_hoard(game.map, rng, w, x, y, distance);
+        const DwarfCaveStrength strength = dwarf_cave_strength(distance);
+        fill_hoard(game.map, rng, w, x, y, strength);
         if (rng_real(rng) < 0.3f)
             game.map.t[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)].k = TileKind::RuneChest;
 
-        const uint32_t level = static_cast<uint32_t>(std::min(to_i32(distance / 30.0f) + 2, 7));
-        place_dwarves(game, x, y, distance, level);
-        game.dwarf_caves.push_back(DwarfCave{.at = site.at, .base = level});
+        place_dwarves(game, x, y, strength.dwarves, strength.level);
+        game.dwarf_caves.push_back(DwarfCave{.at = site.at, .base = strength.level});
     }
 }
 

@@ -176,6 +176,27 @@ HelperBonus helper_bonus(std::span<const Ent> units, TileIndex tile) {
     return {n, 1.0f + 0.25f * static_cast<float>(n)};
 }
 
+std::optional<std::vector<TileIndex>> path_to_dig_job(std::span<const Tile> tiles, TileIndex start, uint32_t key,
+                                                      SideIndex side) {
+    return nearest_path(tiles, start, false,
+                        [&](TileIndex t) { return marked_dig_tile_near(tiles, t, key, side).has_value(); });
+}
+
+std::optional<std::vector<TileIndex>> path_to_damaged_tower(const Game& game, TileIndex start) {
+    return nearest_path(std::span<const Tile>(game.map.t), start, false,
+                        [&](TileIndex t) { return tower_needs_repair(game.towers, t).has_value(); });
+}
+
+std::optional<std::vector<TileIndex>> path_to_wall_plan(const Game& game, TileIndex start, uint32_t key) {
+    return nearest_path(std::span<const Tile>(game.map.t), start, false,
+                        [&](TileIndex t) { return adjacent_wall_plan(game, t, key).has_value(); });
+}
+
+std::optional<std::vector<TileIndex>> path_to_reinforce_spot(const Game& game, TileIndex start, uint32_t key) {
+    return nearest_path(std::span<const Tile>(game.map.t), start, false,
+                        [&](TileIndex t) { return reinforceable_wall_near(game, t, key).has_value(); });
+}
+
 std::optional<TileIndex> help_spot(std::span<const TileIndex> targets, std::span<const Tile> tiles, TileIndex tile) {
     for (TileIndex target : targets) {
         if (target == tile && is_walkable_tile(tiles[tile])) return target;

@@ -43,6 +43,15 @@ struct HelperBonus {
 // The workers that have arrived to help with the work on `tile`.
 HelperBonus helper_bonus(std::span<const Ent> units, TileIndex tile);
 
+// Walking searches to the nearest tile where the test of the same name finds work: a marked
+// tile to dig, a tower to repair, a wall plan to raise, an Earth wall to reinforce. The worker
+// calls the test again on the path's last tile (its own tile when the path is empty).
+std::optional<std::vector<TileIndex>> path_to_dig_job(std::span<const Tile> tiles, TileIndex start, uint32_t key,
+                                                      SideIndex side);
+std::optional<std::vector<TileIndex>> path_to_damaged_tower(const Game& game, TileIndex start);
+std::optional<std::vector<TileIndex>> path_to_wall_plan(const Game& game, TileIndex start, uint32_t key);
+std::optional<std::vector<TileIndex>> path_to_reinforce_spot(const Game& game, TileIndex start, uint32_t key);
+
 // The first help target served from `tile`: the tile itself when it can be stood on, or an
 // orthogonal neighbour of it.
 std::optional<TileIndex> help_spot(std::span<const TileIndex> targets, std::span<const Tile> tiles, TileIndex tile);

@@ -106,15 +106,7 @@ void make_floor(Tile& t, Side owner) {
 
 int32_t rounded_count(float v) { return round_i32(v); }
 
-struct Counts {
-    uint32_t portals = 0;
-    int32_t rock = 0;
-    int32_t gold = 0;
-    int32_t silver = 0;
-    int32_t ruby = 0;
-    int32_t diamond = 0;
-    int32_t pockets = 0;
-};
+using Counts = MapGenCounts;
 
 Counts counts_for(int32_t w, int32_t h, const MapGenOptions& options) {
     const float a = static_cast<float>(w * h) / 4096.0f;
@@ -313,6 +305,10 @@ uint64_t clamp_size(uint64_t v) {
 }
 
 }  // namespace
+
+MapGenCounts map_gen_counts(uint64_t w, uint64_t h, const MapGenOptions& options) {
+    return counts_for(static_cast<int32_t>(clamp_size(w)), static_cast<int32_t>(clamp_size(h)), options);
+}
 
 Map generate_map(uint32_t seed, uint64_t w_in, uint64_t h_in, const MapGenOptions& options) {
     const uint64_t w64 = clamp_size(w_in);

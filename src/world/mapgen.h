@@ -26,6 +26,18 @@ struct RiverSpec {
     bool vertical = false;   // false: runs west to east and its offset is a row
 };
 
+// How many of each feature generation places on a map of the given (clamped) size.
+struct MapGenCounts {
+    uint32_t portals = 0;
+    int32_t rock = 0;      // rock blobs
+    int32_t gold = 0;      // gold blobs
+    int32_t silver = 0;    // silver blobs
+    int32_t ruby = 0;      // ruby clusters
+    int32_t diamond = 0;   // diamond clusters
+    int32_t pockets = 0;   // floor pockets
+};
+MapGenCounts map_gen_counts(uint64_t w, uint64_t h, const MapGenOptions& options);
+
 // Builds the base map of a match from a seed. Sizes are clamped to 64..256 and MapSize is set
 // to the result first. With a Gate the map is regenerated from derived seeds until heroes can
 // dig from the Gate to the Core, so the same arguments always give the same map.

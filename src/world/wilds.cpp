@@ -181,8 +181,11 @@ void fill_cave_centre(Game& game, XorShift32& rng, const Area& a, size_t length,
 void carve_caves(Game& game, XorShift32& rng, const Area& a, const std::vector<uint8_t>& keep) {
     const float target = 0.25f * static_cast<float>(a.w * a.h);
     std::vector<std::pair<int32_t, int32_t>> listed;
+    // Only a cave's own tiles change from solid to open, so the count is kept up to date rather
+    // than recounted before every attempt.
+    size_t open = count_open(game.map);
     for (int attempts = 0;;) {
-        if (static_cast<float>(count_open(game.map)) >= target || attempts >= 400) return;
+        if (static_cast<float>(open) >= target || attempts >= 400) return;
         int32_t cx = a.w >= 10 ? static_cast<int32_t>(rng_below(rng, static_cast<uint32_t>(a.w - 8))) + 4 : 4;
         int32_t cy = a.h >= 10 ? static_cast<int32_t>(rng_below(rng, static_cast<uint32_t>(a.h - 8))) + 4 : 4;
         ++attempts;
@@ -213,7 +216,11 @@ void carve_caves(Game& game, XorShift32& rng, const Area& a, const std::vector<u
         }
         if (listed.size() < 6) continue;
 
-        for (const auto& [x, y] : listed) clear_open(game.map.t[a.index(x, y)]);
+        for (const auto& [x, y] : listed) {
+            Tile& t = game.map.t[a.index(x, y)];
+            if (kind_in(t.k, solid_kinds)) ++open;
+            clear_open(t);
+        }
 
         constexpr int32_t nx[4] = {0, 1, 0, -1};
         constexpr int32_t ny[4] = {-1, 0, 1, 0};
