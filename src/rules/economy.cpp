@@ -35,16 +35,6 @@ std::string whole_text(float v) { return std::to_string(sat_cast<int64_t>(v)); }
 
 }  // namespace
 
-void recount_rooms(Game& game) {
-    game.counts.fill(0);
-    game.springs = 0;
-    for (const Tile& t : game.map.t) {
-        if (t.o != game.cur_owner) continue;
-        if (t.k == TileKind::ManaSpring) ++game.springs;
-        if (RoomOfTile room = room_of_tile(t.k); room.is_room) ++game.counts[room.index];
-    }
-}
-
 void regenerate_mana_and_core(Game& game) {
     float springs = static_cast<float>(game.springs);
     float gain = (1.0f + 0.15f * static_cast<float>(game.talents.lv[2])) * (1.0f + 0.6f * springs) * 0.02f;

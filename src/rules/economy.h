@@ -2,14 +2,13 @@
 #pragma once
 
 #include "model/game.h"
+#include "model/room_counts.h"
 
 namespace bm {
 
 // One 0.02-second economy step of the acting master.
 void update_master(Game& game);
 
-// Recounts the acting owner's room tiles (`counts`) and mana springs.
-void recount_rooms(Game& game);
 
 // The parts of the master step, in the order update_master runs them.
 void regenerate_mana_and_core(Game& game);
