@@ -34,9 +34,10 @@ struct FortPlan {
 void wall_rectangle(std::vector<Tile>& tiles, int32_t x0, int32_t y0, int32_t x1, int32_t y1, TileKind inner);
 
 // Stamps the fortress of the plan: wall and gate openings, the heroes' Gate, keep and Shard,
-// vaults, towers, garrison and patrols. Towers and vault treasure draw from the game's rng.
-// A plan whose fort leaves no room inside the map (or whose gate side is above 3, for that
-// gate) builds only what fits.
+// vaults, towers, garrison and patrols. Vault treasure and the units draw from the game's rng.
+// Writes outside the map's inner area are skipped; a fort whose rectangle does not lie on the
+// map is left out whole, and gate sides above 3 and unknown tower kinds are ignored (plans
+// from player files reach here).
 void build_fortress(Game& game, const FortPlan& plan);
 
 }  // namespace bm

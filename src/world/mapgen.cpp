@@ -153,7 +153,7 @@ Map generate_attempt(uint32_t s, int32_t w, int32_t h, const MapGenOptions& opti
     const int32_t px = draw_i(rng, 7) + 24;
     const uint32_t u = rng_next(rng);
     const uint32_t v = rng_next(rng);
-    const float u_real = static_cast<float>(u >> 8) * (1.0f / 16777216.0f);
+    const float u_real = static_cast<float>(u >> 8) * (1.0f / 16777216.0f);  // the draw read as a real
     const int32_t v5 = static_cast<int32_t>(v % 5u);
     int32_t py = u_real >= 0.5f ? core_row + v5 + 10 : core_row + v5 - 14;
     py = std::max(py, 5);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/numeric.h"
 #include "model/units.h"
 #include "world/newgame.h"
 #include "world_fixtures.h"
@@ -118,8 +119,8 @@ TEST(Surface, HeroGroundGetsAClearingAndUnitsLeaveClosedGround) {
     // The dwarf stands on walkable ground again whatever the land became.
     const Ent& d = g.ents[0];
     EXPECT_TRUE(d.alive);
-    EXPECT_TRUE(walkable_at(g.map.t, static_cast<int32_t>(d.x), static_cast<int32_t>(d.y)));
-    EXPECT_EQ(d.x - static_cast<float>(static_cast<int32_t>(d.x)), 0.5f);
+    EXPECT_TRUE(walkable_at(g.map.t, to_i32(d.x), to_i32(d.y)));
+    EXPECT_EQ(d.x - static_cast<float>(to_i32(d.x)), 0.5f);
 }
 
 }  // namespace
