@@ -1,6 +1,4 @@
 // mapgen_bench: building a whole world from a seed, every pass included, and the fog recompute.
-#include <benchmark/benchmark.h>
-
 #include "model/game.h"
 #include "world/dwarves.h"
 #include "world/fog.h"
@@ -9,6 +7,8 @@
 #include "world/newgame.h"
 #include "world/surface.h"
 #include "world/wilds.h"
+
+#include <benchmark/benchmark.h>
 
 namespace {
 

@@ -1,15 +1,15 @@
 // dwarves: the world pass that hides dwarf caves, with their hoards and guards, in the earth.
 #include "world/dwarves.h"
 
-#include <algorithm>
-#include <cmath>
-#include <vector>
-
 #include "base/numeric.h"
 #include "base/rng.h"
 #include "model/game.h"
 #include "model/thread_state.h"
 #include "model/units.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace bm {
 namespace {

@@ -1,15 +1,15 @@
 // fog: which tiles the local player sees now and which it has ever seen.
 #include "world/fog.h"
 
-#include <algorithm>
-#include <array>
-#include <cstdint>
-#include <vector>
-
 #include "base/numeric.h"
 #include "model/game.h"
 #include "model/thread_state.h"
 #include "world/masters.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <vector>
 
 namespace bm {
 namespace {

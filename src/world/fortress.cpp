@@ -1,13 +1,13 @@
 // fortress: the heroes' walled fortresses stamped onto a map from a fort plan.
 #include "world/fortress.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "base/numeric.h"
 #include "base/rng.h"
 #include "model/game.h"
 #include "model/thread_state.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace bm {
 namespace {

@@ -1,12 +1,12 @@
 // fortress: the heroes' walled fortresses stamped onto a map from a fort plan.
 #pragma once
 
+#include "model/map.h"
+#include "model/units.h"
+
 #include <cstdint>
 #include <utility>
 #include <vector>
-
-#include "model/map.h"
-#include "model/units.h"
 
 namespace bm {
 

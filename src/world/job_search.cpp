@@ -2,17 +2,17 @@
 // torches along claimed ground, and the rewards of claiming a special tile.
 #include "world/job_search.h"
 
-#include <algorithm>
-#include <cmath>
-#include <cstdlib>
-#include <string>
-
 #include "base/numeric.h"
 #include "base/rng.h"
 #include "model/feedback.h"
 #include "model/game.h"
 #include "model/thread_state.h"
 #include "world/paths.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
 
 namespace bm {
 namespace {

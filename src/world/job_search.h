@@ -3,14 +3,14 @@
 // acting side (cur_side, cur_owner).
 #pragma once
 
+#include "model/defences.h"
+#include "model/ent.h"
+#include "model/map.h"
+
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <vector>
-
-#include "model/defences.h"
-#include "model/ent.h"
-#include "model/map.h"
 
 namespace bm {
 

@@ -1,15 +1,15 @@
 // mapgen: the base world built from a seed, and the stamps other set-up code shares.
 #include "world/mapgen.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "base/numeric.h"
 #include "base/rng.h"
 #include "model/game.h"
 #include "model/thread_state.h"
 #include "model/units.h"
 #include "world/paths.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace bm {
 namespace {

@@ -1,11 +1,11 @@
 // mapgen: the base world built from a seed, and the stamps other set-up code shares.
 #pragma once
 
+#include "model/map.h"
+
 #include <cstdint>
 #include <optional>
 #include <vector>
-
-#include "model/map.h"
 
 namespace bm {
 

@@ -1,13 +1,13 @@
 // newgame: a playable match for the player's side made from a freshly generated map.
 #include "world/newgame.h"
 
-#include <utility>
-
 #include "model/game.h"
 #include "model/room_counts.h"
 #include "model/thread_state.h"
 #include "model/units.h"
 #include "world/job_search.h"
+
+#include <utility>
 
 namespace bm {
 

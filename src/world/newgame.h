@@ -1,9 +1,9 @@
 // newgame: a playable match for the player's side made from a freshly generated map.
 #pragma once
 
-#include <cstdint>
-
 #include "model/map.h"
+
+#include <cstdint>
 
 namespace bm {
 

@@ -1,16 +1,16 @@
 // surface: the world pass that opens the east of the map to the sky as surface land.
 #include "world/surface.h"
 
-#include <algorithm>
-#include <cmath>
-#include <vector>
-
 #include "base/numeric.h"
 #include "model/game.h"
 #include "model/room_counts.h"
 #include "model/thread_state.h"
 #include "model/units.h"
 #include "world/job_search.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace bm {
 namespace {

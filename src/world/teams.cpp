@@ -1,13 +1,13 @@
 // teams: the bases and masters of a co-operative team, and the network participants.
 #include "world/teams.h"
 
-#include <algorithm>
-
 #include "model/game.h"
 #include "model/thread_state.h"
 #include "world/mapgen.h"
 #include "world/masters.h"
 #include "world/newgame.h"
+
+#include <algorithm>
 
 namespace bm {
 namespace {

@@ -1,10 +1,10 @@
 // teams: the bases and masters of a co-operative team, and the network participants.
 #pragma once
 
+#include "model/map.h"
+
 #include <cstdint>
 #include <vector>
-
-#include "model/map.h"
 
 namespace bm {
 

@@ -2,16 +2,16 @@
 // groves and beast lairs.
 #include "world/wilds.h"
 
-#include <algorithm>
-#include <cmath>
-#include <cstdlib>
-
 #include "base/numeric.h"
 #include "base/rng.h"
 #include "model/game.h"
 #include "model/thread_state.h"
 #include "model/units.h"
 #include "world/mapgen.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 
 namespace bm {
 namespace {

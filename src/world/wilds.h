@@ -2,11 +2,11 @@
 // groves and beast lairs.
 #pragma once
 
+#include "model/map.h"
+
 #include <cstdint>
 #include <span>
 #include <vector>
-
-#include "model/map.h"
 
 namespace bm {
 

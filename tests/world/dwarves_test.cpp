@@ -1,13 +1,13 @@
 // dwarves: cave count, placement rules, hoards and guards by distance from the Core.
 #include "world/dwarves.h"
 
-#include <cmath>
-
-#include <gtest/gtest.h>
-
 #include "world/mapgen.h"
 #include "world/newgame.h"
 #include "world_fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace bm {
 namespace {

@@ -1,11 +1,11 @@
 // fog: sight radii by weather and tower, the base rectangle, walls, reveals and the timer.
 #include "world/fog.h"
 
-#include <gtest/gtest.h>
-
 #include "model/units.h"
 #include "world/masters.h"
 #include "world_fixtures.h"
+
+#include <gtest/gtest.h>
 
 namespace bm {
 namespace {

@@ -1,9 +1,9 @@
 // fortress: walls, gates, keep, vaults, towers, garrison and patrols of a fort plan.
 #include "world/fortress.h"
 
-#include <gtest/gtest.h>
-
 #include "world_fixtures.h"
+
+#include <gtest/gtest.h>
 
 namespace bm {
 namespace {

@@ -1,10 +1,10 @@
 // job_search: the neighbour tests, the help and delivery searches, leaving, torches and claim rewards.
 #include "world/job_search.h"
 
-#include <gtest/gtest.h>
-
 #include "model/units.h"
 #include "world_fixtures.h"
+
+#include <gtest/gtest.h>
 
 namespace bm {
 namespace {

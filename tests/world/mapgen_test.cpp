@@ -1,11 +1,11 @@
 // mapgen: the base map from a seed, its counts and stamps, and pinned fingerprints.
 #include "world/mapgen.h"
 
-#include <gtest/gtest.h>
-
 #include "model/units.h"
 #include "world/paths.h"
 #include "world_fixtures.h"
+
+#include <gtest/gtest.h>
 
 namespace bm {
 namespace {

@@ -1,8 +1,6 @@
 // newgame: the treasury ring, the four workers, the starting values, and the whole start's fingerprint.
 #include "world/newgame.h"
 
-#include <gtest/gtest.h>
-
 #include "world/dwarves.h"
 #include "world/fog.h"
 #include "world/fortress.h"
@@ -11,6 +9,8 @@
 #include "world/surface.h"
 #include "world/wilds.h"
 #include "world_fixtures.h"
+
+#include <gtest/gtest.h>
 
 namespace bm {
 namespace {

@@ -1,12 +1,12 @@
 // surface: the wall and its openings, the sky, the land rules, tunnels and units on closed ground.
 #include "world/surface.h"
 
-#include <gtest/gtest.h>
-
 #include "base/numeric.h"
 #include "model/units.h"
 #include "world/newgame.h"
 #include "world_fixtures.h"
+
+#include <gtest/gtest.h>
 
 namespace bm {
 namespace {

@@ -1,12 +1,12 @@
 // teams: co-op bases and masters, refusals, repeated sides, and the participants' rival records.
 #include "world/teams.h"
 
-#include <gtest/gtest.h>
-
 #include "world/mapgen.h"
 #include "world/masters.h"
 #include "world/newgame.h"
 #include "world_fixtures.h"
+
+#include <gtest/gtest.h>
 
 namespace bm {
 namespace {

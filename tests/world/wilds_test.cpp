@@ -1,12 +1,12 @@
 // wilds: rivers, caves, groves and lairs, and the keep-out rules they obey.
 #include "world/wilds.h"
 
-#include <gtest/gtest.h>
-
 #include "world/dwarves.h"
 #include "world/mapgen.h"
 #include "world/newgame.h"
 #include "world_fixtures.h"
+
+#include <gtest/gtest.h>
 
 namespace bm {
 namespace {

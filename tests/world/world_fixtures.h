@@ -1,13 +1,13 @@
 // world_fixtures: small hand-built games and fingerprints shared by the world tests.
 #pragma once
 
-#include <bit>
-#include <cstdint>
-#include <cstring>
-
 #include "model/game.h"
 #include "model/thread_state.h"
 #include "world/mapgen.h"
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
 
 namespace bm::test {
 
