@@ -82,6 +82,37 @@ TEST(JobTests, WallPlansReinforcementTowersAndPrisoners) {
     EXPECT_EQ(prisoner_near(g.ents, at(22, 21)), std::nullopt);
 }
 
+TEST(JobTests, SearchesEndBesideTheWork) {
+    Game g = small();
+    for (int32_t y = 1; y < 31; ++y) tile(g, 12, y).k = TileKind::Earth;
+    mark(g, 12, 20, TileKind::Earth, 0);
+    tile(g, 11, 20).o = Side::Player;
+    const TileIndex start = at(5, 10);
+    const auto dig = path_to_dig_job(g.map.t, start, 3, 0);
+    ASSERT_TRUE(dig.has_value());
+    EXPECT_EQ(dig->back(), at(11, 20));
+    EXPECT_EQ(marked_dig_tile_near(g.map.t, dig->back(), 3, 0), at(12, 20));
+    EXPECT_FALSE(path_to_dig_job(g.map.t, start, 3, 2).has_value());
+
+    // Reinforcing needs the acting side's ground beside an unmarked wall: (11, 20) faces only the
+    // marked tile, (11, 21) the plain wall.
+    EXPECT_FALSE(path_to_reinforce_spot(g, start, 3).has_value());
+    tile(g, 11, 21).o = Side::Player;
+    const auto reinforce = path_to_reinforce_spot(g, start, 3);
+    ASSERT_TRUE(reinforce.has_value());
+    EXPECT_EQ(reinforce->back(), at(11, 21));
+    EXPECT_EQ(reinforceable_wall_near(g, reinforce->back(), 3), at(12, 21));
+
+    g.wall_plans = {{at(20, 10), 0}};
+    const auto plan = path_to_wall_plan(g, start, 3);
+    ASSERT_FALSE(plan.has_value());  // the plan lies beyond the earth wall
+    g.wall_plans = {{at(8, 10), 0}};
+    EXPECT_EQ(path_to_wall_plan(g, start, 3)->back(), at(7, 10));
+
+    g.towers.push_back(Tower{.id = 4, .kind = TowerKind::Magic, .tile = at(5, 14), .level = 1, .hp = 100.0f});
+    EXPECT_EQ(path_to_damaged_tower(g, start)->back(), at(5, 13));
+}
+
 TEST(JobTests, HelpersCountUpToFour) {
     Game g = small();
     for (int i = 0; i < 6; ++i) {

@@ -123,5 +123,33 @@ TEST(Surface, HeroGroundGetsAClearingAndUnitsLeaveClosedGround) {
     EXPECT_EQ(d.x - static_cast<float>(to_i32(d.x)), 0.5f);
 }
 
+TEST(Surface, AUnitOnTheNewWallStepsToItsFirstWalkableNeighbour) {
+    Game probe = blank_game(96, 96, TileKind::Floor);
+    probe.map.core = {11, 20};
+    generate_surface(probe, 23, 3, 0.5f);
+    int32_t row = -1;
+    for (int32_t y = 10; y < 86 && row < 0; ++y)
+        if (tile(probe, wall_east(probe, y), y).k == TileKind::Rock) row = y;
+    ASSERT_GE(row, 0);
+    const int32_t e = wall_east(probe, row);
+
+    Game g = blank_game(96, 96, TileKind::Floor);
+    g.map.core = {11, 20};
+    spawn_unit(g, UnitKind::Ogre, false, 1, static_cast<float>(e) + 0.5f, static_cast<float>(row) + 0.5f);
+    g.ents[0].path = {5, 6};
+    generate_surface(g, 23, 3, 0.5f);
+    const int32_t dxs[8] = {0, 1, 0, -1, 1, 1, -1, -1};
+    const int32_t dys[8] = {-1, 0, 1, 0, -1, 1, 1, -1};
+    int32_t first = -1;
+    for (int32_t d = 0; d < 8 && first < 0; ++d)
+        if (walkable_at(g.map.t, e + dxs[d], row + dys[d])) first = d;
+    ASSERT_GE(first, 0);
+    const Ent& u = g.ents[0];
+    EXPECT_TRUE(u.alive);
+    EXPECT_EQ(u.x, static_cast<float>(e + dxs[first]) + 0.5f);
+    EXPECT_EQ(u.y, static_cast<float>(row + dys[first]) + 0.5f);
+    EXPECT_TRUE(u.path.empty());
+}
+
 }  // namespace
 }  // namespace bm

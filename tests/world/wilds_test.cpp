@@ -1,6 +1,7 @@
 // wilds: rivers, caves, groves and lairs, and the keep-out rules they obey.
 #include "world/wilds.h"
 
+#include "model/units.h"
 #include "world/dwarves.h"
 #include "world/mapgen.h"
 #include "world/newgame.h"
@@ -128,6 +129,40 @@ TEST(Wilds, GrovesBeastsAndPrisoners) {
         EXPECT_LE(e.x - e.home->x, 0.61f);
     }
     EXPECT_LE(beasts, 7u * 2u);
+}
+
+TEST(Wilds, AMushroomSpotUnderAUnitStaysAGrove) {
+    auto prepared = [] {
+        Game g = blank_game(64, 64, TileKind::Earth);
+        g.map.core = {11, 30};
+        for (int32_t y = 1; y < 16; ++y)
+            for (int32_t x = 1; x < 63; ++x) tile(g, x, y).k = TileKind::Floor;
+        for (int32_t y = 40; y < 55; ++y)
+            for (int32_t x = 40; x < 55; ++x) tile(g, x, y).k = TileKind::Floor;
+        return g;
+    };
+    Game a = prepared();
+    generate_wilds(a, 90, false);
+    TileIndex spot = 0;
+    size_t mushrooms = 0;
+    for (TileIndex i = 0; i < a.map.t.size(); ++i) {
+        if (a.map.t[i].k != TileKind::Mushroom) continue;
+        if (mushrooms++ == 0) spot = i;
+    }
+    ASSERT_GT(mushrooms, 1u);
+
+    Game b = prepared();
+    const TilePoint p = tile_xy(spot);
+    spawn_unit(b, UnitKind::Kobold, false, 1, static_cast<float>(p.x) + 0.5f, static_cast<float>(p.y) + 0.5f);
+    generate_wilds(b, 90, false);
+    EXPECT_EQ(b.map.t[spot].k, TileKind::Grove);
+    size_t left = 0;
+    for (TileIndex i = 0; i < b.map.t.size(); ++i) {
+        if (i == spot) continue;
+        EXPECT_EQ(b.map.t[i].k == TileKind::Mushroom, a.map.t[i].k == TileKind::Mushroom) << i;
+        left += b.map.t[i].k == TileKind::Mushroom;
+    }
+    EXPECT_EQ(left, mushrooms - 1);
 }
 
 TEST(Wilds, SmallMapsGetNoBeasts) {
