@@ -73,15 +73,21 @@ void reconcile_treasury(Game& game) {
     const Side owner = game.cur_owner;
     std::vector<size_t> treasury;
     float shown = 0.0f;
-    for (size_t i = 0; i < game.map.t.size(); ++i) {
-        Tile& t = game.map.t[i];
+    Tile* tiles = game.map.t.data();
+    const size_t count = game.map.t.size();
+    for (size_t i = 0; i < count; ++i) {
+        Tile& t = tiles[i];
+        if (t.g == 0) {
+            if (t.k == TileKind::Treasury && t.o == owner) treasury.push_back(i);
+            continue;
+        }
         if (t.k == TileKind::Treasury && t.o == owner) {
             treasury.push_back(i);
             shown += static_cast<float>(t.g);
         }
         // Gold left on a tile that can no longer hold it (a sold room) vanishes; its
         // owner's reconcile stores the same amount again from `gold`.
-        if (t.g != 0 && !holds_ore_or_treasure(t.k)) {
+        if (!holds_ore_or_treasure(t.k)) {
             t.g = 0;
             t.rs = 0;
         }
