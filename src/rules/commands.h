@@ -22,6 +22,7 @@ void add_debug_marker(Game& game, uint8_t code, SideIndex side, uint8_t pinned, 
 // The part of the rectangle (corners in either order, both inclusive) that lies on the map,
 // with x0 <= x1 and y0 <= y1; empty (x0 > x1 or y0 > y1) when nothing of it does.
 // Walking this instead of skipping off-map tiles keeps a wild rectangle from looping for ages.
+// (Dig decides its mark by the first corner as given, so it reads that corner before clamping.)
 TileRect clamp_rect_to_map(int32_t x0, int32_t y0, int32_t x1, int32_t y1, const Map& map);
 
 }  // namespace bm
