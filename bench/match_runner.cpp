@@ -1,0 +1,110 @@
+// match_runner: plays headless free games and reports the step rate, the check value and totals.
+//
+// Each configuration starts a free game from a seed, map size and wished opponents, lets the
+// player give the opening orders of `opening_script` at their steps, and runs a number of game
+// seconds. It prints one line per configuration with the game-state hash and the totals, and
+// reports steps per second (the start is not timed). Another match can be asked for with
+// BM_MATCH="seed=5 w=128 h=128 opponents=rivals seconds=600 claim=1".
+#include <benchmark/benchmark.h>
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+
+#include "campaign/headless_match.h"
+
+namespace {
+
+struct Config {
+    uint32_t seed = 31;
+    uint64_t w = 64;
+    uint64_t h = 64;
+    bm::Opponents opponents = bm::Opponents::Any;
+    uint64_t seconds = 300;
+    bool claim = true;
+};
+
+const char* opponents_name(bm::Opponents o) {
+    switch (o) {
+        case bm::Opponents::Any: return "any";
+        case bm::Opponents::Gate: return "gate";
+        case bm::Opponents::Rivals: return "rivals";
+    }
+    return "any";
+}
+
+void play(benchmark::State& state, Config c) {
+    bm::HeadlessMatchSpec spec;
+    spec.seed = c.seed;
+    spec.settings.map_w = c.w;
+    spec.settings.map_h = c.h;
+    spec.opponents = c.opponents;
+    spec.claim_first_portal = c.claim;
+    const uint64_t steps = c.seconds * 50;
+    bm::HeadlessMatchResult last;
+    for (auto _ : state) {
+        state.PauseTiming();
+        bm::HeadlessMatch match = bm::start_headless_match(spec);
+        match.script = bm::opening_script(match.game);
+        state.ResumeTiming();
+        bm::run_headless_steps(match, steps);
+        state.PauseTiming();
+        last = bm::headless_result(match);
+        state.ResumeTiming();
+    }
+    const bm::MatchTotals& t = last.totals;
+    std::printf("match seed=%" PRIu32 " size=%" PRIu64 "x%" PRIu64 " opponents=%s steps=%" PRIu64
+                " hash=0x%016" PRIx64 " gold=%.1f reserve=%.1f mana=%.1f creatures=%" PRIu64 " workers=%" PRIu64
+                " heroes=%" PRIu64 " units=%" PRIu64 " room_tiles=%" PRIu64 " masters=%" PRIu64 "\n",
+                last.seed, c.w, c.h, last.gate ? "gate" : "rivals", last.steps, last.hash, t.gold, t.reserve, t.mana,
+                t.creatures, t.workers, t.heroes, t.units, t.room_tiles, t.masters);
+    state.counters["steps/s"] =
+        benchmark::Counter(static_cast<double>(steps) * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate);
+    state.counters["gold"] = t.gold;
+    state.counters["creatures"] = static_cast<double>(t.creatures);
+    state.counters["heroes"] = static_cast<double>(t.heroes);
+    state.counters["units"] = static_cast<double>(t.units);
+}
+
+Config from_environment(const char* text) {
+    Config c;
+    std::istringstream in(text);
+    std::string item;
+    while (in >> item) {
+        size_t eq = item.find('=');
+        if (eq == std::string::npos) continue;
+        std::string key = item.substr(0, eq), value = item.substr(eq + 1);
+        uint64_t n = std::strtoull(value.c_str(), nullptr, 10);
+        if (key == "seed") c.seed = static_cast<uint32_t>(n);
+        if (key == "w") c.w = n;
+        if (key == "h") c.h = n;
+        if (key == "seconds") c.seconds = n;
+        if (key == "claim") c.claim = n != 0;
+        if (key == "opponents") c.opponents = value == "gate" ? bm::Opponents::Gate
+                                              : value == "rivals" ? bm::Opponents::Rivals
+                                                                  : bm::Opponents::Any;
+    }
+    return c;
+}
+
+void add(const std::string& name, Config c) {
+    benchmark::RegisterBenchmark(name.c_str(), [c](benchmark::State& s) { play(s, c); })
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1);
+}
+
+const bool registered = [] {
+    add("Match/64x64/gate/300s", Config{31, 64, 64, bm::Opponents::Gate, 300, true});
+    add("Match/128x128/rivals/300s", Config{31, 128, 128, bm::Opponents::Rivals, 300, true});
+    add("Match/256x256/rivals/120s", Config{31, 256, 256, bm::Opponents::Rivals, 120, true});
+    if (const char* env = std::getenv("BM_MATCH")) {
+        Config c = from_environment(env);
+        add("Match/custom/" + std::to_string(c.w) + "x" + std::to_string(c.h) + "/" + opponents_name(c.opponents), c);
+    }
+    return true;
+}();
+
+}  // namespace

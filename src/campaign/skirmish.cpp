@@ -1,0 +1,89 @@
+// skirmish: the start of a free game on a generated map from the new-game settings.
+#include "campaign/skirmish.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "base/numeric.h"
+#include "base/rng.h"
+#include "model/feedback.h"
+#include "rules/cores.h"
+#include "rules/research.h"
+#include "world/dwarves.h"
+#include "world/fog.h"
+#include "world/job_search.h"
+#include "world/mapgen.h"
+#include "world/newgame.h"
+#include "world/surface.h"
+#include "world/wilds.h"
+
+namespace bm {
+namespace {
+
+// Settings files can be edited by hand: a start never takes a size the generator would not.
+uint64_t clamp_size(uint64_t v) { return std::clamp<uint64_t>(v, 64, 256); }
+
+}  // namespace
+
+bool skirmish_has_gate(uint32_t seed) {
+    XorShift32 x{(seed & ~1u) ^ 0x9e3779b9u};
+    for (int i = 0; i < 5; ++i) rng_next(x);
+    return rng_real(x) < 0.5f;
+}
+
+SkirmishStart start_skirmish(uint32_t seed, const FreeGameSettings& settings) {
+    const bool gate = skirmish_has_gate(seed);
+    const uint64_t req_w = clamp_size(settings.map_w), req_h = clamp_size(settings.map_h);
+    const bool large = req_w * req_h > 16384;
+
+    MapGenOptions options;
+    options.hero_gate = gate;
+    SkirmishStart start{new_game(generate_map(seed, req_w, req_h, options), seed), {}, {}};
+    Game& game = start.game;
+    const int32_t w = static_cast<int32_t>(game.map.w), h = static_cast<int32_t>(game.map.h);
+
+    game.gate_on = gate;
+    if (gate) {
+        int32_t d = std::abs(game.map.core.x - game.map.gate.x) + std::abs(game.map.core.y - game.map.gate.y);
+        game.wave_timer = 300.0f + std::min(300.0f, std::max(0.0f, 1.5f * static_cast<float>(d - 45)));
+    } else {
+        game.gate_hp = 0.0f;
+    }
+    spawn_treasure_guards(game);
+
+    std::vector<int32_t> rows;
+    if (!gate && !large) rows = {h / 2};
+    if (!gate && large) rows = {h / 4, 3 * h / 4};
+    if (gate && large) rows = {game.map.gate.y >= h / 2 ? h / 4 : 3 * h / 4};
+    for (size_t k = 0; k < rows.size(); ++k) {
+        int32_t row = std::clamp(rows[k], 8, h - 9);
+        place_core(game, static_cast<SideIndex>(2 + k), w - 14, row, settings.difficulty);
+    }
+    refresh_torches(game);
+
+    post_message(game, "msg.welcome1");
+    post_message(game, "msg.welcome2");
+    const char* welcome = rows.empty() ? "msg.welcome_humans" : gate ? "msg.welcome_both" : "msg.welcome_rivals";
+    post_message(game, welcome, {std::to_string(rows.size())});
+
+    generate_wilds(game, seed, true);
+    tool_unlocks_for(game, UnlockMode::FreePlay, 0);
+    reset_fog(game);
+    generate_dwarf_caves(game, seed);
+    if (settings.surface) {
+        generate_surface(game, seed, static_cast<uint32_t>(req_h / 64 + 2), 0.5f);
+        reset_fog(game);
+    }
+    if (settings.events && !game.mission) {
+        game.happenings = Events{480.0f + 240.0f * rng_real(game.rng)};
+    } else {
+        game.happenings.reset();
+    }
+
+    start.cam = start_camera(game.map.core);
+    start.anchor = start_anchor(start.cam);
+    return start;
+}
+
+}  // namespace bm

@@ -1,0 +1,33 @@
+// skirmish: the start of a free game on a generated map from the new-game settings.
+#pragma once
+
+#include <cstdint>
+
+#include "model/camera.h"
+#include "model/game.h"
+
+namespace bm {
+
+// The new-game settings a free game is built from (taken from the user's Settings by the
+// menu, which sits above this layer).
+struct FreeGameSettings {
+    uint64_t map_w = 64;
+    uint64_t map_h = 64;
+    uint8_t difficulty = 1;  // the rival masters' tier
+    bool surface = false;
+    bool events = true;
+};
+
+struct SkirmishStart {
+    Game game;
+    Cam cam;
+    CamAnchor anchor;
+};
+
+// Whether the seed sets the humans' Hero Gate against the player (else only rival masters).
+bool skirmish_has_gate(uint32_t seed);
+
+// Builds a free game: the seed decides the map and, with one draw, the opponents. Never fails.
+SkirmishStart start_skirmish(uint32_t seed, const FreeGameSettings& settings);
+
+}  // namespace bm
