@@ -9,6 +9,7 @@
 #include "model/master_swap.h"
 #include "world/masters.h"
 #include "rules/units.h"
+#include "world/fog.h"
 
 namespace bm {
 namespace {
@@ -80,6 +81,7 @@ void world_step(Game& game) {
     if (game.dwarf_t <= 0.0f && !game.dwarf_caves.empty()) game.dwarf_t = 30.0f;
     count_down_regrowth(game);
     swap_in(game, game.viewer_side);
+    update_fog(game, 0.02f);
 }
 
 }  // namespace bm
