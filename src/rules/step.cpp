@@ -126,9 +126,10 @@ void step_simulation(Game& game, const std::vector<Command>& commands, uint32_t 
             else
                 match_step(game);
         }
+        TreasurySurvey survey = survey_treasuries(game);
         for (SideIndex side : master_sides(game)) {
             swap_in(game, side);
-            reconcile_treasury(game);
+            reconcile_treasury(game, survey);
         }
         if (game.script) {
             if (game.cur_side != 0 && has_waiting_master(game, 0)) switch_master(game, 0);

@@ -69,22 +69,17 @@ float add_gold_at(Game& game, uint8_t pile, size_t tile, float amount) {
     return append_income(game, pile, tile, amount);
 }
 
-void reconcile_treasury(Game& game) {
-    const Side owner = game.cur_owner;
-    std::vector<size_t> treasury;
-    float shown = 0.0f;
+TreasurySurvey survey_treasuries(Game& game) {
+    TreasurySurvey survey;
     Tile* tiles = game.map.t.data();
     const size_t count = game.map.t.size();
     for (size_t i = 0; i < count; ++i) {
         Tile& t = tiles[i];
-        if (t.g == 0) {
-            if (t.k == TileKind::Treasury && t.o == owner) treasury.push_back(i);
-            continue;
-        }
-        if (t.k == TileKind::Treasury && t.o == owner) {
-            treasury.push_back(i);
-            shown += static_cast<float>(t.g);
-        }
+        const size_t owner = static_cast<size_t>(t.o);
+        const bool treasury = t.k == TileKind::Treasury && owner < survey.tiles.size();
+        if (treasury) survey.tiles[owner].push_back(i);
+        if (t.g == 0) continue;
+        if (treasury) survey.shown[owner] += static_cast<float>(t.g);
         // Gold left on a tile that can no longer hold it (a sold room) vanishes; its
         // owner's reconcile stores the same amount again from `gold`.
         if (!holds_ore_or_treasure(t.k)) {
@@ -92,6 +87,19 @@ void reconcile_treasury(Game& game) {
             t.rs = 0;
         }
     }
+    return survey;
+}
+
+void reconcile_treasury(Game& game) {
+    TreasurySurvey survey = survey_treasuries(game);
+    reconcile_treasury(game, survey);
+}
+
+void reconcile_treasury(Game& game, const TreasurySurvey& survey) {
+    const size_t owner = static_cast<size_t>(game.cur_owner);
+    static const std::vector<size_t> none;
+    const std::vector<size_t>& treasury = owner < survey.tiles.size() ? survey.tiles[owner] : none;
+    const float shown = owner < survey.shown.size() ? survey.shown[owner] : 0.0f;
     float diff = game.gold - (shown + game.reserve);
     std::vector<GoldDeposit> deposits = std::move(game.incoming);
     game.incoming.clear();

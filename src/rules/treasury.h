@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstddef>
+#include <array>
 #include <cstdint>
+#include <vector>
 
 #include "model/game.h"
 
@@ -20,5 +22,15 @@ float add_gold_at(Game& game, uint8_t pile, size_t tile, float amount);
 // Makes the gold on the acting master's Treasury tiles plus its `reserve` follow its `gold`,
 // storing this step's deposits near where they arrived. Consumes `incoming`.
 void reconcile_treasury(Game& game);
+
+// The Treasury tiles of every owner in index order with the gold they show, taken in one walk
+// over the map that also clears gold lying where it cannot stay. One owner's reconcile changes
+// only its own piles, so one survey serves the reconciles of every side in a step.
+struct TreasurySurvey {
+    std::array<std::vector<size_t>, 6> tiles;
+    std::array<float, 6> shown{};
+};
+TreasurySurvey survey_treasuries(Game& game);
+void reconcile_treasury(Game& game, const TreasurySurvey& survey);
 
 }  // namespace bm

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "model/stats.h"
+#include "model/master_swap.h"
 #include "rules_fixture.h"
+#include "world/masters.h"
 
 namespace bm {
 namespace {
@@ -162,6 +164,34 @@ TEST(ReconcileTreasury, OnlyTheActingOwnersTilesCount) {
     reconcile_treasury(v.game);
     EXPECT_EQ(v.piles(2), (std::vector<int32_t>{500, 0}));
     EXPECT_FLOAT_EQ(v.game.reserve, 100);
+}
+
+TEST(ReconcileTreasury, OneSurveyServesEverySideAsSeparateWalksWould) {
+    auto build = [](Match& m) {
+        for (int x = 0; x < 3; ++x) {
+            m.at(x, 0).k = TileKind::Treasury;
+            m.at(x, 0).g = 100 * x;
+            m.at(x, 1).k = TileKind::Treasury;
+            m.at(x, 1).o = Side::Rival1;
+            m.at(x, 1).g = 50 * x;
+        }
+        m.at(4, 2).g = 33;  // stray gold
+        add_master(m.game, 2, 0, 1);
+        m.game.gold = 1234;
+        m.game.incoming = {GoldDeposit{10, 1, TileIndex{5}}};
+    };
+    Match one(6, 3), each(6, 3);
+    build(one);
+    build(each);
+    TreasurySurvey survey = survey_treasuries(one.game);
+    reconcile_treasury(one.game, survey);
+    switch_master(one.game, 2);
+    reconcile_treasury(one.game, survey);
+    reconcile_treasury(each.game);
+    switch_master(each.game, 2);
+    reconcile_treasury(each.game);
+    EXPECT_TRUE(one.game == each.game);
+    EXPECT_EQ(one.at(4, 2).g, 0);
 }
 
 }  // namespace
