@@ -75,7 +75,7 @@ void attack(Game& game, const CommandAct& act) {
         ++sent;
     }
     if (sent == 0) {
-        show_hint(game, 31, "hint.order_nobody");
+        show_hint(game, hint_slot::orders, "hint.order_nobody");
         return;
     }
     push_effect(game, 7, Rgba{255, 64, 48, 255}, target->x, target->y, 0.0f, 0.0f, 0.6f);

@@ -65,8 +65,8 @@ void portal_arrivals(Game& game) {
     game.portal_timer = factor * period;
 
     const auto& c = game.counts;
-    if (c[1] == 0 && c[7] == 0) return show_hint(game, 0, "hint.portal_no_lair");
-    if (c[2] == 0) return show_hint(game, 1, "hint.no_farm");
+    if (c[1] == 0 && c[7] == 0) return show_hint(game, hint_slot::portal_no_lair, "hint.portal_no_lair");
+    if (c[2] == 0) return show_hint(game, hint_slot::no_farm, "hint.no_farm");
     uint64_t own_creatures = 0;
     bool veteran = false;
     for (const Ent& e : game.ents) {
@@ -74,8 +74,8 @@ void portal_arrivals(Game& game) {
         ++own_creatures;
         if (e.level >= 5) veteran = true;
     }
-    if (own_creatures >= 100) return show_hint(game, 35, "hint.creature_max");
-    if (left.lair == 0 && left.aerie == 0) return show_hint(game, 2, "hint.lair_full");
+    if (own_creatures >= 100) return show_hint(game, hint_slot::creature_max, "hint.creature_max");
+    if (left.lair == 0 && left.aerie == 0) return show_hint(game, hint_slot::lair_full, "hint.lair_full");
 
     uint64_t room_tiles = 0;
     for (uint64_t n : c) room_tiles += n;
@@ -99,7 +99,7 @@ void portal_arrivals(Game& game) {
             game.gold >= 4000.0f)
             list.push_back({UnitKind::Chainbreaker, 1});
     }
-    if (list.empty()) return show_hint(game, 2, "hint.lair_full");
+    if (list.empty()) return show_hint(game, hint_slot::lair_full, "hint.lair_full");
 
     uint32_t total = 0;
     for (const Candidate& k : list) total += k.weight;
@@ -134,7 +134,7 @@ void payday_warning(Game& game) {
     if (total >= 1.0f) {
         post_message(game, "msg.payday_soon", {whole_text(std::ceil(game.payday)), whole_text(std::ceil(total))});
         queue_sound(game, 24);
-        if (total > game.gold) show_hint(game, 22, "hint.payday_short");
+        if (total > game.gold) show_hint(game, hint_slot::payday_short, "hint.payday_short");
     }
 }
 

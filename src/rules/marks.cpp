@@ -56,7 +56,7 @@ void place_order_mark(Game& game, int32_t x, int32_t y, MarkKind kind) {
     const Tile& t = game.map.t[tile];
     const bool attack = kind == MarkKind::Attack;
     if (attack ? !may_carry_attack_mark(t) : !may_carry_guard_mark(game, t)) {
-        show_hint(game, 31, attack ? "hint.order_attack" : "hint.order_guard");
+        show_hint(game, hint_slot::orders, attack ? "hint.order_attack" : "hint.order_guard");
         queue_sound(game, 28);
         return;
     }
@@ -70,7 +70,7 @@ void place_order_mark(Game& game, int32_t x, int32_t y, MarkKind kind) {
         }
     }
     if (marks.size() >= marks_max) {
-        show_hint(game, 31, "hint.marks_full");
+        show_hint(game, hint_slot::orders, "hint.marks_full");
         queue_sound(game, 28);
         return;
     }

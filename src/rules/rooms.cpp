@@ -76,7 +76,7 @@ void build_room(Game& game, size_t room, int32_t x0, int32_t y0, int32_t x1, int
         post_message(game, "msg.no_gold", {});
         queue_sound(game, 28);
     } else if (built == 0) {
-        show_hint(game, 7, "hint.build_where");
+        show_hint(game, hint_slot::build_where, "hint.build_where");
     }
     add_stat(game, StatKind::Rooms, static_cast<float>(built));
     recount_rooms(game);
@@ -180,7 +180,7 @@ void cast_summon(Game& game, float x, float y) {
                   static_cast<uint64_t>(tx) < game.map.w && static_cast<uint64_t>(ty) < game.map.h;
     const Tile* t = on_map ? &game.map.t[static_cast<size_t>(ty) * game.map.w + static_cast<size_t>(tx)] : nullptr;
     if (!t || !standable(*t) || t->o != game.cur_owner) {
-        show_hint(game, 13, "hint.summon_where");
+        show_hint(game, hint_slot::summon_where, "hint.summon_where");
         return;
     }
     int64_t workers = 0;
