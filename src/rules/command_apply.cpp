@@ -7,6 +7,7 @@
 #include "model/feedback.h"
 #include "base/numeric.h"
 #include "world/masters.h"
+#include "rules/build_commands.h"
 #include "rules/flag.h"
 #include "rules/marks.h"
 #include "rules/rooms.h"
@@ -100,18 +101,7 @@ void apply_command(Game& game, const Command& command) {
             build_bridge(game, r.x0, r.y0, r.x1, r.y1, false);
             return;
         }
-        case CommandTag::Drawbridge: {
-            TileRect r = act_rect(act);
-            // A single own drawbridge is switched instead; that comes with the drawbridges.
-            bool single = r.x0 == r.x1 && r.y0 == r.y1 && r.x0 >= 0 && r.y0 >= 0 &&
-                          static_cast<uint64_t>(r.x0) < game.map.w && static_cast<uint64_t>(r.y0) < game.map.h;
-            if (single) {
-                const Tile& t = game.map.t[static_cast<size_t>(r.y0) * game.map.w + static_cast<size_t>(r.x0)];
-                if (t.k == TileKind::Drawbridge && t.o == game.cur_owner) return;
-            }
-            build_bridge(game, r.x0, r.y0, r.x1, r.y1, true);
-            return;
-        }
+        case CommandTag::Drawbridge: apply_drawbridge(game, act_rect(act)); return;
         case CommandTag::Tower: {
             if (act.arg >= tower_kind_count) return;
             TilePoint p = act_tile(act);
@@ -158,19 +148,19 @@ void apply_command(Game& game, const Command& command) {
         }
         case CommandTag::Trap:
             if (act.arg >= trap_kind_count) return;
-            // Trap orders come with the workers' building acts.
+            apply_trap(game, static_cast<TrapKind>(act.arg), act_tile(act));
             return;
         case CommandTag::Talent:
             if (act.arg > 3) return;
             // Talent ranks come with the hand's acts.
             return;
-        // The digging and building acts and the hand's acts are carried out by their own
-        // roles once those land; until then these commands change nothing.
-        case CommandTag::Dig:
-        case CommandTag::Sell:
-        case CommandTag::Steel:
-        case CommandTag::Siege:
-        case CommandTag::Wall:
+        case CommandTag::Dig: apply_dig(game, act_rect(act)); return;
+        case CommandTag::Sell: apply_sell(game, act_rect(act)); return;
+        case CommandTag::Steel: apply_steel(game, act_rect(act)); return;
+        case CommandTag::Siege: apply_siege(game, act.arg, act_tile(act)); return;
+        case CommandTag::Wall: apply_wall(game, act_rect(act)); return;
+        // The hand's acts are carried out by their own role once it lands; until then these
+        // commands change nothing.
         case CommandTag::Pickup:
         case CommandTag::Drop:
         case CommandTag::Slap:

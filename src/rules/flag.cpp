@@ -1,24 +1,226 @@
-// flag: the rally flag and the lightning of the master's hand.
+// flag: the rally flag, the march of creatures to it, and the lightning of the master's hand.
 #include "rules/flag.h"
 
+#include "base/numeric.h"
 #include "model/feedback.h"
+#include "model/master_swap.h"
+#include "model/stats.h"
+#include "model/thread_state.h"
+#include "model/unit_kinds.h"
+#include "rules/bridges.h"
+#include "rules/combat.h"
+#include "rules/deaths.h"
+#include "rules/gate.h"
+#include "rules/movement.h"
+#include "rules/tile_changes.h"
+#include "world/masters.h"
+#include "world/paths.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace bm {
 
-// Stand-in until the rally flag lands: the flag is set or removed without its checks.
+namespace {
+
+constexpr float catch_radius_sq = 64.0f;
+constexpr float arrived_radius = 1.5f;
+constexpr float repath_wait = 1.5f;
+constexpr uint8_t warlock_talent = 2;
+constexpr Rgba bolt_colour{170, 238, 255, 255};
+
+bool own_creature(const Ent& e) {
+    return e.alive && !e.hero && e.side == current_side() && e.kind != UnitKind::Worker &&
+           e.kind != UnitKind::Trader && !e.chained;
+}
+
+bool battle_ready(const Ent& e) { return e.hp >= 0.3f * e.max_hp && e.energy >= 0.1f && e.hunger <= 2.2f; }
+
+bool ranged(UnitKind k) {
+    switch (k) {
+        case UnitKind::Mage:
+        case UnitKind::Archer:
+        case UnitKind::Priest:
+        case UnitKind::Priestess:
+        case UnitKind::Owl:
+        case UnitKind::Wyrm:
+        case UnitKind::Fairy:
+        case UnitKind::BattleMage:
+        case UnitKind::Catapult:
+        case UnitKind::Ranger:
+        case UnitKind::Inquisitor: return true;
+        default: return false;
+    }
+}
+
+float dist_sq(MapPoint a, MapPoint b) {
+    const float dx = a.x - b.x;
+    const float dy = a.y - b.y;
+    return dx * dx + dy * dy;
+}
+
+MapPoint centre_of_structure(TilePoint corner) {
+    return MapPoint{static_cast<float>(corner.x) + 1.5f, static_cast<float>(corner.y) + 1.5f};
+}
+
+// The line from the unit to the gate's centre, sampled at n = trunc(4 d) points from the first
+// step to the centre itself, crosses no earth, rock, ore or core.
+bool clear_shot(const Game& game, const Ent& unit, MapPoint goal, float d) {
+    const int32_t n = to_i32(4.0f * d);
+    if (n < 1) return true;
+    const MapSize size = map_size();
+    for (int32_t i = 1; i <= n; ++i) {
+        const float f = static_cast<float>(i) / static_cast<float>(n);
+        const int32_t x = to_i32(unit.x + (goal.x - unit.x) * f);
+        const int32_t y = to_i32(unit.y + (goal.y - unit.y) * f);
+        if (x < 0 || y < 0 || static_cast<uint64_t>(x) >= size.w || static_cast<uint64_t>(y) >= size.h) continue;
+        const TileIndex t = static_cast<TileIndex>(y) * size.w + static_cast<TileIndex>(x);
+        if (t < game.map.t.size() && kind_in(game.map.t[t].k, sight_blocking_kinds)) return false;
+    }
+    return true;
+}
+
+bool out_of_match(const Game& game, SideIndex side) {
+    return std::find(game.out_sides.begin(), game.out_sides.end(), side) != game.out_sides.end();
+}
+
+// The enemy core within reach of the flag: a rival's first, then the masters' in side order.
+std::optional<SideIndex> enemy_core_near(const Game& game, SideIndex own, MapPoint flag) {
+    for (const Rival& rival : game.rivals) {
+        if (!rival.alive || are_allied(game, own, rival.side)) continue;
+        if (dist_sq(centre_of_structure(rival.core), flag) <= catch_radius_sq) return rival.side;
+    }
+    for (SideIndex side : master_sides(game)) {
+        if (side == own || out_of_match(game, side) || are_allied(game, own, side)) continue;
+        const MasterState* waiting = side == game.cur_side ? nullptr : waiting_master(game, side);
+        const TilePoint core = waiting ? waiting->core : game.map.core;
+        if (dist_sq(centre_of_structure(core), flag) <= catch_radius_sq) return side;
+    }
+    return std::nullopt;
+}
+
+void walk_toward(Game& game, Ent& unit, TileIndex goal, float dt) {
+    if (!unit.path.empty() && unit.repath > 0.0f) {
+        step_along_path(game, unit, dt);
+        return;
+    }
+    unit.repath = repath_wait;
+    const TileIndex from = tile_at(unit.x, unit.y);
+    std::optional<Path> path = is_flyer(unit.kind) ? find_path_flying(game.map.t, from, goal)
+                                                   : find_path_walking(game.map.t, from, goal);
+    if (path) {
+        unit.path = std::move(*path);
+        step_along_path(game, unit, dt);
+        return;
+    }
+    show_hint(game, hint_slot::flag_unreachable, "hint.flag_unreachable");
+    unit.job = job_of(JobKind::Wander);
+    unit.timer = 3.0f;
+}
+
+}  // namespace
+
 void toggle_flag(Game& game, int32_t x, int32_t y) {
-    if (x < 0 || y < 0 || static_cast<uint64_t>(x) >= game.map.w || static_cast<uint64_t>(y) >= game.map.h) return;
-    TileIndex tile = static_cast<TileIndex>(y) * game.map.w + static_cast<TileIndex>(x);
-    if (game.flag && *game.flag == tile) {
+    const MapSize size = map_size();
+    if (x < 0 || y < 0 || static_cast<uint64_t>(x) >= size.w || static_cast<uint64_t>(y) >= size.h) return;
+    const TileIndex tile = static_cast<TileIndex>(y) * size.w + static_cast<TileIndex>(x);
+    if (tile >= game.map.t.size()) return;
+
+    if (game.flag == tile) {
         game.flag.reset();
-        post_message(game, "msg.flag_removed", {});
+        post_message(game, "msg.flag_removed");
         queue_sound(game, 27);
+        for (Ent& e : game.ents) {
+            if (!own_creature(e) || e.job.kind != JobKind::Rally) continue;
+            e.job = job_none();
+            e.path.clear();
+        }
+        return;
+    }
+    if (!is_walkable_tile(game.map.t[tile])) {
+        show_hint(game, hint_slot::flag_ground, "hint.flag_ground");
+        queue_sound(game, 28);
         return;
     }
     game.flag = tile;
+    const MapPoint c = tile_center(tile);
+    queue_sound_at(game, 24, c.x, c.y);
+    post_message(game, "msg.flag_set");
+    for (Ent& e : game.ents) {
+        if (!own_creature(e) || e.held) continue;
+        const JobKind j = e.job.kind;
+        if (j != JobKind::None && j != JobKind::Wander && j != JobKind::Train && j != JobKind::Study &&
+            j != JobKind::Rally)
+            continue;
+        release_reservations(game, e.id + 1);
+        e.job = job_none();
+        e.path.clear();
+    }
 }
 
-// Stand-in until lightning lands: nothing strikes.
-void cast_lightning(Game&, float, float) {}
+void go_to_flag(Game& game, Ent& unit, TileIndex tile, float dt) {
+    if (!battle_ready(unit)) {
+        unit.job = job_none();
+        unit.path.clear();
+        return;
+    }
+    const MapPoint flag = tile_center(tile);
+    const SideIndex own = unit.hero ? hero_side : unit.side;
+
+    if (const std::optional<SideIndex> core = enemy_core_near(game, own, flag)) {
+        unit.target = *core;
+        if (march_on_core(game, unit, dt)) return;
+    }
+
+    TileIndex goal = tile;
+    const MapPoint gate = centre_of_structure(game.map.gate);
+    if (game.gate_hp > 0.0f && dist_sq(gate, flag) <= catch_radius_sq) {
+        const float d = std::sqrt(dist_sq(MapPoint{unit.x, unit.y}, gate));
+        const float reach = unit_kind_info(unit.kind).reach;
+        const bool is_ranged = ranged(unit.kind);
+        const bool line = !is_ranged || clear_shot(game, unit, gate, d);
+        if (d <= reach + 1.6f && line) {
+            unit.path.clear();
+            unit.face = unit.x > gate.x ? -1.0f : 1.0f;
+            unit.working = true;
+            if (unit.cd <= 0.0f) attack_gate(game, unit);
+            return;
+        }
+        if (is_ranged && !line && d <= reach + 1.2f && unit.path.empty()) return;
+        goal = tile_at(gate.x, gate.y);
+    } else if (unit.path.empty() && dist_sq(MapPoint{unit.x, unit.y}, flag) < arrived_radius * arrived_radius) {
+        return;
+    }
+    walk_toward(game, unit, goal, dt);
+}
+
+void cast_lightning(Game& game, float x, float y) {
+    const float cost = 50.0f * (1.0f - 0.06f * static_cast<float>(game.talents.lv[warlock_talent]));
+    if (game.mana < cost) {
+        post_message(game, "msg.no_mana_bolt");
+        queue_sound(game, 28);
+        return;
+    }
+    game.mana -= cost;
+    add_stat(game, StatKind::Spells, 1.0f);
+    queue_sound_at(game, 11, x, y);
+    spawn_particle_preset(game, 1, bolt_colour, x, y);
+    if (game.effects.size() < max_effects) {
+        game.effects.push_back(VisualEffect{x, y, x, y, 0.0f, 0.5f, bolt_colour, 0.4f, 0.45f, 1.0f, 1, 0});
+    }
+    ignite_bridge_at(game, x, y);
+
+    std::vector<size_t> fallen;
+    for (size_t i = 0; i < game.ents.size(); ++i) {
+        Ent& e = game.ents[i];
+        if (!e.alive || e.held || !e.hero || e.captive != 0 || e.kind == UnitKind::Monk) continue;
+        if (!(dist_sq(MapPoint{e.x, e.y}, MapPoint{x, y}) < 2.6f)) continue;
+        e.hp -= 55.0f;
+        e.flash = 0.2f;
+        if (e.hp <= 0.0f) fallen.push_back(i);
+    }
+    for (size_t i : fallen) kill_unit(game, i);
+}
 
 }  // namespace bm

@@ -1,15 +1,22 @@
-// flag: the rally flag and the lightning of the master's hand.
+// flag: the rally flag, the march of creatures to it, and the lightning of the master's hand.
 #pragma once
+
+#include "model/ent.h"
+#include "model/game.h"
 
 #include <cstdint>
 
-#include "model/game.h"
-
 namespace bm {
 
-// Sets the acting master's rally flag on tile (x, y), or takes it away from there.
+// Sets the acting master's rally flag on tile (x, y), or takes it away when it stands there.
+// Off-map coordinates do nothing; ground that cannot be walked is refused.
 void toggle_flag(Game& game, int32_t x, int32_t y);
-// Strikes lightning at the map point (x, y) for the acting side.
+
+// One step of a creature marching to `tile` (the flag, or an attack mark): it attacks an enemy
+// core or the Hero Gate near the tile, else gathers at the tile. `dt` is its step length.
+void go_to_flag(Game& game, Ent& unit, TileIndex tile, float dt);
+
+// Strikes lightning at the map point (x, y) for the acting side: costs mana, hurts heroes only.
 void cast_lightning(Game& game, float x, float y);
 
 }  // namespace bm

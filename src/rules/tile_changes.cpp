@@ -1,0 +1,183 @@
+// tile_changes: the tile a worker digs away, the claim test, the worker and helper counts, the
+// wander target, unit abilities and the forge's work test.
+#include "rules/tile_changes.h"
+
+#include "base/rng.h"
+#include "model/feedback.h"
+#include "model/stats.h"
+#include "model/thread_state.h"
+#include "rules/abilities.h"
+#include "world/masters.h"
+#include "world/paths.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace bm {
+
+namespace {
+
+constexpr uint64_t claimable_unowned =
+    kind_bit(TileKind::Floor) | kind_bit(TileKind::Treasury) | kind_bit(TileKind::Portal) |
+    kind_bit(TileKind::Bridge) | kind_bit(TileKind::LavaBridge) | kind_bit(TileKind::Shard) |
+    kind_bit(TileKind::ManaSpring) | kind_bit(TileKind::RuneChest);
+
+constexpr uint64_t claimable_from_others =
+    kind_bit(TileKind::Floor) | kind_bit(TileKind::Treasury) | kind_bit(TileKind::Lair) |
+    kind_bit(TileKind::Training) | kind_bit(TileKind::Bridge) | kind_bit(TileKind::LavaBridge) |
+    kind_bit(TileKind::Shard);
+
+constexpr uint64_t solid_diggable = kind_bit(TileKind::Earth) | kind_bit(TileKind::Gold) |
+                                    kind_bit(TileKind::Silver) | kind_bit(TileKind::Ruby) |
+                                    kind_bit(TileKind::Diamond) | kind_bit(TileKind::Steel) |
+                                    kind_bit(TileKind::Tree);
+
+bool in_danger(const Game& game, TileIndex tile) {
+    return tile < game.enemy_near.size() && game.enemy_near[tile] != 0;
+}
+
+bool own_neighbour(const Game& game, TileIndex tile) {
+    const MapSize size = map_size();
+    const TilePoint p = tile_xy(tile);
+    constexpr int dx[4] = {0, 1, 0, -1};
+    constexpr int dy[4] = {-1, 0, 1, 0};
+    for (int d = 0; d < 4; ++d) {
+        const int64_t nx = static_cast<int64_t>(p.x) + dx[d];
+        const int64_t ny = static_cast<int64_t>(p.y) + dy[d];
+        if (nx < 0 || ny < 0 || static_cast<uint64_t>(nx) >= size.w || static_cast<uint64_t>(ny) >= size.h) continue;
+        const TileIndex n = static_cast<TileIndex>(ny) * size.w + static_cast<TileIndex>(nx);
+        if (n < game.map.t.size() && game.map.t[n].o == game.cur_owner) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool is_diggable(const Tile& tile) {
+    if (kind_in(tile.k, solid_diggable)) return true;
+    return tile.k == TileKind::Mushroom && tile.f <= 0.0f;
+}
+
+void dig_out_tile(Game& game, TileIndex tile) {
+    if (tile >= game.map.t.size()) return;
+    std::erase_if(game.torches, [tile](const Torch& torch) { return torch.wall == tile; });
+
+    Tile& t = game.map.t[tile];
+    if (t.k == TileKind::Mushroom && (t.rs & 1) != 0) {
+        t.k = TileKind::Grove;
+        t.rs = 0;
+    } else {
+        t.k = TileKind::Floor;
+    }
+    t.o = Side::None;
+    t.m = false;
+    t.rf = false;
+    t.r = 0;
+    t.h = 0.0f;
+    t.g = 0;
+    add_stat(game, StatKind::Dug, 1.0f);
+
+    const MapPoint c = tile_center(tile);
+    spawn_particles(game, 1, {c.x, c.y, 0.3f}, 4, {80, 80, 90, 255}, 0.3f, 0.5f, 1.6f, 0.2f);
+    if (game.effects.size() < max_effects) {
+        game.effects.push_back(
+            VisualEffect{c.x, c.y, c.x, c.y, 0.0f, 0.6f, {102, 74, 48, 255}, 0.4f, 0.45f, 1.0f, 3, 0});
+    }
+    queue_sound_at(game, 2, c.x, c.y);
+}
+
+bool can_claim(const Game& game, TileIndex tile, uint32_t key) {
+    if (tile >= game.map.t.size()) return false;
+    const Tile& t = game.map.t[tile];
+    if (t.o == game.cur_owner) return false;
+    if (t.o == Side::None) {
+        if (!kind_in(t.k, claimable_unowned)) return false;
+    } else {
+        if (t.o != Side::Hero) {
+            const SideIndex owner_side = static_cast<SideIndex>(static_cast<uint8_t>(t.o) - 1);
+            if (are_allied(game, game.cur_side, owner_side)) return false;
+        }
+        if (!kind_in(t.k, claimable_from_others) || in_danger(game, tile)) return false;
+    }
+    if (t.r != 0 && t.r != key) return false;
+    return own_neighbour(game, tile);
+}
+
+uint32_t count_workers(std::span<const Ent> units) {
+    return static_cast<uint32_t>(std::count_if(units.begin(), units.end(), [](const Ent& e) {
+        return e.alive && !e.hero && e.kind == UnitKind::Worker;
+    }));
+}
+
+uint32_t count_claiming_workers(std::span<const Ent> units) {
+    return static_cast<uint32_t>(std::count_if(units.begin(), units.end(), [](const Ent& e) {
+        return e.alive && !e.hero && e.kind == UnitKind::Worker && e.job.kind == JobKind::Claim;
+    }));
+}
+
+uint32_t helpers_near(std::span<const Ent> units, TileIndex tile) {
+    const MapPoint c = tile_center(tile);
+    const Job help = job_at(JobKind::Help, tile);
+    return static_cast<uint32_t>(std::count_if(units.begin(), units.end(), [&](const Ent& e) {
+        return e.alive && e.kind == UnitKind::Worker && e.job == help && e.path.empty() &&
+               std::fabs(e.x - c.x) < 1.6f && std::fabs(e.y - c.y) < 1.6f;
+    }));
+}
+
+void release_reservations(Game& game, uint32_t key) {
+    for (Tile& t : game.map.t) {
+        if (t.r == key) t.r = 0;
+    }
+}
+
+void random_walkable_near(Game& game, Ent& unit, int32_t radius) {
+    const MapSize size = map_size();
+    const TileIndex from = tile_at(unit.x, unit.y);
+    const TilePoint u = tile_xy(from);
+    const uint32_t span = static_cast<uint32_t>(2 * radius + 1);
+    for (int attempt = 0; attempt < 6; ++attempt) {
+        const uint32_t s1 = rng_next(game.rng);
+        const uint32_t s2 = rng_next(game.rng);
+        const int64_t cx = static_cast<int64_t>(u.x) - radius + static_cast<int64_t>(s1 % span);
+        const int64_t cy = static_cast<int64_t>(u.y) - radius + static_cast<int64_t>(s2 % span);
+        if (cx < 0 || cy < 0 || static_cast<uint64_t>(cx) >= size.w || static_cast<uint64_t>(cy) >= size.h) continue;
+        const TileIndex cand = static_cast<TileIndex>(cy) * size.w + static_cast<TileIndex>(cx);
+        if (cand >= game.map.t.size()) continue;
+        const Tile& t = game.map.t[cand];
+        if (!is_walkable_tile(t) || t.o != game.cur_owner) continue;
+        std::optional<Path> path = find_path_walking(game.map.t, from, cand);
+        if (path && path->size() <= static_cast<size_t>(2 * radius + 2)) {
+            unit.path = std::move(*path);
+            break;
+        }
+    }
+    const float s = rng_real(game.rng);
+    unit.job = job_of(JobKind::Wander);
+    unit.timer = 1.0f + 2.0f * s;
+}
+
+bool has_ability(const Ent& unit, std::string_view name) {
+    if (unit.hero) return false;
+    const std::optional<CreatureAbility> ability = creature_ability(unit.kind);
+    return ability && ability->name == name && unit.level >= ability->level;
+}
+
+bool forge_has_work(const Game& game) {
+    for (const Trap& trap : game.traps) {
+        if (trap.stage == 0) return true;
+    }
+    uint8_t top = 1;
+    if (game.known.size() < 32 || game.known[31]) {
+        top = 3;
+    } else if (game.known[19]) {
+        top = 2;
+    }
+    if (game.gear_stock.size() >= top && game.gear_stock[top - 1] > 0) return false;
+    const SideIndex seat = current_side();
+    return std::any_of(game.ents.begin(), game.ents.end(), [&](const Ent& e) {
+        return e.alive && !e.hero && e.side == seat && e.kind != UnitKind::Worker && e.kind != UnitKind::Trader &&
+               !e.chained && e.gear < top;
+    });
+}
+
+}  // namespace bm
