@@ -15,6 +15,13 @@ namespace {
 
 constexpr float step_seconds = 0.02f;
 
+// What stands in a unit's slot while the unit is out of the list for its step.
+Ent stand_in() {
+    Ent e;
+    e.alive = false;
+    return e;
+}
+
 float count_down(float v, float by) { return std::max(v - by, 0.0f); }
 
 // Carried prisoners go where their carrier goes; without one they drop.
@@ -69,7 +76,7 @@ void update_units(Game& game) {
             switch_master(game, peek.side);
         }
         // The unit leaves the list for its step, so that its own searches do not meet it.
-        Ent unit = std::exchange(game.ents[i], Ent{.alive = false});
+        Ent unit = std::exchange(game.ents[i], stand_in());
         step_one(game, unit);
         game.ents[i] = std::move(unit);
     }
