@@ -239,7 +239,8 @@ bool path_to_treasury(Game& game, Ent& worker) {
     auto path = nearest_path(tiles, tile_at(worker.x, worker.y), false, [&](TileIndex t) {
         const Tile& tile = tiles[t];
         if (tile.k == TileKind::Treasury && tile.o == owner) return true;
-        return no_treasury && adjacent_core(tiles, t, Side::Player).has_value();
+        // A side without a Treasury delivers beside its own Core, never beside another's.
+        return no_treasury && adjacent_core(tiles, t, owner).has_value();
     });
     if (!path) return false;
     worker.path = std::move(*path);

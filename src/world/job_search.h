@@ -60,8 +60,8 @@ std::optional<TileIndex> help_spot(std::span<const TileIndex> targets, std::span
 // helpers; false (worker unchanged) when there is none within reach.
 bool find_help_job(Game& game, Ent& worker);
 
-// Sends the worker to deliver to the acting side's nearest Treasury tile, or to the player's
-// Core when the side has no Treasury; false (worker unchanged) when none is reachable.
+// Sends the worker to deliver to the acting side's nearest Treasury tile, or to the acting
+// side's own Core when the side has no Treasury; false (worker unchanged) when none is reachable.
 bool path_to_treasury(Game& game, Ent& worker);
 
 // Path to the nearest `room` tile of the acting side that is free or reserved by `key` (and

@@ -190,6 +190,23 @@ TEST(JobTests, DeliveryGoesToTheTreasuryOrThePlayersCore) {
     EXPECT_EQ(u.job, job_none());
 }
 
+TEST(JobTests, ASideWithoutTreasuryDeliversBesideItsOwnCore) {
+    Game g = small();
+    for (int32_t y = 3; y <= 5; ++y)
+        for (int32_t x = 3; x <= 5; ++x) {
+            tile(g, x, y).k = TileKind::Core;
+            tile(g, x, y).o = Side::Player;
+            tile(g, x + 20, y).k = TileKind::Core;
+            tile(g, x + 20, y).o = Side::Rival1;
+        }
+    g.cur_side = 2;
+    g.cur_owner = Side::Rival1;
+    spawn_unit(g, UnitKind::Worker, false, 1, 8.5f, 4.5f);
+    Ent w = g.ents.back();
+    ASSERT_TRUE(path_to_treasury(g, w));
+    EXPECT_EQ(w.path.back(), at(22, 4));
+}
+
 TEST(JobTests, RoomsAndLeaving) {
     Game g = small();
     tile(g, 20, 20).k = TileKind::Farm;
