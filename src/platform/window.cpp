@@ -183,6 +183,9 @@ KeyCode key_code_for(int32_t key) {
 }
 
 Status run_window(const WindowConfig& config, const FrameFunction& frame) {
+    // The game runs on X11; without an X server it must stop rather than fall back to another
+    // driver. SDL_VIDEODRIVER in the environment still wins.
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return Error{SDL_GetError()};
     SdlSession session;
 
