@@ -8,6 +8,7 @@
 #include "model/thread_state.h"
 #include "model/unit_kinds.h"
 #include "model/units.h"
+#include "rules/commands.h"
 #include "rules/deaths.h"
 #include "rules/drawbridges.h"
 #include "rules/economy.h"
@@ -31,33 +32,14 @@ constexpr std::array<float, tower_kind_count> tower_build_cost = {250, 450, 350,
 constexpr std::array<float, tower_kind_count> tower_level2_cost = {200, 350, 300, 800};
 constexpr std::array<float, tower_kind_count> tower_level3_cost = {300, 500, 450, 1200};
 
-// The rectangle's corners ordered and clamped to the map; walking it visits the same tiles as
-// walking the raw rectangle and skipping those off the map.
-struct Span {
-    int64_t x0 = 0;
-    int64_t y0 = 0;
-    int64_t x1 = -1;
-    int64_t y1 = -1;
-};
-
-Span clamp_to_map(TileRect r) {
-    const MapSize size = map_size();
-    const int64_t w = static_cast<int64_t>(size.w);
-    const int64_t h = static_cast<int64_t>(size.h);
-    Span s;
-    s.x0 = std::max<int64_t>(std::min(r.x0, r.x1), 0);
-    s.x1 = std::min<int64_t>(std::max(r.x0, r.x1), w - 1);
-    s.y0 = std::max<int64_t>(std::min(r.y0, r.y1), 0);
-    s.y1 = std::min<int64_t>(std::max(r.y0, r.y1), h - 1);
-    return s;
-}
-
 template <typename Visit>
 void for_each_tile(const Game& game, TileRect r, Visit visit) {
-    const Span s = clamp_to_map(r);
+    // Walking the clamped rectangle visits the same tiles as walking the raw one and skipping
+    // those off the map.
+    const TileRect s = clamp_rect_to_map(r.x0, r.y0, r.x1, r.y1, game.map);
     for (int64_t y = s.y0; y <= s.y1; ++y) {
         for (int64_t x = s.x0; x <= s.x1; ++x) {
-            const TileIndex t = static_cast<TileIndex>(y) * map_size().w + static_cast<TileIndex>(x);
+            const TileIndex t = static_cast<TileIndex>(y) * game.map.w + static_cast<TileIndex>(x);
             if (t < game.map.t.size()) visit(t);
         }
     }
