@@ -1,11 +1,12 @@
 // smoke_test: the real window, drawing layer and main routine for a few frames; the picture must
-// not be one flat colour.
+// not be one flat colour. Also checks the key codes and the drawing layer's targets and materials.
 #include <cstdio>
-#include <cstdlib>
 #include <cstdlib>
 #include <set>
 #include <string>
 #include <utility>
+
+#include <SDL.h>
 
 #include "gfx/shapes.h"
 #include "platform/alsa_output.h"
@@ -116,9 +117,32 @@ void main() {
     return {};
 }
 
+// The key codes the game sees for a few SDL keys; returns the first wrong one, or an empty text.
+std::string check_key_codes() {
+    struct Case {
+        int32_t sdl;
+        bm::KeyCode code;
+    };
+    const Case cases[] = {
+        {SDLK_a, 65},         {SDLK_z, 90},          {SDLK_1, 49},          {SDLK_COMMA, 44},
+        {SDLK_SPACE, 32},     {SDLK_ESCAPE, 65307},  {SDLK_RETURN, 65293},  {SDLK_F1, 65470},
+        {SDLK_F4, 65473},     {SDLK_F12, 65481},     {SDLK_KP_0, 65456},    {SDLK_KP_9, 65465},
+        {SDLK_KP_PLUS, 65451}, {SDLK_LSHIFT, 65505}, {SDLK_LCTRL, 65507},   {SDLK_LALT, 65513},
+        {SDLK_DELETE, 65535}, {SDLK_PAGEDOWN, 65366}, {SDLK_APPLICATION, 511}, {SDLK_CAPSLOCK, 511},
+    };
+    for (const Case& c : cases)
+        if (bm::key_code_for(c.sdl) != c.code)
+            return "SDL key " + std::to_string(c.sdl) + " gave " + std::to_string(bm::key_code_for(c.sdl));
+    return {};
+}
+
 }  // namespace
 
 int main() {
+    if (std::string fault = check_key_codes(); !fault.empty()) {
+        std::printf("smoke test failed: key codes: %s\n", fault.c_str());
+        return 1;
+    }
     const char* display = std::getenv("DISPLAY");
     if (display == nullptr || *display == '\0') {
         std::printf("smoke test skipped: no display\n");
@@ -162,6 +186,6 @@ int main() {
         std::printf("smoke test failed: drawing layer: %s\n", drawing_fault.c_str());
         return 1;
     }
-    std::printf("2 passed, 0 failed\n");
+    std::printf("3 passed, 0 failed\n");
     return 0;
 }
