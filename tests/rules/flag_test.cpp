@@ -1,0 +1,201 @@
+// Tests of the rally flag, the march of creatures to it and at the Hero Gate, and lightning.
+#include "rules/flag.h"
+
+#include "model/stats.h"
+#include "worker_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace bm {
+namespace {
+
+using test::at;
+using test::Drawn;
+
+bool logged(const Game& game, std::string_view key) {
+    return std::any_of(game.log.begin(), game.log.end(), [&](const LogMessage& m) { return m.key == key; });
+}
+
+TEST(ToggleFlag, SetMoveAndRemove) {
+    Drawn d({"PP#"});
+    toggle_flag(d.game, 0, 0);
+    EXPECT_EQ(d.game.flag, std::optional<TileIndex>(at(0, 0)));
+    EXPECT_TRUE(logged(d.game, "msg.flag_set"));
+    d.game.log.clear();
+    toggle_flag(d.game, 1, 0);
+    EXPECT_EQ(d.game.flag, std::optional<TileIndex>(at(1, 0)));
+    EXPECT_FALSE(logged(d.game, "msg.flag_removed"));
+    toggle_flag(d.game, 1, 0);
+    EXPECT_FALSE(d.game.flag.has_value());
+    EXPECT_TRUE(logged(d.game, "msg.flag_removed"));
+}
+
+TEST(ToggleFlag, RefusesWallsAndIgnoresOffMapPoints) {
+    Drawn d({"PP#"});
+    toggle_flag(d.game, 2, 0);
+    EXPECT_FALSE(d.game.flag.has_value());
+    EXPECT_TRUE(logged(d.game, "hint.flag_ground"));
+    EXPECT_EQ(d.game.sounds.back().sound, 28);
+    d.game.log.clear();
+    d.game.sounds.clear();
+    toggle_flag(d.game, -1, 0);
+    toggle_flag(d.game, 0, 7);
+    EXPECT_TRUE(d.game.log.empty());
+    EXPECT_TRUE(d.game.sounds.empty());
+}
+
+TEST(ToggleFlag, InterruptsIdleCreaturesButNotBusyOnes) {
+    struct Case {
+        JobKind job;
+        bool interrupted;
+    };
+    const Case cases[] = {{JobKind::None, true},   {JobKind::Wander, true}, {JobKind::Train, true},
+                          {JobKind::Study, true},  {JobKind::Rally, true},  {JobKind::Sleep, false},
+                          {JobKind::Attack, false}, {JobKind::Eat, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(job_kind_name(c.job));
+        Drawn d({"PPP"});
+        const size_t u = d.add(UnitKind::Ogre, 0, 0);
+        d.unit(u).job = job_of(c.job);
+        d.unit(u).path = {at(1, 0)};
+        d.tile(2, 0).r = d.unit(u).id + 1;
+        toggle_flag(d.game, 1, 0);
+        EXPECT_EQ(d.unit(u).path.empty(), c.interrupted);
+        EXPECT_EQ(d.tile(2, 0).r == 0, c.interrupted);
+    }
+}
+
+TEST(GoToFlag, OnlyBattleReadyCreaturesMarch) {
+    struct Case {
+        const char* what;
+        float hp;
+        float energy;
+        float hunger;
+        bool marches;
+    };
+    const Case cases[] = {
+        {"fit", 100, 1, 0, true},
+        {"at 29 % of its hit points", 29, 1, 0, false},
+        {"at 31 %", 31, 1, 0, true},
+        {"worn out", 100, 0.05f, 0, false},
+        {"starving", 100, 1, 2.3f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Drawn d({"PPPPP"});
+        d.game.gate_hp = 0.0f;  // no Hero Gate in this match
+        const size_t u = d.add(UnitKind::Ogre, 0, 0);
+        d.unit(u).hp = c.hp;
+        d.unit(u).energy = c.energy;
+        d.unit(u).hunger = c.hunger;
+        d.unit(u).job = job_of(JobKind::Rally);
+        go_to_flag(d.game, d.unit(u), at(4, 0), 0.02f);
+        EXPECT_EQ(d.unit(u).job.kind == JobKind::Rally, c.marches);
+        EXPECT_EQ(d.unit(u).x > 0.5f, c.marches);
+    }
+}
+
+TEST(GoToFlag, ArrivesAndWaitsOrWandersWhenUnreachable) {
+    Drawn d({"PP#P"});
+    d.game.gate_hp = 0.0f;
+    const size_t u = d.add(UnitKind::Ogre, 0, 0);
+    d.unit(u).job = job_of(JobKind::Rally);
+    go_to_flag(d.game, d.unit(u), at(1, 0), 0.02f);  // within 1.5 tiles: arrived
+    EXPECT_EQ(d.unit(u).x, 0.5f);
+    EXPECT_EQ(d.unit(u).job.kind, JobKind::Rally);
+    go_to_flag(d.game, d.unit(u), at(3, 0), 0.02f);
+    EXPECT_EQ(d.unit(u).job.kind, JobKind::Wander);
+    EXPECT_EQ(d.unit(u).timer, 3.0f);
+    EXPECT_TRUE(logged(d.game, "hint.flag_unreachable"));
+}
+
+// A flag beside the Hero Gate at (8, 0): the unit stands at `x`, with earth at (5, 1) in the
+// middle row when `wall`.
+struct GateScene {
+    Drawn d{{"............", "............", "............"}};
+    size_t unit = 0;
+
+    GateScene(UnitKind kind, float x, bool wall) {
+        d.game.map.gate = TilePoint{8, 0};
+        for (int y = 0; y < 3; ++y)
+            for (int gx = 8; gx < 11; ++gx) d.tile(gx, y).k = TileKind::Gate;
+        if (wall) d.tile(5, 1).k = TileKind::Earth;
+        unit = d.add(kind, 0, 1);
+        d.unit(unit).x = x;
+        d.unit(unit).job = job_of(JobKind::Rally);
+    }
+};
+
+TEST(GoToFlag, AnArcherShootsTheGateOnlyOverAClearLine) {
+    for (bool wall : {false, true}) {
+        SCOPED_TRACE(wall ? "wall in the line" : "clear line");
+        GateScene s(UnitKind::Archer, 4.5f, wall);  // 5 tiles from the gate's centre (9.5, 1.5)
+        const float gate_before = s.d.game.gate_hp;
+        go_to_flag(s.d.game, s.d.unit(s.unit), at(7, 1), 0.02f);
+        EXPECT_EQ(s.d.game.gate_hp < gate_before, !wall);
+        EXPECT_EQ(s.d.unit(s.unit).working, !wall);
+    }
+}
+
+TEST(GoToFlag, AKnightStrikesFromItsReachPlusOnePointSix) {
+    for (float x : {6.9f, 6.89f}) {
+        SCOPED_TRACE(x);
+        GateScene s(UnitKind::Knight, x, false);
+        const float gate_before = s.d.game.gate_hp;
+        go_to_flag(s.d.game, s.d.unit(s.unit), at(7, 1), 0.02f);
+        const bool in_reach = 9.5f - x <= 2.6f;
+        EXPECT_EQ(s.d.game.gate_hp < gate_before, in_reach);
+        EXPECT_EQ(s.d.unit(s.unit).x > x, !in_reach);
+    }
+}
+
+TEST(CastLightning, CostHitsAndImmunities) {
+    Drawn d({"....."});
+    d.game.mana = 100.0f;
+    d.game.talents.lv[2] = 5;
+    const size_t near = d.add(UnitKind::Knight, 0, 0, 1);
+    const size_t edge = d.add(UnitKind::Knight, 0, 0, 1);
+    const size_t monk = d.add(UnitKind::Monk, 0, 0, 1);
+    const size_t creature = d.add(UnitKind::Ogre, 0, 0);
+    for (size_t i : {near, edge, monk}) d.unit(i).hero = true;
+    d.unit(near).x = 2.0f;
+    d.unit(near).y = std::sqrt(2.59f);
+    d.unit(edge).x = 2.0f + std::sqrt(2.6f);
+    d.unit(edge).y = 0.0f;
+    d.unit(monk).x = 2.0f;
+    d.unit(monk).y = 0.0f;
+    d.unit(creature).x = 2.0f;
+    d.unit(creature).y = 0.0f;
+    cast_lightning(d.game, 2.0f, 0.0f);
+    EXPECT_FLOAT_EQ(d.game.mana, 65.0f);
+    EXPECT_EQ(d.unit(near).hp, 45.0f);
+    EXPECT_EQ(d.unit(near).flash, 0.2f);
+    EXPECT_EQ(d.unit(edge).hp, 100.0f);
+    EXPECT_EQ(d.unit(monk).hp, 100.0f);
+    EXPECT_EQ(d.unit(creature).hp, 100.0f);
+    EXPECT_EQ(d.game.stats.c[static_cast<size_t>(StatKind::Spells)], 1.0f);
+}
+
+TEST(CastLightning, KillsInUnitOrderAndRefusesWithoutMana) {
+    Drawn d({"..."});
+    d.game.mana = 50.0f;
+    const size_t a = d.add(UnitKind::Knight, 1, 0, 1);
+    const size_t b = d.add(UnitKind::Archer, 1, 0, 1);
+    for (size_t i : {a, b}) {
+        d.unit(i).hero = true;
+        d.unit(i).hp = 30.0f;
+    }
+    cast_lightning(d.game, 1.5f, 0.5f);
+    EXPECT_FALSE(d.unit(a).alive);
+    EXPECT_FALSE(d.unit(b).alive);
+    EXPECT_EQ(d.game.mana, 0.0f);
+    cast_lightning(d.game, 1.5f, 0.5f);
+    EXPECT_TRUE(logged(d.game, "msg.no_mana_bolt"));
+    EXPECT_EQ(d.game.sounds.back().sound, 28);
+    EXPECT_EQ(d.game.mana, 0.0f);
+}
+
+}  // namespace
+}  // namespace bm
