@@ -56,4 +56,10 @@ void add_master_at(Game& game, SideIndex side, int32_t x, int32_t y, uint8_t tie
     switch_master(game, before);
 }
 
+// Stand-in until the masters' cores take blows: no march has a target to reach.
+bool march_on_core(Game&, Ent& unit, float) {
+    unit.target.reset();
+    return false;
+}
+
 }  // namespace bm

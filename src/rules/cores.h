@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "model/ent.h"
 #include "model/game.h"
 
 namespace bm {
@@ -15,5 +16,9 @@ enum class WithWorkers : uint8_t { No, Yes };
 
 // Registers a master for `side` whose Core's top-left tile is (x, y), unless it has one already.
 void add_master_at(Game& game, SideIndex side, int32_t x, int32_t y, uint8_t tier, WithWorkers workers);
+
+// One step of a unit marching on the core its `target` names; true when it acted this step.
+// False, with the target cleared, when it has no valid target or no way there.
+bool march_on_core(Game& game, Ent& unit, float dt);
 
 }  // namespace bm

@@ -8,7 +8,7 @@
 #include "model/thread_state.h"
 #include "model/unit_kinds.h"
 #include "rules/bridges.h"
-#include "rules/combat.h"
+#include "rules/cores.h"
 #include "rules/deaths.h"
 #include "rules/gate.h"
 #include "rules/movement.h"

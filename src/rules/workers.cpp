@@ -7,7 +7,7 @@
 #include "model/feedback.h"
 #include "model/stats.h"
 #include "rules/bridges.h"
-#include "rules/combat.h"
+#include "rules/heroes.h"
 #include "rules/movement.h"
 #include "rules/tile_changes.h"
 #include "rules/traps.h"

@@ -1,13 +1,7 @@
-// combat: units fighting: the march on a master's core and the heroes' guards called to arms.
-#include "rules/combat.h"
+// heroes: the heroes' behaviour: guards and patrols called to arms.
+#include "rules/heroes.h"
 
 namespace bm {
-
-// Stand-in until the masters' cores land: no march has a target to reach.
-bool march_on_core(Game&, Ent& unit, float) {
-    unit.target.reset();
-    return false;
-}
 
 void alert_guards(std::span<Ent> units, uint32_t target, float x, float y) {
     for (Ent& e : units) {
