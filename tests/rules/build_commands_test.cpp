@@ -4,6 +4,7 @@
 
 #include "model/room_counts.h"
 #include "model/stats.h"
+#include "rules/command_apply.h"
 #include "worker_fixture.h"
 
 #include <gtest/gtest.h>
@@ -461,6 +462,32 @@ TEST(TrapAct, AnotherTrapOnTheTileOrOffTheMap) {
     apply_trap(d.game, TrapKind::Spikes, TilePoint{-1, 0});
     EXPECT_TRUE(d.game.log.empty());
     EXPECT_TRUE(d.game.sounds.empty());
+}
+
+TEST(BuildingActs, ReachedThroughTheCommands) {
+    Drawn d({"PPPE", "PPPP"});
+    d.tile(3, 1).k = TileKind::Forge;
+    recount_rooms(d.game);
+    d.game.gold = 1000.0f;
+    d.game.wood = 30.0f;
+    auto apply = [&](CommandAct act) { apply_command(d.game, Command{act, 0, 0}); };
+    apply(act_with_rect(CommandTag::Dig, rect(3, 0, 3, 0)));
+    EXPECT_TRUE(d.tile(3, 0).m);
+    apply(act_with_rect(CommandTag::Steel, rect(3, 0, 3, 0)));
+    EXPECT_EQ(d.tile(3, 0).k, TileKind::Steel);
+    apply(act_with_rect(CommandTag::Sell, rect(3, 0, 3, 0)));
+    EXPECT_EQ(d.tile(3, 0).k, TileKind::Earth);
+    apply(act_with_rect(CommandTag::Wall, rect(0, 0, 0, 0)));
+    EXPECT_EQ(d.game.wall_plans.size(), 1u);
+    apply(act_with_tile(CommandTag::Siege, TilePoint{1, 1}, 1));
+    ASSERT_EQ(d.game.ents.size(), 1u);
+    EXPECT_EQ(d.game.ents[0].kind, UnitKind::Catapult);
+    apply(act_with_tile(CommandTag::Trap, TilePoint{2, 0}, static_cast<uint8_t>(TrapKind::Frost)));
+    ASSERT_EQ(d.game.traps.size(), 1u);
+    EXPECT_EQ(d.game.traps[0].kind, TrapKind::Frost);
+    d.tile(1, 0).k = TileKind::Drawbridge;
+    apply(act_with_rect(CommandTag::Drawbridge, rect(1, 0, 1, 0)));
+    EXPECT_EQ(d.tile(1, 0).rs, 1);
 }
 
 }  // namespace
