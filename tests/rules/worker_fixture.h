@@ -15,13 +15,20 @@ namespace bm::test {
 // A match on a drawn map (see grid.h for the letters), the player acting and watching.
 struct Drawn {
     Game game;
+    bool owns_size = true;  // the one alive fixture puts the map size back at its end
 
     explicit Drawn(std::initializer_list<std::string_view> rows) {
         game.map.t = grid(rows);
         game.map.w = map_size().w;
         game.map.h = map_size().h;
     }
-    ~Drawn() { reset_map_size(); }
+    Drawn(Drawn&& other) noexcept : game(std::move(other.game)) { other.owns_size = false; }
+    Drawn(const Drawn&) = delete;
+    Drawn& operator=(const Drawn&) = delete;
+    Drawn& operator=(Drawn&&) = delete;
+    ~Drawn() {
+        if (owns_size) reset_map_size();
+    }
 
     Tile& tile(int x, int y) { return game.map.t[at(x, y)]; }
 
