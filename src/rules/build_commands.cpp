@@ -14,10 +14,10 @@
 #include "rules/economy.h"
 #include "rules/rooms.h"
 #include "rules/tile_changes.h"
+#include "rules/towers.h"
 #include "rules/treasury.h"
 
 #include <algorithm>
-#include <array>
 #include <string>
 
 namespace bm {
@@ -28,9 +28,6 @@ constexpr uint8_t fail_sound = 28;
 constexpr size_t forge_room = 8;
 constexpr float wall_plan_cost = 50.0f;
 
-constexpr std::array<float, tower_kind_count> tower_build_cost = {250, 450, 350, 0};
-constexpr std::array<float, tower_kind_count> tower_level2_cost = {200, 350, 300, 800};
-constexpr std::array<float, tower_kind_count> tower_level3_cost = {300, 500, 450, 1200};
 
 template <typename Visit>
 void for_each_tile(const Game& game, TileRect r, Visit visit) {
@@ -72,11 +69,10 @@ bool owns_forge(const Game& game) { return game.counts[forge_room] > 0; }
 // ---- selling ----------------------------------------------------------------------------
 
 float tower_refund(const Tower& tower) {
-    const size_t k = static_cast<size_t>(tower.kind);
     if (tower.level == 0) return 0.0f;
-    float paid = tower_build_cost[k];
-    if (tower.level >= 2) paid += tower_level2_cost[k];
-    if (tower.level >= 3) paid += tower_level3_cost[k];
+    float paid = tower_build_price(tower.kind);
+    if (tower.level >= 2) paid += tower_upgrade_price(tower.kind, 2);
+    if (tower.level >= 3) paid += tower_upgrade_price(tower.kind, 3);
     return paid / 2.0f;
 }
 
