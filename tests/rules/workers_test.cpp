@@ -333,6 +333,29 @@ TEST(WorkerDecision, OrderOfChoices) {
     }
 }
 
+TEST(WorkerDecision, ALoadGoesHomeBeforeCratesRepairsAndWalls) {
+    Drawn d({"TPPPP"});
+    d.tile(0, 0).o = Side::Player;
+    d.tile(0, 0).k = TileKind::Treasury;
+    recount_rooms(d.game);
+    Trap crate;
+    crate.id = 60;
+    crate.stage = 1;
+    crate.crate_tile = at(4, 0);
+    d.game.traps.push_back(crate);
+    d.game.wall_plans = {WallPlan{at(4, 0), 0}};
+    const size_t u = d.add(UnitKind::Worker, 2, 0);
+    d.unit(d.add(UnitKind::Worker, 3, 0)).job = job_at(JobKind::Claim, at(3, 0));  // quota taken
+    d.unit(u).carry = 10;
+    EXPECT_EQ(first_choice(d, u), JobKind::Deliver);
+    d.unit(u).job = job_none();
+    d.unit(u).path.clear();
+    d.unit(u).think = 0.0f;
+    d.unit(u).carry = 0;
+    EXPECT_EQ(first_choice(d, u), JobKind::Install);
+    EXPECT_EQ(d.game.traps[0].carrier, reservation_key(d.unit(u)));
+}
+
 TEST(WorkerDecision, TakingADigJobReservesTheTile) {
     Drawn d({"PPE"});
     mark(d, 2, 0);
