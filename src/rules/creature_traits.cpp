@@ -1,0 +1,39 @@
+// creature_traits: the small facts about creatures that the unit step, behaviour, needs and work
+// share: bed kinds, sides, hostility, message references and releasing claims.
+#include "rules/creature_traits.h"
+
+#include "model/feedback.h"
+#include "model/unit_kinds.h"
+#include "world/masters.h"
+
+namespace bm {
+
+std::string kind_ref(UnitKind kind) { return "@" + std::string(unit_kind_info(kind).name); }
+
+bool is_hostile_to(const Game& game, SideIndex side, const Ent& other) {
+    if (!other.alive || other.held || other.captive != 0 || other.chained || other.invis > 0.0f) return false;
+    const SideIndex theirs = effective_side(other);
+    return theirs != side && !are_allied(game, side, theirs);
+}
+
+void clear_tile_claims(Game& game, const Ent& unit) {
+    const uint32_t key = unit_key(unit);
+    for (Tile& t : game.map.t) {
+        if (t.r == key) t.r = 0;
+        if (t.b == key) t.b = 0;
+    }
+}
+
+void effect_at(Game& game, uint8_t preset, Rgba colour, float x, float y, float life) {
+    push_effect(game, preset, colour, x, y, x, y, life);
+}
+
+}  // namespace bm
+
+#include <cmath>
+
+namespace bm {
+
+float facing_angle(float dx, float dy) { return std::atan2(dy, dx); }
+
+}  // namespace bm

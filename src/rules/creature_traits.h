@@ -1,0 +1,53 @@
+// creature_traits: the small facts about creatures that the unit step, behaviour, needs and work
+// share: bed kinds, sides, hostility, message references and releasing claims.
+#pragma once
+
+#include "model/ent.h"
+#include "model/game.h"
+#include "model/map.h"
+
+#include <cstdint>
+#include <string>
+
+namespace bm {
+
+// A tile's `r` and `b` hold a unit's id + 1; 0 is free.
+inline uint32_t unit_key(const Ent& unit) { return unit.id + 1; }
+
+// Flyers sleep in the Aerie, everyone else in the Lair.
+inline TileKind bed_kind(UnitKind kind) { return is_flyer(kind) ? TileKind::Aerie : TileKind::Lair; }
+
+// Room index of the bed kind in the master's `counts`: Aerie 7, Lair 1.
+inline size_t bed_room(UnitKind kind) { return is_flyer(kind) ? 7 : 1; }
+
+// Heroes fight for side 1 whatever their `side` holds.
+inline SideIndex effective_side(const Ent& unit) { return unit.hero ? hero_side : unit.side; }
+
+// "@" and the kind's name key: the message argument naming a kind ("@unit.ogre").
+std::string kind_ref(UnitKind kind);
+
+// Alive, not held, not a prisoner, not chained, not invisible, and of an effective side that is
+// neither `side` nor allied with it.
+bool is_hostile_to(const Game& game, SideIndex side, const Ent& other);
+
+// Frees every tile whose reservation `r` or bed owner `b` holds the unit's key.
+void clear_tile_claims(Game& game, const Ent& unit);
+
+// Squared distance between two map points.
+inline float dist_sq(float ax, float ay, float bx, float by) {
+    const float dx = ax - bx;
+    const float dy = ay - by;
+    return dx * dx + dy * dy;
+}
+
+// An effect at one point, as most creature events show.
+void effect_at(Game& game, uint8_t preset, Rgba colour, float x, float y, float life);
+
+}  // namespace bm
+
+namespace bm {
+
+// The angle of the direction (dx, dy), as `dir` holds it.
+float facing_angle(float dx, float dy);
+
+}  // namespace bm

@@ -1,0 +1,20 @@
+// needs: what an idle creature does next, by its mood, energy, hunger and health and by the
+// rooms of its master; and the sparring of two creatures in the Arena.
+#pragma once
+
+#include "model/ent.h"
+#include "model/game.h"
+#include "model/map.h"
+
+namespace bm {
+
+// Hands the idle creature (out of `ents`, its master acting) exactly one job: Leave, Sleep, Eat,
+// Rally, HealCore, Pray, Torment, Guard, Spar, Forge, Study, Train or Wander. Draws from the
+// game's rng only where a rule is reached, so the draws depend on the way through the rules.
+void creature_needs(Game& game, Ent& unit);
+
+// One step of sparring on the Arena tile `tile`; false ends the job (the caller releases the
+// reservation and drops the job).
+bool room_activity(Game& game, Ent& unit, TileIndex tile, float pace);
+
+}  // namespace bm
