@@ -36,13 +36,7 @@ bool strike(Ent& unit, float x, float y) {
 // Stand-in until combat lands: a plain blow of the unit's damage in reach, no abilities,
 // projectiles, defences or rewards.
 bool attack_unit(Game& game, Ent& unit, uint32_t target, float dt) {
-    Ent* foe = nullptr;
-    for (Ent& e : game.ents) {
-        if (e.id == target && e.alive && !e.held) {
-            foe = &e;
-            break;
-        }
-    }
+    Ent* foe = free_unit(game, target);
     if (foe == nullptr) return false;
     const float d2 = dist_sq(unit.x, unit.y, foe->x, foe->y);
     if (unit.kind == UnitKind::Jailer && d2 > 144.0f) return false;
@@ -86,18 +80,9 @@ bool attack_tower(Game& game, Ent& unit, uint32_t tower, float dt) {
 }
 
 std::optional<uint32_t> nearest_enemy(const Game& game, const Ent& unit) {
-    const SideIndex own = effective_side(unit);
-    std::optional<uint32_t> best;
-    float best_d2 = 49.0f;
-    for (const Ent& e : game.ents) {
-        if (!is_hostile_to(game, own, e)) continue;
-        const float d2 = dist_sq(unit.x, unit.y, e.x, e.y);
-        if (d2 < best_d2) {
-            best_d2 = d2;
-            best = e.id;
-        }
-    }
-    return best;
+    const Ent* foe = nearest_hostile(game, effective_side(unit), unit.x, unit.y, 49.0f);
+    if (foe == nullptr) return std::nullopt;
+    return foe->id;
 }
 
 std::optional<uint32_t> hero_tower_near(std::span<const Tower> towers, float x, float y, float radius) {

@@ -16,6 +16,27 @@ bool is_hostile_to(const Game& game, SideIndex side, const Ent& other) {
     return theirs != side && !are_allied(game, side, theirs);
 }
 
+Ent* free_unit(Game& game, uint32_t id) {
+    for (Ent& e : game.ents) {
+        if (e.id == id && e.alive && !e.held) return &e;
+    }
+    return nullptr;
+}
+
+const Ent* nearest_hostile(const Game& game, SideIndex side, float x, float y, float range_sq) {
+    const Ent* best = nullptr;
+    float best_d2 = range_sq;
+    for (const Ent& e : game.ents) {
+        if (!is_hostile_to(game, side, e)) continue;
+        const float d2 = dist_sq(x, y, e.x, e.y);
+        if (d2 < best_d2) {
+            best_d2 = d2;
+            best = &e;
+        }
+    }
+    return best;
+}
+
 void clear_tile_claims(Game& game, const Ent& unit) {
     const uint32_t key = unit_key(unit);
     for (Tile& t : game.map.t) {

@@ -30,6 +30,13 @@ std::string kind_ref(UnitKind kind);
 // neither `side` nor allied with it.
 bool is_hostile_to(const Game& game, SideIndex side, const Ent& other);
 
+// The alive unit with that id that nobody holds, if any.
+Ent* free_unit(Game& game, uint32_t id);
+
+// The unit hostile to `side` nearest to (x, y) strictly within squared distance `range_sq`; the
+// first in list order among equally near ones.
+const Ent* nearest_hostile(const Game& game, SideIndex side, float x, float y, float range_sq);
+
 // Frees every tile whose reservation `r` or bed owner `b` holds the unit's key.
 void clear_tile_claims(Game& game, const Ent& unit);
 

@@ -28,13 +28,6 @@ constexpr Rgba heal_green{128, 255, 96, 255};
 constexpr Rgba bed_gold{255, 208, 64, 255};
 constexpr Rgba white{255, 255, 255, 255};
 
-Ent* find_alive(Game& game, uint32_t id) {
-    for (Ent& e : game.ents) {
-        if (e.id == id && e.alive && !e.held) return &e;
-    }
-    return nullptr;
-}
-
 // Alive, free, not a hero, of the acting side, neither Worker nor Trader, not chained.
 bool is_fellow(const Game& game, const Ent& e) {
     return e.alive && !e.held && !e.hero && e.side == game.cur_side && e.kind != UnitKind::Worker &&
@@ -210,17 +203,7 @@ void look_for_enemies(Game& game, Ent& unit) {
     float radius = sight_radius(unit.kind);
     if (job_is(unit, {JobKind::Rally, JobKind::March})) radius = 8.5f;
     if (unit.job.kind == JobKind::Guard) radius = 10.0f;
-    const SideIndex own = effective_side(unit);
-    float best_d2 = radius * radius;
-    const Ent* best = nullptr;
-    for (const Ent& e : game.ents) {
-        if (!is_hostile_to(game, own, e)) continue;
-        const float d2 = dist_sq(unit.x, unit.y, e.x, e.y);
-        if (d2 < best_d2) {
-            best_d2 = d2;
-            best = &e;
-        }
-    }
+    const Ent* best = nearest_hostile(game, effective_side(unit), unit.x, unit.y, radius * radius);
     if (best != nullptr) {
         release_reservations(game, unit_key(unit));
         unit.job = job_on(JobKind::Attack, best->id);
@@ -462,7 +445,7 @@ std::span<const UnitKind> hated_kinds(UnitKind kind) {
 
 void brawl_step(Game& game, Ent& unit, uint32_t partner_id, float pace) {
     unit.timer += pace;
-    Ent* partner = find_alive(game, partner_id);
+    Ent* partner = free_unit(game, partner_id);
     if (partner == nullptr) {
         unit.job = job_none();
         return;

@@ -80,14 +80,6 @@ void go_to_sleep(Game& game, Ent& unit, TileIndex from) {
     unit.job = job_at(JobKind::Sleep, from);
 }
 
-bool hostile_within(const Game& game, const Ent& unit, float d2_limit) {
-    const SideIndex own = effective_side(unit);
-    for (const Ent& e : game.ents) {
-        if (is_hostile_to(game, own, e) && dist_sq(e.x, e.y, unit.x, unit.y) < d2_limit) return true;
-    }
-    return false;
-}
-
 bool go_heal_core(Game& game, Ent& unit, TileIndex from) {
     const std::span<const Tile> tiles = game.map.t;
     std::optional<Path> path = nearest_path(tiles, from, false, [&](TileIndex t) {
@@ -158,7 +150,7 @@ Choice choose(Game& game, Ent& unit) {
         unit.energy = std::min(unit.energy, 0.2f);
         return Choice::Again;
     }
-    if (unit.kind == UnitKind::Priestess && game.core_hp < 1800.0f && !hostile_within(game, unit, 64.0f) &&
+    if (unit.kind == UnitKind::Priestess && game.core_hp < 1800.0f && nearest_hostile(game, effective_side(unit), unit.x, unit.y, 64.0f) == nullptr &&
         go_heal_core(game, unit, from)) {
         return Choice::Done;
     }

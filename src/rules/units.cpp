@@ -47,13 +47,6 @@ Ent placeholder() {
 
 float count_down(float v) { return std::max(v - tick_seconds, 0.0f); }
 
-Ent* find_alive(Game& game, uint32_t id) {
-    for (Ent& e : game.ents) {
-        if (e.id == id && e.alive && !e.held) return &e;
-    }
-    return nullptr;
-}
-
 bool in_list(const std::vector<SideIndex>& list, SideIndex side) {
     return std::find(list.begin(), list.end(), side) != list.end();
 }
@@ -200,7 +193,7 @@ void prisoner_rules(Game& game, Ent& unit, float pace) {
         return;
     }
     if (unit.captive == 2) {
-        if (const Ent* carrier = find_alive(game, unit.carrier)) {
+        if (const Ent* carrier = free_unit(game, unit.carrier)) {
             unit.x = carrier->x;
             unit.y = carrier->y;
             return;
@@ -269,7 +262,7 @@ void neutral_rule(Game& game, Ent& unit, float pace) {
     bool stroll_due = false;
     if (unit.job.kind == JobKind::Attack) {
         const uint32_t id = static_cast<uint32_t>(unit.job.target);
-        const Ent* foe = find_alive(game, id);
+        const Ent* foe = free_unit(game, id);
         const bool near = foe != nullptr && dist_sq(foe->x, foe->y, anchor.x, anchor.y) < 64.0f &&
                           dist_sq(unit.x, unit.y, anchor.x, anchor.y) < 64.0f;
         if (near && attack_unit(game, unit, id, pace)) return;
@@ -315,16 +308,7 @@ void masterless_rule(Game& game, Ent& unit, float pace) {
     if (unit.think <= 0.0f) {
         unit.think = 0.5f;
         if (unit.job.kind != JobKind::Attack) {
-            float best_d2 = unit.target ? 36.0f : 64.0f;
-            const Ent* best = nullptr;
-            for (const Ent& e : game.ents) {
-                if (!is_hostile_to(game, own, e)) continue;
-                const float d2 = dist_sq(unit.x, unit.y, e.x, e.y);
-                if (d2 < best_d2) {
-                    best_d2 = d2;
-                    best = &e;
-                }
-            }
+            const Ent* best = nearest_hostile(game, own, unit.x, unit.y, unit.target ? 36.0f : 64.0f);
             if (best != nullptr) {
                 unit.job = job_on(JobKind::Attack, best->id);
                 unit.path.clear();
@@ -383,16 +367,7 @@ void demo_rule(Game& game, Ent& unit, float pace) {
         unit.think = 0.5f;
         if (unit.job.kind != JobKind::Attack && unit.job.kind != JobKind::AttackTower) {
             if (!siege_minded(unit.kind)) {
-                float best_d2 = 49.0f;
-                const Ent* best = nullptr;
-                for (const Ent& e : game.ents) {
-                    if (!is_hostile_to(game, own, e)) continue;
-                    const float d2 = dist_sq(unit.x, unit.y, e.x, e.y);
-                    if (d2 < best_d2) {
-                        best_d2 = d2;
-                        best = &e;
-                    }
-                }
+                const Ent* best = nearest_hostile(game, own, unit.x, unit.y, 49.0f);
                 if (best != nullptr) unit.job = job_on(JobKind::Attack, best->id);
             }
             if (unit.job.kind == JobKind::None) {

@@ -201,7 +201,9 @@ TEST(CreatureNeeds, APriestessHealsTheCoreOnlyWhenItIsHurtAndNoFoeIsNear) {
         Ent p = d.creature(UnitKind::Priestess, 2, 8);
         choose(d, p, rng_drawing({{0.9f, 1.0f}}));
         EXPECT_EQ(p.job.kind == JobKind::HealCore, c.heals);
-        if (c.heals) EXPECT_TRUE(adjacent_core(d.game.map.t, p.path.back(), Side::Player).has_value());
+        if (c.heals) {
+            EXPECT_TRUE(adjacent_core(d.game.map.t, p.path.back(), Side::Player).has_value());
+        }
     }
 }
 
@@ -318,7 +320,9 @@ TEST(CreatureNeeds, LibraryThenTrainingWithTheSameDraw) {
         Ent u = d.creature(c.kind, 8, 8);
         const int draws = choose(d, u, rng_drawing({{c.draw, c.draw + 0.01f}, {0.5f, 0.51f}}));
         EXPECT_EQ(u.job.kind, c.job);
-        if (c.job != JobKind::Wander) EXPECT_EQ(draws, 2);
+        if (c.job != JobKind::Wander) {
+            EXPECT_EQ(draws, 2);
+        }
     }
 }
 
