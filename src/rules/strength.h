@@ -20,7 +20,8 @@ bool compare_strength(const Ent& a, const Ent& b);
 bool stronger_than(const Ent& a, const Ent& b);
 
 // Stable sorts, strongest first: by compare_strength, and by stronger_than (equal ratings keep
-// their list order). Neither order may be handed to an unstable sort: NaN ratings break it.
+// their list order); an insertion sort up to 20 units, a merge sort above. Neither order may be
+// handed to an unstable sort: NaN ratings make it inconsistent.
 void sort_by_strength(std::vector<Ent>& units);
 void sort_stronger_first(std::vector<Ent>& units);
 
