@@ -5,6 +5,7 @@
 #include "model/names.h"
 #include "model/stats.h"
 #include "model/thread_state.h"
+#include "rules/wood_graves.h"
 
 #include <algorithm>
 
@@ -49,12 +50,17 @@ void free_claims(Game& game, uint32_t id) {
 
 }  // namespace
 
-// Stand-in until deaths land: the unit dies and lets go of its claims; rewards, captures,
-// taming, graves and the hall of the fallen come with the combat rules.
+// Stand-in until deaths land: the unit dies and lets go of its claims; a creature is
+// remembered, mourned and buried. Rewards, captured heroes, taming and the heroes' own messages
+// come with the combat rules.
 void kill_unit(Game& game, size_t index) {
     Ent& unit = game.ents[index];
     unit.alive = false;
     free_claims(game, unit.id);
+    if (unit.hero) return;
+    const Ent fallen = unit;
+    if (!record_fallen(game, fallen)) post_message(game, "msg.creature_died", {unit_ref(fallen)});
+    if (fallen.kind != UnitKind::Worker && fallen.kind != UnitKind::Revenant) dig_grave(game, fallen.x, fallen.y);
 }
 
 void clear_units_from_tile(Game& game, TileIndex tile) {

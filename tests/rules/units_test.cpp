@@ -332,6 +332,7 @@ TEST(UnitStep, DeathsComeAfterAllActedAndTheDeadLeaveInOrder) {
     EXPECT_EQ(d.game.ents[1].id, nan.id);
     EXPECT_EQ(d.game.ents[2].id, b.id);
     EXPECT_EQ(d.game.next_id, b.id + 1);
+    EXPECT_TRUE(d.logged("msg.creature_died"));
 }
 
 }  // namespace
