@@ -6,6 +6,8 @@
 #include "model/unit_kinds.h"
 #include "world/masters.h"
 
+#include <cmath>
+
 namespace bm {
 
 std::string kind_ref(UnitKind kind) { return "@" + std::string(unit_kind_info(kind).name); }
@@ -49,12 +51,7 @@ void effect_at(Game& game, uint8_t preset, Rgba colour, float x, float y, float 
     push_effect(game, preset, colour, x, y, x, y, life);
 }
 
-}  // namespace bm
-
-#include <cmath>
-
-namespace bm {
-
+// atan2 is left to the C library: `dir` only turns the drawn unit, and no rule reads it back.
 float facing_angle(float dx, float dy) { return std::atan2(dy, dx); }
 
 }  // namespace bm

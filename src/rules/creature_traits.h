@@ -4,6 +4,7 @@
 
 #include "model/ent.h"
 #include "model/game.h"
+#include "model/feedback_types.h"
 #include "model/map.h"
 
 #include <cstdint>
@@ -50,11 +51,7 @@ inline float dist_sq(float ax, float ay, float bx, float by) {
 // An effect at one point, as most creature events show.
 void effect_at(Game& game, uint8_t preset, Rgba colour, float x, float y, float life);
 
-}  // namespace bm
-
-namespace bm {
-
-// The angle of the direction (dx, dy), as `dir` holds it.
+// The angle of the direction (dx, dy) in radians, as `dir` holds it.
 float facing_angle(float dx, float dy);
 
 }  // namespace bm
