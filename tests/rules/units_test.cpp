@@ -335,5 +335,83 @@ TEST(UnitStep, DeathsComeAfterAllActedAndTheDeadLeaveInOrder) {
     EXPECT_TRUE(d.logged("msg.creature_died"));
 }
 
+TEST(NeutralBeasts, AttackOnlyWhatComesNearTheirHome) {
+    struct Case {
+        int distance;  // of the intruder from the beast, which stands at its home
+        bool attacks;
+    };
+    for (const Case c : {Case{6, true}, Case{7, false}}) {
+        SCOPED_TRACE(c.distance);
+        Dungeon d;
+        Ent bear = d.creature(UnitKind::CaveBear, 4, 4, neutral_side);
+        bear.home = MapPoint{4.5f, 4.5f};
+        bear.repath = 100.0f;
+        d.place(bear);
+        Ent k = d.creature(UnitKind::Kobold, 4 + c.distance, 4);
+        k.think = 100.0f;
+        k.mood_t = 100.0f;
+        k.job = job_of(JobKind::Wander);
+        k.timer = 100.0f;
+        d.place(k);
+        update_units(d.game);
+        EXPECT_EQ(d.game.ents[0].job == job_on(JobKind::Attack, k.id), c.attacks);
+        EXPECT_FLOAT_EQ(d.game.ents[0].think, 0.4f);
+    }
+}
+
+TEST(MasterlessUnits, EveryThirdUnitIgnoresTheRallyFlag) {
+    for (const uint32_t id : {6u, 7u}) {
+        SCOPED_TRACE(id);
+        Dungeon d;
+        d.game.all_allied = true;
+        d.game.participants = {0, 2};
+        d.game.session_mode = 0;
+        d.game.flag = d.index(12, 12);
+        Ent partner = d.creature(UnitKind::Kobold, 2, 2, 2);
+        partner.id = id;
+        partner.think = 100.0f;
+        partner.repath = 0.0f;
+        d.place(partner);
+        update_units(d.game);
+        const bool rallies = !d.game.ents[0].path.empty() && d.game.ents[0].path.back() == d.index(12, 12);
+        EXPECT_EQ(rallies, id % 3 != 0);
+    }
+}
+
+TEST(TitleDemo, PrisonersAreRemovedAtOnce) {
+    Dungeon d;
+    d.game.demo = DemoState{};
+    Ent knight = d.creature(UnitKind::Knight, 4, 4, hero_side);
+    knight.hero = true;
+    knight.captive = 1;
+    d.place(knight);
+    update_units(d.game);
+    EXPECT_TRUE(d.game.ents.empty());
+}
+
+TEST(UnitStep, FacesWhereItMovedOrWhatItWorksOn) {
+    Dungeon d;
+    Ent walker = d.creature(UnitKind::Kobold, 4, 4);
+    walker.think = 100.0f;
+    walker.mood_t = 100.0f;
+    walker.path = {d.index(4, 5)};
+    d.place(walker);
+    Ent mage = d.creature(UnitKind::Mage, 8, 8);
+    Ent ogre = d.creature(UnitKind::Ogre, 9, 8);
+    ogre.think = 100.0f;
+    ogre.mood_t = 100.0f;
+    ogre.job = job_on(JobKind::Brawl, mage.id);
+    mage.job = job_on(JobKind::Brawl, ogre.id);
+    mage.think = 100.0f;
+    mage.mood_t = 100.0f;
+    mage.cd = 100.0f;
+    ogre.x = 8.7f;
+    d.place(mage);
+    d.place(ogre);
+    update_units(d.game);
+    EXPECT_NEAR(d.game.ents[0].dir, 1.5707964f, 1e-5f);  // walked south
+    EXPECT_NEAR(d.game.ents[2].dir, 3.1415927f, 1e-5f);  // brawling with the Mage to its west
+}
+
 }  // namespace
 }  // namespace bm
