@@ -9,9 +9,11 @@
 #include "world/masters.h"
 #include "rules/build_commands.h"
 #include "rules/flag.h"
+#include "rules/hand.h"
 #include "rules/marks.h"
 #include "rules/rooms.h"
 #include "rules/spells.h"
+#include "rules/talents_spend.h"
 #include "rules/towers.h"
 
 namespace bm {
@@ -152,19 +154,21 @@ void apply_command(Game& game, const Command& command) {
             return;
         case CommandTag::Talent:
             if (act.arg > 3) return;
-            // Talent ranks come with the hand's acts.
+            learn_talent(game, act.arg);
             return;
         case CommandTag::Dig: apply_dig(game, act_rect(act)); return;
         case CommandTag::Sell: apply_sell(game, act_rect(act)); return;
         case CommandTag::Steel: apply_steel(game, act_rect(act)); return;
         case CommandTag::Siege: apply_siege(game, act.arg, act_tile(act)); return;
         case CommandTag::Wall: apply_wall(game, act_rect(act)); return;
-        // The hand's acts are carried out by their own role once it lands; until then these
-        // commands change nothing.
-        case CommandTag::Pickup:
-        case CommandTag::Drop:
-        case CommandTag::Slap:
-        case CommandTag::SendGold: return;
+        case CommandTag::Pickup: pick_up(game, act_unit(act)); return;
+        case CommandTag::Drop: {
+            MapPoint p = act_point(act);
+            drop_held(game, p.x, p.y);
+            return;
+        }
+        case CommandTag::Slap: slap(game, act_unit(act)); return;
+        case CommandTag::SendGold: send_gold(game, act.arg, act_amount(act)); return;
     }
 }
 
