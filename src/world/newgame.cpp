@@ -22,6 +22,9 @@ Game new_game(Map map, uint32_t seed) {
     Game game;
     game.map = std::move(map);
     game.rng = XorShift32{(seed * 0x9E3779B1u) | 1u};
+    // The thread's acting side mirrors the game's; a match played earlier on this thread may
+    // have left another side there, and no master swap happens in a game without other masters.
+    set_current_side(game.cur_side);
 
     const MapSize size = map_size();
     const int32_t w = static_cast<int32_t>(size.w);

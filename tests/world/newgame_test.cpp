@@ -1,6 +1,7 @@
 // newgame: the treasury ring, the four workers, the starting values, and the whole start's fingerprint.
 #include "world/newgame.h"
 
+#include "model/thread_state.h"
 #include "world/dwarves.h"
 #include "world/fog.h"
 #include "world/fortress.h"
@@ -14,6 +15,14 @@
 
 namespace bm {
 namespace {
+
+TEST(NewGame, TheThreadsActingSideIsThePlayers) {
+    // A co-op match played earlier on this thread may have left its viewer's side there.
+    ScopedCurrentSide earlier(3);
+    const Game g = new_game(generate_map(12, 64, 64, {}), 12);
+    EXPECT_EQ(g.cur_side, 0);
+    EXPECT_EQ(current_side(), 0);
+}
 
 TEST(NewGame, TreasuryRingWorkersAndStartingValues) {
     Map m = generate_map(12, 64, 64, test::options({}, false, 30));
