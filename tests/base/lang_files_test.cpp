@@ -201,13 +201,13 @@ TEST(LanguageFiles, OnlyBuiltInLanguagesAreEmbedded) {
     EXPECT_TRUE(english);
 }
 
-// Every language file that is present; the others fall back to English until they are written.
+// Every built-in language is embedded and holds exactly the inventory.
 TEST(LanguageFiles, EveryFileMatchesTheInventory) {
     const Inventory& inv = inventory();
     for (const BuiltinLanguage& lang : builtin_languages) {
-        const auto text = find_asset("lang/" + std::string(lang.code) + ".txt");
-        if (!text) continue;
         SCOPED_TRACE(lang.code);
+        const auto text = find_asset("lang/" + std::string(lang.code) + ".txt");
+        ASSERT_TRUE(text.has_value()) << "no embedded file";
 
         const std::vector<std::string_view> lines = lines_of(*text);
         ASSERT_GE(lines.size(), 3u);
