@@ -22,12 +22,30 @@ struct TowerKindInfo {
     float damage = 0.0f;
     float range = 0.0f;          // tiles
     float reload = 0.0f;         // seconds
+    float price = 0.0f;          // gold to build (a Rune tower takes a rune plan instead)
+    float upgrade2 = 0.0f;       // gold to go from level 1 to 2
+    float upgrade3 = 0.0f;       // gold to go from level 2 to 3
+    float min_range = 0.0f;      // tiles; nothing nearer is shot
+    float mana = 0.0f;           // mana per shot of a masters' tower
+    float height = 0.0f;         // model height at level 1
+    float height_step = 0.0f;    // added per level above 1
 };
+// `kind` must be a known kind (is_tower_kind); callers that read kinds from data check first.
 const TowerKindInfo& tower_kind_info(TowerKind kind);
+
+// Whether the byte names one of the four tower kinds.
+constexpr bool is_tower_kind(TowerKind kind) { return static_cast<uint8_t>(kind) < tower_kind_count; }
 
 // Level factors, indexed by min(level - 1, 2).
 float tower_hp_factor(uint32_t level);
 float tower_damage_factor(uint32_t level);
+
+struct Tower;
+// Full hit points, shot damage, range (tiles) and model height of a tower at its level.
+float tower_max_hp(const Tower& tower);
+float tower_damage(const Tower& tower);
+float tower_range(const Tower& tower);
+float tower_model_height(const Tower& tower);
 
 // A standing tower; its tile has kind Tower while it stands.
 struct Tower {

@@ -108,8 +108,8 @@ std::optional<TileIndex> adjacent_core_tile(std::span<const Tile> tiles, TileInd
     if (side == hero_side) {
         return first_orthogonal(tiles, index, [](const Tile& t) { return t.k == TileKind::Gate; });
     }
-    if (side == 0 || (side >= 2 && side <= 4)) return adjacent_core(tiles, index, owner_of_side(side));
-    return std::nullopt;
+    // Sides without an owner code (5 and up) aim at a Core that nobody owns.
+    return adjacent_core(tiles, index, owner_of_side(side));
 }
 
 bool walkable_at(std::span<const Tile> tiles, int32_t x, int32_t y) {

@@ -157,7 +157,7 @@ bool tiles_adjacent(TileIndex a, TileIndex b);
 std::optional<TileIndex> adjacent_core(std::span<const Tile> tiles, TileIndex index, Side owner);
 
 // The tile beside the heart of `side`: a Core of its owner for sides 0 and 2-4, the Gate for
-// side 1 (first orthogonal neighbour N, E, S, W); never for any other side.
+// side 1 (first orthogonal neighbour N, E, S, W); for any other side a Core without owner.
 std::optional<TileIndex> adjacent_core_tile(std::span<const Tile> tiles, TileIndex index, SideIndex side);
 
 // False off the map; otherwise whether the tile is walkable (a locked Door counts as walkable).

@@ -12,6 +12,8 @@
 #include "rules/movement.h"
 #include "rules/needs.h"
 #include "rules/tile_changes.h"
+#include "rules/tower_attacks.h"
+#include "rules/towers.h"
 #include "rules/work_rest.h"
 #include "world/paths.h"
 

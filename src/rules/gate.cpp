@@ -15,4 +15,11 @@ void attack_gate(Game& game, Ent& unit) {
     unit.xp += 0.3f * damage;
 }
 
+// Stand-in until the gate lands: the stages are reached, but no defenders come out yet.
+void gate_defenders(Game& game) {
+    const float f = game.gate_hp / 3000.0f;
+    const uint32_t stage = f <= 0.25f ? 3 : f <= 0.5f ? 2 : f <= 0.75f ? 1 : 0;
+    if (game.gate_stage < stage) game.gate_stage = stage;
+}
+
 }  // namespace bm

@@ -1,8 +1,13 @@
-// towers: tower building, upgrades, and their shooting each step.
+// towers: building and upgrading towers, their shots at units, towers and the gate each step,
+// and their removal.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <span>
 
+#include "model/defences.h"
 #include "model/game.h"
 
 namespace bm {
@@ -12,10 +17,23 @@ float tower_build_price(TowerKind kind);
 // Gold for raising a tower of the kind to `level` (2 or 3); 0 for any other level.
 float tower_upgrade_price(TowerKind kind, uint32_t level);
 
-// One step of every tower.
+// One step of every tower: the reload runs down, then it shoots the nearest foe in sight, else
+// an enemy tower or the Hero Gate in range.
 void update_towers(Game& game);
-// Builds a tower of `kind` at tile (x, y) on the acting side's floor, or upgrades the tower of
-// that kind standing there, up to level 3. Refusals change nothing and tell the viewer why.
+
+// Builds a tower of `kind` on tile (x, y) for the acting master, or upgrades the acting
+// master's tower of that kind standing there. Refusals change nothing and only give feedback;
+// an unknown kind or a tile off the map does nothing at all.
 void place_tower(Game& game, TowerKind kind, int32_t x, int32_t y);
+
+// Takes the tower at position `index` of `towers` off the map (its tile becomes Floor); no refund.
+void remove_tower(Game& game, size_t index);
+
+// Id of the nearest heroes' tower whose centre lies strictly within `radius` of (x, y); of
+// equally near ones the first in the list.
+std::optional<uint32_t> hero_tower_near(std::span<const Tower> towers, float x, float y, float radius);
+
+// The message key of a tower kind's name, "tower.arrow" ... "tower.rune".
+const char* tower_name_key(TowerKind kind);
 
 }  // namespace bm

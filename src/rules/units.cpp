@@ -15,6 +15,8 @@
 #include "rules/deaths.h"
 #include "rules/heroes.h"
 #include "rules/movement.h"
+#include "rules/tower_attacks.h"
+#include "rules/towers.h"
 #include "rules/wood_graves.h"
 #include "rules/workers.h"
 #include "world/masters.h"

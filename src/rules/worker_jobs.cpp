@@ -276,7 +276,7 @@ void repair_tower(Game& game, Ent& unit, float dt) {
     if (!near_on_both_axes(unit, c, within_reach)) return end_job(unit);
     unit.face = face_toward(unit, c.x);
     unit.working = true;
-    const float full = tower_kind_info(tower->kind).hp * tower_hp_factor(tower->level);
+    const float full = tower_max_hp(*tower);
     tower->hp = std::min(tower->hp + repair_rate * dt, full);
     if (tower->hp >= full) end_job(unit);
     hammer(game, unit, dt, c);
