@@ -1,6 +1,8 @@
-// Tests of units cleared from a tile that changed under them.
+// Tests of deaths: rewards, bosses, tamings, captures, graves and messages, burning, and units
+// cleared from a tile that changed under them.
 #include "rules/deaths.h"
 
+#include "model/stats.h"
 #include "worker_fixture.h"
 
 #include <gtest/gtest.h>
@@ -49,6 +51,183 @@ TEST(KillUnit, FreesTheUnitsClaims) {
     EXPECT_EQ(d.tile(2, 0).b, 0u);
     EXPECT_EQ(d.unit(prisoner).captive, 1);
     EXPECT_EQ(d.unit(prisoner).carrier, 0u);
+}
+
+const LogMessage* find_message(const Game& game, std::string_view key) {
+    for (const LogMessage& m : game.log) {
+        if (m.key == key) return &m;
+    }
+    return nullptr;
+}
+
+size_t add_hero(Drawn& d, UnitKind kind, int x = 1, int y = 0) {
+    const size_t h = d.add(kind, x, y, 1);
+    d.unit(h).hero = true;
+    return h;
+}
+
+// Prison cells of the acting master: the Prison tiles and half the Torture tiles.
+void give_cells(Game& game, uint64_t prison, uint64_t torture = 0) {
+    game.counts[9] = prison;
+    game.counts[5] = torture;
+}
+
+TEST(KillUnit, ABossPaysOnceAndIsThenCapturedWithWhatRoomIsLeft) {
+    Drawn d({"...."});
+    d.game.gold = 1750.0f;  // 250 below the 2000 a master without a Treasury can hold
+    give_cells(d.game, 1);
+    const size_t boss = add_hero(d, UnitKind::Paladin);
+    d.unit(boss).boss = 1;
+    kill_unit(d.game, boss);
+    EXPECT_EQ(d.game.rune_free, 1u);
+    EXPECT_EQ(d.unit(boss).boss, 0);
+    const LogMessage* slain = find_message(d.game, "msg.boss_slain");
+    ASSERT_NE(slain, nullptr);
+    EXPECT_EQ(slain->args, (std::vector<std::string>{"@boss.aldric", "250"}));
+    const LogMessage* captured = find_message(d.game, "msg.hero_captured");
+    ASSERT_NE(captured, nullptr);
+    EXPECT_EQ(captured->args, (std::vector<std::string>{"@unit.paladin", "0"}));
+    EXPECT_TRUE(d.unit(boss).alive);
+    EXPECT_EQ(d.unit(boss).captive, 1);
+    EXPECT_EQ(d.unit(boss).hp, 1.0f);
+    EXPECT_EQ(d.game.gold, 2000.0f);
+}
+
+TEST(KillUnit, AWildBeastIsTamedWhenACellIsFree) {
+    for (uint64_t prison : {2u, 0u}) {
+        SCOPED_TRACE(prison);
+        Drawn d({"...."});
+        give_cells(d.game, prison);
+        const size_t bear = d.add(UnitKind::CaveBear, 1, 0, 6);
+        d.unit(bear).max_hp = 420.0f;
+        d.unit(bear).hp = -3.0f;
+        d.unit(bear).home = MapPoint{3.5f, 0.5f};
+        kill_unit(d.game, bear);
+        if (prison > 0) {
+            EXPECT_TRUE(d.unit(bear).alive);
+            EXPECT_EQ(d.unit(bear).side, 0);
+            EXPECT_EQ(d.unit(bear).hp, 168.0f);
+            EXPECT_FALSE(d.unit(bear).home);
+            EXPECT_NE(find_message(d.game, "msg.beast_tamed"), nullptr);
+        } else {
+            EXPECT_FALSE(d.unit(bear).alive);
+            const LogMessage* m = find_message(d.game, "msg.dwarf_slain");
+            ASSERT_NE(m, nullptr);
+            EXPECT_EQ(m->args, (std::vector<std::string>{"0"}));
+        }
+    }
+}
+
+TEST(KillUnit, AHeroDiesWhenEveryCellIsTaken) {
+    Drawn d({"...."});
+    give_cells(d.game, 1);
+    const size_t held = add_hero(d, UnitKind::Knight, 0);
+    d.unit(held).captive = 3;
+    const size_t hero = add_hero(d, UnitKind::Knight, 2);
+    kill_unit(d.game, hero);
+    EXPECT_FALSE(d.unit(hero).alive);
+    const LogMessage* m = find_message(d.game, "msg.hero_slain");
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->args, (std::vector<std::string>{"@unit.knight", "120"}));
+    EXPECT_EQ(d.game.gold, 1620.0f);
+}
+
+TEST(KillUnit, AThiefGivesBackWhatItCarried) {
+    Drawn d({"...."});
+    d.game.gold = 0.0f;
+    const size_t thief = add_hero(d, UnitKind::Thief);
+    d.unit(thief).carry = 80;
+    const float xp = d.game.talents.xp;
+    kill_unit(d.game, thief);
+    EXPECT_EQ(d.game.gold, 200.0f);
+    EXPECT_FLOAT_EQ(d.game.talents.xp - xp,
+                    100.0f + stat_xp_weight(StatKind::Heroes) + 200.0f * stat_xp_weight(StatKind::Gold));
+}
+
+TEST(KillUnit, RewardsAndMessagesBySide) {
+    struct Case {
+        UnitKind kind;
+        SideIndex side;
+        const char* key;
+        std::vector<std::string> args;
+        float gold;
+    };
+    const Case cases[] = {
+        {UnitKind::Ogre, 2, "msg.rival_unit_slain", {"@unit.ogre", "75"}, 75.0f},
+        {UnitKind::Dwarf, 6, "msg.dwarf_slain", {"50"}, 50.0f},
+        {UnitKind::Kobold, 0, "msg.creature_died", {"@unit.kobold"}, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        Drawn d({"...."});
+        d.game.gold = 0.0f;
+        const size_t u = d.add(c.kind, 1, 0, c.side);
+        kill_unit(d.game, u);
+        EXPECT_FALSE(d.unit(u).alive);
+        EXPECT_EQ(d.game.gold, c.gold);
+        const LogMessage* m = find_message(d.game, c.key);
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(m->args, c.args);
+    }
+}
+
+TEST(KillUnit, GravesForAllButWorkersAndRevenants) {
+    struct Case {
+        UnitKind kind;
+        bool grave;
+    };
+    for (const Case c : {Case{UnitKind::Kobold, true}, Case{UnitKind::Worker, false}, Case{UnitKind::Revenant, false}}) {
+        SCOPED_TRACE(unit_kind_name(c.kind));
+        Drawn d({"PPPP"});
+        d.tile(3, 0).k = TileKind::Graveyard;
+        d.game.counts[10] = 1;
+        const size_t u = d.add(c.kind, 0, 0, 0);
+        kill_unit(d.game, u);
+        EXPECT_EQ(d.game.graves.size(), c.grave ? 1u : 0u);
+    }
+}
+
+TEST(BurnUnit, ABurnedHeroPaysItsBountyACreatureIsRemembered) {
+    Drawn d({"LW.."});
+    d.game.gold = 0.0f;
+    const size_t hero = add_hero(d, UnitKind::Archer, 0);
+    burn_unit(d.game, hero);
+    EXPECT_FALSE(d.unit(hero).alive);
+    EXPECT_EQ(d.game.gold, 100.0f);
+    const LogMessage* m = find_message(d.game, "msg.hero_burned");
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->args, (std::vector<std::string>{"@unit.archer", "100"}));
+
+    for (int x : {0, 1}) {
+        const size_t creature = d.add(UnitKind::Ogre, x, 0, 0, 4);
+        d.unit(creature).name = 11;
+        d.unit(creature).held = true;
+        d.game.hand = {d.unit(creature).id, 99};
+        burn_unit(d.game, creature);
+        EXPECT_FALSE(d.unit(creature).held);
+        EXPECT_EQ(d.game.hand, (std::vector<uint32_t>{99}));
+        EXPECT_EQ(d.unit(creature).bane, x == 0 ? bane_lava : bane_water);
+        ASSERT_FALSE(d.game.hall.empty());
+        EXPECT_EQ(d.game.hall.back().bane, d.unit(creature).bane);
+    }
+    EXPECT_NE(find_message(d.game, "msg.creature_burned"), nullptr);
+    EXPECT_EQ(d.game.gold, 100.0f);  // no reward for a creature, no grave
+    EXPECT_TRUE(d.game.graves.empty());
+
+    const Game before = d.game;
+    burn_unit(d.game, hero);  // already dead: nothing
+    EXPECT_EQ(d.game, before);
+}
+
+TEST(ClearUnitsFromTile, HeroesCountAsDrownedAndFlyersStayOverLava) {
+    Drawn d({"...", ".L.", "..."});
+    const size_t bat = d.add(UnitKind::Bat, 1, 1);
+    const size_t hero = add_hero(d, UnitKind::Knight, 1, 1);
+    clear_units_from_tile(d.game, at(1, 1));
+    EXPECT_TRUE(d.unit(bat).alive);
+    EXPECT_FALSE(d.unit(hero).alive);
+    ASSERT_EQ(d.game.stats.c.size(), static_cast<size_t>(stat_kind_count));
+    EXPECT_EQ(d.game.stats.c[static_cast<size_t>(StatKind::Drowned)], 1.0f);
 }
 
 }  // namespace
