@@ -1,4 +1,5 @@
-// Tests of one unit fighting another: damage, reach, sight, chasing, defences and retaliation.
+// Tests of one unit fighting another: reach and cool-downs, sight, chasing, defences and
+// retaliation. (Damage by level and gear is the unit kind table's.)
 #include "rules/combat.h"
 
 #include "combat_fixture.h"
@@ -13,27 +14,6 @@ using test::attack;
 using test::Drawn;
 using test::next_strike;
 using test::open_floor;
-
-TEST(UnitDamage, ByLevelAndGear) {
-    struct Case {
-        UnitKind kind;
-        uint32_t level;
-        uint8_t gear;
-        float damage;
-    };
-    const Case cases[] = {
-        {UnitKind::Knight, 5, 2, 19.8616f}, {UnitKind::Knight, 1, 0, 11.0f},  {UnitKind::Ogre, 1, 3, 27.6f},
-        {UnitKind::Kobold, 3, 9, 13.6896f}, {UnitKind::Mage, 10, 1, 29.744f},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(unit_kind_name(c.kind));
-        Ent e;
-        e.kind = c.kind;
-        e.level = c.level;
-        e.gear = c.gear;
-        EXPECT_NEAR(unit_damage(e), c.damage, 1e-4f);
-    }
-}
 
 TEST(AttackUnit, ReachDecidesBetweenStrikingAndChasing) {
     struct Case {
