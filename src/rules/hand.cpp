@@ -9,7 +9,7 @@
 #include "model/thread_state.h"
 #include "model/unit_kinds.h"
 #include "model/units.h"
-#include "rules/deaths.h"
+#include "rules/combat.h"
 #include "rules/pushing.h"
 #include "rules/spells.h"
 #include "rules/traders.h"
@@ -201,14 +201,6 @@ void set_down(Game& game, Ent& unit, TileIndex tile, float x, float y) {
     unit.captive = 1;
 }
 
-// The damage of the hand's punch; stoneskin halves it.
-void slap_damage(Game& game, size_t index) {
-    Ent& e = game.ents[index];
-    e.hp -= e.shield > 0.0f ? 7.5f : 15.0f;
-    e.flash = 0.15f;
-    if (e.hp <= 0.0f && e.alive) kill_unit(game, index);
-}
-
 void drive_on(Game& game, Ent& unit) {
     unit.boost = 15.0f;
     unit.hp = std::max(unit.hp - 0.05f * unit.max_hp, 1.0f);
@@ -241,7 +233,7 @@ void punch(Game& game, size_t index) {
     }
     push_effect(game, 7, {255, 200, 120, 255}, after.x, after.y, after.x, after.y, 0.4f);
     queue_sound_at(game, 35, after.x, after.y);
-    slap_damage(game, index);
+    apply_slap_damage(game, index);
 }
 
 bool is_rival_side(SideIndex s) { return s >= 2 && s <= 4; }

@@ -8,6 +8,7 @@
 #include "base/rng.h"
 #include "model/master_swap.h"
 #include "world/masters.h"
+#include "rules/towers.h"
 #include "rules/units.h"
 #include "world/fog.h"
 
@@ -66,7 +67,7 @@ void count_down_regrowth(Game& game) {
 }  // namespace
 
 // Stand-in until the world step lands: the sections that other rules rely on already run
-// (the danger map, the units, reveals, graves, regrowth and dwarf timers, the fog).
+// (the danger map, the units, the towers, reveals, graves, regrowth and dwarf timers, the fog).
 void world_step(Game& game) {
     std::vector<SideIndex> sides = master_sides(game);
     SideIndex lowest = sides.empty() ? game.cur_side : sides.front();
@@ -74,6 +75,8 @@ void world_step(Game& game) {
     rebuild_danger(game);
     update_units(game);
     swap_in(game, lowest);
+    // Towers shoot after every unit has acted; a Magic tower pays from the lowest side's mana.
+    update_towers(game);
     for (Reveal& r : game.reveals) r.t -= 0.02f;
     std::erase_if(game.reveals, [](const Reveal& r) { return r.t <= 0.0f; });
     age_graves(game);
