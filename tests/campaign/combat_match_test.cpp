@@ -13,22 +13,16 @@
 namespace bm {
 namespace {
 
-struct Fight {
-    HeadlessMatch match;
-    size_t heroes = 0;
-    size_t creatures = 0;
-};
-
 // The player's base around its Core gets a graveyard in one corner, a band of creatures above
 // the Core and a party of heroes just beyond them.
-Fight start_fight() {
+HeadlessMatch start_fight() {
     HeadlessMatchSpec spec;
     spec.seed = 31;
     spec.settings.map_w = 64;
     spec.settings.map_h = 64;
     spec.opponents = Opponents::Gate;
-    Fight f{start_headless_match(spec), 0, 0};
-    Game& g = f.match.game;
+    HeadlessMatch m = start_headless_match(spec);
+    Game& g = m.game;
     const TilePoint core = g.map.core;
     for (int32_t dx = 0; dx < 2; ++dx) {
         Tile& t = g.map.t[static_cast<size_t>(core.y + 4) * g.map.w + static_cast<size_t>(core.x - 3 + dx)];
@@ -40,13 +34,11 @@ Fight start_fight() {
     const float left = static_cast<float>(core.x) - 1.5f;
     for (int i = 0; i < 4; ++i) {
         spawn_unit(g, i % 2 == 0 ? UnitKind::Ogre : UnitKind::Kobold, false, 4, left + 1.5f * i, top);
-        ++f.creatures;
     }
     for (int i = 0; i < 3; ++i) {
         spawn_unit(g, UnitKind::Knight, true, 5, left + 1.0f + 2.0f * i, top - 1.0f);
-        ++f.heroes;
     }
-    return f;
+    return m;
 }
 
 // The player's living creatures, or the living heroes.
@@ -61,22 +53,22 @@ bool said(const HeadlessMatch& m, const char* key) {
 }
 
 TEST(CombatMatch, HeroesAndCreaturesFightToTheEnd) {
-    Fight f = start_fight();
-    const size_t creatures_before = alive(f.match.game, false);
-    run_headless_steps(f.match, 50 * 60);
-    const Game& g = f.match.game;
+    HeadlessMatch fight = start_fight();
+    const size_t creatures_before = alive(fight.game, false);
+    run_headless_steps(fight, 50 * 60);
+    const Game& g = fight.game;
     EXPECT_EQ(alive(g, true), 0u);
     EXPECT_LT(alive(g, false), creatures_before);
-    EXPECT_TRUE(said(f.match, "msg.hero_slain"));
-    EXPECT_TRUE(said(f.match, "msg.creature_died"));
+    EXPECT_TRUE(said(fight, "msg.hero_slain"));
+    EXPECT_TRUE(said(fight, "msg.creature_died"));
     EXPECT_FALSE(g.graves.empty());
     // The dead are gone from the list at the end of the step they died in.
     EXPECT_TRUE(std::all_of(g.ents.begin(), g.ents.end(), [](const Ent& e) { return e.alive; }));
 
-    Fight again = start_fight();
-    run_headless_steps(again.match, 50 * 60);
-    EXPECT_EQ(game_state_hash(again.match.game), game_state_hash(g));
-    EXPECT_EQ(again.match.messages, f.match.messages);
+    HeadlessMatch again = start_fight();
+    run_headless_steps(again, 50 * 60);
+    EXPECT_EQ(game_state_hash(again.game), game_state_hash(g));
+    EXPECT_EQ(again.messages, fight.messages);
 }
 
 }  // namespace
