@@ -39,9 +39,11 @@ void tidy_marks(Game& game) {
     std::erase_if(game.guard_marks, [&](TileIndex t) {
         return t >= game.map.t.size() || game.map.t[t].o != game.cur_owner || !is_walkable_tile(game.map.t[t]);
     });
+    // An attack mark may lie on a door or on a drawbridge in any state, whoever owns it.
     std::erase_if(game.attack_marks, [&](TileIndex t) {
-        return t >= game.map.t.size() ||
-               !(is_open_kind(game.map.t[t].k) || game.map.t[t].k == TileKind::Drawbridge);
+        if (t >= game.map.t.size()) return true;
+        const TileKind k = game.map.t[t].k;
+        return !(is_open_kind(k) || k == TileKind::Door || k == TileKind::Drawbridge);
     });
 }
 

@@ -32,15 +32,16 @@ TEST(MarkOrders, RunOnceASecondAndOnlyWithMarks) {
 }
 
 TEST(MarkOrders, TidyingDropsMarksOnLostGround) {
-    Drawn d({"PPbb"});
+    Drawn d({"PPbbdE"});
     d.tile(2, 0).o = Side::Player;
     d.tile(3, 0).o = Side::Player;
     d.tile(1, 0).o = Side::Rival1;
     d.game.guard_marks = {at(0, 0), at(1, 0), at(2, 0)};
-    d.game.attack_marks = {at(3, 0), at(1, 0)};
+    // An attack mark may lie on any door, locked or not, but not on a wall.
+    d.game.attack_marks = {at(3, 0), at(4, 0), at(1, 0), at(5, 0)};
     update_mark_orders(d.game);
     EXPECT_EQ(d.game.guard_marks, (std::vector<TileIndex>{at(0, 0)}));
-    EXPECT_EQ(d.game.attack_marks, (std::vector<TileIndex>{at(3, 0), at(1, 0)}));
+    EXPECT_EQ(d.game.attack_marks, (std::vector<TileIndex>{at(3, 0), at(4, 0), at(1, 0)}));
 }
 
 TEST(MarkOrders, ThreeGuardsPerMarkTheFirstOnTheMark) {
