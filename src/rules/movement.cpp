@@ -71,13 +71,15 @@ void dig_at(Game& game, Ent& unit, TileIndex next, float dt) {
     if (t.h <= 0.0f) dig_out_tile(game, next);
 }
 
-float move_speed(const Ent& unit) {
-    float speed = unit_kind_info(unit.kind).speed;
-    if (unit.slow > 0.0f) speed *= 0.55f;
+// The distance of one step: dt x the kind's speed, then each slowing factor in turn (the order
+// of the single-precision products is part of the result).
+float step_length(const Ent& unit, float dt) {
+    float step = dt * unit_kind_info(unit.kind).speed;
+    if (unit.slow > 0.0f) step *= 0.55f;
     const bool own_creature = !unit.hero && unit.side == current_side() && unit.kind != UnitKind::Worker &&
                               unit.kind != UnitKind::Trader && !unit.chained;
-    if (own_creature && unit.hunger > 2.0f) speed *= 0.8f;
-    return speed;
+    if (own_creature && unit.hunger > 2.0f) step *= 0.8f;
+    return step;
 }
 
 }  // namespace
@@ -116,7 +118,7 @@ bool step_along_path(Game& game, Ent& unit, float dt) {
     const float dx = target.x - unit.x;
     const float dy = target.y - unit.y;
     const float dist = std::sqrt(dx * dx + dy * dy);
-    const float step = dt * move_speed(unit);
+    const float step = step_length(unit, dt);
     if (step >= dist) {
         unit.x = target.x;
         unit.y = target.y;

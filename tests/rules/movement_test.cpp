@@ -36,13 +36,15 @@ TEST(StepAlongPath, SpeedBySlowAndHunger) {
         UnitKind kind;
         float slow;
         float hunger;
-        float speed;
+        float step;  // in single precision, factor by factor onto dt x speed
     };
+    const float dt = 0.02f;
     const Case cases[] = {
-        {"knight", UnitKind::Knight, 0, 0, 1.9f},
-        {"slowed knight", UnitKind::Knight, 1, 0, 1.9f * 0.55f},
-        {"hungry kobold of the seat", UnitKind::Kobold, 0, 2.5f, 2.6f * 0.8f},
-        {"hungry worker", UnitKind::Worker, 0, 2.5f, 3.2f},
+        {"knight", UnitKind::Knight, 0, 0, dt * 1.9f},
+        {"slowed knight", UnitKind::Knight, 1, 0, dt * 1.9f * 0.55f},
+        {"hungry kobold of the seat", UnitKind::Kobold, 0, 2.5f, dt * 2.6f * 0.8f},
+        {"slowed hungry kobold", UnitKind::Kobold, 1, 2.5f, dt * 2.6f * 0.55f * 0.8f},
+        {"hungry worker", UnitKind::Worker, 0, 2.5f, dt * 3.2f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -50,9 +52,11 @@ TEST(StepAlongPath, SpeedBySlowAndHunger) {
         const size_t u = d.add(c.kind, 0, 0);
         d.unit(u).slow = c.slow;
         d.unit(u).hunger = c.hunger;
+        // From the map's edge straight toward a centre, so the new x is the step itself.
+        d.unit(u).x = 0.0f;
         d.unit(u).path = {at(4, 0)};
-        step_along_path(d.game, d.unit(u), 0.1f);
-        EXPECT_NEAR(d.unit(u).x - 0.5f, c.speed * 0.1f, 1e-5f);
+        step_along_path(d.game, d.unit(u), dt);
+        EXPECT_EQ(d.unit(u).x, c.step);
         EXPECT_EQ(d.unit(u).face, 1.0f);
     }
 }
