@@ -92,6 +92,24 @@ std::optional<size_t> unit_target(const Game& game, const Tower& tower) {
     return chosen;
 }
 
+// The unit nearest to (x, y) strictly within squared distance `range_sq` that passes `take`
+// (called with its index and record); of equally near ones the first in the list.
+template <typename Take>
+std::optional<size_t> nearest_unit(const Game& game, float x, float y, float range_sq, const Take& take) {
+    std::optional<size_t> chosen;
+    float best = range_sq;
+    for (size_t i = 0; i < game.ents.size(); ++i) {
+        const Ent& e = game.ents[i];
+        if (!take(i, e)) continue;
+        const float d2 = dist_sq(x, y, e.x, e.y);
+        if (d2 < best) {
+            best = d2;
+            chosen = i;
+        }
+    }
+    return chosen;
+}
+
 // Heroes hit by a tower's splash or chain: free, living, unheld heroes.
 bool free_hero(const Ent& e) { return e.alive && !e.held && e.hero && e.captive == 0; }
 
@@ -195,17 +213,8 @@ void cast_magic(Game& game, const Tower& tower, size_t target, float damage) {
     add_effect(game, EffectShape{0, 8, 0.2f, shot_height(tower), 0.45f, 1.0f}, colour, c.x, c.y, px, py);
     queue_sound_at(game, 31, c.x, c.y);
     game.ents[target].slow = 2.0f;
-    std::optional<size_t> chain;
-    float best = 9.0f;
-    for (size_t i = 0; i < game.ents.size(); ++i) {
-        const Ent& e = game.ents[i];
-        if (i == target || !free_hero(e)) continue;
-        const float d2 = dist_sq(px, py, e.x, e.y);
-        if (d2 < best) {
-            best = d2;
-            chain = i;
-        }
-    }
+    const std::optional<size_t> chain =
+        nearest_unit(game, px, py, 9.0f, [&](size_t i, const Ent& e) { return i != target && free_hero(e); });
     hurt(game, target, damage);
     if (!chain) return;
     Ent& next = game.ents[*chain];
@@ -229,18 +238,10 @@ void cast_rune(Game& game, const Tower& tower, size_t target, float damage) {
     for (int j = 0; j < 3; ++j) {
         const float qx = game.ents[last].x;
         const float qy = game.ents[last].y;
-        std::optional<size_t> next;
-        float best = 12.25f;
-        for (size_t i = 0; i < game.ents.size(); ++i) {
-            const Ent& e = game.ents[i];
-            if (!can_be_shot(e) || !foe_of_tower(game, tower, e)) continue;
-            if (std::find(struck.begin(), struck.end(), i) != struck.end()) continue;
-            const float d2 = dist_sq(qx, qy, e.x, e.y);
-            if (d2 < best) {
-                best = d2;
-                next = i;
-            }
-        }
+        const std::optional<size_t> next = nearest_unit(game, qx, qy, 12.25f, [&](size_t i, const Ent& e) {
+            return can_be_shot(e) && foe_of_tower(game, tower, e) &&
+                   std::find(struck.begin(), struck.end(), i) == struck.end();
+        });
         if (!next) return;
         const Ent& e = game.ents[*next];
         add_effect(game, EffectShape{0, 0, 0.25f, 0.45f, 0.45f, 1.0f}, gold, qx, qy, e.x, e.y);

@@ -241,6 +241,28 @@ TEST(UpdateTowers, OfEquallyNearFoesTheFirstInTheListIsShot) {
     EXPECT_EQ(d.unit(second).hp, 1000.0f);  // four tiles away: out of the chain's reach
 }
 
+TEST(UpdateTowers, ArrowsPierceAndRuneBoltsJump) {
+    struct Case {
+        TowerKind kind;
+        std::vector<float> hurt;  // of the heroes at x 2 to 6 in that order
+    };
+    const Case cases[] = {
+        {TowerKind::Arrow, {10.0f, 6.0f, 6.0f, 0.0f, 0.0f}},  // two more at the most
+        {TowerKind::Rune, {55.0f, 41.25f, 35.75f, 30.25f, 0.0f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(tower_kind_name(c.kind));
+        Drawn d = long_hall();
+        stand_tower(d, c.kind, 0, 1).cd = 0.0f;
+        std::vector<size_t> heroes;
+        for (int x = 2; x <= 6; ++x) heroes.push_back(add_hero(d, x, 1));
+        update_towers(d.game);
+        for (size_t i = 0; i < heroes.size(); ++i) {
+            EXPECT_NEAR(1000.0f - d.unit(heroes[i]).hp, c.hurt[i], 1e-3f) << i;
+        }
+    }
+}
+
 TEST(UpdateTowers, AMagicTowerWithoutManaWaits) {
     Drawn d = long_hall();
     d.game.mana = 7.0f;
