@@ -1,4 +1,4 @@
-// traders: the offers a visiting trader brings and his leaving.
+// traders: the trader who now and then comes through a claimed portal with one offer for gold.
 #pragma once
 
 #include "model/game.h"
@@ -22,8 +22,13 @@ const TraderOffer& trader_offer(uint8_t offer);
 
 enum class TraderFarewell : uint8_t { Silent, Announced };
 
+// One 0.02-second step of the trader for the acting master: a present trader's time runs
+// down; otherwise the timer to the next arrival attempt does. Only in local play, outside the
+// title demo and while the match runs.
+void trader_step(Game& game);
+
 // The present trader goes: his unit vanishes in a burst and the visit ends; "msg.trader_left"
-// is posted when announced. Nothing when no trader is here.
+// is posted when announced (a purchase is not). Nothing when no trader is here.
 void trader_leaves(Game& game, TraderFarewell farewell);
 
 }  // namespace bm

@@ -1,0 +1,38 @@
+// events: the random world events of a free game: earthquakes, lava overflows, floods and gold veins.
+#pragma once
+
+#include "model/game.h"
+
+#include <optional>
+#include <string_view>
+
+namespace bm {
+
+// Whether row y + dy holds a walkable tile of a master (Player or a rival) between columns
+// x - r and x + r; tiles off the map are skipped.
+bool master_floor_in_row(int32_t r, const Map& map, int32_t x, int32_t y, int32_t dy);
+
+// The first event site at or after tile `from`, in index order; none past the last one.
+// Gold vein: unreinforced Earth with a master's walkable tile within 5 tiles.
+std::optional<TileIndex> next_vein_site(const Map& map, TileIndex from);
+// Earthquake: unowned Floor under a roof, 3 tiles or more from every edge, with a master's
+// walkable tile within 6 tiles.
+std::optional<TileIndex> next_quake_site(const Map& map, TileIndex from);
+// Overflow: unowned Floor beside `liquid` (Lava or Water); lava never spills under the sky.
+std::optional<TileIndex> next_spill_site(const Map& map, TileIndex from, TileKind liquid);
+
+// The gold vein: Earth around a site near the masters' land turns to Gold with 900 gold.
+void event_gold_vein(Game& game);
+
+// Lava or water spills over up to 8 floor tiles near its bank; false when it has nowhere to go.
+bool event_lava_or_flood(Game& game, TileKind liquid);
+
+// Tells every master, in compass words seen from the acting master's core, where the event at
+// `tile` happened, and leaves a debug marker there.
+void post_event_direction(Game& game, std::string_view key, TileIndex tile);
+
+// One 0.02-second step of the event timer; when it runs out one event happens. Nothing without
+// `happenings`.
+void events_step(Game& game);
+
+}  // namespace bm

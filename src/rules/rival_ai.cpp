@@ -1,0 +1,502 @@
+// rival_ai: the rival masters' think cycle and their building: workers, dig marks, gold, rooms,
+// a defence tower, the guard mark and talent points.
+#include "rules/rival_ai.h"
+
+#include "base/rng.h"
+#include "model/stats.h"
+#include "rules/marks.h"
+#include "rules/rival_defence.h"
+#include "rules/rooms.h"
+#include "rules/towers.h"
+#include "rules/wages.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <initializer_list>
+#include <queue>
+#include <utility>
+
+namespace bm {
+namespace {
+
+constexpr std::array<RivalTier, 3> tiers = {{
+    {5.2f, 5, 11, 24, 1, 940.0f, 1.0f},
+    {3.25f, 7, 15, 50, 2, 625.0f, 1.2f},
+    {1.95f, 9, 19, 80, 4, 430.0f, 1.35f},
+}};
+
+namespace room {
+constexpr size_t treasury = 0, lair = 1, farm = 2, training = 3, library = 4, temple = 6, forge = 8, prison = 9;
+}
+
+// Tool slot of each room, in room order.
+constexpr std::array<size_t, 14> room_tool_slots = {2, 3, 4, 5, 6, 12, 13, 18, 21, 40, 41, 42, 43, 44};
+constexpr size_t arrow_tool_slot = 14;
+
+// The rooms a rival wants, in the order it builds them: room, tiles below which it builds, size.
+struct RoomWish {
+    size_t room = 0;
+    uint64_t below = 0;
+    int32_t w = 0;
+    int32_t h = 0;
+};
+constexpr std::array<RoomWish, 10> room_wishes = {{
+    {room::treasury, 9, 3, 3},
+    {room::lair, 12, 4, 3},
+    {room::farm, 12, 4, 3},
+    {room::training, 9, 3, 3},
+    {room::library, 9, 3, 3},
+    {room::lair, 24, 4, 3},
+    {room::farm, 24, 4, 3},
+    {room::forge, 9, 3, 3},
+    {room::temple, 9, 3, 3},
+    {room::prison, 6, 3, 2},
+}};
+
+// Talent trees in the order ties are broken when the points are spread: warlord, builder,
+// merchant, warlock.
+constexpr std::array<size_t, 4> spread_order = {1, 0, 3, 2};
+constexpr uint8_t top_rank = 5;
+
+struct Centre {
+    int32_t x = 0;
+    int32_t y = 0;
+};
+
+bool on_map(const Game& game, int64_t x, int64_t y) {
+    return x >= 0 && y >= 0 && static_cast<uint64_t>(x) < game.map.w && static_cast<uint64_t>(y) < game.map.h;
+}
+
+TileIndex index_of(const Game& game, int64_t x, int64_t y) {
+    return static_cast<TileIndex>(y) * game.map.w + static_cast<TileIndex>(x);
+}
+
+bool own(const Game& game, const Tile& t) { return t.o == game.cur_owner; }
+
+bool rival_marked(const Tile& t, SideIndex side) { return t.m && t.mb == side; }
+
+uint64_t count_own_tiles(const Game& game) {
+    return static_cast<uint64_t>(
+        std::count_if(game.map.t.begin(), game.map.t.end(), [&](const Tile& t) { return own(game, t); }));
+}
+
+uint64_t count_workers(const Game& game) {
+    uint64_t n = 0;
+    for (const Ent& e : game.ents) {
+        if (e.alive && !e.hero && e.kind == UnitKind::Worker && e.side == game.cur_side && !e.chained) ++n;
+    }
+    return n;
+}
+
+uint64_t count_creatures(const Game& game) {
+    uint64_t n = 0;
+    for (const Ent& e : game.ents) {
+        if (is_own_creature(game, e)) ++n;
+    }
+    return n;
+}
+
+// ---- 1. summon ----
+
+void summon_worker(Game& game, const RivalTier& tier, Centre c) {
+    const uint64_t workers = count_workers(game);
+    const uint64_t cap = std::min(tier.worker_cap, count_own_tiles(game) / 30 + 4);
+    const float cost = 80.0f + 20.0f * static_cast<float>(workers > 4 ? workers - 4 : 0);
+    if (workers >= cap || game.mana < cost) return;
+    cast_summon(game, static_cast<float>(c.x) + 0.5f, static_cast<float>(c.y) + 2.5f);
+}
+
+// ---- 2. dig marks ----
+
+struct SweepState {
+    uint32_t placed = 0;
+    bool full() const { return placed > 10; }
+};
+
+void sweep_marks(Game& game, const std::vector<bool>& reach, Centre c, int32_t half, bool earth_too,
+                 SideIndex side, SweepState& state) {
+    const int64_t w = static_cast<int64_t>(game.map.w), h = static_cast<int64_t>(game.map.h);
+    for (int64_t y = static_cast<int64_t>(c.y) - half; y <= static_cast<int64_t>(c.y) + half; ++y) {
+        for (int64_t x = static_cast<int64_t>(c.x) - half; x <= static_cast<int64_t>(c.x) + half; ++x) {
+            if (state.full()) return;
+            if (x < 2 || x > w - 3 || y < 2 || y > h - 3) continue;
+            const TileIndex i = index_of(game, x, y);
+            Tile& t = game.map.t[i];
+            const bool kind_ok = is_ore_kind(t.k) || (earth_too && t.k == TileKind::Earth);
+            if (t.m || !kind_ok || t.rf) continue;
+            if (t.o != Side::None && t.o != game.cur_owner) continue;
+            if (!reach[i]) continue;
+            t.m = true;
+            t.mb = side;
+            ++state.placed;
+        }
+    }
+}
+
+void mark_digging(Game& game, Rival& rival, const RivalTier& tier, Centre c) {
+    const int32_t r = std::max<int32_t>(rival.radius, 5);
+    uint64_t marked = 0;
+    for (int64_t y = static_cast<int64_t>(c.y) - r - 4; y <= static_cast<int64_t>(c.y) + r + 4; ++y) {
+        for (int64_t x = static_cast<int64_t>(c.x) - r - 4; x <= static_cast<int64_t>(c.x) + r + 4; ++x) {
+            if (on_map(game, x, y) && rival_marked(game.map.t[index_of(game, x, y)], rival.side)) ++marked;
+        }
+    }
+    if (marked > 4 * count_workers(game)) return;
+    const std::vector<bool> reach = own_reach_mask(game);
+    SweepState state;
+    sweep_marks(game, reach, c, r + 3, false, rival.side, state);
+    sweep_marks(game, reach, c, r, true, rival.side, state);
+    if (marked == 0 && state.placed == 0 && r < tier.radius_limit) rival.radius = r + 2;
+}
+
+// ---- 3. gold ----
+
+bool beside_own_ground(const Game& game, int64_t x, int64_t y) {
+    constexpr int dx[4] = {0, 1, 0, -1};
+    constexpr int dy[4] = {-1, 0, 1, 0};
+    for (int d = 0; d < 4; ++d) {
+        if (!on_map(game, x + dx[d], y + dy[d])) continue;
+        const Tile& n = game.map.t[index_of(game, x + dx[d], y + dy[d])];
+        if (is_walkable_tile(n) && own(game, n)) return true;
+    }
+    return false;
+}
+
+void seek_gold(Game& game, const Rival& rival, Centre c) {
+    if (game.gold > 1.5f * payroll(game) + 1000.0f) return;
+    uint64_t reachable_ore = 0;
+    for (TileIndex i = 0; i < game.map.t.size(); ++i) {
+        const Tile& t = game.map.t[i];
+        if (!is_ore_kind(t.k) || !rival_marked(t, rival.side)) continue;
+        const TilePoint p = tile_xy(i);
+        if (beside_own_ground(game, p.x, p.y)) ++reachable_ore;
+    }
+    if (reachable_ore >= std::max<uint64_t>(1, count_workers(game) / 3)) return;
+    const std::optional<TilePoint> start = rival_start_tile(game, c.x, c.y);
+    if (!start) return;
+    const Side owner = game.cur_owner;
+    const auto goal = [&](TileIndex i) {
+        const Tile& t = game.map.t[i];
+        return is_ore_kind(t.k) && !t.m && (t.o == Side::None || t.o == owner);
+    };
+    const std::optional<Path> path =
+        rival_dig_search(game, index_of(game, start->x, start->y), TilePoint{c.x, c.y}, 40, goal);
+    if (path) mark_rival_tunnel(game, *path);
+}
+
+// ---- 4. rooms ----
+
+void build_at_site(Game& game, size_t room, Centre c, int32_t w, int32_t h) {
+    const std::optional<TilePoint> site = find_room_site(game, c.x, c.y, w, h);
+    if (!site) return;
+    build_room(game, room, site->x, site->y, site->x + w - 1, site->y + h - 1);
+}
+
+// The Treasury expansion: true when it built.
+bool expand_treasury(Game& game, Centre c) {
+    float f = 1.0f;
+    if (!game.room_level.empty() && game.room_level[0] != 0) {
+        f = 1.0f + 0.25f * static_cast<float>(static_cast<int32_t>(game.room_level[0]) - 1);
+    }
+    const float cap = 500.0f * static_cast<float>(game.counts[room::treasury]) * f + 2000.0f;
+    if (!(game.gold >= 940.0f && game.gold > 0.85f * cap)) return false;
+    const std::optional<TilePoint> site = find_room_site(game, c.x, c.y, 3, 3);
+    if (!site) return false;
+    build_room(game, room::treasury, site->x, site->y, site->x + 2, site->y + 2);
+    return true;
+}
+
+void expand_lairs(Game& game, const RivalTier& tier, Centre c) {
+    const uint64_t lair = game.counts[room::lair];
+    const uint64_t farm = game.counts[room::farm];
+    if (lair >= tier.lair_limit) return;
+    const RoomLeft left = creature_room_left(game);
+    if (left.lair + left.aerie > 2) return;
+    const size_t k = farm * 10 < lair * 6 ? room::farm : room::lair;
+    if (game.gold < room_base_cost(k) * 12.0f + 400.0f) return;
+    build_at_site(game, k, c, 4, 3);
+}
+
+void build_rooms(Game& game, const RivalTier& tier, Centre c) {
+    for (const RoomWish& wish : room_wishes) {
+        if (!rival_tool_available(game, room_tool_slots[wish.room])) continue;
+        if (game.counts[wish.room] >= wish.below) continue;
+        const uint64_t tiles = static_cast<uint64_t>(wish.w) * static_cast<uint64_t>(wish.h);
+        // The first room wanted is the only one tried: the rival saves up for it.
+        if (game.gold < room_base_cost(wish.room) * static_cast<float>(tiles) + 200.0f) return;
+        build_at_site(game, wish.room, c, wish.w, wish.h);
+        return;
+    }
+    if (expand_treasury(game, c)) return;
+    expand_lairs(game, tier, c);
+}
+
+// ---- 5. tower ----
+
+void build_tower(Game& game, const RivalTier& tier, Centre c) {
+    uint64_t towers = 0;
+    for (const Tower& t : game.towers) {
+        if (!t.hero && t.tile < game.map.t.size() && own(game, game.map.t[t.tile])) ++towers;
+    }
+    if (towers >= tier.tower_limit || game.gold < 1800.0f || game.counts[room::treasury] == 0) return;
+    if (!rival_tool_available(game, arrow_tool_slot)) return;
+    std::optional<TileIndex> best;
+    int64_t best_d = 0;
+    for (TileIndex i = 0; i < game.map.t.size(); ++i) {
+        if (!is_tower_site(game, i, c.x, c.y)) continue;
+        const TilePoint p = tile_xy(i);
+        const int64_t d = std::abs(static_cast<int64_t>(p.x) - c.x) + std::abs(static_cast<int64_t>(p.y) - c.y);
+        if (!best || d < best_d) {
+            best = i;
+            best_d = d;
+        }
+    }
+    if (!best) return;
+    const TilePoint p = tile_xy(*best);
+    place_tower(game, TowerKind::Arrow, p.x, p.y);
+}
+
+// ---- 6. guard mark ----
+
+void place_guard(Game& game, const Rival& rival, Centre c) {
+    if (!game.guard_marks.empty() || rival.difficulty == 0 || count_creatures(game) < 3) return;
+    place_order_mark(game, c.x + 1, c.y + 3, MarkKind::Guard);
+}
+
+// ---- 8. talents ----
+
+uint32_t ranks_held(const Talents& t) {
+    return static_cast<uint32_t>(t.lv[0]) + t.lv[1] + t.lv[2] + t.lv[3];
+}
+
+void spend_talents(Game& game, const Rival& rival) {
+    Talents& talents = game.talents;
+    const uint32_t level = talent_level(talents.xp);
+    // A focus outside the four trees, as a loaded game may carry, counts as none.
+    if (rival.focus && *rival.focus < 4) {
+        uint8_t& rank = talents.lv[*rival.focus];
+        while (level > ranks_held(talents) && rank < top_rank) ++rank;
+        return;
+    }
+    while (level > ranks_held(talents)) {
+        std::optional<size_t> lowest;
+        for (size_t tree : spread_order) {
+            if (talents.lv[tree] >= top_rank) continue;
+            if (!lowest || talents.lv[tree] < talents.lv[*lowest]) lowest = tree;
+        }
+        if (!lowest) return;
+        ++talents.lv[*lowest];
+    }
+}
+
+// ---- the dig search ----
+
+uint64_t dig_cost(const Tile& t) {
+    switch (t.k) {
+        case TileKind::Rock:
+        case TileKind::Core:
+        case TileKind::Tower:
+        case TileKind::Water:
+        case TileKind::Lava: return 0;
+        case TileKind::Drawbridge: return (t.rs & rs_closed_bit) != 0 ? 0 : 10;
+        case TileKind::Earth: return t.rf ? 700 : 70;
+        case TileKind::Gold:
+        case TileKind::Silver:
+        case TileKind::Ruby:
+        case TileKind::Diamond: return 120;
+        case TileKind::Steel: return 3000;
+        case TileKind::Door: return 100;
+        case TileKind::Mushroom:
+        case TileKind::Tree: return 60;
+        default: return 10;
+    }
+}
+
+void reach_dilate_rows(const std::vector<bool>& from, std::vector<bool>& to, int64_t w, int64_t h, bool along_x) {
+    for (int64_t y = 0; y < h; ++y) {
+        for (int64_t x = 0; x < w; ++x) {
+            bool hit = false;
+            for (int64_t d = -5; d <= 5 && !hit; ++d) {
+                const int64_t nx = along_x ? x + d : x, ny = along_x ? y : y + d;
+                if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
+                hit = from[static_cast<size_t>(ny * w + nx)];
+            }
+            to[static_cast<size_t>(y * w + x)] = hit;
+        }
+    }
+}
+
+}  // namespace
+
+const RivalTier& rival_tier(uint8_t difficulty) { return tiers[std::min<uint8_t>(difficulty, 2)]; }
+
+bool rival_tool_available(const Game& game, size_t slot) {
+    if (!game.known.empty()) return slot >= game.known.size() || game.known[slot];
+    if (!game.mission) return true;
+    const std::vector<bool>& tools = game.mission->tools;
+    return slot >= tools.size() || tools[slot];
+}
+
+void rival_ai_step(Game& game, size_t index) {
+    if (index >= game.rivals.size()) return;
+    game.rivals[index].think_t -= 0.02f;
+    if (game.rivals[index].think_t > 0.0f) return;
+
+    const RivalTier& tier = rival_tier(game.rivals[index].difficulty);
+    const Centre c{game.map.core.x + 1, game.map.core.y + 1};
+    summon_worker(game, tier, c);
+    mark_digging(game, game.rivals[index], tier, c);
+    seek_gold(game, game.rivals[index], c);
+    build_rooms(game, tier, c);
+    build_tower(game, tier, c);
+    place_guard(game, game.rivals[index], c);
+    rival_fight_turn(game, index);
+    spend_talents(game, game.rivals[index]);
+
+    game.rivals[index].think_t = (0.85f + 0.3f * rng_real(game.rng)) * tier.think_period;
+}
+
+std::vector<bool> own_reach_mask(const Game& game) {
+    const int64_t w = static_cast<int64_t>(game.map.w), h = static_cast<int64_t>(game.map.h);
+    std::vector<bool> own_tiles(game.map.t.size(), false);
+    for (size_t i = 0; i < game.map.t.size(); ++i) own_tiles[i] = own(game, game.map.t[i]);
+    // A square of half-width 5 is a row stretch of the column stretch.
+    std::vector<bool> rows(own_tiles.size(), false), reach(own_tiles.size(), false);
+    reach_dilate_rows(own_tiles, rows, w, h, true);
+    reach_dilate_rows(rows, reach, w, h, false);
+    return reach;
+}
+
+std::optional<TilePoint> find_room_site(const Game& game, int32_t cx, int32_t cy, int32_t w, int32_t h) {
+    std::optional<TilePoint> best;
+    int64_t best_score = 0;
+    for (int64_t y = static_cast<int64_t>(cy) - 22; y <= static_cast<int64_t>(cy) + 22; ++y) {
+        for (int64_t x = static_cast<int64_t>(cx) - 22; x <= static_cast<int64_t>(cx) + 22; ++x) {
+            const int64_t score = std::abs(x + w / 2 - cx) + std::abs(y + 1 - cy);
+            if (score < 4 || (best && score >= best_score)) continue;
+            bool fits = true;
+            for (int64_t ry = y; ry < y + h && fits; ++ry) {
+                for (int64_t rx = x; rx < x + w && fits; ++rx) {
+                    if (!on_map(game, rx, ry)) {
+                        fits = false;
+                        break;
+                    }
+                    const Tile& t = game.map.t[index_of(game, rx, ry)];
+                    fits = t.k == TileKind::Floor && own(game, t);
+                }
+            }
+            if (!fits) continue;
+            best = TilePoint{static_cast<int32_t>(x), static_cast<int32_t>(y)};
+            best_score = score;
+        }
+    }
+    return best;
+}
+
+bool is_tower_site(const Game& game, TileIndex tile, int32_t cx, int32_t cy) {
+    if (tile >= game.map.t.size()) return false;
+    const Tile& t = game.map.t[tile];
+    if (t.k != TileKind::Floor || !own(game, t)) return false;
+    const TilePoint p = tile_xy(tile);
+    const int64_t cheb = std::max(std::abs(static_cast<int64_t>(p.x) - cx), std::abs(static_cast<int64_t>(p.y) - cy));
+    if (cheb <= 3) return false;
+    constexpr int dx[4] = {0, 1, 0, -1};
+    constexpr int dy[4] = {-1, 0, 1, 0};
+    for (int d = 0; d < 4; ++d) {
+        const int64_t nx = static_cast<int64_t>(p.x) + dx[d], ny = static_cast<int64_t>(p.y) + dy[d];
+        if (!on_map(game, nx, ny)) continue;
+        const Tile& n = game.map.t[index_of(game, nx, ny)];
+        if (is_walkable_tile(n) && !own(game, n)) return true;
+    }
+    return false;
+}
+
+std::optional<Path> rival_dig_search(const Game& game, TileIndex start, TilePoint anchor, int32_t limit,
+                                     const std::function<bool(TileIndex)>& goal) {
+    const size_t n = game.map.t.size();
+    if (start >= n) return std::nullopt;
+    constexpr uint64_t unknown = UINT64_MAX;
+    std::vector<uint64_t> best(n, unknown);
+    std::vector<TileIndex> from(n, start);
+    using Entry = std::pair<uint64_t, TileIndex>;
+    std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> open;
+    best[start] = 0;
+    open.push({0, start});
+    constexpr int dx[4] = {0, 1, 0, -1};
+    constexpr int dy[4] = {-1, 0, 1, 0};
+    while (!open.empty()) {
+        const auto [cost, tile] = open.top();
+        open.pop();
+        if (cost > best[tile]) continue;
+        if (goal(tile)) {
+            Path path;
+            for (TileIndex t = tile; t != start; t = from[t]) path.push_back(t);
+            std::reverse(path.begin(), path.end());
+            return path;
+        }
+        const TilePoint p = tile_xy(tile);
+        for (int d = 0; d < 4; ++d) {
+            const int64_t nx = static_cast<int64_t>(p.x) + dx[d], ny = static_cast<int64_t>(p.y) + dy[d];
+            if (!on_map(game, nx, ny)) continue;
+            if (std::max(std::abs(nx - anchor.x), std::abs(ny - anchor.y)) > limit) continue;
+            const TileIndex next = index_of(game, nx, ny);
+            const uint64_t step = dig_cost(game.map.t[next]);
+            if (step == 0) continue;
+            const uint64_t c = cost + step;
+            if (c >= best[next]) continue;
+            best[next] = c;
+            from[next] = tile;
+            open.push({c, next});
+        }
+    }
+    return std::nullopt;
+}
+
+void mark_rival_tunnel(Game& game, const Path& path) {
+    const std::vector<bool> reach = own_reach_mask(game);
+    const SideIndex side = game.cur_side;
+    const auto markable = [&](const Tile& t, TileIndex i) {
+        return reach[i] && (!t.m || t.mb == side);
+    };
+    std::vector<TileIndex> ore;
+    for (TileIndex i : path) {
+        if (i >= game.map.t.size()) continue;
+        Tile& t = game.map.t[i];
+        if (t.k != TileKind::Earth && !is_ore_kind(t.k)) continue;
+        if (t.o != Side::None && t.o != game.cur_owner && !t.rf) continue;
+        if (!markable(t, i)) continue;
+        t.m = true;
+        t.mb = side;
+        if (is_ore_kind(t.k)) ore.push_back(i);
+    }
+    // The rest of a vein beside a marked ore tile is worth digging too.
+    constexpr int dx[8] = {0, 1, 0, -1, 1, 1, -1, -1};
+    constexpr int dy[8] = {-1, 0, 1, 0, -1, 1, 1, -1};
+    for (TileIndex i : ore) {
+        const TilePoint p = tile_xy(i);
+        for (int d = 0; d < 8; ++d) {
+            const int64_t nx = static_cast<int64_t>(p.x) + dx[d], ny = static_cast<int64_t>(p.y) + dy[d];
+            if (!on_map(game, nx, ny)) continue;
+            const TileIndex n = index_of(game, nx, ny);
+            Tile& t = game.map.t[n];
+            if (!is_ore_kind(t.k) || t.o != Side::None || !markable(t, n)) continue;
+            t.m = true;
+            t.mb = side;
+        }
+    }
+}
+
+std::optional<TilePoint> next_open_tile(const Game& game, std::initializer_list<TilePoint> points) {
+    for (TilePoint p : points) {
+        if (on_map(game, p.x, p.y) && is_walkable_tile(game.map.t[index_of(game, p.x, p.y)])) return p;
+    }
+    return std::nullopt;
+}
+
+std::optional<TilePoint> rival_start_tile(const Game& game, int32_t cx, int32_t cy) {
+    return next_open_tile(game, {TilePoint{cx, cy + 2}, TilePoint{cx, cy - 2}, TilePoint{cx + 2, cy},
+                                 TilePoint{cx - 2, cy}});
+}
+
+}  // namespace bm

@@ -1,0 +1,62 @@
+// rival_ai: the rival masters' think cycle and their building: workers, dig marks, gold, rooms,
+// a defence tower, the guard mark and talent points. Each rival acts as an ordinary master
+// through the same operations as the player's commands.
+#pragma once
+
+#include "model/game.h"
+#include "world/paths.h"
+
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <optional>
+#include <vector>
+
+namespace bm {
+
+// The per-difficulty values of a rival, indexed by min(difficulty, 2).
+struct RivalTier {
+    float think_period = 0.0f;     // seconds between turns before the random spread
+    uint64_t worker_cap = 0;
+    int32_t radius_limit = 0;      // the dig-mark radius grows up to this
+    uint64_t lair_limit = 0;       // lair tiles the expansion builds up to
+    uint64_t tower_limit = 0;
+    float attack_earliest = 0.0f;  // game time (seconds) before which it never attacks
+    float attack_factor = 0.0f;    // it attacks only a side this many times weaker
+};
+const RivalTier& rival_tier(uint8_t difficulty);
+
+// Whether a tool slot is available to the acting master: its flag in `known`, or, while that
+// list is empty, the mission's tool list (everything outside a mission).
+bool rival_tool_available(const Game& game, size_t slot);
+
+// One step of rival `rival` (an index into `rivals`); its master must be the acting master.
+// Every few seconds the rival takes a turn of decisions.
+void rival_ai_step(Game& game, size_t rival);
+
+// One flag per tile: within Chebyshev distance 5 of a tile of the acting owner.
+std::vector<bool> own_reach_mask(const Game& game);
+
+// The top-left corner of a w x h rectangle of own Floor near (cx, cy), nearest by its score
+// and at least 4 away; the first in scan order on ties.
+std::optional<TilePoint> find_room_site(const Game& game, int32_t cx, int32_t cy, int32_t w, int32_t h);
+
+// An own Floor tile more than 3 from (cx, cy) on the rim of the acting side's land.
+bool is_tower_site(const Game& game, TileIndex tile, int32_t cx, int32_t cy);
+
+// The cheapest digging path from `start` to the first tile passing `goal`, never leaving the
+// square of half-width `limit` around `anchor`; from the tile after the start to the goal.
+std::optional<Path> rival_dig_search(const Game& game, TileIndex start, TilePoint anchor, int32_t limit,
+                                     const std::function<bool(TileIndex)>& goal);
+
+// Marks for the acting side the earth and ore of the path that lie within its reach (and ore
+// beside the marked ore); what lies beyond waits for its land to grow.
+void mark_rival_tunnel(Game& game, const Path& path);
+
+// The first of the points that lies on the map on a walkable tile.
+std::optional<TilePoint> next_open_tile(const Game& game, std::initializer_list<TilePoint> points);
+
+// The four tiles two steps from a core centre (S, N, E, W of it), in the order a rival tries them.
+std::optional<TilePoint> rival_start_tile(const Game& game, int32_t cx, int32_t cy);
+
+}  // namespace bm

@@ -1,0 +1,261 @@
+// rival_defence: the fighting half of a rival master's turn: following a co-op partner's flag,
+// driving intruders off its land, watching and calling off an attack, starting one, and
+// tunnelling toward an enemy that no path reaches.
+#include "rules/rival_defence.h"
+
+#include "base/numeric.h"
+#include "model/feedback.h"
+#include "model/master_swap.h"
+#include "rules/flag.h"
+#include "rules/power.h"
+#include "rules/rival_ai.h"
+#include "rules/rooms.h"
+#include "rules/wages.h"
+#include "world/masters.h"
+#include "world/paths.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace bm {
+namespace {
+
+constexpr size_t lightning_tool_slot = 9;
+constexpr size_t heal_tool_slot = 10;
+constexpr size_t warlock_tree = 2;
+constexpr float spell_reserve = 40.0f;
+
+// N, E, S, W, NE, SE, SW, NW around a core centre.
+constexpr std::array<TilePoint, 8> around_core = {{
+    {0, -1}, {1, 0}, {0, 1}, {-1, 0}, {1, -1}, {1, 1}, {-1, 1}, {-1, -1},
+}};
+
+struct CoreOf {
+    TilePoint at;       // top-left tile
+    float hp = 0.0f;
+};
+
+bool listed(const std::vector<SideIndex>& list, SideIndex s) {
+    return std::find(list.begin(), list.end(), s) != list.end();
+}
+
+std::optional<CoreOf> core_of(const Game& game, SideIndex side) {
+    if (side == game.cur_side) return CoreOf{game.map.core, game.core_hp};
+    if (const MasterState* m = waiting_master(game, side)) return CoreOf{m->core, m->core_hp};
+    return std::nullopt;
+}
+
+TileIndex index_of(const Game& game, TilePoint p) {
+    return static_cast<TileIndex>(p.y) * game.map.w + static_cast<TileIndex>(p.x);
+}
+
+void set_flag(Game& game, TileIndex tile) {
+    if (game.flag != tile) game.flag = tile;
+}
+
+// A spell tool is off only when `known` holds its slot and the flag there is clear.
+bool spell_allowed(const Game& game, size_t slot) { return slot >= game.known.size() || game.known[slot]; }
+
+float spell_price(const Game& game, float base) {
+    return base * (1.0f - 0.06f * static_cast<float>(game.talents.lv[warlock_tree]));
+}
+
+// 7.2: a fellow player's rival mirrors the flag of its first ally.
+void follow_partner(Game& game) {
+    const SideIndex own = game.cur_side;
+    for (SideIndex s : master_sides(game)) {
+        if (s == own || listed(game.out_sides, s) || !are_allied(game, own, s)) continue;
+        const MasterState* m = waiting_master(game, s);
+        if (m && m->flag) {
+            set_flag(game, *m->flag);
+            return;
+        }
+        break;
+    }
+    game.flag.reset();
+}
+
+std::vector<size_t> intruders(const Game& game) {
+    std::vector<size_t> found;
+    const SideIndex own = game.cur_side;
+    const int64_t w = static_cast<int64_t>(game.map.w), h = static_cast<int64_t>(game.map.h);
+    for (size_t i = 0; i < game.ents.size(); ++i) {
+        const Ent& e = game.ents[i];
+        if (!e.alive || e.held || e.captive != 0 || e.chained) continue;
+        const SideIndex side = e.hero ? hero_side : e.side;
+        if (side == own || are_allied(game, own, side)) continue;
+        const int64_t x = to_i64(e.x), y = to_i64(e.y);
+        if (x < 0 || y < 0 || x >= w || y >= h) continue;
+        if (game.map.t[static_cast<size_t>(y * w + x)].o == game.cur_owner) found.push_back(i);
+    }
+    return found;
+}
+
+// 7.3: the flag goes to the intruder nearest their midpoint, lightning strikes there and the
+// first badly hurt creature near it is healed.
+void defend(Game& game, Rival& rival, const std::vector<size_t>& foes) {
+    float sx = 0.0f, sy = 0.0f;
+    for (size_t i : foes) {
+        sx += game.ents[i].x;
+        sy += game.ents[i].y;
+    }
+    const float mx = sx / static_cast<float>(foes.size()), my = sy / static_cast<float>(foes.size());
+    MapPoint target{game.ents[foes.front()].x, game.ents[foes.front()].y};
+    float best = 0.0f;
+    bool first = true;
+    for (size_t i : foes) {
+        const float dx = game.ents[i].x - mx, dy = game.ents[i].y - my;
+        const float d = dx * dx + dy * dy;
+        if (first || d < best) {
+            best = d;
+            target = MapPoint{game.ents[i].x, game.ents[i].y};
+            first = false;
+        }
+    }
+    rival.attacking = false;
+    rival.defending = true;
+    const TileIndex tile = tile_at(target.x, target.y);
+    if (tile < game.map.t.size() && is_walkable_tile(game.map.t[tile])) set_flag(game, tile);
+
+    if (game.mana >= spell_price(game, 50.0f) + spell_reserve && spell_allowed(game, lightning_tool_slot)) {
+        cast_lightning(game, target.x, target.y);
+    }
+    std::optional<MapPoint> wounded;
+    for (const Ent& e : game.ents) {
+        if (!is_own_creature(game, e) || !(e.hp < 0.5f * e.max_hp)) continue;
+        const float dx = e.x - target.x, dy = e.y - target.y;
+        if (!(dx * dx + dy * dy < 36.0f)) continue;
+        wounded = MapPoint{e.x, e.y};
+        break;
+    }
+    if (wounded && game.mana >= spell_price(game, 60.0f) + spell_reserve && spell_allowed(game, heal_tool_slot)) {
+        cast_heal(game, wounded->x, wounded->y);
+    }
+}
+
+// The running attack goes on while the flag stands by a standing enemy core and the army
+// keeps 45 % of its power at launch.
+void watch_attack(Game& game, Rival& rival, float power) {
+    bool near_core = false;
+    if (game.flag) {
+        const TilePoint f = tile_xy(*game.flag);
+        for (SideIndex s : master_sides(game)) {
+            if (s == game.cur_side || listed(game.out_sides, s)) continue;
+            const std::optional<CoreOf> core = core_of(game, s);
+            if (!core || !(core->hp > 0.0f)) continue;
+            if (std::abs(static_cast<int64_t>(core->at.x) + 1 - f.x) <= 4 &&
+                std::abs(static_cast<int64_t>(core->at.y) + 1 - f.y) <= 4) {
+                near_core = true;
+                break;
+            }
+        }
+    }
+    if (near_core && !(power < 0.45f * rival.army0)) return;
+    rival.attacking = false;
+    game.flag.reset();
+}
+
+const char* attack_key(SideIndex rival_side) {
+    if (rival_side == 2) return "msg.rival1_attack";
+    if (rival_side == 3) return "msg.rival2_attack";
+    return "msg.rival3_attack";
+}
+
+void start_attack(Game& game, Rival& rival, float power) {
+    const RivalTier& tier = rival_tier(rival.difficulty);
+    if (game.time < tier.attack_earliest || creature_count(game.ents) < 4) return;
+    const int32_t cx = game.map.core.x + 1, cy = game.map.core.y + 1;
+    const SideIndex own = game.cur_side;
+
+    std::optional<SideIndex> target;
+    TilePoint at;
+    int64_t best = 0;
+    for (SideIndex s : master_sides(game)) {
+        if (s == own || listed(game.out_sides, s) || are_allied(game, own, s)) continue;
+        const std::optional<CoreOf> core = core_of(game, s);
+        if (!core || core->hp <= 0.0f) continue;
+        const int64_t d = std::abs(static_cast<int64_t>(core->at.x) - cx) + std::abs(static_cast<int64_t>(core->at.y) - cy);
+        if (!target || d < best) {
+            target = s;
+            at = core->at;
+            best = d;
+        }
+    }
+    if (!target) return;
+    if (side_power(game, *target) * tier.attack_factor > power) return;
+
+    const std::optional<TilePoint> destination = next_open_tile_around(game, at.x, at.y, around_core);
+    const std::optional<TilePoint> start = rival_start_tile(game, cx, cy);
+    if (destination && start &&
+        find_path_walking(game.map.t, index_of(game, *start), index_of(game, *destination))) {
+        set_flag(game, index_of(game, *destination));
+        rival.attacking = true;
+        rival.army0 = power;
+        if (*target == game.viewer_side) {
+            notify_viewer(game, attack_key(rival.side), {std::to_string(creature_count(game.ents))}, 15);
+        }
+        return;
+    }
+    const Side owner = *target <= 4 ? owner_of_side(*target) : Side::None;
+    // While any reinforced wall carries a dig mark a tunnel is already being cut.
+    for (const Tile& t : game.map.t) {
+        if (t.m && t.rf) return;
+    }
+    plan_rival_tunnel(game, cx, cy, owner, at.x, at.y);
+}
+
+}  // namespace
+
+void rival_fight_turn(Game& game, size_t index) {
+    if (index >= game.rivals.size()) return;
+    const SideIndex own = game.rivals[index].side;
+    const float power = side_power(game, own);
+
+    if (game.all_allied && listed(game.participants, own)) {
+        follow_partner(game);
+        return;
+    }
+    const std::vector<size_t> foes = intruders(game);
+    if (!foes.empty()) {
+        defend(game, game.rivals[index], foes);
+        return;
+    }
+    Rival& rival = game.rivals[index];
+    if (rival.defending) {
+        rival.defending = false;
+        game.flag.reset();
+    }
+    if (rival.attacking) {
+        watch_attack(game, rival, power);
+    } else {
+        start_attack(game, rival, power);
+    }
+}
+
+std::optional<TilePoint> next_open_tile_around(const Game& game, int32_t x, int32_t y,
+                                               std::span<const TilePoint> offsets) {
+    for (TilePoint d : offsets) {
+        const TilePoint p{x + 2 * d.x + 1, y + 2 * d.y + 1};
+        if (next_open_tile(game, {p})) return p;
+    }
+    return std::nullopt;
+}
+
+void plan_rival_tunnel(Game& game, int32_t x0, int32_t y0, Side target_owner, int32_t tx, int32_t ty) {
+    const std::optional<TilePoint> start = rival_start_tile(game, x0, y0);
+    if (!start) return;
+    const auto goal = [&](TileIndex i) {
+        const Tile& t = game.map.t[i];
+        if (!is_walkable_tile(t)) return false;
+        if (t.o == target_owner) return true;
+        const TilePoint p = tile_xy(i);
+        return std::abs(static_cast<int64_t>(p.x) - (tx + 1)) <= 2 && std::abs(static_cast<int64_t>(p.y) - (ty + 1)) <= 2;
+    };
+    const std::optional<Path> path = rival_dig_search(game, index_of(game, *start), TilePoint{x0, y0}, 200, goal);
+    if (path) mark_rival_tunnel(game, *path);
+}
+
+}  // namespace bm

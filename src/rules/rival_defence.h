@@ -1,0 +1,28 @@
+// rival_defence: the fighting half of a rival master's turn: following a co-op partner's flag,
+// driving intruders off its land, watching and calling off an attack, starting one, and
+// tunnelling toward an enemy that no path reaches.
+#pragma once
+
+#include "model/game.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+
+namespace bm {
+
+// Step 7 of the turn of rival `rival` (an index into `rivals`), whose master is acting.
+void rival_fight_turn(Game& game, size_t rival);
+
+// The first of the points (x + 2 dx + 1, y + 2 dy + 1) for the offsets that lies on the map on
+// a walkable tile; (x, y) is the top-left tile of a core.
+std::optional<TilePoint> next_open_tile_around(const Game& game, int32_t x, int32_t y,
+                                               std::span<const TilePoint> offsets);
+
+// Marks for the acting side the part within its reach of the cheapest digging path from beside
+// the core centred on (x0, y0) to the land of `target_owner` or the core whose top-left tile is
+// (tx, ty).
+void plan_rival_tunnel(Game& game, int32_t x0, int32_t y0, Side target_owner, int32_t tx, int32_t ty);
+
+}  // namespace bm
