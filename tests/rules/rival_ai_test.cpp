@@ -1,0 +1,302 @@
+// Rival masters: the think cycle and the building half of a turn.
+#include "rules/rival_ai.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "model/master_swap.h"
+#include "rival_fixture.h"
+#include "rules/research.h"
+
+namespace bm {
+namespace {
+
+using test::RivalMatch;
+
+// One turn now.
+void take_turn(RivalMatch& m) {
+    m.rival().think_t = 0.01f;
+    rival_ai_step(m.game, 0);
+}
+
+TEST(RivalThink, TheTimerRunsDownAndATurnFollowsInTheSameCall) {
+    for (uint8_t difficulty : {0, 1, 2}) {
+        RivalMatch m(40, 30, 20, 15, difficulty);
+        m.rival().think_t = 0.03f;
+        m.game.mana = 1000.0f;
+        rival_ai_step(m.game, 0);
+        EXPECT_NEAR(m.rival().think_t, 0.01f, 1e-6f);
+        EXPECT_EQ(m.count_workers(), 0u);
+        rival_ai_step(m.game, 0);
+        EXPECT_EQ(m.count_workers(), 1u);  // the turn summoned
+        const float base = rival_tier(difficulty).think_period;
+        EXPECT_GE(m.rival().think_t, 0.85f * base);
+        EXPECT_LE(m.rival().think_t, 1.15f * base);
+    }
+}
+
+TEST(RivalSummon, WorkersUpToTheCapOfTheLandAndTheDifficulty) {
+    struct Row {
+        uint8_t difficulty;
+        uint32_t workers;
+        float mana;
+        bool small_land;  // fewer than 30 own tiles
+        bool summons;
+    };
+    const Row rows[] = {
+        {0, 5, 1000.0f, false, false}, {0, 4, 80.0f, false, true}, {0, 4, 79.0f, false, false},
+        {0, 4, 80.0f, true, false},    {1, 5, 100.0f, false, true}, {1, 5, 99.0f, false, false},
+        {2, 6, 1000.0f, false, false},  // 81 own tiles: 81 / 30 + 4 = 6
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << int(row.difficulty) << " " << row.workers << " " << row.mana);
+        RivalMatch m(40, 30, 20, 15, row.difficulty);
+        if (row.small_land) m.shrink_land_to(29);
+        for (uint32_t i = 0; i < row.workers; ++i) m.add_rival_unit(UnitKind::Worker, 17.5f, 12.5f);
+        m.game.mana = row.mana;
+        take_turn(m);
+        EXPECT_EQ(m.count_workers(), row.workers + (row.summons ? 1u : 0u));
+    }
+}
+
+TEST(RivalDigMarks, MarksOreFirstThenEarthWithinReachAndNeverTheRim) {
+    RivalMatch m(30, 30, 6, 15, 0);
+    m.at(13, 15).k = TileKind::Gold;  // r + 2 from the centre: sweep A only
+    for (int i = 0; i < 40; ++i) m.add_rival_unit(UnitKind::Worker, 4.5f, 13.5f);
+    take_turn(m);
+    EXPECT_TRUE(m.at(13, 15).m);
+    EXPECT_EQ(m.at(13, 15).mb, 2);
+    EXPECT_EQ(m.marked_tiles(), 11u);  // at most 11 new marks a turn
+    for (int i = 0; i < 30; ++i) take_turn(m);
+    for (int32_t y = 0; y < 30; ++y) {
+        EXPECT_FALSE(m.at(1, y).m);
+        EXPECT_FALSE(m.at(0, y).m);
+    }
+    // Nothing beyond the reach of its land, nothing of another side.
+    for (int32_t y = 0; y < 30; ++y)
+        for (int32_t x = 0; x < 30; ++x) {
+            if (!m.at(x, y).m) continue;
+            EXPECT_LE(std::abs(x - 6), 8);
+            EXPECT_LE(std::abs(y - 15), 8);
+            EXPECT_TRUE(m.at(x, y).o == Side::None || m.at(x, y).o == Side::Rival1);
+        }
+}
+
+TEST(RivalDigMarks, TooManyMarksHoldTheRadiusAndAnEmptyNeighbourhoodGrowsIt) {
+    RivalMatch busy(40, 40, 20, 20, 0);
+    busy.at(20, 13).m = true;
+    busy.at(20, 13).mb = 2;  // one mark, no workers: 1 > 4 x 0
+    busy.game.mana = 0.0f;   // and none summoned
+    take_turn(busy);
+    EXPECT_EQ(busy.marked_tiles(), 1u);
+    EXPECT_EQ(busy.rival().radius, 5);
+
+    // In rock there is nothing to mark: the radius grows by two a turn up to the limit.
+    for (uint8_t difficulty : {0, 2}) {
+        RivalMatch bare(60, 60, 30, 30, difficulty, TileKind::Rock);
+        std::vector<int32_t> radii;
+        for (int i = 0; i < 12; ++i) {
+            take_turn(bare);
+            radii.push_back(bare.rival().radius);
+        }
+        EXPECT_EQ(radii.front(), 7);
+        EXPECT_EQ(radii.back(), rival_tier(difficulty).radius_limit);
+    }
+}
+
+TEST(RivalGold, ShortOfMoneyItTunnelsTowardTheNearestOre) {
+    RivalMatch m(40, 30, 10, 15, 1, TileKind::Rock);
+    for (int32_t x = 15; x <= 30; ++x) m.at(x, 17).k = TileKind::Earth;
+    m.at(31, 17).k = TileKind::Gold;
+    m.at(31, 18).k = TileKind::Gold;
+    m.game.gold = 900.0f;
+    m.game.mana = 0.0f;
+    take_turn(m);
+    // The tunnel is marked only as far as the land's reach (5 tiles past its edge at x = 14).
+    EXPECT_TRUE(m.at(16, 17).m);
+    EXPECT_TRUE(m.at(19, 17).m);
+    EXPECT_FALSE(m.at(20, 17).m);
+    EXPECT_FALSE(m.at(31, 17).m);
+
+    RivalMatch rich(40, 30, 10, 15, 1, TileKind::Rock);
+    for (int32_t x = 15; x <= 30; ++x) rich.at(x, 17).k = TileKind::Earth;
+    rich.at(31, 17).k = TileKind::Gold;
+    rich.game.gold = 1001.0f;  // above 1.5 x payroll + 1000 with nobody to pay
+    take_turn(rich);
+    EXPECT_FALSE(rich.at(16, 17).m);
+}
+
+TEST(RivalDigSearch, PricesTheGroundAndKeepsToItsSquare) {
+    RivalMatch m(20, 9, 4, 4, 0, TileKind::Rock);
+    // Two ways from (8, 4) to (14, 4): earth straight through a steel plug, or floor around it.
+    for (int32_t x = 9; x <= 14; ++x) m.at(x, 4).k = TileKind::Earth;
+    m.at(11, 4).k = TileKind::Steel;
+    for (int32_t x = 9; x <= 13; ++x) m.at(x, 6).k = TileKind::Floor;
+    m.at(9, 5).k = TileKind::Floor;
+    m.at(13, 5).k = TileKind::Floor;
+    const TileIndex start = m.idx(8, 4), goal = m.idx(14, 4);
+    auto is_goal = [&](TileIndex t) { return t == goal; };
+    const std::optional<Path> path = rival_dig_search(m.game, start, TilePoint{8, 4}, 10, is_goal);
+    ASSERT_TRUE(path);
+    EXPECT_EQ(path->back(), goal);
+    EXPECT_EQ(std::find(path->begin(), path->end(), m.idx(11, 4)), path->end());
+    EXPECT_NE(std::find(path->begin(), path->end(), m.idx(11, 6)), path->end());
+    // A limit that cuts the detour off leaves the steel as the only way.
+    const std::optional<Path> tight = rival_dig_search(m.game, start, TilePoint{11, 4}, 1, is_goal);
+    EXPECT_FALSE(tight);
+    const std::optional<Path> plug = rival_dig_search(m.game, start, TilePoint{11, 2}, 3, is_goal);
+    ASSERT_TRUE(plug);
+    EXPECT_NE(std::find(plug->begin(), plug->end(), m.idx(11, 4)), plug->end());
+    // Rock, water and towers cannot be entered.
+    m.at(11, 4).k = TileKind::Water;
+    EXPECT_FALSE(rival_dig_search(m.game, start, TilePoint{11, 2}, 3, is_goal));
+}
+
+TEST(RivalRooms, BuildsTheFirstWantedRoomOrSavesForIt) {
+    RivalMatch m(40, 30, 20, 15, 0);
+    m.game.mana = 0.0f;
+    m.game.gold = 739.0f;  // a treasury costs 9 x 60 + 200
+    take_turn(m);
+    EXPECT_EQ(m.game.counts[0], 0u);
+    EXPECT_EQ(m.game.counts[1], 0u);
+    m.game.gold = 740.0f;
+    take_turn(m);
+    EXPECT_EQ(m.game.counts[0], 9u);
+    // Short of the lair's price, no cheaper room is built in its place.
+    m.game.gold = 1159.0f;
+    take_turn(m);
+    EXPECT_EQ(m.game.counts[1], 0u);
+    EXPECT_EQ(m.game.counts[2], 0u);
+    m.game.gold = 1160.0f;
+    take_turn(m);
+    EXPECT_EQ(m.game.counts[1], 12u);
+}
+
+TEST(RivalRooms, OnlyAvailableToolsAndThePrisonIsThreeByTwo) {
+    RivalMatch m(40, 30, 20, 15, 0);
+    m.game.known.assign(tool_slot_count, false);
+    m.game.known[40] = true;  // the prison only
+    m.game.gold = 3000.0f;
+    take_turn(m);
+    EXPECT_EQ(m.game.counts[9], 6u);
+    const auto prison = m.tiles_of(TileKind::Prison);
+    ASSERT_EQ(prison.size(), 6u);
+    EXPECT_EQ(prison.back().x - prison.front().x, 2);
+    EXPECT_EQ(prison.back().y - prison.front().y, 1);
+}
+
+TEST(RivalRooms, ExpandsTheTreasuryWhenNearlyFull) {
+    for (float gold : {1700.0f, 1701.0f}) {
+        RivalMatch m(40, 30, 20, 15, 0);
+        m.game.known.assign(tool_slot_count, false);  // no wanted room applies
+        m.game.gold = gold;
+        m.game.mana = 0.0f;
+        take_turn(m);
+        EXPECT_EQ(m.game.counts[0], gold > 1700.0f ? 9u : 0u) << gold;  // above 0.85 x 2000
+    }
+}
+
+TEST(RivalRoomSite, NearestOwnFloorAtLeastFourAway) {
+    RivalMatch m(40, 30, 20, 15, 0);
+    const std::optional<TilePoint> site = find_room_site(m.game, 20, 15, 3, 3);
+    ASSERT_TRUE(site);
+    const int64_t score = std::abs(site->x + 1 - 20) + std::abs(site->y + 1 - 15);
+    EXPECT_GE(score, 4);
+    for (int32_t y = site->y; y < site->y + 3; ++y)
+        for (int32_t x = site->x; x < site->x + 3; ++x) EXPECT_EQ(m.at(x, y).k, TileKind::Floor);
+    // The first in scan order among the best: the top row of its land comes first.
+    EXPECT_EQ(*site, (TilePoint{18, 11}));
+    EXPECT_FALSE(find_room_site(m.game, 20, 15, 10, 10));
+}
+
+TEST(RivalTower, OnTheRimOfItsLandNearestTheCore) {
+    RivalMatch m(40, 30, 20, 15, 0);
+    m.at(20, 20).k = TileKind::Floor;  // the land's south edge is at y = 19; open floor beyond
+    EXPECT_TRUE(is_tower_site(m.game, m.idx(20, 19), 20, 15));
+    EXPECT_FALSE(is_tower_site(m.game, m.idx(21, 19), 20, 15));  // no open ground beside it
+    EXPECT_FALSE(is_tower_site(m.game, m.idx(20, 20), 20, 15));  // not its own
+    m.at(20, 18).o = Side::None;
+    EXPECT_FALSE(is_tower_site(m.game, m.idx(20, 17), 20, 15));  // within 3 of the centre
+
+    RivalMatch t(40, 30, 20, 15, 0);
+    for (int32_t x = 10; x <= 30; ++x) t.at(x, 20).k = TileKind::Floor;
+    t.game.known.assign(tool_slot_count, false);
+    t.game.known[2] = true;  // treasury only
+    t.game.gold = 800.0f;
+    take_turn(t);            // builds the treasury
+    t.game.gold = 5000.0f;
+    take_turn(t);
+    ASSERT_EQ(t.game.towers.size(), 0u);  // the arrow tower is not available
+    t.game.known[14] = true;
+    t.game.gold = 5000.0f;
+    take_turn(t);
+    ASSERT_EQ(t.game.towers.size(), 1u);
+    // On the south rim, next to the middle unless a room took that tile.
+    const TilePoint at = tile_xy(t.game.towers[0].tile);
+    EXPECT_EQ(at.y, 19);
+    EXPECT_LE(std::abs(at.x - 20), 1);
+    t.game.gold = 5000.0f;
+    take_turn(t);
+    EXPECT_EQ(t.game.towers.size(), 1u);  // the limit of difficulty 0
+}
+
+TEST(RivalGuard, PlacesItsGuardMarkOnceItHasAnArmy) {
+    for (uint8_t difficulty : {0, 1}) {
+        RivalMatch m(40, 30, 20, 15, difficulty);
+        m.game.mana = 0.0f;
+        m.game.gold = 0.0f;
+        for (int i = 0; i < 2; ++i) m.add_rival_unit(UnitKind::Kobold, 17.5f, 12.5f);
+        take_turn(m);
+        EXPECT_TRUE(m.game.guard_marks.empty());
+        m.add_rival_unit(UnitKind::Kobold, 17.5f, 12.5f);
+        take_turn(m);
+        if (difficulty == 0) {
+            EXPECT_TRUE(m.game.guard_marks.empty());
+        } else {
+            EXPECT_EQ(m.game.guard_marks, (std::vector<TileIndex>{m.idx(21, 18)}));
+        }
+    }
+}
+
+TEST(RivalTalents, PointsGoToTheFocusOrToTheLowestTree) {
+    struct Row {
+        std::optional<uint8_t> focus;
+        std::array<uint8_t, 4> ranks;
+        uint32_t level;
+        std::array<uint8_t, 4> after;
+    };
+    const Row rows[] = {
+        {std::nullopt, {2, 2, 2, 2}, 9, {2, 3, 2, 2}},  // warlord first on ties
+        {std::nullopt, {0, 0, 0, 0}, 4, {1, 1, 1, 1}},
+        {std::nullopt, {1, 0, 0, 0}, 3, {1, 1, 0, 1}},  // warlord, then merchant before warlock
+        {std::nullopt, {5, 5, 5, 5}, 20, {5, 5, 5, 5}},
+        {2, {0, 0, 5, 0}, 10, {0, 0, 5, 0}},            // a full focus keeps its points
+        {0, {0, 1, 0, 0}, 4, {3, 1, 0, 0}},
+        {7, {2, 2, 2, 2}, 9, {2, 3, 2, 2}},             // a loaded focus outside the trees: none
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << (row.focus ? int(*row.focus) : -1) << " level " << row.level);
+        RivalMatch m(40, 30, 20, 15, 0);
+        m.game.gold = 0.0f;
+        m.game.mana = 0.0f;
+        m.rival().focus = row.focus;
+        m.game.talents.lv = row.ranks;
+        const float n = static_cast<float>(row.level);
+        m.game.talents.xp = 75.0f * n * (n + 3.0f);
+        take_turn(m);
+        EXPECT_EQ(m.game.talents.lv, row.after);
+    }
+}
+
+TEST(RivalReach, WithinFiveTilesOfItsLand) {
+    RivalMatch m(40, 30, 20, 15, 0);  // own land spans 16..24 x 11..19
+    const std::vector<bool> reach = own_reach_mask(m.game);
+    EXPECT_TRUE(reach[m.idx(11, 6)]);
+    EXPECT_FALSE(reach[m.idx(10, 15)]);
+    EXPECT_TRUE(reach[m.idx(29, 24)]);
+    EXPECT_FALSE(reach[m.idx(29, 25)]);
+}
+
+}  // namespace
+}  // namespace bm
