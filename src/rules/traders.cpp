@@ -118,3 +118,6 @@ void trader_leaves(Game& game, TraderFarewell farewell) {
         break;
     }
     if (farewell == TraderFarewell::Announced) post_message(game, "msg.trader_left");
+}
+
+}  // namespace bm
