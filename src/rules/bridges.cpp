@@ -175,6 +175,7 @@ void bridge_torn(Game& game, TileIndex tile) {
 }
 
 void wear_bridge(Game& game, TileIndex tile, float amount) {
+    if (tile >= game.map.t.size() || !is_bridge_like(game.map.t[tile].k)) return;
     auto& wear = game.bridgework.wear;
     auto entry = std::find_if(wear.begin(), wear.end(), [tile](const TileTimer& w) { return w.tile == tile; });
     float total = amount;

@@ -18,7 +18,7 @@ void ignite_bridge_at(Game& game, float x, float y);
 // walkers on it are moved off or lost. Nothing for other tiles.
 void bridge_torn(Game& game, TileIndex tile);
 
-// Heroes tearing at a bridge: adds `amount` to the tile's wear; the bridge falls at 1.0.
+// Heroes tearing at a bridge-like tile: adds `amount` to its wear; the bridge falls at 1.0.
 void wear_bridge(Game& game, TileIndex tile, float amount);
 
 // Lowers the wear of a bridge tile by a quarter of `work`; true while wear remains.
