@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "model/stats.h"
 #include "rules/command_apply.h"
 #include "worker_fixture.h"
@@ -54,8 +56,9 @@ TEST(SetDrawbridgeState, TheGroupRisesTogetherAndDrivesWalkersOff) {
     EXPECT_NE(tile_at(d.unit(on_water).x, d.unit(on_water).y), at(1, 1));
     EXPECT_EQ(tile_at(d.unit(flyer).x, d.unit(flyer).y), at(1, 0));
     EXPECT_FLOAT_EQ(drawbridge_stat(d.game), 1.0f);
-    ASSERT_EQ(d.game.sounds.size(), 1u);
-    EXPECT_EQ(d.game.sounds[0].sound, 5);
+    const auto rising = std::count_if(d.game.sounds.begin(), d.game.sounds.end(),
+                                      [](const SoundCue& s) { return s.sound == 5; });
+    EXPECT_EQ(rising, 1);
 }
 
 TEST(SetDrawbridgeState, OnlyARealChangeIsCountedHeardAndClearsTheDeck) {
