@@ -1,0 +1,191 @@
+// Rival masters: defence against intruders, attacks started, watched and called off, tunnels.
+#include "rules/rival_defence.h"
+
+#include <gtest/gtest.h>
+
+#include "rival_fixture.h"
+#include "rules/power.h"
+#include "rules/research.h"
+
+namespace bm {
+namespace {
+
+using test::RivalMatch;
+
+// A floor world: the rival's core centred on (10, 10), the player's (top-left) at (30, 9).
+struct FieldMatch : RivalMatch {
+    explicit FieldMatch(uint8_t difficulty = 0, TileKind ground = TileKind::Floor)
+        : RivalMatch(44, 22, 10, 10, difficulty, ground, TilePoint{30, 9}) {
+        game.time = 1000.0f;
+        game.mana = 0.0f;
+    }
+    void army(uint32_t n, SideIndex side, float x, float y) {
+        for (uint32_t i = 0; i < n; ++i) add_unit(UnitKind::Kobold, x, y + 0.1f * static_cast<float>(i), side);
+    }
+    void turn() { rival_fight_turn(game, 0); }
+};
+
+TEST(RivalAttack, NeedsFourCreaturesTheHourAndTheStrength) {
+    struct Row {
+        uint8_t difficulty;
+        uint32_t own;
+        uint32_t foes;
+        float time;
+        bool attacks;
+    };
+    const Row rows[] = {
+        {0, 3, 0, 1000.0f, false}, {0, 4, 0, 1000.0f, true}, {0, 8, 0, 939.0f, false},
+        {0, 4, 4, 1000.0f, true},  // equal power: difficulty 0 goes
+        {1, 4, 4, 1000.0f, false}, // difficulty 1 wants 1.2 times
+        {2, 4, 0, 430.0f, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << int(row.difficulty) << " " << row.own << " " << row.foes);
+        FieldMatch m(row.difficulty);
+        m.game.time = row.time;
+        m.army(row.own, 2, 12.5f, 12.5f);
+        m.army(row.foes, 0, 33.5f, 12.5f);
+        m.turn();
+        EXPECT_EQ(m.rival().attacking, row.attacks);
+        if (!row.attacks) {
+            EXPECT_FALSE(m.game.flag);
+            continue;
+        }
+        // The flag goes two steps north of the player's core centre.
+        EXPECT_EQ(m.game.flag, m.idx(31, 8));
+        EXPECT_EQ(m.rival().army0, side_power(m.game, 2));
+    }
+}
+
+TEST(RivalAttack, OnlyTheAttackedViewerHearsAndTheKeyNamesTheAttacker) {
+    for (SideIndex viewer : {0, 3}) {
+        FieldMatch m;
+        m.game.viewer_side = viewer;
+        m.army(4, 2, 12.5f, 12.5f);
+        m.turn();
+        ASSERT_TRUE(m.rival().attacking);
+        switch_master(m.game, 0);
+        const bool heard = m.logged("msg.rival1_attack");
+        EXPECT_EQ(heard, viewer == 0);
+        if (heard) {
+            EXPECT_EQ(m.game.log.back().args, (std::vector<std::string>{"4"}));
+            EXPECT_TRUE(m.sounded(15));
+        }
+    }
+}
+
+TEST(RivalAttack, IsCalledOffWhenTheArmyShrinksOrTheCoreIsGone) {
+    for (int how = 0; how < 3; ++how) {
+        SCOPED_TRACE(how);
+        FieldMatch m;
+        m.army(6, 2, 12.5f, 12.5f);
+        m.turn();
+        ASSERT_TRUE(m.rival().attacking);
+        if (how == 0) {
+            for (int i = 0; i < 3; ++i) m.game.ents[static_cast<size_t>(i)].alive = false;  // half remain
+        } else if (how == 1) {
+            for (int i = 0; i < 4; ++i) m.game.ents[static_cast<size_t>(i)].alive = false;  // a third remains
+        } else {
+            m.game.masters[0].core_hp = 0.0f;
+        }
+        m.turn();
+        const bool goes_on = how == 0;  // sqrt(1/2 x 1/2) = 0.5 of the power is above 0.45
+        EXPECT_EQ(m.rival().attacking, goes_on);
+        EXPECT_EQ(m.game.flag.has_value(), goes_on);
+    }
+}
+
+TEST(RivalDefence, IntrudersCancelTheAttackAndDrawTheFlagAndTheSpells) {
+    FieldMatch m;
+    m.army(4, 2, 12.5f, 12.5f);
+    m.turn();
+    ASSERT_TRUE(m.rival().attacking);
+    // Two intruders equally near their midpoint: the first in unit order is the target.
+    m.add_unit(UnitKind::Kobold, 7.5f, 7.5f, 0);
+    m.add_unit(UnitKind::Kobold, 13.5f, 7.5f, 0);
+    Ent& far_wounded = m.add_unit(UnitKind::Kobold, 14.5f, 14.5f, 2);
+    far_wounded.hp = 10.0f;
+    Ent& near_wounded = m.add_unit(UnitKind::Kobold, 8.5f, 9.5f, 2);
+    near_wounded.hp = 10.0f;
+    const uint32_t near_id = near_wounded.id;
+    m.game.mana = 200.0f;
+    m.turn();
+    EXPECT_FALSE(m.rival().attacking);
+    EXPECT_TRUE(m.rival().defending);
+    EXPECT_EQ(m.game.flag, m.idx(7, 7));
+    EXPECT_FLOAT_EQ(m.game.mana, 200.0f - 50.0f - 60.0f);  // a bolt and a heal
+    for (const Ent& e : m.game.ents) {
+        if (e.id == near_id) EXPECT_GT(e.hp, 10.0f);
+        if (e.x == 14.5f) EXPECT_EQ(e.hp, 10.0f);  // more than 6 tiles away
+    }
+    // The next turn without intruders clears the flag and then may start an attack again.
+    std::erase_if(m.game.ents, [](const Ent& e) { return e.side == 0; });
+    m.turn();
+    EXPECT_FALSE(m.rival().defending);
+    EXPECT_TRUE(m.rival().attacking);
+}
+
+TEST(RivalDefence, SpellsKeepTheirReserveAndObeyTheToolList) {
+    struct Row {
+        float mana;
+        bool lightning_known;
+        float after;
+    };
+    const Row rows[] = {{89.0f, true, 89.0f}, {90.0f, true, 40.0f}, {200.0f, false, 200.0f}};
+    for (const Row& row : rows) {
+        FieldMatch m;
+        m.game.known.assign(tool_slot_count, true);
+        m.game.known[9] = row.lightning_known;
+        m.add_unit(UnitKind::Kobold, 9.5f, 13.5f, 0);
+        m.game.mana = row.mana;
+        m.turn();
+        EXPECT_FLOAT_EQ(m.game.mana, row.after) << row.mana;
+    }
+}
+
+TEST(RivalTunnel, AWalledInTargetGetsATunnelUnlessAReinforcedTileIsMarked) {
+    for (bool reinforced_mark : {false, true}) {
+        FieldMatch m(0, TileKind::Earth);
+        m.army(4, 2, 12.5f, 12.5f);
+        if (reinforced_mark) {
+            m.at(1, 1).rf = true;
+            m.at(1, 1).m = true;
+        }
+        m.turn();
+        EXPECT_FALSE(m.rival().attacking);
+        // Earth east of the rival's land (x = 15 ...) toward the player is marked within reach.
+        uint32_t marked = 0;
+        for (int32_t x = 15; x <= 19; ++x)
+            for (int32_t y = 0; y < 22; ++y) marked += m.at(x, y).m && m.at(x, y).mb == 2;
+        EXPECT_EQ(marked > 0, !reinforced_mark);
+        for (int32_t y = 0; y < 22; ++y) EXPECT_FALSE(m.at(20, y).m);  // beyond the reach
+    }
+}
+
+TEST(RivalPartner, AFellowPlayersRivalMirrorsItsAllysFlag) {
+    FieldMatch m;
+    m.game.all_allied = true;
+    m.game.participants = {2};
+    m.army(8, 2, 12.5f, 12.5f);
+    m.add_unit(UnitKind::Kobold, 9.5f, 9.5f, 1).hero = true;  // a hero on its land is left alone
+    m.game.masters[0].flag = m.idx(33, 3);
+    m.turn();
+    EXPECT_EQ(m.game.flag, m.idx(33, 3));
+    EXPECT_FALSE(m.rival().attacking);
+    EXPECT_FALSE(m.rival().defending);
+    m.game.masters[0].flag.reset();
+    m.turn();
+    EXPECT_FALSE(m.game.flag);
+}
+
+TEST(RivalTunnel, OpenTilesAroundACore) {
+    FieldMatch m(0, TileKind::Earth);
+    const std::array<TilePoint, 8> around = {{{0, -1}, {1, 0}, {0, 1}, {-1, 0}, {1, -1}, {1, 1}, {-1, 1}, {-1, -1}}};
+    EXPECT_EQ(next_open_tile_around(m.game, 30, 9, around), (TilePoint{31, 8}));
+    for (int32_t x = 29; x <= 33; ++x) m.at(x, 8).k = TileKind::Earth;
+    EXPECT_EQ(next_open_tile_around(m.game, 30, 9, around), (TilePoint{33, 10}));
+    EXPECT_FALSE(next_open_tile_around(m.game, 60, 9, around));
+}
+
+}  // namespace
+}  // namespace bm
