@@ -264,7 +264,8 @@ void pick_up(Game& game, uint32_t id) {
 }
 
 void drop_held(Game& game, float x, float y) {
-    if (game.hand.empty()) return;
+    // A point that is not a number lies on no tile; setting a unit down there would lose it.
+    if (game.hand.empty() || !std::isfinite(x) || !std::isfinite(y)) return;
     const std::optional<TileIndex> tile = tile_in_map(game, x, y);
     if (!tile) return;
     const Tile& t = game.map.t[*tile];

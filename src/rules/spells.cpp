@@ -256,7 +256,8 @@ float spell_cost(const Game& game, Spell spell) {
 }
 
 void cast_spell(Game& game, Spell spell, float x, float y) {
-    if (static_cast<size_t>(spell) >= base_mana.size()) return;
+    // A point that is not a number lies on no tile: nothing to cast at.
+    if (static_cast<size_t>(spell) >= base_mana.size() || !std::isfinite(x) || !std::isfinite(y)) return;
     const float cost = spell_cost(game, spell);
     if (cost > game.mana) {
         post_message(game, "msg.no_mana_cost", {std::to_string(sat_cast<int64_t>(cost))});

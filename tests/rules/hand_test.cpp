@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "model/stats.h"
 #include "rules/command_apply.h"
 #include "rules_fixture.h"
@@ -229,7 +231,9 @@ TEST(Drop, OnlyOnOwnOpenGroundOrALoweredDrawbridge) {
 TEST(Drop, PointsOffTheMapAndIdsWithoutAUnit) {
     HandMatch m;
     const uint32_t id = m.held(UnitKind::Ogre);
-    for (MapPoint p : {MapPoint{-0.5f, 1.0f}, MapPoint{6.0f, 1.0f}, MapPoint{1.0f, 1e30f}}) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (MapPoint p : {MapPoint{-0.5f, 1.0f}, MapPoint{6.0f, 1.0f}, MapPoint{1.0f, 1e30f}, MapPoint{nan, 1.0f},
+                       MapPoint{1.0f, -std::numeric_limits<float>::infinity()}}) {
         m.drop(p.x, p.y);
         EXPECT_EQ(m.game.hand.size(), 1u);
     }

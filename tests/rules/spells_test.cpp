@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "model/stats.h"
 #include "rules_fixture.h"
 #include "world/masters.h"
@@ -46,7 +48,7 @@ TEST(CastSpell, ShortOfManaOnlyTellsTheWholeCost) {
     SpellMatch m;
     m.game.talents.lv[2] = 5;
     m.game.mana = 69.9f;
-    const Game before = [&] { return m.game; }();
+    const Game before = m.game;
     cast_spell(m.game, Spell::GoldRain, 4.5f, 4.5f);
     ASSERT_TRUE(m.logged("msg.no_mana_cost"));
     EXPECT_EQ(m.game.log.back().args, std::vector<std::string>{"70"});
@@ -77,6 +79,14 @@ TEST(CastSpell, ARefusedCastIsStillToldToTheScriptButCostsNothing) {
         EXPECT_EQ(m.game.script->events[0].kind, ScriptEventKind::Spell);
         EXPECT_EQ(m.game.script->events[0].spell, spell_name(c.spell));
     }
+}
+
+TEST(CastSpell, APointThatIsNotANumberCastsNothing) {
+    SpellMatch m;
+    const Game before = m.game;
+    cast_spell(m.game, Spell::Eye, std::numeric_limits<float>::quiet_NaN(), 1.0f);
+    cast_spell(m.game, Spell::Quake, 1.0f, std::numeric_limits<float>::infinity());
+    EXPECT_TRUE(m.game == before);
 }
 
 TEST(CastSpell, EyeRevealsForTwentySeconds) {
