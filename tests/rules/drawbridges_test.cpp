@@ -165,8 +165,7 @@ TEST(DrawbridgeWatch, LowersAtTheFirstWatchWithoutEnemiesAndSkipsHandStates) {
 TEST(DrawbridgeWatch, RaisesARivalsBridgeWithoutTellingThePlayer) {
     Drawn d = watched(2);
     d.tile(1, 1).o = Side::Rival1;
-    const size_t intruder = d.add(UnitKind::Ogre, 3, 1, 0);
-    (void)intruder;
+    d.add(UnitKind::Ogre, 3, 1, 0);
     drawbridge_watch(d.game);
     EXPECT_EQ(rs_of(d, 1, 1), 3);
     EXPECT_TRUE(d.game.log.empty());

@@ -150,11 +150,10 @@ TEST(CastSpell, HasteAndStoneskinTouchOnlyThePlayersSeatsCreatures) {
         SpellMatch m;
         m.game.all_allied = true;
         add_master(m.game, 2, 6, 6);
-        Ent& near = m.add_unit(UnitKind::Ogre, 4.5f, 5.5f);
-        m.add_unit(UnitKind::Ogre, 4.5f, 6.2f);                  // 1.7 tiles away
-        m.add_unit(UnitKind::Ogre, 4.5f, 4.0f, 2);               // the partner's own
+        m.add_unit(UnitKind::Ogre, 4.5f, 5.5f);
+        m.add_unit(UnitKind::Ogre, 4.5f, 6.2f);     // 1.7 tiles away
+        m.add_unit(UnitKind::Ogre, 4.5f, 4.0f, 2);  // the partner's own
         m.hero(UnitKind::Knight, 4.5f, 4.5f);
-        (void)near;
         switch_master(m.game, 2);
         m.game.mana = 100.0f;
         cast_spell(m.game, s, 4.5f, 4.5f);
