@@ -105,7 +105,7 @@ bool burn_step(Game& game, size_t i) {
         if (e.hp <= 0.0f) kill_unit(game, u);
     }
 
-    if (now > 1.5f && std::floor(now) != std::floor(before)) {
+    if (now > 1.5f && floor_i32(now) != floor_i32(before)) {
         for (int d = 0; d < 4; ++d) {
             const std::optional<TileIndex> n = neighbour(game, tile, d);
             if (!n || !flammable(game.map.t[*n]) || listed(burning, *n)) continue;

@@ -167,14 +167,19 @@ void spikes(Game& game, Trap& trap, MapPoint k, const std::vector<size_t>& near)
     queue_sound_at(game, 7, k.x, k.y);
 }
 
-// The jet aims at the first unit in list order within reach, not the nearest.
+// The jet aims at the first unit in list order within reach, not the nearest. Its direction is
+// the unit vector toward that unit (straight east when the unit stands on the centre), taken
+// with sqrt alone so that who is burnt never depends on the C library; `aim` only turns the
+// drawn nozzle.
 void fire_jet(Game& game, Trap& trap, MapPoint k, const Ent& target) {
     spring(trap);
-    const float a = std::atan2(target.y - k.y, target.x - k.x);
-    const float cx = std::cos(a);
-    const float cy = std::sin(a);
+    const float ox = target.x - k.x;
+    const float oy = target.y - k.y;
+    const float len = std::sqrt(ox * ox + oy * oy);
+    const float cx = len > 0.0f ? ox / len : 1.0f;
+    const float cy = len > 0.0f ? oy / len : 0.0f;
     trap.cd = 4.0f;
-    trap.aim = a;
+    trap.aim = std::atan2(oy, ox);
     for (int s = 1; s <= 9; ++s) {
         const float d = static_cast<float>(s) / 3.0f;
         ignite_bridge_at(game, k.x + cx * d, k.y + cy * d);
