@@ -61,7 +61,8 @@ std::optional<Path> march_path(const Game& game, const Ent& unit, TileIndex from
         return path_to_target_core(game.map.t, from, is_flyer(unit.kind), seat);
     }
     const std::span<const Tile> tiles(game.map.t);
-    return search_path(tiles, SearchSpec{PathRule::Dig}, from,
+    const PathRule rule = is_flyer(unit.kind) ? PathRule::DigFly : PathRule::Dig;
+    return search_path(tiles, SearchSpec{rule}, from,
                        [&](TileIndex t) { return adjacent_core_tile(tiles, t, seat).has_value(); });
 }
 

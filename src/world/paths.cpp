@@ -159,6 +159,11 @@ StepInfo step_info(const Tile& t, const SearchSpec& spec, TileIndex start, TileI
     } else if constexpr (R == PathRule::Dig) {
         const uint32_t c = dig_entry_tenths(t);
         return StepInfo{10 * c, c == 1, !dig_side_blocks(t)};
+    } else if constexpr (R == PathRule::DigFly) {
+        // A flyer digs like a walker but crosses Water and Lava as open ground.
+        if (t.k == TileKind::Water || t.k == TileKind::Lava) return StepInfo{10, true, true};
+        const uint32_t c = dig_entry_tenths(t);
+        return StepInfo{10 * c, c == 1, !dig_side_blocks(t)};
     } else {
         // Tunnel: the target owner's ground is closed, apart from the start and the target.
         uint32_t c = dig_entry_tenths(t);
@@ -274,6 +279,7 @@ bool search_path_into(Path& out, std::span<const Tile> tiles, const SearchSpec& 
         case PathRule::Walk: return run_search<PathRule::Walk>(out, g, spec, start, goal);
         case PathRule::Fly: return run_search<PathRule::Fly>(out, g, spec, start, goal);
         case PathRule::Dig: return run_search<PathRule::Dig>(out, g, spec, start, goal);
+        case PathRule::DigFly: return run_search<PathRule::DigFly>(out, g, spec, start, goal);
         case PathRule::Tunnel: return run_search<PathRule::Tunnel>(out, g, spec, start, goal);
     }
     return false;

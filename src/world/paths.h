@@ -17,8 +17,9 @@ namespace bm {
 using Path = std::vector<TileIndex>;
 
 // How a search may step: walkers and flyers (the movement search), the digging search that
-// prices solid ground, and the tunnel search that also avoids the target owner's ground.
-enum class PathRule : uint8_t { Walk, Fly, Dig, Tunnel };
+// prices solid ground (for flyers also over Water and Lava), and the tunnel search that also
+// avoids the target owner's ground.
+enum class PathRule : uint8_t { Walk, Fly, Dig, DigFly, Tunnel };
 
 // Tunnel searches close every tile of `owner` except the start and `target`.
 struct SearchSpec {

@@ -122,6 +122,18 @@ TEST(MarchOnCore, HeroesDigTheirWayToTheCore) {
     EXPECT_NE(std::find(path.begin(), path.end(), TileIndex{1 * 12 + 5}), path.end());
     EXPECT_EQ(m.game.ents[0].repath, 1.5f);
 
+    // A flying hero digs across water that stops a walking one.
+    for (int32_t y = 0; y < 3; ++y) m.at(5, y).k = TileKind::Water;
+    m.game.ents[0].path.clear();
+    m.game.ents[0].repath = 0.0f;
+    EXPECT_FALSE(march(m, 0));
+    EXPECT_EQ(m.game.ents[0].repath, 1.5f);
+    m.game.ents[0].kind = UnitKind::Fairy;
+    m.game.ents[0].target = 0;
+    m.game.ents[0].repath = 0.0f;
+    EXPECT_TRUE(march(m, 0));
+    EXPECT_FALSE(m.game.ents[0].path.empty());
+
     // A creature of a master walks and gives up when no walk leads there.
     m.add_unit(UnitKind::Knight, 1.5f, 1.5f, 2).target = 0;
     add_master(m.game, 2, 0, 0);
