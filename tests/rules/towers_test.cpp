@@ -3,7 +3,6 @@
 #include "rules/towers.h"
 
 #include "model/defences.h"
-
 #include "worker_fixture.h"
 
 #include <gtest/gtest.h>
