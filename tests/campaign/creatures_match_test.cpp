@@ -53,12 +53,21 @@ HeadlessMatchSpec free_game() {
     spec.seed = 31;
     spec.settings.map_w = 64;
     spec.settings.map_h = 64;
+    spec.settings.events = false;
     spec.claim_first_portal = true;
     return spec;
 }
 
-TEST(CreaturesMatch, TwentyMinutesOfCreaturesArrivingSleepingEatingTrainingAndBeingPaid) {
+// The rival master of this world only watches, so that nothing but the creatures' own life
+// changes the dungeon.
+HeadlessMatch start_peaceful() {
     HeadlessMatch match = start_headless_match(free_game());
+    for (Rival& r : match.game.rivals) r.think_t = 1e9f;
+    return match;
+}
+
+TEST(CreaturesMatch, TwentyMinutesOfCreaturesArrivingSleepingEatingTrainingAndBeingPaid) {
+    HeadlessMatch match = start_peaceful();
     match.script = creature_opening_script(match.game);
     const std::vector<ScriptedCommand> script = match.script;
     const Seen seen = play(match, twenty_minutes);
@@ -70,7 +79,7 @@ TEST(CreaturesMatch, TwentyMinutesOfCreaturesArrivingSleepingEatingTrainingAndBe
     EXPECT_NE(std::find(match.messages.begin(), match.messages.end(), "msg.creature_arrived"), match.messages.end());
     EXPECT_GT(match_totals(match.game).creatures, 0u);
 
-    HeadlessMatch again = start_headless_match(free_game());
+    HeadlessMatch again = start_peaceful();
     again.script = script;
     run_headless_steps(again, twenty_minutes);
     EXPECT_EQ(headless_result(again).hash, headless_result(match).hash);

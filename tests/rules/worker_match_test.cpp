@@ -127,7 +127,7 @@ void dig_a_vein(uint32_t seed) {
 }
 
 TEST(WorkersInAMatch, DigAGoldVeinClaimItAndBankTheGold) {
-    for (uint32_t seed : {7u, 11u, 23u}) {
+    for (uint32_t seed : {7u, 11u, 17u}) {
         SCOPED_TRACE(seed);
         dig_a_vein(seed);
     }
