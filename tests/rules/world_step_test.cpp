@@ -3,6 +3,7 @@
 
 #include "campaign/headless_match.h"
 #include "model/thread_state.h"
+#include "model/unit_kinds.h"
 #include "model/units.h"
 #include "rules/gate.h"
 #include "rules_fixture.h"
@@ -138,6 +139,82 @@ TEST(WorldStep, AGraveRollsOnceAfterSeventyFiveSecondsAndIsGoneAtTwoHundredForty
         EXPECT_TRUE(m.game.graves[0].tried);
         EXPECT_EQ(m.game.graves[0].tile, 44u);
     }
+}
+
+TEST(WorldStep, AFelledMushroomGrowsBackOnAFreeWoodSpot) {
+    Match m(10, 10, TileKind::Floor, Side::None);
+    m.game.gate_on = false;
+    m.game.woodwork.regrow = {TileTimer{44, 0.01f}, TileTimer{55, 0.01f}};
+    m.at(5, 5).k = TileKind::Grove;
+    m.add_unit(UnitKind::Kobold, 4.5f, 4.5f, neutral_side);  // stands on (4, 4)
+    world_step(m.game);
+    const Tile& grown = m.at(5, 5);
+    EXPECT_EQ(grown.k, TileKind::Mushroom);
+    EXPECT_EQ(grown.rs, 1);
+    EXPECT_FLOAT_EQ(grown.f, 1.0f);  // growing starts with the next step
+    EXPECT_EQ(m.game.woodwork.growing, std::vector<TileIndex>{55});
+    ASSERT_EQ(m.game.woodwork.regrow.size(), 1u);  // the occupied spot waits
+    EXPECT_EQ(m.game.woodwork.regrow[0].tile, 44u);
+    EXPECT_NEAR(m.game.woodwork.regrow[0].t, 29.99f, 1e-4f);
+    world_step(m.game);
+    EXPECT_FLOAT_EQ(m.at(5, 5).f, 1.0f - 6.6666667e-5f);
+}
+
+TEST(WorldStep, AFallenRivalCoreTakesItsSideOutAndAStandingOneMirrorsItsHitPoints) {
+    Match m(30, 30);
+    m.game.gate_on = false;
+    add_master(m.game, 2, 20, 20);
+    add_master(m.game, 3, 5, 20);
+    m.game.rivals = {Rival{.side = 2, .core = {20, 20}, .alive = true}, Rival{.side = 3, .core = {5, 20}, .alive = true}};
+    m.game.masters[0].core_hp = 0.0f;
+    m.game.masters[1].core_hp = 1234.0f;
+    world_step(m.game);
+    EXPECT_FALSE(m.game.rivals[0].alive);
+    EXPECT_EQ(m.game.out_sides, std::vector<SideIndex>{2});
+    EXPECT_TRUE(m.logged("msg.rival1_out"));
+    EXPECT_TRUE(m.game.rivals[1].alive);
+    EXPECT_FLOAT_EQ(m.game.rivals[1].hp, 1234.0f);
+    EXPECT_EQ(m.game.cur_side, 0);
+    EXPECT_EQ(m.game.state, 0);  // a rival still stands
+}
+
+TEST(WorldStep, AFellowPlayersGiftTopsUpAMasterShortOfGold) {
+    Match m(30, 30);
+    m.game.gate_on = false;
+    m.game.session_mode = 0;
+    m.game.all_allied = true;
+    m.game.participants = {2};
+    add_master(m.game, 2, 20, 20);
+    m.game.rivals = {Rival{.side = 2, .core = {20, 20}, .hp = 2000.0f, .alive = true, .gift_t = 0.01f, .think_t = 100.0f}};
+    m.game.gold = 299.0f;
+    world_step(m.game);
+    EXPECT_FLOAT_EQ(m.game.gold, 699.0f);
+    EXPECT_FLOAT_EQ(m.game.rivals[0].gift_t, 60.0f);
+    EXPECT_FLOAT_EQ(waiting_master(m.game, 2)->gold, 1500.0f);
+    const auto gift = std::find_if(m.game.log.begin(), m.game.log.end(),
+                                   [](const LogMessage& l) { return l.key == "msg.gold_received"; });
+    ASSERT_NE(gift, m.game.log.end());
+    EXPECT_EQ(gift->args, (std::vector<std::string>{"400", "@net.side2"}));
+}
+
+TEST(WorldStep, CaveDwarvesWeakerThanHalfThePlayersArmyGrowALevel) {
+    Match m(30, 30);
+    m.game.gate_on = false;
+    m.game.dwarf_caves = {DwarfCave{.at = {5, 5}}};
+    m.game.dwarf_t = 0.01f;
+    for (int k = 0; k < 3; ++k) spawn_unit(m.game, UnitKind::Ogre, false, 10, 20.0f, 20.0f);
+    for (uint32_t level : {2u, 1u, 1u}) {
+        Ent& d = m.add_unit(UnitKind::Dwarf, 5.5f, 5.5f, neutral_side, level);
+        d.home = MapPoint{5.5f, 5.5f};
+        d.max_hp = d.hp = max_hp_at_level(UnitKind::Dwarf, level);
+        d.think = 100.0f;
+    }
+    world_step(m.game);
+    EXPECT_FLOAT_EQ(m.game.dwarf_t, 30.0f);
+    EXPECT_EQ(m.game.ents[3].level, 2u);
+    EXPECT_EQ(m.game.ents[4].level, 2u);  // the first of the weakest
+    EXPECT_EQ(m.game.ents[5].level, 1u);
+    EXPECT_FLOAT_EQ(m.game.ents[4].max_hp, max_hp_at_level(UnitKind::Dwarf, 2));
 }
 
 }  // namespace
