@@ -313,7 +313,8 @@ uint64_t dig_cost(const Tile& t) {
     }
 }
 
-void reach_dilate_rows(const std::vector<bool>& from, std::vector<bool>& to, int64_t w, int64_t h, bool along_x) {
+// Sets each tile whose row (along_x) or column neighbourhood within 5 holds a set tile.
+void spread_five(const std::vector<bool>& from, std::vector<bool>& to, int64_t w, int64_t h, bool along_x) {
     for (int64_t y = 0; y < h; ++y) {
         for (int64_t x = 0; x < w; ++x) {
             bool hit = false;
@@ -363,8 +364,8 @@ std::vector<bool> own_reach_mask(const Game& game) {
     for (size_t i = 0; i < game.map.t.size(); ++i) own_tiles[i] = own(game, game.map.t[i]);
     // A square of half-width 5 is a row stretch of the column stretch.
     std::vector<bool> rows(own_tiles.size(), false), reach(own_tiles.size(), false);
-    reach_dilate_rows(own_tiles, rows, w, h, true);
-    reach_dilate_rows(rows, reach, w, h, false);
+    spread_five(own_tiles, rows, w, h, true);
+    spread_five(rows, reach, w, h, false);
     return reach;
 }
 
