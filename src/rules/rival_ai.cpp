@@ -313,8 +313,11 @@ uint64_t dig_cost(const Tile& t) {
     }
 }
 
-// Sets each tile whose row (along_x) or column neighbourhood within 5 holds a set tile.
-void spread_five(const std::vector<bool>& from, std::vector<bool>& to, int64_t w, int64_t h, bool along_x) {
+enum class Axis : uint8_t { Row, Column };
+
+// Sets each tile that has a set tile within 5 along its row or its column.
+void spread_five(const std::vector<bool>& from, std::vector<bool>& to, int64_t w, int64_t h, Axis axis) {
+    const bool along_x = axis == Axis::Row;
     for (int64_t y = 0; y < h; ++y) {
         for (int64_t x = 0; x < w; ++x) {
             bool hit = false;
@@ -364,8 +367,8 @@ std::vector<bool> own_reach_mask(const Game& game) {
     for (size_t i = 0; i < game.map.t.size(); ++i) own_tiles[i] = own(game, game.map.t[i]);
     // A square of half-width 5 is a row stretch of the column stretch.
     std::vector<bool> rows(own_tiles.size(), false), reach(own_tiles.size(), false);
-    spread_five(own_tiles, rows, w, h, true);
-    spread_five(rows, reach, w, h, false);
+    spread_five(own_tiles, rows, w, h, Axis::Row);
+    spread_five(rows, reach, w, h, Axis::Column);
     return reach;
 }
 
