@@ -384,6 +384,8 @@ uint8_t wave_boss_number(uint32_t n) {
     return static_cast<uint8_t>(((n / 5 - 1) % 4) + 1);
 }
 
+// atan2 is left to the C library: the direction only picks the word of a message, and no rule
+// reads it back.
 std::string_view entry_direction(TilePoint core, TilePoint entry) {
     const float ex = static_cast<float>(static_cast<int64_t>(entry.x) - core.x - 1);
     const float ey = static_cast<float>(static_cast<int64_t>(entry.y) - core.y - 1);

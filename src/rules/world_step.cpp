@@ -1,11 +1,6 @@
 // world_step: one step of everything in the world that is not one master's economy.
 #include "rules/world_step.h"
 
-#include <algorithm>
-#include <cmath>
-#include <string>
-#include <vector>
-
 #include "base/numeric.h"
 #include "base/rng.h"
 #include "model/feedback.h"
@@ -31,6 +26,11 @@
 #include "world/fog.h"
 #include "world/masters.h"
 #include "world/wilds.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
 
 namespace bm {
 namespace {
