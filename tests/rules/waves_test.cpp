@@ -3,6 +3,7 @@
 #include "rules/waves.h"
 
 #include "model/feedback.h"
+#include "world/masters.h"
 #include "rules_fixture.h"
 
 #include <algorithm>
@@ -310,6 +311,22 @@ TEST(WaveLaunch, AWaveOnAComputerMasterMarchesOnItsCore) {
         EXPECT_FALSE(e.waypoint.has_value());
     }
     EXPECT_NE(m.message("msg.wave_on_rival1"), nullptr);
+}
+
+TEST(WaveClock, AWarningForAnotherMasterGoesToItAndTheClockWaitsAStep) {
+    WaveMap m;
+    add_master(m.game, 2, 30, 2);
+    m.game.masters[0].gold = 100000.0f;  // the richest master draws the wave
+    m.game.wave_timer = 0.01f;            // the launch would be due in the same step
+    hero_waves_step(m.game);
+    EXPECT_TRUE(m.game.warned);
+    EXPECT_EQ(m.game.wave, 0u);
+    EXPECT_TRUE(m.game.planned_entries.empty());
+    EXPECT_EQ(m.game.cur_side, 0);
+    EXPECT_TRUE(m.game.log.empty());  // the player is not the one warned
+    hero_waves_step(m.game);
+    EXPECT_EQ(m.game.wave, 1u);
+    for (const Ent& e : m.game.ents) EXPECT_EQ(e.target, std::optional<SideIndex>(2));
 }
 
 }  // namespace
