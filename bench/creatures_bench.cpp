@@ -1,5 +1,5 @@
-// creatures_bench: steps per second of free games full of creatures: the twenty-minute opening
-// on a small map, and a large map whose crowded dungeon holds several hundred creatures.
+// creatures_bench: steps per second and the closing hash of free games full of creatures: the
+// twenty-minute opening on a small map, and a large map whose crowded dungeon holds several hundred creatures.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -12,6 +12,7 @@
 #include "model/room_counts.h"
 #include "model/thread_state.h"
 #include "model/units.h"
+#include "rules/hash.h"
 
 namespace {
 
@@ -26,8 +27,9 @@ bm::HeadlessMatchSpec free_game(uint64_t w, uint64_t h) {
 
 void report(benchmark::State& state, const bm::HeadlessMatch& match, uint64_t steps) {
     const bm::MatchTotals t = bm::match_totals(match.game);
-    std::printf("creatures %" PRIu64 "x%" PRIu64 " steps=%" PRIu64 " creatures=%" PRIu64 " units=%" PRIu64 "\n",
-                match.game.map.w, match.game.map.h, steps, t.creatures, t.units);
+    std::printf("creatures %" PRIu64 "x%" PRIu64 " steps=%" PRIu64 " hash=0x%016" PRIx64 " creatures=%" PRIu64
+                " units=%" PRIu64 "\n",
+                match.game.map.w, match.game.map.h, steps, bm::game_state_hash(match.game), t.creatures, t.units);
     state.counters["steps/s"] = benchmark::Counter(static_cast<double>(steps) * static_cast<double>(state.iterations()),
                                                    benchmark::Counter::kIsRate);
     state.counters["creatures"] = static_cast<double>(t.creatures);

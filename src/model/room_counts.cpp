@@ -17,4 +17,20 @@ void recount_rooms(Game& game) {
     }
 }
 
+RoomCensusTable room_census_table() {
+    RoomCensusTable table;
+    for (int k = 0; k < tile_kind_count; ++k) {
+        const RoomOfTile room = room_of_tile(static_cast<TileKind>(k));
+        if (room.is_room) table.room_plus_one[static_cast<size_t>(k)] = static_cast<uint8_t>(room.index + 1);
+    }
+    return table;
+}
+
+void apply_room_census(Game& game, const RoomCensus& census) {
+    const size_t owner = static_cast<size_t>(game.cur_owner);
+    if (owner == 0 || owner >= static_cast<size_t>(side_count)) return recount_rooms(game);
+    game.counts = census.counts[owner];
+    game.springs = census.springs[owner];
+}
+
 }  // namespace bm

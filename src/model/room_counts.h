@@ -1,6 +1,11 @@
 // room_counts: the acting master's tiles per room kind and its mana springs, counted from the map.
 #pragma once
 
+#include <array>
+#include <cstdint>
+
+#include "model/map.h"
+
 namespace bm {
 
 struct Game;
@@ -8,5 +13,29 @@ struct Game;
 // Recounts `counts` (tiles of each of the 14 room kinds, by room_of_tile) and `springs` (ManaSpring
 // tiles) over the tiles owned by the acting master's owner code.
 void recount_rooms(Game& game);
+
+// What recount_rooms would count, for every owner code but None at once. Taken in a walk over the
+// map that happens anyway, it serves every master of a step while no tile changes kind or owner.
+struct RoomCensus {
+    std::array<std::array<uint64_t, 14>, side_count> counts{};
+    std::array<uint64_t, side_count> springs{};
+};
+
+// Room index + 1 of each tile kind byte (0 for no room), and the tally of one tile into a census.
+struct RoomCensusTable {
+    std::array<uint8_t, 256> room_plus_one{};
+};
+RoomCensusTable room_census_table();
+inline void tally_room_tile(RoomCensus& census, const RoomCensusTable& table, const Tile& t) {
+    const size_t owner = static_cast<size_t>(t.o);
+    if (owner == 0 || owner >= static_cast<size_t>(side_count)) return;
+    const uint8_t room = table.room_plus_one[static_cast<uint8_t>(t.k)];
+    if (room != 0) ++census.counts[owner][room - 1u];
+    if (t.k == TileKind::ManaSpring) ++census.springs[owner];
+}
+
+// Sets `counts` and `springs` of the acting master from the census; an owner code the census does
+// not hold is recounted from the map.
+void apply_room_census(Game& game, const RoomCensus& census);
 
 }  // namespace bm

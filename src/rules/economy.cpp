@@ -216,8 +216,8 @@ void torch_and_memorial_upkeep(Game& game) {
     });
 }
 
-void update_master(Game& game) {
-    recount_rooms(game);
+void update_master(Game& game, const RoomCensus& census) {
+    apply_room_census(game, census);
     regenerate_mana_and_core(game);
     portal_arrivals(game);
     payday_warning(game);

@@ -6,8 +6,10 @@
 
 namespace bm {
 
-// One 0.02-second economy step of the acting master.
-void update_master(Game& game);
+// One 0.02-second economy step of the acting master. Its room counts come from `census`, taken
+// this step before the first master's update; nothing in a master's step may change a tile's
+// kind or owner, or the masters after it would count stale rooms.
+void update_master(Game& game, const RoomCensus& census);
 
 
 // The parts of the master step, in the order update_master runs them.

@@ -2,9 +2,11 @@
 #include "rules/step.h"
 
 #include <algorithm>
+#include <array>
 
 #include "base/rng.h"
 #include "model/master_swap.h"
+#include "model/room_counts.h"
 #include "model/thread_state.h"
 #include "world/masters.h"
 #include "rules/command_apply.h"
@@ -55,44 +57,58 @@ void apply_commands(Game& game, const std::vector<Command>& commands) {
     }
 }
 
+// Farm levels of every master by owner code; tiles of other owners grow at the base rate.
+std::array<float, side_count> farm_rates(const Game& game) {
+    auto factor_of = [](const std::vector<uint8_t>& levels) {
+        if (levels.size() < 3) return 1.0f;
+        return 1.0f + 0.25f * static_cast<float>(std::max(int{levels[2]} - 1, 0));
+    };
+    std::array<float, side_count> rates;
+    std::array<bool, side_count> set{};
+    rates.fill(0.02f);
+    // The acting master first, then the waiting ones in list order: the first master of an owner decides.
+    auto put = [&](Side owner, float rate) {
+        const size_t o = static_cast<size_t>(owner);
+        if (owner == Side::None || o >= rates.size() || set[o]) return;
+        rates[o] = rate;
+        set[o] = true;
+    };
+    put(owner_of_side(game.cur_side), 0.02f * factor_of(game.room_level));
+    for (const MasterState& m : game.masters) put(owner_of_side(m.side), 0.02f * factor_of(m.room_level));
+    return rates;
+}
+
+// Grows the farms and, in the same walk, takes the census of rooms the masters' steps use.
+RoomCensus grow_farms_counting_rooms(Game& game) {
+    const std::array<float, side_count> rates = farm_rates(game);
+    const RoomCensusTable table = room_census_table();
+    RoomCensus census;
+    for (Tile& t : game.map.t) {
+        tally_room_tile(census, table, t);
+        if (t.k != TileKind::Farm) continue;
+        const size_t o = static_cast<size_t>(t.o);
+        const float rate = o < rates.size() ? rates[o] : 0.02f;
+        t.f = std::min(t.f + rate / 18.0f, 3.0f);
+    }
+    return census;
+}
+
 void match_step(Game& game) {
     game.time += 0.02f;
-    grow_farms(game);
+    // No master's step changes a tile's kind or owner, so the census taken with the farms holds
+    // for each of them, as a recount at the start of its step would.
+    const RoomCensus census = grow_farms_counting_rooms(game);
     for (SideIndex side : master_sides(game)) {
         if (is_out(game, side)) continue;
         swap_in(game, side);
-        update_master(game);
+        update_master(game, census);
     }
     world_step(game);
 }
 
 }  // namespace
 
-void grow_farms(Game& game) {
-    struct FarmRate {
-        Side owner;
-        float rate;
-    };
-    // Each master's farms grow by its own Farm level.
-    std::vector<FarmRate> rates;
-    auto factor_of = [](const std::vector<uint8_t>& levels) {
-        if (levels.size() < 3) return 1.0f;
-        return 1.0f + 0.25f * static_cast<float>(std::max(int{levels[2]} - 1, 0));
-    };
-    rates.push_back({owner_of_side(game.cur_side), 0.02f * factor_of(game.room_level)});
-    for (const MasterState& m : game.masters) rates.push_back({owner_of_side(m.side), 0.02f * factor_of(m.room_level)});
-    for (Tile& t : game.map.t) {
-        if (t.k != TileKind::Farm) continue;
-        float rate = 0.02f;
-        for (const FarmRate& r : rates) {
-            if (r.owner != Side::None && r.owner == t.o) {
-                rate = r.rate;
-                break;
-            }
-        }
-        t.f = std::min(t.f + rate / 18.0f, 3.0f);
-    }
-}
+void grow_farms(Game& game) { grow_farms_counting_rooms(game); }
 
 void sample_statistics(Game& game) {
     GameStats& stats = game.stats;
