@@ -128,6 +128,38 @@ bool in_list(const std::vector<SideIndex>& list, SideIndex side) {
     return std::find(list.begin(), list.end(), side) != list.end();
 }
 
+// A flood never leaves the square of its radius around the source, so when that whole square is
+// already seen it cannot add a tile; crowds standing together are then flooded once.
+bool all_seen_around(const Area& a, Source src, const std::vector<uint8_t>& seen) {
+    const int32_t sx = static_cast<int32_t>(src.tile % static_cast<size_t>(a.w));
+    const int32_t sy = static_cast<int32_t>(src.tile / static_cast<size_t>(a.w));
+    const int32_t r = std::max(src.radius, 0);
+    for (int32_t y = std::max(sy - r, 0); y <= std::min(sy + r, a.h - 1); ++y)
+        for (int32_t x = std::max(sx - r, 0); x <= std::min(sx + r, a.w - 1); ++x)
+            if (!seen[a.index(x, y)]) return false;
+    return true;
+}
+
+// Explores every tile within 3 columns and 3 rows of a seen tile: the square is spread along the
+// rows first, then down the columns.
+void mark_explored_around(const Area& a, const std::vector<uint8_t>& seen, std::vector<bool>& explored) {
+    const size_t n = seen.size();
+    std::vector<uint8_t> rows(n, 0);
+    for (int32_t y = 0; y < a.h; ++y)
+        for (int32_t x = 0; x < a.w; ++x) {
+            if (!seen[a.index(x, y)]) continue;
+            for (int32_t tx = std::max(x - 3, 0); tx <= std::min(x + 3, a.w - 1); ++tx) rows[a.index(tx, y)] = 1;
+        }
+    std::vector<uint8_t> square(n, 0);
+    for (int32_t y = 0; y < a.h; ++y)
+        for (int32_t x = 0; x < a.w; ++x) {
+            if (!rows[a.index(x, y)]) continue;
+            for (int32_t ty = std::max(y - 3, 0); ty <= std::min(y + 3, a.h - 1); ++ty) square[a.index(x, ty)] = 1;
+        }
+    for (size_t i = 0; i < n; ++i)
+        if (square[i]) explored[i] = true;
+}
+
 void recompute(Game& game, const Area& a) {
     const size_t n = static_cast<size_t>(a.w) * static_cast<size_t>(a.h);
     Map& map = game.map;
@@ -173,17 +205,11 @@ void recompute(Game& game, const Area& a) {
         sources.push_back({static_cast<size_t>(t.tile), to_i32(reach) + 1});
     }
     SightFlood flood(n);
-    for (const Source& s : sources) flood.flood(map, a, base, s, seen);
+    for (const Source& s : sources)
+        if (!all_seen_around(a, s, seen)) flood.flood(map, a, base, s, seen);
 
     if (map.explored.size() != n) map.explored.assign(n, false);
-    for (int32_t y = 0; y < a.h; ++y) {
-        for (int32_t x = 0; x < a.w; ++x) {
-            if (!seen[a.index(x, y)]) continue;
-            for (int32_t ty = std::max(y - 3, 0); ty <= std::min(y + 3, a.h - 1); ++ty)
-                for (int32_t tx = std::max(x - 3, 0); tx <= std::min(x + 3, a.w - 1); ++tx)
-                    map.explored[a.index(tx, ty)] = true;
-        }
-    }
+    mark_explored_around(a, seen, map.explored);
 
     for (const auto& r : game.reveals) {
         const int32_t rx = to_i32(r.x);
