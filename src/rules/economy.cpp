@@ -177,6 +177,8 @@ void reinforce_wall_corners(Game& game) {
         for (int64_t x = 1; x + 1 < w; ++x) {
             const Tile& t = at(x, y);
             if (t.k != TileKind::Earth || t.rf || t.m || t.o == Side::Hero) continue;
+            // Every corner needs a reinforced wall to the east or west; most Earth has neither.
+            if (!reinforced_earth(at(x + 1, y)) && !reinforced_earth(at(x - 1, y))) continue;
             for (const auto& d : corners) {
                 int64_t dx = d[0], dy = d[1];
                 if (!reinforced_earth(at(x + dx, y)) || !reinforced_earth(at(x, y + dy))) continue;
