@@ -46,11 +46,18 @@ TEST_P(BuiltInModule, DecodesWithTheBuiltInShape) {
             ASSERT_LE(c.instrument, m.instruments.size());
         }
     }
+    // The instruments have places in the stereo field, none of them hard to one side.
+    bool off_centre = false;
     for (const Instrument& ins : m.instruments) {
         ASSERT_EQ(ins.samples.size(), 1u);
         EXPECT_FALSE(ins.samples[0].data.empty());
         EXPECT_NE(ins.samples[0].loop_kind, LoopKind::PingPong);
+        EXPECT_FALSE(ins.pan_envelope.enabled);
+        EXPECT_GE(ins.samples[0].pan, 0x50);
+        EXPECT_LE(ins.samples[0].pan, 0xB0);
+        off_centre = off_centre || ins.samples[0].pan != 128;
     }
+    EXPECT_TRUE(off_centre) << "every instrument in the middle";
 }
 
 // Two loops at a low rate keep the test quick; the sequencing is the same at any rate.
@@ -68,6 +75,8 @@ TEST_P(BuiltInModule, PlaysTwoLoopsWithinRange) {
     uint32_t last_loop = engine.tracks[0].loop_count;
     double seconds = 0.0;
     float peak = 0.0f;
+    double mid = 0.0;
+    double side = 0.0;
     while (engine.tracks[0].loop_count < 2 && seconds < 400.0) {
         mix_audio(engine, 8000, false, 1.0f, 1.0f);
         seconds += 1.0;
@@ -76,11 +85,19 @@ TEST_P(BuiltInModule, PlaysTwoLoopsWithinRange) {
             ASSERT_LE(std::fabs(v), 1.0f);
             peak = std::max(peak, std::fabs(v));
         }
+        for (size_t i = 0; i + 1 < engine.output.size(); i += 2) {
+            const double l = engine.output[i];
+            const double r = engine.output[i + 1];
+            mid += (l + r) * (l + r);
+            side += (l - r) * (l - r);
+        }
         ASSERT_GE(engine.tracks[0].loop_count, last_loop);
         last_loop = engine.tracks[0].loop_count;
     }
     EXPECT_EQ(engine.tracks[0].loop_count, 2u);
     EXPECT_GT(peak, 0.01f) << "silent";
+    // Panned instruments leave a clear difference between the sides (a mono mix leaves none).
+    EXPECT_GT(side, mid * 0.001) << "no stereo image";
     RecordProperty("loop_seconds", std::to_string(seconds / 2));
 }
 

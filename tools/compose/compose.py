@@ -10,6 +10,7 @@ import argparse
 import os
 import re
 import sys
+import zlib
 
 sys.dont_write_bytecode = True
 
@@ -249,6 +250,60 @@ def arrange_section(m, name, state):
     return lanes
 
 
+# ---------------------------------------------------------------- stereo placement
+# Every instrument sits at one place, set by its sample's pan byte (0x80 is the middle; the game
+# pans with an equal-power law). Offsets from the middle, before a track's mirroring and width:
+# the bass and the kick in the middle, the tune just off it, the counter-lines and the arpeggio
+# on opposite sides, the pad voices spread across the middle and the hats and shakers to the
+# counter-line's side, away from the arpeggio.
+ROLE_PAN = {"lead": -0x0C, "ctr": -0x28, "ctr2": 0x1C, "arp": 0x2C, "bass": 0}
+PAD_SPREAD = {1: [0], 2: [-0x20, 0x20], 3: [-0x26, 0, 0x26]}
+DRUM_PAN = {"kick": 0, "softkick": 0, "boom": 0, "timpani": -0x08, "snare": 0x0C, "clap": 0x0C,
+            "rim": 0x14, "brush": -0x14, "hat": -0x1C, "openhat": -0x1C, "shaker": -0x20, "tom": 0x18,
+            "lowtom": -0x10, "metal": 0x20, "crash": 0x18, "chain": -0x20, "drip": 0x24}
+
+
+def track_placement(key):
+    """Mirror (+1 or -1) and width (0.85..1.15) of a track's layout, fixed by its key, so that
+    the tracks of the rotation do not all share one stereo picture."""
+    h = zlib.crc32(key.encode("ascii"))
+    return (1 if h & 1 else -1), 0.85 + 0.3 * ((h >> 8) & 0xFF) / 255.0
+
+
+def lane_pans(m, chans, section_lanes):
+    """Pan byte of every (channel, instrument) pair the arrangement plays. The pad voices spread
+    across the middle whatever instrument holds the chord; on a melodic line a tonal instrument
+    sits where the role it is named after sits, or else where the role playing most of its line
+    notes sits, so that a voice lending itself to another part stays in its place."""
+    uses = {}
+    for lanes in section_lanes.values():
+        for lane, evs in lanes.items():
+            if lane in ROLE_PAN:
+                for ev in evs:
+                    counts = uses.setdefault(ev[3], {})
+                    counts[lane] = counts.get(lane, 0) + 1
+    home = {}
+    for inst, counts in uses.items():
+        home[inst] = inst if inst in counts else max(sorted(counts), key=lambda r: counts[r])
+    mirror, width = track_placement(m.key)
+
+    def place(offset):
+        return max(xm.PAN_LOW, min(xm.PAN_HIGH, 0x80 + int(round(mirror * width * offset))))
+
+    pads = [c for c in chans if c.startswith("pad")]
+    pans = {}
+    for lanes in section_lanes.values():
+        for lane, evs in lanes.items():
+            for ev in evs:
+                inst = ev[3]
+                if lane in ("d1", "d2"):
+                    pans[(lane, inst)] = place(DRUM_PAN.get(inst, 0))
+                else:
+                    offset = PAD_SPREAD[len(pads)][pads.index(lane)] if lane in pads else ROLE_PAN[home[inst]]
+                    pans[(lane, inst)] = place(offset)
+    return pans
+
+
 def xm_note(pitch):
     n = pitch - 11      # MIDI 60 (middle C) is C-4, note 49
     while n > 96:
@@ -270,15 +325,13 @@ def build_module(m, gain=1.0):
     state = {}
     section_lanes = {name: arrange_section(m, name, state) for name in unique}
 
-    used_tonal, used_drums = [], set()
-    for lanes in section_lanes.values():
-        for ch, evs in lanes.items():
-            for r, ln, p, inst, v in evs:
-                if ch in ("d1", "d2"):
-                    used_drums.add(inst)
-                elif inst not in used_tonal:
-                    used_tonal.append(inst)
-    inst_names = [n for n in m.inst_order if n in used_tonal] + [d for d in synth.DRUMS if d in used_drums]
+    # One XM instrument per (instrument, pan) pair: a pad instrument becomes one copy per voice.
+    pans = lane_pans(m, chans, section_lanes)
+    placed = {}
+    for (lane, inst), pan in pans.items():
+        placed.setdefault(inst, set()).add(pan)
+    inst_names = [(n, pan) for n in list(m.inst_order) + list(synth.DRUMS) if n in placed
+                  for pan in sorted(placed[n])]
     inst_index = {n: i + 1 for i, n in enumerate(inst_names)}
 
     patterns = []
@@ -296,7 +349,7 @@ def build_module(m, gain=1.0):
                     continue
                 c = cells[r][ci]
                 c[0] = 49 if drum else xm_note(p)
-                c[1] = inst_index[inst]
+                c[1] = inst_index[(inst, pans[(ch, inst)])]
                 c[2] = 0x10 + ar.clamp_vol(round(v * gain))
                 if not drum and ln is not None:
                     end = r + ln
@@ -307,7 +360,7 @@ def build_module(m, gain=1.0):
         patterns.append((ar.ROWS, [[tuple(c) for c in row] for row in cells]))
 
     instruments = []
-    for n in inst_names:
+    for n, pan in inst_names:
         if n in m.instruments:
             spec = m.instruments[n]
             values, ls, ll, rel = synth.build_tonal(spec["wave"])
@@ -315,15 +368,16 @@ def build_module(m, gain=1.0):
             instruments.append({
                 "name": "%s %s" % (n, spec["wave"]), "data": values, "loop_start": ls, "loop_length": ll,
                 "volume": ar.clamp_vol(round(spec["vol"] * gain)), "relative_note": rel, "env": pts, "sustain": sus,
-                "fadeout": spec["fade"] if spec["fade"] is not None else fade, "vibrato": spec["vib"]})
+                "fadeout": spec["fade"] if spec["fade"] is not None else fade, "vibrato": spec["vib"],
+                "pan": pan})
         else:
             values, rel = drum_cache(n)
-            instruments.append({"name": n, "data": values, "volume": 48, "relative_note": rel})
+            instruments.append({"name": n, "data": values, "volume": 48, "relative_note": rel, "pan": pan})
     orders = [unique.index(n) for n in m.order]
     return xm.write_xm(m.title, m.channels, 6, m.tempo, orders, 1, patterns, instruments)
 
 
-# Loudness the mixer should see from a module (mono RMS after the track gain): the fights a
+# Loudness the mixer should see from a module (RMS over both sides after the track gain): the fights a
 # little louder than the calm music. A module is rescaled towards its target within limits so
 # that the arrangement's own dynamics still show.
 CALM_RMS = 0.14
@@ -334,8 +388,8 @@ FIGHT_KINDS = {2, 3, 4, 5, 11}
 def level_gain(key, data):
     import math
     import render
-    mix = render.render(data, 5512)
-    rms = math.sqrt(sum(x * x for x in mix) / len(mix))
+    left, right = render.render(data, 5512)
+    rms = math.sqrt((sum(x * x for x in left) + sum(x * x for x in right)) / (2 * len(left)))
     target = FIGHT_RMS if dict(MUSIC_TABLE)[key] in FIGHT_KINDS else CALM_RMS
     return max(0.75, min(1.35, target / max(rms, 1e-6)))
 

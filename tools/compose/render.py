@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Renders a written module the way the game plays it (notes, volume column, envelopes, fadeout,
-auto-vibrato; the built-in modules use no effect commands) to measure its loudness, and
-optionally writes a WAV file for listening.
+auto-vibrato, sample pans with the game's equal-power law; the built-in modules use no effect
+commands) to measure its loudness and stereo spread, and optionally writes a stereo WAV file.
 
 Usage: python3 tools/compose/render.py [--rate HZ] [--wav FILE] KEY ...
 """
@@ -53,13 +53,16 @@ class Channel:
         self.env_pos = 0
         self.av_ticks = 0
         self.av_phase = 0
+        self.pan = 128
         self.gain = 0.0
         self.target = 0.0
+        self.gain_r = 0.0
+        self.target_r = 0.0
         self.step = 0.0
 
 
 def render(data, rate, passes=1):
-    """Returns the mono mix (before the output stage) for `passes` passes through the song."""
+    """Returns the left and right mix (before the output stage) for `passes` passes through the song."""
     m = xm.read_xm(data)
     insts = []
     for inst in m["instruments"]:
@@ -69,10 +72,10 @@ def render(data, rate, passes=1):
             "loop_length": s["loop_length"] if s["type"] & 3 else 0, "volume": s["volume"],
             "rel": s["relative_note"], "env": inst["env"] if inst["env_type"] & 1 else [],
             "sustain": inst["sustain"] if inst["env_type"] & 2 else None, "fadeout": inst["fadeout"],
-            "vib": inst["vibrato"]})
+            "vib": inst["vibrato"], "pan": s["pan"]})
     nch = m["channels"]
     chans = [Channel() for _ in range(nch)]
-    out = []
+    out_l, out_r = [], []
     bpm, speed = m["tempo"], m["speed"]
     tick_len = rate * 2.5 / bpm
     carry = 0.0
@@ -100,6 +103,7 @@ def render(data, rate, passes=1):
                             ch.playing = True
                         if ins and note != 97:
                             ch.volume = insts[ch.inst - 1]["volume"]
+                            ch.pan = insts[ch.inst - 1]["pan"]
                             ch.key_on = True
                             ch.fadeout = 65536
                             ch.env_pos = 0
@@ -109,7 +113,7 @@ def render(data, rate, passes=1):
                             ch.volume = vol - 0x10
                 for ch in chans:
                     if not ch.inst:
-                        ch.target = 0.0
+                        ch.target = ch.target_r = 0.0
                         continue
                     s = insts[ch.inst - 1]
                     p = ch.period
@@ -133,13 +137,16 @@ def render(data, rate, passes=1):
                     freq = 8363.0 * 2 ** ((4608 - p) / 768.0)
                     ch.step = freq / rate
                     a = (ch.fadeout / 65536.0) * (ve / 64.0) * (max(0, min(64, ch.volume)) / 64.0)
-                    ch.target = a * math.sqrt(0.5) if ch.playing else 0.0
+                    q = ch.pan / 255.0
+                    ch.target = a * math.sqrt(1.0 - q) if ch.playing else 0.0
+                    ch.target_r = a * math.sqrt(q) if ch.playing else 0.0
                 carry += tick_len
                 n = int(carry)
                 carry -= n
                 block = [0.0] * n
+                block_r = [0.0] * n
                 for ch in chans:
-                    if not ch.inst or (not ch.playing and abs(ch.gain) < 1e-4):
+                    if not ch.inst or (not ch.playing and abs(ch.gain) + abs(ch.gain_r) < 1e-4):
                         continue
                     s = insts[ch.inst - 1]
                     vals = s["data"]
@@ -147,18 +154,22 @@ def render(data, rate, passes=1):
                     ls, ll = s["loop_start"], s["loop_length"]
                     end = ls + ll
                     ramp = min(n, 64)
-                    g = ch.gain
+                    g, gr = ch.gain, ch.gain_r
                     dg = (ch.target - g) / ramp if ramp else 0.0
+                    dgr = (ch.target_r - gr) / ramp if ramp else 0.0
                     pos, step = ch.pos, ch.step
                     for i in range(n):
                         if i < ramp:
                             g += dg
+                            gr += dgr
                         if not ch.playing:
                             continue
                         k = int(pos)
                         s0 = vals[min(k, length - 1)]
                         k1 = ls if (ll and k + 1 >= end) else min(k + 1, length - 1)
-                        block[i] += (s0 + (vals[k1] - s0) * (pos - k)) * g
+                        x = s0 + (vals[k1] - s0) * (pos - k)
+                        block[i] += x * g
+                        block_r[i] += x * gr
                         pos += step
                         if ll:
                             if pos >= end:
@@ -166,9 +177,10 @@ def render(data, rate, passes=1):
                         elif pos >= length:
                             ch.playing = False
                     ch.pos = pos
-                    ch.gain = ch.target
-                out += block
-    return [x * 0.45 for x in out]
+                    ch.gain, ch.gain_r = ch.target, ch.target_r
+                out_l += block
+                out_r += block_r
+    return [x * 0.45 for x in out_l], [x * 0.45 for x in out_r]
 
 
 def soft_clip(x):
@@ -178,11 +190,20 @@ def soft_clip(x):
     return math.copysign(0.8 + 0.2 * math.tanh((a - 0.8) / 0.2), x)
 
 
-def stats(mix):
-    peak = max(abs(x) for x in mix)
-    rms = math.sqrt(sum(x * x for x in mix) / len(mix))
-    over = sum(1 for x in mix if abs(x) >= 0.8) / len(mix)
-    return peak, rms, over
+def rms(xs):
+    return math.sqrt(sum(x * x for x in xs) / len(xs))
+
+
+def stats(left, right):
+    """Peak, RMS over both sides, share of soft-clipped samples, and the side (L - R) level in
+    dB relative to the middle (L + R): -inf for mono, 0 for unrelated sides."""
+    both = left + right
+    peak = max(abs(x) for x in both)
+    over = sum(1 for x in both if abs(x) >= 0.8) / len(both)
+    mid = rms([l + r for l, r in zip(left, right)])
+    side = rms([l - r for l, r in zip(left, right)])
+    width = 20 * math.log10(side / mid) if side > 0 and mid > 0 else float("-inf")
+    return peak, rms(both), over, width
 
 
 def main():
@@ -193,16 +214,17 @@ def main():
     a = ap.parse_args()
     for key in a.keys:
         data = open(os.path.join(MUSIC, key + ".xm"), "rb").read()
-        mix = render(data, a.rate)
-        peak, rms, over = stats(mix)
-        print("%-16s peak %.2f  rms %.3f (%.1f dB)  soft-clipped %.2f%%" % (
-            key, peak, rms, 20 * math.log10(max(rms, 1e-9)), 100 * over))
+        left, right = render(data, a.rate)
+        peak, level, over, width = stats(left, right)
+        print("%-16s peak %.2f  rms %.3f (%.1f dB)  soft-clipped %.2f%%  side/mid %.1f dB" % (
+            key, peak, level, 20 * math.log10(max(level, 1e-9)), 100 * over, width))
         if a.wav:
             with wave.open(a.wav if len(a.keys) == 1 else "%s_%s" % (key, a.wav), "wb") as w:
-                w.setnchannels(1)
+                w.setnchannels(2)
                 w.setsampwidth(2)
                 w.setframerate(a.rate)
-                w.writeframes(b"".join(struct.pack("<h", int(soft_clip(x) * 32767)) for x in mix))
+                w.writeframes(b"".join(struct.pack("<hh", int(soft_clip(l) * 32767), int(soft_clip(r) * 32767))
+                                       for l, r in zip(left, right)))
     return 0
 
 

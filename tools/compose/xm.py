@@ -6,6 +6,8 @@ KEY_OFF = 97
 HEADER_SIZE = 276          # 20 bytes of fields + 256-entry order table
 INSTRUMENT_HEADER_SIZE = 263
 SAMPLE_HEADER_SIZE = 40
+# Sample pans stay this close to the centre (0x80): a wide but never hard-panned stereo image.
+PAN_LOW, PAN_HIGH = 0x50, 0xB0
 
 
 def _text(s, n):
@@ -60,7 +62,8 @@ def delta_8bit(values):
 
 def instrument_bytes(inst):
     """inst: dict with name, data (floats), loop_start, loop_length, volume, relative_note,
-    env (list of points), sustain (point index or None), fadeout, vibrato (depth, rate, sweep)."""
+    env (list of points), sustain (point index or None), fadeout, vibrato (depth, rate, sweep),
+    pan (0 left .. 255 right, taken by a channel whenever a note names the instrument)."""
     h = bytearray(INSTRUMENT_HEADER_SIZE)
     struct.pack_into("<I", h, 0, INSTRUMENT_HEADER_SIZE)
     h[4:26] = _text(inst["name"], 22)
@@ -96,7 +99,7 @@ def instrument_bytes(inst):
     s[12] = inst.get("volume", 64)
     s[13] = 0
     s[14] = 1 if ll else 0
-    s[15] = 128
+    s[15] = inst.get("pan", 128)
     struct.pack_into("<b", s, 16, inst.get("relative_note", 0))
     s[17] = 0
     s[18:40] = _text(inst["name"], 22)
@@ -212,6 +215,7 @@ def read_xm(data):
         inst = {
             "env": env,
             "env_type": u8(pos + 233),
+            "pan_env_type": u8(pos + 234),
             "sustain": u8(pos + 227),
             "vibrato": (u8(pos + 237), u8(pos + 238), u8(pos + 236)),
             "fadeout": u16(pos + 239),
@@ -223,7 +227,7 @@ def read_xm(data):
             o = hp + i * sh
             smp = {
                 "length": u32(o), "loop_start": u32(o + 4), "loop_length": u32(o + 8),
-                "volume": u8(o + 12), "type": u8(o + 14), "relative_note": struct.unpack_from("<b", data, o + 16)[0],
+                "volume": u8(o + 12), "type": u8(o + 14), "pan": u8(o + 15), "relative_note": struct.unpack_from("<b", data, o + 16)[0],
             }
             inst["samples"].append(smp)
             lengths.append(smp["length"])
@@ -284,9 +288,12 @@ def check_module(data, channels_expected):
             need(s["length"] > 0, "instrument %d is empty" % (i + 1))
             if s["loop_length"]:
                 need(s["loop_start"] + s["loop_length"] <= s["length"], "instrument %d loop" % (i + 1))
+            need(PAN_LOW <= s["pan"] <= PAN_HIGH, "instrument %d pan %#x" % (i + 1, s["pan"]))
+        need(inst.get("pan_env_type", 0) & 1 == 0, "instrument %d has a pan envelope" % (i + 1))
         if inst.get("env_type", 0) & 2:
             sustained += 1
     need(keyoffs > 0, "no key-off notes")
+    need(any(s["pan"] != 128 for inst in m["instruments"] for s in inst["samples"]), "every sample is centred")
     need(sustained > 0, "no sustained envelope")
     if problems:
         raise CheckError("; ".join(problems))
