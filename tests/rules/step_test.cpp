@@ -186,5 +186,35 @@ TEST(StepSimulation, MastersStepInAscendingSideOrder) {
     EXPECT_LT(m.game.payday, 150.0f);
 }
 
+TEST(StepSimulation, EveryMasterCountsItsOwnRoomsAndSprings) {
+    Match m(6, 2);
+    add_master(m.game, 2, 4, 0);
+    add_master(m.game, 4, 0, 1);
+    struct Place {
+        int32_t x, y;
+        TileKind kind;
+        Side owner;
+    };
+    for (Place p : {Place{0, 0, TileKind::Lair, Side::Player}, Place{1, 0, TileKind::Lair, Side::Player},
+                    Place{2, 0, TileKind::ManaSpring, Side::Player}, Place{3, 0, TileKind::Library, Side::Rival1},
+                    Place{4, 0, TileKind::ManaSpring, Side::Rival1}, Place{5, 0, TileKind::ManaSpring, Side::Rival1},
+                    Place{0, 1, TileKind::Temple, Side::Rival3}, Place{1, 1, TileKind::Lair, Side::Hero}}) {
+        m.at(p.x, p.y).k = p.kind;
+        m.at(p.x, p.y).o = p.owner;
+    }
+    step_simulation(m.game, {}, 1);
+    ASSERT_EQ(m.game.cur_side, 0);
+    EXPECT_EQ(m.game.counts[1], 2u);  // lair
+    EXPECT_EQ(m.game.springs, 1u);
+    const MasterState* two = waiting_master(m.game, 2);
+    const MasterState* four = waiting_master(m.game, 4);
+    ASSERT_TRUE(two && four);
+    EXPECT_EQ(two->counts[4], 1u);  // library
+    EXPECT_EQ(two->counts[1], 0u);
+    EXPECT_EQ(two->springs, 2u);
+    EXPECT_EQ(four->counts[6], 1u);  // temple
+    EXPECT_EQ(four->springs, 0u);
+}
+
 }  // namespace
 }  // namespace bm

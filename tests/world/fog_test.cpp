@@ -164,5 +164,35 @@ TEST(Fog, AViewerOutOfANetworkMatchSeesEverything) {
     }
 }
 
+TEST(Fog, ACrowdSeesAndExploresWhatItsMembersDoAlone) {
+    struct Member {
+        float x, y;
+    };
+    const Member crowd[] = {{20.5f, 20.5f}, {20.5f, 20.5f}, {21.5f, 20.5f}, {26.5f, 22.5f}, {3.5f, 0.5f}, {24.5f, 20.5f}};
+    auto walled = [] {
+        Game g = open_map();
+        for (int32_t y = 14; y <= 26; ++y) g.map.t[static_cast<size_t>(y) * 64 + 23].k = TileKind::Rock;
+        return g;
+    };
+    Game together = walled();
+    for (const Member& c : crowd) spawn_unit(together, UnitKind::Kobold, false, 1, c.x, c.y);
+    reset_fog(together);
+    std::vector<bool> seen(64 * 64, false);
+    std::vector<bool> known(64 * 64, false);
+    for (const Member& c : crowd) {
+        Game alone = walled();
+        spawn_unit(alone, UnitKind::Kobold, false, 1, c.x, c.y);
+        reset_fog(alone);
+        for (size_t i = 0; i < seen.size(); ++i) {
+            if (alone.map.visible[i]) seen[i] = true;
+            if (alone.map.explored[i]) known[i] = true;
+        }
+    }
+    EXPECT_EQ(together.map.visible, seen);
+    EXPECT_EQ(together.map.explored, known);
+    EXPECT_TRUE(explored(together, 0, 9));   // three past the edge of a sight at the map's corner
+    EXPECT_FALSE(explored(together, 0, 10));
+}
+
 }  // namespace
 }  // namespace bm
