@@ -16,13 +16,13 @@
 
 namespace {
 
-bm::HeadlessMatchSpec free_game(uint64_t w, uint64_t h) {
-    bm::HeadlessMatchSpec spec;
-    spec.seed = 31;
-    spec.settings.map_w = w;
-    spec.settings.map_h = h;
-    spec.claim_first_portal = true;
-    return spec;
+bm::HeadlessMatchSetup free_game(uint64_t w, uint64_t h) {
+    bm::HeadlessMatchSetup setup;
+    setup.seed = 31;
+    setup.settings.map_w = w;
+    setup.settings.map_h = h;
+    setup.claim_first_portal = true;
+    return setup;
 }
 
 void report(benchmark::State& state, const bm::HeadlessMatch& match, uint64_t steps) {

@@ -36,17 +36,17 @@ const char* opponents_name(bm::Opponents o) {
 }
 
 void play(benchmark::State& state, Config c) {
-    bm::HeadlessMatchSpec spec;
-    spec.seed = c.seed;
-    spec.settings.map_w = c.w;
-    spec.settings.map_h = c.h;
-    spec.opponents = c.opponents;
-    spec.claim_first_portal = c.claim;
+    bm::HeadlessMatchSetup setup;
+    setup.seed = c.seed;
+    setup.settings.map_w = c.w;
+    setup.settings.map_h = c.h;
+    setup.opponents = c.opponents;
+    setup.claim_first_portal = c.claim;
     const uint64_t steps = c.seconds * 50;
     bm::HeadlessMatchResult last;
     for (auto _ : state) {
         state.PauseTiming();
-        bm::HeadlessMatch match = bm::start_headless_match(spec);
+        bm::HeadlessMatch match = bm::start_headless_match(setup);
         match.script = bm::opening_script(match.game);
         state.ResumeTiming();
         bm::run_headless_steps(match, steps);

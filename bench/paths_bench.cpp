@@ -99,12 +99,12 @@ void run(benchmark::State& state, PathRule rule, bool nearest, bool short_trips 
         const auto& [start, goal] = pairs[i++ % pairs.size()];
         bool ok = false;
         if (nearest) {
-            ok = search_path(path, tiles, SearchSpec{rule}, start, [&](TileIndex t) {
+            ok = search_path(path, tiles, SearchSetup{rule}, start, [&](TileIndex t) {
                 ++settled;
                 return tiles[t].k == TileKind::Treasury && tiles[t].o == Side::Player && tiles[t].g > 0;
             });
         } else {
-            ok = search_path(path, tiles, SearchSpec{rule}, start, [&settled, goal](TileIndex t) {
+            ok = search_path(path, tiles, SearchSetup{rule}, start, [&settled, goal](TileIndex t) {
                 ++settled;
                 return t == goal;
             });

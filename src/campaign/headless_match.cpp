@@ -52,19 +52,19 @@ MatchTotals match_totals(const Game& game) {
     return t;
 }
 
-HeadlessMatch start_headless_match(const HeadlessMatchSpec& spec) {
+HeadlessMatch start_headless_match(const HeadlessMatchSetup& setup) {
     HeadlessMatch match;
-    match.seed = seed_with_opponents(spec.seed, spec.opponents);
-    match.game = std::move(start_skirmish(match.seed, spec.settings).game);
+    match.seed = seed_with_opponents(setup.seed, setup.opponents);
+    match.game = std::move(start_skirmish(match.seed, setup.settings).game);
     Game& game = match.game;
-    if (spec.claim_first_portal && !game.map.portals.empty()) {
+    if (setup.claim_first_portal && !game.map.portals.empty()) {
         TilePoint p = game.map.portals.front();
         for (int32_t y = p.y; y < p.y + 3; ++y)
             for (int32_t x = p.x; x < p.x + 3; ++x)
                 if (x >= 0 && y >= 0 && static_cast<uint64_t>(x) < game.map.w && static_cast<uint64_t>(y) < game.map.h)
                     game.map.t[static_cast<size_t>(y) * game.map.w + static_cast<size_t>(x)].o = Side::Player;
     }
-    match.script = spec.script;
+    match.script = setup.script;
     std::stable_sort(match.script.begin(), match.script.end(),
                      [](const ScriptedCommand& a, const ScriptedCommand& b) { return a.step < b.step; });
     return match;
@@ -96,9 +96,9 @@ HeadlessMatchResult headless_result(const HeadlessMatch& match) {
     return result;
 }
 
-HeadlessMatchResult run_headless_match(const HeadlessMatchSpec& spec) {
-    HeadlessMatch match = start_headless_match(spec);
-    run_headless_steps(match, spec.steps);
+HeadlessMatchResult run_headless_match(const HeadlessMatchSetup& setup) {
+    HeadlessMatch match = start_headless_match(setup);
+    run_headless_steps(match, setup.steps);
     return headless_result(match);
 }
 

@@ -19,7 +19,7 @@ struct ScriptedCommand {
     CommandAct act;
 };
 
-struct HeadlessMatchSpec {
+struct HeadlessMatchSetup {
     uint32_t seed = 1;
     FreeGameSettings settings;
     Opponents opponents = Opponents::Any;
@@ -70,12 +70,12 @@ struct HeadlessMatch {
     std::vector<std::string> messages;
 };
 
-HeadlessMatch start_headless_match(const HeadlessMatchSpec& spec);
+HeadlessMatch start_headless_match(const HeadlessMatchSetup& setup);
 // Runs steps one at a time, queueing each scripted act before its step as the player would.
 void run_headless_steps(HeadlessMatch& match, uint64_t steps);
 HeadlessMatchResult headless_result(const HeadlessMatch& match);
 
-// Starts the free game and runs `spec.steps` steps.
-HeadlessMatchResult run_headless_match(const HeadlessMatchSpec& spec);
+// Starts the free game and runs `setup.steps` steps.
+HeadlessMatchResult run_headless_match(const HeadlessMatchSetup& setup);
 
 }  // namespace bm

@@ -62,7 +62,7 @@ std::optional<Path> march_path(const Game& game, const Ent& unit, TileIndex from
     }
     const std::span<const Tile> tiles(game.map.t);
     const PathRule rule = is_flyer(unit.kind) ? PathRule::DigFly : PathRule::Dig;
-    return search_path(tiles, SearchSpec{rule}, from,
+    return search_path(tiles, SearchSetup{rule}, from,
                        [&](TileIndex t) { return adjacent_core_tile(tiles, t, seat).has_value(); });
 }
 

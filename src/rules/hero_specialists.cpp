@@ -124,7 +124,7 @@ bool treasure_tile(const Tile& t) { return t.k == TileKind::Treasury && t.g > 0 
 // The cheapest way, digging where it must, to a master's treasury tile that holds gold.
 std::optional<Path> treasure_path(const Game& game, TileIndex from) {
     const std::span<const Tile> tiles = game.map.t;
-    return search_path(tiles, SearchSpec{PathRule::Dig}, from, [tiles](TileIndex t) { return treasure_tile(tiles[t]); });
+    return search_path(tiles, SearchSetup{PathRule::Dig}, from, [tiles](TileIndex t) { return treasure_tile(tiles[t]); });
 }
 
 ThiefStep flee(Game& game, Ent& unit, TileIndex here, float dt) {

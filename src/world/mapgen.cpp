@@ -329,11 +329,11 @@ Map generate_map(uint32_t seed, uint64_t w_in, uint64_t h_in, const MapGenOption
     }
 }
 
-std::vector<TileIndex> carve_river(Map& map, const RiverSpec& spec, uint32_t seed) {
+std::vector<TileIndex> carve_river(Map& map, const RiverSetup& setup, uint32_t seed) {
     const int32_t w = static_cast<int32_t>(map.w);
     const int32_t h = static_cast<int32_t>(map.h);
-    const int32_t length = spec.vertical ? h : w;
-    const int32_t across = spec.vertical ? w : h;
+    const int32_t length = setup.vertical ? h : w;
+    const int32_t across = setup.vertical ? w : h;
 
     XorShift32 rng{seed | 1u};
     const float f1 = 0.05f + 0.06f * rng_real(rng);
@@ -341,7 +341,7 @@ std::vector<TileIndex> carve_river(Map& map, const RiverSpec& spec, uint32_t see
     const float p1 = 6.0f * rng_real(rng);
     const float p2 = 6.0f * rng_real(rng);
     const float amplitude = std::min(0.06f * static_cast<float>(across), 6.0f);
-    const int32_t c0 = to_i32(spec.pos * static_cast<float>(across));
+    const int32_t c0 = to_i32(setup.pos * static_cast<float>(across));
 
     std::vector<int32_t> offset(static_cast<size_t>(std::max(length, 0)));
     for (int32_t i = 0; i < length; ++i) {
@@ -352,17 +352,17 @@ std::vector<TileIndex> carve_river(Map& map, const RiverSpec& spec, uint32_t see
     }
 
     auto tile_of = [&](int32_t i, int32_t o) -> Tile* {
-        const int32_t x = spec.vertical ? o : i;
-        const int32_t y = spec.vertical ? i : o;
+        const int32_t x = setup.vertical ? o : i;
+        const int32_t y = setup.vertical ? i : o;
         if (x < 0 || x >= w || y < 0 || y >= h) return nullptr;
         return &map.t[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)];
     };
-    const TileKind liquid = spec.lava == 1 ? TileKind::Lava : TileKind::Water;
+    const TileKind liquid = setup.lava == 1 ? TileKind::Lava : TileKind::Water;
 
-    if (length >= 3 && spec.width >= 1) {
+    if (length >= 3 && setup.width >= 1) {
         for (int32_t i = 1; i <= length - 2; ++i) {
-            for (int32_t k = 0; k < spec.width; ++k) {
-                const int32_t o = offset[static_cast<size_t>(i)] - spec.width / 2 + k;
+            for (int32_t k = 0; k < setup.width; ++k) {
+                const int32_t o = offset[static_cast<size_t>(i)] - setup.width / 2 + k;
                 if (o <= 0 || o >= across - 1) continue;
                 Tile& t = *tile_of(i, o);
                 if (t.o == Side::Player || t.k == TileKind::Core || t.k == TileKind::Portal ||
@@ -378,17 +378,17 @@ std::vector<TileIndex> carve_river(Map& map, const RiverSpec& spec, uint32_t see
     }
 
     std::vector<TileIndex> bridges;
-    const TileKind bridge = spec.lava == 1 ? TileKind::LavaBridge : TileKind::Bridge;
-    for (uint32_t b = 0; b < spec.crossings; ++b) {
-        const float at = (static_cast<float>(b) + 0.5f) / static_cast<float>(spec.crossings) *
+    const TileKind bridge = setup.lava == 1 ? TileKind::LavaBridge : TileKind::Bridge;
+    for (uint32_t b = 0; b < setup.crossings; ++b) {
+        const float at = (static_cast<float>(b) + 0.5f) / static_cast<float>(setup.crossings) *
                          static_cast<float>(length - 6);
         const int32_t i = to_i32(at) + 3;
         // A crossing outside the river's run (a map narrower than a river) has no bank to join.
         if (i < 0 || i >= length) continue;
-        for (int32_t j = -1; j <= spec.width; ++j) {
-            const int32_t o = offset[static_cast<size_t>(i)] - spec.width / 2 + j;
-            const int32_t x = spec.vertical ? o : i;
-            const int32_t y = spec.vertical ? i : o;
+        for (int32_t j = -1; j <= setup.width; ++j) {
+            const int32_t o = offset[static_cast<size_t>(i)] - setup.width / 2 + j;
+            const int32_t x = setup.vertical ? o : i;
+            const int32_t y = setup.vertical ? i : o;
             if (x <= 0 || x >= w - 1 || y <= 0 || y >= h - 1) continue;
             Tile& t = *tile_of(i, o);
             switch (t.k) {

@@ -18,7 +18,7 @@ struct MapGenOptions {
     bool hero_gate = false;             // place the heroes' Gate and demand a dig path to the Core
 };
 
-struct RiverSpec {
+struct RiverSetup {
     float pos = 0.5f;        // middle line as a fraction of the map's extent across the river
     int32_t width = 3;       // tiles
     uint32_t crossings = 0;  // bridges
@@ -45,7 +45,7 @@ Map generate_map(uint32_t seed, uint64_t w, uint64_t h, const MapGenOptions& opt
 
 // Carves a winding river of water or lava across the map; never floods the player's ground,
 // Cores, Portals or Gates. Returns the bridge tiles in the order they were laid.
-std::vector<TileIndex> carve_river(Map& map, const RiverSpec& spec, uint32_t seed);
+std::vector<TileIndex> carve_river(Map& map, const RiverSetup& setup, uint32_t seed);
 
 // A master's 9 x 9 base of owned Floor around its 3 x 3 Core with top-left (x, y).
 void stamp_core_area(std::vector<Tile>& tiles, SideIndex side, int32_t x, int32_t y);

@@ -152,7 +152,7 @@ struct StepInfo {
 };
 
 template <PathRule R>
-StepInfo step_info(const Tile& t, const SearchSpec& spec, TileIndex start, TileIndex index) {
+StepInfo step_info(const Tile& t, const SearchSetup& setup, TileIndex start, TileIndex index) {
     if constexpr (R == PathRule::Walk || R == PathRule::Fly) {
         const bool pass = movement_passable(t, R == PathRule::Fly);
         return StepInfo{pass ? 10u : 0u, pass, pass};
@@ -167,13 +167,13 @@ StepInfo step_info(const Tile& t, const SearchSpec& spec, TileIndex start, TileI
     } else {
         // Tunnel: the target owner's ground is closed, apart from the start and the target.
         uint32_t c = dig_entry_tenths(t);
-        if (t.o == spec.owner && index != start && index != spec.target) c = 0;
+        if (t.o == setup.owner && index != start && index != setup.target) c = 0;
         return StepInfo{10 * c, c == 1, c == 1};
     }
 }
 
 template <PathRule R>
-bool run_search(Path& out, const Grid& g, const SearchSpec& spec, TileIndex start, GoalTest goal) {
+bool run_search(Path& out, const Grid& g, const SearchSetup& setup, TileIndex start, GoalTest goal) {
     ScratchLease lease;
     Scratch& s = lease.get();
     const size_t n = g.tiles.size();
@@ -220,7 +220,7 @@ bool run_search(Path& out, const Grid& g, const SearchSpec& spec, TileIndex star
                 for (int d = 0; d < 8; ++d) {
                     nb[d] = t + static_cast<uint32_t>(offset[d]);
                     valid[d] = true;
-                    info[d] = step_info<R>(tiles[nb[d]], spec, start, nb[d]);
+                    info[d] = step_info<R>(tiles[nb[d]], setup, start, nb[d]);
                 }
             } else {
                 for (int d = 0; d < 8; ++d) {
@@ -230,7 +230,7 @@ bool run_search(Path& out, const Grid& g, const SearchSpec& spec, TileIndex star
                     if (!valid[d]) continue;
                     nb[d] = ny * w + nx;
                     valid[d] = nb[d] < n;
-                    if (valid[d]) info[d] = step_info<R>(tiles[nb[d]], spec, start, nb[d]);
+                    if (valid[d]) info[d] = step_info<R>(tiles[nb[d]], setup, start, nb[d]);
                 }
             }
             constexpr int side_a[4] = {0, 2, 2, 0};  // N, S, S, N for NE, SE, SW, NW
@@ -264,29 +264,29 @@ bool run_search(Path& out, const Grid& g, const SearchSpec& spec, TileIndex star
     return false;
 }
 
-std::optional<Path> to_tile(std::span<const Tile> tiles, const SearchSpec& spec, TileIndex start, TileIndex goal) {
-    return search_path(tiles, spec, start, [goal](TileIndex t) { return t == goal; });
+std::optional<Path> to_tile(std::span<const Tile> tiles, const SearchSetup& setup, TileIndex start, TileIndex goal) {
+    return search_path(tiles, setup, start, [goal](TileIndex t) { return t == goal; });
 }
 
 }  // namespace
 
-bool search_path_into(Path& out, std::span<const Tile> tiles, const SearchSpec& spec, TileIndex start, GoalTest goal) {
+bool search_path_into(Path& out, std::span<const Tile> tiles, const SearchSetup& setup, TileIndex start, GoalTest goal) {
     out.clear();
     const MapSize size = map_size();
     const Grid g{tiles, size.w, size.h};
     if (start >= tiles.size() || g.w == 0) return false;
-    switch (spec.rule) {
-        case PathRule::Walk: return run_search<PathRule::Walk>(out, g, spec, start, goal);
-        case PathRule::Fly: return run_search<PathRule::Fly>(out, g, spec, start, goal);
-        case PathRule::Dig: return run_search<PathRule::Dig>(out, g, spec, start, goal);
-        case PathRule::DigFly: return run_search<PathRule::DigFly>(out, g, spec, start, goal);
-        case PathRule::Tunnel: return run_search<PathRule::Tunnel>(out, g, spec, start, goal);
+    switch (setup.rule) {
+        case PathRule::Walk: return run_search<PathRule::Walk>(out, g, setup, start, goal);
+        case PathRule::Fly: return run_search<PathRule::Fly>(out, g, setup, start, goal);
+        case PathRule::Dig: return run_search<PathRule::Dig>(out, g, setup, start, goal);
+        case PathRule::DigFly: return run_search<PathRule::DigFly>(out, g, setup, start, goal);
+        case PathRule::Tunnel: return run_search<PathRule::Tunnel>(out, g, setup, start, goal);
     }
     return false;
 }
 
 std::optional<Path> find_path(std::span<const Tile> tiles, bool flying, TileIndex start, TileIndex goal) {
-    return to_tile(tiles, SearchSpec{flying ? PathRule::Fly : PathRule::Walk}, start, goal);
+    return to_tile(tiles, SearchSetup{flying ? PathRule::Fly : PathRule::Walk}, start, goal);
 }
 
 std::optional<Path> find_path_flying(std::span<const Tile> tiles, TileIndex start, TileIndex goal) {
@@ -298,7 +298,7 @@ std::optional<Path> find_path_walking(std::span<const Tile> tiles, TileIndex sta
 }
 
 std::optional<Path> dig_path_to(std::span<const Tile> tiles, TileIndex start, TileIndex goal) {
-    return to_tile(tiles, SearchSpec{PathRule::Dig}, start, goal);
+    return to_tile(tiles, SearchSetup{PathRule::Dig}, start, goal);
 }
 
 std::optional<Path> dig_path_to(const std::optional<Path>& held, std::span<const Tile> tiles, TileIndex start,
@@ -308,14 +308,14 @@ std::optional<Path> dig_path_to(const std::optional<Path>& held, std::span<const
 }
 
 std::optional<Path> find_dig_path_to_core(std::span<const Tile> tiles, TileIndex start) {
-    return search_path(tiles, SearchSpec{PathRule::Dig}, start,
+    return search_path(tiles, SearchSetup{PathRule::Dig}, start,
                        [tiles](TileIndex t) { return adjacent_core(tiles, t, Side::Player).has_value(); });
 }
 
 std::optional<Path> find_tunnel_path(const Game& game, TileIndex start, TileIndex target) {
     const std::span<const Tile> tiles = game.map.t;
     if (target >= tiles.size()) return std::nullopt;
-    return to_tile(tiles, SearchSpec{PathRule::Tunnel, tiles[target].o, target}, start, target);
+    return to_tile(tiles, SearchSetup{PathRule::Tunnel, tiles[target].o, target}, start, target);
 }
 
 std::optional<Path> rest_path_to_bed(std::span<const Tile> tiles, TileIndex start, bool flying, TileKind bed_kind,

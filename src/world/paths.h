@@ -22,7 +22,7 @@ using Path = std::vector<TileIndex>;
 enum class PathRule : uint8_t { Walk, Fly, Dig, DigFly, Tunnel };
 
 // Tunnel searches close every tile of `owner` except the start and `target`.
-struct SearchSpec {
+struct SearchSetup {
     PathRule rule = PathRule::Walk;
     Side owner = Side::None;
     TileIndex target = 0;
@@ -39,20 +39,20 @@ struct GoalTest {
 // written into `out` (cleared first, its capacity reused); false when no reachable tile passes.
 // Working tables are kept per thread and reused with generation stamps, so a search allocates
 // nothing once they have grown to the map.
-bool search_path_into(Path& out, std::span<const Tile> tiles, const SearchSpec& spec, TileIndex start, GoalTest goal);
+bool search_path_into(Path& out, std::span<const Tile> tiles, const SearchSetup& setup, TileIndex start, GoalTest goal);
 
 // search_path_into with any callable bool(TileIndex) as the goal test.
 template <typename Goal>
-bool search_path(Path& out, std::span<const Tile> tiles, const SearchSpec& spec, TileIndex start, const Goal& goal) {
+bool search_path(Path& out, std::span<const Tile> tiles, const SearchSetup& setup, TileIndex start, const Goal& goal) {
     GoalTest test{[](const void* c, TileIndex t) { return (*static_cast<const Goal*>(c))(t); }, &goal};
-    return search_path_into(out, tiles, spec, start, test);
+    return search_path_into(out, tiles, setup, start, test);
 }
 
 // The same, returning the path or nothing.
 template <typename Goal>
-std::optional<Path> search_path(std::span<const Tile> tiles, const SearchSpec& spec, TileIndex start, const Goal& goal) {
+std::optional<Path> search_path(std::span<const Tile> tiles, const SearchSetup& setup, TileIndex start, const Goal& goal) {
     Path out;
-    if (!search_path(out, tiles, spec, start, goal)) return std::nullopt;
+    if (!search_path(out, tiles, setup, start, goal)) return std::nullopt;
     return out;
 }
 
@@ -61,7 +61,7 @@ std::optional<Path> search_path(std::span<const Tile> tiles, const SearchSpec& s
 // reinforce spots) bind their goal tests through this.
 template <typename Goal>
 std::optional<Path> nearest_path(std::span<const Tile> tiles, TileIndex start, bool flying, const Goal& goal) {
-    return search_path(tiles, SearchSpec{flying ? PathRule::Fly : PathRule::Walk}, start, goal);
+    return search_path(tiles, SearchSetup{flying ? PathRule::Fly : PathRule::Walk}, start, goal);
 }
 
 // ---- searches to one tile --------------------------------------------------------------

@@ -75,14 +75,14 @@ void carve_rivers(Game& game, uint32_t seed, XorShift32& rng, const Area& a) {
         } else {
             position = 0.42f + 0.4f * rb;
         }
-        RiverSpec spec;
-        spec.pos = position;
-        spec.lava = rng_real(rng) < 0.4f ? 1 : 0;
-        spec.width = rng_real(rng) < 0.5f ? 4 : 3;
-        spec.vertical = ra < 0.5f;
-        spec.crossings = a.w * a.h >= 15001 ? 3u : 2u;
+        RiverSetup setup;
+        setup.pos = position;
+        setup.lava = rng_real(rng) < 0.4f ? 1 : 0;
+        setup.width = rng_real(rng) < 0.5f ? 4 : 3;
+        setup.vertical = ra < 0.5f;
+        setup.crossings = a.w * a.h >= 15001 ? 3u : 2u;
         const std::vector<TileIndex> bridges =
-            carve_river(game.map, spec, seed + 7919u * static_cast<uint32_t>(k));
+            carve_river(game.map, setup, seed + 7919u * static_cast<uint32_t>(k));
         for (TileIndex b : bridges) game.map.t[b].o = Side::None;
     }
 }

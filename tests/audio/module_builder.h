@@ -10,7 +10,7 @@
 
 namespace bm::test {
 
-struct XmEnvelopeSpec {
+struct XmEnvelopeSetup {
     std::vector<EnvelopePoint> points;
     uint8_t count = 0;  // written as the point count
     uint8_t sustain_point = 0;
@@ -19,7 +19,7 @@ struct XmEnvelopeSpec {
     uint8_t type = 0;  // bit 0 on, bit 1 sustain, bit 2 loop
 };
 
-struct XmSampleSpec {
+struct XmSampleSetup {
     std::vector<uint8_t> bytes;  // the data as stored (already delta-coded)
     uint32_t length = 0;         // declared length in bytes; 0 takes bytes.size()
     uint32_t loop_start = 0;     // bytes
@@ -31,22 +31,22 @@ struct XmSampleSpec {
     int8_t relative_note = 0;
 };
 
-struct XmInstrumentSpec {
+struct XmInstrumentSetup {
     std::array<uint8_t, 96> sample_map{};
-    std::vector<XmSampleSpec> samples;
-    XmEnvelopeSpec volume_envelope;
-    XmEnvelopeSpec pan_envelope;
+    std::vector<XmSampleSetup> samples;
+    XmEnvelopeSetup volume_envelope;
+    XmEnvelopeSetup pan_envelope;
     uint8_t vibrato_type = 0, vibrato_sweep = 0, vibrato_depth = 0, vibrato_rate = 0;
     uint16_t fadeout = 0;
 };
 
-struct XmPatternSpec {
+struct XmPatternSetup {
     uint16_t rows = 64;
     std::vector<uint8_t> packed;  // the packed cell data as stored
     int32_t packed_size = -1;     // declared packed size; -1 takes packed.size()
 };
 
-struct XmSpec {
+struct XmSetup {
     std::string title = "Test Module";
     uint16_t version = 0x0104;
     std::vector<uint8_t> orders = {0};
@@ -55,8 +55,8 @@ struct XmSpec {
     uint16_t flags = 1;
     uint16_t speed = 6;
     uint16_t bpm = 125;
-    std::vector<XmPatternSpec> patterns;
-    std::vector<XmInstrumentSpec> instruments;
+    std::vector<XmPatternSetup> patterns;
+    std::vector<XmInstrumentSetup> instruments;
     int32_t pattern_count = -1;     // declared; -1 takes patterns.size()
     int32_t instrument_count = -1;  // declared; -1 takes instruments.size()
 };
@@ -116,7 +116,7 @@ inline std::vector<uint8_t> delta8(const std::vector<int8_t>& values) {
     return out;
 }
 
-inline void put_envelope_points(std::string& s, const XmEnvelopeSpec& e) {
+inline void put_envelope_points(std::string& s, const XmEnvelopeSetup& e) {
     for (size_t i = 0; i < 12; ++i) {
         const EnvelopePoint p = i < e.points.size() ? e.points[i] : EnvelopePoint{};
         put_u16(s, p.x);
@@ -124,31 +124,31 @@ inline void put_envelope_points(std::string& s, const XmEnvelopeSpec& e) {
     }
 }
 
-inline std::string build_xm(const XmSpec& spec) {
+inline std::string build_xm(const XmSetup& setup) {
     std::string s = "Extended Module: ";
-    put_fixed(s, spec.title, 20);
+    put_fixed(s, setup.title, 20);
     put_u8(s, 0x1A);
     put_fixed(s, "builder", 20);
-    put_u16(s, spec.version);
+    put_u16(s, setup.version);
     put_u32(s, 20 + 256);  // header size
-    put_u16(s, static_cast<uint16_t>(spec.orders.size()));
-    put_u16(s, spec.restart);
-    put_u16(s, spec.channels);
-    put_u16(s, static_cast<uint16_t>(spec.pattern_count < 0 ? spec.patterns.size() : spec.pattern_count));
-    put_u16(s, static_cast<uint16_t>(spec.instrument_count < 0 ? spec.instruments.size() : spec.instrument_count));
-    put_u16(s, spec.flags);
-    put_u16(s, spec.speed);
-    put_u16(s, spec.bpm);
-    for (size_t i = 0; i < 256; ++i) put_u8(s, i < spec.orders.size() ? spec.orders[i] : 0);
+    put_u16(s, static_cast<uint16_t>(setup.orders.size()));
+    put_u16(s, setup.restart);
+    put_u16(s, setup.channels);
+    put_u16(s, static_cast<uint16_t>(setup.pattern_count < 0 ? setup.patterns.size() : setup.pattern_count));
+    put_u16(s, static_cast<uint16_t>(setup.instrument_count < 0 ? setup.instruments.size() : setup.instrument_count));
+    put_u16(s, setup.flags);
+    put_u16(s, setup.speed);
+    put_u16(s, setup.bpm);
+    for (size_t i = 0; i < 256; ++i) put_u8(s, i < setup.orders.size() ? setup.orders[i] : 0);
 
-    for (const XmPatternSpec& p : spec.patterns) {
+    for (const XmPatternSetup& p : setup.patterns) {
         put_u32(s, 9);
         put_u8(s, 0);
         put_u16(s, p.rows);
         put_u16(s, static_cast<uint16_t>(p.packed_size < 0 ? p.packed.size() : p.packed_size));
         s.append(p.packed.begin(), p.packed.end());
     }
-    for (const XmInstrumentSpec& ins : spec.instruments) {
+    for (const XmInstrumentSetup& ins : setup.instruments) {
         if (ins.samples.empty()) {
             put_u32(s, 29);
             put_fixed(s, "empty", 22, '\0');
@@ -180,7 +180,7 @@ inline std::string build_xm(const XmSpec& spec) {
         put_u8(s, ins.vibrato_rate);
         put_u16(s, ins.fadeout);
         s.append(2, '\0');  // reserved, up to the 243-byte header
-        for (const XmSampleSpec& smp : ins.samples) {
+        for (const XmSampleSetup& smp : ins.samples) {
             put_u32(s, smp.length ? smp.length : static_cast<uint32_t>(smp.bytes.size()));
             put_u32(s, smp.loop_start);
             put_u32(s, smp.loop_length);
@@ -192,12 +192,12 @@ inline std::string build_xm(const XmSpec& spec) {
             put_u8(s, 0);
             put_fixed(s, "sample", 22, '\0');
         }
-        for (const XmSampleSpec& smp : ins.samples) s.append(smp.bytes.begin(), smp.bytes.end());
+        for (const XmSampleSetup& smp : ins.samples) s.append(smp.bytes.begin(), smp.bytes.end());
     }
     return s;
 }
 
-struct ModSampleSpec {
+struct ModSampleSetup {
     std::vector<int8_t> values;  // an even count: lengths are in words
     uint8_t finetune = 0;        // the nibble as stored
     uint8_t volume = 64;
@@ -205,29 +205,29 @@ struct ModSampleSpec {
     uint16_t loop_length_words = 0;
 };
 
-struct ModCellSpec {
+struct ModCellSetup {
     uint16_t period = 0;
     uint8_t instrument = 0;
     uint8_t effect = 0;
     uint8_t param = 0;
 };
 
-struct ModSpec {
+struct ModSetup {
     std::string title = "mod test";
     std::string tag = "M.K.";
     uint32_t channels = 4;  // channels per row of the written patterns
     uint8_t song_length = 1;
     uint8_t restart = 0;
     std::array<uint8_t, 128> orders{};
-    std::vector<std::vector<ModCellSpec>> patterns;  // 64 x channels cells each, missing cells empty
-    std::vector<ModSampleSpec> samples;              // up to 31
+    std::vector<std::vector<ModCellSetup>> patterns;  // 64 x channels cells each, missing cells empty
+    std::vector<ModSampleSetup> samples;              // up to 31
 };
 
-inline std::string build_mod(const ModSpec& spec) {
+inline std::string build_mod(const ModSetup& setup) {
     std::string s;
-    put_fixed(s, spec.title, 20, '\0');
+    put_fixed(s, setup.title, 20, '\0');
     for (size_t i = 0; i < 31; ++i) {
-        const ModSampleSpec smp = i < spec.samples.size() ? spec.samples[i] : ModSampleSpec{};
+        const ModSampleSetup smp = i < setup.samples.size() ? setup.samples[i] : ModSampleSetup{};
         put_fixed(s, "", 22, '\0');
         put_u16_be(s, static_cast<uint16_t>(smp.values.size() / 2));
         put_u8(s, smp.finetune);
@@ -235,20 +235,20 @@ inline std::string build_mod(const ModSpec& spec) {
         put_u16_be(s, smp.loop_start_words);
         put_u16_be(s, smp.loop_length_words);
     }
-    put_u8(s, spec.song_length);
-    put_u8(s, spec.restart);
-    s.append(spec.orders.begin(), spec.orders.end());
-    s += spec.tag;
-    for (const auto& cells : spec.patterns) {
-        for (size_t i = 0; i < 64 * spec.channels; ++i) {
-            const ModCellSpec c = i < cells.size() ? cells[i] : ModCellSpec{};
+    put_u8(s, setup.song_length);
+    put_u8(s, setup.restart);
+    s.append(setup.orders.begin(), setup.orders.end());
+    s += setup.tag;
+    for (const auto& cells : setup.patterns) {
+        for (size_t i = 0; i < 64 * setup.channels; ++i) {
+            const ModCellSetup c = i < cells.size() ? cells[i] : ModCellSetup{};
             put_u8(s, static_cast<uint8_t>((c.instrument & 0xF0) | ((c.period >> 8) & 0x0F)));
             put_u8(s, c.period & 0xFF);
             put_u8(s, static_cast<uint8_t>(((c.instrument & 0x0F) << 4) | (c.effect & 0x0F)));
             put_u8(s, c.param);
         }
     }
-    for (const ModSampleSpec& smp : spec.samples)
+    for (const ModSampleSetup& smp : setup.samples)
         for (int8_t v : smp.values) put_u8(s, static_cast<uint8_t>(v));
     return s;
 }

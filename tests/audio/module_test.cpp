@@ -12,12 +12,12 @@ namespace {
 using test::build_mod;
 using test::build_xm;
 using test::delta8;
-using test::ModSpec;
+using test::ModSetup;
 using test::pack_cells;
-using test::XmInstrumentSpec;
-using test::XmPatternSpec;
-using test::XmSampleSpec;
-using test::XmSpec;
+using test::XmInstrumentSetup;
+using test::XmPatternSetup;
+using test::XmSampleSetup;
+using test::XmSetup;
 
 Module decode_ok(const std::string& bytes) {
     Result<Module> r = decode_module(bytes);
@@ -30,22 +30,22 @@ std::string decode_error(const std::string& bytes) {
     return r.ok() ? "(decoded)" : r.error();
 }
 
-XmSpec small_song() {
-    XmSpec spec;
-    spec.title = "Dripping Stone";
-    spec.orders = {0, 1, 0};
-    spec.restart = 1;
-    spec.channels = 2;
-    spec.speed = 5;
-    spec.bpm = 140;
+XmSetup small_song() {
+    XmSetup setup;
+    setup.title = "Dripping Stone";
+    setup.orders = {0, 1, 0};
+    setup.restart = 1;
+    setup.channels = 2;
+    setup.speed = 5;
+    setup.bpm = 140;
     std::vector<PatternCell> cells(4 * 2);
     cells[0] = {.note = 49, .instrument = 1, .volume = 0x30, .effect = 0, .param = 0};
     cells[3] = {.note = 97};
     cells[5] = {.note = 0, .instrument = 2, .volume = 0, .effect = 0x0C, .param = 0x20};
-    spec.patterns.push_back(XmPatternSpec{.rows = 4, .packed = pack_cells(cells)});
-    spec.patterns.push_back(XmPatternSpec{.rows = 2, .packed = {}});
+    setup.patterns.push_back(XmPatternSetup{.rows = 4, .packed = pack_cells(cells)});
+    setup.patterns.push_back(XmPatternSetup{.rows = 2, .packed = {}});
 
-    XmInstrumentSpec ins;
+    XmInstrumentSetup ins;
     ins.sample_map[48] = 0;
     ins.volume_envelope = {.points = {{0, 64}, {10, 80}, {20, 0}}, .count = 3, .sustain_point = 1, .loop_start = 0,
                            .loop_end = 2, .type = 0b111};
@@ -55,11 +55,11 @@ XmSpec small_song() {
     ins.vibrato_depth = 3;
     ins.vibrato_rate = 4;
     ins.fadeout = 512;
-    ins.samples.push_back(XmSampleSpec{.bytes = delta8({0, 64, -64, 127, -128, 0}), .loop_start = 2, .loop_length = 3,
+    ins.samples.push_back(XmSampleSetup{.bytes = delta8({0, 64, -64, 127, -128, 0}), .loop_start = 2, .loop_length = 3,
                                        .volume = 40, .finetune = -16, .type = 1, .pan = 200, .relative_note = -12});
-    spec.instruments.push_back(ins);
-    spec.instruments.push_back(XmInstrumentSpec{});  // no samples
-    return spec;
+    setup.instruments.push_back(ins);
+    setup.instruments.push_back(XmInstrumentSetup{});  // no samples
+    return setup;
 }
 
 TEST(XmReader, DecodesHeaderPatternsInstrumentsAndSamples) {
@@ -122,11 +122,11 @@ TEST(XmReader, ClampsHeaderValues) {
     };
     for (const Case& c : {Case{0, 0, 0, 1, 1, 32}, Case{40, 3, 31, 32, 3, 32}, Case{32, 31, 255, 32, 31, 255}}) {
         SCOPED_TRACE(c.channels);
-        XmSpec spec;
-        spec.channels = c.channels;
-        spec.speed = c.speed;
-        spec.bpm = c.bpm;
-        const Module m = decode_ok(build_xm(spec));
+        XmSetup setup;
+        setup.channels = c.channels;
+        setup.speed = c.speed;
+        setup.bpm = c.bpm;
+        const Module m = decode_ok(build_xm(setup));
         EXPECT_EQ(m.channels, c.want_channels);
         EXPECT_EQ(m.channel_pans.size(), c.want_channels);
         EXPECT_EQ(m.speed, c.want_speed);
@@ -135,14 +135,14 @@ TEST(XmReader, ClampsHeaderValues) {
 }
 
 TEST(XmReader, PatternRowsAndPackedData) {
-    XmSpec spec;
-    spec.channels = 2;
+    XmSetup setup;
+    setup.channels = 2;
     // 0 rows becomes 1; 300 becomes 256.
-    spec.patterns.push_back(XmPatternSpec{.rows = 0, .packed = {}});
-    spec.patterns.push_back(XmPatternSpec{.rows = 300, .packed = {}});
+    setup.patterns.push_back(XmPatternSetup{.rows = 0, .packed = {}});
+    setup.patterns.push_back(XmPatternSetup{.rows = 300, .packed = {}});
     // Packed data that ends after one and a half cells: the rest stays empty.
-    spec.patterns.push_back(XmPatternSpec{.rows = 2, .packed = {0x83, 10, 3, 20}});
-    const Module m = decode_ok(build_xm(spec));
+    setup.patterns.push_back(XmPatternSetup{.rows = 2, .packed = {0x83, 10, 3, 20}});
+    const Module m = decode_ok(build_xm(setup));
     ASSERT_EQ(m.patterns.size(), 3u);
     EXPECT_EQ(m.patterns[0].rows, 1u);
     EXPECT_EQ(m.patterns[1].rows, 256u);
@@ -158,15 +158,15 @@ TEST(XmReader, PatternRowsAndPackedData) {
 }
 
 TEST(XmReader, PackedDataPastTheEndIsTruncatedPattern) {
-    XmSpec spec;
-    spec.patterns.push_back(XmPatternSpec{.rows = 4, .packed = {0x81, 1}, .packed_size = 50});
-    EXPECT_EQ(decode_error(build_xm(spec)), "truncated pattern");
+    XmSetup setup;
+    setup.patterns.push_back(XmPatternSetup{.rows = 4, .packed = {0x81, 1}, .packed_size = 50});
+    EXPECT_EQ(decode_error(build_xm(setup)), "truncated pattern");
 }
 
 TEST(XmReader, SixteenBitSamplesAndLoopRules) {
     struct Case {
         const char* name;
-        XmSampleSpec sample;
+        XmSampleSetup sample;
         size_t values;
         LoopKind kind;
         uint64_t loop_start, loop_length;
@@ -188,11 +188,11 @@ TEST(XmReader, SixteenBitSamplesAndLoopRules) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        XmSpec spec;
-        XmInstrumentSpec ins;
+        XmSetup setup;
+        XmInstrumentSetup ins;
         ins.samples.push_back(c.sample);
-        spec.instruments.push_back(ins);
-        const Module m = decode_ok(build_xm(spec));
+        setup.instruments.push_back(ins);
+        const Module m = decode_ok(build_xm(setup));
         ASSERT_EQ(m.instruments.size(), 1u);
         const Sample& s = m.instruments[0].samples.at(0);
         EXPECT_EQ(s.data.size(), c.values);
@@ -203,22 +203,22 @@ TEST(XmReader, SixteenBitSamplesAndLoopRules) {
 }
 
 TEST(XmReader, SixteenBitDeltasWrap) {
-    XmSpec spec;
-    XmInstrumentSpec ins;
+    XmSetup setup;
+    XmInstrumentSetup ins;
     // 0x4000, then +0x4000 (wraps to -0x8000), then +0x4000 again.
-    ins.samples.push_back(XmSampleSpec{.bytes = {0x00, 0x40, 0x00, 0x40, 0x00, 0x40}, .type = 0x10});
-    spec.instruments.push_back(ins);
-    const Module m = decode_ok(build_xm(spec));
+    ins.samples.push_back(XmSampleSetup{.bytes = {0x00, 0x40, 0x00, 0x40, 0x00, 0x40}, .type = 0x10});
+    setup.instruments.push_back(ins);
+    const Module m = decode_ok(build_xm(setup));
     EXPECT_EQ(m.instruments[0].samples[0].data, (std::vector<float>{0.5f, -1.0f, -0.5f}));
 }
 
 TEST(XmReader, SampleDataCutAtTheEndOfTheFile) {
-    XmSpec spec;
-    XmInstrumentSpec ins;
-    ins.samples.push_back(XmSampleSpec{.bytes = {5, 5, 5}, .length = 1000});
-    ins.samples.push_back(XmSampleSpec{.bytes = {}, .length = 10});
-    spec.instruments.push_back(ins);
-    const Module m = decode_ok(build_xm(spec));
+    XmSetup setup;
+    XmInstrumentSetup ins;
+    ins.samples.push_back(XmSampleSetup{.bytes = {5, 5, 5}, .length = 1000});
+    ins.samples.push_back(XmSampleSetup{.bytes = {}, .length = 10});
+    setup.instruments.push_back(ins);
+    const Module m = decode_ok(build_xm(setup));
     ASSERT_EQ(m.instruments[0].samples.size(), 2u);
     EXPECT_EQ(m.instruments[0].samples[0].data.size(), 3u);
     EXPECT_TRUE(m.instruments[0].samples[1].data.empty());
@@ -249,11 +249,11 @@ TEST(XmReader, TruncatedAndCorruptedFilesNeverCrash) {
 // A file of a few kilobytes that declares the largest counts: nothing that no cell can
 // reach is kept, so the result stays small.
 TEST(XmReader, CraftedCountsStayBounded) {
-    XmSpec spec;
-    spec.channels = 32;
-    spec.pattern_count = 65535;
-    spec.instrument_count = 65535;
-    std::string bytes = build_xm(spec);
+    XmSetup setup;
+    setup.channels = 32;
+    setup.pattern_count = 65535;
+    setup.instrument_count = 65535;
+    std::string bytes = build_xm(setup);
     // 300 pattern headers of 256 rows with no packed data, then nothing: the remaining
     // patterns and all instruments lie past the end and read as zeros.
     for (int i = 0; i < 300; ++i) {
@@ -267,9 +267,9 @@ TEST(XmReader, CraftedCountsStayBounded) {
     EXPECT_EQ(m.instruments.size(), 255u);
 
     // One instrument that declares 65535 samples.
-    XmSpec many;
-    XmInstrumentSpec ins;
-    ins.samples.push_back(XmSampleSpec{.bytes = {1, 2}});
+    XmSetup many;
+    XmInstrumentSetup ins;
+    ins.samples.push_back(XmSampleSetup{.bytes = {1, 2}});
     many.instruments.push_back(ins);
     std::string one = build_xm(many);
     const size_t count_at = one.find("instrument") - 4 + 27;
@@ -288,36 +288,36 @@ TEST(ModReader, ChannelCountFromTag) {
                                            {"8CHN", 8}, {"CD81", 8}, {"OCTA", 8}, {"FLT8", 8}, {"2CHN", 2},
                                            {"12CH", 12}, {"0CHN", 1}, {"99CH", 32}}) {
         SCOPED_TRACE(c.tag);
-        ModSpec spec;
-        spec.tag = c.tag;
-        EXPECT_EQ(decode_ok(build_mod(spec)).channels, c.channels);
+        ModSetup setup;
+        setup.tag = c.tag;
+        EXPECT_EQ(decode_ok(build_mod(setup)).channels, c.channels);
     }
     for (const std::string tag : {"ABCD", "1CH.", "X2CH"}) {
-        ModSpec spec;
-        spec.tag = tag;
-        EXPECT_EQ(decode_error(build_mod(spec)), "unknown MOD format") << tag;
+        ModSetup setup;
+        setup.tag = tag;
+        EXPECT_EQ(decode_error(build_mod(setup)), "unknown MOD format") << tag;
     }
     EXPECT_EQ(decode_error(""), "unknown MOD format");
 }
 
 TEST(ModReader, DecodesSongCellsAndSamples) {
-    ModSpec spec;
-    spec.title = "old song  ";
-    spec.song_length = 2;
-    spec.restart = 1;
-    spec.orders[0] = 1;
-    spec.orders[1] = 0;
-    spec.orders[40] = 2;  // past the song length, still counts for the pattern count
-    spec.patterns.resize(3);
-    spec.patterns[0] = {{.period = 500, .instrument = 17, .effect = 0xC, .param = 0x20}, {.period = 0}, {.period = 856},
+    ModSetup setup;
+    setup.title = "old song  ";
+    setup.song_length = 2;
+    setup.restart = 1;
+    setup.orders[0] = 1;
+    setup.orders[1] = 0;
+    setup.orders[40] = 2;  // past the song length, still counts for the pattern count
+    setup.patterns.resize(3);
+    setup.patterns[0] = {{.period = 500, .instrument = 17, .effect = 0xC, .param = 0x20}, {.period = 0}, {.period = 856},
                         {.period = 113}};
-    spec.patterns[1] = {{.period = 1000}, {.period = 110}, {.period = 832}};  // 832 ties 856 and 808
-    spec.samples.resize(17);
-    spec.samples[0] = {.values = {0, 64, -64, 127}, .finetune = 0x0F, .volume = 80, .loop_start_words = 1,
+    setup.patterns[1] = {{.period = 1000}, {.period = 110}, {.period = 832}};  // 832 ties 856 and 808
+    setup.samples.resize(17);
+    setup.samples[0] = {.values = {0, 64, -64, 127}, .finetune = 0x0F, .volume = 80, .loop_start_words = 1,
                        .loop_length_words = 2};
-    spec.samples[16] = {.values = {1, 2, 3, 4, 5, 6}, .finetune = 0x07, .volume = 10, .loop_start_words = 1,
+    setup.samples[16] = {.values = {1, 2, 3, 4, 5, 6}, .finetune = 0x07, .volume = 10, .loop_start_words = 1,
                         .loop_length_words = 1};
-    const Module m = decode_ok(build_mod(spec));
+    const Module m = decode_ok(build_mod(setup));
     EXPECT_EQ(m.title, "old song");
     EXPECT_EQ(m.orders, (std::vector<uint8_t>{1, 0}));
     EXPECT_EQ(m.restart, 1u);
@@ -355,11 +355,11 @@ TEST(ModReader, DecodesSongCellsAndSamples) {
 }
 
 TEST(ModReader, TruncatedFilesNeverCrash) {
-    ModSpec spec;
-    spec.patterns.resize(1);
-    spec.patterns[0] = {{.period = 428, .instrument = 1}};
-    spec.samples = {{.values = {1, 2, 3, 4}}};
-    const std::string good = build_mod(spec);
+    ModSetup setup;
+    setup.patterns.resize(1);
+    setup.patterns[0] = {{.period = 428, .instrument = 1}};
+    setup.samples = {{.values = {1, 2, 3, 4}}};
+    const std::string good = build_mod(setup);
     for (size_t n = 1084; n <= good.size(); ++n) {
         const Module m = decode_ok(good.substr(0, n));
         EXPECT_EQ(m.patterns.size(), 1u);

@@ -16,12 +16,12 @@ namespace {
 // The player's base around its Core gets a graveyard in one corner, a band of creatures above
 // the Core and a party of heroes just beyond them.
 HeadlessMatch start_fight() {
-    HeadlessMatchSpec spec;
-    spec.seed = 31;
-    spec.settings.map_w = 64;
-    spec.settings.map_h = 64;
-    spec.opponents = Opponents::Gate;
-    HeadlessMatch m = start_headless_match(spec);
+    HeadlessMatchSetup setup;
+    setup.seed = 31;
+    setup.settings.map_w = 64;
+    setup.settings.map_h = 64;
+    setup.opponents = Opponents::Gate;
+    HeadlessMatch m = start_headless_match(setup);
     Game& g = m.game;
     const TilePoint core = g.map.core;
     for (int32_t dx = 0; dx < 2; ++dx) {

@@ -48,14 +48,14 @@ Seen play(HeadlessMatch& match, uint64_t steps) {
     return seen;
 }
 
-HeadlessMatchSpec free_game() {
-    HeadlessMatchSpec spec;
-    spec.seed = 31;
-    spec.settings.map_w = 64;
-    spec.settings.map_h = 64;
-    spec.settings.events = false;
-    spec.claim_first_portal = true;
-    return spec;
+HeadlessMatchSetup free_game() {
+    HeadlessMatchSetup setup;
+    setup.seed = 31;
+    setup.settings.map_w = 64;
+    setup.settings.map_h = 64;
+    setup.settings.events = false;
+    setup.claim_first_portal = true;
+    return setup;
 }
 
 // The rival master of this world only watches, so that nothing but the creatures' own life

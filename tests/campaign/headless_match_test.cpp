@@ -8,40 +8,40 @@
 namespace bm {
 namespace {
 
-HeadlessMatchSpec spec_for(uint32_t seed, uint64_t steps) {
-    HeadlessMatchSpec spec;
-    spec.seed = seed;
-    spec.settings.map_w = 96;
-    spec.settings.map_h = 80;
-    spec.steps = steps;
-    spec.claim_first_portal = true;
-    return spec;
+HeadlessMatchSetup setup_for(uint32_t seed, uint64_t steps) {
+    HeadlessMatchSetup setup;
+    setup.seed = seed;
+    setup.settings.map_w = 96;
+    setup.settings.map_h = 80;
+    setup.steps = steps;
+    setup.claim_first_portal = true;
+    return setup;
 }
 
 // The opening needs the map's core; a start with the same seed gives the same one.
-HeadlessMatchSpec with_opening(HeadlessMatchSpec spec) {
-    SkirmishStart s = start_skirmish(seed_with_opponents(spec.seed, spec.opponents), spec.settings);
-    spec.script = opening_script(s.game);
-    return spec;
+HeadlessMatchSetup with_opening(HeadlessMatchSetup setup) {
+    SkirmishStart s = start_skirmish(seed_with_opponents(setup.seed, setup.opponents), setup.settings);
+    setup.script = opening_script(s.game);
+    return setup;
 }
 
 TEST(HeadlessMatch, TheSameSeedAndCommandsGiveTheSameHash) {
     for (Opponents o : {Opponents::Gate, Opponents::Rivals}) {
-        HeadlessMatchSpec spec = spec_for(31, 6000);
-        spec.opponents = o;
-        spec = with_opening(spec);
-        HeadlessMatchResult a = run_headless_match(spec);
-        HeadlessMatchResult b = run_headless_match(spec);
+        HeadlessMatchSetup setup = setup_for(31, 6000);
+        setup.opponents = o;
+        setup = with_opening(setup);
+        HeadlessMatchResult a = run_headless_match(setup);
+        HeadlessMatchResult b = run_headless_match(setup);
         EXPECT_EQ(a.hash, b.hash);
         EXPECT_EQ(a.messages, b.messages);
         EXPECT_EQ(a.gate, o == Opponents::Gate);
-        spec.script.erase(spec.script.begin());  // no lair: another course
-        EXPECT_NE(run_headless_match(spec).hash, a.hash);
+        setup.script.erase(setup.script.begin());  // no lair: another course
+        EXPECT_NE(run_headless_match(setup).hash, a.hash);
     }
 }
 
 TEST(HeadlessMatch, CreaturesArriveOnceALairAndAFarmExist) {
-    HeadlessMatchSpec bare = spec_for(8, 8000);  // past the first payday at 150 s
+    HeadlessMatchSetup bare = setup_for(8, 8000);  // past the first payday at 150 s
     HeadlessMatchResult none = run_headless_match(bare);
     EXPECT_EQ(none.totals.creatures, 0u);
     EXPECT_NE(std::find(none.messages.begin(), none.messages.end(), "hint.portal_no_lair"), none.messages.end());

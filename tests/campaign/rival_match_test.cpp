@@ -15,13 +15,13 @@ namespace {
 constexpr uint64_t steps_per_minute = 3000;
 
 // A map large enough for two rivals; whether the seed sets a gate decides how many come.
-HeadlessMatchSpec spec_for(Opponents opponents) {
-    HeadlessMatchSpec spec;
-    spec.seed = 3;
-    spec.settings.map_w = 160;
-    spec.settings.map_h = 128;
-    spec.opponents = opponents;
-    return spec;
+HeadlessMatchSetup setup_for(Opponents opponents) {
+    HeadlessMatchSetup setup;
+    setup.seed = 3;
+    setup.settings.map_w = 160;
+    setup.settings.map_h = 128;
+    setup.opponents = opponents;
+    return setup;
 }
 
 // What one rival has at one moment.
@@ -59,7 +59,7 @@ MasterState* waiting(Game& game, SideIndex side) {
 }
 
 TEST(RivalMatch, TwoRivalsDigBuildRaiseAnArmyAndAttackInHalfAnHour) {
-    HeadlessMatch match = start_headless_match(spec_for(Opponents::Rivals));
+    HeadlessMatch match = start_headless_match(setup_for(Opponents::Rivals));
     ASSERT_EQ(match.game.rivals.size(), 2u);
     ASSERT_FALSE(match.game.gate_on);
     std::vector<RivalView> start, best(2);
@@ -88,20 +88,20 @@ TEST(RivalMatch, TwoRivalsDigBuildRaiseAnArmyAndAttackInHalfAnHour) {
 }
 
 TEST(RivalMatch, TheSameSeedGivesTheSameRivals) {
-    HeadlessMatchSpec spec = spec_for(Opponents::Rivals);
-    spec.steps = 6 * steps_per_minute;
-    const HeadlessMatchResult a = run_headless_match(spec);
-    const HeadlessMatchResult b = run_headless_match(spec);
+    HeadlessMatchSetup setup = setup_for(Opponents::Rivals);
+    setup.steps = 6 * steps_per_minute;
+    const HeadlessMatchResult a = run_headless_match(setup);
+    const HeadlessMatchResult b = run_headless_match(setup);
     EXPECT_EQ(a.hash, b.hash);
     EXPECT_EQ(a.messages, b.messages);
-    spec.seed = seed_with_opponents(spec.seed + 1, Opponents::Rivals);
-    EXPECT_NE(run_headless_match(spec).hash, a.hash);
+    setup.seed = seed_with_opponents(setup.seed + 1, Opponents::Rivals);
+    EXPECT_NE(run_headless_match(setup).hash, a.hash);
 }
 
 TEST(RivalMatch, WonWhenTheRivalCoresAndTheGateHaveFallen) {
     // Two rivals, no gate.
     {
-        HeadlessMatch match = start_headless_match(spec_for(Opponents::Rivals));
+        HeadlessMatch match = start_headless_match(setup_for(Opponents::Rivals));
         run_headless_steps(match, 100);
         waiting(match.game, 2)->core_hp = -50.0f;  // a last blow past what a step regrows
         run_headless_steps(match, 5);
@@ -113,7 +113,7 @@ TEST(RivalMatch, WonWhenTheRivalCoresAndTheGateHaveFallen) {
     }
     // One rival and the Hero Gate.
     {
-        HeadlessMatch match = start_headless_match(spec_for(Opponents::Gate));
+        HeadlessMatch match = start_headless_match(setup_for(Opponents::Gate));
         ASSERT_TRUE(match.game.gate_on);
         ASSERT_EQ(match.game.rivals.size(), 1u);
         run_headless_steps(match, 100);

@@ -20,13 +20,13 @@ struct TrapMatch {
 // A forge beside the player's Core with two coglings to work it, and spikes ordered on the
 // floor on the Core's far side.
 TrapMatch start_trap_match() {
-    HeadlessMatchSpec spec;
-    spec.seed = 31;
-    spec.settings.map_w = 64;
-    spec.settings.map_h = 64;
-    spec.opponents = Opponents::Gate;
+    HeadlessMatchSetup setup;
+    setup.seed = 31;
+    setup.settings.map_w = 64;
+    setup.settings.map_h = 64;
+    setup.opponents = Opponents::Gate;
     TrapMatch tm;
-    tm.match = start_headless_match(spec);
+    tm.match = start_headless_match(setup);
     const Game& g = tm.match.game;
     const TilePoint core = g.map.core;
     const TilePoint spot{core.x + 4, core.y + 1};

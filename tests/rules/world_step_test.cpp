@@ -24,10 +24,10 @@ bool said(const std::vector<std::string>& messages, const std::string& key) {
 
 // A free game against the Hero Gate alone, played until it ends or `cap` steps have passed.
 HeadlessMatch play_against_the_gate(uint64_t cap) {
-    HeadlessMatchSpec spec;
-    spec.seed = 5;
-    spec.opponents = Opponents::Gate;
-    HeadlessMatch match = start_headless_match(spec);
+    HeadlessMatchSetup setup;
+    setup.seed = 5;
+    setup.opponents = Opponents::Gate;
+    HeadlessMatch match = start_headless_match(setup);
     ScopedMapSize size(match.game.map.w, match.game.map.h);
     while (match.game.state == 0 && match.step < cap) run_headless_steps(match, 500);
     return match;
@@ -61,10 +61,10 @@ TEST(FreeGame, WithoutThePlayerActingItIsLostToTheWaves) {
 }
 
 TEST(FreeGame, FellingTheGateWinsIt) {
-    HeadlessMatchSpec spec;
-    spec.seed = 5;
-    spec.opponents = Opponents::Gate;
-    HeadlessMatch match = start_headless_match(spec);
+    HeadlessMatchSetup setup;
+    setup.seed = 5;
+    setup.opponents = Opponents::Gate;
+    HeadlessMatch match = start_headless_match(setup);
     Game& game = match.game;
     ScopedMapSize size(game.map.w, game.map.h);
     run_headless_steps(match, 100);

@@ -114,21 +114,21 @@ def parse_score_line(m, head, args, line):
         m.pads = int(args[0])
     elif head == "inst":
         name, wave, env, vol = args[0], args[1], args[2], int(args[3])
-        spec = {"wave": wave, "env": env, "vol": vol, "vib": (0, 0, 0), "fade": None}
+        setup = {"wave": wave, "env": env, "vol": vol, "vib": (0, 0, 0), "fade": None}
         for opt in args[4:]:
             k, _, v = opt.partition("=")
             if k == "vib":
                 d, r, s = (int(x) for x in v.split(","))
-                spec["vib"] = (d, r, s)
+                setup["vib"] = (d, r, s)
             elif k == "fade":
-                spec["fade"] = int(v)
+                setup["fade"] = int(v)
             else:
                 raise ar.ScoreError("unknown instrument option '%s'" % opt)
         if wave not in synth.CYCLES and wave not in synth.STRUCK:
             raise ar.ScoreError("unknown wave '%s'" % wave)
         if env not in synth.ENVELOPES:
             raise ar.ScoreError("unknown envelope '%s'" % env)
-        m.instruments[name] = spec
+        m.instruments[name] = setup
         m.inst_order.append(name)
     elif head == "melody":
         m.default_density, m.default_style = args[0], args[1]
@@ -362,13 +362,13 @@ def build_module(m, gain=1.0):
     instruments = []
     for n, pan in inst_names:
         if n in m.instruments:
-            spec = m.instruments[n]
-            values, ls, ll, rel = synth.build_tonal(spec["wave"])
-            pts, sus, fade = synth.ENVELOPES[spec["env"]]
+            setup = m.instruments[n]
+            values, ls, ll, rel = synth.build_tonal(setup["wave"])
+            pts, sus, fade = synth.ENVELOPES[setup["env"]]
             instruments.append({
-                "name": "%s %s" % (n, spec["wave"]), "data": values, "loop_start": ls, "loop_length": ll,
-                "volume": ar.clamp_vol(round(spec["vol"] * gain)), "relative_note": rel, "env": pts, "sustain": sus,
-                "fadeout": spec["fade"] if spec["fade"] is not None else fade, "vibrato": spec["vib"],
+                "name": "%s %s" % (n, setup["wave"]), "data": values, "loop_start": ls, "loop_length": ll,
+                "volume": ar.clamp_vol(round(setup["vol"] * gain)), "relative_note": rel, "env": pts, "sustain": sus,
+                "fadeout": setup["fade"] if setup["fade"] is not None else fade, "vibrato": setup["vib"],
                 "pan": pan})
         else:
             values, rel = drum_cache(n)

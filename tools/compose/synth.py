@@ -106,20 +106,20 @@ STRUCK = {
 
 
 def struck_sample(name, period=64, rel=12):
-    spec = STRUCK[name]
+    setup = STRUCK[name]
     rate = rate_of(rel)
     f0 = rate / period
-    attack = spec["attack"] * period
+    attack = setup["attack"] * period
     out = []
     for n in range(attack + period):
         t = min(n, attack) / rate
         x = 0.0
-        for k, a, d in spec["harm"]:
+        for k, a, d in setup["harm"]:
             if k < period / 2:
                 x += a * math.exp(-d * t) * math.sin(TAU * k * n / period)
         if n < attack:
             window = (1.0 - n / attack) ** 2
-            for r, a, d in spec.get("inharm", []):
+            for r, a, d in setup.get("inharm", []):
                 if r * f0 < rate / 2:
                     x += a * window * math.exp(-d * n / rate) * math.sin(TAU * r * f0 * n / rate)
         out.append(x)
