@@ -7,6 +7,7 @@
 #include "model/master_swap.h"
 #include "rules/commands.h"
 #include "rules/deaths.h"
+#include "rules/waves.h"
 #include "rules/weather.h"
 #include "world/masters.h"
 
@@ -17,9 +18,6 @@
 
 namespace bm {
 namespace {
-
-constexpr std::array<const char*, 8> compass_keys = {"dir.e", "dir.se", "dir.s", "dir.sw",
-                                                     "dir.w", "dir.nw", "dir.n", "dir.ne"};
 
 bool is_master_owner(Side o) {
     return o == Side::Player || o == Side::Rival1 || o == Side::Rival2 || o == Side::Rival3;
@@ -175,11 +173,7 @@ bool event_lava_or_flood(Game& game, TileKind liquid) {
 
 void post_event_direction(Game& game, std::string_view key, TileIndex tile) {
     const TilePoint p = tile_xy(tile);
-    const float dx = static_cast<float>(p.x - game.map.core.x - 1);
-    const float dy = static_cast<float>(p.y - game.map.core.y - 1);
-    const float angle = std::atan2(dy, dx) * (180.0f / 3.14159265f);
-    const int32_t sector = floor_i32(std::fmod(angle + 360.0f + 22.5f, 360.0f) / 45.0f);
-    const std::string where = std::string("@") + compass_keys[static_cast<size_t>(((sector % 8) + 8) % 8)];
+    const std::string where = "@" + std::string(entry_direction(game.map.core, p));
 
     const SideIndex first = game.cur_side;
     for (SideIndex side : master_sides(game)) {

@@ -61,7 +61,8 @@ float wave_goal(float power, float u, uint32_t launched);
 // The boss number 1-4 that leads wave `n`, or 0 when the wave has no boss.
 uint8_t wave_boss_number(uint32_t n);
 
-// The compass key ("dir.e" ... "dir.ne") of an entry seen from the Core whose top-left tile is `core`.
+// The compass key ("dir.e" ... "dir.ne") of a tile seen from the Core whose top-left tile is `core`:
+// the wave warnings and the world events name their directions with it.
 std::string_view entry_direction(TilePoint core, TilePoint entry);
 
 // One step of the wave clock: the countdown, the warning 30 seconds ahead and the launch. Call
