@@ -70,6 +70,15 @@ TilePoint tile_xy(TileIndex index) {
     return TilePoint{static_cast<int32_t>(index % w), static_cast<int32_t>(index / w)};
 }
 
+std::optional<TileIndex> neighbour_tile(TileIndex tile, size_t dir) {
+    const MapSize size = map_size();
+    const TilePoint p = tile_xy(tile);
+    const int64_t x = static_cast<int64_t>(p.x) + step_dirs[dir].dx;
+    const int64_t y = static_cast<int64_t>(p.y) + step_dirs[dir].dy;
+    if (!on_map(x, y, size)) return std::nullopt;
+    return static_cast<TileIndex>(y) * size.w + static_cast<TileIndex>(x);
+}
+
 bool tiles_adjacent(TileIndex a, TileIndex b) {
     const TilePoint pa = tile_xy(a);
     const TilePoint pb = tile_xy(b);
@@ -83,16 +92,9 @@ namespace {
 // The orthogonal neighbours N, E, S, W of a tile that lie on the map, first match wins.
 template <typename Pred>
 std::optional<TileIndex> first_orthogonal(std::span<const Tile> tiles, TileIndex index, Pred pred) {
-    const MapSize size = map_size();
-    const TilePoint p = tile_xy(index);
-    constexpr int dx[4] = {0, 1, 0, -1};
-    constexpr int dy[4] = {-1, 0, 1, 0};
-    for (int d = 0; d < 4; ++d) {
-        const int64_t nx = static_cast<int64_t>(p.x) + dx[d];
-        const int64_t ny = static_cast<int64_t>(p.y) + dy[d];
-        if (!on_map(nx, ny, size)) continue;
-        const TileIndex n = static_cast<TileIndex>(ny) * size.w + static_cast<TileIndex>(nx);
-        if (n < tiles.size() && pred(tiles[n])) return n;
+    for (size_t d = 0; d < orthogonal_dirs.size(); ++d) {
+        const std::optional<TileIndex> n = neighbour_tile(index, d);
+        if (n && *n < tiles.size() && pred(tiles[*n])) return n;
     }
     return std::nullopt;
 }

@@ -1,6 +1,7 @@
 // map: the tile grid of a match, its tile and owner vocabularies, and the small grid queries.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -92,6 +93,23 @@ struct Map {
     bool operator==(const Map&) const = default;
 };
 
+// ---- neighbour steps -----------------------------------------------------------
+
+// One step from a tile to a neighbour.
+struct StepDir {
+    int8_t dx = 0;
+    int8_t dy = 0;
+};
+
+// The neighbour steps in the order every search and neighbour test uses: N, E, S, W, then NE,
+// SE, SW, NW. Results, draws and hashes depend on this order; a wall torch's `dir` indexes it.
+inline constexpr std::array<StepDir, 8> step_dirs = {{
+    {0, -1}, {1, 0}, {0, 1}, {-1, 0}, {1, -1}, {1, 1}, {-1, 1}, {-1, -1},
+}};
+
+// The orthogonal steps N, E, S, W: the first four of step_dirs.
+inline constexpr std::span<const StepDir, 4> orthogonal_dirs{step_dirs.data(), 4};
+
 // ---- kind sets -------------------------------------------------------------
 
 constexpr uint64_t kind_bit(TileKind k) { return uint64_t{1} << static_cast<unsigned>(k); }
@@ -149,6 +167,9 @@ MapPoint tile_center(TileIndex index);
 
 // Column and row of a tile.
 TilePoint tile_xy(TileIndex index);
+
+// The tile one step_dirs[dir] away, if that lies on the map; `dir` must be below 8.
+std::optional<TileIndex> neighbour_tile(TileIndex tile, size_t dir);
 
 // Orthogonal neighbours only.
 bool tiles_adjacent(TileIndex a, TileIndex b);

@@ -16,9 +16,6 @@ namespace bm {
 
 namespace {
 
-constexpr int dx4[4] = {0, 1, 0, -1};
-constexpr int dy4[4] = {-1, 0, 1, 0};
-
 void add_particle(Game& game, const Particle& p) {
     if (game.particles.size() < max_particles) game.particles.push_back(p);
 }
@@ -28,13 +25,8 @@ void add_effect(Game& game, const VisualEffect& e) {
 }
 
 std::optional<TileIndex> neighbour(const Game& game, TileIndex tile, int d) {
-    const MapSize size = map_size();
-    const TilePoint p = tile_xy(tile);
-    const int64_t x = static_cast<int64_t>(p.x) + dx4[d];
-    const int64_t y = static_cast<int64_t>(p.y) + dy4[d];
-    if (x < 0 || y < 0 || static_cast<uint64_t>(x) >= size.w || static_cast<uint64_t>(y) >= size.h) return std::nullopt;
-    const TileIndex n = static_cast<TileIndex>(y) * size.w + static_cast<TileIndex>(x);
-    if (n >= game.map.t.size()) return std::nullopt;
+    const std::optional<TileIndex> n = neighbour_tile(tile, static_cast<size_t>(d));
+    if (!n || *n >= game.map.t.size()) return std::nullopt;
     return n;
 }
 

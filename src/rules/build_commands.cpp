@@ -185,20 +185,14 @@ void apply_sell(Game& game, TileRect rect) {
 void apply_steel(Game& game, TileRect rect) {
     bool short_of_gold = false;
     bool any = false;
-    const MapSize size = map_size();
     for_each_tile(game, rect, [&](TileIndex t) {
         Tile& tile = game.map.t[t];
         if (tile.k != TileKind::Earth || tile.o == Side::Hero) return;
-        const TilePoint p = tile_xy(t);
-        constexpr int dx[4] = {0, 1, 0, -1};
-        constexpr int dy[4] = {-1, 0, 1, 0};
         bool beside_own = false;
-        for (int d = 0; d < 4 && !beside_own; ++d) {
-            const int64_t x = static_cast<int64_t>(p.x) + dx[d];
-            const int64_t y = static_cast<int64_t>(p.y) + dy[d];
-            if (x < 0 || y < 0 || static_cast<uint64_t>(x) >= size.w || static_cast<uint64_t>(y) >= size.h) continue;
-            const Tile& n = game.map.t[static_cast<TileIndex>(y) * size.w + static_cast<TileIndex>(x)];
-            beside_own = n.o == game.cur_owner && open_ground(n);
+        for (size_t d = 0; d < orthogonal_dirs.size() && !beside_own; ++d) {
+            const std::optional<TileIndex> n = neighbour_tile(t, d);
+            if (!n) continue;
+            beside_own = game.map.t[*n].o == game.cur_owner && open_ground(game.map.t[*n]);
         }
         if (!beside_own) return;
         const float cost = tile.rf ? 40.0f : 80.0f;

@@ -30,16 +30,9 @@ bool deadly(const Tile& t) {
 }
 
 std::optional<TileIndex> walkable_neighbour(const Game& game, TileIndex tile) {
-    const MapSize size = map_size();
-    const TilePoint p = tile_xy(tile);
-    constexpr int dx[8] = {0, 1, 0, -1, 1, 1, -1, -1};
-    constexpr int dy[8] = {-1, 0, 1, 0, -1, 1, 1, -1};
-    for (int d = 0; d < 8; ++d) {
-        const int64_t x = static_cast<int64_t>(p.x) + dx[d];
-        const int64_t y = static_cast<int64_t>(p.y) + dy[d];
-        if (x < 0 || y < 0 || static_cast<uint64_t>(x) >= size.w || static_cast<uint64_t>(y) >= size.h) continue;
-        const TileIndex n = static_cast<TileIndex>(y) * size.w + static_cast<TileIndex>(x);
-        if (n < game.map.t.size() && is_walkable_tile(game.map.t[n])) return n;
+    for (size_t d = 0; d < step_dirs.size(); ++d) {
+        const std::optional<TileIndex> n = neighbour_tile(tile, d);
+        if (n && *n < game.map.t.size() && is_walkable_tile(game.map.t[*n])) return n;
     }
     return std::nullopt;
 }

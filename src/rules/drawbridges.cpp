@@ -3,7 +3,6 @@
 
 #include "model/feedback.h"
 #include "model/stats.h"
-#include "model/thread_state.h"
 #include "rules/deaths.h"
 #include "world/masters.h"
 
@@ -36,18 +35,11 @@ std::vector<TileIndex> drawbridge_group(std::span<const Tile> tiles, TileIndex t
     std::vector<TileIndex> group{tile};
     if (tile >= tiles.size()) return group;
     const Side owner = tiles[tile].o;
-    const MapSize size = map_size();
-    constexpr int dx[4] = {0, 1, 0, -1};
-    constexpr int dy[4] = {-1, 0, 1, 0};
     for (size_t i = 0; i < group.size(); ++i) {
-        const TilePoint p = tile_xy(group[i]);
-        for (int d = 0; d < 4; ++d) {
-            const int64_t x = static_cast<int64_t>(p.x) + dx[d];
-            const int64_t y = static_cast<int64_t>(p.y) + dy[d];
-            if (x < 0 || y < 0 || static_cast<uint64_t>(x) >= size.w || static_cast<uint64_t>(y) >= size.h) continue;
-            const TileIndex n = static_cast<TileIndex>(y) * size.w + static_cast<TileIndex>(x);
-            if (n >= tiles.size() || tiles[n].k != TileKind::Drawbridge || tiles[n].o != owner) continue;
-            if (std::find(group.begin(), group.end(), n) == group.end()) group.push_back(n);
+        for (size_t d = 0; d < orthogonal_dirs.size(); ++d) {
+            const std::optional<TileIndex> n = neighbour_tile(group[i], d);
+            if (!n || *n >= tiles.size() || tiles[*n].k != TileKind::Drawbridge || tiles[*n].o != owner) continue;
+            if (std::find(group.begin(), group.end(), *n) == group.end()) group.push_back(*n);
         }
     }
     return group;

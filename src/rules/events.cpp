@@ -31,11 +31,9 @@ bool master_floor_near(const Map& map, int32_t r, int32_t x, int32_t y) {
 }
 
 bool beside_kind(const Map& map, int32_t x, int32_t y, TileKind kind) {
-    constexpr int dx[4] = {0, 1, 0, -1};
-    constexpr int dy[4] = {-1, 0, 1, 0};
     const int64_t w = static_cast<int64_t>(map.w), h = static_cast<int64_t>(map.h);
-    for (int d = 0; d < 4; ++d) {
-        const int64_t nx = x + dx[d], ny = y + dy[d];
+    for (const StepDir d : orthogonal_dirs) {
+        const int64_t nx = x + d.dx, ny = y + d.dy;
         if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
         if (map.t[static_cast<size_t>(ny * w + nx)].k == kind) return true;
     }

@@ -260,7 +260,6 @@ void lava_embers(Game& game, float dt) {
 }
 
 void torch_smoke(Game& game, float dt) {
-    static constexpr float offsets[4][2] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};
     std::vector<std::array<float, 3>> points;
     for (const Torch& torch : game.torches) {
         if (torch.wall >= game.map.t.size() || !seen_now(game, torch.wall)) continue;
@@ -268,8 +267,9 @@ void torch_smoke(Game& game, float dt) {
         if (torch.stand) {
             points.push_back({c.x, c.y, 0.62f});
         } else {
-            const float* o = offsets[torch.dir & 3];
-            points.push_back({c.x + 0.58f * o[0], c.y + 0.58f * o[1], 0.72f});
+            const StepDir o = step_dirs[torch.dir & 3];
+            const float ox = static_cast<float>(o.dx), oy = static_cast<float>(o.dy);
+            points.push_back({c.x + 0.58f * ox, c.y + 0.58f * oy, 0.72f});
         }
     }
     for (const auto& [x, y, h] : points) {

@@ -153,11 +153,9 @@ void mark_digging(Game& game, Rival& rival, const RivalTier& tier, Centre c) {
 // ---- 3. gold ----
 
 bool beside_own_ground(const Game& game, int64_t x, int64_t y) {
-    constexpr int dx[4] = {0, 1, 0, -1};
-    constexpr int dy[4] = {-1, 0, 1, 0};
-    for (int d = 0; d < 4; ++d) {
-        if (!on_map(game, x + dx[d], y + dy[d])) continue;
-        const Tile& n = game.map.t[index_of(game, x + dx[d], y + dy[d])];
+    for (const StepDir d : orthogonal_dirs) {
+        if (!on_map(game, x + d.dx, y + d.dy)) continue;
+        const Tile& n = game.map.t[index_of(game, x + d.dx, y + d.dy)];
         if (is_walkable_tile(n) && own(game, n)) return true;
     }
     return false;
@@ -405,10 +403,8 @@ bool is_tower_site(const Game& game, TileIndex tile, int32_t cx, int32_t cy) {
     const TilePoint p = tile_xy(tile);
     const int64_t cheb = std::max(std::abs(static_cast<int64_t>(p.x) - cx), std::abs(static_cast<int64_t>(p.y) - cy));
     if (cheb <= 3) return false;
-    constexpr int dx[4] = {0, 1, 0, -1};
-    constexpr int dy[4] = {-1, 0, 1, 0};
-    for (int d = 0; d < 4; ++d) {
-        const int64_t nx = static_cast<int64_t>(p.x) + dx[d], ny = static_cast<int64_t>(p.y) + dy[d];
+    for (const StepDir d : orthogonal_dirs) {
+        const int64_t nx = static_cast<int64_t>(p.x) + d.dx, ny = static_cast<int64_t>(p.y) + d.dy;
         if (!on_map(game, nx, ny)) continue;
         const Tile& n = game.map.t[index_of(game, nx, ny)];
         if (is_walkable_tile(n) && !own(game, n)) return true;
@@ -427,8 +423,6 @@ std::optional<Path> rival_dig_search(const Game& game, TileIndex start, TilePoin
     std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> open;
     best[start] = 0;
     open.push({0, start});
-    constexpr int dx[4] = {0, 1, 0, -1};
-    constexpr int dy[4] = {-1, 0, 1, 0};
     while (!open.empty()) {
         const auto [cost, tile] = open.top();
         open.pop();
@@ -440,8 +434,8 @@ std::optional<Path> rival_dig_search(const Game& game, TileIndex start, TilePoin
             return path;
         }
         const TilePoint p = tile_xy(tile);
-        for (int d = 0; d < 4; ++d) {
-            const int64_t nx = static_cast<int64_t>(p.x) + dx[d], ny = static_cast<int64_t>(p.y) + dy[d];
+        for (const StepDir d : orthogonal_dirs) {
+            const int64_t nx = static_cast<int64_t>(p.x) + d.dx, ny = static_cast<int64_t>(p.y) + d.dy;
             if (!on_map(game, nx, ny)) continue;
             if (std::max(std::abs(nx - anchor.x), std::abs(ny - anchor.y)) > limit) continue;
             const TileIndex next = index_of(game, nx, ny);
@@ -475,12 +469,10 @@ void mark_rival_tunnel(Game& game, const Path& path) {
         if (is_ore_kind(t.k)) ore.push_back(i);
     }
     // The rest of a vein beside a marked ore tile is worth digging too.
-    constexpr int dx[8] = {0, 1, 0, -1, 1, 1, -1, -1};
-    constexpr int dy[8] = {-1, 0, 1, 0, -1, 1, 1, -1};
     for (TileIndex i : ore) {
         const TilePoint p = tile_xy(i);
-        for (int d = 0; d < 8; ++d) {
-            const int64_t nx = static_cast<int64_t>(p.x) + dx[d], ny = static_cast<int64_t>(p.y) + dy[d];
+        for (const StepDir d : step_dirs) {
+            const int64_t nx = static_cast<int64_t>(p.x) + d.dx, ny = static_cast<int64_t>(p.y) + d.dy;
             if (!on_map(game, nx, ny)) continue;
             const TileIndex n = index_of(game, nx, ny);
             Tile& t = game.map.t[n];

@@ -86,7 +86,6 @@ void build_bridge(Game& game, int32_t x0, int32_t y0, int32_t x1, int32_t y1, bo
     const float wood_per_water = drawbridge ? 4.0f : 2.0f;
     TileRect r = clamp_rect_to_map(x0, y0, x1, y1, game.map);
     const int64_t w = static_cast<int64_t>(game.map.w), h = static_cast<int64_t>(game.map.h);
-    static constexpr int dirs[4][2] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};
     bool short_of_gold = false, short_of_wood = false, any_liquid = false;
     uint32_t built_total = 0;
     while (true) {
@@ -97,8 +96,8 @@ void build_bridge(Game& game, int32_t x0, int32_t y0, int32_t x1, int32_t y1, bo
                 const Tile& t = game.map.t[static_cast<size_t>(y) * game.map.w + static_cast<size_t>(x)];
                 if (t.k != TileKind::Water && t.k != TileKind::Lava) continue;
                 any_liquid = true;
-                for (const auto& d : dirs) {
-                    int64_t nx = x + d[0], ny = y + d[1];
+                for (const StepDir d : orthogonal_dirs) {
+                    int64_t nx = x + d.dx, ny = y + d.dy;
                     if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
                     const Tile& n = game.map.t[static_cast<size_t>(ny * w + nx)];
                     if (n.o == game.cur_owner && standable(n)) {

@@ -37,16 +37,9 @@ bool in_danger(const Game& game, TileIndex tile) {
 }
 
 bool own_neighbour(const Game& game, TileIndex tile) {
-    const MapSize size = map_size();
-    const TilePoint p = tile_xy(tile);
-    constexpr int dx[4] = {0, 1, 0, -1};
-    constexpr int dy[4] = {-1, 0, 1, 0};
-    for (int d = 0; d < 4; ++d) {
-        const int64_t nx = static_cast<int64_t>(p.x) + dx[d];
-        const int64_t ny = static_cast<int64_t>(p.y) + dy[d];
-        if (nx < 0 || ny < 0 || static_cast<uint64_t>(nx) >= size.w || static_cast<uint64_t>(ny) >= size.h) continue;
-        const TileIndex n = static_cast<TileIndex>(ny) * size.w + static_cast<TileIndex>(nx);
-        if (n < game.map.t.size() && game.map.t[n].o == game.cur_owner) return true;
+    for (size_t d = 0; d < orthogonal_dirs.size(); ++d) {
+        const std::optional<TileIndex> n = neighbour_tile(tile, d);
+        if (n && *n < game.map.t.size() && game.map.t[*n].o == game.cur_owner) return true;
     }
     return false;
 }

@@ -413,16 +413,10 @@ void upgrade(Game& game, Tower& tower, TowerKind kind) {
 
 // Units on a new tower's tile step to the first walkable neighbour.
 void clear_tower_tile(Game& game, TileIndex tile) {
-    const TilePoint p = tile_xy(tile);
-    constexpr int dx[8] = {0, 1, 0, -1, 1, 1, -1, -1};
-    constexpr int dy[8] = {-1, 0, 1, 0, -1, 1, 1, -1};
     std::optional<TileIndex> free;
-    for (int d = 0; d < 8 && !free; ++d) {
-        const int64_t x = static_cast<int64_t>(p.x) + dx[d];
-        const int64_t y = static_cast<int64_t>(p.y) + dy[d];
-        if (!on_map(x, y)) continue;
-        const TileIndex n = static_cast<TileIndex>(y) * map_size().w + static_cast<TileIndex>(x);
-        if (n < game.map.t.size() && is_walkable_tile(game.map.t[n])) free = n;
+    for (size_t d = 0; d < step_dirs.size() && !free; ++d) {
+        const std::optional<TileIndex> n = neighbour_tile(tile, d);
+        if (n && *n < game.map.t.size() && is_walkable_tile(game.map.t[*n])) free = n;
     }
     if (!free) return;
     const MapPoint c = tile_center(*free);

@@ -61,11 +61,9 @@ bool within_ten(TilePoint a, TilePoint b) {
 bool faces_someone_else(const Game& game, int64_t x, int64_t y) {
     const int64_t w = static_cast<int64_t>(game.map.w);
     const int64_t h = static_cast<int64_t>(game.map.h);
-    constexpr int64_t dx[4] = {0, 1, 0, -1};
-    constexpr int64_t dy[4] = {-1, 0, 1, 0};
-    for (int d = 0; d < 4; ++d) {
-        const int64_t nx = x + dx[d];
-        const int64_t ny = y + dy[d];
+    for (const StepDir d : orthogonal_dirs) {
+        const int64_t nx = x + d.dx;
+        const int64_t ny = y + d.dy;
         if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
         if (game.map.t[static_cast<size_t>(ny * w + nx)].o != game.cur_owner) return true;
     }

@@ -4,7 +4,6 @@
 
 #include "model/feedback.h"
 #include "model/stats.h"
-#include "model/thread_state.h"
 #include "rules/bridges.h"
 #include "rules/movement.h"
 #include "rules/tile_changes.h"
@@ -136,17 +135,10 @@ void remove_plans_on(Game& game, TileIndex tile) {
 
 // Units on a tile that turns into a wall step to the first open neighbour, if there is one.
 void move_units_off(Game& game, TileIndex tile) {
-    const MapSize size = map_size();
-    const TilePoint p = tile_xy(tile);
-    constexpr int dx[8] = {0, 1, 0, -1, 1, 1, -1, -1};
-    constexpr int dy[8] = {-1, 0, 1, 0, -1, 1, 1, -1};
     std::optional<TileIndex> escape;
-    for (int d = 0; d < 8 && !escape; ++d) {
-        const int64_t x = static_cast<int64_t>(p.x) + dx[d];
-        const int64_t y = static_cast<int64_t>(p.y) + dy[d];
-        if (x < 0 || y < 0 || static_cast<uint64_t>(x) >= size.w || static_cast<uint64_t>(y) >= size.h) continue;
-        const TileIndex n = static_cast<TileIndex>(y) * size.w + static_cast<TileIndex>(x);
-        if (n < game.map.t.size() && is_walkable_tile(game.map.t[n])) escape = n;
+    for (size_t d = 0; d < step_dirs.size() && !escape; ++d) {
+        const std::optional<TileIndex> n = neighbour_tile(tile, d);
+        if (n && *n < game.map.t.size() && is_walkable_tile(game.map.t[*n])) escape = n;
     }
     if (!escape) return;
     const MapPoint c = tile_center(*escape);
@@ -160,15 +152,8 @@ void move_units_off(Game& game, TileIndex tile) {
 
 // The lit face of a wall torch: its wall tile moved one step in its direction.
 std::optional<TileIndex> torch_face(const Torch& torch) {
-    const MapSize size = map_size();
-    const TilePoint p = tile_xy(torch.wall);
-    constexpr int dx[4] = {0, 1, 0, -1};
-    constexpr int dy[4] = {-1, 0, 1, 0};
     if (torch.dir > 3) return std::nullopt;
-    const int64_t x = static_cast<int64_t>(p.x) + dx[torch.dir];
-    const int64_t y = static_cast<int64_t>(p.y) + dy[torch.dir];
-    if (x < 0 || y < 0 || static_cast<uint64_t>(x) >= size.w || static_cast<uint64_t>(y) >= size.h) return std::nullopt;
-    return static_cast<TileIndex>(y) * size.w + static_cast<TileIndex>(x);
+    return neighbour_tile(torch.wall, torch.dir);
 }
 
 void finish_wall(Game& game, Ent& unit, TileIndex t) {

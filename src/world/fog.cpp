@@ -86,8 +86,6 @@ public:
 
     void flood(const Map& map, const Area& a, const Rect& base, Source src, std::vector<uint8_t>& seen) {
         ++stamp_;
-        static constexpr int32_t dxs[8] = {0, 1, 0, -1, 1, 1, -1, -1};
-        static constexpr int32_t dys[8] = {-1, 0, 1, 0, -1, 1, 1, -1};
         const int32_t sx = static_cast<int32_t>(src.tile % static_cast<size_t>(a.w));
         const int32_t sy = static_cast<int32_t>(src.tile / static_cast<size_t>(a.w));
         const bool inside_base = base.contains(sx, sy);
@@ -101,9 +99,9 @@ public:
             if (t != src.tile && kind_in(map.t[t].k, sight_stopping_kinds)) continue;
             const int32_t x = static_cast<int32_t>(t % static_cast<size_t>(a.w));
             const int32_t y = static_cast<int32_t>(t / static_cast<size_t>(a.w));
-            for (int dir = 0; dir < 8; ++dir) {
-                const int32_t nx = x + dxs[dir];
-                const int32_t ny = y + dys[dir];
+            for (const StepDir dir : step_dirs) {
+                const int32_t nx = x + dir.dx;
+                const int32_t ny = y + dir.dy;
                 if (!a.on_map(nx, ny)) continue;
                 if (inside_base && !base.contains(nx, ny)) continue;
                 const size_t ni = a.index(nx, ny);

@@ -54,17 +54,11 @@ bool approachable(TileKind k) {
            k == TileKind::Diamond || k == TileKind::Steel;
 }
 
-struct Direction {
-    int32_t dx;
-    int32_t dy;
-};
-constexpr Direction outward[4] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};
-
 void open_gates(Grid& g, const FortPlan& plan, int32_t x1, int32_t y1, int32_t cx, int32_t cy) {
     for (uint64_t side : plan.gates) {
         // No plan names a fifth side; a document that does is ignored rather than trusted.
         if (side > 3) continue;
-        const Direction d = outward[side];
+        const StepDir d = step_dirs[side];
         for (int32_t i = -1; i <= 1; ++i) {
             int32_t ox = 0;
             int32_t oy = 0;

@@ -17,13 +17,6 @@
 namespace bm {
 namespace {
 
-struct Dir {
-    int32_t dx;
-    int32_t dy;
-};
-// North, east, south, west: the order of every neighbour test here, and the torch `dir`.
-constexpr Dir four[4] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};
-
 constexpr uint64_t solid_kinds = kind_bit(TileKind::Rock) | kind_bit(TileKind::Earth) | kind_bit(TileKind::Gold) |
                                  kind_bit(TileKind::Silver) | kind_bit(TileKind::Ruby) |
                                  kind_bit(TileKind::Diamond) | kind_bit(TileKind::Steel);
@@ -77,8 +70,8 @@ float tower_full_hp(const Tower& t) {
 MapPoint torch_position(const Torch& torch) {
     MapPoint p = tile_center(torch.wall);
     if (!torch.stand && torch.dir < 4) {
-        p.x += 0.58f * static_cast<float>(four[torch.dir].dx);
-        p.y += 0.58f * static_cast<float>(four[torch.dir].dy);
+        p.x += 0.58f * static_cast<float>(step_dirs[torch.dir].dx);
+        p.y += 0.58f * static_cast<float>(step_dirs[torch.dir].dy);
     }
     return p;
 }
@@ -100,7 +93,7 @@ std::optional<TileIndex> marked_dig_tile_near(std::span<const Tile> tiles, TileI
     const Area a = current_area();
     const TilePoint p = tile_xy(tile);
     std::optional<TileIndex> free;
-    for (const Dir d : four) {
+    for (const StepDir d : orthogonal_dirs) {
         const int32_t x = p.x + d.dx;
         const int32_t y = p.y + d.dy;
         if (!a.on_map(x, y)) continue;
@@ -116,7 +109,7 @@ std::optional<TileIndex> marked_dig_tile_near(std::span<const Tile> tiles, TileI
 std::optional<TileIndex> adjacent_wall_plan(const Game& game, TileIndex tile, uint32_t key) {
     const Area a = current_area();
     const TilePoint p = tile_xy(tile);
-    for (const Dir d : four) {
+    for (const StepDir d : orthogonal_dirs) {
         const int32_t x = p.x + d.dx;
         const int32_t y = p.y + d.dy;
         if (!a.on_map(x, y)) continue;
@@ -134,7 +127,7 @@ std::optional<TileIndex> reinforceable_wall_near(const Game& game, TileIndex til
     if (game.map.t[tile].o != game.cur_owner) return std::nullopt;
     const Area a = current_area();
     const TilePoint p = tile_xy(tile);
-    for (const Dir d : four) {
+    for (const StepDir d : orthogonal_dirs) {
         const int32_t x = p.x + d.dx;
         const int32_t y = p.y + d.dy;
         if (!a.on_map(x, y)) continue;
@@ -302,8 +295,8 @@ void place_torches(Game& game, TileIndex tile) {
     const TilePoint p = tile_xy(tile);
     const std::vector<Tile>& tiles = game.map.t;
     for (uint64_t d = 0; d < 4; ++d) {
-        const int32_t x = p.x + four[d].dx;
-        const int32_t y = p.y + four[d].dy;
+        const int32_t x = p.x + step_dirs[d].dx;
+        const int32_t y = p.y + step_dirs[d].dy;
         if (!a.on_map(x, y)) continue;
         const TileIndex wall = a.index(x, y);
         if (!kind_in(tiles[wall].k, solid_kinds)) continue;

@@ -13,10 +13,6 @@ namespace bm {
 
 namespace {
 
-// Neighbours in the order N, E, S, W, NE, SE, SW, NW; the first four are straight.
-constexpr int step_dx[8] = {0, 1, 0, -1, 1, 1, -1, -1};
-constexpr int step_dy[8] = {-1, 0, 1, 0, -1, 1, 1, -1};
-
 // The dearest single step is a straight step into Steel (3000); every open entry's cost lies
 // within that of the cost being settled, so a ring of buckets one power of two larger holds them.
 constexpr uint32_t max_step = 3000;
@@ -224,8 +220,8 @@ bool run_search(Path& out, const Grid& g, const SearchSetup& setup, TileIndex st
                 }
             } else {
                 for (int d = 0; d < 8; ++d) {
-                    const uint32_t nx = x + static_cast<uint32_t>(step_dx[d]);  // wraps to a huge value below 0
-                    const uint32_t ny = y + static_cast<uint32_t>(step_dy[d]);
+                    const uint32_t nx = x + static_cast<uint32_t>(step_dirs[d].dx);  // wraps to a huge value below 0
+                    const uint32_t ny = y + static_cast<uint32_t>(step_dirs[d].dy);
                     valid[d] = nx < w && ny < h;
                     if (!valid[d]) continue;
                     nb[d] = ny * w + nx;

@@ -116,18 +116,18 @@ void clear_tile(Tile& t) {
 // Generation makes no draws here; a unit with no walkable neighbour is taken off the map
 // quietly, since nothing of the match has happened yet that a death could pay or report.
 void move_units_off_closed_ground(Game& game, const std::vector<uint8_t>& changed) {
-    static constexpr int32_t dxs[8] = {0, 1, 0, -1, 1, 1, -1, -1};
-    static constexpr int32_t dys[8] = {-1, 0, 1, 0, -1, 1, 1, -1};
     for (Ent& e : game.ents) {
         if (!e.alive || e.held || is_flyer(e.kind)) continue;
         const TileIndex i = tile_at(e.x, e.y);
         if (!changed[i] || is_walkable_tile(game.map.t[i])) continue;
         const TilePoint p = tile_xy(i);
         bool moved = false;
-        for (int d = 0; d < 8 && !moved; ++d) {
-            if (!walkable_at(game.map.t, p.x + dxs[d], p.y + dys[d])) continue;
-            e.x = static_cast<float>(p.x + dxs[d]) + 0.5f;
-            e.y = static_cast<float>(p.y + dys[d]) + 0.5f;
+        for (size_t d = 0; d < step_dirs.size() && !moved; ++d) {
+            const int32_t x = p.x + step_dirs[d].dx;
+            const int32_t y = p.y + step_dirs[d].dy;
+            if (!walkable_at(game.map.t, x, y)) continue;
+            e.x = static_cast<float>(x) + 0.5f;
+            e.y = static_cast<float>(y) + 0.5f;
             e.path.clear();
             moved = true;
         }

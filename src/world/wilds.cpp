@@ -222,16 +222,14 @@ void carve_caves(Game& game, XorShift32& rng, const Area& a, const std::vector<u
             clear_open(t);
         }
 
-        constexpr int32_t nx[4] = {0, 1, 0, -1};
-        constexpr int32_t ny[4] = {-1, 0, 1, 0};
         int64_t sum_x = 0;
         int64_t sum_y = 0;
         for (const auto& [x, y] : listed) {
             sum_x += x;
             sum_y += y;
-            for (int d = 0; d < 4; ++d) {
-                const int32_t x2 = x + nx[d];
-                const int32_t y2 = y + ny[d];
+            for (const StepDir d : orthogonal_dirs) {
+                const int32_t x2 = x + d.dx;
+                const int32_t y2 = y + d.dy;
                 if (!a.on_map(x2, y2) || keep[a.index(x2, y2)]) continue;
                 Tile& t = game.map.t[a.index(x2, y2)];
                 if (t.k != TileKind::Earth) continue;

@@ -76,6 +76,25 @@ TEST_F(TileQueries, AdjacencyIsOrthogonalOnly) {
     }
 }
 
+TEST_F(TileQueries, NeighbourTileStepsInSearchOrderAndStaysOnTheMap) {
+    set_map_size(5, 3);
+    // From the middle every step lands, in the order N, E, S, W, NE, SE, SW, NW.
+    const TilePoint around[8] = {{2, 0}, {3, 1}, {2, 2}, {1, 1}, {3, 0}, {3, 2}, {1, 2}, {1, 0}};
+    for (size_t d = 0; d < step_dirs.size(); ++d) {
+        EXPECT_EQ(neighbour_tile(at(2, 1), d), std::optional<TileIndex>(at(around[d].x, around[d].y))) << d;
+    }
+    // At the edges a step off the map finds nothing rather than the next or previous row.
+    struct Case {
+        TilePoint from;
+        size_t dir;
+    };
+    const Case off_map[] = {{{0, 0}, 0}, {{0, 0}, 3}, {{0, 0}, 7}, {{4, 0}, 1}, {{4, 1}, 5}, {{0, 2}, 2}, {{0, 1}, 6}};
+    for (const Case& c : off_map) {
+        EXPECT_EQ(neighbour_tile(at(c.from.x, c.from.y), c.dir), std::nullopt)
+            << c.from.x << "," << c.from.y << " step " << c.dir;
+    }
+}
+
 TEST_F(TileQueries, AdjacentCorePrefersNorthAndChecksTheOwner) {
     auto tiles = grid({".C.", "C.c", "..."});
     EXPECT_EQ(adjacent_core(tiles, at(1, 1), Side::Player), at(1, 0));  // north before west
