@@ -11,7 +11,7 @@
 #include "rules/combat.h"
 #include "rules/creature_traits.h"
 #include "rules/cores.h"
-#include "rules/hero_specialists.h"
+#include "rules/hero_powers.h"
 #include "rules/movement.h"
 #include "rules/tower_attacks.h"
 #include "world/masters.h"

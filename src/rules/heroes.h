@@ -11,7 +11,7 @@
 namespace bm {
 
 // One step of a hero (alive, free, not a prisoner), under whichever master acts: the boss's and
-// the specialists' own deeds first, then choosing targets every half second, fighting on a leash,
+// the deeds of the heroes with powers first, then choosing targets every half second, fighting on a leash,
 // guarding, patrolling, tearing down bridges and marching on the player's Core through its
 // waypoint. `dt` is the hero's step length in seconds.
 void hero_step(Game& game, Ent& unit, float dt);

@@ -9,7 +9,7 @@
 #include "model/unit_kinds.h"
 #include "model/units.h"
 #include "rules/creature_traits.h"
-#include "rules/hero_specialists.h"
+#include "rules/hero_powers.h"
 #include "rules/power.h"
 #include "world/paths.h"
 

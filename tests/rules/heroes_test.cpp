@@ -12,19 +12,7 @@ namespace {
 
 using test::Match;
 
-// A hero out of the unit list, as the unit step hands it over.
-Ent hero_at(UnitKind kind, float x, float y) {
-    Ent e;
-    e.id = 500;
-    e.kind = kind;
-    e.hero = true;
-    e.side = hero_side;
-    e.x = x;
-    e.y = y;
-    e.max_hp = e.hp = unit_kind_info(kind).hp;
-    e.repath = 1.0f;  // no path search in the step under test
-    return e;
-}
+Ent hero_at(UnitKind kind, float x, float y) { return test::hero_at(kind, x, y, 1.0f); }  // no path search under test
 
 Tower tower_at(uint32_t id, TileIndex tile) {
     Tower t;

@@ -7,6 +7,7 @@
 
 #include "model/game.h"
 #include "model/thread_state.h"
+#include "model/unit_kinds.h"
 
 namespace bm::test {
 
@@ -49,5 +50,19 @@ struct Match {
         return std::any_of(game.sounds.begin(), game.sounds.end(), [&](const SoundCue& s) { return s.sound == sound; });
     }
 };
+
+// A hero out of the unit list, as the unit step hands it over; `repath` holds off its next path search.
+inline Ent hero_at(UnitKind kind, float x, float y, float repath) {
+    Ent e;
+    e.id = 500;
+    e.kind = kind;
+    e.hero = true;
+    e.side = hero_side;
+    e.x = x;
+    e.y = y;
+    e.max_hp = e.hp = unit_kind_info(kind).hp;
+    e.repath = repath;
+    return e;
+}
 
 }  // namespace bm::test

@@ -1,6 +1,6 @@
-// hero_specialists: what some heroes do before the common hero behaviour: the bosses' abilities,
+// hero_powers: what some heroes do before the common hero behaviour: the bosses' abilities,
 // the Thief's theft, the Ranger's snares and the Inquisitor's conversions.
-#include "rules/hero_specialists.h"
+#include "rules/hero_powers.h"
 
 #include "base/numeric.h"
 #include "base/rng.h"

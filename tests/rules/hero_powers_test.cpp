@@ -1,5 +1,5 @@
-// Tests of the specialists among the heroes: bosses, thieves, rangers and inquisitors.
-#include "rules/hero_specialists.h"
+// Tests of the heroes with powers of their own: bosses, thieves, rangers and inquisitors.
+#include "rules/hero_powers.h"
 
 #include "model/unit_kinds.h"
 #include "rules_fixture.h"
@@ -12,18 +12,7 @@ namespace {
 
 using test::Match;
 
-Ent hero_at(UnitKind kind, float x, float y) {
-    Ent e;
-    e.id = 500;
-    e.kind = kind;
-    e.hero = true;
-    e.side = hero_side;
-    e.x = x;
-    e.y = y;
-    e.max_hp = e.hp = unit_kind_info(kind).hp;
-    e.repath = 5.0f;
-    return e;
-}
+Ent hero_at(UnitKind kind, float x, float y) { return test::hero_at(kind, x, y, 5.0f); }
 
 TEST(StealTreasuryGold, TakesWholePiecesFromTheMasterAndTheTile) {
     Match m(10, 10);

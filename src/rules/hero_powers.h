@@ -1,4 +1,4 @@
-// hero_specialists: what some heroes do before the common hero behaviour: the bosses' abilities,
+// hero_powers: what some heroes do before the common hero behaviour: the bosses' abilities,
 // the Thief's theft, the Ranger's snares and the Inquisitor's conversions.
 #pragma once
 
