@@ -5,6 +5,7 @@
 #include "model/thread_state.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <cmath>
 
@@ -16,17 +17,58 @@ struct Axis {
     float s = 0.0f;     // smoothed weight of the upper corner
 };
 
+// floor for the common finite range without a library call; the same value as std::floor.
+float floor_of(float v) {
+    if (!(v > -8388608.0f && v < 8388608.0f)) return std::floor(v);
+    const float truncated = static_cast<float>(static_cast<int32_t>(v));
+    return truncated > v ? truncated - 1.0f : truncated;
+}
+
 Axis lattice_axis(float v) {
-    const float f = std::floor(v);
+    const float f = floor_of(v);
     const float t = v - f;
     return Axis{static_cast<uint32_t>(to_i32(f)), (3.0f - (t + t)) * (t * t)};
 }
 
-float corner_value(uint32_t cx, uint32_t cy, uint32_t cz, uint32_t salt_term) {
-    uint32_t h = (cx * 374761393u) ^ (cy * 668265263u) ^ (cz * 2147483647u) ^ salt_term;
-    h = h ^ (h >> 13);
-    h = h * 1274126177u;
-    return static_cast<float>((h >> 16) ^ (h & 0xFFFFu)) / 32767.5f - 1.0f;
+// The eight corners of one lattice cell: each corner's hash before the salt and its weight.
+// The salts of one point share them, so noise_offset computes the cell once per scale.
+struct LatticeCell {
+    std::array<uint32_t, 8> hash{};
+    std::array<float, 8> weight{};
+};
+
+LatticeCell lattice_cell(Vec3 p) {
+    const Axis ax = lattice_axis(p.x);
+    const Axis ay = lattice_axis(p.y);
+    const Axis az = lattice_axis(p.z);
+    const uint32_t hx[2] = {ax.cell * 374761393u, (ax.cell + 1u) * 374761393u};
+    const uint32_t hy[2] = {ay.cell * 668265263u, (ay.cell + 1u) * 668265263u};
+    const uint32_t hz[2] = {az.cell * 2147483647u, (az.cell + 1u) * 2147483647u};
+    const float wx[2] = {1.0f - ax.s, ax.s};
+    const float wy[2] = {1.0f - ay.s, ay.s};
+    const float wz[2] = {1.0f - az.s, az.s};
+    LatticeCell cell;
+    for (uint32_t corner = 0; corner < 8; ++corner) {
+        const uint32_t dx = corner & 1u, dy = (corner >> 1) & 1u, dz = (corner >> 2) & 1u;
+        cell.hash[corner] = hx[dx] ^ hy[dy] ^ hz[dz];
+        cell.weight[corner] = (wx[dx] * wy[dy]) * wz[dz];
+    }
+    return cell;
+}
+
+float cell_noise(const LatticeCell& cell, uint32_t salt) {
+    const uint32_t salt_term = salt * 2246822519u;
+    std::array<float, 8> value{};
+    for (size_t corner = 0; corner < 8; ++corner) {
+        uint32_t h = cell.hash[corner] ^ salt_term;
+        h = h ^ (h >> 13);
+        h = h * 1274126177u;
+        value[corner] = static_cast<float>((h >> 16) ^ (h & 0xFFFFu)) / 32767.5f - 1.0f;
+    }
+    // Summed in corner order: the order is part of the result.
+    float sum = 0.0f;
+    for (size_t corner = 0; corner < 8; ++corner) sum += value[corner] * cell.weight[corner];
+    return sum;
 }
 
 // Sample values sit at tile centres; both samplers share this part and differ only in the
@@ -53,31 +95,16 @@ float bilinear(std::span<const float> grid, uint64_t w, uint64_t h, float x, flo
 
 }  // namespace
 
-float value_noise_3d(Vec3 p, uint32_t salt) {
-    const Axis ax = lattice_axis(p.x);
-    const Axis ay = lattice_axis(p.y);
-    const Axis az = lattice_axis(p.z);
-    const uint32_t salt_term = salt * 2246822519u;
-    const float wx[2] = {1.0f - ax.s, ax.s};
-    const float wy[2] = {1.0f - ay.s, ay.s};
-    const float wz[2] = {1.0f - az.s, az.s};
-    float sum = 0.0f;
-    for (uint32_t corner = 0; corner < 8; ++corner) {
-        const uint32_t dx = corner & 1u, dy = (corner >> 1) & 1u, dz = (corner >> 2) & 1u;
-        const float v = corner_value(ax.cell + dx, ay.cell + dy, az.cell + dz, salt_term);
-        sum += v * ((wx[dx] * wy[dy]) * wz[dz]);
-    }
-    return sum;
-}
+float value_noise_3d(Vec3 p, uint32_t salt) { return cell_noise(lattice_cell(p), salt); }
 
 Vec3 noise_offset(Vec3 p) {
-    const Vec3 a{2.3f * p.x, 2.3f * p.y, 2.3f * p.z};
-    const Vec3 b{5.1f * p.x, 5.1f * p.y, 5.1f * p.z};
+    const LatticeCell a = lattice_cell(Vec3{2.3f * p.x, 2.3f * p.y, 2.3f * p.z});
+    const LatticeCell b = lattice_cell(Vec3{5.1f * p.x, 5.1f * p.y, 5.1f * p.z});
     Vec3 r;
-    r.x = (value_noise_3d(b, 11) * 0.35f + value_noise_3d(a, 1)) * 0.11f;
+    r.x = (cell_noise(b, 11) * 0.35f + cell_noise(a, 1)) * 0.11f;
     // Floor points stay on the floor; a NaN y is not below 0.01 and takes the vertical branch.
-    if (!(p.y < 0.01f)) r.y = ((value_noise_3d(b, 12) * 0.35f + value_noise_3d(a, 2)) * 0.6f) * 0.11f;
-    r.z = (value_noise_3d(b, 13) * 0.35f + value_noise_3d(a, 3)) * 0.11f;
+    if (!(p.y < 0.01f)) r.y = ((cell_noise(b, 12) * 0.35f + cell_noise(a, 2)) * 0.6f) * 0.11f;
+    r.z = (cell_noise(b, 13) * 0.35f + cell_noise(a, 3)) * 0.11f;
     return r;
 }
 
