@@ -76,6 +76,7 @@ void push_grid_vertex(MeshData& mesh, Vec3 position, Vec3 normal, uint32_t colou
 void push_tile_outline(MeshData& mesh, std::span<const Tile> tiles, int32_t tile_x, int32_t tile_y,
                        uint64_t n, float line_scale, float lift, uint32_t fill_colour, uint32_t line_colour) {
     assert(n >= 1);
+    assert(tiles.size() == map_size().w * map_size().h);  // the whole map, as every caller passes
     const float x = static_cast<float>(tile_x);
     const float y = static_cast<float>(tile_y);
     const float count = static_cast<float>(n);
