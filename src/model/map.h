@@ -134,9 +134,16 @@ inline constexpr uint64_t sight_blocking_kinds =
 inline constexpr uint64_t ore_kinds = kind_bit(TileKind::Gold) | kind_bit(TileKind::Silver) |
                                       kind_bit(TileKind::Ruby) | kind_bit(TileKind::Diamond);
 
+// Kinds that stand as a full block in the world mesh; the neighbour tests of walls and outlines.
+inline constexpr uint64_t solid_kinds = kind_bit(TileKind::Rock) | kind_bit(TileKind::Earth) |
+                                        kind_bit(TileKind::Gold) | kind_bit(TileKind::Silver) |
+                                        kind_bit(TileKind::Ruby) | kind_bit(TileKind::Diamond) |
+                                        kind_bit(TileKind::Steel);
+
 constexpr bool kind_in(TileKind k, uint64_t set) { return (set & kind_bit(k)) != 0; }
 constexpr bool is_open_kind(TileKind k) { return kind_in(k, open_kinds); }
 constexpr bool is_ore_kind(TileKind k) { return kind_in(k, ore_kinds); }
+constexpr bool is_solid_kind(TileKind k) { return kind_in(k, solid_kinds); }
 
 // Bit 0 of `rs` on a Door or Drawbridge: door locked, drawbridge raised.
 inline constexpr uint8_t rs_closed_bit = 1;

@@ -1,4 +1,4 @@
-// thread_state: the two thread-local values the rules name: the current map size and the acting side.
+// thread_state: the per-thread values: the current map size, the acting side and the season cache.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +16,7 @@ struct MapSize {
 namespace detail {
 inline thread_local MapSize current_map_size{};
 inline thread_local uint8_t current_acting_side = 0;
+inline thread_local uint8_t cached_season = 255;
 }  // namespace detail
 
 // The current map size; a thread that never set one gets 64 x 64, which is then recorded as set.
@@ -54,6 +55,25 @@ public:
     ~ScopedCurrentSide() { set_current_side(saved_); }
     ScopedCurrentSide(const ScopedCurrentSide&) = delete;
     ScopedCurrentSide& operator=(const ScopedCurrentSide&) = delete;
+
+private:
+    uint8_t saved_;
+};
+
+// The season cache: 255 until this thread has read the calendar, then the season 0, 1 or 2.
+// The view reads the date once per thread; a program left running keeps its starting season.
+inline constexpr uint8_t season_unread = 255;
+inline uint8_t cached_season() { return detail::cached_season; }
+inline void set_cached_season(uint8_t season) { detail::cached_season = season; }
+
+// Pins the season for a scope (tests and screenshots must not depend on today's date), or with
+// season_unread makes the next read take the clock; puts the previous value back at its end.
+class ScopedSeason {
+public:
+    explicit ScopedSeason(uint8_t season) : saved_(detail::cached_season) { set_cached_season(season); }
+    ~ScopedSeason() { set_cached_season(saved_); }
+    ScopedSeason(const ScopedSeason&) = delete;
+    ScopedSeason& operator=(const ScopedSeason&) = delete;
 
 private:
     uint8_t saved_;

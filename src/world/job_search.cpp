@@ -17,10 +17,6 @@
 namespace bm {
 namespace {
 
-constexpr uint64_t solid_kinds = kind_bit(TileKind::Rock) | kind_bit(TileKind::Earth) | kind_bit(TileKind::Gold) |
-                                 kind_bit(TileKind::Silver) | kind_bit(TileKind::Ruby) |
-                                 kind_bit(TileKind::Diamond) | kind_bit(TileKind::Steel);
-
 constexpr uint64_t torch_floor_kinds =
     kind_bit(TileKind::Floor) | kind_bit(TileKind::Training) | kind_bit(TileKind::Library) |
     kind_bit(TileKind::Torture) | kind_bit(TileKind::Temple) | kind_bit(TileKind::Prison) |

@@ -16,10 +16,6 @@
 namespace bm {
 namespace {
 
-constexpr uint64_t solid_kinds = kind_bit(TileKind::Rock) | kind_bit(TileKind::Earth) | kind_bit(TileKind::Gold) |
-                                 kind_bit(TileKind::Silver) | kind_bit(TileKind::Ruby) |
-                                 kind_bit(TileKind::Diamond) | kind_bit(TileKind::Steel);
-
 constexpr uint64_t carvable_kinds = kind_bit(TileKind::Earth) | kind_bit(TileKind::Gold) |
                                     kind_bit(TileKind::Silver) | kind_bit(TileKind::Ruby) |
                                     kind_bit(TileKind::Diamond);
