@@ -87,20 +87,20 @@ TEST(AtlasRooms, RivalFloorsShareTheirPattern) {
     EXPECT_GT(stud_count, 0);
 }
 
-// Specks are tested before the stone blocks, so some land on stones.
-TEST(AtlasRooms, GroveSpecksAppearInsideStonesToo) {
-    int specks_on_stone = 0;
+// Glowing dots are tested before the stone blocks, so some land on stones.
+TEST(AtlasRooms, GroveGlowDotsAppearInsideStonesToo) {
+    int glow_dots_on_stone = 0;
     for (int32_t v = 0; v < 4; ++v) {
         const uint32_t s = variant_salt(static_cast<uint32_t>(v));
         for (int32_t y = 0; y < 16; ++y)
             for (int32_t x = 0; x < 16; ++x) {
                 const Color c = atlas_pixel(216 + v, x, y);
-                const bool speck = c == rgba(150, 255, 220) || c == rgba(200, 150, 255);
+                const bool glow_dot = c == rgba(150, 255, 220) || c == rgba(200, 150, 255);
                 const bool stone = fold32(lattice_hash(x / 3, y / 3, s + 0x42292A5Eu)) % 5 >= 3;
-                if (speck && stone) ++specks_on_stone;
+                if (glow_dot && stone) ++glow_dots_on_stone;
             }
     }
-    EXPECT_GT(specks_on_stone, 0);
+    EXPECT_GT(glow_dots_on_stone, 0);
 }
 
 }  // namespace

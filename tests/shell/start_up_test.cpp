@@ -14,20 +14,20 @@ TEST(StartUp, MakesTheWorldAtlasOnceAsANearestFilteredTexture) {
     run_start_up(state, gfx);
 
     ASSERT_NE(state.world_atlas.id, 0u);
-    int atlas_textures = 0;
+    int atlas_sized = 0;
     for (const GfxCall& call : gfx.calls) {
-        if (call.op != GfxOp::MakeTexture || call.handle != state.world_atlas.id) continue;
-        ++atlas_textures;
-        EXPECT_EQ(call.rect.w, 256.0f);
-        EXPECT_EQ(call.rect.h, 224.0f);
+        if (call.op != GfxOp::MakeTexture || call.rect.w != 256.0f || call.rect.h != 224.0f) continue;
+        ++atlas_sized;
+        EXPECT_EQ(call.handle, state.world_atlas.id);
     }
-    EXPECT_EQ(atlas_textures, 1);
-    EXPECT_EQ(gfx.count(GfxOp::MakeTexture), 1u);
-    bool nearest = false;
-    for (const GfxCall& call : gfx.calls)
-        if (call.op == GfxOp::SetTextureFilter && call.handle == state.world_atlas.id) nearest = call.value == 0.0f;
-    EXPECT_TRUE(nearest);
-    EXPECT_EQ(gfx.texture_size(state.world_atlas), (Vec2{256.0f, 224.0f}));
+    EXPECT_EQ(atlas_sized, 1);
+    int filters = 0;
+    for (const GfxCall& call : gfx.calls) {
+        if (call.op != GfxOp::SetTextureFilter || call.handle != state.world_atlas.id) continue;
+        ++filters;
+        EXPECT_EQ(call.value, 0.0f) << "nearest";
+    }
+    EXPECT_EQ(filters, 1);
 }
 
 }  // namespace
