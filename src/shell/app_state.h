@@ -9,6 +9,7 @@
 
 #include "audio/engine.h"
 #include "audio/speech.h"
+#include "gfx/mesh.h"
 #include "shell/audio_output.h"
 
 namespace bm {
@@ -49,6 +50,10 @@ struct AppState {
 
     // Asked of the window layer after each frame: touches also act as the mouse.
     bool touches_as_mouse = false;
+
+    // Graphics assets made once at start-up and kept for the whole run.
+    // The world texture atlas (nearest filter): chunk meshes and the interface's tool icons.
+    TextureId world_atlas;
 };
 
 }  // namespace bm

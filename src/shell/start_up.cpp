@@ -4,10 +4,18 @@
 #include <chrono>
 
 #include "audio/music_table.h"
+#include "scene/world_atlas.h"
 
 namespace bm {
 
 namespace {
+
+// Painted once; the image is dropped as soon as the texture holds it.
+TextureId make_world_atlas_texture(Gfx& gfx) {
+    TextureId texture = gfx.make_texture(build_world_atlas());
+    gfx.set_texture_filter(texture, Filter::Nearest);
+    return texture;
+}
 
 uint64_t calendar_milliseconds() {
     auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
@@ -22,6 +30,7 @@ uint32_t start_up_seed(uint64_t unix_milliseconds) {
 }
 
 void run_start_up(AppState& state, Gfx& gfx) {
+    state.world_atlas = make_world_atlas_texture(gfx);
     state.new_game_seed = start_up_seed(calendar_milliseconds());
     state.toast.reset();
     state.file_text.reset();

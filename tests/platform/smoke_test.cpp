@@ -1,17 +1,28 @@
 // smoke_test: the real window, drawing layer and main routine for a few frames; the picture must
-// not be one flat colour. Also checks the key codes and the drawing layer's targets and materials.
+// not be one flat colour. Also checks the key codes, the drawing layer's targets and materials,
+// and that the start-up's world atlas texture shows exactly the painted pixels.
 #include <cstdio>
 #include <cstdlib>
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <SDL.h>
 
 #include "gfx/shapes.h"
 #include "platform/alsa_output.h"
 #include "platform/window.h"
+#include "scene/world_atlas.h"
 #include "shell/main_loop.h"
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wunused-function"
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+#pragma GCC diagnostic pop
 
 namespace {
 
@@ -117,6 +128,74 @@ void main() {
     return {};
 }
 
+// With BM_SMOKE_ATLAS set, the atlas as the window showed it is kept there as a PNG, enlarged
+// four times, for a person to look at.
+void keep_atlas_picture(const bm::Image& shown) {
+    const char* path = std::getenv("BM_SMOKE_ATLAS");
+    if (path == nullptr || *path == '\0') return;
+    constexpr int scale = 4;
+    const int w = bm::atlas_width * scale;
+    const int h = bm::atlas_height * scale;
+    std::vector<uint8_t> big(static_cast<size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const bm::Color c = bm::pixel_at(shown, x / scale, y / scale);
+            uint8_t* out = &big[(static_cast<size_t>(y) * w + x) * 4];
+            out[0] = c.r;
+            out[1] = c.g;
+            out[2] = c.b;
+            out[3] = 255;
+        }
+    if (stbi_write_png(path, w, h, 4, big.data(), w * 4) == 0) std::printf("could not write %s\n", path);
+}
+
+// Draws the start-up's atlas texture 1:1 at the window's top-left corner over a clear colour and
+// reads it back: opaque texels must arrive unchanged, bare ones show the clear colour (nearest
+// filtering, no bleeding between cells), and the translucent ones blend with it.
+std::string check_world_atlas(bm::GlGfx& gfx, bm::TextureId atlas_texture) {
+    using namespace bm;
+    if (atlas_texture.id == 0) return "the start-up made no atlas texture";
+    const Vec2 size = gfx.texture_size(atlas_texture);
+    if (size.x != atlas_width || size.y != atlas_height) return "the atlas texture has the wrong size";
+    const Image painted = build_world_atlas();
+    const Color ground{40, 44, 52, 255};
+    const Vec2 screen = gfx.screen_size();
+    gfx.set_camera_2d({{0.0f, 0.0f, screen.x, screen.y}, {}});
+    gfx.clear(ground);
+    gfx.draw_texture(atlas_texture, {0, 0}, TextureDraw{});
+    const Image window = gfx.read_window_pixels();
+    gfx.set_default_camera();
+    if (window.width < atlas_width || window.height < atlas_height) return "the window is smaller than the atlas";
+
+    Image shown = make_image(atlas_width, atlas_height);
+    std::string fault;
+    int opaque = 0;
+    for (int32_t y = 0; y < atlas_height; ++y)
+        for (int32_t x = 0; x < atlas_width; ++x) {
+            const Color want = pixel_at(painted, x, y);
+            const Color got = pixel_at(window, x, y);
+            set_pixel(shown, x, y, got);
+            Color expected = ground;
+            if (want.a == 255) {
+                expected = want;
+                ++opaque;
+            } else if (want.a > 0) {
+                auto mix = [&](uint8_t c, uint8_t g) { return static_cast<uint8_t>((c * want.a + g * (255 - want.a) + 127) / 255); };
+                expected = {mix(want.r, ground.r), mix(want.g, ground.g), mix(want.b, ground.b), 255};
+            }
+            const int tolerance = (want.a == 255 || want.a == 0) ? 0 : 2;
+            const bool same = std::abs(got.r - expected.r) <= tolerance && std::abs(got.g - expected.g) <= tolerance &&
+                              std::abs(got.b - expected.b) <= tolerance;
+            if (!same && fault.empty())
+                fault = "atlas pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") shows " +
+                        std::to_string(got.r) + "," + std::to_string(got.g) + "," + std::to_string(got.b) + " not " +
+                        std::to_string(expected.r) + "," + std::to_string(expected.g) + "," + std::to_string(expected.b);
+        }
+    keep_atlas_picture(shown);
+    std::printf("world atlas: %d opaque texels compared\n", opaque);
+    return fault;
+}
+
 // The key codes the game sees for a few SDL keys; returns the first wrong one, or an empty text.
 std::string check_key_codes() {
     struct Case {
@@ -157,6 +236,7 @@ int main() {
     bm::Image picture;
     bool yielded_every_frame = true;
     std::string drawing_fault;
+    std::string atlas_fault;
 
     bm::Status ran = bm::run_window(config, [&](const bm::FrameInput& input, bm::GlGfx& gfx) {
         bm::run_frame(state, input, gfx);
@@ -164,6 +244,7 @@ int main() {
         if (++frames < frames_to_run) return bm::FrameReply{};
         picture = gfx.read_window_pixels();
         drawing_fault = check_drawing_layer(gfx);
+        atlas_fault = check_world_atlas(gfx, state.world_atlas);
         return bm::FrameReply{false, false};
     });
     if (!ran) {
@@ -186,6 +267,10 @@ int main() {
         std::printf("smoke test failed: drawing layer: %s\n", drawing_fault.c_str());
         return 1;
     }
-    std::printf("3 passed, 0 failed\n");
+    if (!atlas_fault.empty()) {
+        std::printf("smoke test failed: world atlas: %s\n", atlas_fault.c_str());
+        return 1;
+    }
+    std::printf("4 passed, 0 failed\n");
     return 0;
 }
