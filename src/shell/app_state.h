@@ -9,6 +9,7 @@
 
 #include "audio/engine.h"
 #include "audio/speech.h"
+#include "gfx/materials.h"
 #include "shell/audio_output.h"
 
 namespace bm {
@@ -49,6 +50,13 @@ struct AppState {
 
     // Asked of the window layer after each frame: touches also act as the mouse.
     bool touches_as_mouse = false;
+
+    // Set when the start-up failed: the window layer closes and the entry prints it.
+    std::string stop_message;
+
+    // ---- 3D view ----
+    // The lit, glow and opaque shader materials, built at start-up and kept for the run.
+    Materials materials;
 };
 
 }  // namespace bm
