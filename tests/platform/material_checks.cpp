@@ -99,6 +99,17 @@ struct Cell {
     }
 };
 
+// With BM_MATERIAL_PICTURE set, the target is kept there as a PPM for a person to look at.
+void keep_picture(const Image& image) {
+    const char* path = std::getenv("BM_MATERIAL_PICTURE");
+    if (path == nullptr || *path == '\0') return;
+    std::FILE* file = std::fopen(path, "wb");
+    if (file == nullptr) return;
+    std::fprintf(file, "P6\n%u %u\n255\n", image.width, image.height);
+    for (size_t i = 0; i + 3 < image.pixels.size(); i += 4) std::fwrite(&image.pixels[i], 1, 3, file);
+    std::fclose(file);
+}
+
 std::string describe(Color c) {
     char text[48];
     std::snprintf(text, sizeof text, "(%d, %d, %d, %d)", c.r, c.g, c.b, c.a);
@@ -162,6 +173,7 @@ std::string check_materials(GlGfx& gfx, const Materials& materials) {
     gfx.use_material({});
 
     Image image = gfx.read_target_pixels(target);
+    keep_picture(image);
     gfx.free_mesh(kept);
     gfx.free_texture(brown);
     gfx.free_texture(faint);
