@@ -237,6 +237,78 @@ TEST(SceneLights, EffectsAndParticlesWithNoLifetimeGiveFiniteLight) {
     EXPECT_FLOAT_EQ(lights[3].b, 0.2f);
 }
 
+TEST(SceneLights, EachSourceHasItsPlaceReachBiasAndColour) {
+    struct Case {
+        const char* name;
+        void (*add)(Scene&);
+        LightSource want;  // key holds the bias alone
+    };
+    const Case cases[] = {
+        {"portal of Rival2",
+         [](Scene& s) {
+             s.game.map.portals.push_back({10, 10});
+             s.game.map.t[s.tile(10, 10)].o = Side::Rival2;
+         },
+         {11.5f, 0.8f, 11.5f, 6.0f, -20.0f, 0.38f, 0.49f, 0.95f, 1.0f}},
+        {"standing gate", [](Scene& s) { s.game.gate_hp = 1.0f; s.game.map.gate = {40, 20}; },
+         {41.5f, 1.2f, 21.5f, 7.0f, -50.0f, 0.75f, 0.85f, 1.0f, 1.0f}},
+        {"living rival of side 3",
+         [](Scene& s) {
+             s.game.rivals.resize(2);
+             s.game.rivals[0].side = 3;
+             s.game.rivals[0].core = {50, 50};
+             s.game.rivals[0].alive = true;
+             s.game.rivals[1].side = 2;
+             s.game.rivals[1].core = {20, 20};
+         },
+         {51.5f, 1.4f, 51.5f, 7.0f, -50.0f, 0.35f, 0.55f, 1.0f, 1.1f}},
+        {"burning bridge", [](Scene& s) { s.game.bridgework.burning.push_back({s.tile(20, 30), 1.0f}); },
+         {20.5f, 0.6f, 30.5f, 4.5f, -5.0f, 1.0f, 0.5f, 0.15f, 1.6f * (0.8f + 0.2f * std::sin(1940.0f))}},
+        {"planned entry", [](Scene& s) { s.game.planned_entries.push_back({3, 4}); },
+         {3.5f, 1.2f, 4.5f, 5.0f, -30.0f, 1.0f, 0.12f, 0.08f, 1.1f}},
+        {"heroes' arrow tower",
+         [](Scene& s) {
+             Tower tower;
+             tower.tile = s.tile(33, 32);
+             tower.hero = true;
+             s.game.towers.push_back(tower);
+         },
+         {33.5f, 1.4f, 32.5f, 4.0f, -10.0f, 0.85f, 0.9f, 1.0f, 0.72f}},
+        {"healing glow",
+         [](Scene& s) { s.game.effects.push_back(VisualEffect{7.0f, 9.0f, 0, 0, 0.25f, 1.0f, {}, 0, 0, 1, 4, 0}); },
+         {7.0f, 0.8f, 9.0f, 4.0f, -130.0f, 0.5f, 1.0f, 0.55f, 1.2f}},
+        {"coloured glow",
+         [](Scene& s) {
+             s.game.effects.push_back(VisualEffect{7.0f, 9.0f, 0, 0, 0.25f, 1.0f, {255, 0, 0, 255}, 0, 0, 1, 7, 0});
+         },
+         {7.0f, 0.9f, 9.0f, 5.0f, -130.0f, 1.0f, 0.0f, 0.0f, 1.5f}},
+        {"straight missile",
+         [](Scene& s) {
+             s.game.effects.push_back(VisualEffect{0.0f, 0.0f, 4.0f, 0.0f, 0.25f, 1.0f, {}, 1.0f, 0.5f, 1.0f, 0, 5});
+         },
+         {1.0f, 0.875f, 0.0f, 4.0f, -120.0f, 1.0f, 0.92f, 0.6f, 1.4f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene s;
+        c.add(s);
+        std::vector<LightSource> lights = s.lights();
+        ASSERT_EQ(lights.size(), 2u);
+        const LightSource& got = lights[1];
+        const LightSource& want = c.want;
+        EXPECT_FLOAT_EQ(got.x, want.x);
+        EXPECT_FLOAT_EQ(got.y, want.y);
+        EXPECT_FLOAT_EQ(got.z, want.z);
+        EXPECT_FLOAT_EQ(got.radius, want.radius);
+        float dx = want.x - 32.5f, dz = want.z - 32.5f;
+        EXPECT_FLOAT_EQ(got.key, std::sqrt(dx * dx + dz * dz) + want.key);
+        EXPECT_FLOAT_EQ(got.r, want.r);
+        EXPECT_FLOAT_EQ(got.g, want.g);
+        EXPECT_FLOAT_EQ(got.b, want.b);
+        EXPECT_FLOAT_EQ(got.intensity, want.intensity);
+    }
+}
+
 TEST(SceneLights, UploadWritesTheFiveUniformsOfTheLitMaterial) {
     Scene s;
     RecordingGfx gfx;

@@ -50,6 +50,18 @@ TEST(Picking, RaysAreParallelAndTheCentreRayPassesThroughTheDrawnTarget) {
     EXPECT_EQ(hit.row, 14);
 }
 
+TEST(Picking, PointerPositionsAreLogicalPixelsWhateverTheDpi) {
+    View v;
+    TileHit plain = ray_to_tile(v.cam, v.follow, v.map, v.screen, 300.0f, 500.0f);
+    v.screen = {2560.0f, 1600.0f, 2.0f};
+    TileHit sharp = ray_to_tile(v.cam, v.follow, v.map, v.screen, 300.0f, 500.0f);
+    ASSERT_EQ(plain.found, 1u);
+    ASSERT_EQ(sharp.found, 1u);
+    EXPECT_EQ(plain.column, sharp.column);
+    EXPECT_EQ(plain.row, sharp.row);
+    EXPECT_NEAR(plain.point.x, sharp.point.x, 1e-3f);
+}
+
 TEST(Picking, AHorizontalViewHitsNothing) {
     View v;
     v.cam.pitch = 0.0f;
