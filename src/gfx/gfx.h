@@ -16,6 +16,11 @@
 
 namespace bm {
 
+// A mesh kept by the drawing layer between frames; 0 is none.
+struct KeptMeshId {
+    uint32_t id = 0;
+};
+
 // Material handle; 0 is the default material (vertex colour x texture, alpha blended).
 struct MaterialId {
     uint32_t id = 0;
@@ -107,6 +112,14 @@ public:
 
     // Meshes of at most max_mesh_vertices vertices, with their texture (none: plain white).
     virtual void draw_mesh(const MeshData& mesh) = 0;
+
+    // Kept meshes: uploaded once with their texture, drawn by handle with the current material
+    // and camera, freed by their owner. Any size up to max_mesh_vertices vertices, beyond the draw
+    // batch; the caller may drop its copy after the upload. An empty mesh, or one above that
+    // size, gives handle 0, which draws nothing. Freeing handle 0 or a freed handle does nothing.
+    virtual KeptMeshId upload_mesh(const MeshData& mesh) = 0;
+    virtual void draw_kept_mesh(KeptMeshId mesh) = 0;
+    virtual void free_mesh(KeptMeshId mesh) = 0;
     virtual void draw_box(Vec3 centre, Vec3 size, Color color) = 0;
     virtual void draw_sphere(Vec3 centre, float radius, Color color) = 0;
     virtual void draw_plane(Vec3 centre, Vec2 half_size, Color color) = 0;

@@ -7,6 +7,14 @@ namespace {
 
 Vec3 flat(Vec2 p) { return {p.x, p.y, 0.0f}; }
 
+void keep_mesh_in(GfxCall& call, const MeshData& mesh) {
+    call.texture = mesh.texture.id;
+    call.vertex_count = mesh.vertices.size();
+    call.index_count = mesh.indices.size();
+    call.vertices = mesh.vertices;
+    call.indices = mesh.indices;
+}
+
 }  // namespace
 
 GfxCall& RecordingGfx::record(GfxOp op) {
@@ -76,7 +84,7 @@ void RecordingGfx::free_render_target(RenderTargetId target) {
 Result<MaterialId> RecordingGfx::make_material(const MaterialDesc& desc) {
     GfxCall& call = record(GfxOp::MakeMaterial);
     call.name = desc.fragment;
-    if (!material_error.empty()) return Error{material_error};
+    if (!material_error.empty() && materials_ >= materials_before_error) return Error{material_error};
     call.handle = ++materials_;
     return MaterialId{materials_};
 }
@@ -171,8 +179,39 @@ void RecordingGfx::draw_circle(Vec2 centre, float radius, Color color) {
 void RecordingGfx::draw_mesh(const MeshData& mesh) {
     GfxCall& call = record(GfxOp::DrawMesh);
     call.handle = mesh.texture.id;
-    call.vertex_count = mesh.vertices.size();
-    call.index_count = mesh.indices.size();
+    keep_mesh_in(call, mesh);
+}
+
+KeptMeshId RecordingGfx::upload_mesh(const MeshData& mesh) {
+    GfxCall& call = record(GfxOp::UploadMesh);
+    keep_mesh_in(call, mesh);
+    if (mesh.vertices.empty() || mesh.indices.empty() || mesh.vertices.size() > max_mesh_vertices)
+        return {};
+    uint32_t id = next_kept_++;
+    kept_[id] = mesh;
+    call.handle = id;
+    return {id};
+}
+
+void RecordingGfx::draw_kept_mesh(KeptMeshId mesh) {
+    GfxCall& call = record(GfxOp::DrawKeptMesh);
+    call.handle = mesh.id;
+    auto it = kept_.find(mesh.id);
+    if (it != kept_.end()) keep_mesh_in(call, it->second);
+}
+
+void RecordingGfx::free_mesh(KeptMeshId mesh) {
+    record(GfxOp::FreeMesh).handle = mesh.id;
+    kept_.erase(mesh.id);
+}
+
+size_t RecordingGfx::kept_mesh_count() const { return kept_.size(); }
+
+size_t RecordingGfx::kept_mesh_bytes() const {
+    size_t bytes = 0;
+    for (const auto& [id, mesh] : kept_)
+        bytes += mesh.vertices.size() * sizeof(MeshVertex) + mesh.indices.size() * sizeof(uint16_t);
+    return bytes;
 }
 
 void RecordingGfx::draw_box(Vec3 centre, Vec3 size, Color color) {

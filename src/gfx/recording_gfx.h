@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,9 @@ enum class GfxOp : uint8_t {
     DrawTriangle,
     DrawCircle,
     DrawMesh,
+    UploadMesh,
+    DrawKeptMesh,
+    FreeMesh,
     DrawBox,
     DrawSphere,
     DrawPlane,
@@ -37,7 +41,9 @@ enum class GfxOp : uint8_t {
 };
 
 // One recorded call. Only the fields that the call has are set: `handle` is the texture,
-// target or material; points go to a, b, c; `value` holds a radius, thickness or float uniform.
+// target, material or kept mesh; points go to a, b, c; `value` holds a radius, thickness or
+// float uniform. Mesh draws (streamed or kept) and uploads also keep the mesh's texture in
+// `texture` and its vertices and indices.
 struct GfxCall {
     GfxOp op = GfxOp::Clear;
     uint32_t handle = 0;
@@ -53,6 +59,9 @@ struct GfxCall {
     size_t vertex_count = 0;
     size_t index_count = 0;
     Mat4 matrix;
+    uint32_t texture = 0;
+    std::vector<MeshVertex> vertices;
+    std::vector<uint16_t> indices;
 };
 
 class RecordingGfx : public Gfx {
@@ -60,10 +69,15 @@ public:
     std::vector<GfxCall> calls;
     Vec2 screen = {1280.0f, 800.0f};
     float dpi = 1.0f;
-    // When set, make_material fails with this message.
+    // When set, make_material fails with this message once `materials_before_error`
+    // materials have been made.
     std::string material_error;
+    uint32_t materials_before_error = 0;
 
     size_t count(GfxOp op) const;
+    // Kept meshes uploaded and not yet freed, and the bytes their vertices and indices take.
+    size_t kept_mesh_count() const;
+    size_t kept_mesh_bytes() const;
 
     Vec2 screen_size() const override;
     float dpi_scale() const override;
@@ -98,6 +112,9 @@ public:
     void draw_circle(Vec2 centre, float radius, Color color) override;
 
     void draw_mesh(const MeshData& mesh) override;
+    KeptMeshId upload_mesh(const MeshData& mesh) override;
+    void draw_kept_mesh(KeptMeshId mesh) override;
+    void free_mesh(KeptMeshId mesh) override;
     void draw_box(Vec3 centre, Vec3 size, Color color) override;
     void draw_sphere(Vec3 centre, float radius, Color color) override;
     void draw_plane(Vec3 centre, Vec2 half_size, Color color) override;
@@ -110,6 +127,8 @@ private:
     std::vector<TextureInfo> textures_;      // id - 1
     std::vector<uint32_t> target_textures_;  // id - 1 -> texture id
     uint32_t materials_ = 0;
+    std::map<uint32_t, MeshData> kept_;  // live kept meshes by handle
+    uint32_t next_kept_ = 1;
 
     GfxCall& record(GfxOp op);
 };

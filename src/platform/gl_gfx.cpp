@@ -141,6 +141,10 @@ GlGfx::~GlGfx() {
     }
     for (auto& [id, t] : textures_) glDeleteTextures(1, &t.name);
     for (auto& [id, m] : materials_) glDeleteProgram(m.program);
+    for (auto& [id, k] : kept_) {
+        glDeleteBuffers(1, &k.vertices);
+        glDeleteBuffers(1, &k.indices);
+    }
     glDeleteProgram(default_material_.program);
     glDeleteTextures(1, &white_);
     glDeleteBuffers(1, &vertex_buffer_);
@@ -381,8 +385,7 @@ void GlGfx::flush() {
     indices_.clear();
 }
 
-void GlGfx::draw_buffers(const MeshVertex* vertices, size_t vertex_count, const uint16_t* indices,
-                         size_t index_count, GLuint texture, GLenum mode) {
+void GlGfx::apply_draw_state(GLuint texture) {
     auto found = materials_.find(material_);
     const GlMaterial& m = found == materials_.end() ? default_material_ : found->second;
     PipelineState pipe = m.pipeline;
@@ -413,13 +416,9 @@ void GlGfx::draw_buffers(const MeshVertex* vertices, size_t vertex_count, const 
     } else {
         glDisable(GL_BLEND);
     }
+}
 
-    glBindBuffer(GL_ARRAY_BUFFER, vertex_buffer_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertex_count * sizeof(MeshVertex)), vertices,
-                 GL_STREAM_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, index_buffer_);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(index_count * sizeof(uint16_t)), indices,
-                 GL_STREAM_DRAW);
+void GlGfx::point_attributes() {
     const GLsizei stride = sizeof(MeshVertex);
     auto offset = [](size_t bytes) { return reinterpret_cast<const void*>(bytes); };
     glEnableVertexAttribArray(attr_position);
@@ -431,6 +430,18 @@ void GlGfx::draw_buffers(const MeshVertex* vertices, size_t vertex_count, const 
     glVertexAttribPointer(attr_color0, 4, GL_UNSIGNED_BYTE, GL_FALSE, stride, offset(offsetof(MeshVertex, color)));
     glEnableVertexAttribArray(attr_normal);
     glVertexAttribPointer(attr_normal, 4, GL_FLOAT, GL_FALSE, stride, offset(offsetof(MeshVertex, normal)));
+}
+
+void GlGfx::draw_buffers(const MeshVertex* vertices, size_t vertex_count, const uint16_t* indices,
+                         size_t index_count, GLuint texture, GLenum mode) {
+    apply_draw_state(texture);
+    glBindBuffer(GL_ARRAY_BUFFER, vertex_buffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertex_count * sizeof(MeshVertex)), vertices,
+                 GL_STREAM_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, index_buffer_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(index_count * sizeof(uint16_t)), indices,
+                 GL_STREAM_DRAW);
+    point_attributes();
     glDrawElements(mode, static_cast<GLsizei>(index_count), GL_UNSIGNED_SHORT, nullptr);
 }
 
@@ -530,6 +541,45 @@ void GlGfx::draw_circle(Vec2 centre, float radius, Color color) {
 
 void GlGfx::draw_mesh(const MeshData& mesh) { push_mesh(mesh, texture_name(mesh.texture)); }
 
+KeptMeshId GlGfx::upload_mesh(const MeshData& mesh) {
+    if (mesh.vertices.empty() || mesh.indices.empty() || mesh.vertices.size() > max_mesh_vertices) return {};
+    flush();
+    GlKeptMesh kept;
+    kept.index_count = static_cast<GLsizei>(mesh.indices.size());
+    kept.texture = mesh.texture;
+    glGenBuffers(1, &kept.vertices);
+    glGenBuffers(1, &kept.indices);
+    glBindBuffer(GL_ARRAY_BUFFER, kept.vertices);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(MeshVertex)),
+                 mesh.vertices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, kept.indices);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint16_t)),
+                 mesh.indices.data(), GL_STATIC_DRAW);
+    uint32_t id = next_kept_++;
+    kept_[id] = kept;
+    return {id};
+}
+
+void GlGfx::draw_kept_mesh(KeptMeshId mesh) {
+    auto it = kept_.find(mesh.id);
+    if (it == kept_.end()) return;
+    flush();
+    apply_draw_state(texture_name(it->second.texture));
+    glBindBuffer(GL_ARRAY_BUFFER, it->second.vertices);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, it->second.indices);
+    point_attributes();
+    glDrawElements(GL_TRIANGLES, it->second.index_count, GL_UNSIGNED_SHORT, nullptr);
+}
+
+void GlGfx::free_mesh(KeptMeshId mesh) {
+    auto it = kept_.find(mesh.id);
+    if (it == kept_.end()) return;
+    flush();
+    glDeleteBuffers(1, &it->second.vertices);
+    glDeleteBuffers(1, &it->second.indices);
+    kept_.erase(it);
+}
+
 void GlGfx::draw_box(Vec3 centre, Vec3 size, Color color) {
     MeshData mesh;
     append_box(mesh, centre, size, color);
@@ -570,6 +620,22 @@ Image GlGfx::read_window_pixels() {
     size_t stride = static_cast<size_t>(w) * 4;
     for (uint32_t y = 0; y < h; ++y)
         std::memcpy(image.pixels.data() + y * stride, rows.data() + (h - 1 - y) * stride, stride);
+    bind_surface(surface_);
+    return image;
+}
+
+Image GlGfx::read_target_pixels(RenderTargetId target) {
+    auto it = targets_.find(target.id);
+    if (it == targets_.end()) return {};
+    flush();
+    glBindFramebuffer(GL_FRAMEBUFFER, it->second.framebuffer);
+    uint32_t w = std::min(it->second.width, 65535u);
+    uint32_t h = std::min(it->second.height, 65535u);
+    Image image = make_image(static_cast<uint16_t>(w), static_cast<uint16_t>(h));
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    // Targets are drawn upside down in GL terms, so GL's first row is the picture's top row.
+    glReadPixels(0, 0, static_cast<GLsizei>(w), static_cast<GLsizei>(h), GL_RGBA, GL_UNSIGNED_BYTE,
+                 image.pixels.data());
     bind_surface(surface_);
     return image;
 }

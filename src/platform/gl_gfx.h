@@ -26,6 +26,8 @@ public:
     void flush();
     // The window's picture as drawn so far, rows top to bottom.
     Image read_window_pixels();
+    // A render target's picture as drawn so far, rows top to bottom; empty for an unknown target.
+    Image read_target_pixels(RenderTargetId target);
 
     Vec2 screen_size() const override;
     float dpi_scale() const override;
@@ -60,6 +62,9 @@ public:
     void draw_circle(Vec2 centre, float radius, Color color) override;
 
     void draw_mesh(const MeshData& mesh) override;
+    KeptMeshId upload_mesh(const MeshData& mesh) override;
+    void draw_kept_mesh(KeptMeshId mesh) override;
+    void free_mesh(KeptMeshId mesh) override;
     void draw_box(Vec3 centre, Vec3 size, Color color) override;
     void draw_sphere(Vec3 centre, float radius, Color color) override;
     void draw_plane(Vec3 centre, Vec2 half_size, Color color) override;
@@ -86,6 +91,14 @@ private:
         std::unordered_map<std::string, GLint> uniforms;
     };
 
+    // A kept mesh in buffers of its own, written once.
+    struct GlKeptMesh {
+        GLuint vertices = 0;
+        GLuint indices = 0;
+        GLsizei index_count = 0;
+        TextureId texture;
+    };
+
     uint32_t max_vertices_;
     uint32_t max_indices_;
     Vec2 logical_size_ = {1280.0f, 800.0f};
@@ -94,6 +107,8 @@ private:
     std::unordered_map<uint32_t, GlTexture> textures_;
     std::unordered_map<uint32_t, GlTarget> targets_;
     std::unordered_map<uint32_t, GlMaterial> materials_;
+    std::unordered_map<uint32_t, GlKeptMesh> kept_;
+    uint32_t next_kept_ = 1;
     uint32_t next_texture_ = 1;
     uint32_t next_target_ = 1;
     uint32_t next_material_ = 1;
@@ -122,6 +137,10 @@ private:
     void reserve(size_t vertex_count, size_t index_count, GLuint texture, GLenum mode);
     void draw_buffers(const MeshVertex* vertices, size_t vertex_count, const uint16_t* indices,
                       size_t index_count, GLuint texture, GLenum mode);
+    // Sets the program, its matrices and texture, and the pipeline of the current material.
+    void apply_draw_state(GLuint texture);
+    // Points the vertex attributes into the bound vertex buffer.
+    void point_attributes();
     void push_quad(const Vec2 corners[4], const Vec2 uvs[4], Color color, GLuint texture);
     void push_mesh(const MeshData& mesh, GLuint texture);
 };

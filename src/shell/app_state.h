@@ -9,6 +9,7 @@
 
 #include "audio/engine.h"
 #include "audio/speech.h"
+#include "gfx/materials.h"
 #include "gfx/mesh.h"
 #include "shell/audio_output.h"
 
@@ -51,9 +52,14 @@ struct AppState {
     // Asked of the window layer after each frame: touches also act as the mouse.
     bool touches_as_mouse = false;
 
+    // Set when the start-up failed: the window layer closes and the entry prints it.
+    std::string stop_message;
+
     // Graphics assets made once at start-up and kept for the whole run.
     // The world texture atlas (nearest filter): chunk meshes and the interface's tool icons.
     TextureId world_atlas;
+    // The lit, glow and opaque shader materials.
+    Materials materials;
 };
 
 }  // namespace bm

@@ -122,7 +122,12 @@ ResumePoint run_one_frame(AppState& state, const FrameInput& input, Gfx& gfx) {
 void run_frame(AppState& state, const FrameInput& input, Gfx& gfx) {
     switch (state.resume_point) {
         case ResumePoint::StartUp:
-            run_start_up(state, gfx);
+            if (Status started = run_start_up(state, gfx); !started) {
+                // No frame runs without its assets; the entry closes the window and reports.
+                state.stop_message = started.error();
+                state.waiting = true;
+                return;
+            }
             break;
         case ResumePoint::AfterEditorFrame:
         case ResumePoint::AfterKeyCapture:

@@ -8,7 +8,8 @@
 namespace bm {
 
 // One resumption, on the main thread: the start-up on the first call, then one frame, which
-// ends at one of the three wait points. Every call ends at exactly one wait point.
+// ends at one of the three wait points. Every call ends at exactly one wait point. When the
+// start-up fails, no frame runs and `stop_message` says why; the program is then to stop.
 void run_frame(AppState& state, const FrameInput& input, Gfx& gfx);
 
 // Longest frame time the rest of a frame sees, seconds.

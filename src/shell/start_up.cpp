@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "audio/music_table.h"
+#include "gfx/materials.h"
 #include "scene/world_atlas.h"
 
 namespace bm {
@@ -29,8 +30,13 @@ uint32_t start_up_seed(uint64_t unix_milliseconds) {
     return static_cast<uint32_t>(unix_milliseconds & 0xffffffffu) | 1u;
 }
 
-void run_start_up(AppState& state, Gfx& gfx) {
+Status run_start_up(AppState& state, Gfx& gfx) {
     state.world_atlas = make_world_atlas_texture(gfx);
+
+    Result<Materials> materials = build_materials(gfx);
+    if (!materials) return materials.take_error();
+    state.materials = *materials;
+
     state.new_game_seed = start_up_seed(calendar_milliseconds());
     state.toast.reset();
     state.file_text.reset();
@@ -38,6 +44,7 @@ void run_start_up(AppState& state, Gfx& gfx) {
     // The title music until the shell chooses music by the state of play.
     state.audio.requested_track = music_track_by_key("title");
     if (state.audio_output) ensure_audio_engine(state.audio, state.audio_output->rate);
+    return ok_status();
 }
 
 }  // namespace bm

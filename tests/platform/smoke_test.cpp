@@ -1,6 +1,7 @@
 // smoke_test: the real window, drawing layer and main routine for a few frames; the picture must
 // not be one flat colour. Also checks the key codes, the drawing layer's targets and materials,
-// and that the start-up's world atlas texture shows exactly the painted pixels.
+// the start-up's world atlas texture showing exactly the painted pixels, and the 3D view's
+// shader materials and kept meshes.
 #include <cstdio>
 #include <cstdlib>
 #include <set>
@@ -11,6 +12,7 @@
 #include <SDL.h>
 
 #include "gfx/shapes.h"
+#include "material_checks.h"
 #include "platform/alsa_output.h"
 #include "platform/window.h"
 #include "scene/world_atlas.h"
@@ -237,6 +239,7 @@ int main() {
     bool yielded_every_frame = true;
     std::string drawing_fault;
     std::string atlas_fault;
+    std::string material_fault;
 
     bm::Status ran = bm::run_window(config, [&](const bm::FrameInput& input, bm::GlGfx& gfx) {
         bm::run_frame(state, input, gfx);
@@ -245,6 +248,7 @@ int main() {
         picture = gfx.read_window_pixels();
         drawing_fault = check_drawing_layer(gfx);
         atlas_fault = check_world_atlas(gfx, state.world_atlas);
+        if (drawing_fault.empty()) material_fault = check_materials(gfx, state.materials);
         return bm::FrameReply{false, false};
     });
     if (!ran) {
@@ -255,6 +259,10 @@ int main() {
     size_t colours = distinct_colours(picture);
     std::printf("smoke test: %d frames, picture %ux%u, %zu colours\n", frames, picture.width, picture.height,
                 colours);
+    if (!state.stop_message.empty()) {
+        std::printf("smoke test failed: the start-up stopped: %s\n", state.stop_message.c_str());
+        return 1;
+    }
     if (frames != frames_to_run || !yielded_every_frame || state.resume_point != bm::ResumePoint::AfterFrame) {
         std::printf("smoke test failed: the frame loop did not run as expected\n");
         return 1;
@@ -269,6 +277,10 @@ int main() {
     }
     if (!atlas_fault.empty()) {
         std::printf("smoke test failed: world atlas: %s\n", atlas_fault.c_str());
+        return 1;
+    }
+    if (!material_fault.empty()) {
+        std::printf("smoke test failed: materials: %s\n", material_fault.c_str());
         return 1;
     }
     std::printf("4 passed, 0 failed\n");

@@ -1,5 +1,6 @@
-// Tests of the start-up's asset steps through a recording drawing layer.
+// Tests of the start-up: its asset steps through a recording drawing layer, and a material that fails stops it.
 #include "shell/start_up.h"
+#include "shell/main_loop.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,7 @@ namespace {
 TEST(StartUp, MakesTheWorldAtlasOnceAsANearestFilteredTexture) {
     AppState state;
     RecordingGfx gfx;
-    run_start_up(state, gfx);
+    ASSERT_TRUE(run_start_up(state, gfx));
 
     ASSERT_NE(state.world_atlas.id, 0u);
     int atlas_sized = 0;
@@ -28,6 +29,34 @@ TEST(StartUp, MakesTheWorldAtlasOnceAsANearestFilteredTexture) {
         EXPECT_EQ(call.value, 0.0f) << "nearest";
     }
     EXPECT_EQ(filters, 1);
+}
+
+TEST(StartUp, KeepsTheThreeMaterials) {
+    AppState state;
+    RecordingGfx gfx;
+    Status started = run_start_up(state, gfx);
+    ASSERT_TRUE(started) << started.error();
+    EXPECT_EQ(state.materials.lit.id, 1u);
+    EXPECT_EQ(state.materials.glow.id, 2u);
+    EXPECT_EQ(state.materials.opaque.id, 3u);
+}
+
+TEST(StartUp, AMaterialThatFailsToCompileStopsStartUpWithItsName) {
+    AppState state;
+    int audio_starts = 0;
+    state.hooks.start_audio_output = [&audio_starts]() -> std::optional<AudioOutput> {
+        ++audio_starts;
+        return std::nullopt;
+    };
+    RecordingGfx gfx;
+    gfx.material_error = "fragment shader: 0:3(1): error: undeclared identifier";
+    gfx.materials_before_error = 1;
+    run_frame(state, FrameInput{}, gfx);
+    EXPECT_EQ(state.stop_message, "glow material: fragment shader: 0:3(1): error: undeclared identifier");
+    // Nothing after the materials ran: no sound output, no frame drawn.
+    EXPECT_EQ(audio_starts, 0);
+    EXPECT_EQ(gfx.count(GfxOp::Clear), 0u);
+    EXPECT_EQ(state.resume_point, ResumePoint::StartUp);
 }
 
 }  // namespace

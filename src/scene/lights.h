@@ -1,0 +1,54 @@
+// lights: the point lights of one frame, gathered from the match, sorted by distance from the
+// camera's goal and written into the lit material's uniforms.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "gfx/gfx.h"
+#include "gfx/materials.h"
+#include "model/camera.h"
+#include "model/game.h"
+
+namespace bm {
+
+struct LightSource {
+    float x = 0.0f;
+    float y = 0.0f;  // height above the floor
+    float z = 0.0f;
+    float radius = 0.0f;
+    float key = 0.0f;  // horizontal distance from (tx, tz) plus the source's bias; lower wins
+    float r = 0.0f;
+    float g = 0.0f;
+    float b = 0.0f;
+    float intensity = 0.0f;
+};
+
+// What the lit material receives: lights 0 .. count-1 nearest first, zeros after them.
+struct LightUniforms {
+    std::array<Vec4, max_scene_lights> positions{};  // x, y, z, radius
+    std::array<Vec4, max_scene_lights> colours{};    // r, g, b, intensity
+    float count = 0.0f;
+    float time = 0.0f;
+    Vec2 atlas_size = {256.0f, 224.0f};
+};
+
+// The frame's lights in collection order: torches, the Soul Core, portals, the Hero Gate, rival
+// cores, lava near the view, burning bridges, planned hero entries, towers, armed traps, effects
+// and flash particles. `t` is the frame time in seconds. Records whose tile lies off the map
+// are skipped.
+std::vector<LightSource> gather_lights(const Game& game, const Cam& cam, float t);
+
+// Sorts the lights by key (stable: equal keys keep their collection order) and keeps the first
+// min(count, max_lights, 24). `time` is the frame time, taken modulo 1000 in double precision.
+LightUniforms light_uniforms(std::vector<LightSource> lights, uint64_t max_lights, double time);
+
+// Writes LightPos, LightCol, LightCount, Time and AtlasSize of the lit material.
+void upload_light_uniforms(Gfx& gfx, MaterialId lit, const LightUniforms& uniforms);
+
+// The whole light stage of a frame.
+void set_scene_lights(Gfx& gfx, MaterialId lit, const Game& game, const Cam& cam, uint64_t max_lights,
+                      double time);
+
+}  // namespace bm

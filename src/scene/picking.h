@@ -1,0 +1,59 @@
+// picking: the ray under a screen point, the tile and unit under it, the chunk test of culling
+// and the sight rule of the 3D view. Pure: no drawing layer, window size and DPI from the caller.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "gfx/geometry.h"
+#include "model/camera.h"
+#include "model/ent.h"
+#include "model/map.h"
+#include "scene/screen_camera.h"
+
+namespace bm {
+
+struct PickRay {
+    Vec3 origin;
+    Vec3 direction;
+};
+
+// Only `found` is meaningful without a hit.
+struct TileHit {
+    uint32_t found = 0;
+    int32_t column = 0;
+    int32_t row = 0;
+    Vec3 point;
+};
+
+struct UnitPick {
+    bool found = false;
+    uint64_t index = 0;
+};
+
+// The picking ray under logical window point (x, y). Every ray of a view is parallel to the
+// view direction; only the origin moves with the point.
+PickRay screen_ray(const Cam& cam, const CamAnchor& follow, const ScreenMetrics& screen, float x, float y);
+
+// The tile under (x, y): the ray marched from the height 1.25 down to the floor in steps of
+// 0.03, stopping in a solid or unexplored tile once at or below the wall top 0.95, else the
+// floor tile it meets. No hit when the ray does not point down or ends off the map. The map
+// must hold w x h tiles for the MapSize.
+TileHit ray_to_tile(const Cam& cam, const CamAnchor& follow, const Map& map, const ScreenMetrics& screen,
+                    float x, float y);
+
+// The living, unheld unit among the first `count` drawn nearest to (x, y) on screen, strictly
+// within max(10 logical pixels, the projected size of 0.4 tiles); the first in list order wins
+// a tie.
+UnitPick pick_unit_at(std::span<const Ent> units, uint64_t count, const Cam& cam, const CamAnchor& follow,
+                      const ScreenMetrics& screen, float x, float y);
+
+// Whether the box of chunk (cx, cy), 16 x 16 tiles and 1.45 high, overlaps the window when
+// projected with the frame's screen matrix; no margin.
+bool tile_on_screen(const Mat4& matrix, const ScreenMetrics& screen, int32_t cx, int32_t cy);
+
+// The sight rule: a tile is shown when it lies beyond the explored list, is explored, or is in
+// sight now.
+bool tile_shown(const Map& map, TileIndex index);
+
+}  // namespace bm

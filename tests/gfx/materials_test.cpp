@@ -1,0 +1,49 @@
+// Tests of building the three shader materials through the recording drawing layer.
+#include "gfx/materials.h"
+
+#include <gtest/gtest.h>
+
+#include "gfx/recording_gfx.h"
+
+namespace bm {
+namespace {
+
+TEST(Materials, AreBuiltLitThenGlowThenOpaque) {
+    RecordingGfx gfx;
+    Result<Materials> built = build_materials(gfx);
+    ASSERT_TRUE(built) << built.error();
+    ASSERT_EQ(gfx.count(GfxOp::MakeMaterial), 3u);
+    EXPECT_NE(gfx.calls[0].name.find("LightPos[24]"), std::string::npos);
+    EXPECT_NE(gfx.calls[1].name.find("gl_FragColor = color * texture2D"), std::string::npos);
+    EXPECT_NE(gfx.calls[2].name.find(", 1.0);"), std::string::npos);
+    EXPECT_EQ(built->lit.id, gfx.calls[0].handle);
+    EXPECT_EQ(built->glow.id, gfx.calls[1].handle);
+    EXPECT_EQ(built->opaque.id, gfx.calls[2].handle);
+    for (const GfxCall& call : gfx.calls) EXPECT_EQ(call.name.rfind("#version 100\n", 0), 0u);
+}
+
+TEST(Materials, TheFirstFailureStopsTheBuildingWithTheMaterialsName) {
+    struct Case {
+        uint32_t made_before;
+        const char* message;
+        size_t attempts;
+    };
+    const Case cases[] = {
+        {0, "lit material: fragment shader: 0:12(2): error: syntax error", 1},
+        {1, "glow material: fragment shader: 0:12(2): error: syntax error", 2},
+        {2, "opaque material: fragment shader: 0:12(2): error: syntax error", 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.made_before);
+        RecordingGfx gfx;
+        gfx.material_error = "fragment shader: 0:12(2): error: syntax error";
+        gfx.materials_before_error = c.made_before;
+        Result<Materials> built = build_materials(gfx);
+        ASSERT_FALSE(built);
+        EXPECT_EQ(built.error(), c.message);
+        EXPECT_EQ(gfx.count(GfxOp::MakeMaterial), c.attempts);
+    }
+}
+
+}  // namespace
+}  // namespace bm

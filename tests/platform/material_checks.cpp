@@ -1,0 +1,208 @@
+// material_checks: small quads drawn with the lit, glow and opaque materials and a kept mesh
+// beyond the draw batch, each in its own 8 x 8-pixel cell of a 64 x 64 target, read back once.
+#include "material_checks.h"
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <utility>
+
+namespace bm {
+
+namespace {
+
+constexpr int target_size = 64;
+constexpr Color background{0, 0, 200, 0};
+
+// World units equal target pixels: x to the right, y up, the eye on +z looking down -z.
+Camera3D flat_camera(RenderTargetId target) {
+    Camera3D cam;
+    cam.eye = {0.0f, 0.0f, 10.0f};
+    cam.target = {0.0f, 0.0f, 0.0f};
+    cam.projection = Projection::Orthographic;
+    cam.view_height = static_cast<float>(target_size);
+    cam.aspect = 1.0f;
+    cam.near_plane = 1.0f;
+    cam.far_plane = 200.0f;
+    cam.target_surface = target;
+    return cam;
+}
+
+// The 6 x 6-pixel square inside cell (i, j), at depth z, facing the eye.
+MeshData cell_quad(int i, int j, float z, std::array<uint8_t, 4> colour, Vec4 normal = {0.0f, 0.0f, 1.0f, 0.0f}) {
+    float x0 = -32.0f + 8.0f * static_cast<float>(i) + 1.0f;
+    float y1 = 32.0f - 8.0f * static_cast<float>(j) - 1.0f;
+    MeshData mesh;
+    const Vec3 corners[4] = {{x0, y1, z}, {x0 + 6.0f, y1, z}, {x0 + 6.0f, y1 - 6.0f, z}, {x0, y1 - 6.0f, z}};
+    const Vec2 uvs[4] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}};
+    for (int k = 0; k < 4; ++k) mesh.vertices.push_back({corners[k], uvs[k], colour, normal});
+    mesh.indices = {0, 1, 2, 0, 2, 3};
+    return mesh;
+}
+
+Vec3 cell_centre(int i, int j) {
+    return {-32.0f + 8.0f * static_cast<float>(i) + 4.0f, 32.0f - 8.0f * static_cast<float>(j) - 4.0f, 0.0f};
+}
+
+void set_lights(GlGfx& gfx, MaterialId lit, std::initializer_list<std::pair<Vec4, Vec4>> lights) {
+    std::array<Vec4, max_scene_lights> positions{}, colours{};
+    size_t n = 0;
+    for (const auto& [position, colour] : lights) {
+        positions[n] = position;
+        colours[n] = colour;
+        ++n;
+    }
+    gfx.set_uniform_vec4_array(lit, "LightPos", positions);
+    gfx.set_uniform_vec4_array(lit, "LightCol", colours);
+    gfx.set_uniform_float(lit, "LightCount", static_cast<float>(n));
+}
+
+TextureId solid_texture(GlGfx& gfx, Color colour) {
+    Image image = make_image(16, 16);
+    for (uint16_t y = 0; y < 16; ++y)
+        for (uint16_t x = 0; x < 16; ++x) set_pixel(image, x, y, colour);
+    return gfx.make_texture(image);
+}
+
+// A mesh of 49,152 vertices, more than a draw batch holds: every quad but the last is empty,
+// and the last, whose indices lie above 49,000, fills cell (i, j).
+MeshData chunk_sized_mesh(int i, int j) {
+    MeshData mesh;
+    constexpr size_t quads = 49152 / 4;
+    mesh.vertices.reserve(quads * 4);
+    mesh.indices.reserve(quads * 6);
+    for (size_t q = 0; q < quads; ++q) {
+        MeshData quad = cell_quad(i, j, 0.0f, {255, 0, 255, 255});
+        if (q + 1 < quads)
+            for (MeshVertex& v : quad.vertices) v.position = quad.vertices[0].position;
+        uint16_t base = static_cast<uint16_t>(mesh.vertices.size());
+        mesh.vertices.insert(mesh.vertices.end(), quad.vertices.begin(), quad.vertices.end());
+        for (uint16_t k : quad.indices) mesh.indices.push_back(static_cast<uint16_t>(base + k));
+    }
+    return mesh;
+}
+
+struct Cell {
+    const Image& image;
+    int i = 0;
+    int j = 0;
+
+    Color at(int x, int y) const { return pixel_at(image, 8 * i + 1 + x, 8 * j + 1 + y); }
+    Color centre() const { return at(3, 3); }
+    // Pixels of the 6 x 6 square that differ from the background.
+    int drawn() const {
+        int n = 0;
+        for (int y = 0; y < 6; ++y)
+            for (int x = 0; x < 6; ++x) n += at(x, y) == background ? 0 : 1;
+        return n;
+    }
+};
+
+// With BM_MATERIAL_PICTURE set, the target is kept there as a PPM for a person to look at.
+void keep_picture(const Image& image) {
+    const char* path = std::getenv("BM_MATERIAL_PICTURE");
+    if (path == nullptr || *path == '\0') return;
+    std::FILE* file = std::fopen(path, "wb");
+    if (file == nullptr) return;
+    std::fprintf(file, "P6\n%u %u\n255\n", image.width, image.height);
+    for (size_t i = 0; i + 3 < image.pixels.size(); i += 4) std::fwrite(&image.pixels[i], 1, 3, file);
+    std::fclose(file);
+}
+
+std::string describe(Color c) {
+    char text[48];
+    std::snprintf(text, sizeof text, "(%d, %d, %d, %d)", c.r, c.g, c.b, c.a);
+    return text;
+}
+
+}  // namespace
+
+std::string check_materials(GlGfx& gfx, const Materials& materials) {
+    if (materials.lit.id == 0 || materials.glow.id == 0 || materials.opaque.id == 0)
+        return "the start-up did not keep the three materials";
+    RenderTargetId target = gfx.make_render_target(target_size, target_size, DepthBuffer::Depth24);
+    gfx.set_camera_3d(flat_camera(target));
+    gfx.clear(background);
+    const MaterialId lit = materials.lit;
+    gfx.set_uniform_float(lit, "Time", 0.0f);
+    gfx.set_uniform_vec2(lit, "AtlasSize", {16.0f, 16.0f});
+    TextureId brown = solid_texture(gfx, {100, 60, 40, 255});
+    TextureId faint = solid_texture(gfx, {255, 255, 255, 100});
+
+    gfx.use_material(lit);
+    set_lights(gfx, lit, {});
+    gfx.draw_mesh(cell_quad(0, 0, 0.0f, {255, 255, 255, 255}));  // plain: white
+    gfx.draw_mesh(cell_quad(1, 0, 0.0f, {255, 255, 255, 89}));   // see-through: a checker
+    gfx.draw_mesh(cell_quad(2, 0, 0.0f, {255, 255, 255, 95}));   // solid
+    MeshData lava = cell_quad(3, 0, 0.0f, {0, 0, 0, 107}, {1.0f, 0.0f, 0.0f, 0.0f});
+    lava.texture = brown;
+    gfx.draw_mesh(lava);
+    MeshData holes = cell_quad(4, 0, 0.0f, {255, 255, 255, 255});
+    holes.texture = faint;
+    gfx.draw_mesh(holes);
+
+    // A light exactly its radius above the square's centre adds nothing; a wider one does.
+    Vec3 c = cell_centre(0, 1);
+    set_lights(gfx, lit, {{{c.x, c.y, 5.0f, 5.0f}, {1.0f, 1.0f, 1.0f, 1.0f}}});
+    gfx.draw_mesh(cell_quad(0, 1, 0.0f, {0, 0, 0, 255}));
+    c = cell_centre(1, 1);
+    set_lights(gfx, lit, {{{c.x, c.y, 5.0f, 10.0f}, {1.0f, 1.0f, 1.0f, 1.0f}}});
+    gfx.draw_mesh(cell_quad(1, 1, 0.0f, {0, 0, 0, 255}));
+    set_lights(gfx, lit, {});
+
+    // The near glow square first, the far one after: the far one must still show.
+    gfx.use_material(materials.glow);
+    gfx.draw_mesh(cell_quad(2, 1, 2.0f, {255, 0, 0, 255}));
+    gfx.draw_mesh(cell_quad(2, 1, -2.0f, {0, 255, 0, 255}));
+
+    // The opaque square behind a lit one still shows, and writes alpha 1 from alpha 0.
+    gfx.use_material(lit);
+    gfx.draw_mesh(cell_quad(3, 1, 2.0f, {255, 255, 255, 255}));
+    gfx.use_material(materials.opaque);
+    gfx.draw_mesh(cell_quad(3, 1, -2.0f, {0, 255, 0, 0}));
+
+    // A kept mesh beyond the draw batch, drawn by handle after its copy is gone.
+    gfx.use_material(lit);
+    KeptMeshId kept;
+    {
+        MeshData big = chunk_sized_mesh(4, 1);
+        kept = gfx.upload_mesh(big);
+    }
+    gfx.draw_kept_mesh(kept);
+    gfx.use_material({});
+
+    Image image = gfx.read_target_pixels(target);
+    keep_picture(image);
+    gfx.free_mesh(kept);
+    gfx.free_texture(brown);
+    gfx.free_texture(faint);
+    gfx.free_render_target(target);
+    gfx.set_default_camera();
+
+    const Color white{255, 255, 255, 255};
+    if (kept.id == 0) return "a chunk-sized mesh got no handle";
+    if (Cell{image, 0, 0}.centre() != white)
+        return "lit, no lights, white: " + describe(Cell{image, 0, 0}.centre());
+    if (int n = Cell{image, 1, 0}.drawn(); n != 18)
+        return "alpha 89 should leave half the pixels, drew " + std::to_string(n);
+    if (Cell{image, 1, 0}.at(0, 0) == Cell{image, 1, 0}.at(1, 0))
+        return "alpha 89 should leave a checker";
+    if (int n = Cell{image, 2, 0}.drawn(); n != 36) return "alpha 95 should draw fully, drew " + std::to_string(n);
+    if (Color lava_pixel = Cell{image, 3, 0}.centre(); lava_pixel.r < 150)
+        return "black lava should glow at 1.5 x its texture: " + describe(lava_pixel);
+    if (int n = Cell{image, 4, 0}.drawn(); n != 0) return "texels below alpha 0.5 should be discarded";
+    if (Color edge = Cell{image, 0, 1}.centre(); edge != Color{0, 0, 0, 255})
+        return "a light at its radius should add nothing: " + describe(edge);
+    if (Color inside = Cell{image, 1, 1}.centre(); inside.r < 20 || inside.r != inside.g)
+        return "a light within its radius should show: " + describe(inside);
+    if (Color glow = Cell{image, 2, 1}.centre(); glow != Color{0, 255, 0, 255})
+        return "the glow material should not write depth: " + describe(glow);
+    if (Color opaque = Cell{image, 3, 1}.centre(); opaque != Color{0, 255, 0, 255})
+        return "the opaque material should ignore depth and write alpha 1: " + describe(opaque);
+    if (Color big = Cell{image, 4, 1}.centre(); big != Color{255, 0, 255, 255})
+        return "the kept mesh beyond the batch did not draw: " + describe(big);
+    return {};
+}
+
+}  // namespace bm
