@@ -40,10 +40,14 @@ int run() {
     state.hooks.start_audio_output = start_audio_output;
     Status ran = run_window(config, [&state](const FrameInput& input, GlGfx& gfx) {
         run_frame(state, input, gfx);
-        return FrameReply{true, state.touches_as_mouse};
+        return FrameReply{!state.stop_message, state.touches_as_mouse};
     });
     if (!ran) {
         std::fprintf(stderr, "X11 backend failed\n");
+        return 1;
+    }
+    if (state.stop_message) {
+        std::fprintf(stderr, "BryndleMarch: %s\n", state.stop_message->c_str());
         return 1;
     }
     return 0;

@@ -9,6 +9,9 @@
 
 #include "audio/engine.h"
 #include "audio/speech.h"
+#include "gfx/materials.h"
+#include "gfx/pixel_presentation.h"
+#include "model/settings.h"
 #include "shell/audio_output.h"
 
 namespace bm {
@@ -49,6 +52,14 @@ struct AppState {
 
     // Asked of the window layer after each frame: touches also act as the mouse.
     bool touches_as_mouse = false;
+
+    // Drawing: the user's settings, the interface cells with the picture, the textures and
+    // materials built at start-up, and why the program must stop (a built-in asset failed).
+    Settings settings;
+    InterfaceCells ui;
+    TextureId sprite_atlas;  // nearest filtered, for the program's lifetime
+    Materials materials;
+    std::optional<std::string> stop_message;  // set instead of running the first frame
 };
 
 }  // namespace bm

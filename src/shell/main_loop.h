@@ -8,7 +8,8 @@
 namespace bm {
 
 // One resumption, on the main thread: the start-up on the first call, then one frame, which
-// ends at one of the three wait points. Every call ends at exactly one wait point.
+// ends at one of the three wait points. Every call ends at exactly one wait point, except a
+// start-up that fails: it sets `stop_message`, runs no frame, and the program must stop.
 void run_frame(AppState& state, const FrameInput& input, Gfx& gfx);
 
 // Longest frame time the rest of a frame sees, seconds.

@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "audio/music_table.h"
+#include "gfx/sprite_atlas.h"
 
 namespace bm {
 
@@ -21,7 +22,17 @@ uint32_t start_up_seed(uint64_t unix_milliseconds) {
     return static_cast<uint32_t>(unix_milliseconds & 0xffffffffu) | 1u;
 }
 
-void run_start_up(AppState& state, Gfx& gfx) {
+Status run_start_up(AppState& state, Gfx& gfx) {
+    state.sprite_atlas = gfx.make_texture(build_sprite_atlas());
+    gfx.set_texture_filter(state.sprite_atlas, Filter::Nearest);
+
+    Result<Materials> materials = build_materials(gfx);
+    if (!materials) return materials.take_error();
+    state.materials = *materials;
+    state.ui.present_material = state.materials.opaque;
+    // Until the settings are read and applied: the interface takes the scale of the record.
+    state.ui.ui_factor = state.settings.ui_factor;
+
     state.new_game_seed = start_up_seed(calendar_milliseconds());
     state.toast.reset();
     state.file_text.reset();
@@ -29,6 +40,7 @@ void run_start_up(AppState& state, Gfx& gfx) {
     // The title music until the shell chooses music by the state of play.
     state.audio.requested_track = music_track_by_key("title");
     if (state.audio_output) ensure_audio_engine(state.audio, state.audio_output->rate);
+    return ok_status();
 }
 
 }  // namespace bm
