@@ -47,7 +47,7 @@ int run() {
         return 1;
     }
     if (!state.stop_message.empty()) {
-        std::fprintf(stderr, "%s\n", state.stop_message.c_str());
+        std::fprintf(stderr, "BryndleMarch: %s\n", state.stop_message.c_str());
         return 1;
     }
     return 0;

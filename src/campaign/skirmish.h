@@ -5,11 +5,11 @@
 
 #include "model/camera.h"
 #include "model/game.h"
+#include "model/settings.h"
 
 namespace bm {
 
-// The new-game settings a free game is built from (taken from the user's Settings by the
-// menu, which sits above this layer).
+// The new-game settings a free game is built from.
 struct FreeGameSettings {
     uint64_t map_w = 64;
     uint64_t map_h = 64;
@@ -29,5 +29,10 @@ bool skirmish_has_gate(uint32_t seed);
 
 // Builds a free game: the seed decides the map and, with one draw, the opponents. Never fails.
 SkirmishStart start_skirmish(uint32_t seed, const FreeGameSettings& settings);
+
+// What a free-game start reads of the user's settings.
+inline FreeGameSettings free_game_settings(const Settings& s) {
+    return FreeGameSettings{s.map_w, s.map_h, s.difficulty, s.surface, s.events};
+}
 
 }  // namespace bm

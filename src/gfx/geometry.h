@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 
+#include "base/numeric.h"
+
 namespace bm {
 
 struct Vec2 {
@@ -39,6 +41,13 @@ struct Color {
     uint8_t b = 0;
     uint8_t a = 255;
 };
+
+// A colour given as four fractions 0..1, each rounded to the nearest byte, so that n / 255
+// comes back as n; values outside 0..1 are clamped.
+inline Color color_from_unit(float r, float g, float b, float a = 1.0f) {
+    auto byte = [](float v) { return static_cast<uint8_t>(clamp_value(round_i32(v * 255.0f), 0, 255)); };
+    return {byte(r), byte(g), byte(b), byte(a)};
+}
 
 constexpr Color white_color{255, 255, 255, 255};
 constexpr Color black_color{0, 0, 0, 255};

@@ -11,6 +11,8 @@
 #include "audio/speech.h"
 #include "gfx/materials.h"
 #include "gfx/mesh.h"
+#include "gfx/pixel_presentation.h"
+#include "model/settings.h"
 #include "shell/audio_output.h"
 
 namespace bm {
@@ -55,9 +57,14 @@ struct AppState {
     // Set when the start-up failed: the window layer closes and the entry prints it.
     std::string stop_message;
 
-    // Graphics assets made once at start-up and kept for the whole run.
-    // The world texture atlas (nearest filter): chunk meshes and the interface's tool icons.
+    // The user's settings and the interface cells with the low-resolution picture.
+    Settings settings;
+    InterfaceCells ui;
+
+    // Graphics assets made once at start-up and kept for the whole run (nearest filtered).
+    // The world texture atlas: chunk meshes and the interface's tool icons.
     TextureId world_atlas;
+    TextureId sprite_atlas;
     // The lit, glow and opaque shader materials.
     Materials materials;
 };

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "base/file_dialog.h"
+#include "gfx/pixel_presentation.h"
 #include "shell/start_up.h"
 
 namespace bm {
@@ -55,13 +56,12 @@ void update_achievements(AppState& state) {}
 void play_speech_blips(AppState& state) {}
 
 // Until the interface draws the screens: a dark field with the icon's red block and pale disc,
-// turning slowly so that consecutive frames differ.
+// turning slowly so that consecutive frames differ, in interface pixels.
 void draw_screen(AppState& state, Gfx& gfx) {
-    gfx.set_default_camera();
-    gfx.clear({28, 20, 30, 255});
-    Vec2 size = gfx.screen_size();
-    float dpi = gfx.dpi_scale() > 0.0f ? gfx.dpi_scale() : 1.0f;
-    float w = size.x / dpi, h = size.y / dpi;
+    begin_pixel_target(gfx, state.ui);
+    Vec2 size = ui_screen_size(state.ui);
+    float w = size.x, h = size.y;
+    gfx.draw_rect({0.0f, 0.0f, w, h}, {28, 20, 30, 255});
     float unit = std::min(w, h) / 8.0f;
     Vec2 c{w * 0.5f, h * 0.5f};
     gfx.draw_rect({c.x - 2.5f * unit, c.y - 2.0f * unit, 5.0f * unit, 4.0f * unit}, {150, 28, 32, 255});
@@ -81,15 +81,20 @@ void draw_screen(AppState& state, Gfx& gfx) {
                         {240, 220, 180, 255});
 }
 
-// Draws the low-resolution picture onto the window; the window layer shows it after the call.
-void present_frame(Gfx& gfx) { gfx.set_default_camera(); }
+// The picture height follows the settings and the window; touch mode stays off until the
+// frame reads touches.
+void set_interface_cells(AppState& state, const FrameInput& input) {
+    update_interface_cells(state.ui, input, state.settings.pixel_rows, state.settings.ui_factor);
+    state.ui.touch_mode = false;
+}
 
 ResumePoint run_one_frame(AppState& state, const FrameInput& input, Gfx& gfx) {
     top_up_audio(state.audio_output, state.audio);
     start_frame(state, input);
+    set_interface_cells(state, input);
     if (editor_frame_due(state)) {
         run_editor_frame(state, gfx);
-        present_frame(gfx);
+        present_frame(gfx, state.ui);
         return ResumePoint::AfterEditorFrame;
     }
     read_touch_gestures(state, input);
@@ -99,7 +104,7 @@ ResumePoint run_one_frame(AppState& state, const FrameInput& input, Gfx& gfx) {
     feed_menu_input(state, input);
     if (key_capture_shown(state)) {
         run_key_capture(state, input, gfx);
-        present_frame(gfx);
+        present_frame(gfx, state.ui);
         return ResumePoint::AfterKeyCapture;
     }
     handle_hotkeys_and_commands(state, input);
@@ -113,7 +118,7 @@ ResumePoint run_one_frame(AppState& state, const FrameInput& input, Gfx& gfx) {
     update_achievements(state);
     play_speech_blips(state);
     draw_screen(state, gfx);
-    present_frame(gfx);
+    present_frame(gfx, state.ui);
     return ResumePoint::AfterFrame;
 }
 

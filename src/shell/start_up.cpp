@@ -6,6 +6,7 @@
 #include "audio/music_table.h"
 #include "gfx/materials.h"
 #include "scene/world_atlas.h"
+#include "gfx/sprite_atlas.h"
 
 namespace bm {
 
@@ -32,10 +33,15 @@ uint32_t start_up_seed(uint64_t unix_milliseconds) {
 
 Status run_start_up(AppState& state, Gfx& gfx) {
     state.world_atlas = make_world_atlas_texture(gfx);
+    state.sprite_atlas = gfx.make_texture(build_sprite_atlas());
+    gfx.set_texture_filter(state.sprite_atlas, Filter::Nearest);
 
     Result<Materials> materials = build_materials(gfx);
     if (!materials) return materials.take_error();
     state.materials = *materials;
+    state.ui.present_material = state.materials.opaque;
+    // Until the settings are read and applied: the interface takes the scale of the record.
+    state.ui.ui_factor = state.settings.ui_factor;
 
     state.new_game_seed = start_up_seed(calendar_milliseconds());
     state.toast.reset();

@@ -11,6 +11,7 @@
 
 #include <SDL.h>
 
+#include "gfx/pixel_presentation.h"
 #include "gfx/shapes.h"
 #include "material_checks.h"
 #include "platform/alsa_output.h"
@@ -196,6 +197,43 @@ std::string check_world_atlas(bm::GlGfx& gfx, bm::TextureId atlas_texture) {
     keep_atlas_picture(shown);
     std::printf("world atlas: %d opaque texels compared\n", opaque);
     return fault;
+// With the interface scale 2 on the 1280 x 800 window the picture is 1152 x 720 and k = 2: it
+// must cover the whole window, opaque, whatever the picture's own alpha. Returns what went wrong,
+// or an empty text.
+std::string check_pixel_presentation(bm::GlGfx& gfx, const bm::FrameInput& input, bm::MaterialId opaque) {
+    using namespace bm;
+    InterfaceCells cells;
+    cells.ui_factor = 2;
+    cells.present_material = opaque;
+    update_interface_cells(cells, input, 360, 2);
+    if (cells.virtual_rows != 720 || ui_screen_size(cells) != Vec2{1152, 720})
+        return "the window is not 1280x800 at scale 1 (" + std::to_string(input.window_size.x) + "x" +
+               std::to_string(input.window_size.y) + ")";
+    const Color magenta{255, 0, 255, 255};
+    gfx.set_default_camera();
+    gfx.clear(magenta);
+    begin_pixel_target(gfx, cells);
+    gfx.draw_rect({576, 0, 576, 720}, {0, 0, 255, 128});  // the right half half-transparent
+    gfx.draw_rect({100, 100, 8, 8}, {255, 0, 0, 255});
+    present_frame(gfx, cells);
+    if (!cells.upscale_target || cells.upscale_target->width != 2304) return "k is not 2";
+    Image shown = gfx.read_window_pixels();
+    if (shown.width != 1280 || shown.height != 800) return "the window read back at another size";
+    auto near = [](Color c, Color want) {
+        return std::abs(c.r - want.r) < 4 && std::abs(c.g - want.g) < 4 && std::abs(c.b - want.b) < 4;
+    };
+    for (int32_t y = 0; y < shown.height; ++y)
+        for (int32_t x = 0; x < shown.width; ++x) {
+            Color c = pixel_at(shown, x, y);
+            if (c.r > 8 && c.b > 8) return "the window shows through at " + std::to_string(x) + "," + std::to_string(y);
+        }
+    if (!near(pixel_at(shown, 300, 400), {0, 0, 0, 255})) return "the transparent picture is not black";
+    if (!near(pixel_at(shown, 1000, 400), {0, 0, 128, 255})) return "the translucent half is not opaque";
+    // Picture pixels 100..107 land on window pixels 111..118.
+    if (!near(pixel_at(shown, 115, 115), {255, 0, 0, 255})) return "the block is not where it was drawn";
+    if (!near(pixel_at(shown, 108, 115), {0, 0, 0, 255}) || !near(pixel_at(shown, 121, 115), {0, 0, 0, 255}))
+        return "the block is larger than drawn";
+    return {};
 }
 
 // The key codes the game sees for a few SDL keys; returns the first wrong one, or an empty text.
@@ -234,18 +272,22 @@ int main() {
     config.title = "BryndleMarch";
     bm::AppState state;
     state.hooks.start_audio_output = bm::start_audio_output;
+    state.settings.ui_factor = 2;  // 1280 x 800 then runs a 1152 x 720 picture
     int frames = 0;
     bm::Image picture;
     bool yielded_every_frame = true;
     std::string drawing_fault;
     std::string atlas_fault;
     std::string material_fault;
+    std::string presentation_fault;
 
     bm::Status ran = bm::run_window(config, [&](const bm::FrameInput& input, bm::GlGfx& gfx) {
         bm::run_frame(state, input, gfx);
+        if (!state.stop_message.empty()) return bm::FrameReply{false, false};
         yielded_every_frame = yielded_every_frame && state.waiting;
         if (++frames < frames_to_run) return bm::FrameReply{};
         picture = gfx.read_window_pixels();
+        presentation_fault = check_pixel_presentation(gfx, input, state.materials.opaque);
         drawing_fault = check_drawing_layer(gfx);
         atlas_fault = check_world_atlas(gfx, state.world_atlas);
         if (drawing_fault.empty()) material_fault = check_materials(gfx, state.materials);
@@ -255,14 +297,14 @@ int main() {
         std::printf("smoke test failed: the window did not open: %s\n", ran.error().c_str());
         return 1;
     }
-    keep_picture(picture);
-    size_t colours = distinct_colours(picture);
-    std::printf("smoke test: %d frames, picture %ux%u, %zu colours\n", frames, picture.width, picture.height,
-                colours);
     if (!state.stop_message.empty()) {
         std::printf("smoke test failed: the start-up stopped: %s\n", state.stop_message.c_str());
         return 1;
     }
+    keep_picture(picture);
+    size_t colours = distinct_colours(picture);
+    std::printf("smoke test: %d frames, picture %ux%u, %zu colours\n", frames, picture.width, picture.height,
+                colours);
     if (frames != frames_to_run || !yielded_every_frame || state.resume_point != bm::ResumePoint::AfterFrame) {
         std::printf("smoke test failed: the frame loop did not run as expected\n");
         return 1;
@@ -281,6 +323,10 @@ int main() {
     }
     if (!material_fault.empty()) {
         std::printf("smoke test failed: materials: %s\n", material_fault.c_str());
+        return 1;
+    }
+    if (!presentation_fault.empty()) {
+        std::printf("smoke test failed: pixel presentation: %s\n", presentation_fault.c_str());
         return 1;
     }
     std::printf("4 passed, 0 failed\n");

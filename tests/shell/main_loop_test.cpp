@@ -43,9 +43,10 @@ TEST(MainLoop, TheFirstCallStartsUpAndRunsAFrameThenWaits) {
     EXPECT_EQ(h.state.resume_point, ResumePoint::AfterFrame);
     EXPECT_TRUE(h.state.waiting);
     EXPECT_EQ(h.state.new_game_seed & 1u, 1u);
-    // The frame drew and presented a picture.
-    EXPECT_GE(h.gfx.count(GfxOp::Clear), 1u);
+    // The frame drew a picture and presented it (straight on the window: a zero-sized window
+    // runs in direct mode), ending on the window's camera.
     EXPECT_GT(h.gfx.count(GfxOp::DrawRect) + h.gfx.count(GfxOp::DrawTexture), 0u);
+    EXPECT_EQ(h.gfx.calls.back().op, GfxOp::SetDefaultCamera);
 
     for (int i = 1; i <= 3; ++i) {
         h.frame(i * 0.016, 0.016);
@@ -105,6 +106,42 @@ TEST(MainLoop, APickedFileIsTakenFromTheSlotInTheNextFrame) {
     h.frame(0.0, 0.0);
     EXPECT_EQ(take_picked_file(), std::nullopt);
     EXPECT_FALSE(h.state.file_text.has_value());
+}
+
+TEST(MainLoop, FramesAreDrawnIntoThePictureAndPresented) {
+    Harness h(0.0f);
+    h.state.settings.ui_factor = 2;
+    FrameInput input;
+    input.window_size = input.screen_size = {1280, 800};
+    input.dpi_scale = 1.0f;
+    run_frame(h.state, input, h.gfx);
+    EXPECT_EQ(h.state.ui.virtual_rows, 720u);
+    EXPECT_EQ(h.state.ui.ui_factor, 2);
+    ASSERT_TRUE(h.state.ui.pixel_target.has_value());
+    EXPECT_EQ(h.state.ui.pixel_target->width, 1152u);
+    ASSERT_TRUE(h.state.ui.upscale_target.has_value());
+    EXPECT_EQ(h.state.ui.upscale_target->height, 1440u);
+    EXPECT_FALSE(h.state.ui.target_begun);
+    // The sprite atlas became a texture, and the copy went through the opaque material.
+    ASSERT_NE(h.state.sprite_atlas.id, 0u);
+    EXPECT_EQ(h.gfx.texture_size(h.state.sprite_atlas), (Vec2{372, 600}));
+    ASSERT_TRUE(h.state.ui.present_material.has_value());
+    EXPECT_EQ(h.state.ui.present_material->id, h.state.materials.opaque.id);
+    bool copied = false;
+    for (const GfxCall& call : h.gfx.calls)
+        copied = copied || (call.op == GfxOp::UseMaterial && call.handle == h.state.materials.opaque.id);
+    EXPECT_TRUE(copied);
+    EXPECT_EQ(h.gfx.calls.back().op, GfxOp::DrawTexture);
+}
+
+TEST(MainLoop, AMaterialThatCannotBeBuiltStopsTheProgram) {
+    Harness h(48000.0f);
+    h.gfx.material_error = "0:3: syntax error";
+    h.frame(0.0, 0.0);
+    ASSERT_FALSE(h.state.stop_message.empty());
+    EXPECT_EQ(h.state.stop_message, "opaque material: 0:3: syntax error");
+    EXPECT_EQ(h.gfx.count(GfxOp::Clear), 0u);  // no frame ran
+    EXPECT_EQ(h.audio_starts, 0);
 }
 
 TEST(StartUp, SeedIsTheMillisecondCountWithItsLowBitSet) {

@@ -1,0 +1,123 @@
+// pixel_presentation: the picture, the interface scale and the present.
+#include "gfx/pixel_presentation.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/numeric.h"
+
+namespace bm {
+
+namespace {
+
+bool is_manual_factor(uint8_t factor) { return factor >= 2 && factor <= 4; }
+
+uint32_t scale_in_range(uint32_t s) { return std::clamp(s, 1u, 4u); }
+
+// Replaces the target in `slot` when it is missing or of another size.
+void ensure_target(Gfx& gfx, std::optional<PixelTarget>& slot, uint32_t width, uint32_t height, Filter filter) {
+    if (slot && slot->width == width && slot->height == height) return;
+    if (slot) gfx.free_render_target(slot->target);
+    RenderTargetId target = gfx.make_render_target(width, height, DepthBuffer::None);
+    gfx.set_texture_filter(gfx.render_target_texture(target), filter);
+    slot = PixelTarget{target, width, height};
+}
+
+}  // namespace
+
+uint32_t virtual_rows_for(uint16_t pixel_rows, uint8_t ui_factor, Vec2 window_size, float screen_height) {
+    uint32_t rows = pixel_rows == 270 || pixel_rows == 360 || pixel_rows == 480 ? pixel_rows : 360;
+    uint32_t m = is_manual_factor(ui_factor) ? ui_factor : (900 + rows - 1) / rows;
+    uint32_t v = m * rows;
+    float w = std::max(window_size.x, 1.0f);
+    float h = std::max(window_size.y, 1.0f);
+    if (h > w) v = to_u32(std::round(h * static_cast<float>(v) / w));
+    return screen_height >= static_cast<float>(v) ? v : 0;
+}
+
+void update_interface_cells(InterfaceCells& cells, const FrameInput& input, uint16_t pixel_rows,
+                            uint8_t ui_factor) {
+    cells.window_size = input.window_size;
+    cells.screen_size = input.screen_size;
+    cells.dpi_scale = input.dpi_scale > 0.0f ? input.dpi_scale : 1.0f;
+    cells.mouse = input.mouse;
+    cells.virtual_rows = virtual_rows_for(pixel_rows, ui_factor, cells.window_size, cells.screen_size.y);
+}
+
+float interface_factor(const InterfaceCells& cells) {
+    if (cells.virtual_rows == 0) return cells.dpi_scale;
+    return static_cast<float>(cells.virtual_rows) / std::max(cells.window_size.y, 1.0f);
+}
+
+Vec2 ui_screen_size(const InterfaceCells& cells) {
+    float f = interface_factor(cells);
+    return {std::round(cells.window_size.x * f), std::round(cells.window_size.y * f)};
+}
+
+uint32_t ui_scale(const InterfaceCells& cells) {
+    if (is_manual_factor(cells.ui_factor)) return cells.ui_factor;
+    if (cells.virtual_rows != 0) return 1;
+    Vec2 screen = ui_screen_size(cells);
+    uint32_t s = scale_in_range(to_u32(std::floor(std::min(screen.x / 1280.0f, screen.y / 760.0f))));
+    if (!cells.touch_mode) return s;
+    uint32_t t = std::min(to_u32(std::floor(screen.x / 480.0f)), to_u32(std::round(2.0f * cells.dpi_scale / 3.0f)));
+    return scale_in_range(std::max(s, t));
+}
+
+Vec2 ui_mouse(const InterfaceCells& cells) {
+    if (cells.touch_mode) return cells.last_touch;
+    float f = interface_factor(cells);
+    return {cells.mouse.x * f, cells.mouse.y * f};
+}
+
+float grid_center_offset(const InterfaceCells& cells, float outer, float inner) {
+    float step = 12.0f * static_cast<float>(ui_scale(cells));
+    return std::floor((outer - inner) * 0.5f / step) * step;
+}
+
+void begin_pixel_target(Gfx& gfx, InterfaceCells& cells) {
+    Vec2 screen = ui_screen_size(cells);
+    if (cells.virtual_rows == 0) {
+        // A zero-sized window still gets a camera that maps somewhere finite.
+        gfx.set_camera_2d({{0.0f, 0.0f, std::max(screen.x, 1.0f), std::max(screen.y, 1.0f)}, {}});
+        return;
+    }
+    uint32_t tw = to_u32(std::max(screen.x, 1.0f));
+    uint32_t th = to_u32(std::max(screen.y, 1.0f));
+    ensure_target(gfx, cells.pixel_target, tw, th, Filter::Nearest);
+    gfx.set_camera_2d({{0.0f, 0.0f, screen.x, screen.y}, cells.pixel_target->target});
+    if (cells.target_begun) return;
+    cells.target_begun = true;
+    gfx.clear(transparent_color);
+}
+
+void present_frame(Gfx& gfx, InterfaceCells& cells) {
+    bool begun = cells.target_begun;
+    cells.target_begun = false;
+    if (!begun || cells.virtual_rows == 0 || !cells.pixel_target || !cells.present_material) {
+        gfx.set_default_camera();
+        return;
+    }
+    const PixelTarget picture = *cells.pixel_target;
+    float th = static_cast<float>(picture.height);
+    uint32_t k = std::max(to_u32(std::ceil(cells.screen_size.y / th)), 1u);
+    ensure_target(gfx, cells.upscale_target, picture.width * k, picture.height * k, Filter::Linear);
+
+    // Nearest filtering makes this an exact k-fold copy; the material forces alpha to 1.
+    float tw = static_cast<float>(picture.width);
+    gfx.set_camera_2d({{0.0f, 0.0f, tw, th}, cells.upscale_target->target});
+    gfx.clear(black_color);
+    gfx.use_material(*cells.present_material);
+    TextureDraw copy;
+    copy.size = {tw, th};
+    gfx.draw_texture(gfx.render_target_texture(picture.target), {0.0f, 0.0f}, copy);
+    gfx.use_material({});
+    gfx.set_default_camera();
+
+    // The linear filter smooths only what is left: a reduction by less than one.
+    TextureDraw whole;
+    whole.size = cells.window_size;
+    gfx.draw_texture(gfx.render_target_texture(cells.upscale_target->target), {0.0f, 0.0f}, whole);
+}
+
+}  // namespace bm

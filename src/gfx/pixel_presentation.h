@@ -1,0 +1,71 @@
+// pixel_presentation: the low-resolution picture every frame is drawn into, the interface scale,
+// and the magnification of the picture onto the window.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "gfx/frame_input.h"
+#include "gfx/gfx.h"
+
+namespace bm {
+
+// A colour render target without depth, with its size.
+struct PixelTarget {
+    RenderTargetId target;
+    uint32_t width = 0;
+    uint32_t height = 0;
+};
+
+// The interface cells: one record owned by the main routine and passed to whatever draws or
+// hit-tests in interface pixels. Main thread only.
+struct InterfaceCells {
+    uint8_t ui_factor = 0;      // copy of the setting; 2, 3 or 4 is a manual scale, else automatic
+    uint32_t virtual_rows = 0;  // picture height in interface pixels; 0 = direct mode
+    bool touch_mode = false;
+    Vec2 last_touch = {-100000.0f, -100000.0f};  // interface pixels; far off screen until a touch
+    bool target_begun = false;  // the picture is this frame's drawing target
+    std::optional<PixelTarget> pixel_target;    // the picture, nearest filtered
+    std::optional<PixelTarget> upscale_target;  // the picture magnified by an integer, linear
+    std::optional<MaterialId> present_material;  // the opaque material, given at start-up
+
+    // The window as this frame's input reported it.
+    Vec2 window_size;  // logical pixels
+    Vec2 screen_size;  // physical pixels
+    float dpi_scale = 1.0f;
+    Vec2 mouse;  // logical pixels
+};
+
+// The picture height for the settings and the window: rows 270, 360 or 480 (any other value
+// acts as 360) times the manual factor 2, 3 or 4 (otherwise ceil(900 / rows)), widened for a
+// portrait window; 0 (direct mode) when the window's physical height is smaller.
+uint32_t virtual_rows_for(uint16_t pixel_rows, uint8_t ui_factor, Vec2 window_size, float screen_height);
+
+// Once a frame, before input: takes the window and pointer from the input and sets
+// `virtual_rows`. Touch mode is left as it is.
+void update_interface_cells(InterfaceCells& cells, const FrameInput& input, uint16_t pixel_rows,
+                            uint8_t ui_factor);
+
+// Interface pixels per logical window pixel.
+float interface_factor(const InterfaceCells& cells);
+// The interface screen in interface pixels (whole numbers).
+Vec2 ui_screen_size(const InterfaceCells& cells);
+// The integer interface scale, 1 to 4.
+uint32_t ui_scale(const InterfaceCells& cells);
+// The pointer in interface pixels (the last touch in touch mode).
+Vec2 ui_mouse(const InterfaceCells& cells);
+// The offset that centres `inner` within `outer`, rounded down to whole character cells.
+float grid_center_offset(const InterfaceCells& cells, float outer, float inner);
+
+// Makes the interface screen the drawing space (origin top left, y down). In pixel mode that is
+// the picture, made or remade when its size changes and cleared to transparent by the frame's
+// first call; later calls keep what is drawn.
+void begin_pixel_target(Gfx& gfx, InterfaceCells& cells);
+
+// After the frame's drawing: magnifies the picture by the whole factor k that reaches the
+// window's height, through the opaque material, then scales that onto the whole window. A frame
+// that never began the picture, a direct-mode frame, or cells without the material present
+// nothing. Ends with the default window camera.
+void present_frame(Gfx& gfx, InterfaceCells& cells);
+
+}  // namespace bm

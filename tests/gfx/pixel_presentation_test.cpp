@@ -1,0 +1,198 @@
+// Tests of the picture, the interface scale and the present, through the recording drawing layer.
+#include "gfx/pixel_presentation.h"
+
+#include <gtest/gtest.h>
+
+#include "gfx/recording_gfx.h"
+
+namespace bm {
+namespace {
+
+struct Window {
+    float w = 1280.0f;
+    float h = 800.0f;
+    float dpi = 1.0f;
+    uint8_t ui_factor = 0;
+    uint16_t pixel_rows = 360;
+    bool touch = false;
+};
+
+InterfaceCells cells_for(const Window& win) {
+    InterfaceCells cells;
+    FrameInput input;
+    input.window_size = {win.w, win.h};
+    input.screen_size = {win.w * win.dpi, win.h * win.dpi};
+    input.dpi_scale = win.dpi;
+    cells.ui_factor = win.ui_factor;
+    cells.touch_mode = win.touch;
+    cells.present_material = MaterialId{7};
+    update_interface_cells(cells, input, win.pixel_rows, win.ui_factor);
+    return cells;
+}
+
+std::vector<Rect> made_targets(const RecordingGfx& gfx) {
+    std::vector<Rect> sizes;
+    for (const GfxCall& call : gfx.calls)
+        if (call.op == GfxOp::MakeRenderTarget) sizes.push_back(call.rect);
+    return sizes;
+}
+
+struct PresentCase {
+    const char* name;
+    Window window;
+    uint32_t virtual_rows;
+    Vec2 screen;
+    uint32_t scale;
+    Vec2 upscale;  // zero in direct mode
+};
+
+TEST(PixelPresentation, WindowsSettingsAndScales) {
+    const PresentCase cases[] = {
+        {"1280x800 direct", {}, 0, {1280, 800}, 1, {}},
+        {"1920x1080 k=1", {1920, 1080}, 1080, {1920, 1080}, 1, {1920, 1080}},
+        {"2560x1440 k=2", {2560, 1440}, 1080, {1920, 1080}, 1, {3840, 2160}},
+        {"factor 2 at 1280x800", {1280, 800, 1, 2}, 720, {1152, 720}, 2, {2304, 1440}},
+        {"portrait 800x1280 factor 2", {800, 1280, 1, 2}, 1152, {720, 1152}, 2, {1440, 2304}},
+        {"800x600 direct", {800, 600}, 0, {800, 600}, 1, {}},
+        {"800x400 dpi 2.5 touch", {800, 400, 2.5f, 0, 360, true}, 0, {2000, 1000}, 2, {}},
+        {"800x400 dpi 2.5 no touch", {800, 400, 2.5f}, 0, {2000, 1000}, 1, {}},
+        {"portrait 400x800 dpi 2.5 touch", {400, 800, 2.5f, 0, 360, true}, 0, {1000, 2000}, 2, {}},
+        {"stored factor 200 is automatic", {1280, 800, 1, 200}, 0, {1280, 800}, 1, {}},
+        {"stored factor 200 in pixel mode", {1920, 1080, 1, 200}, 1080, {1920, 1080}, 1, {1920, 1080}},
+        {"factor 3 in direct mode", {1280, 800, 1, 3}, 0, {1280, 800}, 3, {}},
+        {"300 rows act as 360", {1920, 1080, 1, 0, 300}, 1080, {1920, 1080}, 1, {1920, 1080}},
+        {"480 rows", {1920, 1080, 1, 0, 480}, 960, {1707, 960}, 1, {3414, 1920}},
+        {"zero-sized window", {0, 0}, 0, {0, 0}, 1, {}},
+    };
+    for (const PresentCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        InterfaceCells cells = cells_for(c.window);
+        EXPECT_EQ(cells.virtual_rows, c.virtual_rows);
+        EXPECT_EQ(ui_screen_size(cells), c.screen);
+        EXPECT_EQ(ui_scale(cells), c.scale);
+
+        RecordingGfx gfx;
+        begin_pixel_target(gfx, cells);
+        present_frame(gfx, cells);
+        std::vector<Rect> targets = made_targets(gfx);
+        if (c.virtual_rows == 0) {
+            EXPECT_TRUE(targets.empty());
+            continue;
+        }
+        ASSERT_EQ(targets.size(), 2u);
+        EXPECT_EQ(targets[0], (Rect{0, 0, c.screen.x, c.screen.y}));
+        EXPECT_EQ(targets[1], (Rect{0, 0, c.upscale.x, c.upscale.y}));
+    }
+}
+
+TEST(PixelPresentation, APixelFrameClearsOnceAndCopiesThroughTheOpaqueMaterial) {
+    InterfaceCells cells = cells_for({1280, 800, 1, 2});
+    RecordingGfx gfx;
+    begin_pixel_target(gfx, cells);
+    gfx.draw_rect({0, 0, 10, 10}, white_color);
+    begin_pixel_target(gfx, cells);  // the view returning to interface space keeps the drawing
+    present_frame(gfx, cells);
+    EXPECT_FALSE(cells.target_begun);
+
+    std::vector<GfxOp> ops;
+    for (const GfxCall& call : gfx.calls) ops.push_back(call.op);
+    const std::vector<GfxOp> want = {
+        GfxOp::MakeRenderTarget, GfxOp::SetTextureFilter, GfxOp::SetCamera2D, GfxOp::Clear,
+        GfxOp::DrawRect,         GfxOp::SetCamera2D,      GfxOp::MakeRenderTarget, GfxOp::SetTextureFilter,
+        GfxOp::SetCamera2D,      GfxOp::Clear,            GfxOp::UseMaterial,   GfxOp::DrawTexture,
+        GfxOp::UseMaterial,      GfxOp::SetDefaultCamera, GfxOp::DrawTexture,
+    };
+    ASSERT_EQ(ops, want);
+    const auto& c = gfx.calls;
+    uint32_t picture = c[0].handle, upscale = c[6].handle;
+    EXPECT_EQ(c[1].value, 0.0f);  // the picture is nearest filtered
+    EXPECT_EQ(c[2].handle, picture);
+    EXPECT_EQ(c[2].rect, (Rect{0, 0, 1152, 720}));
+    EXPECT_EQ(c[3].color, transparent_color);
+    EXPECT_EQ(c[7].value, 1.0f);  // the magnified one linear
+    EXPECT_EQ(c[8].handle, upscale);
+    EXPECT_EQ(c[8].rect, (Rect{0, 0, 1152, 720}));
+    EXPECT_EQ(c[9].color, black_color);
+    EXPECT_EQ(c[10].handle, 7u);
+    EXPECT_EQ(c[11].texture_draw.size, (Vec2{1152, 720}));
+    EXPECT_EQ(c[11].color, white_color);
+    EXPECT_EQ(c[12].handle, 0u);
+    EXPECT_EQ(c[14].texture_draw.size, (Vec2{1280, 800}));
+    EXPECT_EQ(c[14].a, (Vec3{0, 0, 0}));
+}
+
+TEST(PixelPresentation, TargetsAreRemadeOnlyWhenTheirSizeChanges) {
+    InterfaceCells cells = cells_for({1920, 1080});
+    RecordingGfx gfx;
+    for (int frame = 0; frame < 3; ++frame) {
+        begin_pixel_target(gfx, cells);
+        present_frame(gfx, cells);
+    }
+    EXPECT_EQ(gfx.count(GfxOp::MakeRenderTarget), 2u);
+    EXPECT_EQ(gfx.count(GfxOp::FreeRenderTarget), 0u);
+    EXPECT_EQ(gfx.count(GfxOp::Clear), 6u);  // each frame clears the picture and the copy once
+
+    // A taller window keeps the picture's height but needs k = 2.
+    FrameInput input;
+    input.window_size = input.screen_size = {1920, 1440};
+    update_interface_cells(cells, input, 360, 0);
+    begin_pixel_target(gfx, cells);
+    present_frame(gfx, cells);
+    std::vector<Rect> targets = made_targets(gfx);
+    ASSERT_EQ(targets.size(), 4u);
+    EXPECT_EQ(targets[2], (Rect{0, 0, 1440, 1080}));
+    EXPECT_EQ(targets[3], (Rect{0, 0, 2880, 2160}));
+    EXPECT_EQ(gfx.count(GfxOp::FreeRenderTarget), 2u);
+}
+
+TEST(PixelPresentation, DirectModeDrawsOnTheWindowAndPresentsNothing) {
+    InterfaceCells cells = cells_for({800, 400, 2.5f});
+    RecordingGfx gfx;
+    begin_pixel_target(gfx, cells);
+    ASSERT_EQ(gfx.calls.size(), 1u);
+    EXPECT_EQ(gfx.calls[0].op, GfxOp::SetCamera2D);
+    EXPECT_EQ(gfx.calls[0].handle, 0u);
+    EXPECT_EQ(gfx.calls[0].rect, (Rect{0, 0, 2000, 1000}));
+    present_frame(gfx, cells);
+    ASSERT_EQ(gfx.calls.size(), 2u);
+    EXPECT_EQ(gfx.calls[1].op, GfxOp::SetDefaultCamera);
+}
+
+TEST(PixelPresentation, AFrameThatNeverBeganOnlyRestoresTheWindowCamera) {
+    InterfaceCells cells = cells_for({1920, 1080});
+    RecordingGfx gfx;
+    begin_pixel_target(gfx, cells);
+    present_frame(gfx, cells);
+    size_t before = gfx.calls.size();
+    present_frame(gfx, cells);
+    ASSERT_EQ(gfx.calls.size(), before + 1);
+    EXPECT_EQ(gfx.calls.back().op, GfxOp::SetDefaultCamera);
+}
+
+TEST(PixelPresentation, GridCentreOffsetSnapsToCharacterCells) {
+    EXPECT_EQ(grid_center_offset(cells_for({}), 1000, 300), 348.0f);
+    EXPECT_EQ(grid_center_offset(cells_for({1280, 800, 1, 2}), 1000, 300), 336.0f);
+    EXPECT_EQ(grid_center_offset(cells_for({}), 300, 1000), -360.0f);
+}
+
+TEST(PixelPresentation, PointerInInterfacePixels) {
+    InterfaceCells pixel = cells_for({1280, 800, 1, 2});
+    pixel.mouse = {100, 400};
+    EXPECT_EQ(ui_mouse(pixel), (Vec2{90, 360}));
+    InterfaceCells direct = cells_for({800, 400, 2.5f});
+    direct.mouse = {100, 40};
+    EXPECT_EQ(ui_mouse(direct), (Vec2{250, 100}));
+    direct.touch_mode = true;
+    EXPECT_EQ(ui_mouse(direct), (Vec2{-100000, -100000}));
+}
+
+TEST(PixelPresentation, ColoursFromFractionsRoundToTheNearestByte) {
+    for (int n = 0; n < 256; ++n) {
+        float f = static_cast<float>(n) / 255.0f;
+        EXPECT_EQ(color_from_unit(f, f, f, f), (Color{uint8_t(n), uint8_t(n), uint8_t(n), uint8_t(n)})) << n;
+    }
+    EXPECT_EQ(color_from_unit(0.6f, 0.85f, -1.0f, 2.0f), (Color{153, 217, 0, 255}));
+}
+
+}  // namespace
+}  // namespace bm
