@@ -9,6 +9,8 @@
 
 #include "audio/engine.h"
 #include "audio/speech.h"
+#include "gfx/bitmap_font.h"
+#include "gfx/mesh.h"
 #include "shell/audio_output.h"
 
 namespace bm {
@@ -49,6 +51,11 @@ struct AppState {
 
     // Asked of the window layer after each frame: touches also act as the mouse.
     bool touches_as_mouse = false;
+
+    // Drawing assets made at start-up and kept for the whole run, all nearest filtered: the
+    // glyph atlas with its ink tables, and the strip of the five hand cursors.
+    BitmapFont font;
+    TextureId cursor_strip;
 };
 
 }  // namespace bm

@@ -2,8 +2,12 @@
 #include "shell/start_up.h"
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 
 #include "audio/music_table.h"
+#include "gfx/cursor_strip.h"
+#include "gfx/glyph_atlas.h"
 
 namespace bm {
 
@@ -15,13 +19,29 @@ uint64_t calendar_milliseconds() {
     return ms < 0 ? 0 : static_cast<uint64_t>(ms);
 }
 
+// A start-up step that cannot go on without its asset ends the program with its message.
+[[noreturn]] void stop_program(const std::string& message) {
+    std::fprintf(stderr, "%s\n", message.c_str());
+    std::exit(1);
+}
+
 }  // namespace
+
+Status build_text_assets(AppState& state, Gfx& gfx) {
+    Result<BitmapFont> font = build_embedded_font(gfx);
+    if (!font) return font.take_error();
+    state.font = std::move(*font);
+    state.cursor_strip = gfx.make_texture(paint_cursor_strip());
+    gfx.set_texture_filter(state.cursor_strip, Filter::Nearest);
+    return ok_status();
+}
 
 uint32_t start_up_seed(uint64_t unix_milliseconds) {
     return static_cast<uint32_t>(unix_milliseconds & 0xffffffffu) | 1u;
 }
 
 void run_start_up(AppState& state, Gfx& gfx) {
+    if (Status built = build_text_assets(state, gfx); !built) stop_program(built.error());
     state.new_game_seed = start_up_seed(calendar_milliseconds());
     state.toast.reset();
     state.file_text.reset();

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "base/result.h"
 #include "gfx/gfx.h"
 #include "shell/app_state.h"
 
@@ -11,6 +12,10 @@ namespace bm {
 // Builds every asset and reads the user's stored records, in the fixed start-up order; the
 // sound output comes last.
 void run_start_up(AppState& state, Gfx& gfx);
+
+// Decodes the font sheets into the glyph atlas and paints the cursor strip, each made a
+// nearest-filtered texture kept in `state`. Fails with "font: " and the decoder's error.
+Status build_text_assets(AppState& state, Gfx& gfx);
 
 // The seed of the title demo and of the free games that follow it: the calendar clock's
 // milliseconds since 1970, low 32 bits, lowest bit set.
