@@ -12,6 +12,7 @@
 #include "platform/alsa_output.h"
 #include "platform/window.h"
 #include "shell/main_loop.h"
+#include "text_check.h"
 
 namespace {
 
@@ -157,6 +158,7 @@ int main() {
     bm::Image picture;
     bool yielded_every_frame = true;
     std::string drawing_fault;
+    std::string text_fault;
 
     bm::Status ran = bm::run_window(config, [&](const bm::FrameInput& input, bm::GlGfx& gfx) {
         bm::run_frame(state, input, gfx);
@@ -164,6 +166,7 @@ int main() {
         if (++frames < frames_to_run) return bm::FrameReply{};
         picture = gfx.read_window_pixels();
         drawing_fault = check_drawing_layer(gfx);
+        text_fault = check_text_drawing(gfx);
         return bm::FrameReply{false, false};
     });
     if (!ran) {
@@ -186,6 +189,10 @@ int main() {
         std::printf("smoke test failed: drawing layer: %s\n", drawing_fault.c_str());
         return 1;
     }
-    std::printf("3 passed, 0 failed\n");
+    if (!text_fault.empty()) {
+        std::printf("smoke test failed: text: %s\n", text_fault.c_str());
+        return 1;
+    }
+    std::printf("4 passed, 0 failed\n");
     return 0;
 }
