@@ -121,10 +121,10 @@ void draw_cell(Gfx& gfx, const BitmapFont& font, GlyphCell cell, float x, float 
 
 std::optional<GlyphCell> glyph_cell(const BitmapFont& font, uint32_t cp) {
     const int32_t index = main_cell_index(cp);
-    if (index >= 0 && static_cast<size_t>(index) < font.ink.size() && font.ink[index] == 1)
+    if (index >= 0 && static_cast<size_t>(index) < font.ink.size() && font.ink[index] != 0)
         return GlyphCell{glyph_width * (index % 80), glyph_height * (index / 80)};
     const int32_t n = code_page_index(cp);
-    if (n < 0 || static_cast<size_t>(n) >= font.ink437.size() || font.ink437[n] != 1) return std::nullopt;
+    if (n < 0 || static_cast<size_t>(n) >= font.ink437.size() || font.ink437[n] == 0) return std::nullopt;
     return GlyphCell{code_page_x + glyph_width * (n % 16), glyph_height * (n / 16)};
 }
 
@@ -135,8 +135,8 @@ GlyphCell glyph_cell_or_fallback(const BitmapFont& font, uint32_t cp) {
             if (auto cell = glyph_cell(font, fallback)) return *cell;
     }
     const size_t main_question = 255;  // U+003F: row 3, column 15
-    if (font.ink.size() >= 256 && font.ink[main_question] == 1) return {90, 24};
-    if (font.ink437.size() > question_mark && font.ink437[question_mark] == 1) return {570, 24};
+    if (font.ink.size() >= 256 && font.ink[main_question] != 0) return {90, 24};
+    if (font.ink437.size() > question_mark && font.ink437[question_mark] != 0) return {570, 24};
     return {0, 0};
 }
 
