@@ -23,6 +23,8 @@ constexpr int32_t max_label_chars = 11;
 
 }  // namespace
 
+bool hud_button_blink(double time) { return sat_cast<int64_t>(time * 2.5) % 2 == 0; }
+
 Rect draw_hud_button(Gfx& gfx, const BitmapFont& font, const HudButtonContext& context, uint32_t icon,
                      std::string_view key, std::string_view label, float x, float y, float w, bool selected,
                      bool highlighted, bool locked) {

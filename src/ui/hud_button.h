@@ -17,6 +17,10 @@ struct HudButtonContext {
     TextureId world_atlas;  // its 16 x 16 cells are the icons
 };
 
+// The selected outline's blink at `time` seconds: on while trunc(time x 2.5) is even, so it
+// changes every 0.4 seconds.
+bool hud_button_blink(double time);
+
 // Draws one button in the column from x, w wide, top at y, and returns its clickable rectangle
 // (x + s, y, w - 2s, 48s). The key name may be empty; the label is cut to what fits, at most 11
 // characters.

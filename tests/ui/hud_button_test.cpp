@@ -112,5 +112,18 @@ TEST(HudButton, SelectedLockedAndHighlightedLooks) {
     EXPECT_EQ(locked_selected.icon.texture_draw.tint, unit_color(0.25f, 0.22f, 0.2f));
 }
 
+TEST(HudButton, TheSelectedOutlineBlinksEveryFourTenthsOfASecond) {
+    struct Case {
+        double time;
+        bool on;
+    };
+    const Case cases[] = {{0.0, true}, {0.39, true}, {0.4, false}, {0.79, false}, {0.8, true}, {100.2, true},
+                          {100.5, false}, {-0.3, true}, {-0.5, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.time);
+        EXPECT_EQ(hud_button_blink(c.time), c.on);
+    }
+}
+
 }  // namespace
 }  // namespace bm

@@ -339,7 +339,7 @@ def main():
 
     must = [c for lo, hi in INKED_RANGES for c in range(lo, hi + 1)]
     optional = [c for lo, hi in OPTIONAL_RANGES for c in range(lo, hi + 1)]
-    missing = [c for c in must if not glyph(c)]
+    missing = [c for c in must if not (glyph(c) and has_ink(glyph(c)))]
     counts = {"5x8": 0, "5x7": 0, "composed": 0, "hand-made": 0}
     for c in must:
         if from_fonts(c) is not None:
