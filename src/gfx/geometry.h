@@ -53,6 +53,19 @@ constexpr Color white_color{255, 255, 255, 255};
 constexpr Color black_color{0, 0, 0, 255};
 constexpr Color transparent_color{0, 0, 0, 0};
 
+// A colour component given as a fraction of 1, as the interface writes its colours, in bytes:
+// clamped to 0..1 and rounded to the nearest byte, so that n / 255 comes back as n. NaN gives 0.
+constexpr uint8_t unit_to_byte(float v) {
+    if (!(v > 0.0f)) return 0;
+    if (v >= 1.0f) return 255;
+    return static_cast<uint8_t>(sat_cast<int32_t>(v * 255.0f + 0.5f));
+}
+
+// The one conversion of a colour given as four fractions of 1 to the bytes the drawing takes.
+constexpr Color unit_color(float r, float g, float b, float a = 1.0f) {
+    return {unit_to_byte(r), unit_to_byte(g), unit_to_byte(b), unit_to_byte(a)};
+}
+
 // Column-major 4x4 matrix, as GL takes it: element (row r, column c) is m[c * 4 + r].
 struct Mat4 {
     std::array<float, 16> m = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};

@@ -9,6 +9,7 @@
 
 #include "audio/engine.h"
 #include "audio/speech.h"
+#include "gfx/bitmap_font.h"
 #include "gfx/materials.h"
 #include "gfx/mesh.h"
 #include "gfx/pixel_presentation.h"
@@ -65,6 +66,9 @@ struct AppState {
     // The world texture atlas: chunk meshes and the interface's tool icons.
     TextureId world_atlas;
     TextureId sprite_atlas;
+    // The glyph atlas with its ink tables, and the strip of the five hand cursors.
+    BitmapFont font;
+    TextureId cursor_strip;
     // The lit, glow and opaque shader materials.
     Materials materials;
 };

@@ -6,6 +6,7 @@
 
 #include "base/file_dialog.h"
 #include "gfx/pixel_presentation.h"
+#include "gfx/bitmap_font.h"
 #include "shell/start_up.h"
 
 namespace bm {
@@ -79,6 +80,10 @@ void draw_screen(AppState& state, Gfx& gfx) {
     gfx.draw_texture({}, {c.x - 0.8f * unit, c.y - 0.75f * unit}, block);
     gfx.draw_rect_lines({c.x - 2.5f * unit, c.y - 2.0f * unit, 5.0f * unit, 4.0f * unit}, 2.0f,
                         {240, 220, 180, 255});
+    const float text_scale = 2.0f;
+    const char* name = "BryndleMarch";
+    draw_text(gfx, state.font, name, std::floor(c.x - text_width(name, text_scale) / 2.0f),
+              std::floor(c.y + 2.5f * unit), text_scale, {240, 220, 180, 255});
 }
 
 // The picture height follows the settings and the window; touch mode stays off until the

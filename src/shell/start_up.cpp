@@ -4,9 +4,11 @@
 #include <chrono>
 
 #include "audio/music_table.h"
+#include "gfx/cursor_strip.h"
+#include "gfx/glyph_atlas.h"
 #include "gfx/materials.h"
-#include "scene/world_atlas.h"
 #include "gfx/sprite_atlas.h"
+#include "scene/world_atlas.h"
 
 namespace bm {
 
@@ -27,6 +29,15 @@ uint64_t calendar_milliseconds() {
 
 }  // namespace
 
+Status build_text_assets(AppState& state, Gfx& gfx) {
+    Result<BitmapFont> font = build_embedded_font(gfx);
+    if (!font) return font.take_error();
+    state.font = std::move(*font);
+    state.cursor_strip = gfx.make_texture(paint_cursor_strip());
+    gfx.set_texture_filter(state.cursor_strip, Filter::Nearest);
+    return ok_status();
+}
+
 uint32_t start_up_seed(uint64_t unix_milliseconds) {
     return static_cast<uint32_t>(unix_milliseconds & 0xffffffffu) | 1u;
 }
@@ -35,6 +46,7 @@ Status run_start_up(AppState& state, Gfx& gfx) {
     state.world_atlas = make_world_atlas_texture(gfx);
     state.sprite_atlas = gfx.make_texture(build_sprite_atlas());
     gfx.set_texture_filter(state.sprite_atlas, Filter::Nearest);
+    if (Status built = build_text_assets(state, gfx); !built) return built;
 
     Result<Materials> materials = build_materials(gfx);
     if (!materials) return materials.take_error();

@@ -18,6 +18,7 @@
 #include "platform/window.h"
 #include "scene/world_atlas.h"
 #include "shell/main_loop.h"
+#include "text_check.h"
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -280,6 +281,7 @@ int main() {
     std::string atlas_fault;
     std::string material_fault;
     std::string presentation_fault;
+    std::string text_fault;
 
     bm::Status ran = bm::run_window(config, [&](const bm::FrameInput& input, bm::GlGfx& gfx) {
         bm::run_frame(state, input, gfx);
@@ -291,6 +293,7 @@ int main() {
         drawing_fault = check_drawing_layer(gfx);
         atlas_fault = check_world_atlas(gfx, state.world_atlas);
         if (drawing_fault.empty()) material_fault = check_materials(gfx, state.materials);
+        text_fault = check_text_drawing(gfx);
         return bm::FrameReply{false, false};
     });
     if (!ran) {
@@ -327,6 +330,10 @@ int main() {
     }
     if (!presentation_fault.empty()) {
         std::printf("smoke test failed: pixel presentation: %s\n", presentation_fault.c_str());
+        return 1;
+    }
+    if (!text_fault.empty()) {
+        std::printf("smoke test failed: text: %s\n", text_fault.c_str());
         return 1;
     }
     std::printf("4 passed, 0 failed\n");

@@ -1,0 +1,140 @@
+// text_widgets: wrapping, bars, flowing labels and buttons.
+#include "gfx/text_widgets.h"
+
+#include <cmath>
+
+#include "base/numeric.h"
+#include "base/utf8.h"
+
+namespace bm {
+
+namespace {
+
+// Splits at every `separator` byte; empty pieces stay.
+std::vector<std::string_view> split(std::string_view text, char separator) {
+    std::vector<std::string_view> parts;
+    size_t start = 0;
+    for (size_t i = 0; i <= text.size(); ++i)
+        if (i == text.size() || text[i] == separator) {
+            parts.push_back(text.substr(start, i - start));
+            start = i + 1;
+        }
+    return parts;
+}
+
+std::vector<uint32_t> code_points(std::string_view text) {
+    std::vector<uint32_t> out;
+    for (size_t pos = 0; pos < text.size();) out.push_back(next_code_point(text, pos));
+    return out;
+}
+
+// Re-encodes a label; an undecodable sequence becomes "?", as drawing would show it.
+std::string encode(const std::vector<uint32_t>& cps) {
+    std::string out;
+    for (uint32_t cp : cps) append_code_point(out, cp == bad_code_point ? '?' : cp);
+    return out;
+}
+
+}  // namespace
+
+std::vector<std::string> wrap_text(std::string_view text, size_t width) {
+    const size_t n = width == 0 ? 1 : width;
+    std::vector<std::string> lines;
+    for (std::string_view paragraph : split(text, '\n')) {
+        std::string line;
+        size_t line_chars = 0;
+        for (std::string_view word : split(paragraph, ' ')) {
+            size_t word_chars = code_point_count(word);
+            if (word_chars > n) {
+                if (line_chars > 0 || !line.empty()) lines.push_back(std::move(line));
+                line.clear();
+                line_chars = 0;
+                while (word_chars > n) {
+                    std::string_view head = code_point_prefix(word, n);
+                    lines.emplace_back(head);
+                    word.remove_prefix(head.size());
+                    word_chars -= n;
+                }
+            }
+            if (!line.empty() && line_chars + 1 + word_chars > n) {
+                lines.push_back(std::move(line));
+                line = std::string(word);
+                line_chars = word_chars;
+            } else {
+                if (!line.empty()) {
+                    line += ' ';
+                    ++line_chars;
+                }
+                line += word;
+                line_chars += word_chars;
+            }
+        }
+        lines.push_back(std::move(line));
+    }
+    while (!lines.empty() && lines.back().empty()) lines.pop_back();
+    return lines;
+}
+
+void draw_block_bar(Gfx& gfx, const BitmapFont& font, int32_t cells, Color color, float x, float y,
+                    float fraction, float scale) {
+    if (cells <= 0) return;
+    const float f = fraction > 0.0f ? (fraction < 1.0f ? fraction : 1.0f) : 0.0f;
+    const int32_t eighths = round_i32(static_cast<float>(cells) * f * 8.0f);
+    const int32_t full = eighths / 8, part = eighths % 8;
+    const Color dim = unit_color(color.r / 255.0f * 0.35f, color.g / 255.0f * 0.35f,
+                                 color.b / 255.0f * 0.35f, color.a / 255.0f);
+    for (int32_t k = 0; k < cells; ++k) {
+        const float cx = std::floor(x + glyph_width * scale * static_cast<float>(k));
+        const float cy = std::floor(y);
+        if (k < full) {
+            draw_glyph(gfx, font, 0x2588, cx, cy, scale, color);
+            continue;
+        }
+        draw_glyph(gfx, font, 0x2591, cx, cy, scale, dim);
+        if (k == full && part > 0)
+            draw_glyph(gfx, font, 0x2590 - static_cast<uint32_t>(part), cx, cy, scale, color);
+    }
+}
+
+void draw_label_centered(FlowCursor& cursor, Gfx& gfx, const BitmapFont& font, std::string_view label,
+                         float ui_scale) {
+    const float s = ui_scale, g = 2.0f * s;
+    const float w = static_cast<float>(code_point_count(label)) * glyph_width * g;
+    float x = cursor.x;
+    if (cursor.x + w > cursor.right && cursor.x > cursor.left + 1.0f) {
+        cursor.y += 16.0f * s * 2.2f;
+        cursor.rows += 1;
+        x = cursor.left;
+    }
+    // The label's characters sit 12 x ui_scale apart, which is the glyph advance at 2 x ui_scale.
+    draw_text(gfx, font, label, x, cursor.y + 4.0f * s, g, label_color);
+    cursor.x = x + w + 12.0f * s * 0.6f;
+}
+
+void draw_button(Gfx& gfx, const BitmapFont& font, Rect rect, std::string_view label, bool hovered,
+                 Color outline, float ui_scale) {
+    const float s = ui_scale;
+    gfx.draw_rect(rect, hovered ? button_fill_hovered : button_fill);
+    gfx.draw_rect_lines(rect, 2.0f, hovered ? button_hovered : outline);
+    std::vector<uint32_t> cps = code_points(label);
+    const float room = rect.w - 8.0f;
+    auto width_at = [](size_t chars, float scale) { return static_cast<float>(chars) * glyph_width * scale; };
+    float g = 2.0f * s;
+    if (width_at(cps.size(), 2.0f * s) > room) {
+        g = s;
+        while (width_at(cps.size(), s) > room && cps.size() >= 3) {
+            cps.pop_back();
+            while (!cps.empty() && cps.back() == ' ') cps.pop_back();
+            if (width_at(cps.size() + 1, s) <= room) {
+                cps.push_back(0x2026);
+                break;
+            }
+        }
+    }
+    const std::string text = encode(cps);
+    const float x = rect.x + (rect.w - width_at(cps.size(), g)) / 2.0f;
+    const float y = rect.y + (rect.h - glyph_height * g) / 2.0f;
+    draw_text(gfx, font, text, x, y, g, hovered ? button_hovered : label_color);
+}
+
+}  // namespace bm

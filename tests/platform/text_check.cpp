@@ -1,0 +1,116 @@
+// text_check: the font on the real window: every language's name and one long line of each,
+// drawn at scale 1 and read back; each glyph's pixels must be its atlas cell's.
+#include "text_check.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "base/assets.h"
+#include "base/lang.h"
+#include "base/utf8.h"
+#include "gfx/bitmap_font.h"
+#include "gfx/glyph_atlas.h"
+
+namespace {
+
+constexpr size_t long_line_chars = 200;
+
+struct Line {
+    std::string text;
+    float x = 0.0f;
+    float y = 0.0f;
+};
+
+// Each language's name, then its longest text cut to one line, one line of text every 10 pixels.
+std::vector<Line> lines_to_draw() {
+    std::vector<Line> names, long_lines;
+    for (const bm::EmbeddedAsset& asset : bm::embedded_assets()) {
+        if (asset.path.rfind("lang/", 0) != 0 || asset.path.size() < 4 ||
+            asset.path.substr(asset.path.size() - 4) != ".txt")
+            continue;
+        bm::TextMap texts = bm::parse_language_text(asset.data);
+        std::string name = texts.count("lang.name") ? texts["lang.name"] : std::string(asset.path);
+        std::string longest;
+        size_t longest_chars = 0;
+        for (const auto& [key, text] : texts) {
+            size_t chars = bm::code_point_count(text);
+            if (chars > longest_chars || (chars == longest_chars && text < longest)) longest = text, longest_chars = chars;
+        }
+        names.push_back({name, 0, 0});
+        long_lines.push_back({std::string(bm::code_point_prefix(longest, long_line_chars)), 0, 0});
+    }
+    std::vector<Line> lines;
+    float y = 4.0f;
+    for (size_t i = 0; i < names.size(); ++i) {
+        names[i].x = 4.0f + static_cast<float>(i % 6) * 200.0f;
+        names[i].y = y + static_cast<float>(i / 6) * 10.0f;
+        lines.push_back(names[i]);
+    }
+    y += 40.0f;
+    for (Line& line : long_lines) {
+        line.x = 4.0f;
+        line.y = y;
+        y += 10.0f;
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// With BM_TEXT_PICTURE set, the read-back picture is kept there as a PPM for a person to look at.
+void keep_picture(const bm::Image& image) {
+    const char* path = std::getenv("BM_TEXT_PICTURE");
+    if (path == nullptr || *path == '\0') return;
+    std::FILE* file = std::fopen(path, "wb");
+    if (file == nullptr) return;
+    std::fprintf(file, "P6\n%u %u\n255\n", image.width, image.height);
+    for (size_t i = 0; i + 3 < image.pixels.size(); i += 4) std::fwrite(&image.pixels[i], 1, 3, file);
+    std::fclose(file);
+}
+
+}  // namespace
+
+std::string check_text_drawing(bm::GlGfx& gfx) {
+    using namespace bm;
+    Result<BitmapFont> font = build_embedded_font(gfx);
+    if (!font) return font.error();
+    Result<Image> unicode = decode_image(find_asset("fonts/unicode.png").value_or(""));
+    Result<Image> code_page = decode_image(find_asset("fonts/cp437.png").value_or(""));
+    if (!unicode || !code_page) return "the embedded sheets do not decode";
+    const Image atlas = merge_font_sheets(*unicode, *code_page).image;
+
+    const std::vector<Line> lines = lines_to_draw();
+    if (lines.size() != 36) return "expected 18 languages, found " + std::to_string(lines.size() / 2);
+    gfx.set_default_camera();
+    gfx.clear({0, 0, 0, 255});
+    for (const Line& line : lines) draw_text(gfx, *font, line.text, line.x, line.y, 1.0f, white_color);
+    Image shown = gfx.read_window_pixels();
+    keep_picture(shown);
+    gfx.free_texture(font->atlas);
+
+    size_t glyphs = 0;
+    for (const Line& line : lines) {
+        float x = line.x;
+        for (size_t pos = 0; pos < line.text.size(); x += 6.0f) {
+            const uint32_t cp = next_code_point(line.text, pos);
+            if (cp == ' ') continue;
+            const GlyphCell cell = glyph_cell_or_fallback(*font, cp);
+            for (int j = 0; j < 8; ++j)
+                for (int i = 0; i < 6; ++i) {
+                    const bool ink = pixel_at(atlas, cell.x + i, cell.y + j).a != 0;
+                    const Color got = pixel_at(shown, static_cast<int32_t>(x) + i, static_cast<int32_t>(line.y) + j);
+                    const Color want = ink ? white_color : black_color;
+                    if (got.r != want.r || got.g != want.g || got.b != want.b) {
+                        char where[160];
+                        std::snprintf(where, sizeof where, "U+%04X at (%d, %d), pixel (%d, %d): got %d %d %d", cp,
+                                      static_cast<int>(x), static_cast<int>(line.y), i, j, got.r, got.g, got.b);
+                        return where;
+                    }
+                }
+            ++glyphs;
+        }
+    }
+    std::printf("text check: %zu glyphs match their atlas cells\n", glyphs);
+    return {};
+}
