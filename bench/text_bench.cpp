@@ -45,6 +45,9 @@ public:
     void draw_sphere(Vec3, float, Color) override { ++calls; }
     void draw_plane(Vec3, Vec2, Color) override { ++calls; }
     void draw_line_3d(Vec3, Vec3, Color) override { ++calls; }
+    KeptMeshId upload_mesh(const MeshData&) override { return {static_cast<uint32_t>(++calls)}; }
+    void draw_kept_mesh(KeptMeshId) override { ++calls; }
+    void free_mesh(KeptMeshId) override { ++calls; }
 };
 
 // 50 lines of 80 glyphs without spaces: Latin with accents, Greek, Cyrillic, box drawing, and

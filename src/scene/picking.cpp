@@ -19,10 +19,6 @@ constexpr float chunk_tiles = 16.0f;
 constexpr float chunk_box_height = 1.45f;
 constexpr float min_pick_radius = 10.0f;
 
-constexpr uint64_t solid_kinds = kind_bit(TileKind::Rock) | kind_bit(TileKind::Earth) | kind_bit(TileKind::Gold) |
-                                 kind_bit(TileKind::Silver) | kind_bit(TileKind::Ruby) |
-                                 kind_bit(TileKind::Diamond) | kind_bit(TileKind::Steel);
-
 bool unexplored(const Map& map, TileIndex i) {
     if (i >= map.explored.size() || map.explored[i]) return false;
     return !(i < map.visible.size() && map.visible[i]);

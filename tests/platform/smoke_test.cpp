@@ -198,6 +198,8 @@ std::string check_world_atlas(bm::GlGfx& gfx, bm::TextureId atlas_texture) {
     keep_atlas_picture(shown);
     std::printf("world atlas: %d opaque texels compared\n", opaque);
     return fault;
+}
+
 // With the interface scale 2 on the 1280 x 800 window the picture is 1152 x 720 and k = 2: it
 // must cover the whole window, opaque, whatever the picture's own alpha. Returns what went wrong,
 // or an empty text.

@@ -139,7 +139,7 @@ TEST(MainLoop, AMaterialThatCannotBeBuiltStopsTheProgram) {
     h.gfx.material_error = "0:3: syntax error";
     h.frame(0.0, 0.0);
     ASSERT_FALSE(h.state.stop_message.empty());
-    EXPECT_EQ(h.state.stop_message, "opaque material: 0:3: syntax error");
+    EXPECT_EQ(h.state.stop_message, "lit material: 0:3: syntax error");
     EXPECT_EQ(h.gfx.count(GfxOp::Clear), 0u);  // no frame ran
     EXPECT_EQ(h.audio_starts, 0);
 }
