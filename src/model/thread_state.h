@@ -1,4 +1,5 @@
-// thread_state: the per-thread values: the current map size, the acting side and the season cache.
+// thread_state: the per-thread values: the current map size, the acting side, the season cache and
+// the side and daylight the 3D view's chunk meshes were built for.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +18,8 @@ namespace detail {
 inline thread_local MapSize current_map_size{};
 inline thread_local uint8_t current_acting_side = 0;
 inline thread_local uint8_t cached_season = 255;
+inline thread_local uint8_t current_view_side = 0;
+inline thread_local uint32_t current_ambient_key = 16;
 }  // namespace detail
 
 // The current map size; a thread that never set one gets 64 x 64, which is then recorded as set.
@@ -74,6 +77,25 @@ public:
     ~ScopedSeason() { set_cached_season(saved_); }
     ScopedSeason(const ScopedSeason&) = delete;
     ScopedSeason& operator=(const ScopedSeason&) = delete;
+
+private:
+    uint8_t saved_;
+};
+
+// The side whose view the chunk meshes show (7: a side with no tile owner code), and the
+// quantised daylight they were lit under. The chunk cache keeps both; the mesh builder reads them.
+inline uint8_t view_side() { return detail::current_view_side; }
+inline void set_view_side(uint8_t side) { detail::current_view_side = side; }
+inline uint32_t ambient_key() { return detail::current_ambient_key; }
+inline void set_ambient_key(uint32_t key) { detail::current_ambient_key = key; }
+
+// Sets the viewing side for a scope and puts the previous value back at its end.
+class ScopedViewSide {
+public:
+    explicit ScopedViewSide(uint8_t side) : saved_(detail::current_view_side) { set_view_side(side); }
+    ~ScopedViewSide() { set_view_side(saved_); }
+    ScopedViewSide(const ScopedViewSide&) = delete;
+    ScopedViewSide& operator=(const ScopedViewSide&) = delete;
 
 private:
     uint8_t saved_;
