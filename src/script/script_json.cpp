@@ -279,6 +279,7 @@ bool read_json(JsonReader& r, ScriptState& s) {
 }
 
 void write_json(JsonWriter& w, const ScriptState& s) { write_record(w, s, state_record); }
+JsonValue to_json_value(const ScriptState& s) { return record_to_value(s, state_record); }
 
 bool read_script_state(JsonReader& r, ScriptState& out) { return read_json(r, out); }
 bool read_seen_list(JsonReader& r, std::vector<Seen>& out) { return read_json(r, out); }

@@ -22,6 +22,7 @@ namespace bm {
 // a fresh state's entries, and a thread whose frame path cannot lead anywhere is dropped.
 bool read_json(JsonReader& r, ScriptState& s);
 void write_json(JsonWriter& w, const ScriptState& s);
+JsonValue to_json_value(const ScriptState& s);
 
 // The nested records, each an object or an array of its values in declaration order.
 bool read_json(JsonReader& r, Seen& s);

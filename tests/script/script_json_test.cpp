@@ -213,6 +213,22 @@ TEST(ScriptStateJson, GameMemberIsNullWithoutAScript) {
     EXPECT_FALSE(none->has_value());
 }
 
+TEST(ScriptStateJson, ValueFormReadsBack) {
+    ScriptState s;
+    s.scripts.triggers = {TriggerDoc{.name = "a", .kind = TriggerKind{trigger::Slap{}}}};
+    fit_trigger_lists(s);
+    s.vars = {{"b", 1.0}, {"a", -2.5}};
+    s.threads = {Thread{.src = ThreadSrc{ThreadSrcKind::Trigger, 0}, .frames = {Frame{}}}};
+    s.camera_request = MapPoint{1.0f, 2.0f};
+    const JsonValue v = to_json_value(s);
+    ASSERT_EQ(v.members.size(), 20u);
+    EXPECT_EQ(v.members.front().key, "alive");
+    auto back = json_from_text<ScriptState>(json_value_text(v));
+    ASSERT_TRUE(back) << back.error();
+    EXPECT_EQ(json_to_text(*back), json_to_text(s));
+    EXPECT_FALSE(back->camera_request.has_value());
+}
+
 TEST(ScriptStateJson, FieldAndSourceNumbers) {
     EXPECT_EQ(script_state_field("scripts"), 0u);
     EXPECT_EQ(script_state_field("threads"), 19u);
