@@ -1,5 +1,5 @@
-// mission_scripts: fuzzes the reader of a mission's scripts; whatever reads must write back, read again and
-// write the same bytes.
+// mission_scripts: fuzzes the reader of a mission's scripts.
+// Whatever reads must write back, read again and write the same bytes.
 #include "fuzz/harness.h"
 
 #include "script/round_trip.h"

@@ -1,5 +1,5 @@
-// script_block_list: fuzzes the reader of a statement list; whatever reads must write back, read again and
-// write the same bytes.
+// script_block_list: fuzzes the reader of a statement list.
+// Whatever reads must write back, read again and write the same bytes.
 #include "fuzz/harness.h"
 
 #include "script/round_trip.h"

@@ -1,5 +1,5 @@
-// script_state: fuzzes the reader of the interpreter's saved state; whatever reads must write back, read again and
-// write the same bytes.
+// script_state: fuzzes the reader of the interpreter's saved state.
+// Whatever reads must write back, read again and write the same bytes.
 #include "fuzz/harness.h"
 
 #include "script/round_trip.h"

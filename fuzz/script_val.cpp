@@ -1,5 +1,5 @@
-// script_val: fuzzes the reader of an expression; whatever reads must write back, read again and
-// write the same bytes.
+// script_val: fuzzes the reader of an expression.
+// Whatever reads must write back, read again and write the same bytes.
 #include "fuzz/harness.h"
 
 #include "script/round_trip.h"
