@@ -94,6 +94,13 @@ void write_json(JsonWriter& w, const Block& b) { write_tagged(w, block_form, blo
 
 JsonValue to_json_value(const Block& b) { return tagged_to_value(block_form, block_records, b.b); }
 
+size_t block_variant(std::string_view name) {
+    for (size_t i = 0; i < std::size(block_names); ++i) {
+        if (block_names[i] == name) return i;
+    }
+    return std::size(block_names);
+}
+
 bool read_block_list(JsonReader& r, std::vector<Block>& out) { return read_json(r, out); }
 
 void write_block_list(JsonWriter& w, const std::vector<Block>& list) { write_json(w, list); }

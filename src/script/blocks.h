@@ -4,7 +4,9 @@
 #include "base/json_record.h"
 #include "model/script_records.h"
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace bm {
@@ -15,6 +17,9 @@ namespace bm {
 bool read_json(JsonReader& r, Block& b);
 void write_json(JsonWriter& w, const Block& b);
 JsonValue to_json_value(const Block& b);
+
+// Variant number of a statement name, 0-22, or 23 for any other name (case counts).
+size_t block_variant(std::string_view name);
 
 // A statement list: a JSON array of blocks ("invalid type: ..., expected a sequence" otherwise).
 // The writer's layout decides between the compact form and the campaign file's pretty form.

@@ -140,6 +140,13 @@ size_t trigger_doc_field(std::string_view key) {
     return field_number<TriggerDoc>(trigger_doc_fields, key);
 }
 
+size_t trigger_kind_variant(std::string_view name) {
+    for (size_t i = 0; i < std::size(trigger_kind_names); ++i) {
+        if (trigger_kind_names[i] == name) return i;
+    }
+    return std::size(trigger_kind_names);
+}
+
 bool read_trigger_kind(JsonReader& r, TriggerKind& out) { return read_json(r, out); }
 bool read_trigger_docs(JsonReader& r, std::vector<TriggerDoc>& out) { return read_json(r, out); }
 bool read_mission_scripts(JsonReader& r, MissionScripts& out) { return read_json(r, out); }

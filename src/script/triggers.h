@@ -37,6 +37,9 @@ JsonValue to_json_value(const ScriptDoc& d);
 size_t mission_scripts_field(std::string_view key);
 size_t trigger_doc_field(std::string_view key);
 
+// Variant number of a trigger kind name, 0-13, or 14 for any other name (case counts).
+size_t trigger_kind_variant(std::string_view name);
+
 bool read_trigger_kind(JsonReader& r, TriggerKind& out);
 bool read_trigger_docs(JsonReader& r, std::vector<TriggerDoc>& out);
 bool read_mission_scripts(JsonReader& r, MissionScripts& out);

@@ -149,6 +149,12 @@ TEST(ScriptBlocks, ValueFormSortsMembers) {
               R"({"start":[{"b":"Spawn","count":{"n":3.0,"v":"Num"},"kind":"Knight","level":{"n":2.0,"v":"Num"},"name":"guards","place":{"p":"Zone","zone":"gate"},"side":1}]})");
 }
 
+TEST(ScriptBlocks, VariantNumbersFollowDeclarationOrder) {
+    EXPECT_EQ(block_variant("If"), 9u);
+    EXPECT_EQ(block_variant("TalentXp"), 22u);
+    EXPECT_EQ(block_variant("if"), 23u);
+}
+
 TEST(ScriptBlocks, CopiesOfNestedListsChangeIndependently) {
     const std::vector<Block> original = worked_example();
     std::vector<Block> copy = original;

@@ -130,6 +130,8 @@ TEST(ScriptTriggers, FieldNumbersMatchKeysExactly) {
     EXPECT_EQ(mission_scripts_field("Tick"), 5u);
     EXPECT_EQ(trigger_doc_field("script"), 4u);
     EXPECT_EQ(trigger_doc_field("scripts"), 5u);
+    EXPECT_EQ(trigger_kind_variant("Research"), 13u);
+    EXPECT_EQ(trigger_kind_variant("zone_enter"), 14u);
 }
 
 // The reader works on bytes: a document held as raw bytes reads as its text does.
