@@ -37,6 +37,8 @@ constexpr std::array<JobRow, job_kind_count> job_rows = {{
 
 std::string_view unit_kind_name(UnitKind kind) { return unit_kind_names[static_cast<size_t>(kind)]; }
 
+std::span<const std::string_view> json_enum_names(UnitKind) { return unit_kind_names; }
+
 std::optional<UnitKind> unit_kind_from_name(std::string_view name) {
     for (size_t i = 0; i < unit_kind_names.size(); ++i) {
         if (unit_kind_names[i] == name) return static_cast<UnitKind>(i);

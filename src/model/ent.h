@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,8 @@ inline constexpr int unit_kind_count = 31;
 
 std::string_view unit_kind_name(UnitKind kind);
 std::optional<UnitKind> unit_kind_from_name(std::string_view name);
+// The 31 names in declaration order: every record that holds a kind writes it by name.
+std::span<const std::string_view> json_enum_names(UnitKind);
 
 // Bat, Gargoyle, Owl, Wyrm and Fairy: they cross Water and Lava and sleep in the Aerie.
 constexpr bool is_flyer(UnitKind k) {

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -215,6 +216,16 @@ struct MissionScripts {
     std::vector<Block> tick;
     std::vector<TriggerDoc> triggers;
     bool operator==(const MissionScripts&) const = default;
+};
+
+// A text script a mission may carry beside its block scripts; nothing runs it, it is kept and
+// written back with its mission.
+inline constexpr std::string_view script_doc_default_language = "rune";
+
+struct ScriptDoc {
+    std::string language = std::string(script_doc_default_language);
+    std::string source;
+    bool operator==(const ScriptDoc&) const = default;
 };
 
 // A named area of a mission's map; the shape decides which fields carry it.
