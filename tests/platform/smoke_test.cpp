@@ -8,14 +8,27 @@
 
 #include <SDL.h>
 
+#include "base/lang.h"
 #include "gfx/shapes.h"
 #include "platform/alsa_output.h"
 #include "platform/window.h"
+#include "save/save_file.h"
 #include "shell/main_loop.h"
 
 namespace {
 
 constexpr int frames_to_run = 5;
+
+// A small saved match to drop on the window.
+std::string small_save() {
+    bm::Game g;
+    g.map.w = 8;
+    g.map.h = 8;
+    g.map.t.assign(64, bm::Tile{});
+    g.map.core = {3, 3};
+    g.gold = 4321.0f;
+    return bm::write_save(g);
+}
 
 size_t distinct_colours(const bm::Image& image) {
     std::set<uint32_t> seen;
@@ -157,9 +170,18 @@ int main() {
     bm::Image picture;
     bool yielded_every_frame = true;
     std::string drawing_fault;
+    std::string drop_fault;
 
     bm::Status ran = bm::run_window(config, [&](const bm::FrameInput& input, bm::GlGfx& gfx) {
-        bm::run_frame(state, input, gfx);
+        // A broken save dropped in frame 2 shows the toast; a good one in frame 3 is loaded.
+        bm::FrameInput in = input;
+        if (frames == 1) in.dropped.push_back({std::string("broken.bmsave"), std::string("{\"format\":")});
+        if (frames == 2) in.dropped.push_back({std::string("good.bmsave"), small_save()});
+        bm::run_frame(state, in, gfx);
+        if (frames == 1 && (!state.toast || *state.toast != bm::tr("save.err_invalid") || state.game))
+            drop_fault = "a broken save did not show its toast";
+        if (frames == 2 && (!state.game || state.game->gold != 4321.0f || state.toast))
+            drop_fault = "a dropped save was not loaded";
         yielded_every_frame = yielded_every_frame && state.waiting;
         if (++frames < frames_to_run) return bm::FrameReply{};
         picture = gfx.read_window_pixels();
@@ -182,10 +204,14 @@ int main() {
         std::printf("smoke test failed: the picture is empty or one flat colour\n");
         return 1;
     }
+    if (!drop_fault.empty()) {
+        std::printf("smoke test failed: %s\n", drop_fault.c_str());
+        return 1;
+    }
     if (!drawing_fault.empty()) {
         std::printf("smoke test failed: drawing layer: %s\n", drawing_fault.c_str());
         return 1;
     }
-    std::printf("3 passed, 0 failed\n");
+    std::printf("4 passed, 0 failed\n");
     return 0;
 }
