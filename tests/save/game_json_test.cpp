@@ -191,10 +191,18 @@ TEST(GameDocument, ReadingSetsTheUnsavedState) {
 
 TEST(GameDocument, WrittenTwiceAfterReadingIsTheSameText) {
     Game g = small_game();
-    g.mission = MissionState{.index = 3, .goals = {{GoalKind::Shards, 0}, {GoalKind::Loot, 500}}, .tools = {true}, .shards = 2};
+    g.mission.emplace();
+    g.mission->index = 3;
+    g.mission->goals = {{GoalKind::Shards, 0}, {GoalKind::Loot, 500}};
+    g.mission->tools = {true};
+    g.mission->shards = 2;
     g.objective = "hold";
-    g.rivals.push_back(Rival{.side = 2, .core = {0, 0}, .focus = 1});
-    g.masters.push_back(MasterState{.side = 2, .owner = Side::Rival1, .gold = 3.0f});
+    g.rivals.emplace_back().side = 2;
+    g.rivals.back().focus = 1;
+    MasterState& m = g.masters.emplace_back();
+    m.side = 2;
+    m.owner = Side::Rival1;
+    m.gold = 3.0f;
     g.happenings = Events{4.0f};
     g.trading.here = TraderVisit{7, 2, 12.5f};
     g.stats.c = {1, 2, 3};

@@ -107,13 +107,13 @@ TEST(SaveText, SideFourBecomesNeutralUnlessAMasterOrRivalHoldsIt) {
     EXPECT_EQ(plain.save->game.ents[1].side, 4);  // heroes keep their side
 
     Game with_master = tiny_game();
-    with_master.masters.push_back(MasterState{.side = 4});
+    with_master.masters.emplace_back().side = 4;
     SaveRead held = read_save(write_save(with_master));
     ASSERT_TRUE(held.save);
     EXPECT_EQ(held.save->game.ents[0].side, 4);
 
     Game with_rival = tiny_game();
-    with_rival.rivals.push_back(Rival{.side = 4});
+    with_rival.rivals.emplace_back().side = 4;
     SaveRead rival = read_save(write_save(with_rival));
     ASSERT_TRUE(rival.save);
     EXPECT_EQ(rival.save->game.ents[0].side, 4);
