@@ -20,14 +20,16 @@ constexpr JsonField<Cam> cam_fields[] = {
 };
 constexpr JsonRecord<Cam> cam_record{"Cam", cam_fields};
 
-}  // namespace
-
-// Found by the field table below through the Cam's namespace.
-bool read_json(JsonReader& r, Cam& cam) { return read_record(r, cam, cam_record); }
-void write_json(JsonWriter& w, const Cam& cam) { write_record(w, cam, cam_record); }
-JsonValue to_json_value(const Cam& cam) { return record_to_value(cam, cam_record); }
-
-namespace {
+// The camera is only read; it is never written.
+bool read_camera(JsonReader& r, std::optional<Cam>& cam) {
+    if (r.failed) return false;
+    if (json_peek(r) == 'n') {
+        cam.reset();
+        return json_read_null(r);
+    }
+    return read_record(r, cam.emplace(), cam_record);
+}
+void write_camera(JsonWriter& w, const std::optional<Cam>&) { json_write_null(w); }
 
 struct SaveIn {
     std::string format;
@@ -43,7 +45,7 @@ constexpr JsonField<SaveIn> save_in_fields[] = {
     json_field<&SaveIn::format>("format"),
     json_field<&SaveIn::version>("version"),
     json_field<&SaveIn::game, read_save_game, write_save_game>("game"),
-    json_field<&SaveIn::camera>("camera"),
+    json_field<&SaveIn::camera, read_camera, write_camera>("camera"),
 };
 constexpr JsonRecord<SaveIn> save_in_record{"SaveIn", save_in_fields};
 
