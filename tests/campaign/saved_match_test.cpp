@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace bm {
 namespace {
 
@@ -77,6 +79,13 @@ class SavedMatch : public testing::TestWithParam<SavedMatchCase> {};
 
 TEST_P(SavedMatch, WrittenReadAndWrittenAgainIsTheSameText) {
     HeadlessMatch m = played(GetParam());
+    // The save holds what the case is about: waiting masters, or waves and their prisoners.
+    if (GetParam().opponents == Opponents::Rivals) {
+        EXPECT_FALSE(m.game.masters.empty());
+    } else {
+        EXPECT_GT(m.game.wave, 1u);
+        EXPECT_TRUE(std::any_of(m.game.ents.begin(), m.game.ents.end(), [](const Ent& e) { return e.captive != 0 || e.chained; }));
+    }
     std::string text = write_save(m.game);
     SaveRead read = read_save(text);
     ASSERT_TRUE(read.save) << read.detail;
@@ -127,7 +136,7 @@ TEST_P(SavedMatch, ContinuesWithTheSameHashFromAQuietStep) {
 
 INSTANTIATE_TEST_SUITE_P(Matches, SavedMatch,
                          testing::Values(SavedMatchCase{"gate", 31, 64, 64, Opponents::Gate, 8},
-                                         SavedMatchCase{"rivals", 3, 80, 64, Opponents::Rivals, 4}),
+                                         SavedMatchCase{"rivals", 3, 72, 64, Opponents::Rivals, 4}),
                          [](const testing::TestParamInfo<SavedMatchCase>& info) { return info.param.name; });
 
 }  // namespace
