@@ -10,9 +10,12 @@
 #include "audio/engine.h"
 #include "audio/speech.h"
 #include "gfx/bitmap_font.h"
+#include "gfx/geometry.h"
 #include "gfx/materials.h"
 #include "gfx/mesh.h"
 #include "gfx/pixel_presentation.h"
+#include "model/camera.h"
+#include "model/game.h"
 #include "model/settings.h"
 #include "shell/audio_output.h"
 
@@ -24,6 +27,13 @@ enum class ResumePoint : uint8_t {
     AfterEditorFrame = 3,  // waiting after a campaign-editor frame
     AfterKeyCapture = 4,   // waiting after a key-capture frame
     AfterFrame = 5,        // waiting after a normal frame
+};
+
+// A timed notice of the interface: a message key, its arguments and when it was posted.
+struct Notice {
+    std::string key;
+    std::vector<std::string> args;
+    double time = 0.0;
 };
 
 // What the window layer lends the main routine beyond drawing and input.
@@ -71,6 +81,30 @@ struct AppState {
     TextureId cursor_strip;
     // The lit, glow and opaque shader materials.
     Materials materials;
+
+    // ---- the running match, its camera and the autosave ----
+    // Until the session, menu and settings records hold them, the fields that loading a save and
+    // the autosave read and reset stand here.
+    std::optional<Game> game;       // the match the window holds, none before one starts
+    Cam cam;                        // the orbit camera
+    CamAnchor cam_follow;           // the drawn camera target, trailing the camera's goal
+    float autosave_timer = 0.0f;       // real seconds since the last 15-second autosave
+    float autosave_long_timer = 0.0f;  // real seconds since the last 120-second autosave
+    bool has_autosave = false;      // the title menu offers Continue
+    bool ui_blocks = false;         // a menu, an overlay or the chat line stands over the match
+    bool menu_open = false;         // a menu screen is shown
+    bool menu_keeps_overlay = false;
+    std::vector<Notice> notices;
+    bool hints = true;              // settings: hints, debug_command_markers
+    bool debug_command_markers = false;
+    bool test_play = false;         // an editor test play runs
+    bool coop_match = false;
+    bool coop_team = false;
+    bool coop_campaign_run = false;
+    bool coop_local_start = false;
+    bool mission_end_done = false;
+    bool tutorial_run = false;
+    uint8_t coop_run = 2;           // step of the co-operative run; 2 none
 };
 
 }  // namespace bm

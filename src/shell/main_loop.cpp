@@ -7,6 +7,7 @@
 #include "base/file_dialog.h"
 #include "gfx/pixel_presentation.h"
 #include "gfx/bitmap_font.h"
+#include "shell/saved_games.h"
 #include "shell/start_up.h"
 
 namespace bm {
@@ -37,7 +38,12 @@ void take_loaded_file(AppState& state, const FrameInput& input) {
 }
 
 // A taken text is read as a campaign when the campaign screen asked for one, else as a save.
-void load_file_text(AppState& state) { state.file_text.reset(); }
+void load_file_text(AppState& state) {
+    if (!state.file_text) return;
+    std::string text = std::move(*state.file_text);
+    state.file_text.reset();
+    load_save(state, text);
+}
 
 void settle_account_outcome(AppState& state) {}
 void feed_menu_input(AppState& state, const FrameInput& input) {}
@@ -48,7 +54,8 @@ void run_key_capture(AppState& state, const FrameInput& input, Gfx& gfx) {}
 void handle_hotkeys_and_commands(AppState& state, const FrameInput& input) {}
 void run_menu_action(AppState& state) {}
 void advance_game(AppState& state) {}
-void run_autosave(AppState& state) {}
+// Only in a frame whose local match advanced; the conditions are autosave_step's.
+void run_autosave(AppState& state) { autosave_step(state, process_store()); }
 void exchange_coop_turns(AppState& state) {}
 void play_match_sounds(AppState& state) {}
 void settle_mission_end(AppState& state) {}

@@ -12,11 +12,13 @@
 #include <SDL.h>
 
 #include "gfx/pixel_presentation.h"
+#include "base/lang.h"
 #include "gfx/shapes.h"
 #include "material_checks.h"
 #include "platform/alsa_output.h"
 #include "platform/window.h"
 #include "scene/world_atlas.h"
+#include "save/save_file.h"
 #include "shell/main_loop.h"
 #include "text_check.h"
 
@@ -31,6 +33,17 @@
 namespace {
 
 constexpr int frames_to_run = 5;
+
+// A small saved match to drop on the window.
+std::string small_save() {
+    bm::Game g;
+    g.map.w = 8;
+    g.map.h = 8;
+    g.map.t.assign(64, bm::Tile{});
+    g.map.core = {3, 3};
+    g.gold = 4321.0f;
+    return bm::write_save(g);
+}
 
 size_t distinct_colours(const bm::Image& image) {
     std::set<uint32_t> seen;
@@ -284,10 +297,19 @@ int main() {
     std::string material_fault;
     std::string presentation_fault;
     std::string text_fault;
+    std::string drop_fault;
 
     bm::Status ran = bm::run_window(config, [&](const bm::FrameInput& input, bm::GlGfx& gfx) {
-        bm::run_frame(state, input, gfx);
+        // A broken save dropped in frame 2 shows the toast; a good one in frame 3 is loaded.
+        bm::FrameInput in = input;
+        if (frames == 1) in.dropped.push_back({std::string("broken.bmsave"), std::string("{\"format\":")});
+        if (frames == 2) in.dropped.push_back({std::string("good.bmsave"), small_save()});
+        bm::run_frame(state, in, gfx);
         if (!state.stop_message.empty()) return bm::FrameReply{false, false};
+        if (frames == 1 && (!state.toast || *state.toast != bm::tr("save.err_invalid") || state.game))
+            drop_fault = "a broken save did not show its toast";
+        if (frames == 2 && (!state.game || state.game->gold != 4321.0f || state.toast))
+            drop_fault = "a dropped save was not loaded";
         yielded_every_frame = yielded_every_frame && state.waiting;
         if (++frames < frames_to_run) return bm::FrameReply{};
         picture = gfx.read_window_pixels();
@@ -316,6 +338,10 @@ int main() {
     }
     if (picture.width == 0 || colours < 2) {
         std::printf("smoke test failed: the picture is empty or one flat colour\n");
+        return 1;
+    }
+    if (!drop_fault.empty()) {
+        std::printf("smoke test failed: %s\n", drop_fault.c_str());
         return 1;
     }
     if (!drawing_fault.empty()) {

@@ -1,0 +1,32 @@
+// save_file: any bytes through the saved-game reader and the check; a text that loads must write
+// back to the same text and play 50 steps.
+#include "fuzz/harness.h"
+
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "rules/step.h"
+#include "save/save_file.h"
+
+namespace {
+
+int run(const uint8_t* data, size_t size) {
+    std::string_view text(reinterpret_cast<const char*>(data), size);
+    bm::SaveRead read = bm::read_save(text);
+    if (!read.save) return 0;
+    // A hostile text may hold numbers beyond f32 that the first write turns into null, which
+    // reads back as the field's default; from the game's own text on, the bytes must hold.
+    const std::string first = bm::write_save(read.save->game);
+    bm::SaveRead normal = bm::read_save(first);
+    if (!normal.save) abort();
+    const std::string once = bm::write_save(normal.save->game);
+    bm::SaveRead again = bm::read_save(once);
+    if (!again.save || bm::write_save(again.save->game) != once) abort();
+    bm::step_simulation(read.save->game, {}, 50);
+    return 0;
+}
+
+}  // namespace
+
+BM_FUZZ_HARNESS(save_file, run)

@@ -1,0 +1,183 @@
+// save_file: writing and reading the saved-game text, and the calendar names of saves.
+#include "save/save_file.h"
+
+#include "base/json_record.h"
+#include "base/lang.h"
+#include "base/numeric.h"
+#include "save/game_json.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+
+namespace bm {
+
+namespace {
+
+constexpr JsonField<Cam> cam_fields[] = {
+    json_field<&Cam::tx>("tx"),       json_field<&Cam::tz>("tz"),     json_field<&Cam::yaw>("yaw"),
+    json_field<&Cam::pitch>("pitch"), json_field<&Cam::zoom>("zoom"),
+};
+constexpr JsonRecord<Cam> cam_record{"Cam", cam_fields};
+
+// The camera is only read; it is never written.
+bool read_camera(JsonReader& r, std::optional<Cam>& cam) {
+    if (r.failed) return false;
+    if (json_peek(r) == 'n') {
+        cam.reset();
+        return json_read_null(r);
+    }
+    return read_record(r, cam.emplace(), cam_record);
+}
+void write_camera(JsonWriter& w, const std::optional<Cam>&) { json_write_null(w); }
+
+struct SaveIn {
+    std::string format;
+    uint32_t version = 0;
+    Game game;
+    std::optional<Cam> camera;
+};
+
+bool read_save_game(JsonReader& r, Game& game) { return read_game(r, game); }
+void write_save_game(JsonWriter& w, const Game& game) { write_game_json(w, game); }
+
+constexpr JsonField<SaveIn> save_in_fields[] = {
+    json_field<&SaveIn::format>("format"),
+    json_field<&SaveIn::version>("version"),
+    json_field<&SaveIn::game, read_save_game, write_save_game>("game"),
+    json_field<&SaveIn::camera, read_camera, write_camera>("camera"),
+};
+constexpr JsonRecord<SaveIn> save_in_record{"SaveIn", save_in_fields};
+
+// Units of side 4 belong to nobody when no master and no rival holds that side.
+void neutralise_side_four(Game& game) {
+    constexpr SideIndex four = 4;
+    for (const MasterState& m : game.masters)
+        if (m.side == four) return;
+    for (const Rival& r : game.rivals)
+        if (r.side == four) return;
+    for (Ent& e : game.ents)
+        if (!e.hero && e.side == four) e.side = neutral_side;
+}
+
+// Proleptic Gregorian date of a day count from 1970-01-01.
+struct CivilDate {
+    int64_t year = 1970;
+    unsigned month = 1;
+    unsigned day = 1;
+};
+CivilDate civil_from_days(int64_t z) {
+    z += 719468;
+    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const int64_t doe = z - era * 146097;
+    const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const int64_t mp = (5 * doy + 2) / 153;
+    const unsigned d = static_cast<unsigned>(doy - (153 * mp + 2) / 5 + 1);
+    const unsigned m = static_cast<unsigned>(mp < 10 ? mp + 3 : mp - 9);
+    return CivilDate{yoe + era * 400 + (m <= 2 ? 1 : 0), m, d};
+}
+
+struct ClockParts {
+    CivilDate date;
+    unsigned hour = 0;
+    unsigned minute = 0;
+};
+
+ClockParts clock_parts(CalendarTime now) {
+    double exact = static_cast<double>(now.seconds) + static_cast<double>(now.nanos) / 1e9;
+    int64_t secs = sat_cast<int64_t>(exact);
+    // Floor division, so that times before 1970 fall on the day they belong to.
+    int64_t days = secs / 86400;
+    int64_t rem = secs % 86400;
+    if (rem < 0) {
+        rem += 86400;
+        days -= 1;
+    }
+    return ClockParts{civil_from_days(days), static_cast<unsigned>(rem / 3600), static_cast<unsigned>(rem % 3600 / 60)};
+}
+
+std::string four_digits(int64_t year) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%04lld", static_cast<long long>(year));
+    return buf;
+}
+
+std::string two_digits(unsigned v) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "%02u", v % 100);
+    return buf;
+}
+
+}  // namespace
+
+std::string write_save(const Game& game) {
+    JsonWriter w;
+    w.out.reserve(128);
+    json_begin_object(w);
+    json_key(w, "format");
+    json_write_string(w, save_format_tag);
+    json_key(w, "version");
+    json_write_u64(w, save_version);
+    json_key(w, "game");
+    write_game_json(w, game);
+    json_end_object(w);
+    return std::move(w.out);
+}
+
+std::string_view save_fault_key(SaveFault fault) {
+    return fault == SaveFault::Version ? "save.err_version" : "save.err_invalid";
+}
+
+SaveRead read_save(std::string_view text) {
+    SaveRead result;
+    JsonReader r = json_reader(text);
+    SaveIn in;
+    if (!read_record(r, in, save_in_record) || !json_finish(r)) {
+        result.detail = json_error_message(r);
+        return result;
+    }
+    if (in.format != save_format_tag) {
+        result.detail = "not a saved game";
+        return result;
+    }
+    if (in.version > save_version) {
+        result.fault = SaveFault::Version;
+        result.detail = "newer version";
+        return result;
+    }
+    neutralise_side_four(in.game);
+    Status finished = finish_loaded_game(in.game);
+    if (!finished) {
+        result.detail = finished.error();
+        return result;
+    }
+    result.save = LoadedSave{std::move(in.game), in.camera};
+    return result;
+}
+
+CalendarTime calendar_now() {
+    auto since = std::chrono::system_clock::now().time_since_epoch();
+    auto secs = std::chrono::duration_cast<std::chrono::seconds>(since);
+    auto nanos = std::chrono::duration_cast<std::chrono::nanoseconds>(since - secs);
+    return CalendarTime{secs.count(), nanos.count()};
+}
+
+std::string export_file_name(CalendarTime now) {
+    ClockParts p = clock_parts(now);
+    return "bryndlemarch_" + four_digits(p.date.year) + "-" + two_digits(p.date.month) + "-" +
+           two_digits(p.date.day) + "_" + two_digits(p.hour) + two_digits(p.minute) + ".bmsave";
+}
+
+std::string export_file_name() { return export_file_name(calendar_now()); }
+
+std::string default_save_name(uint32_t wave, CalendarTime now) {
+    ClockParts p = clock_parts(now);
+    std::string when = four_digits(p.date.year) + "-" + two_digits(p.date.month) + "-" + two_digits(p.date.day) +
+                       " " + two_digits(p.hour) + ":" + two_digits(p.minute);
+    return tr_args("saves.default_name", {std::to_string(static_cast<uint32_t>(wave + 1)), when});
+}
+
+std::string default_save_name(uint32_t wave) { return default_save_name(wave, calendar_now()); }
+
+}  // namespace bm

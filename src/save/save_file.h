@@ -1,0 +1,61 @@
+// save_file: the saved-game text around a Game document, its reading, and the names offered
+// for saved games.
+#pragma once
+
+#include "base/result.h"
+#include "model/camera.h"
+#include "model/game.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace bm {
+
+inline constexpr std::string_view save_format_tag = "bryndlemarch-save";
+inline constexpr uint32_t save_version = 2;
+
+// {"format":"bryndlemarch-save","version":2,"game":{...}}, compact, never a camera. Empty when
+// the Game cannot be written.
+std::string write_save(const Game& game);
+
+enum class SaveFault : uint8_t {
+    Invalid,  // "save.err_invalid": unreadable, refused by the check, or a foreign tag
+    Version,  // "save.err_version": written by a newer version
+};
+
+// The message key a fault is shown with.
+std::string_view save_fault_key(SaveFault fault);
+
+struct LoadedSave {
+    Game game;
+    std::optional<Cam> camera;
+};
+
+// Reads a whole saved-game text and finishes the match in it (the neutral side, the check, the
+// map size of this thread, the old portal, the room counts). On a fault nothing was changed.
+struct SaveRead {
+    std::optional<LoadedSave> save;
+    SaveFault fault = SaveFault::Invalid;
+    std::string detail;  // the reader's own text, for tests and logs; never shown to the player
+};
+SaveRead read_save(std::string_view text);
+
+// ---- names ------------------------------------------------------------------------------------
+
+// A reading of the calendar clock: seconds and nanoseconds since 1970-01-01 00:00:00 UTC.
+struct CalendarTime {
+    int64_t seconds = 0;
+    int64_t nanos = 0;
+};
+CalendarTime calendar_now();
+
+// "bryndlemarch_2026-03-05_0708.bmsave" at 07:08:59 UTC on 5 March 2026.
+std::string export_file_name(CalendarTime now);
+std::string export_file_name();
+// "Wave 5 - 2026-03-05 07:08" for wave 4, in the current language.
+std::string default_save_name(uint32_t wave, CalendarTime now);
+std::string default_save_name(uint32_t wave);
+
+}  // namespace bm

@@ -1,0 +1,56 @@
+// saved_games: load_save and the autosave step of the frame.
+#include "shell/saved_games.h"
+
+#include "base/lang.h"
+#include "save/save_file.h"
+
+namespace bm {
+
+bool load_save(AppState& state, std::string_view text) {
+    SaveRead read = read_save(text);
+    if (!read.save) {
+        state.toast = tr(save_fault_key(read.fault));
+        state.toast_time = state.now;
+        return false;
+    }
+    Game& game = state.game.emplace(std::move(read.save->game));
+    state.cam = read.save->camera ? *read.save->camera : start_camera(game.map.core);
+    state.cam_follow = start_anchor(state.cam);
+    game.hints_on = state.hints;
+    game.show_markers = state.debug_command_markers;
+    game.all_allied = false;
+
+    state.menu_open = false;
+    state.menu_keeps_overlay = false;
+    state.coop_team = false;
+    // An earlier match's end and co-op run must not settle the loaded one.
+    state.mission_end_done = false;
+    state.coop_match = false;
+    state.coop_campaign_run = false;
+    state.coop_local_start = false;
+    state.tutorial_run = false;
+    state.coop_run = 2;
+    state.notices = {Notice{"save.loaded", {}, state.now}};
+    state.toast.reset();
+    return true;
+}
+
+void autosave_step(AppState& state, KeyValueStore& store) {
+    if (!state.game || state.ui_blocks || state.test_play || state.coop_match) return;
+    const Game& game = *state.game;
+    if (game.session_mode != 2 || is_title_demo(game) || game.state != 0 || game.paused) return;
+    state.autosave_timer += state.dt;
+    state.autosave_long_timer += state.dt;
+    const bool short_due = state.autosave_timer >= autosave_short_period;
+    const bool long_due = state.autosave_long_timer >= autosave_long_period;
+    if (short_due) state.autosave_timer = 0.0f;
+    if (long_due) state.autosave_long_timer = 0.0f;
+    if (!short_due && !long_due) return;
+    // One text per frame, even when both timers fire.
+    std::string text = write_save(game);
+    if (text.empty()) return;  // a text that could not be written must not replace a good one
+    store_set(store, autosave_key, text);
+    if (long_due) state.has_autosave = true;
+}
+
+}  // namespace bm

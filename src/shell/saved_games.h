@@ -1,0 +1,26 @@
+// saved_games: installing a saved match in the window, and the autosave of a running local match.
+#pragma once
+
+#include "base/store.h"
+#include "shell/app_state.h"
+
+#include <string_view>
+
+namespace bm {
+
+inline constexpr std::string_view autosave_key = "bm.autosave";
+inline constexpr float autosave_short_period = 15.0f;
+inline constexpr float autosave_long_period = 120.0f;
+
+// Reads a saved-game text whole and, when it reads, makes it the running match: its camera (or
+// the start camera), the player's switches, a closed menu, the one notice "save.loaded". A text
+// that does not read changes nothing but the toast. True when the match was installed.
+bool load_save(AppState& state, std::string_view text);
+
+// The autosave of a frame in which a local match advanced: both timers count the frame's real
+// time; the 15-second one stores the match under bm.autosave, the 120-second one stores it too
+// and lets the menu offer Continue. Never for a match that is won or lost, paused, covered by a
+// menu, co-operative, or an editor's test play.
+void autosave_step(AppState& state, KeyValueStore& store);
+
+}  // namespace bm

@@ -1,0 +1,143 @@
+// Saved matches: a long headless match written, read back and written again gives the same text,
+// and a match loaded from its save goes on exactly as the one that was saved.
+#include "campaign/headless_match.h"
+
+#include "rules/hash.h"
+#include "save/save_file.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace bm {
+namespace {
+
+constexpr uint64_t steps_per_minute = 3000;
+
+struct SavedMatchCase {
+    const char* name;
+    uint32_t seed;
+    uint64_t w, h;
+    Opponents opponents;
+    uint64_t minutes_before;  // played before the save
+};
+
+void PrintTo(const SavedMatchCase& c, std::ostream* os) { *os << c.name; }
+
+HeadlessMatch played(const SavedMatchCase& c) {
+    HeadlessMatchSetup setup;
+    setup.seed = c.seed;
+    setup.settings.map_w = c.w;
+    setup.settings.map_h = c.h;
+    setup.opponents = c.opponents;
+    setup.claim_first_portal = true;
+    HeadlessMatch m = start_headless_match(setup);
+    m.script = opening_script(m.game);
+    if (c.opponents == Opponents::Gate) m.game.wave_timer = 40.0f;  // early waves: fights, prisoners
+    run_headless_steps(m, c.minutes_before * steps_per_minute);
+    if (c.opponents == Opponents::Gate) {
+        // Records the opening does not reach yet, so that the save and the steps after it hold them.
+        Game& g = m.game;
+        const TilePoint core = g.map.core;
+        const TileIndex beside = static_cast<TileIndex>(core.y + 1) * g.map.w + static_cast<TileIndex>(core.x + 4);
+        g.hall.push_back(Fallen{UnitKind::Kobold, 77, 3, 2, 6, 100.5f, 0});
+        g.memorials.push_back(Memorial{beside, UnitKind::Kobold, 77, 3});
+        Trap spikes;
+        spikes.id = g.next_id++;
+        spikes.tile = beside;
+        spikes.crate_tile = beside;
+        g.traps.push_back(spikes);
+        g.graves.push_back(Grave{beside, 10.0f, false});
+        g.reveals.push_back(Reveal{5.5f, 6.5f, 12.0f});
+        g.bridgework.wear.push_back(TileTimer{beside, 0.25f});
+        g.happenings = Events{30.0f};
+    }
+    return m;
+}
+
+// The match as the loader leaves it, with the player's switches as the shell sets them.
+HeadlessMatch loaded_copy(const HeadlessMatch& m, const std::string& text) {
+    SaveRead read = read_save(text);
+    EXPECT_TRUE(read.save) << read.detail;
+    HeadlessMatch copy = m;
+    if (!read.save) return copy;
+    copy.game = std::move(read.save->game);
+    copy.game.hints_on = m.game.hints_on;
+    copy.game.show_markers = m.game.show_markers;
+    return copy;
+}
+
+// The four values a read does not keep and later steps read.
+void restore_unsaved(Game& loaded, const Game& saved) {
+    loaded.tick = saved.tick;
+    loaded.fog_timer = saved.fog_timer;
+    loaded.forge_work = saved.forge_work;
+    loaded.incoming = saved.incoming;
+}
+
+class SavedMatch : public testing::TestWithParam<SavedMatchCase> {};
+
+TEST_P(SavedMatch, WrittenReadAndWrittenAgainIsTheSameText) {
+    HeadlessMatch m = played(GetParam());
+    // The save holds what the case is about: waiting masters, or waves and their prisoners.
+    if (GetParam().opponents == Opponents::Rivals) {
+        EXPECT_FALSE(m.game.masters.empty());
+    } else {
+        EXPECT_GT(m.game.wave, 1u);
+        EXPECT_TRUE(std::any_of(m.game.ents.begin(), m.game.ents.end(), [](const Ent& e) { return e.captive != 0 || e.chained; }));
+    }
+    std::string text = write_save(m.game);
+    SaveRead read = read_save(text);
+    ASSERT_TRUE(read.save) << read.detail;
+    EXPECT_EQ(write_save(read.save->game), text);
+    // A float written as null would not come back as it was: members are null only where a
+    // value is absent.
+    for (size_t at = text.find(":null"); at != std::string::npos; at = text.find(":null", at + 1)) {
+        size_t key_start = text.rfind('"', text.rfind('"', at - 1) - 1);
+        std::string key = text.substr(key_start + 1, at - key_start - 2);
+        SCOPED_TRACE(key);
+        EXPECT_TRUE(key == "bed" || key == "waypoint" || key == "home" || key == "target" || key == "flag" ||
+                    key == "mission" || key == "script" || key == "objective" || key == "altar_last" ||
+                    key == "here" || key == "happenings" || key == "focus" || key == "owner");
+    }
+}
+
+TEST_P(SavedMatch, ContinuesWithTheSameTextWhenTheUnsavedValuesAreRestored) {
+    HeadlessMatch a = played(GetParam());
+    HeadlessMatch b = loaded_copy(a, write_save(a.game));
+    restore_unsaved(b.game, a.game);
+    for (int minute = 1; minute <= 10; ++minute) {
+        run_headless_steps(a, steps_per_minute);
+        run_headless_steps(b, steps_per_minute);
+        SCOPED_TRACE(minute);
+        ASSERT_EQ(write_save(b.game), write_save(a.game));
+        ASSERT_EQ(game_state_hash(b.game), game_state_hash(a.game));
+    }
+}
+
+TEST_P(SavedMatch, ContinuesWithTheSameHashFromAQuietStep) {
+    HeadlessMatch a = played(GetParam());
+    // A step on the script's beat with no forge work or gold on its way.
+    for (int n = 0; n < 500 && (a.game.tick % 5 != 0 || a.game.forge_work != 0.0f || !a.game.incoming.empty()); ++n)
+        run_headless_steps(a, 1);
+    ASSERT_EQ(a.game.tick % 5, 0u);
+    const uint64_t saved_tick = a.game.tick;
+    HeadlessMatch b = loaded_copy(a, write_save(a.game));
+    for (int minute = 1; minute <= 10; ++minute) {
+        run_headless_steps(a, steps_per_minute);
+        run_headless_steps(b, steps_per_minute);
+        SCOPED_TRACE(minute);
+        // The loaded match counts its ticks from the load.
+        Game probe = b.game;
+        probe.tick += saved_tick;
+        ASSERT_EQ(game_state_hash(probe), game_state_hash(a.game));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Matches, SavedMatch,
+                         testing::Values(SavedMatchCase{"gate", 31, 64, 64, Opponents::Gate, 8},
+                                         SavedMatchCase{"rivals", 3, 72, 64, Opponents::Rivals, 4}),
+                         [](const testing::TestParamInfo<SavedMatchCase>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace bm

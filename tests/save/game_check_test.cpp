@@ -1,0 +1,118 @@
+// Tests for the check of a read match: refused maps and repaired entries.
+#include "save/game_check.h"
+
+#include "rules/research.h"
+
+#include <gtest/gtest.h>
+
+namespace bm {
+namespace {
+
+Game game_of(uint64_t w, uint64_t h, size_t tiles) {
+    Game g;
+    g.map.w = w;
+    g.map.h = h;
+    g.map.t.assign(tiles, Tile{});
+    return g;
+}
+
+TEST(GameCheck, RefusesMapsThatCannotBeIndexed) {
+    struct Case {
+        uint64_t w, h;
+        size_t tiles;
+        bool ok;
+    };
+    const Case cases[] = {
+        {4, 3, 12, true}, {0, 3, 0, false}, {4, 0, 0, false},       {4, 3, 11, false},
+        {4, 3, 13, false}, {256, 256, 65536, true}, {65537, 1, 65537, false},
+        {uint64_t{1} << 32, uint64_t{1} << 32, 0, false},  // w x h wraps to 0
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " " << c.tiles);
+        Game g = game_of(c.w, c.h, c.tiles);
+        EXPECT_EQ(static_cast<bool>(check_loaded_game(g)), c.ok);
+    }
+}
+
+TEST(GameCheck, RepairsWhatNamesNothing) {
+    Game g = game_of(4, 3, 12);
+    Ent e;
+    e.id = 5;
+    e.side = 9;
+    e.target = 200;
+    e.gear = 7;
+    e.job = job_at(JobKind::Dig, 12);
+    e.path = {1, 2, 40, 3};
+    e.bed = 99;
+    e.waypoint = TilePoint{4, 0};
+    e.patrol = {{0, 0}, {-1, 2}, {3, 2}};
+    g.ents.push_back(e);
+    g.hand = {5, 6};
+    g.flag = 12;
+    g.torches = {{11, 9, false}, {12, 0, false}};
+    Tower t;
+    t.tile = 3;
+    t.level = 0;
+    Tower far = t;
+    far.tile = 100;
+    far.level = 9;
+    g.towers = {t, far};
+    g.traps.emplace_back().tile = 2;
+    g.traps.back().crate_tile = 50;
+    g.snares = {0, 12};
+    g.graves = {{3, 0, false}, {13, 0, false}};
+    g.bridgework.burning = {{1, 0}, {44, 0}};
+    g.known = {true};
+    g.room_level.assign(20, 2);
+    g.gear_stock.assign(5, 1);
+    Rival& rival = g.rivals.emplace_back();
+    rival.side = 40;
+    rival.core = {50, -3};
+    rival.focus = 9;
+    g.masters.emplace_back().side = 11;
+    g.masters.back().hand = {77};
+    g.map.explored = {true};
+    g.map.portals = {{1, 1}, {4, 1}};
+    g.weather.kind = 8;
+    g.trading.here = TraderVisit{5, 9, 1.0f};
+    g.state = 7;
+
+    ASSERT_TRUE(check_loaded_game(g));
+    const Ent& r = g.ents[0];
+    EXPECT_EQ(r.side, neutral_side);
+    EXPECT_EQ(r.target, neutral_side);
+    EXPECT_EQ(r.gear, 3);
+    EXPECT_EQ(r.job, job_none());
+    EXPECT_EQ(r.path, (std::vector<TileIndex>{1, 2}));
+    EXPECT_FALSE(r.bed);
+    EXPECT_FALSE(r.waypoint);
+    EXPECT_EQ(r.patrol, (std::vector<TilePoint>{{0, 0}, {3, 2}}));
+    EXPECT_EQ(g.hand, (std::vector<uint32_t>{5}));
+    EXPECT_FALSE(g.flag);
+    ASSERT_EQ(g.torches.size(), 1u);
+    EXPECT_EQ(g.torches[0].dir, 3u);
+    ASSERT_EQ(g.towers.size(), 1u);
+    EXPECT_EQ(g.towers[0].level, 1u);
+    EXPECT_TRUE(g.traps.empty());
+    EXPECT_EQ(g.snares, (std::vector<TileIndex>{0}));
+    EXPECT_EQ(g.graves.size(), 1u);
+    EXPECT_EQ(g.bridgework.burning.size(), 1u);
+    EXPECT_EQ(g.known.size(), tool_slot_count);
+    EXPECT_EQ(g.researchable.size(), tool_slot_count);
+    EXPECT_EQ(g.room_level.size(), 14u);
+    EXPECT_EQ(g.gear_stock.size(), 3u);
+    EXPECT_EQ(g.rivals[0].side, neutral_side);
+    EXPECT_EQ(g.rivals[0].core, (TilePoint{3, 0}));
+    EXPECT_EQ(g.rivals[0].focus, 3);
+    EXPECT_EQ(g.masters[0].side, neutral_side);
+    EXPECT_TRUE(g.masters[0].hand.empty());
+    EXPECT_EQ(g.map.explored.size(), 12u);
+    EXPECT_TRUE(g.map.sky.empty());
+    EXPECT_EQ(g.map.portals, (std::vector<TilePoint>{{1, 1}}));
+    EXPECT_EQ(g.weather.kind, 3);
+    EXPECT_EQ(g.trading.here->offer, 4);
+    EXPECT_EQ(g.state, 2);
+}
+
+}  // namespace
+}  // namespace bm

@@ -1,0 +1,147 @@
+// Tests for the saved-game text: its written form, the outcomes of reading texts, and the names.
+#include "save/save_file.h"
+
+#include "base/lang.h"
+#include "save/game_json.h"
+
+#include <gtest/gtest.h>
+
+namespace bm {
+namespace {
+
+Game tiny_game() {
+    Game g;
+    g.map.w = 3;
+    g.map.h = 2;
+    g.map.t.assign(6, Tile{});
+    g.map.core = {1, 0};
+    Ent worker;
+    worker.id = 1;
+    worker.side = 4;
+    Ent hero = worker;
+    hero.id = 2;
+    hero.hero = true;
+    g.ents = {worker, hero};
+    return g;
+}
+
+TEST(SaveText, WrittenForm) {
+    Game g = tiny_game();
+    std::string text = write_save(g);
+    std::string prefix = R"({"format":"bryndlemarch-save","version":2,"game":{)";
+    EXPECT_EQ(text.substr(0, prefix.size()), prefix);
+    EXPECT_EQ(text.substr(prefix.size() - 1), game_to_json(g) + "}");
+    EXPECT_EQ(text.find("camera"), std::string::npos);
+}
+
+TEST(SaveText, OutcomesOfTexts) {
+    const std::string game = game_to_json(tiny_game());
+    struct Case {
+        std::string name;
+        std::string text;
+        std::optional<SaveFault> fault;  // none: loads
+        bool camera = false;
+    };
+    const Case cases[] = {
+        {"written", write_save(tiny_game()), std::nullopt},
+        {"keys reordered, white space, extra keys, null camera",
+         " {\n\"game\": " + game + ", \"extra\": [1, {\"a\": null}], \"camera\": null, \"version\": 2,"
+         " \"format\": \"bryndlemarch-save\"}\t",
+         std::nullopt},
+        {"version 1", R"({"format":"bryndlemarch-save","version":1,"game":)" + game + "}", std::nullopt},
+        {"version 0", R"({"format":"bryndlemarch-save","version":0,"game":)" + game + "}", std::nullopt},
+        {"version 3", R"({"format":"bryndlemarch-save","version":3,"game":)" + game + "}", SaveFault::Version},
+        {"version -1", R"({"format":"bryndlemarch-save","version":-1,"game":)" + game + "}", SaveFault::Invalid},
+        {"version 2.0", R"({"format":"bryndlemarch-save","version":2.0,"game":)" + game + "}", SaveFault::Invalid},
+        {"capitals", R"({"format":"BryndleMarch-save","version":2,"game":)" + game + "}", SaveFault::Invalid},
+        {"trailing space in the tag", R"({"format":"bryndlemarch-save ","version":2,"game":)" + game + "}",
+         SaveFault::Invalid},
+        {"a newer version with a foreign tag", R"({"format":"other","version":9,"game":)" + game + "}",
+         SaveFault::Invalid},
+        {"a newer version with a broken game", R"({"format":"bryndlemarch-save","version":3,"game":{}})",
+         SaveFault::Invalid},
+        {"camera", R"({"format":"bryndlemarch-save","version":2,"game":)" + game +
+                       R"(,"camera":{"tx":1,"tz":2,"yaw":0.5,"pitch":0.7,"zoom":20}})",
+         std::nullopt, true},
+        {"camera without zoom", R"({"format":"bryndlemarch-save","version":2,"game":)" + game +
+                                    R"(,"camera":{"tx":1,"tz":2,"yaw":0.5,"pitch":0.7}})",
+         SaveFault::Invalid},
+        {"array form", R"(["bryndlemarch-save",2,)" + game + ",null]", std::nullopt},
+        {"array form without camera", R"(["bryndlemarch-save",2,)" + game + "]", SaveFault::Invalid},
+        {"two format keys", R"({"format":"bryndlemarch-save","format":"bryndlemarch-save","version":2,"game":)" +
+                                game + "}",
+         SaveFault::Invalid},
+        {"no game", R"({"format":"bryndlemarch-save","version":2})", SaveFault::Invalid},
+        {"empty", "", SaveFault::Invalid},
+        {"a campaign file", R"({"name":"My campaign","missions":[]})", SaveFault::Invalid},
+        {"text after the value", write_save(tiny_game()) + "x", SaveFault::Invalid},
+        {"invalid UTF-8", R"({"format":"bryndlemarch-save","version":2,"x":")" + std::string("\xff\xfe") +
+                              R"(","game":)" + game + "}",
+         SaveFault::Invalid},
+        {"a map whose tiles do not fill it",
+         R"({"format":"bryndlemarch-save","version":2,"game":)" +
+             [&] {
+                 std::string g = game;
+                 g.replace(g.find("\"w\":3"), 5, "\"w\":4");
+                 return g;
+             }() + "}",
+         SaveFault::Invalid},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SaveRead got = read_save(c.text);
+        if (!c.fault) {
+            ASSERT_TRUE(got.save) << got.detail;
+            EXPECT_EQ(got.save->camera.has_value(), c.camera);
+        } else {
+            EXPECT_FALSE(got.save);
+            EXPECT_EQ(got.fault, *c.fault) << got.detail;
+        }
+    }
+}
+
+TEST(SaveText, SideFourBecomesNeutralUnlessAMasterOrRivalHoldsIt) {
+    SaveRead plain = read_save(write_save(tiny_game()));
+    ASSERT_TRUE(plain.save);
+    EXPECT_EQ(plain.save->game.ents[0].side, neutral_side);
+    EXPECT_EQ(plain.save->game.ents[1].side, 4);  // heroes keep their side
+
+    Game with_master = tiny_game();
+    with_master.masters.emplace_back().side = 4;
+    SaveRead held = read_save(write_save(with_master));
+    ASSERT_TRUE(held.save);
+    EXPECT_EQ(held.save->game.ents[0].side, 4);
+
+    Game with_rival = tiny_game();
+    with_rival.rivals.emplace_back().side = 4;
+    SaveRead rival = read_save(write_save(with_rival));
+    ASSERT_TRUE(rival.save);
+    EXPECT_EQ(rival.save->game.ents[0].side, 4);
+}
+
+// 2026-03-05 07:08:59 UTC.
+constexpr CalendarTime march_fifth{1772694539, 500000000};
+
+TEST(SaveNames, ExportAndDefaultNames) {
+    select_language("en");
+    EXPECT_EQ(export_file_name(march_fifth), "bryndlemarch_2026-03-05_0708.bmsave");
+    EXPECT_EQ(default_save_name(4, march_fifth), "Wave 5 - 2026-03-05 07:08");
+    EXPECT_EQ(default_save_name(4294967295u, march_fifth), "Wave 0 - 2026-03-05 07:08");
+    struct Case {
+        CalendarTime at;
+        std::string name;
+    };
+    const Case cases[] = {
+        {{0, 0}, "bryndlemarch_1970-01-01_0000.bmsave"},
+        {{-1, 0}, "bryndlemarch_1969-12-31_2359.bmsave"},
+        {{-86400 * 365 - 60, 0}, "bryndlemarch_1968-12-31_2359.bmsave"},
+        {{951782400, 0}, "bryndlemarch_2000-02-29_0000.bmsave"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(export_file_name(c.at), c.name);
+    }
+}
+
+}  // namespace
+}  // namespace bm
