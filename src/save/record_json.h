@@ -17,12 +17,6 @@ namespace bm {
 
 // ---- enumerations written by name -------------------------------------------------------------
 
-inline constexpr std::string_view saved_unit_kind_names[] = {
-    "Worker", "Kobold", "Spider", "Mage", "Ogre", "Knight", "Archer", "Priest", "Dwarf", "Paladin",
-    "Jailer", "Priestess", "Chainbreaker", "Bat", "Gargoyle", "Owl", "Wyrm", "Cogling", "Revenant", "Giant",
-    "Fairy", "BattleMage", "Ram", "Catapult", "CaveBear", "Beetle", "Trader", "Thief", "Monk", "Ranger",
-    "Inquisitor",
-};
 inline constexpr std::string_view saved_tile_kind_names[] = {
     "Rock", "Earth", "Gold", "Floor", "Treasury", "Lair", "Farm", "Training", "Library", "Core",
     "Portal", "Gate", "Torture", "Tower", "Temple", "Water", "Lava", "Bridge", "LavaBridge", "Shard",
@@ -35,7 +29,6 @@ inline constexpr std::string_view saved_trap_kind_names[] = {
     "Spikes", "Poison", "Fire", "Roller", "Alarm", "Mine", "Frost", "WoodDoor", "IronDoor", "MagicDoor",
 };
 
-constexpr std::span<const std::string_view> json_enum_names(UnitKind) { return saved_unit_kind_names; }
 constexpr std::span<const std::string_view> json_enum_names(TileKind) { return saved_tile_kind_names; }
 constexpr std::span<const std::string_view> json_enum_names(Side) { return saved_side_names; }
 constexpr std::span<const std::string_view> json_enum_names(TowerKind) { return saved_tower_kind_names; }

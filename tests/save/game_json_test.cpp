@@ -124,7 +124,7 @@ TEST(GameDocument, TopLevelFaults) {
         {set_member(g, "altar_last", "{\"Worker\":null}"), ""},
         {set_member(g, "altar_last", "\"worker\""), "unknown variant `worker`, expected one of `Worker`"},
         {with_member(g, "version", "{\"any\":[1,{}]}"), ""},
-        {set_member(g, "script", "{\"started\":true}"), "mission scripts cannot be read yet"},
+        {set_member(g, "script", "{\"started\":true}"), "missing field `scripts`"},
         {"  " + game_to_json(g) + "\n ", ""},
         {game_to_json(g) + "{}", "trailing characters"},
         {"", "EOF while parsing a value"},
