@@ -5,9 +5,10 @@ set -u
 bin="$1"
 if [ -z "${DISPLAY:-}" ]; then
   if [ -z "${BM_SMOKE_IN_XVFB:-}" ] && command -v xvfb-run >/dev/null 2>&1; then
-    BM_SMOKE_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 1280x800x24" "$0" "$@"
+    BM_SMOKE_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 ${BM_SMOKE_SCREEN:-1280x800x24}" "$0" "$@"
   fi
   echo "smoke test skipped: no display (DISPLAY is unset and xvfb-run is missing)"
   exit 77
 fi
-exec "$bin"
+shift
+exec "$bin" "$@"

@@ -271,9 +271,40 @@ std::string check_key_codes() {
     return {};
 }
 
+// The interface at scale 3: a 1920 x 1080 window with ui_factor 3 runs its picture at the window's
+// own size (k = 1), and text drawn three times as large still shows each atlas pixel exactly.
+int run_text_at_scale_3() {
+    bm::WindowConfig config;
+    config.title = "BryndleMarch";
+    config.width = 1920;
+    config.height = 1080;
+    bm::AppState state;
+    state.settings.ui_factor = 3;
+    int frames = 0;
+    std::string fault;
+    bm::Status ran = bm::run_window(config, [&](const bm::FrameInput& input, bm::GlGfx& gfx) {
+        bm::run_frame(state, input, gfx);
+        if (!state.stop_message.empty()) return bm::FrameReply{false, false};
+        if (++frames < 2) return bm::FrameReply{};
+        if (bm::ui_scale(state.ui) != 3u) fault = "the interface scale is not 3";
+        if (fault.empty()) fault = check_text_drawing(gfx, 3.0f);
+        return bm::FrameReply{false, false};
+    });
+    if (!ran || !state.stop_message.empty()) {
+        std::printf("text at scale 3 failed: the window or the start-up failed\n");
+        return 1;
+    }
+    if (!fault.empty()) {
+        std::printf("text at scale 3 failed: %s\n", fault.c_str());
+        return 1;
+    }
+    std::printf("1 passed, 0 failed\n");
+    return 0;
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     if (std::string fault = check_key_codes(); !fault.empty()) {
         std::printf("smoke test failed: key codes: %s\n", fault.c_str());
         return 1;
@@ -283,6 +314,7 @@ int main() {
         std::printf("smoke test skipped: no display\n");
         return 77;
     }
+    if (argc > 1 && std::string(argv[1]) == "text-scale-3") return run_text_at_scale_3();
 
     bm::WindowConfig config;
     config.title = "BryndleMarch";
@@ -317,7 +349,7 @@ int main() {
         drawing_fault = check_drawing_layer(gfx);
         atlas_fault = check_world_atlas(gfx, state.world_atlas);
         if (drawing_fault.empty()) material_fault = check_materials(gfx, state.materials);
-        text_fault = check_text_drawing(gfx);
+        text_fault = check_text_drawing(gfx, 1.0f);
         return bm::FrameReply{false, false};
     });
     if (!ran) {

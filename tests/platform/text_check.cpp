@@ -1,5 +1,6 @@
 // text_check: the font on the real window: every language's name and one long line of each,
-// drawn at scale 1 and read back; each glyph's pixels must be its atlas cell's.
+// drawn at a whole-number scale and read back; each glyph's pixels must be its atlas cell's,
+// each atlas pixel a scale x scale block.
 #include "text_check.h"
 
 #include <cstdio>
@@ -24,7 +25,7 @@ struct Line {
 };
 
 // Each language's name, then its longest text cut to one line, one line of text every 10 pixels.
-std::vector<Line> lines_to_draw() {
+std::vector<Line> lines_to_draw(float scale) {
     std::vector<Line> names, long_lines;
     for (const bm::EmbeddedAsset& asset : bm::embedded_assets()) {
         if (asset.path.rfind("lang/", 0) != 0 || asset.path.size() < 4 ||
@@ -44,15 +45,15 @@ std::vector<Line> lines_to_draw() {
     std::vector<Line> lines;
     float y = 4.0f;
     for (size_t i = 0; i < names.size(); ++i) {
-        names[i].x = 4.0f + static_cast<float>(i % 6) * 200.0f;
-        names[i].y = y + static_cast<float>(i / 6) * 10.0f;
+        names[i].x = 4.0f + static_cast<float>(i % 6) * 200.0f * scale;
+        names[i].y = y + static_cast<float>(i / 6) * 10.0f * scale;
         lines.push_back(names[i]);
     }
-    y += 40.0f;
+    y += 40.0f * scale;
     for (Line& line : long_lines) {
         line.x = 4.0f;
         line.y = y;
-        y += 10.0f;
+        y += 10.0f * scale;
         lines.push_back(line);
     }
     return lines;
@@ -71,7 +72,7 @@ void keep_picture(const bm::Image& image) {
 
 }  // namespace
 
-std::string check_text_drawing(bm::GlGfx& gfx) {
+std::string check_text_drawing(bm::GlGfx& gfx, float scale) {
     using namespace bm;
     Result<BitmapFont> font = build_embedded_font(gfx);
     if (!font) return font.error();
@@ -80,25 +81,30 @@ std::string check_text_drawing(bm::GlGfx& gfx) {
     if (!unicode || !code_page) return "the embedded sheets do not decode";
     const Image atlas = merge_font_sheets(*unicode, *code_page).image;
 
-    const std::vector<Line> lines = lines_to_draw();
+    const std::vector<Line> lines = lines_to_draw(scale);
     if (lines.size() != 36) return "expected 18 languages, found " + std::to_string(lines.size() / 2);
     gfx.set_default_camera();
     gfx.clear({0, 0, 0, 255});
-    for (const Line& line : lines) draw_text(gfx, *font, line.text, line.x, line.y, 1.0f, white_color);
+    for (const Line& line : lines) draw_text(gfx, *font, line.text, line.x, line.y, scale, white_color);
     Image shown = gfx.read_window_pixels();
     keep_picture(shown);
     gfx.free_texture(font->atlas);
 
+    const int k = static_cast<int>(scale);
     size_t glyphs = 0;
     for (const Line& line : lines) {
         float x = line.x;
-        for (size_t pos = 0; pos < line.text.size(); x += 6.0f) {
+        for (size_t pos = 0; pos < line.text.size(); x += 6.0f * scale) {
             const uint32_t cp = next_code_point(line.text, pos);
             if (cp == ' ') continue;
+            // A glyph that runs past the window's edge cannot be read back whole.
+            if (x + 6.0f * scale > static_cast<float>(shown.width) ||
+                line.y + 8.0f * scale > static_cast<float>(shown.height))
+                continue;
             const GlyphCell cell = glyph_cell_or_fallback(*font, cp);
-            for (int j = 0; j < 8; ++j)
-                for (int i = 0; i < 6; ++i) {
-                    const bool ink = pixel_at(atlas, cell.x + i, cell.y + j).a != 0;
+            for (int j = 0; j < 8 * k; ++j)
+                for (int i = 0; i < 6 * k; ++i) {
+                    const bool ink = pixel_at(atlas, cell.x + i / k, cell.y + j / k).a != 0;
                     const Color got = pixel_at(shown, static_cast<int32_t>(x) + i, static_cast<int32_t>(line.y) + j);
                     const Color want = ink ? white_color : black_color;
                     if (got.r != want.r || got.g != want.g || got.b != want.b) {
@@ -111,6 +117,6 @@ std::string check_text_drawing(bm::GlGfx& gfx) {
             ++glyphs;
         }
     }
-    std::printf("text check: %zu glyphs match their atlas cells\n", glyphs);
+    std::printf("text check at scale %d: %zu glyphs match their atlas cells\n", k, glyphs);
     return {};
 }

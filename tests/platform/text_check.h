@@ -5,6 +5,7 @@
 
 #include "platform/gl_gfx.h"
 
-// Draws the 18 language names and one long line of each language at scale 1 on the window and
-// compares every glyph's pixels with its atlas cell. Returns what went wrong, or an empty text.
-std::string check_text_drawing(bm::GlGfx& gfx);
+// Draws the 18 language names and one long line of each language at a whole-number scale on the
+// window and compares every glyph's pixels with its atlas cell. Returns what went wrong, or an
+// empty text.
+std::string check_text_drawing(bm::GlGfx& gfx, float scale);
