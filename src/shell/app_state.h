@@ -14,6 +14,7 @@
 #include "gfx/mesh.h"
 #include "gfx/pixel_presentation.h"
 #include "model/settings.h"
+#include "scene/scene_cache.h"
 #include "shell/audio_output.h"
 
 namespace bm {
@@ -71,6 +72,10 @@ struct AppState {
     TextureId cursor_strip;
     // The lit, glow and opaque shader materials.
     Materials materials;
+
+    // The 3D view's lasting state: the kept chunk meshes, its materials and its options from the
+    // settings. Made at start-up right after the materials.
+    SceneCache scene;
 };
 
 }  // namespace bm
