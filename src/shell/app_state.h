@@ -17,6 +17,7 @@
 #include "model/camera.h"
 #include "model/game.h"
 #include "model/settings.h"
+#include "scene/scene_cache.h"
 #include "shell/audio_output.h"
 
 namespace bm {
@@ -81,6 +82,10 @@ struct AppState {
     TextureId cursor_strip;
     // The lit, glow and opaque shader materials.
     Materials materials;
+
+    // The 3D view's lasting state: the kept chunk meshes, its materials and its options from the
+    // settings. Made at start-up right after the materials.
+    SceneCache scene;
 
     // ---- the running match, its camera and the autosave ----
     // Until the session, menu and settings records hold them, the fields that loading a save and

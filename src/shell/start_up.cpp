@@ -8,6 +8,7 @@
 #include "gfx/glyph_atlas.h"
 #include "gfx/materials.h"
 #include "gfx/sprite_atlas.h"
+#include "scene/scene_cache.h"
 #include "scene/world_atlas.h"
 
 namespace bm {
@@ -51,6 +52,7 @@ Status run_start_up(AppState& state, Gfx& gfx) {
     Result<Materials> materials = build_materials(gfx);
     if (!materials) return materials.take_error();
     state.materials = *materials;
+    state.scene = new_scene_cache(state.materials);
     state.ui.present_material = state.materials.opaque;
     // Until the settings are read and applied: the interface takes the scale of the record.
     state.ui.ui_factor = state.settings.ui_factor;

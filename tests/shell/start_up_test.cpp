@@ -31,7 +31,7 @@ TEST(StartUp, MakesTheWorldAtlasOnceAsANearestFilteredTexture) {
     EXPECT_EQ(filters, 1);
 }
 
-TEST(StartUp, KeepsTheThreeMaterials) {
+TEST(StartUp, KeepsTheThreeMaterialsAndTheSceneCacheMadeWithThem) {
     AppState state;
     RecordingGfx gfx;
     Status started = run_start_up(state, gfx);
@@ -39,6 +39,10 @@ TEST(StartUp, KeepsTheThreeMaterials) {
     EXPECT_EQ(state.materials.lit.id, 1u);
     EXPECT_EQ(state.materials.glow.id, 2u);
     EXPECT_EQ(state.materials.opaque.id, 3u);
+    EXPECT_EQ(state.scene.lit_material.id, 1u);
+    EXPECT_EQ(state.scene.glow_material.id, 2u);
+    EXPECT_EQ(state.scene.opaque_material.id, 3u);
+    EXPECT_TRUE(state.scene.chunks.empty());
 }
 
 TEST(StartUp, AMaterialThatFailsToCompileStopsStartUpWithItsName) {

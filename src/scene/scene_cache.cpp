@@ -1,0 +1,355 @@
+// scene_cache: chunk grid, invalidation, content hash, light and lava-glow grids, chunk drawing.
+#include "scene/scene_cache.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <queue>
+#include <utility>
+
+#include "base/numeric.h"
+#include "model/thread_state.h"
+#include "scene/chunk_mesh.h"
+#include "scene/picking.h"
+
+namespace bm {
+
+namespace {
+
+constexpr uint64_t hash_start = 0x14650fb0739d0383ull;
+constexpr uint64_t hash_prime = 0x100000001b3ull;
+
+void mix(uint64_t& h, uint64_t v) { h = (h ^ v) * hash_prime; }
+
+// Tiles beyond a chunk's edge whose state shows in its mesh, and the reach of lava glow.
+constexpr int32_t near_margin = 3;
+constexpr int32_t glow_reach = 10;
+
+constexpr uint32_t glow_limit = 100;
+constexpr uint32_t unreached = std::numeric_limits<uint32_t>::max();
+
+bool is_lava_source(const Tile& t) {
+    return t.k == TileKind::Lava || t.k == TileKind::LavaBridge || t.k == TileKind::Obsidian ||
+           (t.k == TileKind::Drawbridge && (t.rs & rs_over_lava_bit) != 0);
+}
+
+// The fill state a kind's mesh shows beyond its kind: gold heaps, crops, bridge position,
+// mushroom growth.
+uint64_t fill_code(const Tile& t) {
+    switch (t.k) {
+    case TileKind::Treasury:
+        return static_cast<uint64_t>(int64_t{t.g / 50}) | (uint64_t{32} * t.rs);
+    case TileKind::Farm:
+        return sat_cast<uint64_t>(t.f);
+    case TileKind::Drawbridge:
+        return t.rs;
+    case TileKind::Mushroom: {
+        uint64_t stage = t.f <= 0.0f ? 4 : std::min<uint64_t>(3, sat_cast<uint64_t>(
+                                                                     4.0f * clamp_value(1.0f - t.f, 0.0f, 1.0f)));
+        return (uint64_t{8} * t.rs) | stage;
+    }
+    default:
+        return 0;
+    }
+}
+
+uint64_t sight_code(const Map& map, uint64_t i) {
+    uint64_t e = 0;
+    if (i >= map.explored.size() || map.explored[i])
+        e = 1;
+    else if (i < map.visible.size())
+        e = map.visible[i] ? 1 : 0;
+    if (i < map.sky.size()) return e + 2 * (map.sky[i] ? 1 : 0);
+    return e;
+}
+
+uint64_t near_tile_value(const Map& map, uint64_t i) {
+    const Tile& t = map.t[i];
+    return static_cast<uint64_t>(t.k) + 32 * static_cast<uint64_t>(t.o) + 256 * uint64_t{t.m} +
+           512 * uint64_t{t.rf} + 1024 * sight_code(map, i) + 2048 * fill_code(t) + (uint64_t{t.mb} << 58);
+}
+
+uint64_t glow_reach_value(const Tile& t) {
+    if (t.k == TileKind::Drawbridge) return 7 + ((t.rs >> 2) & 1);
+    bool lava = t.k == TileKind::Lava || t.k == TileKind::LavaBridge || t.k == TileKind::Obsidian;
+    return 7 + (lava ? 1 : 0) + 2 * (is_solid_kind(t.k) ? 1 : 0);
+}
+
+// The upgrade index of the room kinds that have levels; none for every other kind.
+std::optional<uint8_t> room_upgrade_index(TileKind k) {
+    switch (k) {
+    case TileKind::Treasury: return 0;
+    case TileKind::Lair: return 1;
+    case TileKind::Farm: return 2;
+    case TileKind::Training: return 3;
+    case TileKind::Library: return 4;
+    case TileKind::Torture: return 5;
+    case TileKind::Temple: return 6;
+    case TileKind::Aerie: return 7;
+    case TileKind::Forge: return 8;
+    case TileKind::Prison: return 9;
+    case TileKind::Graveyard: return 10;
+    case TileKind::GuardPost: return 11;
+    case TileKind::Arena: return 12;
+    case TileKind::Altar: return 13;
+    default: return std::nullopt;
+    }
+}
+
+float owner_light(Side o) {
+    switch (o) {
+    case Side::None: return 0.0f;
+    case Side::Player: return 1.0f;
+    case Side::Hero: return 0.6f;
+    case Side::Rival1:
+    case Side::Rival2:
+    case Side::Rival3: return 1.0f;
+    }
+    return 0.0f;
+}
+
+float tile_light(const Map& map, uint64_t i, uint32_t ambient) {
+    const Tile& t = map.t[i];
+    float value = is_solid_kind(t.k) ? 0.0f : owner_light(t.o);
+    if (i < map.sky.size() && map.sky[i]) value = static_cast<float>(ambient) / 10.0f;
+    if (std::optional<uint8_t> room = room_upgrade_index(t.k)) {
+        int owner_side = static_cast<int>(t.o) - 1;
+        auto it = std::find_if(map.upgrades.begin(), map.upgrades.end(), [&](const RoomUpgrade& u) {
+            return static_cast<int>(u.side) == owner_side && u.room == *room;
+        });
+        if (it != map.upgrades.end() && value > 0.0f && it->level > 1)
+            value += static_cast<float>(it->level - 1) * 0.25f;
+    }
+    if (t.k == TileKind::Core) value = 1.0f;
+    if (is_lava_source(t)) value = std::max(value, 0.8f);
+    if (t.k == TileKind::Grove || (t.k == TileKind::Mushroom && (t.rs & 1) != 0)) value = std::max(value, 0.45f);
+    return value;
+}
+
+// One pass: each tile takes the mean of itself and its neighbours on the map, or keeps 85% of
+// its own light when that is brighter, so lit rooms do not bleed away at their edges.
+void smooth(std::vector<float>& grid, uint64_t w, uint64_t h) {
+    std::vector<float> copy = grid;
+    for (uint64_t y = 0; y < h; ++y) {
+        for (uint64_t x = 0; x < w; ++x) {
+            float sum = 0.0f;
+            int count = 0;
+            for (uint64_t ny = (y == 0 ? 0 : y - 1); ny <= std::min(y + 1, h - 1); ++ny)
+                for (uint64_t nx = (x == 0 ? 0 : x - 1); nx <= std::min(x + 1, w - 1); ++nx) {
+                    sum += copy[ny * w + nx];
+                    ++count;
+                }
+            float mean = sum / static_cast<float>(count);
+            grid[y * w + x] = std::max(mean, 0.85f * copy[y * w + x]);
+        }
+    }
+}
+
+void free_slots(Gfx& gfx, ChunkMesh& chunk) {
+    for (KeptMeshId& slot : chunk.slots) {
+        if (slot.id != 0) gfx.free_mesh(slot);
+        slot = {};
+    }
+}
+
+// A new map size throws every mesh away and starts a grid of stale chunks.
+void fit_chunk_grid(Gfx& gfx, SceneCache& cache) {
+    MapSize size = map_size();
+    auto chunks_along = [](uint64_t tiles) {
+        return static_cast<int32_t>(std::min<uint64_t>((tiles + 15) / 16, std::numeric_limits<int32_t>::max()));
+    };
+    ChunkGrid grid{chunks_along(size.w), chunks_along(size.h)};
+    if (grid == cache.grid) return;
+    free_chunk_meshes(gfx, cache);
+    cache.grid = grid;  // kept even when empty, so an empty map does not retry every frame
+    if (grid.w > 0 && grid.h > 0) cache.chunks.assign(static_cast<size_t>(grid.w) * static_cast<size_t>(grid.h), {});
+}
+
+void invalidate_all(SceneCache& cache) {
+    for (ChunkMesh& chunk : cache.chunks) chunk.hash = 0;
+}
+
+void rebuild_chunk(Gfx& gfx, ChunkMesh& chunk, ChunkMeshSlots built, uint64_t hash) {
+    free_slots(gfx, chunk);
+    for (size_t s = 0; s < built.size(); ++s)
+        if (built[s]) chunk.slots[s] = gfx.upload_mesh(*built[s]);
+    chunk.hash = hash;
+}
+
+}  // namespace
+
+SceneCache new_scene_cache(const Materials& materials) {
+    SceneCache cache;
+    cache.lit_material = materials.lit;
+    cache.glow_material = materials.glow;
+    cache.opaque_material = materials.opaque;
+    return cache;
+}
+
+void apply_scene_settings(SceneCache& cache, const Settings& settings) {
+    uint64_t subdivisions = settings.wall_detail == 1 ? 2 : settings.wall_detail == 3 ? 4 : 3;
+    if (subdivisions != cache.subdivisions) {
+        cache.subdivisions = subdivisions;
+        invalidate_all(cache);
+    }
+    cache.max_lights = settings.max_lights;
+    uint32_t rows = settings.pixel_rows;
+    cache.pixel_rows = rows == 270 || rows == 360 || rows == 480 ? rows : 360;
+    cache.outlines = settings.outlines;
+}
+
+uint32_t daylight_key(const Weather& weather) {
+    float k = weather.shown == 1 ? 0.3f : weather.shown == 2 ? 0.2f : weather.shown == 3 ? 0.55f : 0.0f;
+    float key = (1.0f - k * weather.level) * 1.6f * 10.0f;
+    return sat_cast<uint32_t>(std::round(key));
+}
+
+uint8_t view_side_of(Side owner) {
+    uint8_t code = static_cast<uint8_t>(owner);
+    return code >= 1 && code <= 5 ? static_cast<uint8_t>(code - 1) : uint8_t{7};
+}
+
+uint64_t chunk_hash(const Map& map, int32_t cx, int32_t cy) {
+    MapSize size = map_size();
+    assert(map.t.size() == size.w * size.h);
+    uint64_t h = hash_start;
+    for (const RoomUpgrade& u : map.upgrades) mix(h, u.side + 256 * uint64_t{u.room} + 65536 * uint64_t{u.level});
+
+    int64_t x0 = int64_t{chunk_size} * cx, y0 = int64_t{chunk_size} * cy;
+    int64_t w = static_cast<int64_t>(size.w), hgt = static_cast<int64_t>(size.h);
+    for (int64_t y = y0 - near_margin; y <= y0 + chunk_size - 1 + near_margin; ++y) {
+        for (int64_t x = x0 - near_margin; x <= x0 + chunk_size - 1 + near_margin; ++x) {
+            if (x < 0 || y < 0 || x >= w || y >= hgt) {
+                mix(h, 255);
+                continue;
+            }
+            mix(h, near_tile_value(map, static_cast<uint64_t>(y * w + x)));
+        }
+    }
+    int64_t gy0 = std::max<int64_t>(y0 - glow_reach, 0), gy1 = std::min<int64_t>(y0 + chunk_size - 1 + glow_reach, hgt - 1);
+    int64_t gx0 = std::max<int64_t>(x0 - glow_reach, 0), gx1 = std::min<int64_t>(x0 + chunk_size - 1 + glow_reach, w - 1);
+    for (int64_t y = gy0; y <= gy1; ++y)
+        for (int64_t x = gx0; x <= gx1; ++x) mix(h, glow_reach_value(map.t[static_cast<uint64_t>(y * w + x)]));
+    return h;
+}
+
+std::vector<float> light_grid(const Map& map, uint32_t ambient) {
+    MapSize size = map_size();
+    assert(map.t.size() == size.w * size.h);
+    std::vector<float> grid(map.t.size());
+    for (uint64_t i = 0; i < grid.size(); ++i) grid[i] = tile_light(map, i, ambient);
+    if (grid.empty()) return grid;
+    smooth(grid, size.w, size.h);
+    smooth(grid, size.w, size.h);
+    return grid;
+}
+
+std::vector<float> lava_glow_grid(const Map& map) {
+    MapSize size = map_size();
+    assert(map.t.size() == size.w * size.h);
+    uint64_t n = map.t.size();
+    std::vector<uint32_t> dist(n, unreached);
+    using Entry = std::pair<uint32_t, uint64_t>;  // (cost, tile index): ties go to the lower index
+    std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> queue;
+    for (uint64_t i = 0; i < n; ++i) {
+        if (!is_lava_source(map.t[i])) continue;
+        dist[i] = 0;
+        queue.push({0, i});
+    }
+    int64_t w = static_cast<int64_t>(size.w), h = static_cast<int64_t>(size.h);
+    while (!queue.empty()) {
+        auto [cost, i] = queue.top();
+        queue.pop();
+        if (cost > dist[i]) continue;
+        if (cost > 0 && is_solid_kind(map.t[i].k)) continue;
+        int64_t x = static_cast<int64_t>(i) % w, y = static_cast<int64_t>(i) / w;
+        for (size_t d = 0; d < step_dirs.size(); ++d) {
+            int64_t nx = x + step_dirs[d].dx, ny = y + step_dirs[d].dy;
+            if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
+            uint32_t next = cost + (d < 4 ? 10u : 14u);
+            uint64_t j = static_cast<uint64_t>(ny * w + nx);
+            if (next > glow_limit || next >= dist[j]) continue;
+            dist[j] = next;
+            queue.push({next, j});
+        }
+    }
+    std::vector<float> glow(n, 0.0f);
+    for (uint64_t i = 0; i < n; ++i) {
+        if (dist[i] == unreached) continue;
+        float v = clamp_value(static_cast<float>(dist[i]) / -100.0f + 1.0f, 0.0f, 1.0f);
+        glow[i] = std::pow(v, 1.6f);
+    }
+    return glow;
+}
+
+ChunkUpdate update_chunks(Gfx& gfx, SceneCache& cache, const Game& game, const Mat4& matrix,
+                          const ScreenMetrics& screen, TextureId atlas) {
+    fit_chunk_grid(gfx, cache);
+
+    uint32_t key = daylight_key(game.weather);
+    if (key != ambient_key()) {
+        set_ambient_key(key);
+        invalidate_all(cache);
+    }
+    uint8_t side = view_side_of(game.cur_owner);
+    if (side != view_side()) {
+        set_view_side(side);
+        invalidate_all(cache);
+    }
+
+    ChunkUpdate update;
+    std::vector<float> light;
+    for (int32_t cy = 0; cy < cache.grid.h; ++cy) {
+        for (int32_t cx = 0; cx < cache.grid.w; ++cx) {
+            if (!tile_on_screen(matrix, screen, cx, cy)) continue;
+            ++update.hashed;
+            uint64_t hash = chunk_hash(game.map, cx, cy);
+            ChunkMesh& chunk = cache.chunks[static_cast<size_t>(cy) * static_cast<size_t>(cache.grid.w) +
+                                            static_cast<size_t>(cx)];
+            if (hash == chunk.hash) continue;
+            if (!update.grids_built) {
+                light = light_grid(game.map, ambient_key());
+                cache.glow = lava_glow_grid(game.map);
+                update.grids_built = true;
+            }
+            rebuild_chunk(gfx, chunk,
+                          build_chunk_mesh(game.map, light, cache.glow, static_cast<uint32_t>(cx),
+                                           static_cast<uint32_t>(cy), atlas, cache.subdivisions),
+                          hash);
+            ++update.rebuilt;
+        }
+    }
+    return update;
+}
+
+void draw_chunk_main_meshes(Gfx& gfx, const SceneCache& cache, const Mat4& matrix, const ScreenMetrics& screen) {
+    gfx.use_material(cache.lit_material);
+    for (int32_t cy = 0; cy < cache.grid.h; ++cy) {
+        for (int32_t cx = 0; cx < cache.grid.w; ++cx) {
+            const ChunkMesh& chunk = cache.chunks[static_cast<size_t>(cy) * static_cast<size_t>(cache.grid.w) +
+                                                  static_cast<size_t>(cx)];
+            if (chunk.slots[0].id == 0 || !tile_on_screen(matrix, screen, cx, cy)) continue;
+            gfx.draw_kept_mesh(chunk.slots[0]);
+        }
+    }
+}
+
+void draw_chunk_glow_meshes(Gfx& gfx, const SceneCache& cache) {
+    gfx.use_material(cache.glow_material);
+    for (const ChunkMesh& chunk : cache.chunks) {
+        if (cache.outlines && chunk.slots[2].id != 0) gfx.draw_kept_mesh(chunk.slots[2]);
+        if (chunk.slots[1].id != 0) gfx.draw_kept_mesh(chunk.slots[1]);
+        if (chunk.slots[3].id != 0) gfx.draw_kept_mesh(chunk.slots[3]);
+    }
+}
+
+void free_chunk_meshes(Gfx& gfx, SceneCache& cache) {
+    for (ChunkMesh& chunk : cache.chunks) free_slots(gfx, chunk);
+    cache.chunks.clear();
+    cache.chunks.shrink_to_fit();
+    cache.grid = {};
+}
+
+}  // namespace bm

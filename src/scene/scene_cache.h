@@ -1,0 +1,104 @@
+// scene_cache: the 3D view's lasting state, the chunk meshes kept on the GPU, the content hash
+// that decides when a chunk is rebuilt, and the light and lava-glow grids the rebuilds use.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "gfx/camera.h"
+#include "gfx/gfx.h"
+#include "gfx/materials.h"
+#include "model/game.h"
+#include "model/settings.h"
+#include "scene/screen_camera.h"
+
+namespace bm {
+
+// Tiles along each side of a chunk.
+inline constexpr int32_t chunk_size = 16;
+
+// The kept meshes of one chunk: slot 0 main (lit material), slot 1 unused, slot 2 detail,
+// slot 3 outline (glow material). Handle 0 is an empty slot. Only the GPU holds the meshes.
+struct ChunkMesh {
+    std::array<KeptMeshId, 4> slots{};
+    uint64_t hash = 0;  // the content hash the slots were built for; 0 must be rebuilt
+};
+
+struct ChunkGrid {
+    int32_t w = 0;
+    int32_t h = 0;
+    bool operator==(const ChunkGrid&) const = default;
+};
+
+// Made once at start-up and kept for the life of the program.
+struct SceneCache {
+    std::vector<ChunkMesh> chunks;   // row-major: chunk (cx, cy) at cy * grid.w + cx
+    ChunkGrid grid;                  // the chunk grid size `chunks` was made for
+    std::vector<float> glow;         // lava glow of the last frame that rebuilt, one per tile
+    std::optional<RenderTargetId> target;  // the scene's off-screen picture
+    std::array<uint32_t, 2> target_size{};
+    MaterialId lit_material;
+    MaterialId glow_material;
+    MaterialId opaque_material;
+    // From the settings.
+    uint64_t subdivisions = 3;
+    uint64_t max_lights = 24;
+    uint32_t pixel_rows = 360;
+    bool outlines = true;  // draw every chunk's detail slot
+};
+
+// The start-up state: no chunks, no target, the three materials and the default options.
+SceneCache new_scene_cache(const Materials& materials);
+
+// Takes the view's settings: wall detail 1, 3 and anything else give 2, 4 and 3 wall segments
+// (a change makes every chunk rebuild), the light limit as it is, pixel rows 270, 360 or 480
+// (else 360), and the outline flag.
+void apply_scene_settings(SceneCache& cache, const Settings& settings);
+
+// The quantised daylight the chunk meshes are lit under: 16 in clear weather, lower as rain, fog
+// or storm thickens.
+uint32_t daylight_key(const Weather& weather);
+
+// The SideIndex of the side whose view the meshes show, from a tile owner code; 7 for None.
+uint8_t view_side_of(Side owner);
+
+// The content hash of chunk (cx, cy): room upgrades, the kinds and state of the tiles within 3
+// of the chunk, what the viewer has explored and sees, open sky, and the lava and walls within
+// 10 tiles. The map must hold w x h tiles for the MapSize.
+uint64_t chunk_hash(const Map& map, int32_t cx, int32_t cy);
+
+// How brightly ambient light falls on each tile (w x h values), smoothed twice.
+std::vector<float> light_grid(const Map& map, uint32_t ambient);
+
+// The light of lava within 10 tiles (w x h values, 0 to 1): 1 on the lava, fading with the path
+// length around walls; walls are lit but pass no light on.
+std::vector<float> lava_glow_grid(const Map& map);
+
+// Counts of one frame's chunk update, for the frame's own statistics and for tests.
+struct ChunkUpdate {
+    uint32_t hashed = 0;   // chunks on screen
+    uint32_t rebuilt = 0;
+    bool grids_built = false;
+};
+
+// Brings the chunk meshes on screen up to date: a new map size throws every mesh away, a new
+// daylight key or viewing side makes every chunk stale, and each chunk on screen whose hash
+// differs is rebuilt with `atlas`, its old meshes freed. Both grids are built at most once, and
+// only when something is rebuilt. Sets the thread's ambient key and viewing side.
+ChunkUpdate update_chunks(Gfx& gfx, SceneCache& cache, const Game& game, const Mat4& matrix,
+                          const ScreenMetrics& screen, TextureId atlas);
+
+// The lit stage's terrain: the lit material made current, then slot 0 of every chunk on screen.
+void draw_chunk_main_meshes(Gfx& gfx, const SceneCache& cache, const Mat4& matrix, const ScreenMetrics& screen);
+
+// The glow stage's terrain: the glow material made current, then for every chunk in list order,
+// on screen or not, slot 2 (only with outlines on), slot 1 and slot 3.
+void draw_chunk_glow_meshes(Gfx& gfx, const SceneCache& cache);
+
+// Frees every kept chunk mesh and empties the list and its grid (a new map size does the same);
+// the next update makes a fresh grid.
+void free_chunk_meshes(Gfx& gfx, SceneCache& cache);
+
+}  // namespace bm
