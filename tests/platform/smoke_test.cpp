@@ -12,6 +12,7 @@
 #include <SDL.h>
 
 #include "gfx/pixel_presentation.h"
+#include "hud_check.h"
 #include "gfx/shapes.h"
 #include "material_checks.h"
 #include "platform/alsa_output.h"
@@ -284,6 +285,7 @@ int main() {
     std::string material_fault;
     std::string presentation_fault;
     std::string text_fault;
+    std::string hud_fault;
 
     bm::Status ran = bm::run_window(config, [&](const bm::FrameInput& input, bm::GlGfx& gfx) {
         bm::run_frame(state, input, gfx);
@@ -296,6 +298,7 @@ int main() {
         atlas_fault = check_world_atlas(gfx, state.world_atlas);
         if (drawing_fault.empty()) material_fault = check_materials(gfx, state.materials);
         text_fault = check_text_drawing(gfx);
+        hud_fault = check_hud_drawing(gfx, state.font, state.world_atlas);
         return bm::FrameReply{false, false};
     });
     if (!ran) {
@@ -336,6 +339,10 @@ int main() {
     }
     if (!text_fault.empty()) {
         std::printf("smoke test failed: text: %s\n", text_fault.c_str());
+        return 1;
+    }
+    if (!hud_fault.empty()) {
+        std::printf("smoke test failed: hud: %s\n", hud_fault.c_str());
         return 1;
     }
     std::printf("4 passed, 0 failed\n");
