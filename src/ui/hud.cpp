@@ -347,7 +347,11 @@ void draw_hud(Gfx& gfx, HudState& hud, const Game& game, const BitmapFont& font,
                hud_color::panel_fill, 0.0f, top, 2.0f * grid.s);
     hud.panels.push_back({0.0f, top, grid.width, grid.height - top});
     hud.buttons.clear();
-    std::optional<uint64_t> hover_target = draw_command_bar(gfx, hud, game, font, grid, bar);
+    // The tool under the pointer; -1 while there is none.
+    int64_t hover_target = -1;
+    if (const std::optional<uint64_t> bar_hover = draw_command_bar(gfx, hud, game, font, grid, bar)) {
+        hover_target = static_cast<int64_t>(*bar_hover);
+    }
 
     draw_minimap(gfx, hud, game, font, grid, inputs.view, now);
     if (game.mission) draw_goals(gfx, hud, game, font, grid);
@@ -355,16 +359,21 @@ void draw_hud(Gfx& gfx, HudState& hud, const Game& game, const BitmapFont& font,
     draw_message_feed(gfx, hud, font, grid, minimap_layout(grid).x, now);
 
     const PaletteResult palette = draw_palette(gfx, hud, game, font, grid, bar);
-    if (palette.hovered) hover_target = palette.hovered;
+    if (palette.hovered) hover_target = static_cast<int64_t>(*palette.hovered);
     if (hud.overview_open) draw_overview(gfx, hud, game, font, grid, top);
     if (hud.talents_open) draw_talents(gfx, hud, game, font, grid);
 
     if (grid.touch) {
-        hover_target.reset();
+        hover_target = -1;
         if (hud.flash && now - hud.flash->time >= 3.5) hud.flash.reset();
-        if (!hud.category_open && hud.flash && hud.flash->slot < tool_table_size) hover_target = hud.flash->slot;
+        if (!hud.category_open && hud.flash && hud.flash->slot < tool_table_size) {
+            hover_target = static_cast<int64_t>(hud.flash->slot);
+        }
     }
-    if (hover_target) draw_tooltip(gfx, game, font, grid, *hover_target, key_names[*hover_target], palette.top);
+    if (hover_target >= 0) {
+        const uint64_t slot = static_cast<uint64_t>(hover_target);
+        draw_tooltip(gfx, game, font, grid, slot, key_names[slot], palette.top);
+    }
 }
 
 }  // namespace bm

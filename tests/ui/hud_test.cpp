@@ -8,6 +8,9 @@
 #include "gfx/recording_gfx.h"
 #include "hud_fixture.h"
 #include "model/thread_state.h"
+#include "ui/hud_click.h"
+
+#include <cmath>
 
 namespace bm {
 namespace {
@@ -180,6 +183,47 @@ TEST(Hud, DrawingLeavesTheGameEqual) {
     draw_hud(gfx, hud, game, hud_test::full_font(), cells, Settings{}, HudInputs{{5}, HudView{}, {}, 3.0});
     EXPECT_TRUE(game == before);
     EXPECT_FALSE(hud.buttons.empty());
+}
+
+}  // namespace
+}  // namespace bm
+
+namespace bm {
+namespace {
+
+TEST(Hud, ClicksResolveAgainstWhatTheFrameDrew) {
+    ScopedMapSize size(16, 16);
+    Game game = hud_test::floored_game(16, 16);
+    const InterfaceCells cells = hud_test::cells_of(1280, 800);
+    const HudGrid grid = hud_grid(cells);
+    HudState hud;
+    RecordingGfx gfx;
+    draw_hud(gfx, hud, game, hud_test::full_font(), cells, Settings{}, HudInputs{});
+    const float bwp = 12.0f * 8.0f;
+    const float x0 = 12.0f * std::floor(((1280.0f - 10.0f * bwp) / 2.0f) / 12.0f);
+    const float y = grid.bottom_top + 16.0f + 24.0f;
+    // Between the Dig and Hand buttons: the bottom panel swallows it.
+    EXPECT_EQ(hud_click(hud, game, x0 + bwp, y, 0).kind, HudActionKind::Consumed);
+    EXPECT_EQ(hud_click(hud, game, x0 + 0.5f * bwp, y, 0).tool, (Tool{ToolTag::Dig, 0, 0}));
+    EXPECT_EQ(hud_click(hud, game, 640, 400, 0).kind, HudActionKind::None);
+    EXPECT_EQ(hud_click(hud, game, 640, 5, 0).kind, HudActionKind::Consumed);  // the top bar
+}
+
+TEST(Hud, TouchModeShowsTheFlashedToolForAWhile) {
+    ScopedMapSize size(16, 16);
+    Game game = hud_test::floored_game(16, 16);
+    const InterfaceCells cells = hud_test::cells_of(1280, 800, true);
+    HudState hud;
+    hud.flash = ToolFlash{16, 10.0};
+    RecordingGfx with, without;
+    HudInputs inputs;
+    inputs.now = 13.0;
+    draw_hud(with, hud, game, hud_test::full_font(), cells, Settings{}, inputs);
+    EXPECT_TRUE(hud.flash);
+    inputs.now = 13.5;
+    draw_hud(without, hud, game, hud_test::full_font(), cells, Settings{}, inputs);
+    EXPECT_FALSE(hud.flash);
+    EXPECT_GT(with.calls.size(), without.calls.size());  // the tooltip
 }
 
 }  // namespace
