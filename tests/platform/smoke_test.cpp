@@ -13,6 +13,7 @@
 
 #include "gfx/pixel_presentation.h"
 #include "base/lang.h"
+#include "hud_check.h"
 #include "gfx/shapes.h"
 #include "material_checks.h"
 #include "platform/alsa_output.h"
@@ -330,6 +331,7 @@ int main(int argc, char** argv) {
     std::string presentation_fault;
     std::string text_fault;
     std::string drop_fault;
+    std::string hud_fault;
 
     bm::Status ran = bm::run_window(config, [&](const bm::FrameInput& input, bm::GlGfx& gfx) {
         // A broken save dropped in frame 2 shows the toast; a good one in frame 3 is loaded.
@@ -350,6 +352,7 @@ int main(int argc, char** argv) {
         atlas_fault = check_world_atlas(gfx, state.world_atlas);
         if (drawing_fault.empty()) material_fault = check_materials(gfx, state.materials);
         text_fault = check_text_drawing(gfx, 1.0f);
+        hud_fault = check_hud_drawing(gfx, state.font, state.world_atlas);
         return bm::FrameReply{false, false};
     });
     if (!ran) {
@@ -394,6 +397,10 @@ int main(int argc, char** argv) {
     }
     if (!text_fault.empty()) {
         std::printf("smoke test failed: text: %s\n", text_fault.c_str());
+        return 1;
+    }
+    if (!hud_fault.empty()) {
+        std::printf("smoke test failed: hud: %s\n", hud_fault.c_str());
         return 1;
     }
     std::printf("4 passed, 0 failed\n");

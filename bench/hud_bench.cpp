@@ -1,0 +1,158 @@
+// Benchmark: one frame of the HUD on a busy 256 x 256 match, with and without a minimap refresh.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "base/lang.h"
+#include "gfx/glyph_atlas.h"
+#include "model/game.h"
+#include "model/thread_state.h"
+#include "ui/hud.h"
+
+namespace bm {
+namespace {
+
+// A Gfx that counts its calls and the glyphs drawn from the font atlas, so that the HUD's own
+// cost is measured. It keeps texture sizes so the minimap's in-place update checks hold.
+class CountingGfx : public Gfx {
+public:
+    size_t calls = 0;
+    size_t glyphs = 0;
+    uint32_t font_texture = 0;
+    std::vector<Vec2> sizes;
+    Vec2 screen_size() const override { return {1920, 1080}; }
+    float dpi_scale() const override { return 1.0f; }
+    TextureId make_texture(const Image& image) override {
+        ++calls;
+        sizes.push_back({static_cast<float>(image.width), static_cast<float>(image.height)});
+        return {static_cast<uint32_t>(sizes.size())};
+    }
+    void update_texture(TextureId, const Image&) override { ++calls; }
+    void set_texture_filter(TextureId, Filter) override { ++calls; }
+    Vec2 texture_size(TextureId t) const override {
+        return t.id >= 1 && t.id <= sizes.size() ? sizes[t.id - 1] : Vec2{1, 1};
+    }
+    void free_texture(TextureId) override { ++calls; }
+    RenderTargetId make_render_target(uint32_t, uint32_t, DepthBuffer) override { return {static_cast<uint32_t>(++calls)}; }
+    TextureId render_target_texture(RenderTargetId) const override { return {}; }
+    void free_render_target(RenderTargetId) override { ++calls; }
+    Result<MaterialId> make_material(const MaterialDesc&) override { return MaterialId{static_cast<uint32_t>(++calls)}; }
+    void use_material(MaterialId) override { ++calls; }
+    void set_uniform_float(MaterialId, std::string_view, float) override { ++calls; }
+    void set_uniform_vec2(MaterialId, std::string_view, Vec2) override { ++calls; }
+    void set_uniform_vec4_array(MaterialId, std::string_view, std::span<const Vec4>) override { ++calls; }
+    void set_camera_2d(const Camera2D&) override { ++calls; }
+    void set_camera_3d(const Camera3D&) override { ++calls; }
+    void set_default_camera() override { ++calls; }
+    void clear(Color) override { ++calls; }
+    void draw_texture(TextureId t, Vec2, const TextureDraw&) override {
+        ++calls;
+        if (t.id == font_texture) ++glyphs;
+    }
+    void draw_rect(Rect, Color) override { ++calls; }
+    void draw_rect_lines(Rect, float, Color) override { ++calls; }
+    void draw_line(Vec2, Vec2, float, Color) override { ++calls; }
+    void draw_triangle(Vec2, Vec2, Vec2, Color) override { ++calls; }
+    void draw_circle(Vec2, float, Color) override { ++calls; }
+    void draw_mesh(const MeshData&) override { ++calls; }
+    void draw_box(Vec3, Vec3, Color) override { ++calls; }
+    void draw_sphere(Vec3, float, Color) override { ++calls; }
+    void draw_plane(Vec3, Vec2, Color) override { ++calls; }
+    void draw_line_3d(Vec3, Vec3, Color) override { ++calls; }
+    KeptMeshId upload_mesh(const MeshData&) override { return {static_cast<uint32_t>(++calls)}; }
+    void draw_kept_mesh(KeptMeshId) override { ++calls; }
+    void free_mesh(KeptMeshId) override { ++calls; }
+};
+
+// 256 x 256 tiles, explored, a mix of rock, floor and rooms; about 500 units of several sides.
+Game busy_match() {
+    Game game;
+    game.map.w = 256;
+    game.map.h = 256;
+    game.map.t.resize(256 * 256);
+    game.map.explored.assign(256 * 256, true);
+    for (size_t i = 0; i < game.map.t.size(); ++i) {
+        Tile& t = game.map.t[i];
+        const size_t x = i % 256, y = i / 256;
+        t.k = (x / 8 + y / 8) % 3 == 0 ? TileKind::Rock : (x / 16) % 4 == 1 ? TileKind::Lair : TileKind::Floor;
+        t.o = Side::Player;
+        t.m = (x + y) % 41 == 0;
+    }
+    for (uint32_t i = 0; i < 500; ++i) {
+        Ent e;
+        e.id = i + 1;
+        e.kind = static_cast<UnitKind>(1 + i % 12);
+        e.side = i % 7 == 0 ? 1 : 0;
+        e.hero = e.side == 1;
+        e.level = 1 + i % 9;
+        e.name = i * 37 + 1;
+        e.happy = static_cast<float>(i % 10) / 10.0f;
+        e.hp = 30.0f;
+        e.max_hp = 60.0f;
+        e.x = e.draw_x = static_cast<float>((i * 53) % 256);
+        e.y = e.draw_y = static_cast<float>((i * 97) % 256);
+        game.ents.push_back(e);
+    }
+    game.counts[1] = 120;
+    game.counts[4] = 20;
+    game.counts[8] = 10;
+    game.known.assign(52, true);
+    game.researchable.assign(52, true);
+    game.known[30] = false;
+    game.talents.xp = 2000.0f;
+    for (uint32_t i = 0; i < 20; ++i) game.hall.push_back(Fallen{UnitKind::Spider, i + 1, 3, i % 3, 6, 10.0f * i});
+    return game;
+}
+
+void run_hud(benchmark::State& state, bool refresh) {
+    select_language("en");
+    ScopedMapSize size(256, 256);
+    ScopedCurrentSide side(0);
+    CountingGfx gfx;
+    Result<BitmapFont> font = build_embedded_font(gfx);
+    if (!font) {
+        state.SkipWithError(font.error().c_str());
+        return;
+    }
+    gfx.font_texture = font->atlas.id;
+    const Game game = busy_match();
+    HudState hud;
+    hud.category_open = true;
+    hud.open_category = 2;
+    hud.overview_open = true;
+    for (int i = 0; i < 5; ++i) hud.feed.push_back({"hud.wave", {std::to_string(i)}, 0.0});
+    InterfaceCells cells;
+    cells.window_size = {1920, 1080};
+    cells.screen_size = {1920, 1080};
+    cells.mouse = {700, 1000};
+    HudInputs inputs;
+    inputs.world_atlas = {1};
+    inputs.view.cam.tx = 128;
+    inputs.view.cam.tz = 128;
+    inputs.view.screen = {1920, 1080, 1};
+    const Settings settings;
+    double now = 1.0;
+    inputs.now = now;
+    draw_hud(gfx, hud, game, *font, cells, settings, inputs);
+    for (auto _ : state) {
+        gfx.calls = 0;
+        gfx.glyphs = 0;
+        // A refresh happens when the picture is older than 0.25 s.
+        if (refresh) now += 0.5;
+        inputs.now = now;
+        for (FeedEntry& entry : hud.feed) entry.arrived = now - 1.0;
+        draw_hud(gfx, hud, game, *font, cells, settings, inputs);
+        benchmark::DoNotOptimize(gfx.calls);
+    }
+    state.counters["calls"] = static_cast<double>(gfx.calls);
+    state.counters["glyphs"] = static_cast<double>(gfx.glyphs);
+}
+
+void BM_DrawHudBusyMatch(benchmark::State& state) { run_hud(state, false); }
+void BM_DrawHudBusyMatchMinimapRefresh(benchmark::State& state) { run_hud(state, true); }
+BENCHMARK(BM_DrawHudBusyMatch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawHudBusyMatchMinimapRefresh)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace bm

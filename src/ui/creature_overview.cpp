@@ -1,0 +1,263 @@
+// creature_overview: the creature overview's lists and drawing.
+#include "ui/creature_overview.h"
+
+#include "base/lang.h"
+#include "base/numeric.h"
+#include "gfx/text_widgets.h"
+#include "model/game.h"
+#include "model/names.h"
+#include "model/unit_kinds.h"
+#include "model/thread_state.h"
+#include "world/masters.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace bm {
+
+namespace {
+
+const Color button_fill_color = unit_color(0.15f, 0.1f, 0.08f);
+const Color button_hover_color = unit_color(0.35f, 0.22f, 0.1f);
+const Color row_hover_color = unit_color(0.25f, 0.16f, 0.08f);
+
+bool is_listed(const Ent& e, SideIndex side) {
+    return e.alive && !e.hero && e.side == side && e.kind != UnitKind::Worker && e.kind != UnitKind::Trader &&
+           !e.chained;
+}
+
+std::vector<const Ent*> own_creatures(const Game& game) {
+    std::vector<const Ent*> out;
+    const SideIndex side = current_side();
+    for (const Ent& e : game.ents) {
+        if (is_listed(e, side)) out.push_back(&e);
+    }
+    return out;
+}
+
+double wage_of(const Ent& e) {
+    return (1.0 + 0.1 * (static_cast<double>(e.level) - 1.0)) * unit_kind_info(e.kind).wage;
+}
+
+int32_t mood_of(const Ent& e) { return to_i32(std::clamp(e.happy, 0.0f, 1.0f) * 100.0f); }
+
+std::string kind_name(UnitKind kind) { return tr(unit_kind_info(kind).name); }
+
+// The button's rectangle, filled by the hover rule and outlined; the label in small text.
+void draw_small_button(Gfx& gfx, const BitmapFont& font, const HudGrid& grid, const HudRect& r,
+                       std::string_view label, Color outline) {
+    const float s = grid.s;
+    const bool hover = rect_contains(r, grid.mouse.x, grid.mouse.y);
+    gfx.draw_rect({r.x, r.y, r.w, r.h}, hover ? button_hover_color : button_fill_color);
+    gfx.draw_rect_lines({r.x, r.y, r.w, r.h}, 2.0f, outline);
+    draw_text(gfx, font, label, r.x + 12.0f * s, r.y + (r.h - 8.0f * s) / 2.0f, s, outline);
+}
+
+}  // namespace
+
+std::string job_text_key(const Ent& unit) {
+    switch (unit.job.kind) {
+        case JobKind::None:
+            if (!unit.patrol.empty()) return "job.patrol";
+            return unit.guard ? "job.guard" : "job.none";
+        case JobKind::Dig: return "job.dig";
+        case JobKind::Claim: return "job.claim";
+        case JobKind::Deliver: return "job.deliver";
+        case JobKind::Wander: return "job.wander";
+        case JobKind::Sleep: return unit.moving ? "job.sleep_go" : "job.sleep";
+        case JobKind::Eat: return "job.eat";
+        case JobKind::Train: return "job.train";
+        case JobKind::Study: return "job.study";
+        case JobKind::Attack: return "job.fight";
+        case JobKind::AttackCore: return unit.working ? "job.core_attack" : "job.core_march";
+        case JobKind::Leave: return "job.leave";
+        case JobKind::Rally: return unit.working ? "job.gate_attack" : "job.rally";
+        case JobKind::Reinforce: return "job.reinforce";
+        case JobKind::Repair: return "job.repair";
+        case JobKind::AttackTower: return "job.attack_tower";
+        case JobKind::Carry: return "job.carry";
+        case JobKind::Pray: return "job.pray";
+        case JobKind::HealCore: return "job.heal_core";
+        case JobKind::TearBridge: return "job.tear_bridge";
+        case JobKind::Rest: return "job.rest";
+        case JobKind::Torment: return "job.torment";
+        case JobKind::Register: return "job.register";
+        case JobKind::MakeBed: return "job.make_bed";
+        case JobKind::FetchWage: return "job.fetch_wage";
+        case JobKind::Help: return "job.help";
+        case JobKind::Forge: return "job.forge";
+        case JobKind::Install: return "job.install";
+        case JobKind::Brawl: return "job.brawl";
+        case JobKind::Guard: return "job.guard_post";
+        case JobKind::Spar: return "job.spar";
+        case JobKind::MendBridge: return "job.mend_bridge";
+        case JobKind::RaiseWall: return "job.raise_wall";
+        case JobKind::March: return "job.march";
+    }
+    return "job.none";
+}
+
+OverviewSummary overview_summary(const Game& game) {
+    const std::vector<const Ent*> own = own_creatures(game);
+    OverviewSummary summary;
+    summary.count = own.size();
+    if (own.empty()) return summary;
+    double wages = 0.0, mood = 0.0;
+    for (const Ent* e : own) {
+        wages += wage_of(*e);
+        mood += std::clamp(static_cast<double>(e->happy), 0.0, 1.0);
+    }
+    summary.wages = to_i64(wages);
+    summary.mood = to_i32(mood / static_cast<double>(own.size()) * 100.0);
+    return summary;
+}
+
+std::vector<OverviewLine> overview_lines(const Game& game) {
+    const std::vector<const Ent*> own = own_creatures(game);
+    std::vector<std::pair<UnitKind, size_t>> kinds;  // in order of first appearance
+    for (const Ent* e : own) {
+        auto it = std::find_if(kinds.begin(), kinds.end(), [&](const auto& k) { return k.first == e->kind; });
+        if (it == kinds.end()) kinds.emplace_back(e->kind, 1);
+        else ++it->second;
+    }
+    std::stable_sort(kinds.begin(), kinds.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+    std::vector<OverviewLine> lines;
+    for (const auto& [kind, count] : kinds) {
+        lines.push_back({kind_name(kind) + " x" + std::to_string(count), hud_color::highlight, std::nullopt, -1.0f});
+        std::vector<const Ent*> members;
+        for (const Ent* e : own) {
+            if (e->kind == kind) members.push_back(e);
+        }
+        std::stable_sort(members.begin(), members.end(), [](const Ent* a, const Ent* b) { return a->level > b->level; });
+        for (const Ent* e : members) {
+            std::string name = creature_name(static_cast<uint32_t>(e->kind), e->name, e->level);
+            if (name.empty()) name = kind_name(e->kind);
+            const std::string job = cut_chars(tr(job_text_key(*e)), 12);
+            std::string text = " " + pad_left(std::to_string(e->level), 2) + " " + pad_right(cut_chars(name, 18), 18) +
+                               " " + pad_left(std::to_string(mood_of(*e)), 3) + "% " +
+                               pad_left(std::to_string(to_i64(wage_of(*e))), 4) + "g " + pad_right(job, 12);
+            const Color color = e->happy > 0.6f ? hud_color::text : e->happy > 0.25f ? hud_color::gold : hud_color::alarm;
+            // A damaged save may carry no full health; the bar then shows full.
+            const float health = e->max_hp > 0.0f ? e->hp / e->max_hp : 1.0f;
+            lines.push_back({std::move(text), color, e->id, health});
+        }
+    }
+    return lines;
+}
+
+std::vector<std::pair<std::string, Color>> fallen_lines(const Game& game) {
+    std::vector<std::pair<std::string, Color>> lines;
+    if (game.hall.empty()) {
+        lines.emplace_back(tr("hall.empty"), hud_color::dim);
+        return lines;
+    }
+    for (auto it = game.hall.rbegin(); it != game.hall.rend(); ++it) {
+        const Fallen& f = *it;
+        lines.emplace_back(pad_left(std::to_string(f.level), 2) + " " + creature_name(static_cast<uint32_t>(f.kind), f.name, f.level),
+                           hud_color::highlight);
+        const std::string kills =
+            f.kills > 0 ? " \u00B7 " + tr_args("hall.kills", {std::to_string(f.kills)}) : std::string();
+        lines.emplace_back("   " + kind_name(f.kind) + " \u00B7 " + death_cause_text(f.bane) + kills + " \u00B7 " +
+                               clock_text(std::max(f.time, 0.0f)),
+                           hud_color::dim);
+    }
+    return lines;
+}
+
+void draw_overview(Gfx& gfx, HudState& hud, const Game& game, const BitmapFont& font, const HudGrid& grid,
+                   float bottom) {
+    const float s = grid.s;
+    const float cw = grid.cell_w, ch = grid.cell_h;
+    const int32_t cols = std::min(floor_i32(grid.width / cw) - 2, 56);
+    const int32_t rows = std::clamp(to_i32((bottom - 64.0f * s) / ch) - 1, 8, 40);
+    const float x = std::max(grid.width - cw * cols - cw, 0.0f);
+    const float y = std::max(bottom - ch * rows, 64.0f * s);
+    draw_hud_panel(gfx, font, grid, cols, rows, x, y, hud_color::highlight, tr("ov.title"), hud_color::highlight);
+    const HudRect window{x, y, cw * cols, ch * rows};
+    hud.panels.push_back(window);
+    hud.overview_rect = window;
+
+    const std::string tab_label =
+        hud.overview_hall ? tr("ov.living") : tr_args("ov.fallen", {std::to_string(game.hall.size())});
+    const float tab_w = 24.0f * s + 6.0f * s * static_cast<float>(char_count(tab_label));
+    const HudRect tab{x + cw * static_cast<float>(cols - 3) - tab_w, y + 0.8f * ch, tab_w, 1.4f * ch};
+    draw_small_button(gfx, font, grid, tab, tab_label, hud_color::highlight);
+    hud.buttons.push_back(HudButton{tab, 8, 0, 0, 0});
+    const float arrow_x = x + cw * static_cast<float>(cols - 4);
+
+    if (hud.overview_hall) {
+        draw_text(gfx, font, tr("hall.title"), x + 24.0f * s, y + ch, 2.0f * s, hud_color::gold);
+        const auto lines = fallen_lines(game);
+        const float y0 = y + 2.6f * ch;
+        const int32_t v = rows - 4;
+        const int32_t count = static_cast<int32_t>(lines.size());
+        hud.list_scroll = std::min(hud.list_scroll, std::max(0, count - v));
+        for (int32_t i = hud.list_scroll, drawn = 0; i < count && drawn < v; ++i, ++drawn) {
+            draw_text(gfx, font, cut_chars(lines[i].first, static_cast<size_t>(std::max(cols - 4, 0))), x + 24.0f * s,
+                      y0 + ch * static_cast<float>(i - hud.list_scroll), 2.0f * s, lines[i].second);
+        }
+        if (count > v) {
+            draw_text(gfx, font, "\u25B2", arrow_x + 6.0f * s, y + 2.4f * ch, 2.0f * s, hud_color::highlight);
+            draw_text(gfx, font, "\u25BC", arrow_x + 6.0f * s, y + ch * (rows - 2), 2.0f * s, hud_color::highlight);
+            hud.buttons.push_back(HudButton{{arrow_x, y + 2.4f * ch, 24.0f * s, 1.5f * ch}, 7, 0, -2, 0});
+            hud.buttons.push_back(HudButton{{arrow_x, y + ch * (rows - 2), 24.0f * s, 1.5f * ch}, 7, 0, 2, 0});
+        }
+        return;
+    }
+
+    const OverviewSummary summary = overview_summary(game);
+    draw_text(gfx, font,
+              tr_args("ov.summary", {std::to_string(summary.count), std::to_string(summary.wages),
+                                     std::to_string(summary.mood)}),
+              x + 24.0f * s, y + ch, 2.0f * s, hud_color::gold);
+    const std::vector<SideIndex> allies = viewer_allies(game);
+    const bool gift_row = !allies.empty();
+    if (gift_row) {
+        const SideIndex target = allies[hud.gift_target % allies.size()];
+        const std::string label = tr_args("gold.send_to", {tr("net.side" + std::to_string(target))});
+        const float by = y + 2.2f * ch;
+        const float bh = 1.6f * ch;
+        float bx = x + 24.0f * s;
+        const float w = 24.0f * s + 6.0f * s * static_cast<float>(char_count(label));
+        const HudRect gift{bx, by, w, bh};
+        draw_small_button(gfx, font, grid, gift, label, side_color(target));
+        hud.buttons.push_back(HudButton{gift, 9, 0, 0, 0});
+        bx += w + 12.0f * s;
+        for (int32_t amount : {100, 500, 1000, -1}) {
+            const std::string text = amount < 0 ? tr("gold.all") : std::to_string(amount);
+            const float aw = 24.0f * s + 6.0f * s * static_cast<float>(char_count(text));
+            const HudRect r{bx, by, aw, bh};
+            draw_small_button(gfx, font, grid, r, text, hud_color::gold);
+            hud.buttons.push_back(HudButton{r, 10, 0, amount, 0});
+            bx += aw + 6.0f * s;
+        }
+    }
+    const std::vector<OverviewLine> lines = overview_lines(game);
+    const float y0 = y + ch * (gift_row ? 4.2f : 3.0f);
+    const int32_t v = std::max(1, rows - (gift_row ? 7 : 5));
+    const int32_t count = static_cast<int32_t>(lines.size());
+    hud.list_scroll = std::min(hud.list_scroll, std::max(0, count - v));
+    for (int32_t i = hud.list_scroll, drawn = 0; i < count && drawn < v; ++i, ++drawn) {
+        const OverviewLine& line = lines[i];
+        const HudRect row{x + 24.0f * s, y0 + ch * static_cast<float>(i - hud.list_scroll), cw * (cols - 4), ch};
+        if (line.unit && rect_contains(row, grid.mouse.x, grid.mouse.y)) {
+            gfx.draw_rect({row.x, row.y, row.w, row.h}, row_hover_color);
+        }
+        draw_text(gfx, font, line.text, row.x, row.y, 2.0f * s, line.color);
+        if (!line.unit) continue;
+        draw_block_bar(gfx, font, 6, line.health > 0.5f ? hud_color::green : hud_color::alarm,
+                       row.x + row.w - 48.0f * s, row.y + (16.0f * s - 8.0f * s) / 2.0f, line.health, s);
+        hud.buttons.push_back(HudButton{row, 6, 0, static_cast<int32_t>(*line.unit), 0});
+    }
+    if (count > v) {
+        const int32_t step = v / 2;
+        draw_text(gfx, font, "\u25B2", arrow_x + 6.0f * s, y + ch, 2.0f * s, hud_color::highlight);
+        draw_text(gfx, font, "\u25BC", arrow_x + 6.0f * s, y + ch * (rows - 2), 2.0f * s, hud_color::highlight);
+        hud.buttons.push_back(HudButton{{arrow_x, y + ch, 24.0f * s, 1.5f * ch}, 7, 0, -step, 0});
+        hud.buttons.push_back(HudButton{{arrow_x, y + ch * (rows - 2), 24.0f * s, 1.5f * ch}, 7, 0, step, 0});
+    }
+    if (count == 0) draw_text(gfx, font, tr("ov.none"), x + 24.0f * s, y0, 2.0f * s, hud_color::dim);
+    draw_text(gfx, font, tr("ov.hint"), x + 24.0f * s, y + ch * (rows - 2), s, hud_color::dim);
+}
+
+}  // namespace bm

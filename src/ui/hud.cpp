@@ -1,0 +1,379 @@
+// hud: the HUD's order of drawing, the top bar, the boss bar, the goals and hover panels.
+#include "ui/hud.h"
+
+#include "base/lang.h"
+#include "base/numeric.h"
+#include "campaign/goals_text.h"
+#include "gfx/text_widgets.h"
+#include "model/game.h"
+#include "model/goals.h"
+#include "rules/power.h"
+#include "rules/research.h"
+#include "rules/wages.h"
+#include "ui/command_bar.h"
+#include "ui/creature_overview.h"
+#include "ui/key_bindings.h"
+#include "ui/message_feed.h"
+#include "ui/talents_window.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace bm {
+
+namespace {
+
+BarSegment text_segment(std::string text, Color color) { return {SegmentKind::Text, std::move(text), color, 0.0f}; }
+BarSegment bar_segment(Color color, float fraction) {
+    return {SegmentKind::Bar, {}, color, std::isnan(fraction) ? 0.0f : fraction};
+}
+BarSegment gap_segment() { return {}; }
+
+std::string num(int64_t v) { return std::to_string(v); }
+
+bool any_sky(const Map& map) {
+    return std::find(map.sky.begin(), map.sky.end(), true) != map.sky.end();
+}
+
+uint64_t count_units(const Game& game, bool workers) {
+    uint64_t n = 0;
+    for (const Ent& e : game.ents) {
+        if (!e.alive || e.hero || e.chained || e.side != game.viewer_side) continue;
+        if (workers ? e.kind == UnitKind::Worker : (e.kind != UnitKind::Worker && e.kind != UnitKind::Trader)) ++n;
+    }
+    return n;
+}
+
+std::optional<TopBarRow> research_row(const Game& game) {
+    std::string name;
+    float cost = 0.0f;
+    bool found = false;
+    if (!game.known.empty()) {
+        for (size_t i = 0; i < research_item_count; ++i) {
+            const ResearchItem& item = research_item(i);
+            const size_t slot = static_cast<size_t>(item.tool);
+            // Slots outside the two lists are never the target.
+            if (slot >= game.known.size() || slot >= game.researchable.size()) continue;
+            if (!game.researchable[slot] || game.known[slot]) continue;
+            name = cut_chars(tool_info(tool_at_slot(slot)).name, 18);
+            cost = item.cost;
+            found = true;
+            break;
+        }
+    }
+    if (!found) {
+        const ResearchStep step = next_research_step(game);
+        if (!step.upgrade_due) return std::nullopt;
+        const RoomUpgradeStep& up = room_upgrade(step.step);
+        name = cut_chars(tr(room_key(up.room)) + (step.step < 8 ? " II" : " III"), 20);
+        cost = up.cost;
+    }
+    TopBarRow row;
+    row.segments = {text_segment(tr("hud.research"), hud_color::sky_blue), gap_segment(), text_segment(name, hud_color::text),
+                    gap_segment(), bar_segment(hud_color::sky_blue, game.research / cost)};
+    return row;
+}
+
+void draw_row(Gfx& gfx, const BitmapFont& font, const HudGrid& grid, const TopBarRow& row, RowPlace place) {
+    float x = grid.cell_w * static_cast<float>(place.column);
+    const float y = grid.cell_h * static_cast<float>(place.line + 1);
+    for (const BarSegment& seg : row.segments) {
+        switch (seg.kind) {
+            case SegmentKind::Text:
+                x = draw_text(gfx, font, seg.text, x, y, 2.0f * grid.s, seg.color);
+                break;
+            case SegmentKind::Bar:
+                draw_block_bar(gfx, font, 6, seg.color, x, y, seg.fraction, 2.0f * grid.s);
+                x += 6.0f * grid.cell_w;
+                break;
+            case SegmentKind::Gap: x += grid.cell_w; break;
+        }
+    }
+}
+
+void draw_top_bar(Gfx& gfx, HudState& hud, const Game& game, const BitmapFont& font, const HudGrid& grid,
+                  const Settings& settings) {
+    const std::vector<TopBarRow> rows = top_bar_rows(game, settings);
+    const std::vector<RowPlace> places = flow_top_bar(rows, grid.cols);
+    int32_t last = 0;
+    for (const RowPlace& p : places) last = std::max(last, p.line);
+    hud.top_height = static_cast<float>(last + 3) * grid.cell_h;
+    draw_frame(gfx, font, grid.cols, last + 3, FrameLine::Single, hud_color::frame, hud_color::panel_fill, 0.0f, 0.0f,
+               2.0f * grid.s);
+    hud.panels.push_back({0.0f, 0.0f, grid.width, hud.top_height});
+    for (size_t i = 0; i < places.size(); ++i) draw_row(gfx, font, grid, rows[i], places[i]);
+}
+
+void draw_boss_bar(Gfx& gfx, const HudState& hud, const Game& game, const BitmapFont& font, const HudGrid& grid) {
+    const std::optional<size_t> boss = shown_boss(game);
+    if (!boss) return;
+    static constexpr std::array<const char*, 4> names = {"aldric", "seraphine", "halvard", "rothgar"};
+    const Ent& e = game.ents[*boss];
+    const std::string name = tr(std::string("boss.") + names[(e.boss - 1) % 4]);
+    const int32_t chars = static_cast<int32_t>(char_count(name));
+    const int32_t w = std::min(grid.cols - 4, chars + 26);
+    const float x = grid.cell_w * std::floor(static_cast<float>(grid.cols - w) / 2.0f);
+    const float y = hud.top_height;
+    draw_frame(gfx, font, w, 3, FrameLine::Single, hud_color::alarm, hud_color::panel_fill, x, y, 2.0f * grid.s);
+    draw_text(gfx, font, name, x + 2.0f * grid.cell_w, y + grid.cell_h, 2.0f * grid.s, hud_color::gold);
+    const int32_t length = w - chars >= 13 ? w - chars - 6 : 6;
+    const float fraction = e.max_hp > 0.0f ? e.hp / e.max_hp : 1.0f;
+    draw_block_bar(gfx, font, length, hud_color::alarm, x + grid.cell_w * static_cast<float>(chars + 4), y + grid.cell_h,
+                   fraction, 2.0f * grid.s);
+}
+
+void draw_goals(Gfx& gfx, HudState& hud, const Game& game, const BitmapFont& font, const HudGrid& grid) {
+    const int32_t p = std::min(grid.cols - 2, 34);
+    std::vector<std::pair<std::string, Color>> lines;
+    for (const Goal& goal : game.mission->goals) {
+        const auto [text, met] = goal_line(game, goal);
+        for (std::string& l : wrap_text(text, static_cast<size_t>(std::max(p - 4, 1)))) {
+            lines.emplace_back(std::move(l), met ? hud_color::green : hud_color::text);
+        }
+    }
+    const int32_t rows = static_cast<int32_t>(lines.size()) + 2;
+    const float y = hud.top_height;
+    draw_hud_panel(gfx, font, grid, p, rows, 0.0f, y, hud_color::frame, tr("camp.goals_panel"), hud_color::gold);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        draw_text(gfx, font, lines[i].first, grid.cell_w, y + grid.cell_h * static_cast<float>(i + 1), 2.0f * grid.s,
+                  lines[i].second);
+    }
+    hud.goals_rect = {0.0f, y, grid.cell_w * static_cast<float>(p), grid.cell_h * static_cast<float>(rows)};
+    hud.panels.push_back(hud.goals_rect);
+}
+
+void draw_hover_panel(Gfx& gfx, HudState& hud, const BitmapFont& font, const HudGrid& grid,
+                      std::span<const HoverLine> hover) {
+    if (hover.empty()) return;
+    const int32_t q = std::min(grid.cols - 2, 30);
+    std::vector<std::pair<std::string, Color>> lines;
+    for (size_t i = 1; i < hover.size(); ++i) {
+        for (std::string& l : wrap_text(hover[i].text, static_cast<size_t>(std::max(q - 4, 1)))) {
+            lines.emplace_back(std::move(l), hover[i].color);
+        }
+    }
+    const int32_t rows = static_cast<int32_t>(lines.size()) + 2;
+    const float x = grid.width - grid.cell_w * static_cast<float>(q);
+    const float y = hud.top_height;
+    draw_hud_panel(gfx, font, grid, q, rows, x, y, hud_color::frame, hover[0].text, hover[0].color);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        draw_text(gfx, font, lines[i].first, x + grid.cell_w, y + grid.cell_h * static_cast<float>(i + 1), 2.0f * grid.s,
+                  lines[i].second);
+    }
+    hud.panels.push_back({x, y, grid.cell_w * static_cast<float>(q), grid.cell_h * static_cast<float>(rows)});
+}
+
+}  // namespace
+
+int32_t row_width(const TopBarRow& row) {
+    int32_t w = 0;
+    for (const BarSegment& seg : row.segments) {
+        switch (seg.kind) {
+            case SegmentKind::Text: w += static_cast<int32_t>(char_count(seg.text)); break;
+            case SegmentKind::Bar: w += 6; break;
+            case SegmentKind::Gap: w += 1; break;
+        }
+    }
+    return w;
+}
+
+std::vector<TopBarRow> top_bar_rows(const Game& game, const Settings& settings) {
+    std::vector<TopBarRow> rows;
+    {
+        const float level = game.room_level.empty() || game.room_level[0] == 0
+                                ? 1.0f
+                                : 1.0f + 0.25f * (static_cast<float>(game.room_level[0]) - 1.0f);
+        const double cap = 2000.0 + 500.0 * static_cast<double>(game.counts[0]) * level;
+        TopBarRow gold;
+        gold.segments = {text_segment(tr("hud.gold"), hud_color::gold), gap_segment(),
+                         text_segment(num(to_i64(game.gold)) + "/" + num(to_i64(cap)), hud_color::text)};
+        const int64_t wages = to_i64(std::ceil(payroll(game)));
+        if (wages >= 1) {
+            gold.segments.push_back(gap_segment());
+            gold.segments.push_back(text_segment("-" + num(wages), hud_color::alarm));
+        }
+        rows.push_back(std::move(gold));
+    }
+    rows.push_back({{text_segment(tr("hud.wood"), hud_color::wood), gap_segment(),
+                     text_segment(num(to_i64(std::floor(game.wood))), hud_color::text)}});
+    rows.push_back({{text_segment(tr("hud.mana"), hud_color::mana), gap_segment(),
+                     bar_segment(hud_color::mana, game.mana / (static_cast<float>(game.springs) * 150.0f + 400.0f)),
+                     gap_segment(), text_segment(pad_left(num(to_i64(game.mana)), 3), hud_color::text)}});
+    rows.push_back({{text_segment(tr("hud.core"), hud_color::alarm), gap_segment(),
+                     bar_segment(hud_color::alarm, game.core_hp / 2000.0f)}});
+    const uint64_t creature_cap = std::min<uint64_t>(game.counts[1] + game.counts[7], 100);
+    rows.push_back({{text_segment(tr("hud.creatures"), hud_color::text), gap_segment(),
+                     text_segment(std::to_string(count_units(game, false)) + "/" + std::to_string(creature_cap), hud_color::text)}});
+    rows.push_back({{text_segment(tr("hud.workers"), hud_color::text), gap_segment(),
+                     text_segment(std::to_string(count_units(game, true)), hud_color::text)}});
+
+    const bool gate_rules = game.mission ? game.mission->heart : game.gate_on;
+    if (gate_rules) {
+        rows.insert(rows.begin() + 3, TopBarRow{{text_segment(tr("hud.gate"), hud_color::sky_blue), gap_segment(),
+                                                 bar_segment(hud_color::sky_blue, game.gate_hp / 3000.0f)}});
+    }
+    for (const Rival& rival : game.rivals) {
+        if (!rival.alive) continue;
+        const char* key = nullptr;
+        Color color;
+        switch (rival.side) {
+            case 2: key = "hud.rival1"; color = hud_color::rival1; break;
+            case 3: key = "hud.rival2"; color = hud_color::rival2; break;
+            case 4: key = "net.side4"; color = hud_color::rival3; break;
+            default: break;
+        }
+        if (!key) continue;
+        rows.insert(rows.begin() + 3,
+                    TopBarRow{{text_segment(tr(key), color), gap_segment(), bar_segment(color, rival.hp / 2000.0f)}});
+    }
+    if (any_sky(game.map)) {
+        const uint8_t kind = game.weather.level > 0.05f ? game.weather.shown : 0;
+        switch (kind) {
+            case 1: rows.push_back({{text_segment(tr("weather.rain"), unit_color(0.55f, 0.7f, 1.0f))}}); break;
+            case 2: rows.push_back({{text_segment(tr("weather.fog"), unit_color(0.75f, 0.78f, 0.8f))}}); break;
+            case 3: rows.push_back({{text_segment(tr("weather.storm"), unit_color(0.75f, 0.6f, 1.0f))}}); break;
+            default: rows.push_back({{text_segment(tr("weather.fair"), hud_color::gold)}}); break;
+        }
+    }
+    // A wave limit of 0 wraps to the largest value, so the row never hides.
+    const bool wave_row = game.mission ? game.mission->waves && game.mission->wave_limit - 1u >= game.wave : game.gate_on;
+    if (wave_row) {
+        rows.push_back({{text_segment(tr_args("hud.wave", {num(static_cast<int64_t>(game.wave) + 1)}),
+                                      game.wave_timer < 30.0f ? hud_color::alarm : hud_color::text),
+                         gap_segment(), text_segment(clock_text(game.wave_timer), hud_color::text)}});
+    }
+    if (game.mission && game.mission->time_limit > 0.0f) {
+        const float left = std::max(game.mission->time_limit - game.time, 0.0f);
+        rows.insert(rows.begin(), TopBarRow{{text_segment(tr("hud.time_left"), left < 120.0f ? hud_color::alarm : hud_color::gold),
+                                             gap_segment(), text_segment(clock_text(left), hud_color::text)}});
+    }
+    if (game.counts[4] > 0) {
+        if (std::optional<TopBarRow> row = research_row(game)) rows.push_back(std::move(*row));
+    }
+    rows.push_back({{text_segment(tr("hud.payday"), game.payday <= 20.0f ? hud_color::alarm : hud_color::gold), gap_segment(),
+                     text_segment(clock_text(game.payday), hud_color::text)}});
+    rows.push_back({{text_segment(tr("hud.army"), hud_color::text), gap_segment(),
+                     text_segment(num(to_i64(army_power(game))), hud_color::text)}});
+    if (!game.hand.empty()) {
+        rows.push_back({{text_segment(tr("hud.hand"), hud_color::highlight), gap_segment(),
+                         text_segment(std::to_string(game.hand.size()), hud_color::text)}});
+    }
+    rows.push_back({{text_segment("\u266A", hud_color::dim), gap_segment(),
+                     text_segment(settings.muted ? tr("hud.off") : num(round_i32(settings.volume * 100.0f)) + "%",
+                                  hud_color::dim)}});
+    return rows;
+}
+
+std::vector<RowPlace> flow_top_bar(std::span<const TopBarRow> rows, int32_t cols) {
+    std::vector<RowPlace> places;
+    int32_t line = 0, column = 2;
+    for (const TopBarRow& row : rows) {
+        const int32_t w = row_width(row);
+        if (column >= 3 && cols - 1 < column + w) {
+            ++line;
+            column = 2;
+        }
+        if (line >= 3 || cols - 1 < column + w) break;
+        places.push_back({line, column});
+        column += w + 2;
+    }
+    return places;
+}
+
+std::optional<size_t> shown_boss(const Game& game) {
+    std::optional<size_t> best;
+    for (size_t i = 0; i < game.ents.size(); ++i) {
+        const Ent& e = game.ents[i];
+        if (!e.alive || e.captive != 0 || e.boss == 0) continue;
+        if (!best || e.hp >= game.ents[*best].hp) best = i;
+    }
+    return best;
+}
+
+std::pair<std::string, bool> goal_line(const Game& game, const Goal& goal) {
+    const MissionState& mission = *game.mission;
+    const uint32_t amount = goal.count;
+    auto fraction = [](uint64_t have, uint64_t of) { return " " + std::to_string(std::min(have, of)) + "/" + std::to_string(of); };
+    auto left = [](uint64_t k) { return " " + tr_args("goal.left", {std::to_string(k)}); };
+    std::string suffix;
+    switch (goal.kind) {
+        case GoalKind::Shards: suffix = fraction(game.shards_taken, mission.shards); break;
+        case GoalKind::Heart:
+            suffix = " " + num(std::max<int64_t>(to_i64(std::ceil(game.gate_hp / 3000.0f * 100.0f)), 0)) + "%";
+            break;
+        case GoalKind::KillAll: {
+            uint64_t k = 0;
+            for (const Ent& e : game.ents) k += e.alive && e.hero && e.captive == 0 ? 1 : 0;
+            suffix = left(k);
+            break;
+        }
+        case GoalKind::Loot: suffix = fraction(static_cast<uint64_t>(std::max<int64_t>(to_i64(game.loot), 0)), amount); break;
+        case GoalKind::Towers: {
+            uint64_t k = 0;
+            for (const Tower& t : game.towers) k += t.hero ? 1 : 0;
+            suffix = left(k);
+            break;
+        }
+        case GoalKind::Survive: suffix = fraction(game.wave, amount); break;
+        case GoalKind::Rivals: {
+            uint64_t k = 0;
+            for (const Rival& r : game.rivals) k += r.alive ? 1 : 0;
+            suffix = left(k);
+            break;
+        }
+        case GoalKind::Springs: suffix = fraction(game.springs, amount); break;
+        case GoalKind::Freed: suffix = fraction(game.freed, amount); break;
+    }
+    const bool met = goal_met(game, goal.kind, amount);
+    return {std::string(met ? "\u221A " : "\u25BA ") + goal_text(goal.kind, amount) + suffix, met};
+}
+
+void draw_hud(Gfx& gfx, HudState& hud, const Game& game, const BitmapFont& font, const InterfaceCells& cells,
+              const Settings& settings, const HudInputs& inputs) {
+    const HudGrid grid = hud_grid(cells);
+    const double now = inputs.now;
+    hud.panels.clear();
+    std::vector<std::string> key_names;
+    key_names.reserve(tool_table_size);
+    for (uint32_t i = 0; i < tool_table_size; ++i) key_names.push_back(key_name(key_for_action(settings.keys, tool_action(i))));
+    const CommandBarContext bar{inputs.world_atlas, &key_names, now};
+
+    draw_top_bar(gfx, hud, game, font, grid, settings);
+    draw_boss_bar(gfx, hud, game, font, grid);
+
+    const float top = grid.bottom_top;
+    draw_frame(gfx, font, grid.cols, floor_i32((grid.height - top) / grid.cell_h), FrameLine::Single, hud_color::frame,
+               hud_color::panel_fill, 0.0f, top, 2.0f * grid.s);
+    hud.panels.push_back({0.0f, top, grid.width, grid.height - top});
+    hud.buttons.clear();
+    // The tool under the pointer; -1 while there is none.
+    int64_t hover_target = -1;
+    if (const std::optional<uint64_t> bar_hover = draw_command_bar(gfx, hud, game, font, grid, bar)) {
+        hover_target = static_cast<int64_t>(*bar_hover);
+    }
+
+    draw_minimap(gfx, hud, game, font, grid, inputs.view, now);
+    if (game.mission) draw_goals(gfx, hud, game, font, grid);
+    draw_hover_panel(gfx, hud, font, grid, inputs.hover);
+    draw_message_feed(gfx, hud, font, grid, minimap_layout(grid).x, now);
+
+    const PaletteResult palette = draw_palette(gfx, hud, game, font, grid, bar);
+    if (palette.hovered) hover_target = static_cast<int64_t>(*palette.hovered);
+    if (hud.overview_open) draw_overview(gfx, hud, game, font, grid, top);
+    if (hud.talents_open) draw_talents(gfx, hud, game, font, grid);
+
+    if (grid.touch) {
+        hover_target = -1;
+        if (hud.flash && now - hud.flash->time >= 3.5) hud.flash.reset();
+        if (!hud.category_open && hud.flash && hud.flash->slot < tool_table_size) {
+            hover_target = static_cast<int64_t>(hud.flash->slot);
+        }
+    }
+    if (hover_target >= 0) {
+        const uint64_t slot = static_cast<uint64_t>(hover_target);
+        draw_tooltip(gfx, game, font, grid, slot, key_names[slot], palette.top);
+    }
+}
+
+}  // namespace bm

@@ -1,0 +1,44 @@
+// hud_click: one press of the primary button resolved against the rectangles and buttons that the
+// previous frame recorded, and the minimap's point-to-map conversion.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "ui/hud_state.h"
+#include "ui/tools.h"
+
+namespace bm {
+
+struct Game;
+
+enum class HudActionKind : uint8_t {
+    None, EndChoice1, EndChoice2, OpenBriefing, ToolLocked, OpenMenu, SelectTool, CameraTo, Close,
+    NewGame, LanguageChosen, ChatChannel, ChatSend, SendGold, LearnTalent, Consumed,
+};
+
+// What a click means; only the payload of its kind is set.
+struct HudAction {
+    HudActionKind kind = HudActionKind::None;
+    Tool tool;               // SelectTool
+    float x = 0.0f;          // CameraTo, map coordinates
+    float y = 0.0f;
+    std::string language;    // LanguageChosen
+    uint8_t channel = 0;     // ChatChannel: 0 all, 1 team
+    uint8_t side = 0;        // SendGold
+    int32_t amount = 0;      // SendGold
+    uint8_t tree = 0;        // LearnTalent
+};
+
+// The action of a press at interface point (x, y); `now` is the clock for the tool flash. Changes
+// only the HUD fields the rules name (palette, windows, scroll, gift target, flash, locked tool,
+// chat channel). Carrying the action out is the caller's.
+HudAction hud_click(HudState& hud, const Game& game, float x, float y, double now);
+
+// Map coordinates (with fractions) of a point of the minimap picture, by the thread's map size.
+std::pair<float, float> minimap_to_tile(const HudState& hud, double x, double y);
+
+// Slots whose locked click says "research it" rather than "locked".
+bool is_research_message_slot(uint64_t slot);
+
+}  // namespace bm

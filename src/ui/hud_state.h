@@ -1,0 +1,158 @@
+// hud_state: the HUD's record kept across frames, its rectangles and buttons, the character grid
+// and the named colours every HUD window shares.
+#pragma once
+
+#include "gfx/geometry.h"
+#include "gfx/bitmap_font.h"
+#include "gfx/mesh.h"
+#include "gfx/image.h"
+#include "gfx/pixel_presentation.h"
+#include "ui/tools.h"
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace bm {
+
+// Interface pixels; a point on an edge is inside.
+struct HudRect {
+    float x = 0.0f;
+    float y = 0.0f;
+    float w = 0.0f;
+    float h = 0.0f;
+    bool operator==(const HudRect&) const = default;
+};
+
+bool rect_contains(const HudRect& rect, float px, float py);
+inline HudRect hud_rect_of(const Rect& r) { return {r.x, r.y, r.w, r.h}; }
+
+// One clickable button of the last frame; the kinds are resolved by hud_click.
+struct HudButton {
+    HudRect rect;
+    uint8_t kind = 0;
+    uint8_t arg = 0;
+    int32_t id = 0;
+    uint64_t slot = 0;
+    bool operator==(const HudButton&) const = default;
+};
+
+// A message of the match with the clock time it reached the HUD.
+struct FeedEntry {
+    std::string msg_key;
+    std::vector<std::string> msg_args;
+    double arrived = 0.0;
+};
+
+// A received chat line; the side is absent when unknown.
+struct ChatLine {
+    std::string sender;
+    std::string line;
+    std::optional<uint8_t> sender_side;
+    double arrived = 0.0;
+};
+
+struct ToolFlash {
+    uint64_t slot = 0;
+    double time = 0.0;
+};
+
+struct SlapFlash {
+    uint8_t kind = 0;
+    double time = 0.0;
+};
+
+// Lives as long as the program. Drawing rebuilds the rectangles and buttons each frame, so a
+// click is always resolved against what the previous frame showed.
+struct HudState {
+    std::optional<uint64_t> locked_tool;
+    bool category_open = false;
+    uint64_t open_category = 0;
+    std::optional<ToolFlash> flash;
+    std::vector<FeedEntry> feed;
+    std::vector<ChatLine> chat_log;
+    std::string chat_input;
+    std::vector<HudRect> panels;
+    std::vector<std::pair<HudRect, uint8_t>> end_buttons;
+    std::vector<std::pair<HudRect, std::string>> language_buttons;
+    std::vector<HudButton> buttons;
+    HudRect chat_all_rect;
+    HudRect chat_team_rect;
+    HudRect chat_send_rect;
+    Tool current_tool;
+    int32_t list_scroll = 0;
+    Image minimap_image;
+    std::pair<uint16_t, uint16_t> minimap_size{0, 0};
+    TextureId minimap_texture;
+    double minimap_refreshed = 0.0;
+    HudRect minimap_rect;
+    HudRect goals_rect;
+    uint64_t language_scroll = 0;
+    float top_height = 0.0f;
+    bool help_shown = false;
+    bool overview_open = false;
+    bool talents_open = false;
+    bool overview_hall = false;
+    bool language_select = false;
+    bool chat_open = false;
+    bool chat_team = false;
+    uint64_t gift_target = 0;
+    std::optional<HudRect> overview_rect;
+    uint8_t end_role = 2;
+    bool coop_has_next = false;
+    bool coop_next_requested = false;
+    std::optional<SlapFlash> slap_flash;
+};
+
+// The character grid of one frame: s, the interface screen, columns and the bottom panel's top.
+struct HudGrid {
+    float s = 1.0f;
+    float width = 0.0f;   // W
+    float height = 0.0f;  // H
+    int32_t cols = 0;     // floor(W / 12s)
+    float bottom_top = 0.0f;  // 16s x floor((H - 80s) / 16s)
+    float cell_w = 12.0f;     // 12s
+    float cell_h = 16.0f;     // 16s
+    Vec2 mouse;
+    bool touch = false;
+};
+
+HudGrid hud_grid(const InterfaceCells& cells);
+
+namespace hud_color {
+constexpr Color text = unit_color(0.9f, 0.86f, 0.78f);
+constexpr Color dim = unit_color(0.6f, 0.56f, 0.5f);
+constexpr Color highlight = unit_color(0.95f, 0.8f, 0.4f);
+constexpr Color gold = unit_color(1.0f, 0.84f, 0.25f);
+constexpr Color alarm = unit_color(0.95f, 0.3f, 0.3f);
+constexpr Color mana = unit_color(0.7f, 0.45f, 1.0f);
+constexpr Color wood = unit_color(0.78f, 0.56f, 0.32f);
+constexpr Color sky_blue = unit_color(0.5f, 0.75f, 1.0f);
+constexpr Color frame = unit_color(0.62f, 0.52f, 0.36f);
+constexpr Color panel_fill = unit_color(0.06f, 0.04f, 0.05f, 0.92f);
+constexpr Color green = unit_color(0.45f, 0.9f, 0.45f);
+constexpr Color rival1 = unit_color(0.3f, 0.95f, 0.4f);
+constexpr Color rival2 = unit_color(0.35f, 0.55f, 1.0f);
+constexpr Color rival3 = unit_color(1.0f, 0.85f, 0.25f);
+}  // namespace hud_color
+
+// The fixed colour of a side: 0-4 their own, any other the text colour.
+Color side_color(uint32_t side);
+
+// A panel or frame in the HUD's look: single border, panel fill, glyph scale 2s.
+void draw_hud_panel(Gfx& gfx, const BitmapFont& font, const HudGrid& grid, int32_t columns, int32_t rows,
+                    float x, float y, Color border, std::string_view title, Color title_color);
+
+// "{}:{:02}" of whole seconds, clamped at 0; NaN gives 0:00.
+std::string clock_text(double seconds);
+
+// Counts in code points.
+size_t char_count(std::string_view text);
+// The first `n` code points.
+std::string cut_chars(std::string_view text, size_t n);
+// Spaces before (pad_left) or after (pad_right) up to `width` code points; longer text is kept.
+std::string pad_left(std::string_view text, size_t width);
+std::string pad_right(std::string_view text, size_t width);
+
+}  // namespace bm

@@ -1,0 +1,119 @@
+// Tests of the creature overview's lines, colours, bars and the fallen tab.
+#include "ui/creature_overview.h"
+
+#include <gtest/gtest.h>
+
+#include "base/lang.h"
+#include "gfx/recording_gfx.h"
+#include "hud_fixture.h"
+#include "model/names.h"
+#include "model/thread_state.h"
+
+namespace bm {
+namespace {
+
+Ent creature(uint32_t id, UnitKind kind, uint32_t level, float happy, float hp = 10, float max_hp = 20) {
+    Ent e;
+    e.id = id;
+    e.kind = kind;
+    e.level = level;
+    e.happy = happy;
+    e.hp = hp;
+    e.max_hp = max_hp;
+    return e;
+}
+
+TEST(CreatureOverview, KindsByCountThenLevelTiesKeepListOrder) {
+    select_language("en");
+    ScopedCurrentSide side(0);
+    Game game;
+    game.ents = {creature(1, UnitKind::Spider, 2, 0.9f), creature(2, UnitKind::Kobold, 1, 0.6f),
+                 creature(3, UnitKind::Spider, 2, 0.25f), creature(4, UnitKind::Kobold, 3, 0.26f),
+                 creature(5, UnitKind::Worker, 1, 1.0f)};
+    game.ents.push_back(creature(6, UnitKind::Ogre, 9, 1.0f));
+    game.ents.back().chained = true;
+    const std::vector<OverviewLine> lines = overview_lines(game);
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines[0].text, tr("unit.spider") + " x2");  // equal counts: first seen first
+    EXPECT_EQ(lines[1].unit, 1u);
+    EXPECT_EQ(lines[2].unit, 3u);
+    EXPECT_EQ(lines[4].unit, 4u);  // higher level first
+    EXPECT_EQ(lines[5].unit, 2u);
+    EXPECT_EQ(lines[1].color, hud_color::text);
+    EXPECT_EQ(lines[5].color, hud_color::gold);   // exactly 0.6
+    EXPECT_EQ(lines[2].color, hud_color::alarm);  // exactly 0.25
+    EXPECT_EQ(lines[0].health, -1.0f);
+    EXPECT_EQ(lines[1].health, 0.5f);
+}
+
+TEST(CreatureOverview, RowFormatAndFallbackName) {
+    select_language("en");
+    ScopedCurrentSide side(0);
+    Game game;
+    game.ents = {creature(1, UnitKind::Kobold, 3, 0.5f)};
+    const std::vector<OverviewLine> lines = overview_lines(game);
+    ASSERT_EQ(lines.size(), 2u);
+    // No name seed: the kind's name; wage 40 x 1.2 = 48.
+    const std::string expected = "  3 " + tr("unit.kobold") + std::string(18 - tr("unit.kobold").size(), ' ') + "  50%   48g " +
+                                 tr("job.none") + std::string(12 - tr("job.none").size(), ' ');
+    EXPECT_EQ(lines[1].text, expected);
+    const OverviewSummary summary = overview_summary(game);
+    EXPECT_EQ(summary.count, 1u);
+    EXPECT_EQ(summary.wages, 48);
+    EXPECT_EQ(summary.mood, 50);
+}
+
+TEST(CreatureOverview, HealthBarsAlarmAtHalfAndFullWithoutMaximum) {
+    ScopedCurrentSide side(0);
+    Game game;
+    game.ents = {creature(1, UnitKind::Kobold, 1, 1.0f, 10, 20), creature(2, UnitKind::Kobold, 1, 1.0f, 5, 0)};
+    HudState hud;
+    RecordingGfx gfx;
+    const InterfaceCells cells = hud_test::cells_of(1280, 800);
+    const HudGrid grid = hud_grid(cells);
+    draw_overview(gfx, hud, game, hud_test::full_font(), grid, grid.bottom_top);
+    EXPECT_EQ(overview_lines(game)[2].health, 1.0f);
+    // The bars are glyphs at scale 1 (6 x 8); the first row's are alarm, the second's green.
+    size_t alarm = 0, green = 0;
+    for (const GfxCall& c : gfx.calls) {
+        if (c.op != GfxOp::DrawTexture || c.texture_draw.size.x != 6.0f) continue;
+        if (c.texture_draw.tint == hud_color::alarm) ++alarm;
+        if (c.texture_draw.tint == hud_color::green) ++green;
+    }
+    EXPECT_GT(alarm, 0u);
+    EXPECT_GT(green, 0u);
+    ASSERT_TRUE(hud.overview_rect);
+    int rows = 0;
+    for (const HudButton& b : hud.buttons) rows += b.kind == 6;
+    EXPECT_EQ(rows, 2);
+}
+
+TEST(CreatureOverview, FallenLinesNewestFirst) {
+    select_language("en");
+    Game game;
+    EXPECT_EQ(fallen_lines(game).at(0).first, tr("hall.empty"));
+    game.hall.push_back(Fallen{UnitKind::Kobold, 0, 2, 0, 252, 125.9f});
+    game.hall.push_back(Fallen{UnitKind::Spider, 0, 4, 3, 6, 61.0f});
+    const auto lines = fallen_lines(game);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0].first.substr(0, 3), " 4 ");
+    EXPECT_EQ(lines[1].first, "   " + tr("unit.spider") + " \u00B7 " + death_cause_text(6) + " \u00B7 " +
+                                  tr_args("hall.kills", {"3"}) + " \u00B7 1:01");
+    EXPECT_EQ(lines[3].first, "   " + tr("unit.kobold") + " \u00B7 " + death_cause_text(252) + " \u00B7 2:05");
+}
+
+TEST(CreatureOverview, ScrollIsClampedToTheList) {
+    ScopedCurrentSide side(0);
+    Game game;
+    for (uint32_t i = 1; i <= 3; ++i) game.ents.push_back(creature(i, UnitKind::Kobold, 1, 1.0f));
+    HudState hud;
+    hud.list_scroll = 50;
+    RecordingGfx gfx;
+    const InterfaceCells cells = hud_test::cells_of(1280, 800);
+    const HudGrid grid = hud_grid(cells);
+    draw_overview(gfx, hud, game, hud_test::full_font(), grid, grid.bottom_top);
+    EXPECT_EQ(hud.list_scroll, 0);
+}
+
+}  // namespace
+}  // namespace bm

@@ -1,0 +1,230 @@
+// Tests of the HUD: the top bar's rows and flow, the boss bar, goals, and that drawing leaves the
+// Game as it was.
+#include "ui/hud.h"
+
+#include <gtest/gtest.h>
+
+#include "base/lang.h"
+#include "gfx/recording_gfx.h"
+#include "hud_fixture.h"
+#include "model/thread_state.h"
+#include "ui/hud_click.h"
+
+#include <cmath>
+
+namespace bm {
+namespace {
+
+std::string first_text(const TopBarRow& row) { return row.segments.empty() ? std::string() : row.segments[0].text; }
+
+bool has_row(const std::vector<TopBarRow>& rows, const std::string& title) {
+    for (const TopBarRow& r : rows) {
+        if (first_text(r) == title) return true;
+    }
+    return false;
+}
+
+TEST(Hud, NarrowScreenDropsRowsFromTheEndAndIsFiveRowsHigh) {
+    select_language("en");
+    ScopedMapSize size(32, 32);
+    Game game = hud_test::floored_game(32, 32);
+    const Settings settings;
+    const std::vector<TopBarRow> rows = top_bar_rows(game, settings);
+    const std::vector<RowPlace> places = flow_top_bar(rows, 40);
+    EXPECT_LT(places.size(), rows.size());
+    EXPECT_EQ(places.back().line, 2);
+    for (size_t i = 0; i < places.size(); ++i) EXPECT_LE(places[i].column + row_width(rows[i]), 39);
+
+    HudState hud;
+    RecordingGfx gfx;
+    const InterfaceCells cells = hud_test::cells_of(480, 360);
+    draw_hud(gfx, hud, game, hud_test::full_font(), cells, settings, HudInputs{});
+    EXPECT_EQ(hud.top_height, 5.0f * 16.0f);
+    EXPECT_EQ(hud.panels.at(0), (HudRect{0, 0, 480, 80}));
+}
+
+TEST(Hud, RowOrderGateRivalsAndTheGoldCap) {
+    select_language("en");
+    Game game = hud_test::floored_game(8, 8);
+    game.counts[0] = 4;
+    game.room_level = {3};
+    game.gold = 123.9f;
+    Rival a, b, c;
+    a.side = 2;
+    a.alive = true;
+    b.side = 3;
+    b.alive = false;
+    c.side = 4;
+    c.alive = true;
+    game.rivals = {a, b, c};
+    const std::vector<TopBarRow> rows = top_bar_rows(game, Settings{});
+    ASSERT_GE(rows.size(), 9u);
+    EXPECT_EQ(rows[0].segments[2].text, "123/5000");  // 2000 + 500 x 4 x 1.5
+    EXPECT_EQ(first_text(rows[2]), tr("hud.mana"));
+    EXPECT_EQ(first_text(rows[3]), tr("net.side4"));  // rivals in reverse order
+    EXPECT_EQ(first_text(rows[4]), tr("hud.rival1"));
+    EXPECT_EQ(first_text(rows[5]), tr("hud.gate"));
+    EXPECT_EQ(first_text(rows[6]), tr("hud.core"));
+    EXPECT_EQ(first_text(rows.back()), "\u266A");
+    EXPECT_EQ(rows.back().segments[2].text, "70%");
+}
+
+TEST(Hud, GateWaveAndResearchRowsFollowTheirRules) {
+    select_language("en");
+    const std::string wave1 = tr_args("hud.wave", {"1"});
+    Game game = hud_test::floored_game(8, 8);
+    game.gate_on = false;
+    auto rows = top_bar_rows(game, Settings{});
+    EXPECT_FALSE(has_row(rows, tr("hud.gate")));
+    EXPECT_FALSE(has_row(rows, wave1));
+
+    game.mission = MissionState{};
+    game.mission->waves = true;
+    game.mission->wave_limit = 5;
+    for (uint32_t wave : {0u, 4u, 5u}) {
+        game.wave = wave;
+        const std::string title = tr_args("hud.wave", {std::to_string(wave + 1)});
+        EXPECT_EQ(has_row(top_bar_rows(game, Settings{}), title), wave < 5) << wave;
+    }
+    game.mission->wave_limit = 0;
+    game.wave = 4000;
+    EXPECT_TRUE(has_row(top_bar_rows(game, Settings{}), tr_args("hud.wave", {"4001"})));
+
+    game.research = 50.0f;
+    game.known.assign(52, false);
+    game.researchable.assign(52, true);
+    EXPECT_FALSE(has_row(top_bar_rows(game, Settings{}), tr("hud.research")));
+    game.counts[4] = 3;
+    EXPECT_TRUE(has_row(top_bar_rows(game, Settings{}), tr("hud.research")));
+}
+
+TEST(Hud, LaterBossWinsATie) {
+    Game game;
+    Ent a, b, c;
+    a.boss = b.boss = c.boss = 1;
+    a.hp = b.hp = 500.0f;
+    c.hp = 900.0f;
+    c.captive = 1;
+    game.ents = {a, b, c};
+    EXPECT_EQ(shown_boss(game), 1u);
+    game.ents[1].alive = false;
+    EXPECT_EQ(shown_boss(game), 0u);
+}
+
+TEST(Hud, MetKillAllGoalIsGreenWithItsCountZero) {
+    select_language("en");
+    Game game;
+    game.mission = MissionState{};
+    game.mission->goals = {Goal{GoalKind::KillAll, 0}};
+    const auto [text, met] = goal_line(game, game.mission->goals[0]);
+    EXPECT_TRUE(met);
+    EXPECT_EQ(text, "\u221A " + tr_args("goal.killall", {"0"}) + " " + tr_args("goal.left", {"0"}));
+    Ent hero;
+    hero.hero = true;
+    game.ents.push_back(hero);
+    EXPECT_FALSE(goal_line(game, game.mission->goals[0]).second);
+}
+
+TEST(Hud, HoverPanelOnlyWithLines) {
+    ScopedMapSize size(16, 16);
+    Game game = hud_test::floored_game(16, 16);
+    const InterfaceCells cells = hud_test::cells_of(1280, 800);
+    HudState hud;
+    RecordingGfx gfx;
+    draw_hud(gfx, hud, game, hud_test::full_font(), cells, Settings{}, HudInputs{});
+    const size_t without = hud.panels.size();
+    const std::vector<HoverLine> hover = {{"Kobold", hud_color::gold}, {"Level 2", hud_color::text}};
+    HudInputs inputs;
+    inputs.hover = hover;
+    draw_hud(gfx, hud, game, hud_test::full_font(), cells, Settings{}, inputs);
+    ASSERT_EQ(hud.panels.size(), without + 1);
+}
+
+TEST(Hud, DrawingLeavesTheGameEqual) {
+    select_language("en");
+    ScopedMapSize size(32, 32);
+    ScopedCurrentSide side(0);
+    Game game = hud_test::floored_game(32, 32);
+    game.mission = MissionState{};
+    game.mission->goals = {Goal{GoalKind::Survive, 3}, Goal{GoalKind::Loot, 500}};
+    game.mission->time_limit = 600.0f;
+    for (uint32_t i = 0; i < 12; ++i) {
+        Ent e;
+        e.id = i + 1;
+        e.kind = static_cast<UnitKind>(1 + i % 5);
+        e.x = e.draw_x = static_cast<float>(i);
+        e.y = e.draw_y = 3.0f;
+        e.hp = 10.0f;
+        e.max_hp = 20.0f;
+        e.boss = i == 5 ? 2 : 0;
+        game.ents.push_back(e);
+    }
+    game.hall.push_back(Fallen{UnitKind::Kobold, 3, 2, 1, 3, 90.0f});
+    game.talents.xp = 800.0f;
+    game.counts[4] = 2;
+    game.counts[8] = 1;
+    game.known.assign(52, true);
+    game.researchable.assign(52, true);
+    game.known[5] = false;
+    const Game before = game;
+    HudState hud;
+    hud.category_open = true;
+    hud.open_category = 2;
+    hud.overview_open = true;
+    hud.feed = {{"hud.gold", {}, 1.0}};
+    RecordingGfx gfx;
+    InterfaceCells cells = hud_test::cells_of(1280, 800);
+    cells.mouse = {400.0f, 700.0f};
+    draw_hud(gfx, hud, game, hud_test::full_font(), cells, Settings{}, HudInputs{{5}, HudView{}, {}, 2.0});
+    EXPECT_TRUE(game == before);
+    hud.overview_open = false;
+    hud.talents_open = true;
+    hud.overview_hall = true;
+    draw_hud(gfx, hud, game, hud_test::full_font(), cells, Settings{}, HudInputs{{5}, HudView{}, {}, 3.0});
+    EXPECT_TRUE(game == before);
+    EXPECT_FALSE(hud.buttons.empty());
+}
+
+}  // namespace
+}  // namespace bm
+
+namespace bm {
+namespace {
+
+TEST(Hud, ClicksResolveAgainstWhatTheFrameDrew) {
+    ScopedMapSize size(16, 16);
+    Game game = hud_test::floored_game(16, 16);
+    const InterfaceCells cells = hud_test::cells_of(1280, 800);
+    const HudGrid grid = hud_grid(cells);
+    HudState hud;
+    RecordingGfx gfx;
+    draw_hud(gfx, hud, game, hud_test::full_font(), cells, Settings{}, HudInputs{});
+    const float bwp = 12.0f * 8.0f;
+    const float x0 = 12.0f * std::floor(((1280.0f - 10.0f * bwp) / 2.0f) / 12.0f);
+    const float y = grid.bottom_top + 16.0f + 24.0f;
+    // Between the Dig and Hand buttons: the bottom panel swallows it.
+    EXPECT_EQ(hud_click(hud, game, x0 + bwp, y, 0).kind, HudActionKind::Consumed);
+    EXPECT_EQ(hud_click(hud, game, x0 + 0.5f * bwp, y, 0).tool, (Tool{ToolTag::Dig, 0, 0}));
+    EXPECT_EQ(hud_click(hud, game, 640, 400, 0).kind, HudActionKind::None);
+    EXPECT_EQ(hud_click(hud, game, 640, 5, 0).kind, HudActionKind::Consumed);  // the top bar
+}
+
+TEST(Hud, TouchModeShowsTheFlashedToolForAWhile) {
+    ScopedMapSize size(16, 16);
+    Game game = hud_test::floored_game(16, 16);
+    const InterfaceCells cells = hud_test::cells_of(1280, 800, true);
+    HudState hud;
+    hud.flash = ToolFlash{16, 10.0};
+    RecordingGfx with, without;
+    HudInputs inputs;
+    inputs.now = 13.0;
+    draw_hud(with, hud, game, hud_test::full_font(), cells, Settings{}, inputs);
+    EXPECT_TRUE(hud.flash);
+    inputs.now = 13.5;
+    draw_hud(without, hud, game, hud_test::full_font(), cells, Settings{}, inputs);
+    EXPECT_FALSE(hud.flash);
+    EXPECT_GT(with.calls.size(), without.calls.size());  // the tooltip
+}
+
+}  // namespace
+}  // namespace bm
