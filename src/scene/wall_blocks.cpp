@@ -78,15 +78,8 @@ void push_grid_indices(MeshData& mesh, size_t first, uint64_t n) {
     }
 }
 
-void push_noisy_crack_line(MeshData& detail, Vec3 a, Vec3 b, uint64_t n) {
-    const std::vector<Vec3> points = noisy_polyline(a, b, n);
-    for (size_t i = 0; i + 1 < points.size(); ++i) push_crack_strip(detail, points[i], points[i + 1]);
-}
-
 // An upright corner line from the floor to the top, lying in the plane of the side it edges.
-void push_corner_line(MeshData& detail, Vec2 corner, Vec3 outward, uint64_t n) {
-    const std::vector<Vec3> points =
-        noisy_polyline(Vec3{corner.x, 0.0f, corner.y}, Vec3{corner.x, wall_height, corner.y}, n);
+void push_corner_line(MeshData& detail, const std::vector<Vec3>& points, Vec3 outward) {
     for (size_t i = 0; i + 1 < points.size(); ++i) {
         push_band(detail, points[i], points[i + 1], outward, line_half_width, outward * line_lift, crack_colour,
                   outward);
@@ -134,17 +127,20 @@ void push_top(MeshData& main, const ChunkTile& tile, float x, float z, std::vect
     push_grid_indices(main, first, n);
 }
 
-// Every edge between two walls is drawn once, by the tile to its south or east.
-void push_top_edges(MeshData& detail, const Map& map, const ChunkTile& tile, float x, float z) {
+// The crack strips between consecutive points of one top edge.
+void push_edge_line(MeshData& detail, const std::vector<Vec3>& top, uint64_t first, uint64_t step, uint64_t n) {
+    for (uint64_t i = 0; i < n; ++i) push_crack_strip(detail, top[first + i * step], top[first + (i + 1) * step]);
+}
+
+// Every edge between two walls is drawn once, by the tile to its south or east. A noisy line along
+// a top edge displaces the very points of the top grid's border, so it takes them from there.
+void push_top_edges(MeshData& detail, const Map& map, const ChunkTile& tile, const std::vector<Vec3>& top) {
     const uint64_t n = tile.n;
-    push_noisy_crack_line(detail, Vec3{x, wall_height, z}, Vec3{x + 1, wall_height, z}, n);
-    push_noisy_crack_line(detail, Vec3{x, wall_height, z}, Vec3{x, wall_height, z + 1}, n);
-    if (is_open_neighbour(map.t, tile.x, tile.y, 0, 1)) {
-        push_noisy_crack_line(detail, Vec3{x, wall_height, z + 1}, Vec3{x + 1, wall_height, z + 1}, n);
-    }
-    if (is_open_neighbour(map.t, tile.x, tile.y, 1, 0)) {
-        push_noisy_crack_line(detail, Vec3{x + 1, wall_height, z}, Vec3{x + 1, wall_height, z + 1}, n);
-    }
+    const uint64_t row = n + 1;
+    push_edge_line(detail, top, 0, 1, n);    // north, west to east
+    push_edge_line(detail, top, 0, row, n);  // west, north to south
+    if (is_open_neighbour(map.t, tile.x, tile.y, 0, 1)) push_edge_line(detail, top, n * row, 1, n);
+    if (is_open_neighbour(map.t, tile.x, tile.y, 1, 0)) push_edge_line(detail, top, n, row, n);
 }
 
 void push_dig_outline(MeshData& outline, const Map& map, const ChunkTile& tile, uint8_t mb) {
@@ -156,8 +152,10 @@ void push_dig_outline(MeshData& outline, const Map& map, const ChunkTile& tile, 
                       0.03f, fill, line);
 }
 
+// `top` is the top grid: the south and west faces run in its own direction, so their top rows are
+// the same displaced points as its border.
 void push_side_face(MeshData& main, const ChunkTile& tile, WallSide side, int32_t dx, int32_t dy,
-                    std::vector<Vec3>& grid) {
+                    const std::vector<Vec3>& top, std::vector<Vec3>& grid) {
     const uint64_t n = tile.n;
     const uint64_t row = n + 1;
     const float x = static_cast<float>(tile.x);
@@ -168,8 +166,14 @@ void push_side_face(MeshData& main, const ChunkTile& tile, WallSide side, int32_
     const float side_light = sample_height(tile.light, x + 0.5f + 0.9f * fx, z + 0.5f + 0.9f * fz);
     grid.clear();
     grid.reserve(row * row);
+    const bool south = dy == 1;
+    const bool west = dx == -1;
     for (uint64_t r = 0; r <= n; ++r) {
         for (uint64_t k = 0; k <= n; ++k) {
+            if (r == 0 && (south || west)) {
+                grid.push_back(south ? top[n * row + k] : top[k * row]);
+                continue;
+            }
             const float t = fraction(k, n);
             const Vec3 q{side.a.x + t * (side.b.x - side.a.x), wall_height * (1.0f - fraction(r, n)),
                          side.a.y + t * (side.b.y - side.a.y)};
@@ -208,22 +212,34 @@ uint32_t wall_top_colour(Vec3 normal, float top_light, float glow) {
 void push_wall_block(ChunkMeshes& meshes, const Map& map, const ChunkTile& tile) {
     const float x = static_cast<float>(tile.x);
     const float z = static_cast<float>(tile.y);
-    std::vector<Vec3> grid;
+    std::vector<Vec3> top;
+    std::vector<Vec3> face;
     push_base_patch(meshes.main, tile, x, z);
-    push_top(meshes.main, tile, x, z, grid);
-    push_top_edges(meshes.detail, map, tile, x, z);
+    push_top(meshes.main, tile, x, z, top);
+    push_top_edges(meshes.detail, map, tile, top);
     const Tile& t = map.t[uint64_t{tile.y} * map_size().w + tile.x];
     if (t.m) push_dig_outline(meshes.outline, map, tile, t.mb);
 
+    // Corner k of the tile is (x, y), (x + 1, y), (x + 1, y + 1), (x, y + 1); side d runs from
+    // corner d + 1 to corner d, so two open sides meeting at a corner share its upright line.
+    const std::array<Vec2, 4> corners = {Vec2{x, z}, Vec2{x + 1, z}, Vec2{x + 1, z + 1}, Vec2{x, z + 1}};
+    std::array<std::vector<Vec3>, 4> uprights;
+    const auto upright = [&](size_t k) -> const std::vector<Vec3>& {
+        if (uprights[k].empty()) {
+            uprights[k] = noisy_polyline(Vec3{corners[k].x, 0.0f, corners[k].y},
+                                         Vec3{corners[k].x, wall_height, corners[k].y}, tile.n);
+        }
+        return uprights[k];
+    };
     const std::array<WallSide, 4> sides = wall_sides(x, z);
     for (size_t d = 0; d < 4; ++d) {
         const int32_t dx = orthogonal_dirs[d].dx;
         const int32_t dy = orthogonal_dirs[d].dy;
         if (!is_open_neighbour(map.t, tile.x, tile.y, dx, dy)) continue;
         const Vec3 outward{static_cast<float>(dx), 0.0f, static_cast<float>(dy)};
-        push_corner_line(meshes.detail, sides[d].a, outward, tile.n);
-        push_corner_line(meshes.detail, sides[d].b, outward, tile.n);
-        push_side_face(meshes.main, tile, sides[d], dx, dy, grid);
+        push_corner_line(meshes.detail, upright((d + 1) % 4), outward);
+        push_corner_line(meshes.detail, upright(d), outward);
+        push_side_face(meshes.main, tile, sides[d], dx, dy, top, face);
     }
 }
 
