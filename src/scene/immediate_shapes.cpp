@@ -29,17 +29,18 @@ Vec3 rim_point(Vec3 centre, float radius, uint64_t i, uint64_t segments) {
 }  // namespace
 
 uint8_t colour_byte(float v) {
-    const float scaled = v * 255.0f;
+    // The tiny lift keeps a colour given as n / 255 at n despite f32 rounding; 0.5 stays 127.
+    const float scaled = v * 255.0f + 1e-3f;
     if (!(scaled > 0.0f)) return 0;
     if (scaled >= 255.0f) return 255;
     return static_cast<uint8_t>(sat_cast<int32_t>(scaled));
 }
 
-Color colour_bytes(Rgba c) { return {colour_byte(c.r), colour_byte(c.g), colour_byte(c.b), colour_byte(c.a)}; }
+Color colour_bytes(Tint4 c) { return {colour_byte(c.r), colour_byte(c.g), colour_byte(c.b), colour_byte(c.a)}; }
 
-Color colour_bytes(float r, float g, float b, float a) { return colour_bytes(Rgba{r, g, b, a}); }
+Color colour_bytes(float r, float g, float b, float a) { return colour_bytes(Tint4{r, g, b, a}); }
 
-void draw_disc_3d(Gfx& gfx, Vec3 centre, Rgba colour, uint64_t segments, float radius) {
+void draw_disc_3d(Gfx& gfx, Vec3 centre, Tint4 colour, uint64_t segments, float radius) {
     segments = std::clamp<uint64_t>(segments, 3, max_disc_segments);
     const Color c = colour_bytes(colour);
     std::array<MeshVertex, max_disc_segments + 1> vertices;
@@ -58,7 +59,7 @@ void draw_disc_3d(Gfx& gfx, Vec3 centre, Rgba colour, uint64_t segments, float r
     gfx.draw_triangles(std::span(vertices.data(), segments + 1), std::span(indices.data(), n), TextureId{});
 }
 
-void draw_thick_line_3d(Gfx& gfx, Vec3 a, Vec3 b, Rgba colour, float width) {
+void draw_thick_line_3d(Gfx& gfx, Vec3 a, Vec3 b, Tint4 colour, float width) {
     const ViewAxis axis = view_axis();
     const Vec3 d = b - a;
     const Vec3 n{axis.x, axis.y, axis.z};
@@ -90,7 +91,7 @@ void draw_ground_polygon(Gfx& gfx, Vec3 origin, Vec3 axis, std::span<const Vec2>
     gfx.draw_triangles(std::span(vertices.data(), count), std::span(indices.data(), n), TextureId{});
 }
 
-void push_mesh_vertices(MeshData& mesh, Vec3 centre, Rgba colour, uint64_t segments, float radius) {
+void push_mesh_vertices(MeshData& mesh, Vec3 centre, Tint4 colour, uint64_t segments, float radius) {
     if (segments == 0 || mesh.vertices.size() + segments > 59999) return;
     const Color c = colour_bytes(colour);
     const uint64_t k = mesh.vertices.size();
@@ -106,9 +107,9 @@ void push_mesh_vertices(MeshData& mesh, Vec3 centre, Rgba colour, uint64_t segme
     mesh.indices.push_back(static_cast<uint16_t>(k + 1));
 }
 
-void draw_little_head(Gfx& gfx, Vec3 base, Rgba colour, Vec3 offset, Vec3 facing) {
+void draw_little_head(Gfx& gfx, Vec3 base, Tint4 colour, Vec3 offset, Vec3 facing) {
     const Vec3 p = base + offset;
-    const Rgba eye{20.0f / 255.0f, 8.0f / 255.0f, 10.0f / 255.0f, 1.0f};
+    const Tint4 eye{20.0f / 255.0f, 8.0f / 255.0f, 10.0f / 255.0f, 1.0f};
     draw_box_3d(gfx, p, {0.15f, 0.14f, 0.15f}, colour);
     draw_box_3d(gfx, p + facing * 0.076f + Vec3{-0.035f * facing.z, 0.015f, 0.035f * facing.x}, {0.04f, 0.04f, 0.04f},
                 eye);
@@ -117,9 +118,9 @@ void draw_little_head(Gfx& gfx, Vec3 base, Rgba colour, Vec3 offset, Vec3 facing
     draw_box_3d(gfx, p + facing * 0.02f + Vec3{0.0f, -0.08f, 0.0f}, {0.1f, 0.04f, 0.1f}, colour);
 }
 
-void draw_box_3d(Gfx& gfx, Vec3 centre, Vec3 size, Rgba colour) { gfx.draw_box(centre, size, colour_bytes(colour)); }
+void draw_box_3d(Gfx& gfx, Vec3 centre, Vec3 size, Tint4 colour) { gfx.draw_box(centre, size, colour_bytes(colour)); }
 
-void draw_sphere_3d(Gfx& gfx, Vec3 centre, float radius, Rgba colour) {
+void draw_sphere_3d(Gfx& gfx, Vec3 centre, float radius, Tint4 colour) {
     gfx.draw_sphere(centre, radius, colour_bytes(colour));
 }
 
