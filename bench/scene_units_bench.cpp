@@ -10,6 +10,7 @@
 #include "campaign/skirmish.h"
 #include "gfx/counting_gfx.h"
 #include "gfx/glyph_atlas.h"
+#include "gfx/recording_gfx.h"
 #include "model/thread_state.h"
 #include "scene/cursor_marks.h"
 #include "scene/gateways.h"
@@ -143,6 +144,17 @@ void BM_SceneUnitsAndProps(benchmark::State& state) {
         draw_scene_passes(gfx, scene, *font, sprites, t);
         t += 1.0f / 60.0f;
     }
+    // The drag's and the warning's meshes, to see that the scene holds what it should.
+    RecordingGfx marks;
+    draw_cursor_marks(marks, scene.game, scene.cursor, 3, t);
+    double mark_meshes = 0, mark_vertices = 0;
+    for (const GfxCall& call : marks.calls)
+        if (call.op == GfxOp::DrawMesh && call.vertices.size() > 4) {
+            mark_meshes += 1;
+            mark_vertices += static_cast<double>(call.vertices.size());
+        }
+    state.counters["mark_meshes"] = mark_meshes;
+    state.counters["mark_vertices"] = mark_vertices;
     state.counters["draws"] = static_cast<double>(gfx.draw_counts().draws);
     state.counters["primitives"] = static_cast<double>(gfx.draw_counts().primitives);
     state.counters["vertices"] = static_cast<double>(gfx.draw_counts().vertices);

@@ -50,6 +50,23 @@ TEST(ImmediateShapes, PushedDiscIndicesAreOffsetAndCloseTheRim) {
     EXPECT_EQ(mesh.vertices[7].position.y, 0.5f);
 }
 
+TEST(ImmediateShapes, DiscIsAFanClosedOnItsFirstRimVertex) {
+    RecordingGfx gfx;
+    draw_disc_3d(gfx, {2, 0.5f, 3}, {0.5f, 1.0f, 0.0f, 0.4f}, 12, 0.25f);
+    ASSERT_EQ(gfx.count(GfxOp::DrawMesh), 1u);
+    const GfxCall& call = gfx.calls[0];
+    ASSERT_EQ(call.vertices.size(), 13u);
+    ASSERT_EQ(call.indices.size(), 36u);
+    EXPECT_EQ(call.texture, 0u);
+    EXPECT_EQ(call.vertices[0].position, (Vec3{2, 0.5f, 3}));
+    EXPECT_NEAR(call.vertices[1].position.x, 2.25f, 1e-6f);
+    EXPECT_NEAR(call.vertices[4].position.z, 3.25f, 1e-6f);
+    EXPECT_EQ((std::array<uint16_t, 3>{call.indices[33], call.indices[34], call.indices[35]}),
+              (std::array<uint16_t, 3>{0, 12, 1}));
+    EXPECT_EQ(call.vertices[5].color, (std::array<uint8_t, 4>{127, 255, 0, 102}));
+    EXPECT_EQ(call.vertices[5].normal.y, 1.0f);
+}
+
 TEST(ImmediateShapes, PolygonFansHaveCountMinusTwoTriangles) {
     const std::array<Vec2, 7> points = {{{0, 0}, {1, 0}, {1.2f, 1}, {0.5f, 1.5f}, {-0.2f, 1}, {-0.3f, 0.5f}, {-0.1f, 0.1f}}};
     for (uint64_t count : {4u, 7u}) {

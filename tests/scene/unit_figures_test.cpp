@@ -74,7 +74,9 @@ TEST(UnitFigures, TierFlashAndCaptives) {
     b.level = 0;
     b.captive = 2;
     b.dir = -1.5707964f;  // away, but a captive shows its front
-    const GfxCall& call = s.mesh();
+    std::vector<float> glow(16 * 16, 0.5f);
+    draw_units(s.gfx, s.game, s.cam, TextureId{7}, glow, 0.0f);
+    const GfxCall& call = s.gfx.calls.at(0);
     EXPECT_EQ(sprite_row(call, 0), 2u * 4u + 1u);
     EXPECT_EQ(call.vertices[0].color, (std::array<uint8_t, 4>{255, 255, 255, 255}));
     EXPECT_EQ(sprite_row(call, 1), 0u);
