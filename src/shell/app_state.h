@@ -13,8 +13,14 @@
 #include "gfx/materials.h"
 #include "gfx/mesh.h"
 #include "gfx/pixel_presentation.h"
+#include "base/rng.h"
+#include "model/camera.h"
+#include "model/game.h"
 #include "model/settings.h"
 #include "shell/audio_output.h"
+#include "shell/camera_control.h"
+#include "shell/frame_timing.h"
+#include "ui/touch.h"
 
 namespace bm {
 
@@ -71,6 +77,31 @@ struct AppState {
     TextureId cursor_strip;
     // The lit, glow and opaque shader materials.
     Materials materials;
+
+    // ---- The running match and its view, the frame's pointer and timing, the match flags ----
+    // The match being played, or the title-screen demo world while no match runs.
+    Game game;
+    // The orbit camera and the eased point the view is drawn at and the sounds are heard from.
+    Cam cam;
+    CamAnchor cam_follow;
+    CamPointer cam_pointer;
+    // The touch recogniser, the touch-seen flag of automatic touch mode and the frame's events.
+    TouchGestures touch;
+    bool touch_active = false;
+    std::vector<PointerEvent> pointer_events;
+    FrameTimes frame_times;
+    // Real seconds since the last 15 s and 120 s autosaves.
+    float autosave_timer = 0.0f;
+    float autosave_long_timer = 0.0f;
+    bool test_play = false;  // a campaign editor's mission runs as the match
+    bool coop_match = false;
+    bool coop_team_setup = false;
+    bool coop_campaign_run = false;
+    bool coop_local_start = false;
+    bool tutorial_run = false;
+    bool mission_end_done = false;
+    // Snow falls from this presentation generator, never from the match's.
+    XorShift32 snow_rng;
 };
 
 }  // namespace bm
