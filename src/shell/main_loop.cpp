@@ -161,8 +161,8 @@ void draw_screen(AppState& state, Gfx& gfx) {
               std::floor(c.y + 2.5f * unit), text_scale, {240, 220, 180, 255});
 }
 
-// The picture height follows the settings and the window; touch mode stays off until the
-// frame reads touches.
+// The picture height follows the settings and the window; touch mode is set again once the
+// frame has read its touches.
 void set_interface_cells(AppState& state, const FrameInput& input) {
     update_interface_cells(state.ui, input, state.settings.pixel_rows, state.settings.ui_factor);
     state.ui.touch_mode = false;

@@ -156,5 +156,19 @@ TEST(StartUp, SeedIsTheMillisecondCountWithItsLowBitSet) {
     for (const Case& c : cases) EXPECT_EQ(start_up_seed(c.ms), c.seed) << c.ms;
 }
 
+TEST(MainLoop, StartUpShowsTheDemoWorldWhichTurnsUnderTheTitle) {
+    Harness h(0.0f);
+    h.frame(0.0, 0.0);
+    ASSERT_TRUE(h.state.game.demo);
+    EXPECT_EQ(h.state.game.map.w, 72u);
+    EXPECT_EQ(h.state.cam_follow.x, 46.5f);
+    const float yaw = h.state.cam.yaw;
+    for (int i = 1; i <= 10; ++i) h.frame(i * 0.05, 0.05);
+    EXPECT_EQ(h.state.game.tick, 25u);
+    EXPECT_NEAR(h.state.cam.yaw, yaw + 0.015f, 1e-4f);
+    EXPECT_FLOAT_EQ(h.state.frame_times.ring[10], 50.0f);
+    for (const Ent& e : h.state.game.ents) EXPECT_FALSE(e.draw_x == 0.0f && e.draw_y == 0.0f);
+}
+
 }  // namespace
 }  // namespace bm
