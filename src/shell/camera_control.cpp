@@ -16,7 +16,9 @@ constexpr float edge_pixels = 6.0f;
 constexpr float pan_threshold = 5.0f;
 constexpr double double_middle_seconds = 0.35;
 
+// A degenerate window (no size yet) gives no floor point: nothing moves then.
 void move_target(Cam& cam, Vec2 by) {
+    if (!std::isfinite(by.x) || !std::isfinite(by.y)) return;
     cam.tx += by.x;
     cam.tz += by.y;
 }

@@ -10,6 +10,7 @@
 #include "scene/season.h"
 #include "shell/camera_control.h"
 #include "shell/game_advance.h"
+#include "shell/match_start.h"
 #include "shell/start_up.h"
 #include "shell/touch_input.h"
 
@@ -38,6 +39,25 @@ bool touch_mode(const AppState& state) {
     return touch_ui == 1 || (touch_ui != 2 && state.touch_active);
 }
 
+// In touch mode the pointer is the newest finger point of the frame, the finger still down,
+// or far off the screen (interface pixels).
+Vec2 touch_pointer(const AppState& state) {
+    for (auto it = state.pointer_events.rbegin(); it != state.pointer_events.rend(); ++it) {
+        switch (it->kind) {
+            case PointerKind::Down:
+            case PointerKind::Tap:
+            case PointerKind::DoubleTap:
+            case PointerKind::LongPress:
+            case PointerKind::Up:
+                return Vec2{it->v[0], it->v[1]};
+            default:
+                break;
+        }
+    }
+    if (state.touch.state == TouchState::OneFinger) return state.touch.current;
+    return Vec2{-100000.0f, -100000.0f};
+}
+
 // Touches act as the mouse exactly when touch controls are off; otherwise the recogniser turns
 // them into the frame's pointer events, and any touch puts automatic mode into touch mode.
 void read_touch_gestures(AppState& state, const FrameInput& input) {
@@ -59,17 +79,23 @@ void read_touch_gestures(AppState& state, const FrameInput& input) {
     else if (input.left.pressed || input.right.pressed)
         state.touch_active = false;
     state.ui.touch_mode = touch_mode(state);
+    if (state.ui.touch_mode) state.ui.last_touch = touch_pointer(state);
 }
 
 CamFrame camera_frame(const AppState& state, const FrameInput& input) {
     CamFrame frame;
     frame.dt = state.dt;
     frame.now = state.now;
+    frame.touch_mode = touch_mode(state);
     frame.mouse = input.mouse;
+    if (frame.touch_mode) {
+        const float factor = interface_factor(state.ui);
+        const Vec2 p = ui_mouse(state.ui);
+        frame.mouse = factor > 0.0f ? Vec2{p.x / factor, p.y / factor} : p;
+    }
     frame.window_size = input.window_size;
     frame.screen = ScreenMetrics{input.screen_size.x, input.screen_size.y, input.dpi_scale};
     frame.ui_scale = interface_factor(state.ui);
-    frame.touch_mode = touch_mode(state);
     frame.ui_blocks = ui_blocks(state);
     frame.middle = input.middle;
     frame.right = input.right;
@@ -111,7 +137,10 @@ bool key_capture_shown(const AppState& state) { return false; }
 void run_key_capture(AppState& state, const FrameInput& input, Gfx& gfx) {}
 
 void handle_hotkeys_and_commands(AppState& state, const FrameInput& input) {}
-void run_menu_action(AppState& state) {}
+// Until the title menu lands: N on the title starts a free game, as its new-game line will.
+void run_menu_action(AppState& state, const FrameInput& input) {
+    if (is_title_demo(state.game) && is_key_pressed(input, 'N')) start_free_game(state);
+}
 // The autosave timers write the match while it runs locally.
 void run_autosave(AppState& state) {}
 void exchange_coop_turns(AppState& state) {}
@@ -191,7 +220,7 @@ ResumePoint run_one_frame(AppState& state, const FrameInput& input, Gfx& gfx) {
     handle_hotkeys_and_commands(state, input);
     control_camera(state, input);
     settle_view(state, input);
-    run_menu_action(state);
+    run_menu_action(state, input);
     advance_game(state);
     play_match_sounds(state);
     settle_mission_end(state);
