@@ -146,20 +146,19 @@ bool steer_camera(Cam& cam, const CamAnchor& follow, CamPointer& pointer, const 
     }
 
     if (pointer.touch_pan) {
-        Vec2 last = frame.mouse;
-        bool have_last = false;
         for (const PointerEvent& e : frame.events) {
             const Vec2 p{e.v[0] * to_window, e.v[1] * to_window};
             if (e.kind == PointerKind::DragStart) {
-                last = p;
-                have_last = true;
+                pointer.touch_last = p;
+                pointer.touch_last_set = true;
             } else if (e.kind == PointerKind::DragMove) {
-                if (have_last) drag_floor(cam, follow, frame.screen, last, p);
-                last = p;
-                have_last = true;
+                if (pointer.touch_last_set) drag_floor(cam, follow, frame.screen, pointer.touch_last, p);
+                pointer.touch_last = p;
+                pointer.touch_last_set = true;
             }
         }
-        pointer.pan_last = last;
+    } else {
+        pointer.touch_last_set = false;
     }
     return right_click;
 }

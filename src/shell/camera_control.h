@@ -26,6 +26,8 @@ struct CamPointer {
     Vec2 pan_last;
     bool pan_moved = false;
     bool touch_pan = false;          // a one-finger drag over the map moves the view
+    bool touch_last_set = false;     // the finger point of the pan's previous event
+    Vec2 touch_last;                 // window coordinates
     bool minimap_drag = false;       // a press on the minimap moves the view while it lasts
 };
 

@@ -195,5 +195,30 @@ TEST(CameraSettle, TheTargetStaysOnTheMapAndTheFollowPointEasesOrJumps) {
     EXPECT_FALSE(pointer.minimap_drag);
 }
 
+TEST(CameraControl, AFingerPanDragsTheFloorAcrossFrames) {
+    ScopedMapSize size(64, 64);
+    Settings settings;
+    const CamAnchor follow{32.0f, 32.0f, true};
+    Cam cam = centre_cam();
+    CamPointer pointer;
+    pointer.touch_pan = true;
+    CamFrame f = frame_at({640.0f, 400.0f});
+    f.touch_mode = true;
+    std::vector<PointerEvent> first = {pointer_event(PointerKind::DragStart, {600.0f, 400.0f}),
+                                       pointer_event(PointerKind::DragMove, {620.0f, 400.0f})};
+    f.events = first;
+    steer_camera(cam, follow, pointer, f, settings);
+    std::vector<PointerEvent> second = {pointer_event(PointerKind::DragMove, {700.0f, 400.0f})};
+    f.events = second;
+    steer_camera(cam, follow, pointer, f, settings);
+    // Dragged 100 pixels right in all: the floor point first under 600 is now under 700.
+    const CamAnchor moved{follow.x + cam.tx - 32.0f, follow.z + cam.tz - 32.0f, true};
+    const Vec2 was = floor_point_under(centre_cam(), follow, f.screen, {600.0f, 400.0f});
+    const Vec2 now = floor_point_under(cam, moved, f.screen, {700.0f, 400.0f});
+    EXPECT_NEAR(now.x, was.x, 1e-3f);
+    EXPECT_NEAR(now.y, was.y, 1e-3f);
+    EXPECT_NE(cam, centre_cam());
+}
+
 }  // namespace
 }  // namespace bm
