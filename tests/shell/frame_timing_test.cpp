@@ -1,6 +1,8 @@
 // The frame-time ring and the smoothed time and rate.
 #include "shell/frame_timing.h"
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 namespace bm {
@@ -30,6 +32,11 @@ TEST(FrameTiming, TheRingWrapsAfterSixtyFourAndAZeroTimeHasNoRate) {
     EXPECT_FLOAT_EQ(t.ring[0], 100.0f);
     EXPECT_EQ(t.next, 1u);
     EXPECT_FLOAT_EQ(t.ring[63], 63.0f);
+    record_frame_time(t, std::nan(""));
+    record_frame_time(t, -1.0);
+    EXPECT_EQ(t.ring[1], 0.0f);
+    EXPECT_TRUE(std::isfinite(t.smoothed_ms));
+    EXPECT_TRUE(std::isfinite(t.smoothed_fps));
 }
 
 }  // namespace
