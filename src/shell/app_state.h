@@ -14,11 +14,15 @@
 #include "gfx/materials.h"
 #include "gfx/mesh.h"
 #include "gfx/pixel_presentation.h"
+#include "base/rng.h"
 #include "model/camera.h"
 #include "model/game.h"
 #include "model/settings.h"
 #include "scene/scene_cache.h"
 #include "shell/audio_output.h"
+#include "shell/camera_control.h"
+#include "shell/frame_timing.h"
+#include "ui/touch.h"
 
 namespace bm {
 
@@ -87,29 +91,41 @@ struct AppState {
     // settings. Made at start-up right after the materials.
     SceneCache scene;
 
-    // ---- the running match, its camera and the autosave ----
-    // Until the session, menu and settings records hold them, the fields that loading a save and
-    // the autosave read and reset stand here.
-    std::optional<Game> game;       // the match the window holds, none before one starts
-    Cam cam;                        // the orbit camera
-    CamAnchor cam_follow;           // the drawn camera target, trailing the camera's goal
-    float autosave_timer = 0.0f;       // real seconds since the last 15-second autosave
-    float autosave_long_timer = 0.0f;  // real seconds since the last 120-second autosave
-    bool has_autosave = false;      // the title menu offers Continue
-    bool ui_blocks = false;         // a menu, an overlay or the chat line stands over the match
-    bool menu_open = false;         // a menu screen is shown
+    // ---- The running match and its view, the frame's pointer and timing, the match flags ----
+    // The match being played, or the title-screen demo world while no match runs.
+    Game game;
+    // The orbit camera and the eased point the view is drawn at and the sounds are heard from.
+    Cam cam;
+    CamAnchor cam_follow;
+    CamPointer cam_pointer;
+    // The touch recogniser, the touch-seen flag of automatic touch mode and the frame's events.
+    TouchGestures touch;
+    bool touch_active = false;
+    std::vector<PointerEvent> pointer_events;
+    FrameTimes frame_times;
+    // Real seconds since the last 15 s and 120 s autosaves; the title menu offers Continue once
+    // the long one has written.
+    float autosave_timer = 0.0f;
+    float autosave_long_timer = 0.0f;
+    bool has_autosave = false;
+    // Until the menu records hold them: whether a menu screen is shown, and whether it keeps the
+    // match's overlays; the notices of the match.
+    bool menu_open = false;
     bool menu_keeps_overlay = false;
     std::vector<Notice> notices;
-    bool hints = true;              // settings: hints, debug_command_markers
+    // Copied from the settings into every match: hints and the debug command markers.
+    bool hints = true;
     bool debug_command_markers = false;
-    bool test_play = false;         // an editor test play runs
+    bool test_play = false;  // a campaign editor's mission runs as the match
     bool coop_match = false;
-    bool coop_team = false;
+    bool coop_team_setup = false;
     bool coop_campaign_run = false;
     bool coop_local_start = false;
-    bool mission_end_done = false;
     bool tutorial_run = false;
-    uint8_t coop_run = 2;           // step of the co-operative run; 2 none
+    bool mission_end_done = false;
+    uint8_t coop_run = 2;  // step of the co-operative run; 2 none
+    // Snow falls from this presentation generator, never from the match's.
+    XorShift32 snow_rng;
 };
 
 }  // namespace bm

@@ -8,7 +8,12 @@
 #include "gfx/pixel_presentation.h"
 #include "gfx/bitmap_font.h"
 #include "shell/saved_games.h"
+#include "scene/season.h"
+#include "shell/camera_control.h"
+#include "shell/game_advance.h"
+#include "shell/match_start.h"
 #include "shell/start_up.h"
+#include "shell/touch_input.h"
 
 namespace bm {
 
@@ -27,7 +32,93 @@ void start_frame(AppState& state, const FrameInput& input) {
 bool editor_frame_due(const AppState& state) { return false; }
 void run_editor_frame(AppState& state, Gfx& gfx) {}
 
-void read_touch_gestures(AppState& state, const FrameInput& input) {}
+// Until the menus and overlays take the input: the title demo is always under the title menu.
+bool ui_blocks(const AppState& state) { return is_title_demo(state.game); }
+
+bool touch_mode(const AppState& state) {
+    const uint8_t touch_ui = state.settings.touch_ui;
+    return touch_ui == 1 || (touch_ui != 2 && state.touch_active);
+}
+
+// In touch mode the pointer is the newest finger point of the frame, the finger still down,
+// or far off the screen (interface pixels).
+Vec2 touch_pointer(const AppState& state) {
+    for (auto it = state.pointer_events.rbegin(); it != state.pointer_events.rend(); ++it) {
+        switch (it->kind) {
+            case PointerKind::Down:
+            case PointerKind::Tap:
+            case PointerKind::DoubleTap:
+            case PointerKind::LongPress:
+            case PointerKind::Up:
+                return Vec2{it->v[0], it->v[1]};
+            default:
+                break;
+        }
+    }
+    if (state.touch.state == TouchState::OneFinger) return state.touch.current;
+    return Vec2{-100000.0f, -100000.0f};
+}
+
+// Touches act as the mouse exactly when touch controls are off; otherwise the recogniser turns
+// them into the frame's pointer events, and any touch puts automatic mode into touch mode.
+void read_touch_gestures(AppState& state, const FrameInput& input) {
+    const uint8_t touch_ui = state.settings.touch_ui;
+    state.touches_as_mouse = touch_ui == 2;
+    state.pointer_events.clear();
+    if (touch_ui != 2) {
+        TouchFrame frame;
+        frame.now = state.now;
+        frame.touches = input.touches;
+        frame.factor = interface_factor(state.ui);
+        frame.dpi_scale = input.dpi_scale;
+        // Double taps belong to the hand tool with no menu; neither shows yet.
+        frame.double_tap_allowed = false;
+        state.pointer_events = recognise_touches(state.touch, frame);
+    }
+    if (!input.touches.empty())
+        state.touch_active = true;
+    else if (input.left.pressed || input.right.pressed)
+        state.touch_active = false;
+    state.ui.touch_mode = touch_mode(state);
+    if (state.ui.touch_mode) state.ui.last_touch = touch_pointer(state);
+}
+
+CamFrame camera_frame(const AppState& state, const FrameInput& input) {
+    CamFrame frame;
+    frame.dt = state.dt;
+    frame.now = state.now;
+    frame.touch_mode = touch_mode(state);
+    frame.mouse = input.mouse;
+    if (frame.touch_mode) {
+        const float factor = interface_factor(state.ui);
+        const Vec2 p = ui_mouse(state.ui);
+        frame.mouse = factor > 0.0f ? Vec2{p.x / factor, p.y / factor} : p;
+    }
+    frame.window_size = input.window_size;
+    frame.screen = ScreenMetrics{input.screen_size.x, input.screen_size.y, input.dpi_scale};
+    frame.ui_scale = interface_factor(state.ui);
+    frame.ui_blocks = ui_blocks(state);
+    frame.middle = input.middle;
+    frame.right = input.right;
+    frame.wheel = input.wheel.y;
+    // The bound camera keys join the arrows when the key bindings land.
+    frame.keys.forward = is_key_down(input, key_up);
+    frame.keys.back = is_key_down(input, key_down);
+    frame.keys.left = is_key_down(input, key_left);
+    frame.keys.right = is_key_down(input, key_right);
+    frame.events = state.pointer_events;
+    return frame;
+}
+
+void control_camera(AppState& state, const FrameInput& input) {
+    steer_camera(state.cam, state.cam_follow, state.cam_pointer, camera_frame(state, input), state.settings);
+}
+
+// After the clicks: the minimap drag, the map's bounds and the eased follow point.
+void settle_view(AppState& state, const FrameInput& input) {
+    const bool press_held = input.left.down || (touch_mode(state) && state.touch.state == TouchState::OneFinger);
+    settle_camera(state.cam, state.cam_follow, state.cam_pointer, camera_frame(state, input), press_held, {});
+}
 
 // The picked file waits in the dialog's slot; a file dropped on the window with contents
 // replaces it, the last one winning.
@@ -52,11 +143,25 @@ bool key_capture_shown(const AppState& state) { return false; }
 void run_key_capture(AppState& state, const FrameInput& input, Gfx& gfx) {}
 
 void handle_hotkeys_and_commands(AppState& state, const FrameInput& input) {}
-void run_menu_action(AppState& state) {}
-void advance_game(AppState& state) {}
-// Only in a frame whose local match advanced; the conditions are autosave_step's.
-void run_autosave(AppState& state) { autosave_step(state, process_store()); }
+// Until the title menu lands: N on the title starts a free game, as its new-game line will.
+void run_menu_action(AppState& state, const FrameInput& input) {
+    if (is_title_demo(state.game) && is_key_pressed(input, 'N')) start_free_game(state);
+}
+// The autosave timers write the match while it runs locally.
+void run_autosave(AppState& state) {
+    autosave_step(state, process_store(), ui_blocks(state) ? MatchCovered::Yes : MatchCovered::No);
+}
 void exchange_coop_turns(AppState& state) {}
+
+void advance_game(AppState& state) {
+    const AdvanceKind advanced =
+        advance_game_by_frame(state.game, state.cam, state.dt, ui_blocks(state), state.settings.game_speed);
+    ease_drawn_positions(state.game, state.dt);
+    add_snow(state.game, state.cam, current_season(), state.snow_rng);
+    if (advanced == AdvanceKind::Local && state.game.state == 0 && !state.coop_match && !state.test_play)
+        run_autosave(state);
+    if (advanced == AdvanceKind::Network && state.coop_match) exchange_coop_turns(state);
+}
 void play_match_sounds(AppState& state) {}
 void settle_mission_end(AppState& state) {}
 void choose_music(AppState& state) {}
@@ -93,8 +198,8 @@ void draw_screen(AppState& state, Gfx& gfx) {
               std::floor(c.y + 2.5f * unit), text_scale, {240, 220, 180, 255});
 }
 
-// The picture height follows the settings and the window; touch mode stays off until the
-// frame reads touches.
+// The picture height follows the settings and the window; touch mode is set again once the
+// frame has read its touches.
 void set_interface_cells(AppState& state, const FrameInput& input) {
     update_interface_cells(state.ui, input, state.settings.pixel_rows, state.settings.ui_factor);
     state.ui.touch_mode = false;
@@ -109,6 +214,7 @@ ResumePoint run_one_frame(AppState& state, const FrameInput& input, Gfx& gfx) {
         present_frame(gfx, state.ui);
         return ResumePoint::AfterEditorFrame;
     }
+    record_frame_time(state.frame_times, input.frame_time);
     read_touch_gestures(state, input);
     take_loaded_file(state, input);
     load_file_text(state);
@@ -120,10 +226,10 @@ ResumePoint run_one_frame(AppState& state, const FrameInput& input, Gfx& gfx) {
         return ResumePoint::AfterKeyCapture;
     }
     handle_hotkeys_and_commands(state, input);
-    run_menu_action(state);
+    control_camera(state, input);
+    settle_view(state, input);
+    run_menu_action(state, input);
     advance_game(state);
-    run_autosave(state);
-    exchange_coop_turns(state);
     play_match_sounds(state);
     settle_mission_end(state);
     choose_music(state);

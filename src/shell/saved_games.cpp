@@ -13,7 +13,8 @@ bool load_save(AppState& state, std::string_view text) {
         state.toast_time = state.now;
         return false;
     }
-    Game& game = state.game.emplace(std::move(read.save->game));
+    state.game = std::move(read.save->game);
+    Game& game = state.game;
     state.cam = read.save->camera ? *read.save->camera : start_camera(game.map.core);
     state.cam_follow = start_anchor(state.cam);
     game.hints_on = state.hints;
@@ -22,7 +23,7 @@ bool load_save(AppState& state, std::string_view text) {
 
     state.menu_open = false;
     state.menu_keeps_overlay = false;
-    state.coop_team = false;
+    state.coop_team_setup = false;
     // An earlier match's end and co-op run must not settle the loaded one.
     state.mission_end_done = false;
     state.coop_match = false;
@@ -35,9 +36,9 @@ bool load_save(AppState& state, std::string_view text) {
     return true;
 }
 
-void autosave_step(AppState& state, KeyValueStore& store) {
-    if (!state.game || state.ui_blocks || state.test_play || state.coop_match) return;
-    const Game& game = *state.game;
+void autosave_step(AppState& state, KeyValueStore& store, MatchCovered covered) {
+    if (covered == MatchCovered::Yes || state.test_play || state.coop_match) return;
+    const Game& game = state.game;
     if (game.session_mode != 2 || is_title_demo(game) || game.state != 0 || game.paused) return;
     state.autosave_timer += state.dt;
     state.autosave_long_timer += state.dt;

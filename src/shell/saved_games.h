@@ -21,6 +21,9 @@ bool load_save(AppState& state, std::string_view text);
 // time; the 15-second one stores the match under bm.autosave, the 120-second one stores it too
 // and lets the menu offer Continue. Never for a match that is won or lost, paused, covered by a
 // menu, co-operative, or an editor's test play.
-void autosave_step(AppState& state, KeyValueStore& store);
+// Whether a menu, an overlay or the chat line stands over the running match this frame.
+enum class MatchCovered : uint8_t { No, Yes };
+
+void autosave_step(AppState& state, KeyValueStore& store, MatchCovered covered);
 
 }  // namespace bm

@@ -10,6 +10,7 @@
 #include "gfx/sprite_atlas.h"
 #include "scene/scene_cache.h"
 #include "scene/world_atlas.h"
+#include "shell/match_start.h"
 
 namespace bm {
 
@@ -58,6 +59,9 @@ Status run_start_up(AppState& state, Gfx& gfx) {
     state.ui.ui_factor = state.settings.ui_factor;
 
     state.new_game_seed = start_up_seed(calendar_milliseconds());
+    state.snow_rng = XorShift32{state.new_game_seed ^ 0x5bd1e995u};
+    if (state.snow_rng.state == 0) state.snow_rng.state = 1;
+    install_demo_world(state);
     state.toast.reset();
     state.file_text.reset();
     if (state.hooks.start_audio_output) state.audio_output = state.hooks.start_audio_output();

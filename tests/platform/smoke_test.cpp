@@ -377,7 +377,7 @@ int main(int argc, char** argv) {
         if (!state.stop_message.empty()) return bm::FrameReply{false, false};
         if (frames == 1 && (!state.toast || *state.toast != bm::tr("save.err_invalid") || state.game))
             drop_fault = "a broken save did not show its toast";
-        if (frames == 2 && (!state.game || state.game->gold != 4321.0f || state.toast))
+        if (frames == 2 && (state.game.gold != 4321.0f || state.toast))
             drop_fault = "a dropped save was not loaded";
         yielded_every_frame = yielded_every_frame && state.waiting;
         if (++frames < frames_to_run) return bm::FrameReply{};

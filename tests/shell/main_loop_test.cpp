@@ -1,6 +1,7 @@
 // Tests of the main routine: start-up once, one wait point per call, the frame time and the
 // sound top-up.
 #include "shell/main_loop.h"
+#include "shell/match_start.h"
 #include "shell/start_up.h"
 
 #include <cmath>
@@ -154,6 +155,57 @@ TEST(StartUp, SeedIsTheMillisecondCountWithItsLowBitSet) {
         {0x1'0000'0004ull, 5},
     };
     for (const Case& c : cases) EXPECT_EQ(start_up_seed(c.ms), c.seed) << c.ms;
+}
+
+TEST(MainLoop, StartUpShowsTheDemoWorldWhichTurnsUnderTheTitle) {
+    Harness h(0.0f);
+    h.frame(0.0, 0.0);
+    ASSERT_TRUE(h.state.game.demo);
+    EXPECT_EQ(h.state.game.map.w, 72u);
+    EXPECT_EQ(h.state.cam_follow.x, 46.5f);
+    const float yaw = h.state.cam.yaw;
+    for (int i = 1; i <= 10; ++i) h.frame(i * 0.05, 0.05);
+    EXPECT_EQ(h.state.game.tick, 25u);
+    EXPECT_NEAR(h.state.cam.yaw, yaw + 0.015f, 1e-4f);
+    EXPECT_FLOAT_EQ(h.state.frame_times.ring[10], 50.0f);
+    for (const Ent& e : h.state.game.ents) EXPECT_FALSE(e.draw_x == 0.0f && e.draw_y == 0.0f);
+}
+
+TEST(MainLoop, APinchInAFreeGameZoomsTheCamera) {
+    Harness h(0.0f);
+    h.frame(0.0, 0.0);
+    start_free_game(h.state);
+    const float zoom = h.state.cam.zoom;
+    auto fingers = [&](double now, float spread) {
+        FrameInput input;
+        input.now = now;
+        input.frame_time = 0.016;
+        input.window_size = {1280.0f, 800.0f};
+        input.screen_size = {1280.0f, 800.0f};
+        input.touches = {Touch{1, {640.0f - spread, 400.0f}, TouchPhase::Moved},
+                         Touch{2, {640.0f + spread, 400.0f}, TouchPhase::Moved}};
+        run_frame(h.state, input, h.gfx);
+    };
+    fingers(0.1, 50.0f);
+    EXPECT_EQ(h.state.touch.state, TouchState::TwoFingers);
+    fingers(0.2, 100.0f);
+    EXPECT_NEAR(h.state.cam.zoom, std::max(zoom / 2.0f, 6.0f), 1e-3f);
+    EXPECT_TRUE(std::isfinite(h.state.cam.tx));
+}
+
+TEST(MainLoop, NOnTheTitleStartsAFreeGameThatThenRuns) {
+    Harness h(0.0f);
+    h.frame(0.0, 0.0);
+    const uint32_t seed = h.state.new_game_seed;
+    FrameInput input;
+    input.now = 0.1;
+    input.frame_time = 0.1;
+    input.keys_pressed = {'N'};
+    run_frame(h.state, input, h.gfx);
+    EXPECT_FALSE(h.state.game.demo);
+    EXPECT_EQ(h.state.new_game_seed, next_game_seed(seed));
+    h.frame(0.2, 0.1);
+    EXPECT_GT(h.state.game.tick, 0u);
 }
 
 }  // namespace

@@ -71,13 +71,12 @@ TEST_F(SavedGames, ALoadInstallsTheMatchAndResetsTheWindow) {
     AppState s = window_with_match();
     s.toast = "old";
     ASSERT_TRUE(load_save(s, write_save(small_match(222.0f))));
-    ASSERT_TRUE(s.game);
-    EXPECT_EQ(s.game->gold, 222.0f);
+    EXPECT_EQ(s.game.gold, 222.0f);
     EXPECT_EQ(s.cam, start_camera({1, 2}));
     EXPECT_EQ(s.cam.tx, 2.5f);
     EXPECT_EQ(s.cam_follow, (CamAnchor{2.5f, 3.5f, true}));
-    EXPECT_FALSE(s.game->hints_on);
-    EXPECT_TRUE(s.game->show_markers);
+    EXPECT_FALSE(s.game.hints_on);
+    EXPECT_TRUE(s.game.show_markers);
     EXPECT_FALSE(s.menu_open);
     EXPECT_FALSE(s.menu_keeps_overlay);
     ASSERT_EQ(s.notices.size(), 1u);
@@ -131,7 +130,8 @@ TEST_F(SavedGames, AFailedLoadChangesNothingButTheToast) {
 // Frames of `dt` seconds until `seconds` have passed.
 void run_frames(AppState& s, KeyValueStore& store, float seconds, float dt = 0.1f) {
     s.dt = dt;
-    for (float t = 0.0f; t + dt / 2 < seconds; t += dt) autosave_step(s, store);
+    const MatchCovered covered = s.menu_open ? MatchCovered::Yes : MatchCovered::No;
+    for (float t = 0.0f; t + dt / 2 < seconds; t += dt) autosave_step(s, store, covered);
 }
 
 TEST_F(SavedGames, AutosaveTimers) {
@@ -141,13 +141,13 @@ TEST_F(SavedGames, AutosaveTimers) {
     EXPECT_FALSE(autosave_on_disk());
     run_frames(s, store_, 1.05f);
     ASSERT_TRUE(autosave_on_disk());
-    EXPECT_EQ(*autosave_on_disk(), write_save(*s.game));
+    EXPECT_EQ(*autosave_on_disk(), write_save(s.game));
     EXPECT_FALSE(s.has_autosave);  // 15 seconds store the match but do not yet offer Continue
 
-    s.game->gold = 20.0f;
+    s.game.gold = 20.0f;
     run_frames(s, store_, 105.1f);
     EXPECT_TRUE(s.has_autosave);
-    EXPECT_EQ(*autosave_on_disk(), write_save(*s.game));
+    EXPECT_EQ(*autosave_on_disk(), write_save(s.game));
     EXPECT_LT(s.autosave_long_timer, 1.0f);
 }
 
@@ -157,15 +157,14 @@ TEST_F(SavedGames, NoTimeCountsAndNothingIsStoredForMatchesThatAreNotSaved) {
         void (*set)(AppState&);
     };
     const Case cases[] = {
-        {"paused", [](AppState& s) { s.game->paused = true; }},
-        {"menu", [](AppState& s) { s.ui_blocks = true; }},
-        {"won", [](AppState& s) { s.game->state = 1; }},
-        {"lost", [](AppState& s) { s.game->state = 2; }},
+        {"paused", [](AppState& s) { s.game.paused = true; }},
+        {"menu", [](AppState& s) { s.menu_open = true; }},
+        {"won", [](AppState& s) { s.game.state = 1; }},
+        {"lost", [](AppState& s) { s.game.state = 2; }},
         {"co-op", [](AppState& s) { s.coop_match = true; }},
         {"test play", [](AppState& s) { s.test_play = true; }},
-        {"network", [](AppState& s) { s.game->session_mode = 0; }},
-        {"title demo", [](AppState& s) { s.game->demo = DemoState{}; }},
-        {"no match", [](AppState& s) { s.game.reset(); }},
+        {"network", [](AppState& s) { s.game.session_mode = 0; }},
+        {"title demo", [](AppState& s) { s.game.demo = DemoState{}; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -188,7 +187,7 @@ TEST_F(SavedGames, AFailedWriteKeepsThePreviousAutosave) {
     const std::string previous = *autosave_on_disk();
     // The temporary file cannot be made: a folder stands in its place.
     fs::create_directories(root_ / "store" / "bm.tmp" / "x");
-    s.game->gold = 99.0f;
+    s.game.gold = 99.0f;
     run_frames(s, store_, 15.05f);
     EXPECT_EQ(autosave_on_disk(), previous);
 }

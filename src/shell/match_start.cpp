@@ -1,0 +1,55 @@
+// match_start: installing a new match or demo world in the shell, and the one free-game start.
+#include "shell/match_start.h"
+
+#include <cassert>
+
+#include "campaign/demo_world.h"
+#include "campaign/skirmish.h"
+#include "model/thread_state.h"
+
+namespace bm {
+
+namespace {
+
+// The menu and the HUD records join the shell with their own work; a new match closes the
+// menu, empties the message feed and shows the help there.
+void open_match_screens(AppState&) {}
+
+// A free game is nobody's co-op run, tutorial or campaign mission.
+void leave_runs(AppState& state) {
+    state.coop_match = false;
+    state.coop_team_setup = false;
+    state.coop_campaign_run = false;
+    state.coop_local_start = false;
+    state.tutorial_run = false;
+    state.mission_end_done = false;
+}
+
+}  // namespace
+
+uint32_t next_game_seed(uint32_t seed) { return (seed * 1103515245u + 12345u) | 1u; }
+
+void install_match(AppState& state, Game game, const Cam& cam, const CamAnchor& anchor) {
+    assert(map_size().w == game.map.w && map_size().h == game.map.h);
+    state.game = std::move(game);
+    state.cam = cam;
+    state.cam_follow = anchor;
+    state.game.hints_on = state.settings.hints;
+    state.game.show_markers = state.settings.debug_command_markers;
+}
+
+void install_demo_world(AppState& state) {
+    DemoWorld world = build_demo_world(state.new_game_seed);
+    install_match(state, std::move(world.game), world.cam, world.anchor);
+}
+
+void start_free_game(AppState& state) {
+    state.new_game_seed = next_game_seed(state.new_game_seed);
+    SkirmishStart start = start_skirmish(state.new_game_seed, free_game_settings(state.settings));
+    install_match(state, std::move(start.game), start.cam, start.anchor);
+    open_match_screens(state);
+    state.autosave_long_timer = 0.0f;
+    leave_runs(state);
+}
+
+}  // namespace bm

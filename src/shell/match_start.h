@@ -1,0 +1,27 @@
+// match_start: installing a new match or demo world in the shell, and the one free-game start.
+#pragma once
+
+#include <cstdint>
+
+#include "model/camera.h"
+#include "model/game.h"
+#include "shell/app_state.h"
+
+namespace bm {
+
+// The next seed of the chain of free games: seed x 1103515245 + 12345, lowest bit set.
+uint32_t next_game_seed(uint32_t seed);
+
+// Makes `game` the running match with its camera; the map size installed on this thread must
+// be the game's. Copies the hint and command-marker settings into it.
+void install_match(AppState& state, Game game, const Cam& cam, const CamAnchor& anchor);
+
+// Replaces the running match with a fresh title demo world from the seed chain's current state.
+void install_demo_world(AppState& state);
+
+// Every free game starts here: the key after a match, the end screen's new game and the title.
+// Steps the seed, builds the match from the settings, shows it with the help, and drops every
+// trace of a co-op run, tutorial or campaign mission.
+void start_free_game(AppState& state);
+
+}  // namespace bm
