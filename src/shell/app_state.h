@@ -17,6 +17,7 @@
 #include "base/rng.h"
 #include "model/camera.h"
 #include "model/game.h"
+#include "menu/menu_state.h"
 #include "model/settings.h"
 #include "scene/scene_cache.h"
 #include "shell/audio_output.h"
@@ -86,6 +87,9 @@ struct AppState {
     TextureId cursor_strip;
     // The lit, glow and opaque shader materials.
     Materials materials;
+
+    // Where the menus stand: the screen shown over the match or the title, or none.
+    MenuState menu;
 
     // The 3D view's lasting state: the kept chunk meshes, its materials and its options from the
     // settings. Made at start-up right after the materials.
