@@ -111,7 +111,6 @@ struct AppState {
     // the long one has written.
     float autosave_timer = 0.0f;
     float autosave_long_timer = 0.0f;
-    bool has_autosave = false;
     // Until the menu records hold them: whether a menu screen is shown, and whether it keeps the
     // match's overlays; the notices of the match.
     bool menu_open = false;

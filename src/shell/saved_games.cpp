@@ -51,7 +51,7 @@ void autosave_step(AppState& state, KeyValueStore& store, MatchCovered covered) 
     std::string text = write_save(game);
     if (text.empty()) return;  // a text that could not be written must not replace a good one
     store_set(store, autosave_key, text);
-    if (long_due) state.has_autosave = true;
+    if (long_due) state.menu.has_autosave = true;
 }
 
 }  // namespace bm

@@ -142,11 +142,11 @@ TEST_F(SavedGames, AutosaveTimers) {
     run_frames(s, store_, 1.05f);
     ASSERT_TRUE(autosave_on_disk());
     EXPECT_EQ(*autosave_on_disk(), write_save(s.game));
-    EXPECT_FALSE(s.has_autosave);  // 15 seconds store the match but do not yet offer Continue
+    EXPECT_FALSE(s.menu.has_autosave);  // 15 seconds store the match but do not yet offer Continue
 
     s.game.gold = 20.0f;
     run_frames(s, store_, 105.1f);
-    EXPECT_TRUE(s.has_autosave);
+    EXPECT_TRUE(s.menu.has_autosave);
     EXPECT_EQ(*autosave_on_disk(), write_save(s.game));
     EXPECT_LT(s.autosave_long_timer, 1.0f);
 }
@@ -174,7 +174,7 @@ TEST_F(SavedGames, NoTimeCountsAndNothingIsStoredForMatchesThatAreNotSaved) {
         run_frames(s, store_, 130.0f, 0.1f);
         EXPECT_EQ(s.autosave_timer, 0.0f);
         EXPECT_EQ(s.autosave_long_timer, 0.0f);
-        EXPECT_FALSE(s.has_autosave);
+        EXPECT_FALSE(s.menu.has_autosave);
         EXPECT_FALSE(autosave_on_disk());
     }
 }
@@ -183,7 +183,7 @@ TEST_F(SavedGames, AFailedWriteKeepsThePreviousAutosave) {
     AppState s;
     s.game = small_match(10.0f);
     run_frames(s, store_, 120.05f);
-    ASSERT_TRUE(s.has_autosave);
+    ASSERT_TRUE(s.menu.has_autosave);
     const std::string previous = *autosave_on_disk();
     // The temporary file cannot be made: a folder stands in its place.
     fs::create_directories(root_ / "store" / "bm.tmp" / "x");
