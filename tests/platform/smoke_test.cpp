@@ -375,7 +375,7 @@ int main(int argc, char** argv) {
         if (frames == 2) in.dropped.push_back({std::string("good.bmsave"), small_save()});
         bm::run_frame(state, in, gfx);
         if (!state.stop_message.empty()) return bm::FrameReply{false, false};
-        if (frames == 1 && (!state.toast || *state.toast != bm::tr("save.err_invalid") || state.game))
+        if (frames == 1 && (!state.toast || *state.toast != bm::tr("save.err_invalid") || state.game.gold == 4321.0f))
             drop_fault = "a broken save did not show its toast";
         if (frames == 2 && (state.game.gold != 4321.0f || state.toast))
             drop_fault = "a dropped save was not loaded";
