@@ -26,8 +26,15 @@ export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan-suppressions.txt:print_suppressions=0"
 "$build/bm_tests" --gtest_brief=1 ${1:+--gtest_filter="$1"}
 if [ -x "$build/bm_smoke" ] && [ -z "${1:-}" ]; then
+  # The GL driver is unloaded at exit before the leak check, which then cannot name its frames;
+  # loading the software driver up front keeps it (and what it holds) to the end.
+  dri=/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so
   status=0
-  tests/platform/run_smoke.sh "$build/bm_smoke" || status=$?
+  if [ -f "$dri" ]; then
+    LD_PRELOAD="$dri" tests/platform/run_smoke.sh "$build/bm_smoke" || status=$?
+  else
+    tests/platform/run_smoke.sh "$build/bm_smoke" || status=$?
+  fi
   [ "$status" -eq 0 ] || [ "$status" -eq 77 ] || exit "$status"
 fi
 echo "sanitize: all passed"
