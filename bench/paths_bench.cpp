@@ -104,7 +104,8 @@ void run(benchmark::State& state, PathRule rule, bool nearest, bool short_trips 
                 return tiles[t].k == TileKind::Treasury && tiles[t].o == Side::Player && tiles[t].g > 0;
             });
         } else {
-            ok = search_path(path, tiles, SearchSetup{rule}, start, [&settled, goal](TileIndex t) {
+            // A structured binding cannot be captured before C++20 in clang 14: copy it out.
+            ok = search_path(path, tiles, SearchSetup{rule}, start, [&settled, goal = goal](TileIndex t) {
                 ++settled;
                 return t == goal;
             });

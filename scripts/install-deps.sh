@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the game and its tests need, asking apt-get only for what is missing.
+# With --fuzz it also installs clang and its sanitizer runtimes, for scripts/fuzz.sh and
+# scripts/sanitize.sh.
 set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config ccache
           libsdl2-dev libgles-dev libegl-dev libasound2-dev libx11-dev libstb-dev
           libgtest-dev libgmock-dev libbenchmark-dev
           xvfb xauth libgl1-mesa-dri zenity)
+[ "${1:-}" = "--fuzz" ] && packages+=(clang libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

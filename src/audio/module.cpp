@@ -101,6 +101,19 @@ void trim_trailing_space(std::string& s) {
     while (!s.empty() && is_ascii_space(s.back())) s.pop_back();
 }
 
+bool is_empty_cell(const PatternCell& c) {
+    return c.note == 0 && c.instrument == 0 && c.volume == 0 && c.effect == 0 && c.param == 0;
+}
+
+// The player reads cells past the end of the list as empty, so trailing empty cells are not
+// kept: a pattern without data costs nothing, whatever size its header claims.
+void drop_trailing_empty_cells(Pattern& p) {
+    size_t n = p.cells.size();
+    while (n > 0 && is_empty_cell(p.cells[n - 1])) --n;
+    p.cells.resize(n);
+    p.cells.shrink_to_fit();
+}
+
 // ---- XM ----------------------------------------------------------------------
 
 Result<uint64_t> read_xm_pattern(const Bytes& b, uint64_t at, uint32_t channels, Pattern* out) {
@@ -113,8 +126,9 @@ Result<uint64_t> read_xm_pattern(const Bytes& b, uint64_t at, uint32_t channels,
     if (!out) return packed_start + packed_size;
 
     out->rows = rows;
-    out->cells.assign(static_cast<size_t>(rows) * channels, PatternCell{});
+    // Every cell takes at least one packed byte, so no more cells than bytes can hold data.
     const std::string_view packed = b.data.substr(packed_start, packed_size);
+    out->cells.assign(std::min<size_t>(static_cast<size_t>(rows) * channels, packed.size()), PatternCell{});
     size_t cursor = 0;
     auto next = [&]() -> uint8_t {
         const uint8_t v = cursor < packed.size() ? static_cast<uint8_t>(packed[cursor]) : 0;
@@ -138,6 +152,7 @@ Result<uint64_t> read_xm_pattern(const Bytes& b, uint64_t at, uint32_t channels,
             cell.param = next();
         }
     }
+    drop_trailing_empty_cells(*out);
     return packed_start + packed_size;
 }
 
@@ -327,7 +342,11 @@ Result<Module> decode_mod(const Bytes& b) {
     for (uint32_t p = 0; p < pattern_count; ++p) {
         Pattern pattern;
         pattern.rows = 64;
-        pattern.cells.resize(64 * m.channels);
+        // Cells past the end of the file read as zero bytes, which are empty cells: only those
+        // the file holds are decoded.
+        const uint64_t cells = uint64_t{64} * m.channels;
+        const uint64_t held = at < b.size() ? (b.size() - at + 3) / 4 : 0;
+        pattern.cells.resize(static_cast<size_t>(std::min(cells, held)));
         for (PatternCell& cell : pattern.cells) {
             const uint8_t b0 = b.u8(at), b1 = b.u8(at + 1), b2 = b.u8(at + 2), b3 = b.u8(at + 3);
             at += 4;
@@ -336,6 +355,8 @@ Result<Module> decode_mod(const Bytes& b) {
             cell.effect = b2 & 0x0F;
             cell.param = b3;
         }
+        at += 4 * (cells - pattern.cells.size());
+        drop_trailing_empty_cells(pattern);
         m.patterns.push_back(std::move(pattern));
     }
 

@@ -21,7 +21,7 @@ struct PatternCell {
 
 struct Pattern {
     uint32_t rows = 1;               // 1..256
-    std::vector<PatternCell> cells;  // rows x channels, row by row
+    std::vector<PatternCell> cells;  // rows x channels, row by row; missing trailing cells are empty
 };
 
 enum class LoopKind : uint8_t { None, Forward, PingPong };

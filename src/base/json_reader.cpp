@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 namespace bm {
 
@@ -407,9 +408,15 @@ bool json_number_f32(JsonReader& r, const JsonNumber& n, float& out) {
     // one step off for some texts.
     auto res = std::from_chars(n.text.data(), n.text.data() + n.text.size(), out);
     if (res.ec == std::errc()) return true;
+    // Beyond the float range: an infinity, even past the double range ("1e400"); a zero below it.
+    constexpr float inf = std::numeric_limits<float>::infinity();
     double d = 0;
-    if (!json_number_f64(r, n, d)) return false;
-    out = static_cast<float>(d);  // beyond the float range: an infinity, or a zero below it
+    bool overflow = false;
+    if (!parse_double_text(n.text, d, overflow) || std::fabs(d) > std::numeric_limits<float>::max()) {
+        out = n.text.starts_with('-') ? -inf : inf;
+        return true;
+    }
+    out = static_cast<float>(d);
     return true;
 }
 

@@ -64,7 +64,7 @@ enum class JsonPresence : uint8_t {
 // How a float field takes null. A document the game wrote holds null where a float was not
 // finite; such fields read it back rather than refuse the whole document.
 enum class JsonNull : uint8_t {
-    Refused,   // "invalid type: null, expected f32"
+    Refused,   // only for fields that are not floats: a float field takes Default instead
     Default,   // null keeps the field's default
     Infinity,  // null reads as +infinity (a timer or a time that means "never")
 };
@@ -151,6 +151,8 @@ constexpr JsonField<typename json_detail::MemberOf<decltype(Member)>::Record> js
     if (options.null != JsonNull::Refused && !std::is_floating_point_v<M>) {
         throw "a null policy needs a float field";  // stops constant evaluation of the table
     }
+    // The writer puts null for a float that is not finite, so every float field reads null back.
+    if (std::is_floating_point_v<M> && f.options.null == JsonNull::Refused) f.options.null = JsonNull::Default;
     f.read = [](JsonReader& r, Rec& rec) -> bool {
         if constexpr (std::is_null_pointer_v<decltype(Read)>) {
             return read_json(r, rec.*Member);

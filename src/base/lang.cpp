@@ -6,6 +6,7 @@
 #include <array>
 #include <cassert>
 #include <cstddef>
+#include <optional>
 
 namespace bm {
 namespace {
@@ -136,14 +137,6 @@ std::string arg_value(const std::string& arg) {
     return arg;
 }
 
-void replace_all(std::string& text, std::string_view from, std::string_view to) {
-    size_t pos = 0;
-    while ((pos = text.find(from, pos)) != std::string::npos) {
-        text.replace(pos, from.size(), to);
-        pos += to.size();
-    }
-}
-
 const std::string* find_text(const Language& language, std::string_view key) {
     auto it = language.texts.find(key);
     return it == language.texts.end() ? nullptr : &it->second;
@@ -176,11 +169,34 @@ std::string lookup_text(const LanguageCatalogue& catalogue, std::string_view key
 }
 
 std::string fill_args(std::string text, const std::vector<std::string>& args) {
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string value = arg_value(args[i]);
-        replace_all(text, "{" + std::to_string(i) + "}", value);
+    // One pass over the text: an argument is inserted as it stands and never looked at again,
+    // so a player's or a file's text holding "{1}" stays as written.
+    std::vector<std::string> values;
+    values.reserve(args.size());
+    for (const std::string& a : args) values.push_back(arg_value(a));
+    std::string out;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        const size_t open = text.find('{', pos);
+        if (open == std::string::npos) break;
+        out.append(text, pos, open - pos);
+        const size_t close = text.find('}', open + 1);
+        std::optional<size_t> index;
+        if (close != std::string::npos) {
+            const std::string_view digits(text.data() + open + 1, close - open - 1);
+            for (size_t i = 0; i < values.size() && !index; ++i)
+                if (digits == std::to_string(i)) index = i;
+        }
+        if (index) {
+            out += values[*index];
+            pos = close + 1;
+        } else {
+            out += '{';
+            pos = open + 1;
+        }
     }
-    return text;
+    out.append(text, std::min(pos, text.size()), std::string::npos);
+    return out;
 }
 
 std::string tr(std::string_view key) {

@@ -40,7 +40,7 @@ TextMap parse_language_text(std::string_view text);
 // The text of `key` in the catalogue's current language, else English (index 0), else the key.
 std::string lookup_text(const LanguageCatalogue& catalogue, std::string_view key);
 
-// Fills {0}..{n-1} of `text` from `args` in index order, each pass over the previous result.
+// Fills {0}..{n-1} of `text` from `args` in one pass; an inserted argument is never filled again.
 // "@key" arguments are translated, "%kind.seed.level" become a creature's generated name.
 std::string fill_args(std::string text, const std::vector<std::string>& args);
 

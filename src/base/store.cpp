@@ -56,13 +56,6 @@ size_t utf8_sequence_length(std::string_view bytes, size_t i) {
     return len;
 }
 
-std::filesystem::path temp_path_for(const std::filesystem::path& path) {
-    std::string name = path.filename().string();
-    size_t dot = name.rfind('.');
-    std::string temp = (dot == std::string::npos || dot == 0) ? name + ".tmp" : name.substr(0, dot) + ".tmp";
-    return path.parent_path() / temp;
-}
-
 Status error_from(int err) { return Error{std::strerror(err)}; }
 
 Status write_all(int fd, std::string_view bytes) {
@@ -136,28 +129,47 @@ Status write_atomic(const std::filesystem::path& path, std::string_view bytes) {
         std::filesystem::create_directories(path.parent_path(), ec);
         if (ec) return Error{ec.message()};
     }
-    std::filesystem::path temp = temp_path_for(path);
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const std::filesystem::path temp = temporary_path_for(path);
+    // Whatever stands at the temporary name (a file left by a crash, a planted link, a hard link
+    // to another file) is removed, and the file is made afresh: never written through.
+    if (::unlink(temp.c_str()) != 0 && errno != ENOENT) return error_from(errno);
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) return error_from(errno);
-    // A temporary file left by an older run may carry wider permissions.
-    if (::fchmod(fd, 0600) != 0) {
-        int err = errno;
-        ::close(fd);
-        return error_from(err);
-    }
     Status written = write_all(fd, bytes);
     if (!written) {
         ::close(fd);
+        ::unlink(temp.c_str());
         return written;
     }
-    if (::close(fd) != 0) return error_from(errno);
-    if (::rename(temp.c_str(), path.c_str()) != 0) return error_from(errno);
+    if (::close(fd) != 0) {
+        int err = errno;
+        ::unlink(temp.c_str());
+        return error_from(err);
+    }
+    if (::rename(temp.c_str(), path.c_str()) != 0) {
+        int err = errno;
+        ::unlink(temp.c_str());
+        return error_from(err);
+    }
     return ok_status();
 }
 
+std::filesystem::path temporary_path_for(const std::filesystem::path& path) {
+    std::string name = path.filename().string();
+    name += "~tmp";
+    return path.parent_path() / name;
+}
+
 std::optional<std::string> read_whole_file(const std::filesystem::path& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Opening a FIFO must not wait for a writer, and only a regular file has an end to read to
+    // (a link to /dev/zero would fill memory).
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return std::nullopt;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return std::nullopt;
+    }
     std::string text;
     char buffer[65536];
     for (;;) {

@@ -21,14 +21,19 @@ std::filesystem::path data_dir();
 // byte) becomes one '_'; an empty result or one starting with '.' gets a leading '_'.
 std::string file_name_for_key(std::string_view key);
 
-// Writes through a temporary file beside the target (its extension replaced by "tmp") and
-// renames it over the target. The temporary file is created 0600 and never through a symbolic
-// link, because store files hold the login token. Fails with the system's error text.
+// Writes through a temporary file beside the target and renames it over the target. The
+// temporary file is made afresh with mode 0600 (never through a link), because store files hold
+// the login token. Fails with the system's error text; a failed write leaves the target as it was.
 Status write_atomic(const std::filesystem::path& path, std::string_view bytes);
+
+// The temporary file of a write: the target's whole name followed by "~tmp". No key or save name
+// can end so ('~' never survives file_name_for_key), so a write never touches another entry.
+std::filesystem::path temporary_path_for(const std::filesystem::path& path);
 
 bool is_valid_utf8(std::string_view bytes);
 
-// The whole content of a file, or none when it cannot be opened or read.
+// The whole content of a regular file, or none when it is missing, unreadable or anything else
+// (a folder, a FIFO, a device).
 std::optional<std::string> read_whole_file(const std::filesystem::path& path);
 
 // Text by key, cached for the run. Values that were read or written stay in the cache; values

@@ -13,6 +13,9 @@ constexpr std::array<std::string_view, command_tag_count> tag_names = {
 
 }  // namespace
 
-std::string_view command_tag_name(CommandTag tag) { return tag_names[static_cast<size_t>(tag)]; }
+std::string_view command_tag_name(CommandTag tag) {
+    const size_t i = static_cast<size_t>(tag);
+    return i < tag_names.size() ? tag_names[i] : std::string_view("?");
+}
 
 }  // namespace bm

@@ -19,6 +19,7 @@ enum class CommandTag : uint8_t {
 };
 inline constexpr int command_tag_count = 24;
 
+// The act's name; "?" for a tag byte outside the table.
 std::string_view command_tag_name(CommandTag tag);
 
 // A tagged act: a tag byte, one argument byte (room, siege kind, tower or trap kind, spell,

@@ -60,6 +60,14 @@ TileIndex tile_at(float x, float y) {
     return static_cast<TileIndex>(cy) * size.w + static_cast<TileIndex>(cx);
 }
 
+bool point_on_map(float x, float y) {
+    if (!std::isfinite(x) || !std::isfinite(y)) return false;
+    const MapSize size = map_size();
+    const int32_t tx = floor_i32(x);
+    const int32_t ty = floor_i32(y);
+    return tx >= 0 && ty >= 0 && static_cast<uint64_t>(tx) < size.w && static_cast<uint64_t>(ty) < size.h;
+}
+
 MapPoint tile_center(TileIndex index) {
     const uint64_t w = map_size().w;
     return MapPoint{static_cast<float>(index % w) + 0.5f, static_cast<float>(index / w) + 0.5f};

@@ -169,6 +169,9 @@ std::optional<Side> side_from_name(std::string_view name);
 // and clamped to the map.
 TileIndex tile_at(float x, float y);
 
+// Whether a world point lies over a tile of the map: finite, and its floored coordinates inside.
+bool point_on_map(float x, float y);
+
 // Centre of a tile in world units.
 MapPoint tile_center(TileIndex index);
 

@@ -123,6 +123,7 @@ void mark_command(Game& game, const CommandAct& act, SideIndex side) {
         }
         case CommandTag::SendGold:
         case CommandTag::Talent: return;
+        default: return;  // a tag outside the table is refused and leaves no marker
     }
     add_debug_marker(game, code, side, pinned, at.x, at.y, seconds);
 }

@@ -1,6 +1,8 @@
 // flag: the rally flag, the march of creatures to it, and the lightning of the master's hand.
 #include "rules/flag.h"
 
+#include "rules/spells.h"
+
 #include "base/numeric.h"
 #include "model/feedback.h"
 #include "model/master_swap.h"
@@ -12,6 +14,7 @@
 #include "rules/deaths.h"
 #include "rules/gate.h"
 #include "rules/movement.h"
+#include "rules/spells.h"
 #include "rules/tile_changes.h"
 #include "world/masters.h"
 #include "world/paths.h"
@@ -27,7 +30,6 @@ namespace {
 constexpr float catch_radius_sq = 64.0f;
 constexpr float arrived_radius = 1.5f;
 constexpr float repath_wait = 1.5f;
-constexpr uint8_t warlock_talent = 2;
 constexpr Rgba bolt_colour{170, 238, 255, 255};
 
 bool own_creature(const Ent& e) {
@@ -196,7 +198,9 @@ void go_to_flag(Game& game, Ent& unit, TileIndex tile, float dt) {
 }
 
 void cast_lightning(Game& game, float x, float y) {
-    const float cost = 50.0f * (1.0f - 0.06f * static_cast<float>(game.talents.lv[warlock_talent]));
+    // A bolt off the map (or at no number) strikes nothing and leaves no effect to draw.
+    if (!point_on_map(x, y)) return;
+    const float cost = warlock_cost(game, 50.0f);
     if (game.mana < cost) {
         post_message(game, "msg.no_mana_bolt");
         queue_sound(game, 28);

@@ -83,7 +83,7 @@ void go_to_sleep(Game& game, Ent& unit, TileIndex from) {
 bool go_heal_core(Game& game, Ent& unit, TileIndex from) {
     const std::span<const Tile> tiles = game.map.t;
     std::optional<Path> path = nearest_path(tiles, from, false, [&](TileIndex t) {
-        return adjacent_core(tiles, t, Side::Player).has_value();
+        return adjacent_core(tiles, t, game.cur_owner).has_value();
     });
     if (!path) return false;
     unit.path = std::move(*path);

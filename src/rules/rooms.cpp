@@ -1,6 +1,8 @@
 // rooms: building rooms and bridges, and the Heal and Summon spells of the hand.
 #include "rules/rooms.h"
 
+#include "rules/spells.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -13,6 +15,7 @@
 #include "model/units.h"
 #include "rules/commands.h"
 #include "rules/economy.h"
+#include "rules/spells.h"
 
 namespace bm {
 namespace {
@@ -151,7 +154,8 @@ void build_bridge(Game& game, int32_t x0, int32_t y0, int32_t x1, int32_t y1, bo
 }
 
 void cast_heal(Game& game, float x, float y) {
-    float cost = 60.0f * (1.0f - 0.06f * static_cast<float>(game.talents.lv[2]));
+    if (!point_on_map(x, y)) return;
+    const float cost = warlock_cost(game, 60.0f);
     if (game.mana < cost) {
         post_message(game, "msg.no_mana_heal", {});
         queue_sound(game, 28);

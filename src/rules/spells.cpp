@@ -250,14 +250,18 @@ bool take_effect(Game& game, Spell spell, float x, float y) {
 
 }  // namespace
 
+float warlock_cost(const Game& game, float base) {
+    const int32_t rank = game.talents.lv[warlock];
+    return base * static_cast<float>(100 - 6 * rank) / 100.0f;
+}
+
 float spell_cost(const Game& game, Spell spell) {
-    const float rank = static_cast<float>(game.talents.lv[warlock]);
-    return base_mana[static_cast<size_t>(spell)] * (1.0f - 0.06f * rank);
+    return warlock_cost(game, base_mana[static_cast<size_t>(spell)]);
 }
 
 void cast_spell(Game& game, Spell spell, float x, float y) {
-    // A point that is not a number lies on no tile: nothing to cast at.
-    if (static_cast<size_t>(spell) >= base_mana.size() || !std::isfinite(x) || !std::isfinite(y)) return;
+    // A point off the map (or not a number) lies on no tile: nothing to cast at.
+    if (static_cast<size_t>(spell) >= base_mana.size() || !point_on_map(x, y)) return;
     const float cost = spell_cost(game, spell);
     if (cost > game.mana) {
         post_message(game, "msg.no_mana_cost", {std::to_string(sat_cast<int64_t>(cost))});

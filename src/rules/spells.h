@@ -8,6 +8,10 @@
 
 namespace bm {
 
+// A mana cost less 6 % per warlock rank of the acting master, reckoned in whole percent so that
+// round costs stay round (70 at rank 5 is exactly 49, not a hair above).
+float warlock_cost(const Game& game, float base);
+
 // Mana a cast of `spell` costs the acting master: the base cost less 6 % per warlock rank.
 float spell_cost(const Game& game, Spell spell);
 

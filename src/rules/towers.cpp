@@ -380,8 +380,8 @@ void refuse_site(Game& game) {
 std::string kind_arg(TowerKind kind) { return std::string("@") + tower_name_key(kind); }
 
 void upgrade(Game& game, Tower& tower, TowerKind kind) {
-    if (tower.hero || game.map.t[tower.tile].o != game.cur_owner) {
-        // Only the acting master's own towers can be raised, not a neighbour's or an ally's.
+    // Any tower of the masters' camp can be raised, whoever owns its tile; the heroes' cannot.
+    if (tower.hero) {
         refuse_site(game);
         return;
     }

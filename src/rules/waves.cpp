@@ -309,10 +309,8 @@ void spawn_group(Game& game, std::span<const ArmyMember> army, GroupRole role) {
         e.guard = role == GroupRole::Guard;
         if (e.guard) e.home = MapPoint{gx + 1.5f, gy + 1.5f};
     }
-    spawn_particles(game, 1, Point3{gx + 1.5f, gy + 1.5f, 0.3f}, 4, {80, 80, 90, 255}, 0.3f, 0.5f, 1.6f, 0.2f);
-    if (game.effects.size() < max_effects) {
-        push_effect(game, 3, {204, 238, 255, 255}, gx + 1.5f, gy + 1.5f, gx + 1.5f, gy + 1.5f, 0.6f);
-    }
+    // The effect's preset gives the puff of dust.
+    push_effect(game, 3, {204, 238, 255, 255}, gx + 1.5f, gy + 1.5f, gx + 1.5f, gy + 1.5f, 0.6f);
 }
 
 void wave_entry_candidates(Game& game) {

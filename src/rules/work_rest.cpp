@@ -116,7 +116,7 @@ void torment(Game& game, Ent& unit, float pace) {
 
 void heal_core(Game& game, Ent& unit, float pace) {
     const TileIndex here = tile_at(unit.x, unit.y);
-    if (!adjacent_core(game.map.t, here, Side::Player) || !(game.core_hp < 2000.0f)) {
+    if (!adjacent_core(game.map.t, here, game.cur_owner) || !(game.core_hp < 2000.0f)) {
         unit.job = job_none();
         return;
     }

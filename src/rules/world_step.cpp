@@ -74,7 +74,7 @@ void spring_snare(Game& game, size_t index) {
     e.bane = bane_snare;
     e.flash = 0.2f;
     const Rgba red{255, 64, 64, 255};
-    spawn_particles(game, 2, Point3{e.x, e.y, 0.4f}, 5, red, 1.5f, 1.5f, 0.5f, 0.035f);
+    // The effect's preset gives the burst of red sparks.
     push_effect(game, 2, red, e.x, e.y, e.x, e.y, 0.3f);
     queue_sound_at(game, 44, e.x, e.y);
     if (e.side == game.viewer_side) {

@@ -210,8 +210,11 @@ void recompute(Game& game, const Area& a) {
     mark_explored_around(a, seen, map.explored);
 
     for (const auto& r : game.reveals) {
+        // A reveal read from a damaged save may lie anywhere: one that reaches no tile is skipped,
+        // so the window around it never leaves the int32 range.
         const int32_t rx = to_i32(r.x);
         const int32_t ry = to_i32(r.y);
+        if (rx < -8 || ry < -8 || rx > a.w + 8 || ry > a.h + 8) continue;
         for (int32_t ty = ry - 8; ty <= ry + 8; ++ty) {
             for (int32_t tx = rx - 8; tx <= rx + 8; ++tx) {
                 if (!a.on_map(tx, ty)) continue;

@@ -345,7 +345,8 @@ std::optional<Path> path_to_wage_treasury(const Game& game, TileIndex start, boo
     return nearest_path(tiles, start, flying, [&](TileIndex t) {
         const Tile& tile = tiles[t];
         if (tile.k == TileKind::Treasury && tile.o == owner && tile.g > 0) return true;
-        return no_treasury && adjacent_core(tiles, t, Side::Player).has_value();
+        // A side without a Treasury is paid beside its own Core.
+        return no_treasury && adjacent_core(tiles, t, owner).has_value();
     });
 }
 

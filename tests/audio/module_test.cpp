@@ -76,7 +76,7 @@ TEST(XmReader, DecodesHeaderPatternsInstrumentsAndSamples) {
     ASSERT_EQ(m.patterns.size(), 2u);
     const Pattern& p = m.patterns[0];
     ASSERT_EQ(p.rows, 4u);
-    ASSERT_EQ(p.cells.size(), 8u);
+    ASSERT_EQ(p.cells.size(), 6u);  // the two empty cells at the end are not kept
     EXPECT_EQ(p.cells[0].note, 49);
     EXPECT_EQ(p.cells[0].instrument, 1);
     EXPECT_EQ(p.cells[0].volume, 0x30);
@@ -84,8 +84,7 @@ TEST(XmReader, DecodesHeaderPatternsInstrumentsAndSamples) {
     EXPECT_EQ(p.cells[5].instrument, 2);
     EXPECT_EQ(p.cells[5].effect, 0x0C);
     EXPECT_EQ(p.cells[5].param, 0x20);
-    EXPECT_EQ(p.cells[7].note, 0);
-    EXPECT_EQ(m.patterns[1].cells.size(), 4u);  // packed size 0: all empty
+    EXPECT_TRUE(m.patterns[1].cells.empty());  // packed size 0: all empty, nothing kept
 
     ASSERT_EQ(m.instruments.size(), 2u);
     const Instrument& ins = m.instruments[0];
@@ -146,15 +145,14 @@ TEST(XmReader, PatternRowsAndPackedData) {
     ASSERT_EQ(m.patterns.size(), 3u);
     EXPECT_EQ(m.patterns[0].rows, 1u);
     EXPECT_EQ(m.patterns[1].rows, 256u);
-    EXPECT_EQ(m.patterns[1].cells.size(), 512u);
+    EXPECT_TRUE(m.patterns[1].cells.empty());
+    // The rest stays empty, and trailing empty cells are not kept.
     const auto& cells = m.patterns[2].cells;
-    ASSERT_EQ(cells.size(), 4u);
+    ASSERT_EQ(cells.size(), 2u);
     EXPECT_EQ(cells[0].note, 10);
     EXPECT_EQ(cells[0].instrument, 3);
     EXPECT_EQ(cells[1].note, 20);  // a note byte whose other four bytes are missing
     EXPECT_EQ(cells[1].instrument, 0);
-    EXPECT_EQ(cells[2].note, 0);
-    EXPECT_EQ(cells[3].note, 0);
 }
 
 TEST(XmReader, PackedDataPastTheEndIsTruncatedPattern) {
@@ -241,7 +239,7 @@ TEST(XmReader, TruncatedAndCorruptedFilesNeverCrash) {
         Result<Module> r = decode_module(bad);
         if (r) {
             EXPECT_LE(r->channels, 32u);
-            for (const Pattern& p : r->patterns) EXPECT_EQ(p.cells.size(), p.rows * r->channels);
+            for (const Pattern& p : r->patterns) EXPECT_LE(p.cells.size(), p.rows * r->channels);
         }
     }
 }
@@ -277,6 +275,43 @@ TEST(XmReader, CraftedCountsStayBounded) {
     one[count_at + 1] = static_cast<char>(0xFF);
     const Module big = decode_ok(one);
     EXPECT_EQ(big.instruments[0].samples.size(), 256u);
+}
+
+size_t kept_cells(const Module& m) {
+    size_t n = 0;
+    for (const Pattern& p : m.patterns) n += p.cells.size();
+    return n;
+}
+
+TEST(XmReader, EmptyPatternsCostNothingWhateverTheirHeadersClaim) {
+    // A header length of 0 makes all 256 patterns read the one header after it, each claiming
+    // 256 rows of 32 channels: 345 bytes that once decoded to 10.5 MB.
+    XmSetup setup;
+    setup.channels = 32;
+    setup.pattern_count = 256;
+    std::string bytes = build_xm(setup);
+    test::put_u32(bytes, 0);
+    test::put_u8(bytes, 0);
+    test::put_u16(bytes, 256);
+    test::put_u16(bytes, 0);
+    const Module m = decode_ok(bytes);
+    ASSERT_EQ(m.patterns.size(), 256u);
+    EXPECT_EQ(m.patterns[255].rows, 256u);
+    EXPECT_LE(kept_cells(m), bytes.size());
+}
+
+TEST(ModReader, PatternsPastTheEndOfTheFileCostNothing) {
+    // 1,084 bytes naming pattern 255 with 32 channels: 256 patterns, none of them in the file.
+    ModSetup setup;
+    setup.tag = "32CH";
+    setup.channels = 32;
+    setup.song_length = 128;
+    setup.orders.fill(255);
+    const std::string bytes = build_mod(setup);
+    ASSERT_EQ(bytes.size(), 1084u);
+    const Module m = decode_ok(bytes);
+    ASSERT_EQ(m.patterns.size(), 256u);
+    EXPECT_EQ(kept_cells(m), 0u);
 }
 
 TEST(ModReader, ChannelCountFromTag) {

@@ -8,6 +8,8 @@
 #include "audio/engine.h"
 #include "audio/mixer.h"
 #include "audio/music_table.h"
+#include "audio/player.h"
+#include "audio/track.h"
 
 namespace bm {
 namespace {
@@ -58,6 +60,25 @@ TEST_P(BuiltInModule, DecodesWithTheBuiltInShape) {
         off_centre = off_centre || ins.samples[0].pan != 128;
     }
     EXPECT_TRUE(off_centre) << "every instrument in the middle";
+}
+
+// The reader leaves out trailing empty cells; a module with every cell kept plays the same samples.
+TEST_P(BuiltInModule, PlaysAsWithEveryCellKept) {
+    const MusicEntry& entry = music_table()[GetParam()];
+    SCOPED_TRACE(std::string(entry.key));
+    Result<Module> decoded = decode_module(entry.data);
+    ASSERT_TRUE(decoded.ok());
+    Module full = *decoded;
+    for (Pattern& p : full.patterns) p.cells.resize(static_cast<size_t>(p.rows) * full.channels);
+    std::vector<float> rendered[2];
+    const std::shared_ptr<const Module> modules[2] = {std::make_shared<const Module>(std::move(*decoded)),
+                                                      std::make_shared<const Module>(std::move(full))};
+    for (int k = 0; k < 2; ++k) {
+        Track track = make_track(modules[k], 4000.0f);
+        rendered[k].assign(2 * 4000 * 6, 0.0f);
+        render_track(track, 1.0f, rendered[k].data(), 4000 * 6);
+    }
+    EXPECT_TRUE(rendered[0] == rendered[1]);
 }
 
 // Two loops at a low rate keep the test quick; the sequencing is the same at any rate.

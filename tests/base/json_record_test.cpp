@@ -138,7 +138,6 @@ TEST(JsonRecord, FieldFaults) {
 
 TEST(JsonRecord, TypedFaults) {
     const Case cases[] = {
-        {R"({"f32":null})", "invalid type: null, expected f32 at line 1 column 11"},
         {R"({"u32":5.0})", "invalid type: floating point `5.0`, expected u32 at line 1 column 10"},
         {R"({"u32":1.5})", "invalid type: floating point `1.5`, expected u32 at line 1 column 10"},
         {R"({"i32":1e3})", "invalid type: floating point `1000.0`, expected i32 at line 1 column 10"},
@@ -290,6 +289,24 @@ TEST(JsonRecord, FloatsTakeAnyNumber) {
     ASSERT_TRUE(z);
     EXPECT_TRUE(std::signbit(z->f32));
     EXPECT_TRUE(std::signbit(z->f64));
+}
+
+TEST(JsonRecord, FloatsBeyondTheF32RangeReadAsInfinityAndWhatIsWrittenReadsBack) {
+    // Every float field takes null, whatever its options say, since infinities are written so.
+    for (const char* field : {"f32", "timer", "speed"}) {
+        for (const char* number : {"1e39", "1e400", "-1e400"}) {
+            SCOPED_TRACE(testing::Message() << field << " " << number);
+            auto r = json_from_text<Probe>(std::string("{\"") + field + "\":" + number + "}");
+            ASSERT_TRUE(r) << r.error();
+            const std::string text = json_to_text(*r);
+            auto back = json_from_text<Probe>(text);
+            ASSERT_TRUE(back) << back.error();
+        }
+    }
+    auto plain = json_from_text<Probe>(R"({"f32":null,"f64":null})");
+    ASSERT_TRUE(plain) << plain.error();
+    EXPECT_EQ(plain->f32, Probe{}.f32);
+    EXPECT_EQ(plain->f64, Probe{}.f64);
 }
 
 TEST(JsonRecord, WrittenDocumentListsFieldsInDeclarationOrder) {

@@ -114,7 +114,12 @@ TEST(Lang, ArgumentsFillPlaceholdersInIndexOrder) {
     const Case cases[] = {
         {"{1} and {0}", {"x", "y"}, "y and x"},
         {"{0}, {0}!", {"hey"}, "hey, hey!"},
-        {"{0}", {"{1}", "x"}, "x"},  // an earlier value is searched for later placeholders
+        // Arguments (a player's name, a campaign's title) are inserted as they stand.
+        {"{0}", {"{1}", "x"}, "{1}"},
+        {"{0}{1}", {"{1}{1}", "{0}"}, "{1}{1}{0}"},
+        {"{{0}}", {"x"}, "{x}"},
+        {"a { {0", {"x"}, "a { {0"},
+        {"{01} {1}", {"x", "y"}, "{01} y"},
         {"just {0}", {"a", "b", "c"}, "just a"},
         {"{0} of {1}", {"one"}, "one of {1}"},
         {"{name} stays", {"x"}, "{name} stays"},

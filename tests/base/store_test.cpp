@@ -2,10 +2,13 @@
 #include "base/store.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
+#include <iterator>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -113,29 +116,65 @@ TEST_F(StoreTest, AtomicWriteReplacesTheTargetAndLeavesNoTemporaryFile) {
     ASSERT_TRUE(write_atomic(target, "first").ok());
     ASSERT_TRUE(write_atomic(target, "second").ok());
     EXPECT_EQ(read_file(target), "second");
-    EXPECT_FALSE(fs::exists(root_ / "deep/er/bm.tmp"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(root_ / "deep/er"), fs::directory_iterator()), 1);
 }
 
-TEST_F(StoreTest, TemporaryFileReplacesTheExtension) {
-    // Leave the temporary file behind by making the rename fail: the target is a folder.
+TEST_F(StoreTest, TheTemporaryFileIsNeverAKeysOrASavesName) {
     struct Case {
         std::string target;
         std::string temp;
     };
-    const Case cases[] = {{"bm.settings", "bm.tmp"}, {"noext", "noext.tmp"}, {".hidden", ".hidden.tmp"},
-                          {"a.b.c", "a.b.tmp"}};
+    const Case cases[] = {{"bm.settings", "bm.settings~tmp"}, {"noext", "noext~tmp"}, {"x.tmp", "x.tmp~tmp"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.target);
-        fs::create_directories(root_ / c.target / "inside");
-        EXPECT_FALSE(write_atomic(root_ / c.target, "x").ok());
-        EXPECT_TRUE(fs::exists(root_ / c.temp));
+        EXPECT_EQ(temporary_path_for(root_ / c.target), root_ / c.temp);
+        EXPECT_NE(file_name_for_key(c.temp), c.temp);
     }
+}
+
+TEST_F(StoreTest, AFailedWriteLeavesATargetEndingInTmpAsItWas) {
+    // A file size limit stands in for a full disk: the write fails part way.
+    write_file(root_ / "x.tmp", "old");
+    struct rlimit saved {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    void (*old_handler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 4;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool written = write_atomic(root_ / "x.tmp", "far too long for the limit").ok();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, old_handler);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(read_file(root_ / "x.tmp"), "old");
+}
+
+TEST_F(StoreTest, ExportingDoesNotTouchAnotherSavedFile) {
+    write_file(root_ / "saves/report.tmp", "the user's own");
+    save_write("report.json", "{}");
+    EXPECT_EQ(read_file(root_ / "saves/report.tmp"), "the user's own");
+    EXPECT_EQ(read_file(root_ / "saves/report.json"), "{}");
+}
+
+TEST_F(StoreTest, AHardLinkAtTheTemporaryNameIsReplacedNotWrittenThrough) {
+    const fs::path victim = root_ / "victim.txt";
+    write_file(victim, "keep me");
+    chmod(victim.c_str(), 0644);
+    fs::create_directories(root_ / "store");
+    fs::create_hard_link(victim, temporary_path_for(root_ / "store/bm.session"));
+    KeyValueStore store;
+    store_set(store, "bm.session", "token");
+    EXPECT_EQ(read_file(victim), "keep me");
+    struct stat st {};
+    ASSERT_EQ(stat(victim.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
+    EXPECT_EQ(read_file(root_ / "store/bm.session"), "token");
 }
 
 TEST_F(StoreTest, StoreFilesAreReadableByTheUserOnly) {
     // A leftover temporary file with wide permissions must not pass them on.
-    write_file(root_ / "store/bm.tmp", "old");
-    chmod((root_ / "store/bm.tmp").c_str(), 0666);
+    const fs::path temp = temporary_path_for(root_ / "store/bm.session");
+    write_file(temp, "old");
+    chmod(temp.c_str(), 0666);
     KeyValueStore store;
     store_set(store, "bm.session", "{\"token\":\"secret\"}");
     struct stat st {};
@@ -143,14 +182,34 @@ TEST_F(StoreTest, StoreFilesAreReadableByTheUserOnly) {
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
-TEST_F(StoreTest, APlantedLinkAtTheTemporaryPathIsNotFollowed) {
+TEST_F(StoreTest, APlantedLinkAtTheTemporaryPathIsNotFollowedNorInTheWay) {
     fs::path victim = root_ / "victim.txt";
     write_file(victim, "keep me");
     fs::create_directories(root_ / "store");
-    fs::create_symlink(victim, root_ / "store/bm.tmp");
-    EXPECT_FALSE(write_atomic(root_ / "store/bm.session", "token").ok());
+    fs::create_symlink(victim, temporary_path_for(root_ / "store/bm.session"));
+    EXPECT_TRUE(write_atomic(root_ / "store/bm.session", "token").ok());
     EXPECT_EQ(read_file(victim), "keep me");
-    EXPECT_FALSE(fs::exists(root_ / "store/bm.session"));
+    EXPECT_EQ(read_file(root_ / "store/bm.session"), "token");
+    EXPECT_TRUE(write_atomic(root_ / "store/bm.session", "again").ok());
+    EXPECT_EQ(read_file(root_ / "store/bm.session"), "again");
+}
+
+TEST_F(StoreTest, OnlyRegularFilesAreRead) {
+    fs::create_directories(root_ / "store");
+    // A FIFO would wait for a writer for ever, a device never ends or reads as empty text.
+    ASSERT_EQ(mkfifo((root_ / "store/bm.fifo").c_str(), 0600), 0);
+    fs::create_symlink("/dev/null", root_ / "store/bm.null");
+    fs::create_symlink("/dev/zero", root_ / "store/bm.zero");
+    fs::create_directories(root_ / "store/bm.folder");
+    write_file(root_ / "plain.txt", "text");
+    fs::create_symlink(root_ / "plain.txt", root_ / "store/bm.linked");
+    KeyValueStore store;
+    for (const char* key : {"bm.null", "bm.folder", "bm.fifo", "bm.zero"}) {
+        SCOPED_TRACE(key);
+        ASSERT_EQ(store_get(store, key), std::nullopt);
+        ASSERT_EQ(read_whole_file(root_ / "store" / key), std::nullopt);
+    }
+    EXPECT_EQ(store_get(store, "bm.linked"), std::optional<std::string>("text"));
 }
 
 TEST_F(StoreTest, AnEmptyValueIsStoredAndReadBackAsEmptyText) {

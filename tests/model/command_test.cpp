@@ -32,6 +32,8 @@ TEST(CommandAct, PayloadsReadBack) {
     EXPECT_EQ(gold.arg, 3);
     EXPECT_EQ(act_amount(gold), 250u);
     EXPECT_EQ(command_tag_name(CommandTag::CancelOrders), "CancelOrders");
+    EXPECT_EQ(command_tag_name(static_cast<CommandTag>(24)), "?");
+    EXPECT_EQ(command_tag_name(static_cast<CommandTag>(255)), "?");
     EXPECT_EQ(static_cast<int>(CommandTag::Talent), 23);
 }
 

@@ -178,6 +178,26 @@ TEST(CastLightning, CostHitsAndImmunities) {
     EXPECT_EQ(d.game.stats.c[static_cast<size_t>(StatKind::Spells)], 1.0f);
 }
 
+TEST(CastLightning, AMasterHoldingExactlyTheCostCasts) {
+    Drawn d({"..."});
+    d.game.mana = 35.0f;
+    d.game.talents.lv[2] = 5;
+    cast_lightning(d.game, 1.5f, 0.5f);
+    EXPECT_FALSE(logged(d.game, "msg.no_mana_bolt"));
+    EXPECT_EQ(d.game.mana, 0.0f);
+}
+
+TEST(CastLightning, APointOffTheMapStrikesNothing) {
+    for (MapPoint p : {MapPoint{-0.5f, 0.5f}, MapPoint{3.0f, 0.5f}, MapPoint{0.5f, 1.0f}, MapPoint{3e38f, -3e38f}}) {
+        SCOPED_TRACE(testing::Message() << p.x << ", " << p.y);
+        Drawn d({"..."});
+        d.game.mana = 100.0f;
+        const Game before = d.game;
+        cast_lightning(d.game, p.x, p.y);
+        EXPECT_TRUE(d.game == before);
+    }
+}
+
 TEST(CastLightning, KillsInUnitOrderAndRefusesWithoutMana) {
     Drawn d({"..."});
     d.game.mana = 50.0f;

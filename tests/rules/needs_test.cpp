@@ -207,6 +207,19 @@ TEST(CreatureNeeds, APriestessHealsTheCoreOnlyWhenItIsHurtAndNoFoeIsNear) {
     }
 }
 
+TEST(CreatureNeeds, ARivalsPriestessHealsItsOwnCore) {
+    Dungeon d;
+    d.room(12, 12, 14, 14, TileKind::Core);
+    d.room(1, 1, 3, 3, TileKind::Core, Side::Rival1);
+    d.game.cur_side = 2;
+    d.game.cur_owner = Side::Rival1;
+    d.game.core_hp = 1700;
+    Ent p = d.creature(UnitKind::Priestess, 10, 10, 2);
+    choose(d, p, rng_drawing({{0.9f, 1.0f}}));
+    ASSERT_EQ(p.job.kind, JobKind::HealCore);
+    EXPECT_TRUE(adjacent_core(d.game.map.t, p.path.back(), Side::Rival1).has_value());
+}
+
 TEST(CreatureNeeds, TempleDrawFavoursThePriestess) {
     struct Case {
         UnitKind kind;

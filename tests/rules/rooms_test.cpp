@@ -187,13 +187,24 @@ TEST(CastHeal, ShortOfManaChangesNothing) {
         float mana;
         bool cast;
     };
-    for (Case c : {Case{0, 59.9f, false}, Case{0, 60, true}, Case{5, 42.1f, true}, Case{5, 41.9f, false}}) {
+    for (Case c : {Case{0, 59.9f, false}, Case{0, 60, true}, Case{5, 42, true}, Case{5, 41.9f, false}}) {
         Match m(4, 4);
         m.game.talents.lv[2] = c.warlock;
         m.game.mana = c.mana;
         cast_heal(m.game, 1, 1);
         EXPECT_EQ(m.game.mana < c.mana, c.cast) << int(c.warlock) << " " << c.mana;
         EXPECT_EQ(m.logged("msg.no_mana_heal"), !c.cast);
+    }
+}
+
+TEST(CastHeal, APointOffTheMapCastsNothing) {
+    for (MapPoint p : {MapPoint{-0.5f, 1.0f}, MapPoint{1.0f, 4.0f}, MapPoint{1.0f, -2.66e36f}}) {
+        SCOPED_TRACE(testing::Message() << p.x << ", " << p.y);
+        Match m(4, 4);
+        m.game.mana = 100;
+        const Game before = m.game;
+        cast_heal(m.game, p.x, p.y);
+        EXPECT_TRUE(m.game == before);
     }
 }
 

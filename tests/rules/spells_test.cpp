@@ -44,6 +44,31 @@ TEST(SpellCost, BaseManaLessSixPercentPerWarlockRank) {
     }
 }
 
+TEST(SpellCost, RoundCostsAreExactAtEveryRank) {
+    struct Case {
+        Spell spell;
+        uint8_t rank;
+        float cost;
+    };
+    const Case cases[] = {{Spell::GoldRain, 5, 70.0f}, {Spell::CaveIn, 5, 49.0f}, {Spell::Quake, 5, 63.0f},
+                          {Spell::Eye, 1, 37.6f},      {Spell::Freeze, 3, 65.6f}, {Spell::Haste, 0, 30.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << spell_name(c.spell) << " rank " << int{c.rank});
+        Match m(4, 4);
+        m.game.talents.lv[2] = c.rank;
+        EXPECT_EQ(spell_cost(m.game, c.spell), c.cost);
+    }
+}
+
+TEST(CastSpell, AMasterHoldingExactlyTheCostShownCasts) {
+    SpellMatch m;
+    m.game.talents.lv[2] = 5;
+    m.game.mana = 70.0f;
+    cast_spell(m.game, Spell::GoldRain, 4.5f, 4.5f);
+    EXPECT_FALSE(m.logged("msg.no_mana_cost"));
+    EXPECT_EQ(m.game.mana, 0.0f);
+}
+
 TEST(CastSpell, ShortOfManaOnlyTellsTheWholeCost) {
     SpellMatch m;
     m.game.talents.lv[2] = 5;
@@ -87,6 +112,20 @@ TEST(CastSpell, APointThatIsNotANumberCastsNothing) {
     cast_spell(m.game, Spell::Eye, std::numeric_limits<float>::quiet_NaN(), 1.0f);
     cast_spell(m.game, Spell::Quake, 1.0f, std::numeric_limits<float>::infinity());
     EXPECT_TRUE(m.game == before);
+}
+
+TEST(CastSpell, APointOffTheMapCastsNothing) {
+    // An Eye stored at such a point once reached the fog pass, which overflowed on it.
+    const MapPoint points[] = {{4.5f, -2.66e36f}, {-0.5f, 4.5f}, {9.0f, 4.5f}, {4.5f, 9.0f}, {3e38f, 3e38f}};
+    for (const MapPoint& p : points) {
+        for (Spell spell : {Spell::Eye, Spell::Quake, Spell::Freeze, Spell::GoldRain}) {
+            SCOPED_TRACE(testing::Message() << spell_name(spell) << " at " << p.x << ", " << p.y);
+            SpellMatch m;
+            const Game before = m.game;
+            cast_spell(m.game, spell, p.x, p.y);
+            EXPECT_TRUE(m.game == before);
+        }
+    }
 }
 
 TEST(CastSpell, EyeRevealsForTwentySeconds) {

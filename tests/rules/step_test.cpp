@@ -102,6 +102,20 @@ TEST(DebugMarkers, MarkedAtQueueingAndExtendedAtApplication) {
     EXPECT_EQ(m.game.debug_markers.size(), 1u);
 }
 
+TEST(DebugMarkers, ATagOutsideTheTableLeavesNoMarker) {
+    Match m(8, 8);
+    m.game.show_markers = true;
+    for (uint8_t tag : {24, 200, 255}) {
+        CommandAct act = act_with_tile(CommandTag::Dig, TilePoint{2, 2});
+        act.tag = static_cast<CommandTag>(tag);
+        queue_command(m.game, act);
+        mark_command(m.game, act, 0);
+    }
+    EXPECT_TRUE(m.game.debug_markers.empty());
+    step_simulation(m.game, m.game.commands, 0);
+    EXPECT_TRUE(m.game.debug_markers.empty());
+}
+
 TEST(DebugMarkers, TheEightyFirstPushesTheOldestOut) {
     Match m(100, 4);
     m.game.show_markers = true;

@@ -123,15 +123,15 @@ TEST(PlaceTower, AnotherKindOrAHeroesTowerStandsThere) {
     EXPECT_TRUE(d.game.log.empty());
 }
 
-TEST(PlaceTower, OnlyTheActingMastersOwnTowersAreUpgraded) {
+TEST(PlaceTower, AnUpgradeDoesNotLookAtTheTilesOwner) {
     Drawn d({"PQ"});
     d.game.gold = 1000.0f;
     d.tile(1, 0).k = TileKind::Tower;
     d.game.towers.push_back(Tower{.id = 5, .kind = TowerKind::Arrow, .tile = at(1, 0), .level = 1, .hp = 300.0f});
     place_tower(d.game, TowerKind::Arrow, 1, 0);
-    EXPECT_EQ(d.game.towers[0].level, 1u);
-    EXPECT_EQ(d.game.gold, 1000.0f);
-    EXPECT_TRUE(logged(d.game, "hint.tower_where"));
+    EXPECT_EQ(d.game.towers[0].level, 2u);
+    EXPECT_EQ(d.game.gold, 1000.0f - tower_upgrade_price(TowerKind::Arrow, 2));
+    EXPECT_FALSE(logged(d.game, "hint.tower_where"));
 }
 
 TEST(PlaceTower, AnUnknownKindIsRefused) {

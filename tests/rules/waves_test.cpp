@@ -277,6 +277,17 @@ TEST(WaveLaunch, SplitsOnlyFromSixUnitsOverTwoEntries) {
     }
 }
 
+TEST(SpawnGroup, OnePuffOfDustThroughTheEffectsPreset) {
+    Match m(20, 20);
+    m.game.map.gate = {8, 8};
+    spawn_group(m.game, {}, GroupRole::March);
+    ASSERT_EQ(m.game.effects.size(), 1u);
+    const auto dust = std::count_if(m.game.particles.begin(), m.game.particles.end(), [](const Particle& p) {
+        return p.kind == 1 && p.colour == Rgba{80, 80, 90, 255};
+    });
+    EXPECT_EQ(dust, 4);
+}
+
 TEST(WaveLaunch, HistoryKeepsTheLastFourEntries) {
     WaveMap m;
     m.game.entry_history = {{1, 1}, {2, 2}, {3, 3}, {4, 4}};

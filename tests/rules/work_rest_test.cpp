@@ -134,6 +134,20 @@ TEST(Rest, HealsTwiceAsFastInABedAsBesideTheCoreAndStopsAtThreeQuarters) {
     }
 }
 
+TEST(JobArrival, APriestessBesideHerOwnSidesCoreHealsIt) {
+    Dungeon d;
+    d.room(12, 12, 14, 14, TileKind::Core);
+    d.room(1, 1, 3, 3, TileKind::Core, Side::Rival1);
+    d.game.cur_side = 2;
+    d.game.cur_owner = Side::Rival1;
+    d.game.core_hp = 1000.0f;
+    Ent p = d.creature(UnitKind::Priestess, 4, 2, 2);
+    p.job = job_of(JobKind::HealCore);
+    job_arrival_step(d.game, p, 0.5f);
+    EXPECT_EQ(p.job.kind, JobKind::HealCore);
+    EXPECT_FLOAT_EQ(d.game.core_hp, 1004.0f);
+}
+
 TEST(JobArrival, AMealTakesTwoSecondsAndNeedsAWholeUnitOfFood) {
     for (const float food : {0.9f, 1.5f}) {
         SCOPED_TRACE(food);

@@ -119,6 +119,11 @@ TEST(WorldStep, ASnareCatchesTheFirstWalkingCreatureOnIt) {
                                      [](const LogMessage& l) { return l.key == "msg.snare_caught"; });
     ASSERT_NE(caught, m.game.log.end());
     EXPECT_EQ(caught->args, std::vector<std::string>{"@unit.ogre"});
+    // One burst of red sparks, through the effect's preset, not a second one beside it.
+    const auto sparks = std::count_if(m.game.particles.begin(), m.game.particles.end(), [](const Particle& p) {
+        return p.kind == 2 && p.colour == Rgba{255, 64, 64, 255};
+    });
+    EXPECT_EQ(sparks, 5);
 }
 
 TEST(WorldStep, AGraveRollsOnceAfterSeventyFiveSecondsAndIsGoneAtTwoHundredForty) {

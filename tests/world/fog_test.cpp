@@ -136,6 +136,20 @@ TEST(Fog, RevealsAreSeenButNotExplored) {
     EXPECT_FALSE(explored(g, 30, 30));
 }
 
+TEST(Fog, RevealsFarOffTheMapShowNothing) {
+    // A damaged save may hold any point; the window around it must not overflow.
+    Game g = open_map();
+    reset_fog(g);
+    const std::vector<bool> plain = g.map.visible;
+    for (float far : {-2.66e36f, 3e38f, 2147483520.0f, -2147483648.0f, 72.0f, -9.5f}) {
+        SCOPED_TRACE(far);
+        Game h = open_map();
+        h.reveals = {Reveal{far, 30.0f, 20.0f}, Reveal{30.0f, far, 20.0f}, Reveal{far, far, 20.0f}};
+        reset_fog(h);
+        EXPECT_EQ(h.map.visible, plain);
+    }
+}
+
 TEST(Fog, TimerThrottlesAndEmptyExploredMeansNoFog) {
     Game g = open_map();
     update_fog(g, 1.0f);

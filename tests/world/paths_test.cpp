@@ -236,6 +236,14 @@ TEST_F(Paths, WageTreasuryFallsBackToTheCoreOnlyWithoutTreasuryTiles) {
     EXPECT_EQ(path_to_wage_treasury(game, at(1, 0), false), pts({{2, 0}}));
 }
 
+TEST_F(Paths, AMasterWithoutATreasuryIsPaidBesideItsOwnCore) {
+    Game game;
+    game.map.t = grid({"c.....C"});
+    game.cur_owner = Side::Rival1;
+    game.counts[0] = 0;
+    EXPECT_EQ(path_to_wage_treasury(game, at(4, 0), false), pts({{3, 0}, {2, 0}, {1, 0}}));
+}
+
 TEST_F(Paths, CaptiveHeroWithinOneTileAndNotCarried) {
     auto tiles = grid({"......"});
     Ent hero;

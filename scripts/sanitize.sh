@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Builds the tests with clang under the address and undefined-behaviour sanitizers and runs them
+# (the window smoke test too, under a virtual X server, when the game's libraries are present).
+# Leaks at exit inside the display libraries are suppressed by scripts/lsan-suppressions.txt.
+#
+#   scripts/sanitize.sh [gtest filter]
+#
+# Installs clang and libclang-rt-14-dev when missing; builds into build/sanitize/. BM_JOBS sets the
+# build's parallelism (4).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh --fuzz
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
+build=build/sanitize
+flags="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBM_BUILD_BENCH=OFF \
+  -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_C_FLAGS="$flags" \
+  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
+targets=(bm_tests)
+grep -q 'build bm_smoke:' "$build/build.ninja" && targets+=(bm_smoke)
+# The asset embedder runs during the build; its leaks at exit do not matter.
+ASAN_OPTIONS=detect_leaks=0 nice cmake --build "$build" -j"${BM_JOBS:-4}" --target "${targets[@]}"
+
+export ASAN_OPTIONS="${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan-suppressions.txt:print_suppressions=0"
+"$build/bm_tests" --gtest_brief=1 ${1:+--gtest_filter="$1"}
+if [ -x "$build/bm_smoke" ] && [ -z "${1:-}" ]; then
+  # The GL driver is unloaded at exit before the leak check, which then cannot name its frames;
+  # loading the software driver up front keeps it (and what it holds) to the end.
+  dri=/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so
+  status=0
+  if [ -f "$dri" ]; then
+    LD_PRELOAD="$dri" tests/platform/run_smoke.sh "$build/bm_smoke" || status=$?
+  else
+    tests/platform/run_smoke.sh "$build/bm_smoke" || status=$?
+  fi
+  [ "$status" -eq 0 ] || [ "$status" -eq 77 ] || exit "$status"
+fi
+echo "sanitize: all passed"
