@@ -97,7 +97,7 @@ void BM_AutosaveFrame(benchmark::State& state) {
     for (auto _ : state) {
         app.autosave_timer = bm::autosave_short_period;
         app.autosave_long_timer = bm::autosave_long_period;
-        bm::autosave_step(app, store);
+        bm::autosave_step(app, store, bm::MatchCovered::No);
     }
     std::error_code ec;
     std::filesystem::remove_all(root, ec);
