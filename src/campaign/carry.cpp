@@ -2,18 +2,37 @@
 #include "campaign/carry.h"
 
 #include "save/record_json.h"
+#include "script/zones.h"
 
 namespace bm {
 
 namespace {
 
-// [kind, level, xp]; an xp written as null reads as 0.
+// A float of a record the game wrote: null (written for a value that was not finite) keeps the
+// default; a number beyond the f32 range is refused, as it could not be written back.
+bool read_stored_f32(JsonReader& r, float& out) {
+    if (json_peek(r) == 'n') return json_read_null(r);
+    return read_finite_f32(r, out);
+}
+
+// [kind, level, xp]
 bool read_creature(JsonReader& r, CarriedCreature& out) {
     return json_detail::read_fixed(r, 3, "a tuple of size 3", [&](size_t i) {
         if (i == 0) return read_json(r, std::get<0>(out));
         if (i == 1) return read_json(r, std::get<1>(out));
-        return read_f32_null_keeps(r, std::get<2>(out));
+        return read_stored_f32(r, std::get<2>(out));
     });
+}
+
+constexpr JsonField<Talents> talents_fields[] = {
+    json_field<&Talents::xp, read_stored_f32>("xp"),
+    json_field<&Talents::lv>("lv"),
+};
+constexpr JsonRecord<Talents> talents_record{"Talents", talents_fields};
+
+bool read_talents(JsonReader& r, Talents& out) {
+    out = Talents{};
+    return read_record(r, out, talents_record);
 }
 
 bool read_creatures(JsonReader& r, std::vector<CarriedCreature>& out) {
@@ -22,10 +41,10 @@ bool read_creatures(JsonReader& r, std::vector<CarriedCreature>& out) {
 
 constexpr JsonField<Carry> carry_fields[] = {
     json_field<&Carry::creatures, read_creatures>("creatures"),
-    json_field<&Carry::gold>("gold", json_null_default),
+    json_field<&Carry::gold, read_stored_f32>("gold"),
     json_field<&Carry::rune_free>("rune_free", json_defaulted),
     json_field<&Carry::rune_final>("rune_final", json_defaulted),
-    json_field<&Carry::talents>("talents", json_defaulted),
+    json_field<&Carry::talents, read_talents>("talents", json_defaulted),
 };
 constexpr JsonRecord<Carry> carry_record{"Carry", carry_fields};
 

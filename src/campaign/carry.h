@@ -29,7 +29,8 @@ using SideCarry = std::pair<uint8_t, Carry>;
 
 // Object form, keys in declaration order, compact. Reading takes the object or the array of the
 // five values; `creatures` and `gold` are required. A float written as null (not finite) reads
-// back as its default, so a record the game wrote always reads.
+// back as its default, so a record the game wrote always reads; a number beyond the f32 range is
+// refused.
 bool read_carry(JsonReader& r, Carry& out);
 void write_carry(JsonWriter& w, const Carry& c);
 bool read_json(JsonReader& r, Carry& out);
