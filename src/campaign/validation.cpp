@@ -28,10 +28,17 @@ const std::string* trigger_zone(const TriggerKind& kind) {
         kind.t);
 }
 
-bool has_key(const std::vector<MissionDoc>& missions, std::string_view key) {
-    return std::any_of(missions.begin(), missions.end(),
-                       [&](const MissionDoc& m) { return m.key == key; });
+// Every mission's key as it stands, for the lookups of `next` (a set, so that a file of many
+// missions is checked in reasonable time).
+using KeySet = std::set<std::string_view, std::less<>>;
+
+KeySet all_keys(const std::vector<MissionDoc>& missions) {
+    KeySet keys;
+    for (const MissionDoc& m : missions) keys.insert(m.key);
+    return keys;
 }
+
+bool has_key(const KeySet& keys, std::string_view key) { return keys.count(key) > 0; }
 
 bool is_blank(std::string_view text) { return trim_unicode_space(text).empty(); }
 
@@ -138,6 +145,7 @@ std::vector<std::pair<std::string, uint64_t>> mission_script_problems(const Miss
 std::vector<std::string> validate_campaign(const std::vector<MissionDoc>& missions) {
     if (missions.empty()) return {"campaign has no missions"};
     std::vector<std::string> out;
+    const KeySet existing = all_keys(missions);
     std::set<std::string, std::less<>> keys;
     for (const MissionDoc& m : missions) {
         const std::string& key = m.key;
@@ -159,7 +167,7 @@ std::vector<std::string> validate_campaign(const std::vector<MissionDoc>& missio
             if (!is_valid_mission_key(*m.next)) {
                 out.push_back(head + " has an invalid next mission: " + quote_text(*m.next));
             }
-            if (!has_key(missions, *m.next)) {
+            if (!has_key(existing, *m.next)) {
                 out.push_back(head + " has an unknown next mission: " + *m.next);
             }
         }
@@ -188,13 +196,13 @@ std::vector<std::string> validate_campaign(const std::vector<MissionDoc>& missio
             if (!is_valid_mission_key(b.next)) {
                 out.push_back(head + " branch " + b.id + " has an invalid next mission: " +
                               quote_text(b.next));
-            } else if (!has_key(missions, b.next)) {
+            } else if (!has_key(existing, b.next)) {
                 out.push_back(head + " branch " + b.id + " points to an unknown mission: " + b.next);
             }
         }
     }
     for (const MissionDoc& m : missions) {
-        if (m.next && !has_key(missions, *m.next)) {
+        if (m.next && !has_key(existing, *m.next)) {
             out.push_back("mission " + m.key + " next mission does not exist: " + *m.next);
         }
     }
