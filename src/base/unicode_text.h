@@ -1,0 +1,23 @@
+// unicode_text: Unicode white space and the characters a reader cannot see, for trimming and
+// for showing user text unambiguously.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace bm {
+
+// Unicode White_Space.
+bool is_unicode_space(uint32_t c);
+
+// Characters of the categories Cc, Cf, Cs, Co, Cn, Zl and Zp, and every space but U+0020.
+bool is_hidden_code_point(uint32_t c);
+
+// The text without Unicode white space at either end; a bad UTF-8 sequence is not white space.
+std::string_view trim_unicode_space(std::string_view text);
+
+// The text with each bad UTF-8 sequence replaced by U+FFFD.
+std::string utf8_lossy(std::string_view bytes);
+
+}  // namespace bm

@@ -1,0 +1,114 @@
+// campaign_doc: a campaign file: its document, reading, pretty writing, file name, new missions
+// and deep copies.
+#include "campaign/campaign_doc.h"
+
+#include "base/lang.h"
+#include "base/unicode_text.h"
+#include "campaign/validation.h"
+
+#include <cassert>
+#include <cstdio>
+
+namespace bm {
+
+namespace {
+
+constexpr JsonField<CampaignDoc> campaign_fields[] = {
+    json_field<&CampaignDoc::format>("format", json_defaulted),
+    json_field<&CampaignDoc::version>("version", json_defaulted),
+    json_field<&CampaignDoc::name>("name", json_defaulted),
+    json_field<&CampaignDoc::author>("author", json_defaulted),
+    json_field<&CampaignDoc::missions, read_missions>("missions", json_defaulted),
+    json_field<&CampaignDoc::language>("language", json_defaulted),
+};
+constexpr JsonRecord<CampaignDoc> campaign_record{"CampaignDoc", campaign_fields};
+
+std::string mission_key(uint64_t k) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "m%02llu", static_cast<unsigned long long>(k));
+    return buf;
+}
+
+}  // namespace
+
+Result<CampaignDoc> parse_campaign(std::string_view text) {
+    auto doc = json_read_document<CampaignDoc>(
+        text, [](JsonReader& r, CampaignDoc& d) { return read_record(r, d, campaign_record); });
+    if (!doc) return Error{"invalid campaign file: " + doc.error()};
+    return doc;
+}
+
+std::string campaign_to_json(const CampaignDoc& doc) {
+    JsonWriter w = json_writer(JsonLayout::Pretty);
+    write_record(w, doc, campaign_record);
+    // Our writer has no failure of its own; an empty text would mean a broken writer.
+    assert(!w.out.empty());
+    if (w.out.empty()) return "{}";
+    return std::move(w.out);
+}
+
+std::string campaign_file_name(std::string_view name) {
+    std::string slug;
+    for (char c : name) {
+        bool keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                    c == '-' || c == '_';
+        if (keep) slug.push_back(c);
+    }
+    if (slug.empty()) slug = "campaign";
+    return slug + ".bmcamp";
+}
+
+CampaignDoc new_campaign_doc() {
+    CampaignDoc doc;
+    doc.name = "Campaign";
+    return doc;
+}
+
+void add_mission(CampaignDoc& doc) {
+    const uint64_t n = doc.missions.size();
+    uint64_t k = n + 1;
+    std::string key = mission_key(k);
+    for (bool taken = true; taken;) {
+        taken = false;
+        for (const MissionDoc& m : doc.missions) {
+            if (m.key == key) {
+                taken = true;
+                key = mission_key(++k);
+                break;
+            }
+        }
+    }
+    MissionDoc m;
+    m.key = key;
+    m.title = "Mission " + std::to_string(n + 1);
+    m.goals = {"KillAll"};
+    m.seed = static_cast<uint32_t>(k * 101u);
+    m.pos = {static_cast<float>((n % 5) * 220 + 40), static_cast<float>((n / 5) * 140 + 40)};
+    doc.missions.push_back(std::move(m));
+}
+
+CampaignDoc clone_campaign_doc(const CampaignDoc& doc) { return doc; }
+
+CampaignLoad load_campaign_file(std::string_view bytes) {
+    CampaignLoad out;
+    auto doc = parse_campaign(utf8_lossy(bytes));
+    if (!doc) {
+        out.toast = tr_args("campaign.invalid", {doc.error()});
+        return out;
+    }
+    std::vector<std::string> problems = validate_campaign(doc->missions);
+    if (!problems.empty()) {
+        std::string joined;
+        for (size_t i = 0; i < problems.size(); ++i) {
+            if (i > 0) joined += " | ";
+            joined += problems[i];
+        }
+        out.toast = tr_args("campaign.invalid", {joined});
+        return out;
+    }
+    out.toast = tr_args("campaign.loaded", {doc->name});
+    out.doc = std::move(*doc);
+    return out;
+}
+
+}  // namespace bm

@@ -1,0 +1,51 @@
+// campaign_doc: a campaign file: its document, reading, pretty writing, file name, new missions
+// and deep copies.
+#pragma once
+
+#include "base/result.h"
+#include "campaign/mission_doc.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace bm {
+
+struct CampaignDoc {
+    std::string format = "bryndlemarch.campaign";  // written, never checked
+    uint32_t version = 2;                          // written, never checked
+    std::string name;
+    std::string author;
+    std::vector<MissionDoc> missions;
+    std::string language;
+    bool operator==(const CampaignDoc&) const = default;
+};
+
+// The whole text of a file, as an object or an array of the six fields; any fault is
+// "invalid campaign file: " and the reader's message with its line and column.
+Result<CampaignDoc> parse_campaign(std::string_view text);
+
+// Pretty JSON, two spaces, no trailing line break.
+std::string campaign_to_json(const CampaignDoc& doc);
+
+// The name's ASCII letters, digits, '-' and '_' (else "campaign") + ".bmcamp".
+std::string campaign_file_name(std::string_view name);
+
+CampaignDoc new_campaign_doc();
+
+// Appends a mission keyed with the first free "m" + k (two digits at least) from k = n + 1.
+void add_mission(CampaignDoc& doc);
+
+CampaignDoc clone_campaign_doc(const CampaignDoc& doc);
+
+// A loaded file's bytes (bad UTF-8 replaced) as the document with the toast "campaign.loaded",
+// or no document and the toast "campaign.invalid" with the read fault or the validation problems
+// joined by " | ".
+struct CampaignLoad {
+    std::optional<CampaignDoc> doc;
+    std::string toast;
+};
+CampaignLoad load_campaign_file(std::string_view bytes);
+
+}  // namespace bm

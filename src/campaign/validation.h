@@ -1,0 +1,37 @@
+// validation: a campaign's problems as fixed English sentences, and the script checks of one
+// mission.
+#pragma once
+
+#include "campaign/mission_doc.h"
+#include "script/checker.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace bm {
+
+// One sentence per problem, in the order the checks run; empty when the campaign is valid.
+std::vector<std::string> validate_campaign(const std::vector<MissionDoc>& missions);
+
+// (label, count) for each script section with problems: "start", "victory", "defeat", "tick",
+// "trigger {name}"; a zone trigger naming no zone of the mission counts one more.
+std::vector<std::pair<std::string, uint64_t>> mission_script_problems(const MissionDoc& mission);
+
+// The checker's problems of one block list against the mission's zones, triggers and variables.
+std::vector<BlockProblem> check_mission_blocks(const MissionDoc& mission,
+                                               const std::vector<Block>& blocks);
+
+// Every variable some SetVar or AddVar of the mission sets, once, in order of first appearance.
+std::vector<std::string> mission_script_vars(const MissionDoc& mission);
+
+// 1 to 48 bytes of ASCII letters, digits, '-' and '_'.
+bool is_valid_mission_key(std::string_view key);
+
+// A text in double quotes with \" \\ \t \r \n \0 escaped and every other control or
+// non-printable character as \u{hex}.
+std::string quote_text(std::string_view text);
+
+}  // namespace bm

@@ -1,0 +1,35 @@
+// Tests of Unicode white space trimming, hidden characters and lossy UTF-8.
+#include "base/unicode_text.h"
+
+#include <gtest/gtest.h>
+
+namespace bm {
+namespace {
+
+TEST(UnicodeText, TrimsUnicodeWhiteSpaceOnly) {
+    EXPECT_EQ(trim_unicode_space("  a b\t\n"), "a b");
+    EXPECT_EQ(trim_unicode_space("\xe3\x80\x80x\xe2\x80\xa9"), "x");     // U+3000, U+2029
+    EXPECT_EQ(trim_unicode_space("\xe2\x80\x8bx"), "\xe2\x80\x8bx");      // U+200B is no space
+    EXPECT_EQ(trim_unicode_space(" \xff "), "\xff");                      // a bad byte stays
+    EXPECT_EQ(trim_unicode_space("\xc2\xa0 \t"), "");
+}
+
+TEST(UnicodeText, HiddenCharactersByCategory) {
+    for (uint32_t c : {0x0u, 0x1fu, 0x7fu, 0xa0u, 0xadu, 0x200bu, 0x2028u, 0x3000u, 0xe000u,
+                       0x378u, 0x10ffffu}) {
+        SCOPED_TRACE(c);
+        EXPECT_TRUE(is_hidden_code_point(c));
+    }
+    for (uint32_t c : {0x20u, 0x41u, 0xe9u, 0x4e2du, 0x1f600u}) {
+        SCOPED_TRACE(c);
+        EXPECT_FALSE(is_hidden_code_point(c));
+    }
+}
+
+TEST(UnicodeText, LossyUtf8ReplacesEachBadSequence) {
+    EXPECT_EQ(utf8_lossy("a\xff" "b\xc3"), "a\xef\xbf\xbd" "b\xef\xbf\xbd");
+    EXPECT_EQ(utf8_lossy("\xc3\xa9t\xc3\xa9"), "\xc3\xa9t\xc3\xa9");
+}
+
+}  // namespace
+}  // namespace bm
