@@ -42,7 +42,8 @@ TEST(ScriptExpressions, ReadTable) {
         {R"({"v":"Cmp","a":{"v":"Time"},"b":{"v":"Num","n":60}})",
          "missing field `op` at line 1 column 51"},
         {R"({"v":"Num","n":"3"})", "invalid type: string \"3\", expected f64 at line 1 column 19"},
-        {R"({"v":"Num","n":null})", "invalid type: null, expected f64 at line 1 column 20"},
+        // A float written as null (it was not finite) reads back as its default.
+        {R"({"v":"Num","n":null})", R"({"v":"Num","n":0.0})"},
         {R"({"v":"Creatures","side":1.0,"kind":""})",
          "invalid type: floating point `1.0`, expected i32 at line 1 column 38"},
         {R"({"v":"Creatures","side":1.5,"kind":""})",

@@ -54,7 +54,7 @@ TEST(ScriptTriggers, KindReadTable) {
          "invalid type: floating point `1.0`, expected i32 at line 1 column 29"},
         {R"({"t":"TowerFalls","side":3000000000})",
          "invalid value: integer `3000000000`, expected i32 at line 1 column 36"},
-        {R"({"t":"Timer","secs":null,"every":true})", "invalid type: null, expected f64 at line 1 column 38"},
+        {R"({"t":"Timer","secs":null,"every":true})", R"({"t":"Timer","secs":0.0,"every":true})"},
         {R"({"t":"Timer","secs":1,"every":null})", "invalid type: null, expected a boolean at line 1 column 35"},
     };
     for (const JsonCase& c : cases) {

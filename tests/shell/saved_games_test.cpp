@@ -186,7 +186,7 @@ TEST_F(SavedGames, AFailedWriteKeepsThePreviousAutosave) {
     ASSERT_TRUE(s.menu.has_autosave);
     const std::string previous = *autosave_on_disk();
     // The temporary file cannot be made: a folder stands in its place.
-    fs::create_directories(root_ / "store" / "bm.tmp" / "x");
+    fs::create_directories(temporary_path_for(root_ / "store" / file_name_for_key(autosave_key)) / "x");
     s.game.gold = 99.0f;
     run_frames(s, store_, 15.05f);
     EXPECT_EQ(autosave_on_disk(), previous);
