@@ -155,6 +155,19 @@ float draw_text(Gfx& gfx, const BitmapFont& font, std::string_view text, float x
     return x;
 }
 
+void fill_rect_inked(Gfx& gfx, const BitmapFont* font, Rect rect, Color color) {
+    const std::optional<GlyphCell> block = font != nullptr ? glyph_cell(*font, 0x2588) : std::nullopt;
+    if (!block) {
+        gfx.draw_rect(rect, color);
+        return;
+    }
+    TextureDraw draw;
+    draw.source = {static_cast<float>(block->x + 2), static_cast<float>(block->y + 3), 2.0f, 2.0f};
+    draw.size = {rect.w, rect.h};
+    draw.tint = color;
+    gfx.draw_texture(font->atlas, {rect.x, rect.y}, draw);
+}
+
 float text_width(std::string_view text, float scale) {
     return static_cast<float>(code_point_count(text)) * glyph_width * scale;
 }

@@ -55,6 +55,11 @@ void draw_glyph(Gfx& gfx, const BitmapFont& font, uint32_t code_point, float x, 
 float draw_text(Gfx& gfx, const BitmapFont& font, std::string_view text, float x, float y, float scale,
                 Color color);
 
+// A filled rectangle painted from an inked pixel of the glyph texture (the middle of the full
+// block), so that marks mixing text and rectangles stay on one texture and in one draw batch.
+// Without a font, or when the full block has no ink, a plain filled rectangle.
+void fill_rect_inked(Gfx& gfx, const BitmapFont* font, Rect rect, Color color);
+
 // Code points (not bytes) x 6 x scale; spaces count.
 float text_width(std::string_view text, float scale);
 

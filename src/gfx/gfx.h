@@ -112,6 +112,16 @@ public:
 
     // Meshes of at most max_mesh_vertices vertices, with their texture (none: plain white).
     virtual void draw_mesh(const MeshData& mesh) = 0;
+    // A small mesh held in the caller's own lists (immediate shapes build theirs on the stack).
+    // Draws exactly like draw_mesh; layers that batch append it without copying into a MeshData.
+    virtual void draw_triangles(std::span<const MeshVertex> vertices, std::span<const uint16_t> indices,
+                                TextureId texture) {
+        MeshData mesh;
+        mesh.vertices.assign(vertices.begin(), vertices.end());
+        mesh.indices.assign(indices.begin(), indices.end());
+        mesh.texture = texture;
+        draw_mesh(mesh);
+    }
 
     // Kept meshes: uploaded once with their texture, drawn by handle with the current material
     // and camera, freed by their owner. Any size up to max_mesh_vertices vertices, beyond the draw

@@ -25,9 +25,10 @@ struct Blocks {
     float x;
     float y;
     float p;
+    const BitmapFont* font;
 
     void fill(float column, float row, float w, float h, Color colour) const {
-        gfx.draw_rect({x + column * p, y + row * p, w * p, h * p}, colour);
+        fill_rect_inked(gfx, font, {x + column * p, y + row * p, w * p, h * p}, colour);
     }
 
     template <size_t N>
@@ -44,9 +45,9 @@ struct Blocks {
 
 }  // namespace
 
-void draw_rank_badge(Gfx& gfx, uint32_t level, float x, float y, float p) {
+void draw_rank_badge(Gfx& gfx, uint32_t level, float x, float y, float p, const BitmapFont* font) {
     if (level < 2) return;
-    Blocks b{gfx, x, y, p};
+    Blocks b{gfx, x, y, p, font};
     const Color plate = color_from_unit(0.05f, 0.03f, 0.04f, 0.85f);
     if (level <= 4) {
         b.fill(-1, -1, 7, static_cast<float>(2 * level + 1), plate);

@@ -1,5 +1,5 @@
-// thread_state: the per-thread values: the current map size, the acting side, the season cache and
-// the side and daylight the 3D view's chunk meshes were built for.
+// thread_state: the per-thread values: the current map size, the acting side, the season cache,
+// the side and daylight the 3D view's chunk meshes were built for, and the view's axis.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +20,14 @@ inline thread_local uint8_t current_acting_side = 0;
 inline thread_local uint8_t cached_season = 255;
 inline thread_local uint8_t current_view_side = 0;
 inline thread_local uint32_t current_ambient_key = 16;
+// The unit vector from the 3D view's target towards its eye; unset until a frame stores it.
+struct ViewAxis {
+    float x = 0.0f;
+    float y = 1.0f;
+    float z = 0.0f;
+    bool set = false;
+};
+inline thread_local ViewAxis current_view_axis{};
 }  // namespace detail
 
 // The current map size; a thread that never set one gets 64 x 64, which is then recorded as set.
@@ -99,6 +107,28 @@ public:
 
 private:
     uint8_t saved_;
+};
+
+// The 3D view's axis (target towards eye). A thread that never stored one reads (0, 1, 0),
+// which is then recorded as set.
+using ViewAxis = detail::ViewAxis;
+inline ViewAxis view_axis() {
+    ViewAxis& a = detail::current_view_axis;
+    if (!a.set) a = ViewAxis{0.0f, 1.0f, 0.0f, true};
+    return a;
+}
+inline void set_view_axis(float x, float y, float z) { detail::current_view_axis = ViewAxis{x, y, z, true}; }
+
+// Sets the view axis for a scope and puts the previous value back at its end.
+class ScopedViewAxis {
+public:
+    ScopedViewAxis(float x, float y, float z) : saved_(detail::current_view_axis) { set_view_axis(x, y, z); }
+    ~ScopedViewAxis() { detail::current_view_axis = saved_; }
+    ScopedViewAxis(const ScopedViewAxis&) = delete;
+    ScopedViewAxis& operator=(const ScopedViewAxis&) = delete;
+
+private:
+    ViewAxis saved_;
 };
 
 }  // namespace bm

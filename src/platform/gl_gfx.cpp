@@ -91,10 +91,6 @@ Result<GLuint> link_program(const std::string& vertex_text, const std::string& f
     return Error{"link: " + log};
 }
 
-MeshVertex flat_vertex(Vec2 p, Vec2 uv, Color c) {
-    return {{p.x, p.y, 0.0f}, uv, {c.r, c.g, c.b, c.a}, {0.0f, 0.0f, 1.0f, 0.0f}};
-}
-
 GLint filter_of(Filter filter) { return filter == Filter::Linear ? GL_LINEAR : GL_NEAREST; }
 
 bool has_extension(const char* name) {
@@ -109,7 +105,7 @@ bool has_extension(const char* name) {
 }  // namespace
 
 GlGfx::GlGfx(uint32_t max_vertices, uint32_t max_indices)
-    : max_vertices_(max_vertices), max_indices_(max_indices) {
+    : BatchingGfx(max_vertices, max_indices) {
     Result<GLuint> program = link_program(default_vertex_text, default_fragment_text);
     if (program) {
         default_material_.program = *program;
@@ -129,8 +125,6 @@ GlGfx::GlGfx(uint32_t max_vertices, uint32_t max_indices)
 
     glGenBuffers(1, &vertex_buffer_);
     glGenBuffers(1, &index_buffer_);
-    vertices_.reserve(max_vertices_);
-    indices_.reserve(max_indices_);
     set_default_camera();
 }
 
@@ -365,26 +359,6 @@ void GlGfx::clear(Color color) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
-void GlGfx::reserve(size_t vertex_count, size_t index_count, GLuint texture, GLenum mode) {
-    bool changes = !vertices_.empty() && (texture != batch_texture_ || mode != batch_mode_);
-    bool overflows = vertices_.size() + vertex_count > max_vertices_ ||
-                     indices_.size() + index_count > max_indices_;
-    if (changes || overflows) flush();
-    batch_texture_ = texture;
-    batch_mode_ = mode;
-}
-
-void GlGfx::flush() {
-    if (indices_.empty()) {
-        vertices_.clear();
-        return;
-    }
-    draw_buffers(vertices_.data(), vertices_.size(), indices_.data(), indices_.size(), batch_texture_,
-                 batch_mode_);
-    vertices_.clear();
-    indices_.clear();
-}
-
 void GlGfx::apply_draw_state(GLuint texture) {
     auto found = materials_.find(material_);
     const GlMaterial& m = found == materials_.end() ? default_material_ : found->second;
@@ -432,6 +406,12 @@ void GlGfx::point_attributes() {
     glVertexAttribPointer(attr_normal, 4, GL_FLOAT, GL_FALSE, stride, offset(offsetof(MeshVertex, normal)));
 }
 
+void GlGfx::submit(std::span<const MeshVertex> vertices, std::span<const uint16_t> indices, TextureId texture,
+                   BatchMode mode) {
+    draw_buffers(vertices.data(), vertices.size(), indices.data(), indices.size(), texture_name(texture),
+                 mode == BatchMode::Lines ? GL_LINES : GL_TRIANGLES);
+}
+
 void GlGfx::draw_buffers(const MeshVertex* vertices, size_t vertex_count, const uint16_t* indices,
                          size_t index_count, GLuint texture, GLenum mode) {
     apply_draw_state(texture);
@@ -444,102 +424,6 @@ void GlGfx::draw_buffers(const MeshVertex* vertices, size_t vertex_count, const 
     point_attributes();
     glDrawElements(mode, static_cast<GLsizei>(index_count), GL_UNSIGNED_SHORT, nullptr);
 }
-
-void GlGfx::push_quad(const Vec2 corners[4], const Vec2 uvs[4], Color color, GLuint texture) {
-    reserve(4, 6, texture, GL_TRIANGLES);
-    uint16_t base = static_cast<uint16_t>(vertices_.size());
-    for (int i = 0; i < 4; ++i) vertices_.push_back(flat_vertex(corners[i], uvs[i], color));
-    for (uint16_t k : {0, 1, 2, 0, 2, 3}) indices_.push_back(static_cast<uint16_t>(base + k));
-}
-
-void GlGfx::push_mesh(const MeshData& mesh, GLuint texture) {
-    if (mesh.vertices.empty() || mesh.indices.empty()) return;
-    if (mesh.vertices.size() > max_vertices_ || mesh.indices.size() > max_indices_) {
-        // Too big for a batch: drawn on its own, straight from the mesh.
-        flush();
-        size_t count = std::min(mesh.vertices.size(), max_mesh_vertices);
-        draw_buffers(mesh.vertices.data(), count, mesh.indices.data(), mesh.indices.size(), texture,
-                     GL_TRIANGLES);
-        return;
-    }
-    reserve(mesh.vertices.size(), mesh.indices.size(), texture, GL_TRIANGLES);
-    uint16_t base = static_cast<uint16_t>(vertices_.size());
-    vertices_.insert(vertices_.end(), mesh.vertices.begin(), mesh.vertices.end());
-    for (uint16_t i : mesh.indices) indices_.push_back(static_cast<uint16_t>(base + i));
-}
-
-void GlGfx::draw_texture(TextureId texture, Vec2 position, const TextureDraw& params) {
-    Vec2 tex_size = texture_size(texture);
-    Rect src = params.source;
-    if (src.w == 0.0f || src.h == 0.0f) src = {0.0f, 0.0f, tex_size.x, tex_size.y};
-    Vec2 size = params.size;
-    if (size.x == 0.0f && size.y == 0.0f) size = {src.w, src.h};
-
-    float u0 = src.x / tex_size.x, u1 = (src.x + src.w) / tex_size.x;
-    float v0 = src.y / tex_size.y, v1 = (src.y + src.h) / tex_size.y;
-    if (params.flip_y) std::swap(v0, v1);
-
-    Vec2 centre{position.x + size.x * 0.5f, position.y + size.y * 0.5f};
-    float c = std::cos(params.rotation), s = std::sin(params.rotation);
-    Vec2 offsets[4] = {{-size.x * 0.5f, -size.y * 0.5f},
-                       {size.x * 0.5f, -size.y * 0.5f},
-                       {size.x * 0.5f, size.y * 0.5f},
-                       {-size.x * 0.5f, size.y * 0.5f}};
-    Vec2 corners[4];
-    for (int i = 0; i < 4; ++i)
-        corners[i] = {centre.x + offsets[i].x * c - offsets[i].y * s, centre.y + offsets[i].x * s + offsets[i].y * c};
-    Vec2 uvs[4] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
-    push_quad(corners, uvs, params.tint, texture_name(texture));
-}
-
-void GlGfx::draw_rect(Rect r, Color color) {
-    Vec2 corners[4] = {{r.x, r.y}, {r.x + r.w, r.y}, {r.x + r.w, r.y + r.h}, {r.x, r.y + r.h}};
-    Vec2 uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-    push_quad(corners, uvs, color, white_);
-}
-
-void GlGfx::draw_rect_lines(Rect r, float t, Color color) {
-    draw_rect({r.x, r.y, r.w, t}, color);
-    draw_rect({r.x, r.y + r.h - t, r.w, t}, color);
-    draw_rect({r.x, r.y + t, t, r.h - 2.0f * t}, color);
-    draw_rect({r.x + r.w - t, r.y + t, t, r.h - 2.0f * t}, color);
-}
-
-void GlGfx::draw_line(Vec2 a, Vec2 b, float thickness, Color color) {
-    float dx = b.x - a.x, dy = b.y - a.y;
-    float len = std::sqrt(dx * dx + dy * dy);
-    if (len <= 0.0f) return;
-    float nx = -dy / len * thickness * 0.5f, ny = dx / len * thickness * 0.5f;
-    Vec2 corners[4] = {{a.x + nx, a.y + ny}, {b.x + nx, b.y + ny}, {b.x - nx, b.y - ny}, {a.x - nx, a.y - ny}};
-    Vec2 uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-    push_quad(corners, uvs, color, white_);
-}
-
-void GlGfx::draw_triangle(Vec2 a, Vec2 b, Vec2 c, Color color) {
-    reserve(3, 3, white_, GL_TRIANGLES);
-    uint16_t base = static_cast<uint16_t>(vertices_.size());
-    for (Vec2 p : {a, b, c}) vertices_.push_back(flat_vertex(p, {0, 0}, color));
-    for (uint16_t k : {0, 1, 2}) indices_.push_back(static_cast<uint16_t>(base + k));
-}
-
-void GlGfx::draw_circle(Vec2 centre, float radius, Color color) {
-    constexpr int segments = 40;
-    reserve(segments + 1, segments * 3, white_, GL_TRIANGLES);
-    uint16_t base = static_cast<uint16_t>(vertices_.size());
-    vertices_.push_back(flat_vertex(centre, {0, 0}, color));
-    for (int i = 0; i < segments; ++i) {
-        float angle = 6.2831853f * static_cast<float>(i) / segments;
-        vertices_.push_back(flat_vertex({centre.x + radius * std::cos(angle), centre.y + radius * std::sin(angle)},
-                                        {0, 0}, color));
-    }
-    for (int i = 0; i < segments; ++i) {
-        indices_.push_back(base);
-        indices_.push_back(static_cast<uint16_t>(base + 1 + i));
-        indices_.push_back(static_cast<uint16_t>(base + 1 + (i + 1) % segments));
-    }
-}
-
-void GlGfx::draw_mesh(const MeshData& mesh) { push_mesh(mesh, texture_name(mesh.texture)); }
 
 KeptMeshId GlGfx::upload_mesh(const MeshData& mesh) {
     if (mesh.vertices.empty() || mesh.indices.empty() || mesh.vertices.size() > max_mesh_vertices) return {};
@@ -569,6 +453,7 @@ void GlGfx::draw_kept_mesh(KeptMeshId mesh) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, it->second.indices);
     point_attributes();
     glDrawElements(GL_TRIANGLES, it->second.index_count, GL_UNSIGNED_SHORT, nullptr);
+    count_draw(0);
 }
 
 void GlGfx::free_mesh(KeptMeshId mesh) {
@@ -578,33 +463,6 @@ void GlGfx::free_mesh(KeptMeshId mesh) {
     glDeleteBuffers(1, &it->second.vertices);
     glDeleteBuffers(1, &it->second.indices);
     kept_.erase(it);
-}
-
-void GlGfx::draw_box(Vec3 centre, Vec3 size, Color color) {
-    MeshData mesh;
-    append_box(mesh, centre, size, color);
-    push_mesh(mesh, white_);
-}
-
-void GlGfx::draw_sphere(Vec3 centre, float radius, Color color) {
-    MeshData mesh;
-    append_sphere(mesh, centre, radius, color);
-    push_mesh(mesh, white_);
-}
-
-void GlGfx::draw_plane(Vec3 centre, Vec2 half_size, Color color) {
-    MeshData mesh;
-    append_plane(mesh, centre, half_size, color);
-    push_mesh(mesh, white_);
-}
-
-void GlGfx::draw_line_3d(Vec3 a, Vec3 b, Color color) {
-    reserve(2, 2, white_, GL_LINES);
-    uint16_t base = static_cast<uint16_t>(vertices_.size());
-    vertices_.push_back({a, {0, 0}, {color.r, color.g, color.b, color.a}, {}});
-    vertices_.push_back({b, {0, 0}, {color.r, color.g, color.b, color.a}, {}});
-    indices_.push_back(base);
-    indices_.push_back(static_cast<uint16_t>(base + 1));
 }
 
 Image GlGfx::read_window_pixels() {

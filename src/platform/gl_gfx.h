@@ -1,4 +1,4 @@
-// gl_gfx: the drawing seam over OpenGL ES 2, batching quads, lines and triangles per texture.
+// gl_gfx: the drawing seam over OpenGL ES 2; small shapes go through the shared streamed batch.
 #pragma once
 
 #include <cstdint>
@@ -8,11 +8,11 @@
 
 #include <GLES2/gl2.h>
 
-#include "gfx/gfx.h"
+#include "gfx/batching_gfx.h"
 
 namespace bm {
 
-class GlGfx : public Gfx {
+class GlGfx : public BatchingGfx {
 public:
     // Needs a current GL ES 2 context; `max_vertices`/`max_indices` bound one draw batch.
     GlGfx(uint32_t max_vertices, uint32_t max_indices);
@@ -22,8 +22,7 @@ public:
 
     // The window layer tells the drawing layer the window's size before each frame.
     void set_window_size(Vec2 logical, Vec2 physical);
-    // Sends everything queued to GL; the window layer calls it before showing the frame.
-    void flush();
+    // flush() sends everything queued to GL; the window layer calls it before showing the frame.
     // The window's picture as drawn so far, rows top to bottom.
     Image read_window_pixels();
     // A render target's picture as drawn so far, rows top to bottom; empty for an unknown target.
@@ -54,21 +53,14 @@ public:
     void set_default_camera() override;
     void clear(Color color) override;
 
-    void draw_texture(TextureId texture, Vec2 position, const TextureDraw& params) override;
-    void draw_rect(Rect rect, Color color) override;
-    void draw_rect_lines(Rect rect, float thickness, Color color) override;
-    void draw_line(Vec2 a, Vec2 b, float thickness, Color color) override;
-    void draw_triangle(Vec2 a, Vec2 b, Vec2 c, Color color) override;
-    void draw_circle(Vec2 centre, float radius, Color color) override;
 
-    void draw_mesh(const MeshData& mesh) override;
     KeptMeshId upload_mesh(const MeshData& mesh) override;
     void draw_kept_mesh(KeptMeshId mesh) override;
     void free_mesh(KeptMeshId mesh) override;
-    void draw_box(Vec3 centre, Vec3 size, Color color) override;
-    void draw_sphere(Vec3 centre, float radius, Color color) override;
-    void draw_plane(Vec3 centre, Vec2 half_size, Color color) override;
-    void draw_line_3d(Vec3 a, Vec3 b, Color color) override;
+
+protected:
+    void submit(std::span<const MeshVertex> vertices, std::span<const uint16_t> indices, TextureId texture,
+                BatchMode mode) override;
 
 private:
     struct GlTexture {
@@ -99,8 +91,6 @@ private:
         TextureId texture;
     };
 
-    uint32_t max_vertices_;
-    uint32_t max_indices_;
     Vec2 logical_size_ = {1280.0f, 800.0f};
     Vec2 physical_size_ = {1280.0f, 800.0f};
 
@@ -124,25 +114,16 @@ private:
     uint32_t surface_ = 0;  // render target id, 0 = window
     bool camera_3d_ = false;
 
-    std::vector<MeshVertex> vertices_;
-    std::vector<uint16_t> indices_;
-    GLuint batch_texture_ = 0;
-    GLenum batch_mode_ = GL_TRIANGLES;
 
     GLuint texture_name(TextureId texture) const;
     void bind_surface(uint32_t target);
     void set_projection(const Mat4& matrix, uint32_t target, bool three_d);
-    // Makes room for a piece of geometry drawn with `texture` in `mode`, flushing when the
-    // batch would change texture or mode or overflow.
-    void reserve(size_t vertex_count, size_t index_count, GLuint texture, GLenum mode);
     void draw_buffers(const MeshVertex* vertices, size_t vertex_count, const uint16_t* indices,
                       size_t index_count, GLuint texture, GLenum mode);
     // Sets the program, its matrices and texture, and the pipeline of the current material.
     void apply_draw_state(GLuint texture);
     // Points the vertex attributes into the bound vertex buffer.
     void point_attributes();
-    void push_quad(const Vec2 corners[4], const Vec2 uvs[4], Color color, GLuint texture);
-    void push_mesh(const MeshData& mesh, GLuint texture);
 };
 
 }  // namespace bm

@@ -1,0 +1,95 @@
+// counting_gfx: a device-free drawing layer that batches like the window layer and counts.
+#include "gfx/counting_gfx.h"
+
+namespace bm {
+
+CountingGfx::CountingGfx() : BatchingGfx(batch_max_vertices, batch_max_indices) {}
+
+TextureId CountingGfx::make_texture(const Image& image) {
+    texture_sizes_.push_back({static_cast<float>(image.width), static_cast<float>(image.height)});
+    return {static_cast<uint32_t>(texture_sizes_.size())};
+}
+
+void CountingGfx::update_texture(TextureId, const Image&) { flush(); }
+void CountingGfx::set_texture_filter(TextureId, Filter) { flush(); }
+
+Vec2 CountingGfx::texture_size(TextureId texture) const {
+    if (texture.id == 0 || texture.id > texture_sizes_.size()) return {1.0f, 1.0f};
+    return texture_sizes_[texture.id - 1];
+}
+
+void CountingGfx::free_texture(TextureId) { flush(); }
+
+RenderTargetId CountingGfx::make_render_target(uint32_t width, uint32_t height, DepthBuffer) {
+    flush();
+    texture_sizes_.push_back({static_cast<float>(width), static_cast<float>(height)});
+    target_textures_.push_back(static_cast<uint32_t>(texture_sizes_.size()));
+    return {static_cast<uint32_t>(target_textures_.size())};
+}
+
+TextureId CountingGfx::render_target_texture(RenderTargetId target) const {
+    if (target.id == 0 || target.id > target_textures_.size()) return {};
+    return {target_textures_[target.id - 1]};
+}
+
+void CountingGfx::free_render_target(RenderTargetId) { flush(); }
+
+Result<MaterialId> CountingGfx::make_material(const MaterialDesc&) { return MaterialId{++materials_}; }
+
+void CountingGfx::use_material(MaterialId material) {
+    if (material.id == current_material_) return;
+    flush();
+    current_material_ = material.id;
+    ++state_changes;
+}
+
+void CountingGfx::set_uniform_float(MaterialId, std::string_view, float) {
+    flush();
+    ++state_changes;
+}
+void CountingGfx::set_uniform_vec2(MaterialId, std::string_view, Vec2) {
+    flush();
+    ++state_changes;
+}
+void CountingGfx::set_uniform_vec4_array(MaterialId, std::string_view, std::span<const Vec4>) {
+    flush();
+    ++state_changes;
+}
+
+void CountingGfx::set_camera_2d(const Camera2D&) {
+    flush();
+    ++state_changes;
+}
+void CountingGfx::set_camera_3d(const Camera3D&) {
+    flush();
+    ++state_changes;
+}
+void CountingGfx::set_default_camera() {
+    flush();
+    ++state_changes;
+}
+void CountingGfx::clear(Color) {
+    flush();
+    ++state_changes;
+}
+
+KeptMeshId CountingGfx::upload_mesh(const MeshData& mesh) {
+    if (mesh.vertices.empty() || mesh.indices.empty() || mesh.vertices.size() > max_mesh_vertices) return {};
+    kept_vertices_.push_back(mesh.vertices.size());
+    return {static_cast<uint32_t>(kept_vertices_.size())};
+}
+
+void CountingGfx::draw_kept_mesh(KeptMeshId mesh) {
+    if (mesh.id == 0 || mesh.id > kept_vertices_.size() || kept_vertices_[mesh.id - 1] == 0) return;
+    flush();
+    count_draw(kept_vertices_[mesh.id - 1]);
+}
+
+void CountingGfx::free_mesh(KeptMeshId mesh) {
+    if (mesh.id == 0 || mesh.id > kept_vertices_.size()) return;
+    kept_vertices_[mesh.id - 1] = 0;
+}
+
+void CountingGfx::submit(std::span<const MeshVertex>, std::span<const uint16_t>, TextureId, BatchMode) {}
+
+}  // namespace bm

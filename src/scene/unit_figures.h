@@ -1,0 +1,37 @@
+// unit_figures: every unit as one camera-facing picture cut from the sprite atlas, posed and
+// tinted per unit, all in one textured mesh; and the rank crown over the highest-ranked units.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "gfx/gfx.h"
+#include "model/camera.h"
+#include "model/game.h"
+
+namespace bm {
+
+// At most this many units go into one mesh draw, so that 16-bit indices never wrap.
+inline constexpr uint64_t units_per_mesh = 16384;
+
+// The sight rule of the unit passes: the unit's tile is shown, and either the map has no fog,
+// or the unit is one of the player's own and no hero, or the viewer sees its tile now.
+bool unit_in_sight(const Map& map, const Ent& unit);
+// A unit that the passes draw at all: living, not in the hand, with a finite drawn position.
+bool unit_drawable(const Ent& unit);
+// Awake unless sleeping in place.
+bool unit_awake(const Ent& unit);
+// The sprite's picture size: 0.8, 1.0 or 0.62 by kind.
+float unit_picture_size(UnitKind kind);
+// Floor height under a drawn position: `on_bridge` on a bridge or drawbridge tile, else `off`.
+float unit_floor_height(const Map& map, float x, float y, float on_bridge, float off);
+
+// The unit pass (lit stage). `sprites` is the sprite atlas texture; `lava_glow` the per-tile
+// glow grid of the chunk cache (empty: no glow); `time` the frame time in seconds.
+void draw_units(Gfx& gfx, const Game& game, const Cam& cam, TextureId sprites, std::span<const float> lava_glow,
+                float time);
+// The rank crown pass (glow stage): a turning ring over awake units of level 9 and up, and a
+// faint disc under those of level 10 and up.
+void draw_unit_crowns(Gfx& gfx, const Game& game, float time);
+
+}  // namespace bm
