@@ -12,12 +12,10 @@
 #include "gfx/materials.h"
 #include "model/game.h"
 #include "model/settings.h"
+#include "scene/chunk_mesh.h"
 #include "scene/screen_camera.h"
 
 namespace bm {
-
-// Tiles along each side of a chunk.
-inline constexpr int32_t chunk_size = 16;
 
 // The kept meshes of one chunk: slot 0 main (lit material), slot 1 unused, slot 2 detail,
 // slot 3 outline (glow material). Handle 0 is an empty slot. Only the GPU holds the meshes.

@@ -7,6 +7,7 @@
 #include "base/file_dialog.h"
 #include "gfx/pixel_presentation.h"
 #include "gfx/bitmap_font.h"
+#include "scene/scene_frame.h"
 #include "shell/saved_games.h"
 #include "shell/start_up.h"
 
@@ -63,9 +64,9 @@ void choose_music(AppState& state) {}
 void update_achievements(AppState& state) {}
 void play_speech_blips(AppState& state) {}
 
-// Until the interface draws the screens: a dark field with the icon's red block and pale disc,
-// turning slowly so that consecutive frames differ, in interface pixels.
-void draw_screen(AppState& state, Gfx& gfx) {
+// While no match is held: a dark field with the icon's red block and pale disc, turning slowly
+// so that consecutive frames differ, in interface pixels.
+void draw_placeholder(AppState& state, Gfx& gfx) {
     begin_pixel_target(gfx, state.ui);
     Vec2 size = ui_screen_size(state.ui);
     float w = size.x, h = size.y;
@@ -91,6 +92,19 @@ void draw_screen(AppState& state, Gfx& gfx) {
     const char* name = "BryndleMarch";
     draw_text(gfx, state.font, name, std::floor(c.x - text_width(name, text_scale) / 2.0f),
               std::floor(c.y + 2.5f * unit), text_scale, {240, 220, 180, 255});
+}
+
+// The held match in 3D, until the screens draw the interface over it: the window cleared behind
+// the scene (it is the frame's background in direct mode), the view with an idle cursor.
+void draw_screen(AppState& state, Gfx& gfx) {
+    if (!state.game) {
+        draw_placeholder(state, gfx);
+        return;
+    }
+    gfx.set_default_camera();
+    gfx.clear(scene_clear_colour);
+    draw_world_3d(gfx, state.scene, *state.game, state.font, SceneTextures{state.sprite_atlas, state.world_atlas},
+                  state.cam, state.cam_follow, SceneCursor{}, state.now, state.ui);
 }
 
 // The picture height follows the settings and the window; touch mode stays off until the

@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "audio/music_table.h"
+#include "campaign/skirmish.h"
 #include "gfx/cursor_strip.h"
 #include "gfx/glyph_atlas.h"
 #include "gfx/materials.h"
@@ -39,6 +40,13 @@ Status build_text_assets(AppState& state, Gfx& gfx) {
     return ok_status();
 }
 
+void install_stand_in_match(AppState& state) {
+    SkirmishStart start = start_skirmish(state.new_game_seed, free_game_settings(state.settings));
+    state.game = std::move(start.game);
+    state.cam = start.cam;
+    state.cam_follow = start.anchor;
+}
+
 uint32_t start_up_seed(uint64_t unix_milliseconds) {
     return static_cast<uint32_t>(unix_milliseconds & 0xffffffffu) | 1u;
 }
@@ -58,6 +66,7 @@ Status run_start_up(AppState& state, Gfx& gfx) {
     state.ui.ui_factor = state.settings.ui_factor;
 
     state.new_game_seed = start_up_seed(calendar_milliseconds());
+    install_stand_in_match(state);
     state.toast.reset();
     state.file_text.reset();
     if (state.hooks.start_audio_output) state.audio_output = state.hooks.start_audio_output();

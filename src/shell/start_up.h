@@ -18,6 +18,10 @@ Status run_start_up(AppState& state, Gfx& gfx);
 // nearest-filtered texture kept in `state`. Fails with "font: " and the decoder's error.
 Status build_text_assets(AppState& state, Gfx& gfx);
 
+// Until the title demo world exists: a free game from the start-up seed, held still, with its
+// camera and drawn target, so that the window shows a match from the first frame.
+void install_stand_in_match(AppState& state);
+
 // The seed of the title demo and of the free games that follow it: the calendar clock's
 // milliseconds since 1970, low 32 bits, lowest bit set.
 uint32_t start_up_seed(uint64_t unix_milliseconds);

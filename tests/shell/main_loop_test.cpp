@@ -43,9 +43,10 @@ TEST(MainLoop, TheFirstCallStartsUpAndRunsAFrameThenWaits) {
     EXPECT_EQ(h.state.resume_point, ResumePoint::AfterFrame);
     EXPECT_TRUE(h.state.waiting);
     EXPECT_EQ(h.state.new_game_seed & 1u, 1u);
-    // The frame drew a picture and presented it (straight on the window: a zero-sized window
-    // runs in direct mode), ending on the window's camera.
-    EXPECT_GT(h.gfx.count(GfxOp::DrawRect) + h.gfx.count(GfxOp::DrawTexture), 0u);
+    // The frame drew the held match and presented it (straight on the window: a zero-sized
+    // window runs in direct mode), ending on the window's camera.
+    ASSERT_TRUE(h.state.game.has_value());
+    EXPECT_GT(h.gfx.count(GfxOp::DrawKeptMesh), 0u);
     EXPECT_EQ(h.gfx.calls.back().op, GfxOp::SetDefaultCamera);
 
     for (int i = 1; i <= 3; ++i) {
