@@ -147,6 +147,41 @@ void main() {
     return {};
 }
 
+// Hundreds of boxes, spheres and small meshes of one state reach GL as one draw, and show.
+std::string check_batched_shapes(bm::GlGfx& gfx) {
+    using namespace bm;
+    RenderTargetId target = gfx.make_render_target(64, 64, DepthBuffer::Depth24);
+    Camera3D cam;
+    cam.eye = {0, 0, 10};
+    cam.near_plane = 1.0f;
+    cam.far_plane = 50.0f;
+    cam.target_surface = target;
+    gfx.set_camera_3d(cam);
+    gfx.clear({0, 0, 0, 255});
+    const uint64_t before = gfx.draw_counts().draws;
+    for (int i = 0; i < 200; ++i) gfx.draw_box({-3.0f, 0.0f, -static_cast<float>(i) * 0.01f}, {1, 1, 1}, {255, 0, 0, 255});
+    for (int i = 0; i < 100; ++i) gfx.draw_sphere({3.0f, 0.0f, 0.0f}, 0.8f, {0, 255, 0, 255});
+    const MeshVertex v{{0, 0, 1}, {0, 0}, {0, 0, 255, 255}, {0, 1, 0, 0}};
+    const MeshVertex quad[4] = {v, {{1, 0, 1}, {}, v.color, v.normal}, {{1, 1, 1}, {}, v.color, v.normal},
+                                {{0, 1, 1}, {}, v.color, v.normal}};
+    const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
+    for (int i = 0; i < 1000; ++i) gfx.draw_triangles(quad, indices, TextureId{});
+    gfx.flush();
+    const uint64_t draws = gfx.draw_counts().draws - before;
+    Image shown = gfx.read_target_pixels(target);
+    gfx.set_default_camera();
+    gfx.free_render_target(target);
+    if (draws != 1) return "1300 small shapes took " + std::to_string(draws) + " draws, not 1";
+    auto has = [&](Color want) {
+        for (size_t i = 0; i + 3 < shown.pixels.size(); i += 4)
+            if (shown.pixels[i] == want.r && shown.pixels[i + 1] == want.g && shown.pixels[i + 2] == want.b) return true;
+        return false;
+    };
+    if (!has({255, 0, 0, 255}) || !has({0, 255, 0, 255}) || !has({0, 0, 255, 255}))
+        return "a batched box, sphere or mesh did not show";
+    return {};
+}
+
 // With BM_SMOKE_ATLAS set, the atlas as the window showed it is kept there as a PNG, enlarged
 // four times, for a person to look at.
 void keep_atlas_picture(const bm::Image& shown) {
@@ -356,6 +391,7 @@ int main(int argc, char** argv) {
         scene_fault = check_scene_frame(gfx, input, state);
         presentation_fault = check_pixel_presentation(gfx, input, state.materials.opaque);
         drawing_fault = check_drawing_layer(gfx);
+        if (drawing_fault.empty()) drawing_fault = check_batched_shapes(gfx);
         atlas_fault = check_world_atlas(gfx, state.world_atlas);
         if (drawing_fault.empty()) material_fault = check_materials(gfx, state.materials);
         text_fault = check_text_drawing(gfx, 1.0f);
