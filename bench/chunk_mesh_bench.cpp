@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -19,6 +20,14 @@ namespace bm {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// CPU time of this thread in milliseconds: other builds share the machine, and wall time then
+// counts their turns too. Both are printed.
+double thread_cpu_ms() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
 
 constexpr double worst_target_ms = 10.0;    // the checkerboard at n = 4
 constexpr double typical_target_ms = 1.5;  // a generated chunk at n = 3
@@ -112,24 +121,27 @@ void run_fixture(benchmark::State& state, const char* name, Fixture (*make)(), d
     const Fixture f = make();
     const uint64_t n = static_cast<uint64_t>(state.range(0));
     std::vector<double> millis;
+    std::vector<double> cpu;
     size_t vertices = 0;
     for (auto _ : state) {
         const auto start = Clock::now();
+        const double cpu_start = thread_cpu_ms();
         ChunkMeshSlots slots = build_chunk_mesh(f.map, f.light, f.glow, 1, 1, TextureId{1}, n);
+        cpu.push_back(thread_cpu_ms() - cpu_start);
         millis.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
         vertices = 0;
         for (const auto& slot : slots) vertices += slot ? slot->vertices.size() : 0;
         benchmark::DoNotOptimize(slots);
     }
-    const double m = median(millis);
-    state.counters["median_ms"] = m;
+    const double m = median(cpu);
+    state.counters["median_cpu_ms"] = m;
     state.counters["vertices"] = static_cast<double>(vertices);
+    std::printf("build_chunk_mesh %s n=%llu: median %.3f ms CPU, %.3f ms wall, %zu vertices", name,
+                static_cast<unsigned long long>(n), m, median(millis), vertices);
     if (target_ms > 0.0) {
-        std::printf("build_chunk_mesh %s n=%llu: median %.3f ms, %zu vertices (target < %.1f ms: %s)\n", name,
-                    static_cast<unsigned long long>(n), m, vertices, target_ms, m < target_ms ? "met" : "MISSED");
+        std::printf(" (target < %.1f ms: %s)\n", target_ms, m < target_ms ? "met" : "MISSED");
     } else {
-        std::printf("build_chunk_mesh %s n=%llu: median %.3f ms, %zu vertices (no own target; worst case < %.1f ms)\n",
-                    name, static_cast<unsigned long long>(n), m, vertices, worst_target_ms);
+        std::printf(" (worst case target < %.1f ms at n=4)\n", worst_target_ms);
     }
 }
 
@@ -144,13 +156,15 @@ void BM_ChunkLiquidsAndBridges(benchmark::State& state) {
 void BM_ChunkDecoratedFloors(benchmark::State& state) {
     run_fixture(state, "decorated floors", decorated_floors, 0.0);
 }
-BENCHMARK(BM_ChunkSolidRock)->DenseRange(2, 4)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ChunkMarkedCheckerboard)->DenseRange(2, 4)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ChunkLiquidsAndBridges)->DenseRange(2, 4)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ChunkDecoratedFloors)->DenseRange(2, 4)->Unit(benchmark::kMillisecond);
+// A fixed count of builds, so that each figure is printed once.
+BENCHMARK(BM_ChunkSolidRock)->DenseRange(2, 4)->Iterations(41)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChunkMarkedCheckerboard)->DenseRange(2, 4)->Iterations(41)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChunkLiquidsAndBridges)->DenseRange(2, 4)->Iterations(41)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChunkDecoratedFloors)->DenseRange(2, 4)->Iterations(41)->Unit(benchmark::kMillisecond);
 
-// Every chunk of a generated 128 x 128 free game at n = 3, fog included; a light grid from the
-// owners and the sky, as the view lights it, and no lava glow.
+// Every chunk of a generated 128 x 128 free game at n = 3: under the fog of its start (state.range
+// 0) and with the fog lifted (1), as a map looks once explored. A light grid from the owners and
+// the sky, as the view lights it, and no lava glow.
 void BM_ChunkGeneratedFreeGame(benchmark::State& state) {
     const ScopedMapSize size{64, 64};
     const ScopedSeason season{season_ordinary};
@@ -159,7 +173,9 @@ void BM_ChunkGeneratedFreeGame(benchmark::State& state) {
     settings.map_w = 128;
     settings.map_h = 128;
     const SkirmishStart start = start_skirmish(7, settings);
-    const Map& map = start.game.map;
+    Map map = start.game.map;
+    const bool explored = state.range(0) == 1;
+    if (explored) map.explored.clear();
     std::vector<float> light(map.t.size(), 0.0f);
     for (size_t i = 0; i < map.t.size(); ++i) {
         if (is_solid_kind(map.t[i].k)) continue;
@@ -169,24 +185,28 @@ void BM_ChunkGeneratedFreeGame(benchmark::State& state) {
     const std::vector<float> glow(map.t.size(), 0.0f);
     const uint32_t chunks = static_cast<uint32_t>((map_size().w + 15) / 16);
     std::vector<double> per_chunk;
+    std::vector<double> per_chunk_wall;
     for (auto _ : state) {
         for (uint32_t cy = 0; cy < chunks; ++cy) {
             for (uint32_t cx = 0; cx < chunks; ++cx) {
                 const auto begin = Clock::now();
+                const double cpu_begin = thread_cpu_ms();
                 ChunkMeshSlots slots = build_chunk_mesh(map, light, glow, cx, cy, TextureId{1}, 3);
-                per_chunk.push_back(std::chrono::duration<double, std::milli>(Clock::now() - begin).count());
+                per_chunk.push_back(thread_cpu_ms() - cpu_begin);
+                per_chunk_wall.push_back(std::chrono::duration<double, std::milli>(Clock::now() - begin).count());
                 benchmark::DoNotOptimize(slots);
             }
         }
     }
     const double m = median(per_chunk);
     const double worst = *std::max_element(per_chunk.begin(), per_chunk.end());
-    state.counters["median_ms"] = m;
-    std::printf("build_chunk_mesh generated 128x128 free game n=3: median chunk %.3f ms, slowest %.3f ms "
-                "(target < %.1f ms: %s)\n",
-                m, worst, typical_target_ms, m < typical_target_ms ? "met" : "MISSED");
+    state.counters["median_cpu_ms"] = m;
+    std::printf("build_chunk_mesh generated 128x128 free game, %s, n=3: median chunk %.3f ms CPU (%.3f ms wall), "
+                "slowest %.3f ms (target < %.1f ms: %s)\n",
+                explored ? "explored" : "under its starting fog", m, median(per_chunk_wall), worst, typical_target_ms,
+                m < typical_target_ms ? "met" : "MISSED");
 }
-BENCHMARK(BM_ChunkGeneratedFreeGame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChunkGeneratedFreeGame)->DenseRange(0, 1)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace bm

@@ -125,6 +125,43 @@ void push_tile(ChunkMeshes& meshes, const Map& map, const ChunkTile& tile, const
     }
 }
 
+void reserve_mesh(MeshData& mesh, size_t vertices) {
+    mesh.vertices.reserve(vertices);
+    mesh.indices.reserve(vertices / 2 * 3);
+}
+
+// Room for about what the chunk will hold, taken once: growing the lists step by step would copy
+// and fault in every page of a busy chunk several times over.
+void reserve_chunk(ChunkMeshes& meshes, const Map& map, uint64_t x0, uint64_t x_end, uint64_t y0, uint64_t y_end,
+                   uint64_t n) {
+    const MapSize size = map_size();
+    const size_t grid = static_cast<size_t>((n + 1) * (n + 1));
+    size_t main = 0, detail = 0, outline = 0;
+    for (uint64_t y = y0; y < y_end; ++y) {
+        for (uint64_t x = x0; x < x_end; ++x) {
+            const uint64_t index = y * size.w + x;
+            const Tile& t = map.t[index];
+            if (is_tile_unexplored(map, index)) {
+                main += 8;
+            } else if (is_solid_kind(t.k)) {
+                size_t open = 0;
+                for (const StepDir d : orthogonal_dirs) {
+                    open += is_open_neighbour(map.t, static_cast<uint32_t>(x), static_cast<uint32_t>(y), d.dx, d.dy);
+                }
+                main += 4 + grid * (1 + open);
+                detail += static_cast<size_t>(4 * n * 4 + 8 * n * open);
+                if (t.m) outline += 5 * grid + static_cast<size_t>(48 * n);
+            } else {
+                main += (t.k == TileKind::Tree || t.k == TileKind::Mushroom) ? 64 : 32;
+                detail += 16;
+            }
+        }
+    }
+    reserve_mesh(meshes.main, main);
+    reserve_mesh(meshes.detail, detail);
+    reserve_mesh(meshes.outline, std::min<size_t>(outline, 34000 + 5 * grid + static_cast<size_t>(48 * n)));
+}
+
 std::optional<MeshData> finished(MeshData& mesh) {
     if (mesh.vertices.empty()) return std::nullopt;
     return std::move(mesh);
@@ -237,6 +274,7 @@ ChunkMeshSlots build_chunk_mesh(const Map& map, std::span<const float> light, st
     const uint64_t y0 = chunk_size * cy;
     const uint64_t x_end = std::min(x0 + chunk_size, size.w);
     const uint64_t y_end = std::min(y0 + chunk_size, size.h);
+    reserve_chunk(meshes, map, x0, x_end, y0, y_end, subdivisions);
     for (uint64_t y = y0; y < y_end; ++y) {
         for (uint64_t x = x0; x < x_end; ++x) {
             const uint64_t index = y * size.w + x;

@@ -1,6 +1,7 @@
 // mesh_primitives: the appending routines every world mesh is built from, and the atlas cell mapping.
 #include "scene/mesh_primitives.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 
@@ -45,7 +46,11 @@ void push_quad(MeshData& mesh, const std::array<Vec3, 4>& positions, const std::
     // Past 65,536 vertices the 16-bit indices wrap onto other vertices: a caller's fault.
     assert(mesh.vertices.size() <= max_mesh_vertices);
     const auto index = [k](size_t corner) { return static_cast<uint16_t>((k + corner) & 0xFFFFu); };
-    mesh.indices.reserve(mesh.indices.size() + 6);
+    // Room for the six indices in one step, growing geometrically: reserving the exact size would
+    // copy the whole list on every quad.
+    if (mesh.indices.capacity() - mesh.indices.size() < 6) {
+        mesh.indices.reserve(std::max<size_t>(mesh.indices.capacity() * 2, mesh.indices.size() + 6));
+    }
     for (size_t corner : {0u, 1u, 2u, 0u, 2u, 3u}) mesh.indices.push_back(index(corner));
 }
 

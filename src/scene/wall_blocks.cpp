@@ -78,15 +78,8 @@ void push_grid_indices(MeshData& mesh, size_t first, uint64_t n) {
     }
 }
 
-void push_noisy_crack_line(MeshData& detail, Vec3 a, Vec3 b, uint64_t n) {
-    const std::vector<Vec3> points = noisy_polyline(a, b, n);
-    for (size_t i = 0; i + 1 < points.size(); ++i) push_crack_strip(detail, points[i], points[i + 1]);
-}
-
 // An upright corner line from the floor to the top, lying in the plane of the side it edges.
-void push_corner_line(MeshData& detail, Vec2 corner, Vec3 outward, uint64_t n) {
-    const std::vector<Vec3> points =
-        noisy_polyline(Vec3{corner.x, 0.0f, corner.y}, Vec3{corner.x, wall_height, corner.y}, n);
+void push_corner_line(MeshData& detail, const std::vector<Vec3>& points, Vec3 outward) {
     for (size_t i = 0; i + 1 < points.size(); ++i) {
         push_band(detail, points[i], points[i + 1], outward, line_half_width, outward * line_lift, crack_colour,
                   outward);
@@ -94,6 +87,44 @@ void push_corner_line(MeshData& detail, Vec2 corner, Vec3 outward, uint64_t n) {
 }
 
 float fraction(uint64_t i, uint64_t n) { return static_cast<float>(i) / static_cast<float>(n); }
+
+// The displaced points of one block that its pieces share, with their undisplaced positions. The
+// offset depends only on the undisplaced position, so where a face's border or an upright corner
+// line starts from the very same position as a point already displaced, it takes that point.
+struct BlockPoints {
+    std::vector<Vec3> top_base;
+    std::vector<Vec3> top;
+    std::array<std::vector<Vec3>, 4> upright_base;  // by tile corner
+    std::array<std::vector<Vec3>, 4> upright;
+};
+
+Vec3 displaced_like(Vec3 q, Vec3 known_base, Vec3 known) {
+    if (q == known_base) return known;
+    return q + noise_offset(q);
+}
+
+// Index in the top grid of tile corner k: (x, y), (x + 1, y), (x + 1, y + 1), (x, y + 1).
+uint64_t top_corner_index(size_t k, uint64_t n) {
+    const uint64_t row = n + 1;
+    constexpr std::array<std::array<uint64_t, 2>, 4> at = {{{0, 0}, {0, 1}, {1, 1}, {1, 0}}};
+    return at[k][0] * n * row + at[k][1] * n;
+}
+
+// The upright line at tile corner k, from the floor to the top, displaced as noisy_polyline
+// displaces it.
+void make_upright(BlockPoints& points, size_t k, Vec2 corner, uint64_t n) {
+    if (!points.upright[k].empty()) return;
+    const Vec3 a{corner.x, 0.0f, corner.y};
+    const Vec3 d = Vec3{corner.x, wall_height, corner.y} - a;
+    const float count = static_cast<float>(n);
+    const uint64_t top_corner = top_corner_index(k, n);
+    for (uint64_t i = 0; i <= n; ++i) {
+        const float t = (i == n ? count : static_cast<float>(i)) / count;
+        const Vec3 q{t * d.x + a.x, t * d.y + a.y, t * d.z + a.z};
+        points.upright_base[k].push_back(q);
+        points.upright[k].push_back(displaced_like(q, points.top_base[top_corner], points.top[top_corner]));
+    }
+}
 
 void push_base_patch(MeshData& main, const ChunkTile& tile, float x, float z) {
     const Vec2 uv{tile.uv.u_left, tile.uv.v_top};
@@ -104,15 +135,17 @@ void push_base_patch(MeshData& main, const ChunkTile& tile, float x, float z) {
               {uv, uv, uv, uv}, {base_colour, base_colour, base_colour, base_colour}, {up, up, up, up});
 }
 
-void push_top(MeshData& main, const ChunkTile& tile, float x, float z, std::vector<Vec3>& grid) {
+void push_top(MeshData& main, const ChunkTile& tile, float x, float z, BlockPoints& points) {
     const uint64_t n = tile.n;
     const uint64_t row = n + 1;
     const float top_light = sample_height(tile.light, x + 0.5f, z + 0.5f) * 0.95f + 0.1f;
-    grid.clear();
+    std::vector<Vec3>& grid = points.top;
+    points.top_base.reserve(row * row);
     grid.reserve(row * row);
     for (uint64_t i = 0; i <= n; ++i) {
         for (uint64_t j = 0; j <= n; ++j) {
             const Vec3 q{x + fraction(j, n), wall_height, z + fraction(i, n)};
+            points.top_base.push_back(q);
             grid.push_back(q + noise_offset(q));
         }
     }
@@ -134,17 +167,20 @@ void push_top(MeshData& main, const ChunkTile& tile, float x, float z, std::vect
     push_grid_indices(main, first, n);
 }
 
-// Every edge between two walls is drawn once, by the tile to its south or east.
-void push_top_edges(MeshData& detail, const Map& map, const ChunkTile& tile, float x, float z) {
+// The crack strips between consecutive points of one top edge.
+void push_edge_line(MeshData& detail, const std::vector<Vec3>& top, uint64_t first, uint64_t step, uint64_t n) {
+    for (uint64_t i = 0; i < n; ++i) push_crack_strip(detail, top[first + i * step], top[first + (i + 1) * step]);
+}
+
+// Every edge between two walls is drawn once, by the tile to its south or east. A noisy line along
+// a top edge displaces the very points of the top grid's border, so it takes them from there.
+void push_top_edges(MeshData& detail, const Map& map, const ChunkTile& tile, const std::vector<Vec3>& top) {
     const uint64_t n = tile.n;
-    push_noisy_crack_line(detail, Vec3{x, wall_height, z}, Vec3{x + 1, wall_height, z}, n);
-    push_noisy_crack_line(detail, Vec3{x, wall_height, z}, Vec3{x, wall_height, z + 1}, n);
-    if (is_open_neighbour(map.t, tile.x, tile.y, 0, 1)) {
-        push_noisy_crack_line(detail, Vec3{x, wall_height, z + 1}, Vec3{x + 1, wall_height, z + 1}, n);
-    }
-    if (is_open_neighbour(map.t, tile.x, tile.y, 1, 0)) {
-        push_noisy_crack_line(detail, Vec3{x + 1, wall_height, z}, Vec3{x + 1, wall_height, z + 1}, n);
-    }
+    const uint64_t row = n + 1;
+    push_edge_line(detail, top, 0, 1, n);    // north, west to east
+    push_edge_line(detail, top, 0, row, n);  // west, north to south
+    if (is_open_neighbour(map.t, tile.x, tile.y, 0, 1)) push_edge_line(detail, top, n * row, 1, n);
+    if (is_open_neighbour(map.t, tile.x, tile.y, 1, 0)) push_edge_line(detail, top, n, row, n);
 }
 
 void push_dig_outline(MeshData& outline, const Map& map, const ChunkTile& tile, uint8_t mb) {
@@ -156,16 +192,32 @@ void push_dig_outline(MeshData& outline, const Map& map, const ChunkTile& tile, 
                       0.03f, fill, line);
 }
 
-void push_side_face(MeshData& main, const ChunkTile& tile, WallSide side, int32_t dx, int32_t dy,
+// Side d's face: from corner d + 1 to corner d of the tile, top row first.
+void push_side_face(MeshData& main, const ChunkTile& tile, WallSide side, size_t d, const BlockPoints& points,
                     std::vector<Vec3>& grid) {
     const uint64_t n = tile.n;
     const uint64_t row = n + 1;
+    const int32_t dx = orthogonal_dirs[d].dx;
+    const int32_t dy = orthogonal_dirs[d].dy;
     const float x = static_cast<float>(tile.x);
     const float z = static_cast<float>(tile.y);
     const float fx = static_cast<float>(dx);
     const float fz = static_cast<float>(dy);
     const Vec3 outward{fx, 0.0f, fz};
     const float side_light = sample_height(tile.light, x + 0.5f + 0.9f * fx, z + 0.5f + 0.9f * fz);
+    // Where column k of the top row meets the top grid's border.
+    const auto top_index = [&](uint64_t k) -> uint64_t {
+        switch (d) {
+            case 0: return n - k;
+            case 1: return (n - k) * row + n;
+            case 2: return n * row + k;
+            default: return k * row;
+        }
+    };
+    const std::vector<Vec3>& upright_a = points.upright[(d + 1) % 4];
+    const std::vector<Vec3>& base_a = points.upright_base[(d + 1) % 4];
+    const std::vector<Vec3>& upright_b = points.upright[d];
+    const std::vector<Vec3>& base_b = points.upright_base[d];
     grid.clear();
     grid.reserve(row * row);
     for (uint64_t r = 0; r <= n; ++r) {
@@ -173,7 +225,15 @@ void push_side_face(MeshData& main, const ChunkTile& tile, WallSide side, int32_
             const float t = fraction(k, n);
             const Vec3 q{side.a.x + t * (side.b.x - side.a.x), wall_height * (1.0f - fraction(r, n)),
                          side.a.y + t * (side.b.y - side.a.y)};
-            grid.push_back(q + noise_offset(q));
+            if (r == 0) {
+                grid.push_back(displaced_like(q, points.top_base[top_index(k)], points.top[top_index(k)]));
+            } else if (k == 0) {
+                grid.push_back(displaced_like(q, base_a[n - r], upright_a[n - r]));
+            } else if (k == n) {
+                grid.push_back(displaced_like(q, base_b[n - r], upright_b[n - r]));
+            } else {
+                grid.push_back(q + noise_offset(q));
+            }
         }
     }
     const size_t first = main.vertices.size();
@@ -208,22 +268,29 @@ uint32_t wall_top_colour(Vec3 normal, float top_light, float glow) {
 void push_wall_block(ChunkMeshes& meshes, const Map& map, const ChunkTile& tile) {
     const float x = static_cast<float>(tile.x);
     const float z = static_cast<float>(tile.y);
-    std::vector<Vec3> grid;
+    BlockPoints points;
+    std::vector<Vec3> face;
     push_base_patch(meshes.main, tile, x, z);
-    push_top(meshes.main, tile, x, z, grid);
-    push_top_edges(meshes.detail, map, tile, x, z);
+    push_top(meshes.main, tile, x, z, points);
+    push_top_edges(meshes.detail, map, tile, points.top);
     const Tile& t = map.t[uint64_t{tile.y} * map_size().w + tile.x];
     if (t.m) push_dig_outline(meshes.outline, map, tile, t.mb);
 
+    // Side d runs from tile corner d + 1 to corner d, so two open sides meeting at a corner share
+    // its upright line.
+    const std::array<Vec2, 4> corners = {Vec2{x, z}, Vec2{x + 1, z}, Vec2{x + 1, z + 1}, Vec2{x, z + 1}};
     const std::array<WallSide, 4> sides = wall_sides(x, z);
     for (size_t d = 0; d < 4; ++d) {
         const int32_t dx = orthogonal_dirs[d].dx;
         const int32_t dy = orthogonal_dirs[d].dy;
         if (!is_open_neighbour(map.t, tile.x, tile.y, dx, dy)) continue;
         const Vec3 outward{static_cast<float>(dx), 0.0f, static_cast<float>(dy)};
-        push_corner_line(meshes.detail, sides[d].a, outward, tile.n);
-        push_corner_line(meshes.detail, sides[d].b, outward, tile.n);
-        push_side_face(meshes.main, tile, sides[d], dx, dy, grid);
+        const size_t corner_a = (d + 1) % 4;
+        make_upright(points, corner_a, corners[corner_a], tile.n);
+        make_upright(points, d, corners[d], tile.n);
+        push_corner_line(meshes.detail, points.upright[corner_a], outward);
+        push_corner_line(meshes.detail, points.upright[d], outward);
+        push_side_face(meshes.main, tile, sides[d], d, points, face);
     }
 }
 

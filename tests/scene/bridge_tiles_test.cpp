@@ -31,6 +31,7 @@ constexpr size_t deck_first = 4;
 
 TEST(BridgeTiles, BridgeBetweenFloorsSpansXWithTurnedPlanks) {
     const ScopedMapSize size{5, 5};
+    const ScopedSeason season{season_ordinary};
     Lake lake;
     tile_of(lake.map, 2, 2).k = TileKind::Bridge;
     tile_of(lake.map, 2, 2).v = 1;
@@ -64,6 +65,7 @@ TEST(BridgeTiles, BridgeBetweenFloorsSpansXWithTurnedPlanks) {
 
 TEST(BridgeTiles, SpanCountsLandingNeighbours) {
     const ScopedMapSize size{5, 5};
+    const ScopedSeason season{season_ordinary};
     struct Case {
         const char* name;
         TileKind west;
@@ -102,6 +104,7 @@ TEST(BridgeTiles, SpanCountsLandingNeighbours) {
 
 TEST(BridgeTiles, FasciasOnlyOverOpenWaterAndLava) {
     const ScopedMapSize size{5, 5};
+    const ScopedSeason season{season_ordinary};
     Lake lake;
     tile_of(lake.map, 2, 2).k = TileKind::Bridge;
     tile_of(lake.map, 2, 1).k = TileKind::Bridge;
@@ -117,6 +120,7 @@ TEST(BridgeTiles, FasciasOnlyOverOpenWaterAndLava) {
 
 TEST(BridgeTiles, LoweredDrawbridgeOverLava) {
     const ScopedMapSize size{5, 5};
+    const ScopedSeason season{season_ordinary};
     Lake lake;
     Tile& t = tile_of(lake.map, 2, 2);
     t.k = TileKind::Drawbridge;
@@ -145,6 +149,7 @@ TEST(BridgeTiles, LoweredDrawbridgeOverLava) {
 
 TEST(BridgeTiles, RaisedDrawbridgeStandsALeafBesideTheBank) {
     const ScopedMapSize size{5, 5};
+    const ScopedSeason season{season_ordinary};
     Lake lake;
     Tile& t = tile_of(lake.map, 2, 2);
     t.k = TileKind::Drawbridge;
@@ -190,6 +195,7 @@ TEST(BridgeTiles, RaisedDrawbridgeStandsALeafBesideTheBank) {
 
 TEST(BridgeTiles, RaisedDrawbridgeLeavesPerBank) {
     const ScopedMapSize size{5, 5};
+    const ScopedSeason season{season_ordinary};
     struct Case {
         const char* name;
         TileKind west;

@@ -310,25 +310,7 @@ TEST(ChunkMesh, WorstChunkStaysWithinSixteenBitIndices) {
     EXPECT_LE(slots[3]->vertices.size(), outline_vertex_ceiling + 317u);
 }
 
-// Every chunk of a generated free game, fog and all, gives finite vertices and valid indices.
-TEST(ChunkMesh, GeneratedFreeGameMeshesAreSound) {
-    const ScopedMapSize size{64, 64};
-    const ScopedSeason season{season_ordinary};
-    const ScopedViewSide side{0};
-    FreeGameSettings settings;
-    settings.map_w = 256;
-    settings.map_h = 256;
-    const SkirmishStart start = start_skirmish(12345, settings);
-    const Map& map = start.game.map;
-    ASSERT_EQ(map_size().w, 256u);
-    ASSERT_EQ(map.t.size(), 256u * 256u);
-    // Light and glow that vary from tile to tile, as the view's grids do.
-    std::vector<float> light(map.t.size());
-    std::vector<float> glow(map.t.size());
-    for (size_t i = 0; i < map.t.size(); ++i) {
-        light[i] = static_cast<float>((i * 2654435761u) % 17u) / 10.0f;
-        glow[i] = static_cast<float>((i * 40503u) % 11u) / 10.0f;
-    }
+void expect_sound_chunks(const Map& map, const std::vector<float>& light, const std::vector<float>& glow) {
     size_t built = 0;
     for (uint32_t cy = 0; cy < 16; ++cy) {
         for (uint32_t cx = 0; cx < 16; ++cx) {
@@ -350,6 +332,37 @@ TEST(ChunkMesh, GeneratedFreeGameMeshesAreSound) {
         }
     }
     EXPECT_GE(built, 256u);
+}
+
+// Every chunk of a generated free game gives finite vertices and valid indices, under its fog and
+// with the fog lifted (every tile on its own path).
+TEST(ChunkMesh, GeneratedFreeGameMeshesAreSound) {
+    const ScopedMapSize size{64, 64};
+    const ScopedSeason season{season_ordinary};
+    const ScopedViewSide side{0};
+    FreeGameSettings settings;
+    settings.map_w = 256;
+    settings.map_h = 256;
+    const SkirmishStart start = start_skirmish(12345, settings);
+    Map map = start.game.map;
+    ASSERT_EQ(map_size().w, 256u);
+    ASSERT_EQ(map.t.size(), 256u * 256u);
+    // Light and glow that vary from tile to tile, as the view's grids do.
+    std::vector<float> light(map.t.size());
+    std::vector<float> glow(map.t.size());
+    for (size_t i = 0; i < map.t.size(); ++i) {
+        light[i] = static_cast<float>((i * 2654435761u) % 17u) / 10.0f;
+        glow[i] = static_cast<float>((i * 40503u) % 11u) / 10.0f;
+    }
+    {
+        SCOPED_TRACE("under fog");
+        expect_sound_chunks(map, light, glow);
+    }
+    map.explored.clear();
+    {
+        SCOPED_TRACE("without fog");
+        expect_sound_chunks(map, light, glow);
+    }
 }
 
 }  // namespace

@@ -70,6 +70,7 @@ TEST(LiquidTiles, IsolatedWaterTile) {
 
 TEST(LiquidTiles, LavaColoursAreFixed) {
     const ScopedMapSize size{7, 7};
+    const ScopedSeason season{season_ordinary};
     Pool p = floor_with({{{3, 3}, TileKind::Lava}});
     p.light = even_grid(p.map, 1.0f);
     p.glow = even_grid(p.map, 1.0f);
@@ -82,6 +83,7 @@ TEST(LiquidTiles, LavaColoursAreFixed) {
 
 TEST(LiquidTiles, ChannelsFlowAlongTheirLength) {
     const ScopedMapSize size{7, 7};
+    const ScopedSeason season{season_ordinary};
     const Pool east_west =
         floor_with({{{2, 3}, TileKind::Water}, {{3, 3}, TileKind::Water}, {{4, 3}, TileKind::Water}});
     const Pool north_south =
@@ -100,6 +102,7 @@ TEST(LiquidTiles, ChannelsFlowAlongTheirLength) {
 
 TEST(LiquidTiles, FlowCountsOnlyLiquidOnTheMap) {
     const ScopedMapSize size{7, 7};
+    const ScopedSeason season{season_ordinary};
     // Column 0: the three tiles west lie beyond the map; two water tiles east outweigh one north.
     Pool p = floor_with({{{0, 3}, TileKind::Water},
                          {{1, 3}, TileKind::Lava},
@@ -116,6 +119,7 @@ TEST(LiquidTiles, FlowCountsOnlyLiquidOnTheMap) {
 
 TEST(LiquidTiles, DrawbridgeFollowsItsLavaBit) {
     const ScopedMapSize size{7, 7};
+    const ScopedSeason season{season_ordinary};
     for (const bool over_lava : {false, true}) {
         SCOPED_TRACE(over_lava);
         Pool p = floor_with({{{3, 3}, TileKind::Drawbridge}});
@@ -132,6 +136,7 @@ TEST(LiquidTiles, DrawbridgeFollowsItsLavaBit) {
 
 TEST(LiquidTiles, ObsidianGetsItsCrustOverLava) {
     const ScopedMapSize size{7, 7};
+    const ScopedSeason season{season_ordinary};
     Pool p = floor_with({{{3, 3}, TileKind::Obsidian}, {{3, 2}, TileKind::Lava}});
     tile_of(p.map, 3, 3).v = 3;
     const ChunkMeshes m = liquid_at(p, 3, 3);

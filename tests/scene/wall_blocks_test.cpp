@@ -57,6 +57,7 @@ TEST(WallBlocks, LoneRockSizesFollowTheSubdivisions) {
 
 TEST(WallBlocks, NeighbouringWallsShareOneEdgeLineAndNoFaces) {
     const ScopedMapSize size{7, 7};
+    const ScopedSeason season{season_ordinary};
     const WallFixture f = floor_with_rocks({{2, 3}, {3, 3}});
     const ChunkMeshes west = wall_at(f, 2, 3);
     const ChunkMeshes east = wall_at(f, 3, 3);
@@ -70,6 +71,7 @@ TEST(WallBlocks, NeighbouringWallsShareOneEdgeLineAndNoFaces) {
 
 TEST(WallBlocks, TopsOfNeighboursMeetExactly) {
     const ScopedMapSize size{7, 7};
+    const ScopedSeason season{season_ordinary};
     const WallFixture f = floor_with_rocks({{2, 3}, {3, 3}});
     const uint64_t n = 3;
     const ChunkMeshes west = wall_at(f, 2, 3, n);
@@ -85,6 +87,7 @@ TEST(WallBlocks, TopsOfNeighboursMeetExactly) {
 
 TEST(WallBlocks, LastColumnHasNoEastFaceOrLine) {
     const ScopedMapSize size{7, 7};
+    const ScopedSeason season{season_ordinary};
     const WallFixture f = floor_with_rocks({{6, 3}});
     const ChunkMeshes m = wall_at(f, 6, 3);
     EXPECT_EQ(m.main.vertices.size(), 4u + 16u + 3u * 16u);
@@ -94,6 +97,7 @@ TEST(WallBlocks, LastColumnHasNoEastFaceOrLine) {
 
 TEST(WallBlocks, UnexploredNeighbourStillGetsAFace) {
     const ScopedMapSize size{7, 7};
+    const ScopedSeason season{season_ordinary};
     WallFixture f = floor_with_rocks({{3, 3}});
     f.map.explored.assign(49, true);
     f.map.explored[3 * 7 + 4] = false;
@@ -103,6 +107,7 @@ TEST(WallBlocks, UnexploredNeighbourStillGetsAFace) {
 
 TEST(WallBlocks, NormalsFaceUpOnTopAndOutwardOnSides) {
     const ScopedMapSize size{7, 7};
+    const ScopedSeason season{season_ordinary};
     const WallFixture f = floor_with_rocks({{3, 3}});
     const ChunkMeshes m = wall_at(f, 3, 3, 4);
     for (size_t i = 4; i < m.main.vertices.size(); ++i) {
@@ -128,6 +133,7 @@ TEST(WallBlocks, FullLightTopIsGrey162) {
     EXPECT_EQ(unpack_colour(wall_top_colour(Vec3{0, 1, 0}, 0.67f, 0.0f)), expected);
     // The built top applies the same rule to the light grid: value 1 gives top light 0.67.
     const ScopedMapSize size{7, 7};
+    const ScopedSeason season{season_ordinary};
     const WallFixture f = floor_with_rocks({{3, 3}});
     const ChunkMeshes m = wall_at(f, 3, 3);
     for (size_t i = 4; i < 4 + 16; ++i) {
@@ -138,6 +144,7 @@ TEST(WallBlocks, FullLightTopIsGrey162) {
 
 TEST(WallBlocks, MarkedTileGetsOutlineInTheMarkersHue) {
     const ScopedMapSize size{7, 7};
+    const ScopedSeason season{season_ordinary};
     struct Case {
         uint8_t mb;
         std::array<uint8_t, 4> fill;
@@ -169,6 +176,7 @@ TEST(WallBlocks, MarkedTileGetsOutlineInTheMarkersHue) {
 
 TEST(WallBlocks, OutlineMeshStopsAtItsCeiling) {
     const ScopedMapSize size{7, 7};
+    const ScopedSeason season{season_ordinary};
     WallFixture f = floor_with_rocks({{3, 3}});
     tile_of(f.map, 3, 3).m = true;
     for (const size_t held : {size_t{33999}, size_t{34000}}) {
@@ -187,6 +195,7 @@ TEST(WallBlocks, OutlineMeshStopsAtItsCeiling) {
 
 TEST(WallBlocks, FacesDarkenTowardsTheFloor) {
     const ScopedMapSize size{7, 7};
+    const ScopedSeason season{season_ordinary};
     const WallFixture f = floor_with_rocks({{3, 3}});
     const uint64_t n = 3;
     const ChunkMeshes m = wall_at(f, 3, 3, n);
