@@ -10,6 +10,7 @@
 
 #include "campaign/skirmish.h"
 #include "gfx/counting_gfx.h"
+#include "scene/cursor_marks.h"
 #include "gfx/glyph_atlas.h"
 #include "gfx/materials.h"
 #include "model/thread_state.h"
@@ -41,7 +42,9 @@ struct HeavyScene {
     SceneCursor cursor;
 };
 
+// Tiles beyond the map are left alone.
 void set_tile(Game& game, int32_t x, int32_t y, TileKind kind, Side owner) {
+    if (x < 0 || y < 0 || static_cast<uint64_t>(x) >= game.map.w || static_cast<uint64_t>(y) >= game.map.h) return;
     Tile& t = game.map.t[static_cast<size_t>(y) * game.map.w + static_cast<size_t>(x)];
     t.k = kind;
     t.o = owner;
@@ -64,13 +67,27 @@ HeavyScene heavy_scene() {
     scene.cam.zoom = 18.0f;
     const int32_t cx = game.map.core.x + 1, cy = game.map.core.y + 1;
 
-    // Two rival cores, two portals (one the player's, one unowned) and a damaged gate, all
-    // within a few tiles of the player's core.
+    // The player's floor around the core, where the units stand, and a block of 15 x 10 earth
+    // beyond it for the dig drag.
+    for (int32_t y = cy - 3; y <= cy + 8; ++y)
+        for (int32_t x = cx - 12; x <= cx + 12; ++x)
+            if (std::abs(x - cx) > 1 || std::abs(y - cy) > 1) set_tile(game, x, y, TileKind::Floor, Side::Player);
+    for (int32_t y = cy - 13; y < cy - 3; ++y)
+        for (int32_t x = cx - 7; x <= cx + 7; ++x) set_tile(game, x, y, TileKind::Earth, Side::None);
+    scene.cursor.dragging = 1;
+    scene.cursor.dig_tool = 1;
+    scene.cursor.drag_from = {cx - 7, cy - 13};
+    scene.cursor.drag_to = {cx + 7, cy - 4};
+    scene.cursor.colour = {1.0f, 0.2f, 0.2f, 1.0f};
+    game.planned_entries = {{cx - 3, cy - 3}, {cx + 3, cy - 3}};
+
+    // Two rival cores (one hurt), two portals (the player's and an unowned one) and a damaged
+    // gate, all within a few tiles of the player's core.
     game.rivals.clear();
     for (int32_t k = 0; k < 2; ++k) {
         Rival rival;
         rival.side = static_cast<SideIndex>(2 + k);
-        rival.core = {cx + (k == 0 ? -9 : 6), cy - 8};
+        rival.core = {cx + (k == 0 ? -13 : 10), cy - 6};
         rival.hp = k == 0 ? 2000.0f : 700.0f;
         rival.alive = true;
         place_square(game, rival.core, TileKind::Core, static_cast<Side>(3 + k));
@@ -79,28 +96,12 @@ HeavyScene heavy_scene() {
     game.map.portals = {{cx - 8, cy + 4}, {cx + 5, cy + 5}};
     place_square(game, game.map.portals[0], TileKind::Portal, Side::Player);
     place_square(game, game.map.portals[1], TileKind::Portal, Side::None);
-    game.map.gate = {cx + 7, cy - 2};
+    game.map.gate = {cx + 8, cy - 2};
     place_square(game, game.map.gate, TileKind::Gate, Side::Hero);
     game.gate_on = true;
     game.gate_hp = 1200.0f;
 
-    // A dig drag over a block of earth of 15 x 10 tiles, and a planned hero entry.
-    for (int32_t y = cy - 10; y < cy; ++y)
-        for (int32_t x = cx - 7; x < cx + 8; ++x)
-            if (std::abs(x - cx) > 2 || std::abs(y - cy) > 2) set_tile(game, x, y, TileKind::Earth, Side::None);
-    scene.cursor.dragging = 1;
-    scene.cursor.dig_tool = 1;
-    scene.cursor.drag_from = {cx - 7, cy - 10};
-    scene.cursor.drag_to = {cx + 7, cy - 1};
-    scene.cursor.colour = {1.0f, 0.2f, 0.2f, 1.0f};
-    game.planned_entries = {{cx - 3, cy - 3}, {cx + 3, cy + 3}};
-
-    // 300 units of every kind on the floor around the core.
-    for (int32_t y = cy - 2; y <= cy + 8; ++y)
-        for (int32_t x = cx - 12; x <= cx + 12; ++x)
-            if (game.map.t[static_cast<size_t>(y) * game.map.w + static_cast<size_t>(x)].k != TileKind::Core &&
-                (std::abs(x - cx) > 1 || std::abs(y - cy) > 1))
-                set_tile(game, x, y, TileKind::Floor, Side::Player);
+    // 300 units of every kind, side and level on the floor in front of the core.
     for (uint32_t i = 0; i < 300; ++i) {
         const UnitKind kind = static_cast<UnitKind>(i % unit_kind_count);
         const bool hero = i % 7 == 3;
@@ -160,6 +161,11 @@ void BM_SceneFrameHeavy(benchmark::State& state) {
     state.counters["primitives"] = static_cast<double>(counts.primitives);
     state.counters["vertices_immediate"] = static_cast<double>(counts.vertices - gfx.kept_vertices);
     state.counters["units"] = static_cast<double>(heavy.game.ents.size());
+    uint64_t drag_tiles = 0;
+    for (int32_t y = heavy.cursor.drag_from.y; y <= heavy.cursor.drag_to.y; ++y)
+        for (int32_t x = heavy.cursor.drag_from.x; x <= heavy.cursor.drag_to.x; ++x)
+            drag_tiles += dig_marked(heavy.game.map.t[static_cast<size_t>(y) * heavy.game.map.w + static_cast<size_t>(x)]);
+    state.counters["drag_tiles"] = static_cast<double>(drag_tiles);
 }
 BENCHMARK(BM_SceneFrameHeavy)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
