@@ -135,6 +135,26 @@ TEST(MainLoop, FramesAreDrawnIntoThePictureAndPresented) {
     EXPECT_EQ(h.gfx.calls.back().op, GfxOp::DrawTexture);
 }
 
+TEST(MainLoop, WhileAMatchIsHeldTheFrameDrawsItAtTheLayersClockAndPresents) {
+    Harness h(0.0f);
+    h.frame(0.0, 0.0);
+    ASSERT_TRUE(h.state.game.has_value());
+    h.gfx.calls.clear();
+    h.frame(1234.5, 0.016);
+    // The window is cleared behind the scene first, the scene's animations run on the clock.
+    ASSERT_FALSE(h.gfx.calls.empty());
+    size_t clear = 0;
+    while (clear < h.gfx.calls.size() && h.gfx.calls[clear].op != GfxOp::Clear) ++clear;
+    ASSERT_LT(clear, h.gfx.calls.size());
+    EXPECT_EQ(h.gfx.calls[clear].color, (Color{4, 3, 5, 255}));
+    bool timed = false;
+    for (const GfxCall& call : h.gfx.calls)
+        if (call.op == GfxOp::SetUniform && call.name == "Time") timed = std::abs(call.value - 234.5f) < 1e-3f;
+    EXPECT_TRUE(timed);
+    EXPECT_GT(h.gfx.count(GfxOp::SetCamera3D), 0u);
+    EXPECT_EQ(h.gfx.calls.back().op, GfxOp::SetDefaultCamera);  // presented
+}
+
 TEST(MainLoop, AMaterialThatCannotBeBuiltStopsTheProgram) {
     Harness h(48000.0f);
     h.gfx.material_error = "0:3: syntax error";
