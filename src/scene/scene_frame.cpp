@@ -2,6 +2,7 @@
 #include "scene/scene_frame.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "base/numeric.h"
