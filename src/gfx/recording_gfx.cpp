@@ -125,6 +125,8 @@ void RecordingGfx::set_camera_3d(const Camera3D& camera) {
     call.handle = camera.target_surface.id;
     call.a = camera.eye;
     call.b = camera.target;
+    call.c = {camera.aspect, camera.near_plane, camera.far_plane};
+    call.value = camera.projection == Projection::Orthographic ? camera.view_height : camera.fovy;
     call.matrix = camera_3d_matrix(camera);
 }
 

@@ -42,8 +42,9 @@ enum class GfxOp : uint8_t {
 
 // One recorded call. Only the fields that the call has are set: `handle` is the texture,
 // target, material or kept mesh; points go to a, b, c; `value` holds a radius, thickness or
-// float uniform. Mesh draws (streamed or kept) and uploads also keep the mesh's texture in
-// `texture` and its vertices and indices.
+// float uniform; a 3D camera keeps its eye and target in a and b, (aspect, near, far) in c
+// and its view height (or field of view) in `value`. Mesh draws (streamed or kept) and uploads
+// also keep the mesh's texture in `texture` and its vertices and indices.
 struct GfxCall {
     GfxOp op = GfxOp::Clear;
     uint32_t handle = 0;

@@ -217,10 +217,11 @@ uint64_t chunk_hash(const Map& map, int32_t cx, int32_t cy) {
     uint64_t h = hash_start;
     for (const RoomUpgrade& u : map.upgrades) mix(h, u.side + 256 * uint64_t{u.room} + 65536 * uint64_t{u.level});
 
-    int64_t x0 = static_cast<int64_t>(chunk_size) * cx, y0 = static_cast<int64_t>(chunk_size) * cy;
+    const int64_t span = static_cast<int64_t>(chunk_size);  // signed, for the margins below 0
+    int64_t x0 = span * cx, y0 = span * cy;
     int64_t w = static_cast<int64_t>(size.w), hgt = static_cast<int64_t>(size.h);
-    for (int64_t y = y0 - near_margin; y <= y0 + static_cast<int64_t>(chunk_size) - 1 + near_margin; ++y) {
-        for (int64_t x = x0 - near_margin; x <= x0 + static_cast<int64_t>(chunk_size) - 1 + near_margin; ++x) {
+    for (int64_t y = y0 - near_margin; y <= y0 + span - 1 + near_margin; ++y) {
+        for (int64_t x = x0 - near_margin; x <= x0 + span - 1 + near_margin; ++x) {
             if (x < 0 || y < 0 || x >= w || y >= hgt) {
                 mix(h, 255);
                 continue;
@@ -228,8 +229,8 @@ uint64_t chunk_hash(const Map& map, int32_t cx, int32_t cy) {
             mix(h, near_tile_value(map, static_cast<uint64_t>(y * w + x)));
         }
     }
-    int64_t gy0 = std::max<int64_t>(y0 - glow_reach, 0), gy1 = std::min<int64_t>(y0 + static_cast<int64_t>(chunk_size) - 1 + glow_reach, hgt - 1);
-    int64_t gx0 = std::max<int64_t>(x0 - glow_reach, 0), gx1 = std::min<int64_t>(x0 + static_cast<int64_t>(chunk_size) - 1 + glow_reach, w - 1);
+    int64_t gy0 = std::max<int64_t>(y0 - glow_reach, 0), gy1 = std::min<int64_t>(y0 + span - 1 + glow_reach, hgt - 1);
+    int64_t gx0 = std::max<int64_t>(x0 - glow_reach, 0), gx1 = std::min<int64_t>(x0 + span - 1 + glow_reach, w - 1);
     for (int64_t y = gy0; y <= gy1; ++y)
         for (int64_t x = gx0; x <= gx1; ++x) mix(h, glow_reach_value(map.t[static_cast<uint64_t>(y * w + x)]));
     return h;

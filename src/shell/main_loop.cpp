@@ -7,6 +7,7 @@
 #include "base/file_dialog.h"
 #include "gfx/pixel_presentation.h"
 #include "gfx/bitmap_font.h"
+#include "scene/scene_frame.h"
 #include "shell/saved_games.h"
 #include "scene/season.h"
 #include "shell/camera_control.h"
@@ -168,34 +169,13 @@ void choose_music(AppState& state) {}
 void update_achievements(AppState& state) {}
 void play_speech_blips(AppState& state) {}
 
-// Until the interface draws the screens: a dark field with the icon's red block and pale disc,
-// turning slowly so that consecutive frames differ, in interface pixels.
+// The held match (the title demo until one starts) in 3D, until the screens draw the interface over it: the window cleared behind
+// the scene (it is the frame's background in direct mode), the view with an idle cursor.
 void draw_screen(AppState& state, Gfx& gfx) {
-    begin_pixel_target(gfx, state.ui);
-    Vec2 size = ui_screen_size(state.ui);
-    float w = size.x, h = size.y;
-    gfx.draw_rect({0.0f, 0.0f, w, h}, {28, 20, 30, 255});
-    float unit = std::min(w, h) / 8.0f;
-    Vec2 c{w * 0.5f, h * 0.5f};
-    gfx.draw_rect({c.x - 2.5f * unit, c.y - 2.0f * unit, 5.0f * unit, 4.0f * unit}, {150, 28, 32, 255});
-    gfx.draw_circle({c.x, c.y - 0.3f * unit}, 1.1f * unit, {236, 150, 150, 255});
-    for (int i = 0; i < 5; ++i) {
-        float x = c.x - 2.5f * unit + static_cast<float>(i) * unit;
-        gfx.draw_triangle({x, c.y + 2.0f * unit}, {x + unit, c.y + 2.0f * unit},
-                          {x + 0.5f * unit, c.y + 1.2f * unit}, {40, 14, 18, 255});
-    }
-    float angle = static_cast<float>(std::fmod(state.now, 6.2831853)) * 0.5f;
-    TextureDraw block;
-    block.size = {1.6f * unit, 0.9f * unit};
-    block.tint = {52, 30, 36, 255};
-    block.rotation = angle;
-    gfx.draw_texture({}, {c.x - 0.8f * unit, c.y - 0.75f * unit}, block);
-    gfx.draw_rect_lines({c.x - 2.5f * unit, c.y - 2.0f * unit, 5.0f * unit, 4.0f * unit}, 2.0f,
-                        {240, 220, 180, 255});
-    const float text_scale = 2.0f;
-    const char* name = "BryndleMarch";
-    draw_text(gfx, state.font, name, std::floor(c.x - text_width(name, text_scale) / 2.0f),
-              std::floor(c.y + 2.5f * unit), text_scale, {240, 220, 180, 255});
+    gfx.set_default_camera();
+    gfx.clear(scene_clear_colour);
+    draw_world_3d(gfx, state.scene, state.game, state.font, SceneTextures{state.sprite_atlas, state.world_atlas},
+                  state.cam, state.cam_follow, SceneCursor{}, state.now, state.ui);
 }
 
 // The picture height follows the settings and the window; touch mode is set again once the

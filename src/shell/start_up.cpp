@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "audio/music_table.h"
+#include "campaign/skirmish.h"
 #include "gfx/cursor_strip.h"
 #include "gfx/glyph_atlas.h"
 #include "gfx/materials.h"

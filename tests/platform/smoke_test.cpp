@@ -1,7 +1,7 @@
-// smoke_test: the real window, drawing layer and main routine for a few frames; the picture must
-// not be one flat colour. Also checks the key codes, the drawing layer's targets and materials,
+// smoke_test: the real window, drawing layer and main routine for a few frames; the held match
+// must show in 3D in many colours. Also checks the key codes, the drawing layer's targets and materials,
 // the start-up's world atlas texture showing exactly the painted pixels, and the 3D view's
-// shader materials and kept meshes.
+// shader materials and kept meshes, and the 3D view's frame read back.
 #include <cstdio>
 #include <cstdlib>
 #include <set>
@@ -20,6 +20,7 @@
 #include "platform/window.h"
 #include "scene/world_atlas.h"
 #include "save/save_file.h"
+#include "scene_check.h"
 #include "shell/main_loop.h"
 #include "text_check.h"
 
@@ -34,6 +35,10 @@
 namespace {
 
 constexpr int frames_to_run = 5;
+// The stand-in match fills the window before any save is dropped; a picture of its 3D view
+// has hundreds of colours.
+constexpr int picture_frame = 2;
+constexpr size_t least_match_colours = 200;
 
 // A small saved match to drop on the window.
 std::string small_save() {
@@ -53,15 +58,12 @@ size_t distinct_colours(const bm::Image& image) {
     return seen.size();
 }
 
-// With BM_SMOKE_PICTURE set, the picture is kept there as a PPM for a person to look at.
+// With BM_SMOKE_PICTURE set, the picture is kept there as a PNG for a person to look at.
 void keep_picture(const bm::Image& image) {
     const char* path = std::getenv("BM_SMOKE_PICTURE");
     if (path == nullptr || *path == '\0') return;
-    std::FILE* file = std::fopen(path, "wb");
-    if (file == nullptr) return;
-    std::fprintf(file, "P6\n%u %u\n255\n", image.width, image.height);
-    for (size_t i = 0; i + 3 < image.pixels.size(); i += 4) std::fwrite(&image.pixels[i], 1, 3, file);
-    std::fclose(file);
+    const int w = static_cast<int>(image.width), h = static_cast<int>(image.height);
+    if (stbi_write_png(path, w, h, 4, image.pixels.data(), w * 4) == 0) std::printf("could not write %s\n", path);
 }
 
 // Draws through the parts of the drawing layer the main routine does not use yet: a render
@@ -367,21 +369,28 @@ int main(int argc, char** argv) {
     std::string text_fault;
     std::string drop_fault;
     std::string hud_fault;
+    std::string scene_fault;
 
     bm::Status ran = bm::run_window(config, [&](const bm::FrameInput& input, bm::GlGfx& gfx) {
-        // A broken save dropped in frame 2 shows the toast; a good one in frame 3 is loaded.
+        // After the picture of the stand-in match: a broken save dropped in frame 3 shows the
+        // toast and keeps the match; a good one in frame 4 is loaded.
         bm::FrameInput in = input;
-        if (frames == 1) in.dropped.push_back({std::string("broken.bmsave"), std::string("{\"format\":")});
-        if (frames == 2) in.dropped.push_back({std::string("good.bmsave"), small_save()});
+        if (frames == 2) in.dropped.push_back({std::string("broken.bmsave"), std::string("{\"format\":")});
+        if (frames == 3) in.dropped.push_back({std::string("good.bmsave"), small_save()});
         bm::run_frame(state, in, gfx);
         if (!state.stop_message.empty()) return bm::FrameReply{false, false};
-        if (frames == 1 && (!state.toast || *state.toast != bm::tr("save.err_invalid") || state.game.gold == 4321.0f))
+        if (frames + 1 == picture_frame) {
+            if (state.game.gold == 4321.0f) drop_fault = "no stand-in match is held";
+            picture = gfx.read_window_pixels();
+        }
+        if (frames == 2 && (!state.toast || *state.toast != bm::tr("save.err_invalid") ||
+                            state.game.gold == 4321.0f))
             drop_fault = "a broken save did not show its toast";
-        if (frames == 2 && (state.game.gold != 4321.0f || state.toast))
+        if (frames == 3 && (state.game.gold != 4321.0f || state.toast))
             drop_fault = "a dropped save was not loaded";
         yielded_every_frame = yielded_every_frame && state.waiting;
         if (++frames < frames_to_run) return bm::FrameReply{};
-        picture = gfx.read_window_pixels();
+        scene_fault = check_scene_frame(gfx, input, state);
         presentation_fault = check_pixel_presentation(gfx, input, state.materials.opaque);
         drawing_fault = check_drawing_layer(gfx);
         if (drawing_fault.empty()) drawing_fault = check_batched_shapes(gfx);
@@ -407,8 +416,8 @@ int main(int argc, char** argv) {
         std::printf("smoke test failed: the frame loop did not run as expected\n");
         return 1;
     }
-    if (picture.width == 0 || colours < 2) {
-        std::printf("smoke test failed: the picture is empty or one flat colour\n");
+    if (picture.width == 0 || colours < least_match_colours) {
+        std::printf("smoke test failed: the match does not show (%zu colours)\n", colours);
         return 1;
     }
     if (!drop_fault.empty()) {
@@ -439,6 +448,10 @@ int main(int argc, char** argv) {
         std::printf("smoke test failed: hud: %s\n", hud_fault.c_str());
         return 1;
     }
-    std::printf("4 passed, 0 failed\n");
+    if (!scene_fault.empty()) {
+        std::printf("smoke test failed: scene frame: %s\n", scene_fault.c_str());
+        return 1;
+    }
+    std::printf("5 passed, 0 failed\n");
     return 0;
 }

@@ -44,9 +44,9 @@ TEST(MainLoop, TheFirstCallStartsUpAndRunsAFrameThenWaits) {
     EXPECT_EQ(h.state.resume_point, ResumePoint::AfterFrame);
     EXPECT_TRUE(h.state.waiting);
     EXPECT_EQ(h.state.new_game_seed & 1u, 1u);
-    // The frame drew a picture and presented it (straight on the window: a zero-sized window
-    // runs in direct mode), ending on the window's camera.
-    EXPECT_GT(h.gfx.count(GfxOp::DrawRect) + h.gfx.count(GfxOp::DrawTexture), 0u);
+    // The frame drew the held match and presented it (straight on the window: a zero-sized
+    // window runs in direct mode), ending on the window's camera.
+    EXPECT_GT(h.gfx.count(GfxOp::DrawKeptMesh), 0u);
     EXPECT_EQ(h.gfx.calls.back().op, GfxOp::SetDefaultCamera);
 
     for (int i = 1; i <= 3; ++i) {
@@ -133,6 +133,25 @@ TEST(MainLoop, FramesAreDrawnIntoThePictureAndPresented) {
         copied = copied || (call.op == GfxOp::UseMaterial && call.handle == h.state.materials.opaque.id);
     EXPECT_TRUE(copied);
     EXPECT_EQ(h.gfx.calls.back().op, GfxOp::DrawTexture);
+}
+
+TEST(MainLoop, WhileAMatchIsHeldTheFrameDrawsItAtTheLayersClockAndPresents) {
+    Harness h(0.0f);
+    h.frame(0.0, 0.0);
+    h.gfx.calls.clear();
+    h.frame(1234.5, 0.016);
+    // The window is cleared behind the scene first, the scene's animations run on the clock.
+    ASSERT_FALSE(h.gfx.calls.empty());
+    size_t clear = 0;
+    while (clear < h.gfx.calls.size() && h.gfx.calls[clear].op != GfxOp::Clear) ++clear;
+    ASSERT_LT(clear, h.gfx.calls.size());
+    EXPECT_EQ(h.gfx.calls[clear].color, (Color{4, 3, 5, 255}));
+    bool timed = false;
+    for (const GfxCall& call : h.gfx.calls)
+        if (call.op == GfxOp::SetUniform && call.name == "Time") timed = std::abs(call.value - 234.5f) < 1e-3f;
+    EXPECT_TRUE(timed);
+    EXPECT_GT(h.gfx.count(GfxOp::SetCamera3D), 0u);
+    EXPECT_EQ(h.gfx.calls.back().op, GfxOp::SetDefaultCamera);  // presented
 }
 
 TEST(MainLoop, AMaterialThatCannotBeBuiltStopsTheProgram) {

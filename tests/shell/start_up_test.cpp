@@ -81,14 +81,25 @@ TEST(StartUp, MakesTheGlyphAtlasAndTheCursorStripAsNearestTextures) {
     EXPECT_EQ(nearest, made);
 }
 
-TEST(StartUp, ThePlaceholderPictureWritesTheGamesName) {
+TEST(StartUp, HoldsTheTitleDemoWorldAndTheFrameDrawsIt) {
     AppState state;
     RecordingGfx gfx;
-    run_frame(state, FrameInput{}, gfx);
-    size_t glyphs = 0;
-    for (const GfxCall& call : gfx.calls)
-        if (call.op == GfxOp::DrawTexture && call.handle == state.font.atlas.id) ++glyphs;
-    EXPECT_EQ(glyphs, 12u);  // "BryndleMarch"
+    FrameInput input;
+    input.window_size = input.screen_size = {1920, 1080};
+    input.dpi_scale = 1.0f;
+    run_frame(state, input, gfx);
+    EXPECT_TRUE(is_title_demo(state.game));
+    EXPECT_EQ(state.cam.tx, 46.5f);
+    EXPECT_EQ(state.cam.tz, 23.5f);
+    // The window was cleared behind the scene before the scene was drawn into its own picture.
+    ASSERT_FALSE(gfx.calls.empty());
+    size_t first_clear = 0;
+    while (first_clear < gfx.calls.size() && gfx.calls[first_clear].op != GfxOp::Clear) ++first_clear;
+    ASSERT_LT(first_clear, gfx.calls.size());
+    EXPECT_EQ(gfx.calls[first_clear].color, (Color{4, 3, 5, 255}));
+    EXPECT_GT(gfx.count(GfxOp::SetCamera3D), 0u);
+    EXPECT_TRUE(state.scene.target.has_value());
+    EXPECT_GT(gfx.count(GfxOp::DrawKeptMesh), 0u);
 }
 
 }  // namespace

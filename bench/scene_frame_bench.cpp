@@ -1,0 +1,173 @@
+// The 3D view's whole frame on a heavy scene, drawn into the device-free counting layer that
+// batches like the window layer: a generated 128 x 128 free game, all explored, zoom 18, a
+// 1920 x 1080 window with a 1080-row picture and 360 scene rows. In view: 300 units of every
+// kind, side and level (hurt, asleep, flying, captive), three cores, owned and unowned portals, a
+// damaged gate, a 150-shell dig drag and an entry warning. Targets: a steady frame under 4 ms
+// of CPU (median), at most 100 draws for the immediate primitives.
+#include "scene/scene_frame.h"
+
+#include <benchmark/benchmark.h>
+
+#include "campaign/skirmish.h"
+#include "gfx/counting_gfx.h"
+#include "scene/cursor_marks.h"
+#include "gfx/glyph_atlas.h"
+#include "gfx/materials.h"
+#include "model/thread_state.h"
+#include "model/units.h"
+
+namespace bm {
+namespace {
+
+constexpr uint32_t seed = 0x5eed2101u;
+
+// Counts the kept (chunk) mesh draws apart from the streamed ones.
+class SceneCountingGfx : public CountingGfx {
+public:
+    uint64_t kept_draws = 0;
+    uint64_t kept_vertices = 0;
+    void draw_kept_mesh(KeptMeshId mesh) override {
+        flush();
+        const DrawCounts before = draw_counts();
+        CountingGfx::draw_kept_mesh(mesh);
+        kept_draws += draw_counts().draws - before.draws;
+        kept_vertices += draw_counts().vertices - before.vertices;
+    }
+};
+
+struct HeavyScene {
+    Game game;
+    Cam cam;
+    CamAnchor follow;
+    SceneCursor cursor;
+};
+
+// Tiles beyond the map are left alone.
+void set_tile(Game& game, int32_t x, int32_t y, TileKind kind, Side owner) {
+    if (x < 0 || y < 0 || static_cast<uint64_t>(x) >= game.map.w || static_cast<uint64_t>(y) >= game.map.h) return;
+    Tile& t = game.map.t[static_cast<size_t>(y) * game.map.w + static_cast<size_t>(x)];
+    t.k = kind;
+    t.o = owner;
+}
+
+void place_square(Game& game, TilePoint top_left, TileKind kind, Side owner) {
+    for (int32_t y = 0; y < 3; ++y)
+        for (int32_t x = 0; x < 3; ++x) set_tile(game, top_left.x + x, top_left.y + y, kind, owner);
+}
+
+HeavyScene heavy_scene() {
+    FreeGameSettings settings;
+    settings.map_w = settings.map_h = 128;
+    SkirmishStart start = start_skirmish(seed, settings);
+    HeavyScene scene{std::move(start.game), start.cam, start.anchor, {}};
+    Game& game = scene.game;
+    const size_t tiles = game.map.t.size();
+    game.map.explored.assign(tiles, true);
+    game.map.visible.assign(tiles, 1);
+    scene.cam.zoom = 18.0f;
+    const int32_t cx = game.map.core.x + 1, cy = game.map.core.y + 1;
+
+    // The player's floor around the core, where the units stand, and a block of 15 x 10 earth
+    // beyond it for the dig drag.
+    for (int32_t y = cy - 3; y <= cy + 8; ++y)
+        for (int32_t x = cx - 12; x <= cx + 12; ++x)
+            if (std::abs(x - cx) > 1 || std::abs(y - cy) > 1) set_tile(game, x, y, TileKind::Floor, Side::Player);
+    for (int32_t y = cy - 13; y < cy - 3; ++y)
+        for (int32_t x = cx - 7; x <= cx + 7; ++x) set_tile(game, x, y, TileKind::Earth, Side::None);
+    scene.cursor.dragging = 1;
+    scene.cursor.dig_tool = 1;
+    scene.cursor.drag_from = {cx - 7, cy - 13};
+    scene.cursor.drag_to = {cx + 7, cy - 4};
+    scene.cursor.colour = {1.0f, 0.2f, 0.2f, 1.0f};
+    game.planned_entries = {{cx - 3, cy - 3}, {cx + 3, cy - 3}};
+
+    // Two rival cores (one hurt), two portals (the player's and an unowned one) and a damaged
+    // gate, all within a few tiles of the player's core.
+    game.rivals.clear();
+    for (int32_t k = 0; k < 2; ++k) {
+        Rival rival;
+        rival.side = static_cast<SideIndex>(2 + k);
+        rival.core = {cx + (k == 0 ? -13 : 10), cy - 6};
+        rival.hp = k == 0 ? 2000.0f : 700.0f;
+        rival.alive = true;
+        place_square(game, rival.core, TileKind::Core, static_cast<Side>(3 + k));
+        game.rivals.push_back(rival);
+    }
+    game.map.portals = {{cx - 8, cy + 4}, {cx + 5, cy + 5}};
+    place_square(game, game.map.portals[0], TileKind::Portal, Side::Player);
+    place_square(game, game.map.portals[1], TileKind::Portal, Side::None);
+    game.map.gate = {cx + 8, cy - 2};
+    place_square(game, game.map.gate, TileKind::Gate, Side::Hero);
+    game.gate_on = true;
+    game.gate_hp = 1200.0f;
+
+    // 300 units of every kind, side and level on the floor in front of the core.
+    for (uint32_t i = 0; i < 300; ++i) {
+        const UnitKind kind = static_cast<UnitKind>(i % unit_kind_count);
+        const bool hero = i % 7 == 3;
+        const float x = static_cast<float>(cx - 12) + static_cast<float>(i % 25) + 0.5f;
+        const float y = static_cast<float>(cy + 2) + static_cast<float>(i / 25) * 0.5f + 0.25f;
+        const uint32_t id = spawn_unit(game, kind, hero, 1 + i % 10, x, y);
+        Ent& e = game.ents[*unit_index(game, id)];
+        if (!hero) e.side = static_cast<SideIndex>(i % 5 == 4 ? 6 : i % 5 == 1 ? 2 : 0);
+        if (i % 3 == 0) e.hp = e.max_hp * 0.4f;
+        if (i % 11 == 5) e.job.kind = JobKind::Sleep;
+        if (i % 13 == 7) e.captive = 1;
+        if (i % 17 == 2) e.flash = 0.08f;
+        if (i % 19 == 4) e.invis = 5.0f;
+        e.dir = static_cast<float>(i) * 0.37f;
+        e.moving = i % 2 == 0;
+        e.anim = static_cast<float>(i) * 0.1f;
+    }
+    return scene;
+}
+
+void BM_SceneFrameHeavy(benchmark::State& state) {
+    HeavyScene heavy = heavy_scene();
+    ScopedMapSize map_size_scope(heavy.game.map.w, heavy.game.map.h);
+    SceneCountingGfx gfx;
+    gfx.screen = {1920.0f, 1080.0f};
+    Result<Materials> materials = build_materials(gfx);
+    Result<BitmapFont> font = build_embedded_font(gfx);
+    if (!materials || !font) {
+        state.SkipWithError("materials or font");
+        return;
+    }
+    SceneCache cache = new_scene_cache(*materials);
+    const SceneTextures textures{TextureId{900}, TextureId{901}};
+    InterfaceCells ui;
+    ui.window_size = ui.screen_size = {1920.0f, 1080.0f};
+    ui.virtual_rows = 1080;
+    ui.present_material = materials->opaque;
+
+    double time = 10.0;
+    auto frame = [&] {
+        ui.target_begun = false;
+        draw_world_3d(gfx, cache, heavy.game, *font, textures, heavy.cam, heavy.follow, heavy.cursor, time, ui);
+        gfx.flush();
+        time += 1.0 / 60.0;
+    };
+    frame();  // builds the chunks on screen; the frames measured are steady
+    for (auto _ : state) {
+        gfx.reset_draw_counts();
+        gfx.kept_draws = 0;
+        gfx.kept_vertices = 0;
+        frame();
+    }
+    const DrawCounts counts = gfx.draw_counts();
+    state.counters["draws_all"] = static_cast<double>(counts.draws);
+    state.counters["draws_kept"] = static_cast<double>(gfx.kept_draws);
+    state.counters["draws_immediate"] = static_cast<double>(counts.draws - gfx.kept_draws);
+    state.counters["primitives"] = static_cast<double>(counts.primitives);
+    state.counters["vertices_immediate"] = static_cast<double>(counts.vertices - gfx.kept_vertices);
+    state.counters["units"] = static_cast<double>(heavy.game.ents.size());
+    uint64_t drag_tiles = 0;
+    for (int32_t y = heavy.cursor.drag_from.y; y <= heavy.cursor.drag_to.y; ++y)
+        for (int32_t x = heavy.cursor.drag_from.x; x <= heavy.cursor.drag_to.x; ++x)
+            drag_tiles += dig_marked(heavy.game.map.t[static_cast<size_t>(y) * heavy.game.map.w + static_cast<size_t>(x)]);
+    state.counters["drag_tiles"] = static_cast<double>(drag_tiles);
+}
+BENCHMARK(BM_SceneFrameHeavy)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+}  // namespace
+}  // namespace bm
