@@ -136,11 +136,7 @@ TEST(ScreenDrawing, OverPanelNoHighlightRingOrHover) {
     EXPECT_EQ(f.seen->hover, 1u);
     EXPECT_EQ(f.seen->ring, 1u);
     EXPECT_TRUE(has(texts, tr("tile.floor")));
-    f.hud.panels = {{600, 380, 80, 40}};
-    // The HUD refills the panels each frame; keep one over the pointer for the next frame.
-    f.ctx.menu.screen = MenuScreenKind::None;
-    HudState before = f.hud;
-    f.hud = before;
+    // A panel the last frame recorded under the pointer.
     f.hud.panels = {{600, 380, 80, 40}};
     texts = f.draw();
     EXPECT_EQ(f.seen->hover, 0u);
