@@ -14,6 +14,7 @@
 #include "gfx/pixel_presentation.h"
 #include "base/lang.h"
 #include "hud_check.h"
+#include "screen_check.h"
 #include "gfx/shapes.h"
 #include "material_checks.h"
 #include "platform/alsa_output.h"
@@ -340,6 +341,34 @@ int run_text_at_scale_3() {
     return 0;
 }
 
+// The whole-screen layers at 1920 x 1080, s = 1, drawn by draw_screen over a short free game.
+int run_screens() {
+    bm::WindowConfig config;
+    config.title = "BryndleMarch";
+    config.width = 1920;
+    config.height = 1080;
+    bm::AppState state;
+    int frames = 0;
+    std::string fault;
+    bm::Status ran = bm::run_window(config, [&](const bm::FrameInput& input, bm::GlGfx& gfx) {
+        bm::run_frame(state, input, gfx);
+        if (!state.stop_message.empty()) return bm::FrameReply{false, false};
+        if (++frames < 2) return bm::FrameReply{};
+        fault = check_screen_drawing(gfx, state.font, {state.sprite_atlas, state.cursor_strip, state.world_atlas});
+        return bm::FrameReply{false, false};
+    });
+    if (!ran || !state.stop_message.empty()) {
+        std::printf("screens failed: the window or the start-up failed\n");
+        return 1;
+    }
+    if (!fault.empty()) {
+        std::printf("screens failed: %s\n", fault.c_str());
+        return 1;
+    }
+    std::printf("1 passed, 0 failed\n");
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -353,6 +382,7 @@ int main(int argc, char** argv) {
         return 77;
     }
     if (argc > 1 && std::string(argv[1]) == "text-scale-3") return run_text_at_scale_3();
+    if (argc > 1 && std::string(argv[1]) == "screens") return run_screens();
 
     bm::WindowConfig config;
     config.title = "BryndleMarch";

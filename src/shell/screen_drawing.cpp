@@ -1,0 +1,252 @@
+// screen_drawing: one whole frame laid together: the 3D view, world marks, the HUD and hover
+// information, the menu, the one full-screen overlay, the hand cursor and the debug displays.
+#include "shell/screen_drawing.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "base/numeric.h"
+#include "menu/menu_draw.h"
+#include "model/game.h"
+#include "model/thread_state.h"
+#include "scene/picking.h"
+#include "ui/end_screen.h"
+#include "ui/hover_info.h"
+#include "ui/hud.h"
+#include "ui/language_screen.h"
+#include "ui/overlays.h"
+
+namespace bm {
+namespace {
+
+float spell_radius(uint8_t spell) {
+    switch (static_cast<Spell>(spell)) {
+    case Spell::Eye: return 8.0f;
+    case Spell::CaveIn: return 1.5f;
+    case Spell::Haste: return 1.6f;
+    case Spell::Stoneskin: return 1.6f;
+    case Spell::GoldRain: return 0.6f;
+    case Spell::Invisible: return 1.6f;
+    case Spell::Plague: return 2.0f;
+    case Spell::Quake: return 3.0f;
+    case Spell::Freeze: return 2.5f;
+    }
+    return 0.0f;
+}
+
+bool hud_shown(const MenuView& menu) {
+    switch (menu.screen) {
+    case MenuScreenKind::Title:
+    case MenuScreenKind::CampaignChooser:
+    case MenuScreenKind::CampaignFiles:
+    case MenuScreenKind::Login:
+    case MenuScreenKind::Account:
+        return false;
+    case MenuScreenKind::Settings:
+    case MenuScreenKind::KeyCapture:
+    case MenuScreenKind::Lobby:
+    case MenuScreenKind::Bestiary:
+    case MenuScreenKind::Hall:
+        return menu.flag == 0;
+    case MenuScreenKind::Briefing:
+        return menu.flag == 1;
+    default:
+        return true;
+    }
+}
+
+void wall_plan_shapes(const Game& game, double t, std::vector<WorldShape>& out) {
+    const uint64_t w = std::max<uint64_t>(game.map.w, 1);
+    const std::array<float, 4> c = {0.75f, 0.45f, 1.0f, 0.55f + 0.25f * static_cast<float>(std::sin(3.0 * t))};
+    size_t drawn = 0;
+    for (const WallPlan& plan : game.wall_plans) {
+        if (plan.side != game.viewer_side) continue;
+        if (++drawn > 200) break;
+        const float x = static_cast<float>(plan.tile % w);
+        const float y = static_cast<float>(plan.tile / w);
+        const float x0 = x + 0.08f, x1 = x + 0.92f, z0 = y + 0.08f, z1 = y + 0.92f;
+        const std::array<std::array<float, 2>, 4> corners = {{{x0, z0}, {x1, z0}, {x1, z1}, {x0, z1}}};
+        for (size_t i = 0; i < 4; ++i) {
+            const auto& a = corners[i];
+            const auto& b = corners[(i + 1) % 4];
+            for (float h : {0.02f, 0.9f}) {
+                WorldShape edge;
+                edge.a = {a[0], h, a[1]};
+                edge.b = {b[0], h, b[1]};
+                edge.colour = c;
+                edge.width = 0.04f;
+                out.push_back(edge);
+            }
+            WorldShape post;
+            post.a = {a[0], 0.02f, a[1]};
+            post.b = {a[0], 0.9f, a[1]};
+            post.colour = c;
+            post.width = 0.04f;
+            out.push_back(post);
+        }
+    }
+}
+
+}  // namespace
+
+ToolHighlight tool_highlight(const Tool& tool, uint32_t viewer_side) {
+    const auto rgb = [](float r, float g, float b) { return std::array<float, 4>{r, g, b, 1.0f}; };
+    switch (tool.tag) {
+    case ToolTag::Dig:
+        switch (viewer_side) {
+        case 2: return {rgb(0.3f, 0.95f, 0.4f)};
+        case 3: return {rgb(0.35f, 0.55f, 1.0f)};
+        case 4: return {rgb(1.0f, 0.85f, 0.25f)};
+        default: return {rgb(1.0f, 0.2f, 0.2f)};
+        }
+    case ToolTag::Hand: return {rgb(0.9f, 0.75f, 0.6f)};
+    case ToolTag::Room: return {rgb(0.4f, 0.85f, 1.0f)};
+    case ToolTag::Sell: return {rgb(1.0f, 0.5f, 0.3f)};
+    case ToolTag::Flag:
+    case ToolTag::Order: return {rgb(1.0f, 0.3f, 0.3f)};
+    case ToolTag::Lightning: return {rgb(1.0f, 1.0f, 0.6f), 1.6f};
+    case ToolTag::Heal: return {rgb(0.4f, 1.0f, 0.5f), 2.55f};
+    case ToolTag::Summon: return {rgb(0.8f, 0.5f, 1.0f)};
+    case ToolTag::Tower: return {rgb(1.0f, 0.6f, 0.25f)};
+    case ToolTag::Bridge:
+    case ToolTag::Drawbridge:
+    case ToolTag::Siege: return {rgb(0.9f, 0.7f, 0.4f)};
+    case ToolTag::Steel: return {rgb(0.75f, 0.8f, 0.9f)};
+    case ToolTag::Wall: return {rgb(0.8f, 0.4f, 1.0f)};
+    case ToolTag::Forge: return {rgb(1.0f, 0.4f, 0.3f)};
+    case ToolTag::Spell: return {rgb(0.8f, 0.55f, 1.0f), spell_radius(tool.arg)};
+    }
+    return {};
+}
+
+void draw_screen(Gfx& gfx, ScreenContext& ctx) {
+    const Game& game = *ctx.game;
+    HudState& hud = *ctx.hud;
+    InterfaceCells& cells = *ctx.cells;
+    const BitmapFont& font = *ctx.font;
+    const bool menu_open = ctx.menu.screen != MenuScreenKind::None;
+    const ScopedMapSize map_size(game.map.w, game.map.h);
+
+    // 1. The pointer, and whether it lies over the interface.
+    Vec2 pointer = ctx.pointer;
+    if (ctx.touch_mode && ctx.pointer_state.touch_active && !ctx.pointer_state.dragging) pointer = ctx.pointer_state.touch_point;
+    bool over_ui = hud.help_shown || hud.language_select || hud.chat_open || menu_open;
+    const float f = interface_factor(cells);
+    for (const HudRect& r : hud.panels) over_ui = over_ui || rect_contains(r, pointer.x * f, pointer.y * f);
+
+    // 2. The tile under the pointer and the ground point for the ring.
+    const PickRay ray = screen_ray(ctx.cam, ctx.cam_follow, ctx.screen, pointer.x, pointer.y);
+    const float t_ground = -ray.origin.y / std::min(ray.direction.y, -0.001f);
+    const float ground_x = ray.origin.x + ray.direction.x * t_ground;
+    const float ground_z = ray.origin.z + ray.direction.z * t_ground;
+    bool found = false;
+    int32_t tile_x = 0, tile_y = 0;
+    const ToolTag tag = hud.current_tool.tag;
+    if (tag == ToolTag::Dig || tag == ToolTag::Hand || tag == ToolTag::Steel) {
+        if (game.map.t.size() >= game.map.w * game.map.h) {
+            const TileHit hit = ray_to_tile(ctx.cam, ctx.cam_follow, game.map, ctx.screen, pointer.x, pointer.y);
+            found = hit.found != 0;
+            tile_x = hit.column;
+            tile_y = hit.row;
+        }
+    } else {
+        found = true;
+        tile_x = floor_i32(ground_x);
+        tile_y = floor_i32(ground_z);
+    }
+    found = found && tile_x >= 0 && tile_y >= 0 && static_cast<uint64_t>(tile_x) < game.map.w &&
+            static_cast<uint64_t>(tile_y) < game.map.h;
+
+    // 3. Clear the window.
+    gfx.clear(Color{4, 3, 5, 255});
+
+    // 4-5. The cursor record for the 3D view.
+    const ToolHighlight highlight = tool_highlight(hud.current_tool, game.viewer_side);
+    SceneCursor cursor;
+    cursor.hover = found && !over_ui;
+    cursor.hover_x = tile_x;
+    cursor.hover_y = tile_y;
+    cursor.dragging = ctx.pointer_state.dragging && found;
+    cursor.drag_from = {ctx.pointer_state.drag_start[0], ctx.pointer_state.drag_start[1]};
+    const int32_t last_x = static_cast<int32_t>(std::max<uint64_t>(game.map.w, 1) - 1);
+    const int32_t last_y = static_cast<int32_t>(std::max<uint64_t>(game.map.h, 1) - 1);
+    cursor.drag_to = {std::clamp(tile_x, 0, last_x), std::clamp(tile_y, 0, last_y)};
+    cursor.ring = highlight.ring_radius > 0.0f && !over_ui;
+    cursor.ring_x = ground_x;
+    cursor.ring_z = ground_z;
+    cursor.ring_radius = highlight.ring_radius;
+    cursor.colour = highlight.colour;
+    cursor.dig_tool = tag == ToolTag::Dig;
+
+    // 6. The 3D view; the interface draws in interface pixels after it.
+    if (ctx.draw_world) ctx.draw_world(gfx, cursor, ctx.now);
+
+    // 7-8. World debug overlays and wall plans.
+    std::vector<WorldShape> shapes;
+    const Settings& settings = *ctx.settings;
+    if (settings.debug_trigger_zones || ctx.test_play) shapes = zone_shapes(ctx.campaign, ctx.progress, ctx.mission_index, game, ctx.now);
+    if (settings.debug_path_lines) {
+        std::vector<WorldShape> paths = path_shapes(game);
+        shapes.insert(shapes.end(), paths.begin(), paths.end());
+    }
+    wall_plan_shapes(game, ctx.now, shapes);
+    if (ctx.draw_world_shape)
+        for (const WorldShape& s : shapes) ctx.draw_world_shape(gfx, s);
+    begin_pixel_target(gfx, cells);
+
+    // 9. The HUD by the open menu screen.
+    if (hud_shown(ctx.menu)) {
+        std::vector<HoverLine> hover;
+        if (!over_ui && !(ctx.touch_mode && !ctx.pointer_state.touch_active)) {
+            const UnitPick pick = pick_unit_at(game.ents, game.ents.size(), ctx.cam, ctx.cam_follow, ctx.screen, pointer.x, pointer.y);
+            std::optional<size_t> unit;
+            if (pick.found) unit = static_cast<size_t>(pick.index);
+            std::optional<std::pair<int32_t, int32_t>> tile;
+            if (found) tile = std::pair{tile_x, tile_y};
+            hover = draw_info_panel(game, unit, tile);
+        }
+        HudInputs inputs;
+        inputs.world_atlas = ctx.world_atlas;
+        inputs.view = HudView{ctx.cam, ctx.cam_follow, ctx.screen};
+        inputs.hover = hover;
+        inputs.now = ctx.now;
+        draw_hud(gfx, hud, game, font, cells, settings, inputs);
+    } else {
+        hud.panels.clear();
+    }
+
+    // 10. The toast and the menu.
+    if (ctx.toast && *ctx.toast && ctx.toast_time < ctx.now - 4.0) ctx.toast->reset();
+    draw_menu(gfx, font, cells, ctx.toast ? *ctx.toast : std::nullopt);
+
+    // 11. One full-screen overlay.
+    if (hud.help_shown || hud.language_select || !menu_open) {
+        const bool out = std::find(game.out_sides.begin(), game.out_sides.end(), game.viewer_side) != game.out_sides.end();
+        bool tail = true;
+        if (game.session_mode != 2 && out && game.state == 0 && !hud.language_select) {
+            draw_spectator_banner(gfx, hud, font, cells);
+        } else if (hud.language_select) {
+            draw_language_screen(gfx, hud, font, cells);
+            tail = false;
+        } else if (game.state != 0) {
+            draw_end_screen(gfx, hud, game, font, cells);
+            tail = false;
+        }
+        if (tail) {
+            if (hud.help_shown)
+                draw_help(gfx, hud, font, cells);
+            else if (game.paused)
+                draw_pause_box(gfx, font, cells);
+        }
+    }
+
+    // 12. The hand cursor, never in touch mode.
+    if (!ctx.touch_mode) draw_hand_cursor(gfx, hud, ctx.cursor_textures, font, game, cells, over_ui, ctx.now);
+
+    // 13-14. Debug lines and the test-play panel.
+    draw_debug_lines(gfx, font, cells, settings, ctx.debug);
+    if (ctx.test_play && !menu_open && game.script) draw_test_play_panel(gfx, font, cells, game);
+}
+
+}  // namespace bm

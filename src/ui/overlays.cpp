@@ -1,0 +1,98 @@
+// overlays: the boxes laid over the play view: the spectator banner, the help page and the
+// pause box.
+#include "ui/overlays.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/lang.h"
+#include "base/numeric.h"
+#include "gfx/text_widgets.h"
+
+namespace bm {
+namespace {
+
+constexpr Color gold = unit_color(0.95f, 0.8f, 0.4f);
+constexpr Color red = unit_color(0.95f, 0.3f, 0.3f);
+constexpr Color bright_gold = unit_color(1.0f, 0.84f, 0.25f);
+constexpr Color text_color = unit_color(0.9f, 0.86f, 0.78f);
+constexpr Color dim_text = unit_color(0.6f, 0.56f, 0.5f);
+constexpr Color box_fill = unit_color(0.06f, 0.04f, 0.05f, 0.92f);
+constexpr Color panel_fill = unit_color(0.05f, 0.03f, 0.04f, 0.97f);
+
+// The left edge that centres `width` on the screen, snapped to whole cells.
+float grid_centred(float screen_w, float width, float s) { return 12.0f * s * std::floor(((screen_w - width) / 2.0f) / (12.0f * s)); }
+
+float chars(std::string_view text) { return static_cast<float>(char_count(text)); }
+
+}  // namespace
+
+void draw_spectator_banner(Gfx& gfx, const HudState& hud, const BitmapFont& font, const InterfaceCells& cells) {
+    const float s = static_cast<float>(ui_scale(cells));
+    const Vec2 screen = ui_screen_size(cells);
+    const std::string text = tr("net.spectating");
+    const float n = chars(text);
+    const int32_t columns = std::min(to_i32(screen.x / (12.0f * s)), static_cast<int32_t>(n) + 4);
+    const float top = hud.top_height + 8.0f * s;
+    draw_frame(gfx, font, columns, 3, FrameLine::Single, red, box_fill,
+               grid_centred(screen.x, 12.0f * s * static_cast<float>(columns), s), top, 2.0f * s);
+    draw_text(gfx, font, text, grid_centred(screen.x, 12.0f * s * n, s), top + 16.0f * s, 2.0f * s, red);
+}
+
+std::vector<HelpLine> help_lines(bool touch, int32_t columns) {
+    struct Entry {
+        const char* key;
+        Color color;
+    };
+    std::vector<Entry> entries = {{"help.goal", bright_gold}, {"", text_color}};
+    static constexpr const char* keyboard[] = {"help.k_left", "help.k_right", "help.k_slap", "help.k_pan", "help.k_rot",
+                                               "help.k_reset", "help.k_zoom", "help.k_tools", "help.k_misc", "help.k_misc2"};
+    static constexpr const char* touches[] = {"help.t_tap", "help.t_drag", "help.t_two", "help.t_long", "help.t_double", "help.t_tools"};
+    if (touch)
+        for (const char* k : touches) entries.push_back({k, text_color});
+    else
+        for (const char* k : keyboard) entries.push_back({k, text_color});
+    entries.push_back({"", text_color});
+    for (const char* k : {"help.s1", "help.s2", "help.s3", "help.s4", "help.s5"}) entries.push_back({k, text_color});
+    entries.push_back({"", text_color});
+    entries.push_back({"", text_color});
+    entries.push_back({touch ? "help.start_touch" : "help.start", gold});
+    std::vector<HelpLine> lines;
+    const size_t width = static_cast<size_t>(std::max(columns - 6, 0));
+    for (const Entry& e : entries) {
+        if (e.key[0] == '\0') {
+            lines.push_back({"", e.color});
+            continue;
+        }
+        for (std::string& l : wrap_text(tr(e.key), width)) lines.push_back({std::move(l), e.color});
+    }
+    return lines;
+}
+
+void draw_help(Gfx& gfx, HudState& hud, const BitmapFont& font, const InterfaceCells& cells) {
+    const float s = static_cast<float>(ui_scale(cells));
+    const Vec2 screen = ui_screen_size(cells);
+    const int32_t columns = std::min(to_i32(screen.x / (12.0f * s)), 74);
+    const std::vector<HelpLine> lines = help_lines(cells.touch_mode, columns);
+    const int32_t rows = static_cast<int32_t>(lines.size()) + 4;
+    const float x = std::max(12.0f * s * std::floor(((screen.x - 12.0f * s * static_cast<float>(columns)) / 2.0f) / (12.0f * s)), 0.0f);
+    const float y = std::max(16.0f * s * std::floor(((screen.y - 16.0f * s * static_cast<float>(rows)) / 2.0f) / (16.0f * s)), 0.0f);
+    draw_panel(gfx, font, columns, rows, FrameLine::Double, gold, panel_fill, x, y, 2.0f * s, "BryndleMarch", gold);
+    for (size_t i = 0; i < lines.size(); ++i)
+        draw_text(gfx, font, lines[i].text, x + 36.0f * s, std::floor(y + 16.0f * s * (static_cast<float>(i) + 2.0f)), 2.0f * s,
+                  lines[i].color);
+    hud.panels.push_back({0, 0, screen.x, screen.y});
+}
+
+void draw_pause_box(Gfx& gfx, const BitmapFont& font, const InterfaceCells& cells) {
+    const float s = static_cast<float>(ui_scale(cells));
+    const Vec2 screen = ui_screen_size(cells);
+    const float top = 0.35f * screen.y;
+    draw_frame(gfx, font, 24, 5, FrameLine::Double, gold, box_fill, grid_centred(screen.x, 288.0f * s, s), top, 2.0f * s);
+    const std::string title = tr("ui.pause");
+    draw_text(gfx, font, title, grid_centred(screen.x, 24.0f * s * chars(title), s), top + 16.0f * s, 4.0f * s, gold);
+    const std::string hint = tr("ui.pause_hint");
+    draw_text(gfx, font, hint, grid_centred(screen.x, 12.0f * s * chars(hint), s), top + 48.0f * s, 2.0f * s, dim_text);
+}
+
+}  // namespace bm

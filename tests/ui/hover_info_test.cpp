@@ -1,0 +1,199 @@
+// Tests of the hover lines for units and tiles, with the edge cases of their tables.
+#include "ui/hover_info.h"
+
+#include <gtest/gtest.h>
+
+#include "base/lang.h"
+#include "model/game.h"
+#include "model/thread_state.h"
+#include "rules/research.h"
+
+namespace bm {
+namespace {
+
+Game small_game() {
+    Game game;
+    game.map.w = 8;
+    game.map.h = 8;
+    game.map.t.assign(64, Tile{});
+    return game;
+}
+
+Tile& tile_at(Game& game, int x, int y) { return game.map.t[static_cast<size_t>(y * 8 + x)]; }
+
+std::vector<HoverLine> tile_info(const Game& game, int x, int y) { return draw_info_panel(game, std::nullopt, std::pair{x, y}); }
+
+TEST(HoverInfo, CarriedPrisonerShowsCarriedAndNoJob) {
+    select_language("en");
+    Game game = small_game();
+    Ent hero;
+    hero.hero = true;
+    hero.kind = UnitKind::Knight;
+    hero.level = 4;
+    hero.hp = -3;
+    hero.max_hp = 90.7f;
+    hero.captive = 2;
+    hero.gear = 5;
+    game.ents = {hero};
+    const auto lines = draw_info_panel(game, 0, std::pair{1, 1});
+    ASSERT_EQ(lines.size(), 5u);  // no name seed: level line first
+    EXPECT_EQ(lines[0].color, hud_color::sky_blue);
+    EXPECT_EQ(lines[1].text, tr_args("info.rank", {tr("rank.4")}));
+    EXPECT_EQ(lines[2].text, tr_args("info.hp", {"0", "90"}));
+    EXPECT_EQ(lines[3].text, tr("gear.3"));
+    EXPECT_EQ(lines[4].text, tr("info.carried"));
+    EXPECT_EQ(lines[4].color, hud_color::alarm);
+}
+
+TEST(HoverInfo, OwnCreatureNeedsMoodAndWage) {
+    select_language("en");
+    ScopedCurrentSide side(0);
+    Game game = small_game();
+    Ent c;
+    c.kind = UnitKind::Kobold;
+    c.level = 3;
+    c.happy = 0.6f;
+    c.energy = 0.505f;
+    c.hunger = 2.5f;
+    game.ents = {c};
+    const auto lines = draw_info_panel(game, 0, std::nullopt);
+    ASSERT_EQ(lines.size(), 7u);
+    EXPECT_EQ(lines[4].text, tr_args("info.needs", {"51", "100"}));
+    EXPECT_EQ(lines[5].text, tr_args("info.mood", {tr("mood.grumpy")}));
+    EXPECT_EQ(lines[5].color, hud_color::gold);
+    EXPECT_EQ(lines[6].text, tr_args("info.wage", {"48"}));  // 40 x 1.2
+    // Another side's unit carrying gold shows only what it carries after its job.
+    game.ents[0].side = 2;
+    game.ents[0].carry = 17;
+    const auto other = draw_info_panel(game, 0, std::nullopt);
+    ASSERT_EQ(other.size(), 5u);
+    EXPECT_EQ(other[4].text, tr_args("info.carries", {"17"}));
+}
+
+TEST(HoverInfo, TraderOfferOutsideTableReadsAsFirst) {
+    select_language("en");
+    Game game = small_game();
+    Ent t;
+    t.id = 9;
+    t.kind = UnitKind::Trader;
+    game.ents = {t};
+    game.trading.here = TraderVisit{9, 7, 12.2f};
+    const auto lines = draw_info_panel(game, 0, std::nullopt);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[1].text, tr_args("trader.info", {tr("trader.rune"), "450"}));
+    EXPECT_EQ(lines[2].text, tr_args("trader.left", {"13"}));
+}
+
+TEST(HoverInfo, TileOutsideMapAndUnexplored) {
+    select_language("en");
+    Game game = small_game();
+    for (auto [x, y] : {std::pair{-1, 0}, std::pair{8, 0}, std::pair{0, 8}, std::pair{100, -3}})
+        EXPECT_TRUE(tile_info(game, x, y).empty());
+    // The map of a thread whose size disagrees does not widen the reads.
+    ScopedMapSize size(200, 200);
+    EXPECT_TRUE(tile_info(game, 9, 1).empty());
+    game.map.explored.assign(64, true);
+    game.map.explored[9] = false;
+    tile_at(game, 1, 1).m = true;
+    Trap trap;
+    trap.tile = 9;
+    game.traps = {trap};
+    const auto lines = tile_info(game, 1, 1);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].text, tr("tile.unexplored"));
+    EXPECT_EQ(lines[1].text, tr("tile.marked"));
+    game.map.explored[9] = true;  // the trap hides the tile and its mark
+    const auto trap_lines = tile_info(game, 1, 1);
+    ASSERT_EQ(trap_lines.size(), 2u);
+    EXPECT_EQ(trap_lines[1].text, tr_args("trap.ordered", {"0"}));
+}
+
+TEST(HoverInfo, TowerLevelsAndUpgrades) {
+    select_language("en");
+    Game game = small_game();
+    tile_at(game, 2, 2).k = TileKind::Tower;
+    Tower tower;
+    tower.kind = TowerKind::Rune;
+    tower.tile = 18;
+    tower.hp = 1000;
+    game.towers = {tower};
+    struct Case {
+        uint32_t level;
+        std::string hp_max, damage, range;
+        std::optional<std::string> upgrade;
+    };
+    for (const Case& c : {Case{1, "1400", "55", "10.0", "800"}, Case{2, "1960", "83", "10.8", "1200"},
+                          Case{3, "2660", "121", "11.5", std::nullopt}, Case{0, "2660", "121", "9.2", std::nullopt}}) {
+        SCOPED_TRACE(c.level);
+        game.towers[0].level = c.level;
+        const auto lines = tile_info(game, 2, 2);
+        ASSERT_EQ(lines.size(), c.upgrade ? 4u : 3u);
+        EXPECT_EQ(lines[1].text, tr_args("info.hp", {"1000", c.hp_max}));
+        EXPECT_EQ(lines[2].text, tr_args("info.tower_stats", {c.damage, c.range}));
+        if (c.upgrade) EXPECT_EQ(lines[3].text, tr_args("info.tower_upgrade", {*c.upgrade}));
+    }
+    game.towers.clear();
+    EXPECT_TRUE(tile_info(game, 2, 2).empty());
+}
+
+TEST(HoverInfo, ObsidianCountdown) {
+    select_language("en");
+    Game game = small_game();
+    tile_at(game, 3, 0).k = TileKind::Obsidian;
+    auto lines = tile_info(game, 3, 0);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1].text, tr_args("tile.obsidian_info", {"0"}));
+    EXPECT_EQ(lines[1].color, hud_color::alarm);
+    game.bridgework.cooled = {{3, 4.2f}};
+    lines = tile_info(game, 3, 0);
+    EXPECT_EQ(lines[1].text, tr_args("tile.obsidian_info", {"5"}));
+    EXPECT_EQ(lines[1].color, hud_color::alarm);
+    game.bridgework.cooled = {{3, 5.0f}};
+    EXPECT_EQ(tile_info(game, 3, 0)[1].color, hud_color::dim);
+}
+
+TEST(HoverInfo, RoomLines) {
+    select_language("en");
+    ScopedCurrentSide side(0);
+    Game game = small_game();
+    tile_at(game, 0, 0).k = TileKind::Lair;
+    tile_at(game, 0, 0).b = 3;
+    auto lair = tile_info(game, 0, 0);
+    ASSERT_EQ(lair.size(), 3u);
+    EXPECT_EQ(lair[1].text, tr("lair.taken"));
+    EXPECT_EQ(lair[2].text, tr_args("lair.arrivals", {"0", "33"}));
+    EXPECT_EQ(lair[2].color, hud_color::gold);
+
+    tile_at(game, 1, 0).k = TileKind::Library;
+    tool_unlocks_for(game, UnlockMode::FreePlay, 0);
+    const std::vector<size_t> next = upcoming_research(game);
+    ASSERT_FALSE(next.empty());
+    game.research = research_item(next[0]).cost;
+    auto library = tile_info(game, 1, 0);
+    ASSERT_EQ(library.size(), 1 + next.size());
+    EXPECT_NE(library[1].text.find("99%"), std::string::npos);
+    EXPECT_EQ(library[1].color, hud_color::sky_blue);
+
+    game.known.assign(tool_slot_count, true);
+    library = tile_info(game, 1, 0);
+    ASSERT_EQ(library.size(), 2u);
+    EXPECT_EQ(library[1].text, tr("research.done"));
+}
+
+TEST(HoverInfo, BridgeBurningAndWorn) {
+    select_language("en");
+    Game game = small_game();
+    tile_at(game, 4, 4).k = TileKind::Bridge;
+    game.bridgework.burning = {{36, 1.0f}};
+    game.bridgework.wear = {{36, 0.257f}};
+    auto lines = tile_info(game, 4, 4);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[2].text, tr("tile.bridge_burning"));
+    EXPECT_EQ(lines[3].text, tr_args("tile.bridge_worn", {"25"}));
+    game.bridgework.burning.clear();
+    game.bridgework.wear = {{36, 0.0f}};
+    EXPECT_EQ(tile_info(game, 4, 4).size(), 2u);
+}
+
+}  // namespace
+}  // namespace bm

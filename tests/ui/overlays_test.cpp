@@ -1,0 +1,72 @@
+// Tests of the help page, the pause box and the spectator banner.
+#include "ui/overlays.h"
+
+#include <gtest/gtest.h>
+
+#include "base/lang.h"
+#include "drawn_text.h"
+#include "gfx/recording_gfx.h"
+#include "gfx/text_widgets.h"
+#include "hud_fixture.h"
+
+namespace bm {
+namespace {
+
+using hud_test::cells_of;
+using hud_test::drawn_texts;
+using hud_test::find_text;
+using hud_test::full_font;
+
+TEST(Overlays, HelpKeyboardAgainstTouch) {
+    select_language("en");
+    const std::vector<HelpLine> keys = help_lines(false, 74);
+    const std::vector<HelpLine> touch = help_lines(true, 74);
+    EXPECT_EQ(keys.back().text, tr("help.start"));
+    EXPECT_EQ(touch.back().text, tr("help.start_touch"));
+    EXPECT_EQ(keys.back().color, unit_color(0.95f, 0.8f, 0.4f));
+    size_t keyboard = 0, taps = 0;
+    for (const HelpLine& l : keys) keyboard += l.text == wrap_text(tr("help.k_slap"), 68)[0];
+    for (const HelpLine& l : touch) taps += l.text == wrap_text(tr("help.t_double"), 68)[0];
+    EXPECT_EQ(keyboard, 1u);
+    EXPECT_EQ(taps, 1u);
+    for (const HelpLine& l : touch) EXPECT_NE(l.text, wrap_text(tr("help.k_slap"), 68)[0]);
+    // Narrow screens wrap at columns - 6.
+    for (const HelpLine& l : help_lines(false, 20)) EXPECT_LE(char_count(l.text), 14u);
+}
+
+TEST(Overlays, HelpPanelAndSwallowedClicks) {
+    select_language("en");
+    RecordingGfx gfx;
+    HudState hud;
+    draw_help(gfx, hud, full_font(), cells_of(1280, 800, true));
+    const auto texts = drawn_texts(gfx.calls, full_font());
+    EXPECT_TRUE(find_text(texts, "BryndleMarch"));
+    EXPECT_TRUE(find_text(texts, tr("help.start_touch")));
+    EXPECT_EQ(hud.panels, (std::vector<HudRect>{{0, 0, 1280, 800}}));
+}
+
+TEST(Overlays, PauseAndSpectator) {
+    select_language("en");
+    RecordingGfx gfx;
+    draw_pause_box(gfx, full_font(), cells_of(1280, 800));
+    const auto texts = drawn_texts(gfx.calls, full_font());
+    const auto title = find_text(texts, tr("ui.pause"));
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->scale, 4.0f);
+    EXPECT_EQ(title->y, 0.35f * 800 + 16);
+    EXPECT_TRUE(find_text(texts, tr("ui.pause_hint")));
+
+    RecordingGfx banner;
+    HudState hud;
+    hud.top_height = 40;
+    draw_spectator_banner(banner, hud, full_font(), cells_of(60, 800));  // five cells wide
+    const auto b = drawn_texts(banner.calls, full_font());
+    // The text is not cut even when the frame is held to the screen's width.
+    std::string all;
+    for (const auto& t : b)
+        if (t.color == unit_color(0.95f, 0.3f, 0.3f) && t.y == 40 + 8 + 16) all += t.text;
+    EXPECT_NE(all.find(tr("net.spectating").substr(0, 3)), std::string::npos);
+}
+
+}  // namespace
+}  // namespace bm
