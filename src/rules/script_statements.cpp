@@ -27,6 +27,8 @@ constexpr uint8_t sound_won = 25;
 constexpr uint8_t sound_lost = 26;
 constexpr int32_t terrain_gold = 800;
 constexpr float endless_weather = 1000000000.0f;
+// A hostile script could otherwise fill memory with units: it spawns nothing beyond this many.
+constexpr size_t script_unit_ceiling = 4096;
 
 uint8_t event_kind_of(const EventInfo& ev) { return ev.kind ? static_cast<uint8_t>(*ev.kind) : no_unit_kind; }
 
@@ -49,6 +51,7 @@ void run_spawn(Game& game, ScriptState& state, const block::Spawn& s, const Even
     const uint32_t lvl = static_cast<uint32_t>(std::clamp(round_i32(level), 1, 10));
     const uint8_t kind = unit_kind_from_script_name(s.kind);
     if (kind == no_unit_kind) return;
+    if (game.ents.size() >= script_unit_ceiling) return;
     std::vector<MapPoint> points;
     if (const auto* z = std::get_if<place::Zone>(&s.place.p)) {
         const ZoneDoc* zone = find_zone(state.zones, z->zone);
