@@ -8,6 +8,7 @@
 #include "gfx/pixel_presentation.h"
 #include "gfx/bitmap_font.h"
 #include "shell/saved_games.h"
+#include "shell/script_camera.h"
 #include "shell/start_up.h"
 
 namespace bm {
@@ -122,6 +123,7 @@ ResumePoint run_one_frame(AppState& state, const FrameInput& input, Gfx& gfx) {
     handle_hotkeys_and_commands(state, input);
     run_menu_action(state);
     advance_game(state);
+    take_camera_request(state.game, state.cam);
     run_autosave(state);
     exchange_coop_turns(state);
     play_match_sounds(state);
