@@ -14,7 +14,7 @@
 #include "rules/demo.h"
 #include "rules/economy.h"
 #include "rules/hash.h"
-#include "rules/script_step.h"
+#include "rules/script_run.h"
 #include "rules/spells.h"
 #include "rules/towers.h"
 #include "rules/traps.h"

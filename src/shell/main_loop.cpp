@@ -13,6 +13,7 @@
 #include "shell/camera_control.h"
 #include "shell/game_advance.h"
 #include "shell/match_start.h"
+#include "shell/script_camera.h"
 #include "shell/start_up.h"
 #include "shell/touch_input.h"
 
@@ -210,6 +211,7 @@ ResumePoint run_one_frame(AppState& state, const FrameInput& input, Gfx& gfx) {
     settle_view(state, input);
     run_menu_action(state, input);
     advance_game(state);
+    take_camera_request(state.game, state.cam);
     play_match_sounds(state);
     settle_mission_end(state);
     choose_music(state);

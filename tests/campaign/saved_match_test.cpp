@@ -4,6 +4,7 @@
 
 #include "rules/hash.h"
 #include "save/save_file.h"
+#include "script_mission_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -132,6 +133,42 @@ TEST_P(SavedMatch, ContinuesWithTheSameHashFromAQuietStep) {
         probe.tick += saved_tick;
         ASSERT_EQ(game_state_hash(probe), game_state_hash(a.game));
     }
+}
+
+// A free game whose mission script is under way: threads waiting inside a loop, triggers fired,
+// spawned units named.
+HeadlessMatch script_played() {
+    HeadlessMatch m = test::raid_match(11);
+    run_headless_steps(m, 2001);  // 40 s and a step: off the script's beat
+    return m;
+}
+
+TEST(SavedScriptMatch, WrittenReadAndWrittenAgainIsTheSameText) {
+    HeadlessMatch m = script_played();
+    ASSERT_TRUE(m.game.script);
+    EXPECT_FALSE(m.game.script->threads.empty());
+    EXPECT_FALSE(m.game.script->names.empty());
+    EXPECT_EQ(m.game.state, 0);
+    const std::string text = write_save(m.game);
+    SaveRead read = read_save(text);
+    ASSERT_TRUE(read.save) << read.detail;
+    ASSERT_TRUE(read.save->game.script);
+    EXPECT_EQ(read.save->game.script->threads, m.game.script->threads);
+    EXPECT_EQ(write_save(read.save->game), text);
+}
+
+TEST(SavedScriptMatch, ContinuesWithTheSameTextWhenTheUnsavedValuesAreRestored) {
+    HeadlessMatch a = script_played();
+    HeadlessMatch b = loaded_copy(a, write_save(a.game));
+    restore_unsaved(b.game, a.game);
+    for (int minute = 1; minute <= 3; ++minute) {
+        run_headless_steps(a, steps_per_minute);
+        run_headless_steps(b, steps_per_minute);
+        SCOPED_TRACE(minute);
+        ASSERT_EQ(write_save(b.game), write_save(a.game));
+        ASSERT_EQ(game_state_hash(b.game), game_state_hash(a.game));
+    }
+    EXPECT_EQ(a.game.state, 1);  // the script won after the load as before it
 }
 
 INSTANTIATE_TEST_SUITE_P(Matches, SavedMatch,
