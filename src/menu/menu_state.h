@@ -6,6 +6,8 @@
 #include <variant>
 #include <vector>
 
+#include "campaign/progress.h"
+
 namespace bm {
 
 // The screens, in tag order. A screen's payload says where it returns to and what it shows.
@@ -81,6 +83,7 @@ inline bool menu_screen_eq(const std::optional<MenuScreen>& a, const std::option
 struct MenuState {
     std::optional<MenuScreen> screen = TitleScreen{};  // none: the game view without a menu
     std::optional<uint64_t> pause_mission;  // the built-in mission being played, set every frame
+    Progress progress;  // the built-in campaign's progress, read from the store at start-up
     std::vector<uint8_t> partners;          // sides allied with the viewer in a networked match
     bool has_autosave = false;              // an autosave exists: the title offers Continue
     bool online_session = false;            // the running match is a networked session

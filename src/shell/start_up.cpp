@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "audio/music_table.h"
+#include "campaign/progress.h"
 #include "campaign/skirmish.h"
 #include "gfx/cursor_strip.h"
 #include "gfx/glyph_atlas.h"
@@ -63,6 +64,8 @@ Status run_start_up(AppState& state, Gfx& gfx) {
     state.snow_rng = XorShift32{state.new_game_seed ^ 0x5bd1e995u};
     if (state.snow_rng.state == 0) state.snow_rng.state = 1;
     install_demo_world(state);
+    // The built-in campaign's progress, read once; a record that cannot be read counts as none.
+    state.menu.progress = load_campaign_progress();
     state.toast.reset();
     state.file_text.reset();
     if (state.hooks.start_audio_output) state.audio_output = state.hooks.start_audio_output();

@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+
+#include "base/store.h"
+#include "campaign/progress.h"
 #include "gfx/recording_gfx.h"
 #include "shell/main_loop.h"
 
@@ -100,6 +105,29 @@ TEST(StartUp, HoldsTheTitleDemoWorldAndTheFrameDrawsIt) {
     EXPECT_GT(gfx.count(GfxOp::SetCamera3D), 0u);
     EXPECT_TRUE(state.scene.target.has_value());
     EXPECT_GT(gfx.count(GfxOp::DrawKeptMesh), 0u);
+}
+
+TEST(StartUp, ReadsTheBuiltInCampaignsProgressOnce) {
+    const char* before = std::getenv("BRYNDLEMARCH_DATA");
+    const std::optional<std::string> saved = before ? std::optional<std::string>(before) : std::nullopt;
+    char pattern[] = "/tmp/bm_start_XXXXXX";
+    const std::filesystem::path root = mkdtemp(pattern);
+    setenv("BRYNDLEMARCH_DATA", root.c_str(), 1);
+    KeyValueStore store;
+    Progress stored;
+    stored.done = {true, false};
+    stored.carry = {std::nullopt, std::nullopt};
+    save_campaign_progress(store, stored);
+
+    AppState state;
+    RecordingGfx gfx;
+    ASSERT_TRUE(run_start_up(state, gfx));
+    EXPECT_EQ(state.menu.progress, stored);
+
+    if (saved) setenv("BRYNDLEMARCH_DATA", saved->c_str(), 1);
+    else unsetenv("BRYNDLEMARCH_DATA");
+    std::error_code ec;
+    std::filesystem::remove_all(root, ec);
 }
 
 }  // namespace
