@@ -3,7 +3,7 @@
 
 #include "base/lang.h"
 #include "base/numeric.h"
-#include "campaign/goals_text.h"
+#include "campaign/goal_text.h"
 #include "gfx/text_widgets.h"
 #include "model/game.h"
 #include "model/goals.h"
@@ -326,7 +326,7 @@ std::pair<std::string, bool> goal_line(const Game& game, const Goal& goal) {
         case GoalKind::Freed: suffix = fraction(game.freed, amount); break;
     }
     const bool met = goal_met(game, goal.kind, amount);
-    return {std::string(met ? "\u221A " : "\u25BA ") + goal_text(goal.kind, amount) + suffix, met};
+    return {std::string(met ? "\u221A " : "\u25BA ") + goal_text(Goal{goal.kind, amount}) + suffix, met};
 }
 
 void draw_hud(Gfx& gfx, HudState& hud, const Game& game, const BitmapFont& font, const InterfaceCells& cells,
