@@ -48,7 +48,8 @@ void draw_particle_glow(Gfx& gfx, const Particle& p) {
         }
         case 1: draw_sphere_3d(gfx, at, p.size, {r, g, b, 0.14f * w}); return;
         case 8: {
-            const float radius = (0.3f + 0.9f * v) * p.size;
+            // Grows to twice its first size over its life.
+            const float radius = 0.3f * (1.0f + v) * p.size;
             draw_sphere_3d(gfx, at, 0.6f * radius, {1.0f, 0.95f, 0.8f, 0.95f * w});
             draw_sphere_3d(gfx, at, radius, {r, g, b, 0.55f * w});
             return;

@@ -112,8 +112,9 @@ TEST(EffectGlows, LightningSharesItsOffsetsAndStandsOnItsStart) {
         EXPECT_NEAR(meshes[k]->vertices[0].position.y, meshes[k + 10]->vertices[0].position.y, 1e-5f);
     }
     // The last ribbon ends on the ground straight under the start, the disc there too.
-    const Vec3 end = meshes[8]->vertices[2].position;
+    const Vec3 end = (meshes[8]->vertices[2].position + meshes[8]->vertices[3].position) * 0.5f;
     EXPECT_NEAR(end.y, 0.0f, 1e-5f);
+    EXPECT_NEAR(end.x, 10.0f, 1e-5f);
     EXPECT_NEAR(meshes[9]->vertices[0].position.x, 10.0f, 1e-5f);
     EXPECT_NEAR(meshes[9]->vertices[0].position.y, 0.05f, 1e-6f);
 }
