@@ -2,11 +2,16 @@
 // batches like the window layer: a generated 128 x 128 free game, all explored, zoom 18, a
 // 1920 x 1080 window with a 1080-row picture and 360 scene rows. In view: 300 units of every
 // kind, side and level (hurt, asleep, flying, captive), three cores, owned and unowned portals, a
-// damaged gate, a 150-shell dig drag and an entry warning. Targets: a steady frame under 4 ms
+// damaged gate, a 150-shell dig drag and an entry warning; a battle's 400 effects of every kind
+// and variant, 900 particles of every kind (rings and flashes among them), 400 remains (half of
+// them scorch marks), 20 rolling boulders, the rally flag, 40 guard and 40 attack marks, 80
+// command markers shown, and a storm at full strength over open sky. Targets: a steady frame under 4 ms
 // of CPU (median), at most 100 draws for the immediate primitives.
 #include "scene/scene_frame.h"
 
 #include <benchmark/benchmark.h>
+
+#include <array>
 
 #include "campaign/skirmish.h"
 #include "gfx/counting_gfx.h"
@@ -53,6 +58,97 @@ void set_tile(Game& game, int32_t x, int32_t y, TileKind kind, Side owner) {
 void place_square(Game& game, TilePoint top_left, TileKind kind, Side owner) {
     for (int32_t y = 0; y < 3; ++y)
         for (int32_t x = 0; x < 3; ++x) set_tile(game, top_left.x + x, top_left.y + y, kind, owner);
+}
+
+// The battle around (cx, cy): effects, particles, remains, boulders, orders and a storm.
+void add_battle(Game& game, int32_t cx, int32_t cy) {
+    const auto at = [&](uint32_t i, uint32_t cols, float dx, float dy) {
+        return std::array<float, 2>{static_cast<float>(cx) + dx + static_cast<float>(i % cols) * 0.6f,
+                                    static_cast<float>(cy) + dy + static_cast<float>(i / cols) * 0.4f};
+    };
+    game.effects.clear();
+    for (uint32_t i = 0; i < 400; ++i) {
+        VisualEffect e;
+        const auto [x, y] = at(i, 40, -12.0f, -4.0f);
+        e.x0 = x;
+        e.y0 = y;
+        e.x1 = x + 3.0f;
+        e.y1 = y + 2.0f;
+        e.z0 = 0.6f;
+        e.z1 = 0.4f;
+        e.life = 1.0f;
+        e.age = static_cast<float>(i % 10) * 0.1f;
+        e.colour = {255, static_cast<uint8_t>(i * 7), 60, 230};
+        e.scale = i % 3 == 0 ? 2.0f : 1.0f;
+        e.kind = static_cast<uint8_t>(i % 9);
+        e.style = static_cast<uint8_t>((i / 9) % 11);
+        game.effects.push_back(e);
+    }
+    game.particles.clear();
+    for (uint32_t i = 0; i < 900; ++i) {
+        Particle p;
+        const auto [x, y] = at(i, 45, -13.0f, -2.0f);
+        p.x = x;
+        p.y = y;
+        p.z = 0.5f;
+        p.vx = 0.3f;
+        p.vy = -0.2f;
+        p.life = 2.0f;
+        p.age = static_cast<float>(i % 20) * 0.1f;
+        p.colour = {200, 120, static_cast<uint8_t>(i), 255};
+        p.size = 0.3f;
+        // Every kind; every fourth particle a ring or a flash.
+        p.kind = i % 4 == 0 ? static_cast<uint8_t>(8 + (i / 4) % 2) : static_cast<uint8_t>(i % 13);
+        game.particles.push_back(p);
+    }
+    game.ground_marks.clear();
+    for (uint32_t i = 0; i < 400; ++i) {
+        Particle p;
+        const auto [x, y] = at(i, 40, -12.0f, 1.0f);
+        p.x = x;
+        p.y = y;
+        p.kind = i % 2 == 0 ? 7 : 6;
+        p.life = p.kind == 7 ? 20.0f : 300.0f;
+        p.age = static_cast<float>(i % 8);
+        p.size = p.kind == 7 ? 0.6f : 1.0f;
+        p.vx = 0.6f;
+        p.vy = 0.8f;
+        game.ground_marks.push_back(p);
+    }
+    game.rollers.clear();
+    for (uint32_t i = 0; i < 20; ++i) {
+        Roller r;
+        r.x = static_cast<float>(cx - 10) + static_cast<float>(i);
+        r.y = static_cast<float>(cy + 6);
+        r.dx = i % 2 == 0 ? 1.0f : 0.0f;
+        r.dy = i % 2 == 0 ? 0.0f : 1.0f;
+        r.t = static_cast<float>(i) * 0.2f;
+        game.rollers.push_back(r);
+    }
+    const auto tile = [&](int32_t x, int32_t y) { return static_cast<TileIndex>(y) * game.map.w + static_cast<TileIndex>(x); };
+    game.flag = tile(cx + 2, cy + 2);
+    game.guard_marks.clear();
+    game.attack_marks.clear();
+    for (int32_t i = 0; i < 40; ++i) {
+        game.guard_marks.push_back(tile(cx - 12 + i % 20, cy - 3 + i / 20));
+        game.attack_marks.push_back(tile(cx - 12 + i % 20, cy + 7 + i / 20));
+    }
+    game.show_markers = true;
+    game.debug_markers.clear();
+    for (uint32_t i = 0; i < 80; ++i) {
+        DebugMarker m;
+        const auto [x, y] = at(i, 20, -10.0f, 3.0f);
+        m.x = x;
+        m.y = y;
+        m.expires = game.tick + 20 + i * 3;
+        m.code = static_cast<uint8_t>(i % 19);
+        m.side = static_cast<uint8_t>(i % 7);
+        m.pinned = i % 5 == 0;
+        game.debug_markers.push_back(m);
+    }
+    game.map.sky.assign(game.map.t.size(), true);
+    game.weather.kind = game.weather.shown = 3;
+    game.weather.level = 1.0f;
 }
 
 HeavyScene heavy_scene() {
@@ -119,6 +215,7 @@ HeavyScene heavy_scene() {
         e.moving = i % 2 == 0;
         e.anim = static_cast<float>(i) * 0.1f;
     }
+    add_battle(game, cx, cy);
     return scene;
 }
 

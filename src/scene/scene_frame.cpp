@@ -8,12 +8,17 @@
 #include "base/numeric.h"
 #include "model/thread_state.h"
 #include "scene/cursor_marks.h"
+#include "scene/effect_glows.h"
 #include "scene/gateways.h"
 #include "scene/lights.h"
+#include "scene/order_markers.h"
+#include "scene/particle_glows.h"
+#include "scene/particles_remains.h"
 #include "scene/screen_overlays.h"
 #include "scene/soul_cores.h"
 #include "scene/unit_figures.h"
 #include "scene/unit_marks.h"
+#include "scene/weather_view.h"
 
 namespace bm {
 
@@ -26,22 +31,13 @@ void draw_torch_models(Gfx&, const Game&, float) {}
 void draw_memorials_and_snares(Gfx&, const Game&, float) {}
 void draw_tower_models(Gfx&, const Game&, float) {}
 void draw_room_furnishings(Gfx&, const Game&, float) {}
-void draw_solid_particles(Gfx&, const Game&, float) {}  // blocks, strokes and spent arrows
 void draw_trap_models(Gfx&, const Game&, float) {}      // traps and doors
-void draw_roller_boulders(Gfx&, const Game&, float) {}
 
 // Glow stage.
 void draw_torch_flames(Gfx&, const Game&, float) {}
-void draw_order_markers(Gfx&, const Game&, float) {}
-void draw_disc_batch(Gfx&, const Game&, float) {}  // the frame's discs of the solid particles
 void draw_tower_lights(Gfx&, const Game&, float) {}
 void draw_room_animations(Gfx&, const Game&, float) {}
-void draw_effect_glows(Gfx&, const Game&, float) {}
 void draw_trap_lights(Gfx&, const Game&, float) {}
-void draw_particle_glows(Gfx&, const Game&, float) {}
-
-// Weather, still under the glow material.
-void draw_weather(Gfx&, const Game&, const Cam&, float) {}
 
 // ---- the frame ----
 
@@ -167,7 +163,7 @@ void draw_world_3d(Gfx& gfx, SceneCache& scene, const Game& game, const BitmapFo
     draw_lit_stage(gfx, scene, game, textures, cam, matrix, screen, t);
     draw_prop_stage(gfx, game, t);
     draw_glow_stage(gfx, scene, game, cam, cursor, t);
-    draw_weather(gfx, game, cam, t);
+    draw_weather(gfx, game, cam, follow, screen, t);
 
     // 10-11: into the interface's picture, then the marks over it.
     copy_to_interface_picture(gfx, scene, size, ui);
