@@ -31,6 +31,12 @@ const GfxCall* box_sized(const RecordingGfx& gfx, Vec3 size) {
     return nullptr;
 }
 
+const GfxCall* last_box_sized(const RecordingGfx& gfx, Vec3 size) {
+    for (auto c = gfx.calls.rbegin(); c != gfx.calls.rend(); ++c)
+        if (c->op == GfxOp::DrawBox && near3(c->b, size)) return &*c;
+    return nullptr;
+}
+
 // Ribbons (four-vertex meshes) whose first end lies at height y.
 size_t ribbons_from_height(const RecordingGfx& gfx, float y) {
     size_t n = 0;
@@ -103,12 +109,12 @@ TEST(TowerModels, CannonAimTurnsOnlyTheGun) {
     draw_towers(f.gfx, f.game);
     const Vec3 centre{4.5f, 0.0f, 3.5f};
     const float g = 0.84f + 0.15f;
-    const GfxCall* muzzle = box_sized(f.gfx, {0.26f, 0.26f, 0.26f});
+    const GfxCall* muzzle = last_box_sized(f.gfx, {0.26f, 0.26f, 0.26f});
     ASSERT_NE(muzzle, nullptr);
     EXPECT_TRUE(near3(muzzle->a, centre + Vec3{0.0f, g, 0.56f}));
     RecordingGfx straight;
     straight.calls = level;
-    const GfxCall* old_muzzle = box_sized(straight, {0.26f, 0.26f, 0.26f});
+    const GfxCall* old_muzzle = last_box_sized(straight, {0.26f, 0.26f, 0.26f});
     ASSERT_NE(old_muzzle, nullptr);
     EXPECT_TRUE(near3(old_muzzle->a, centre + Vec3{0.56f, g, 0.0f}));
     // Drums, bolts and deck stay where they were.
