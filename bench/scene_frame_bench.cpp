@@ -2,9 +2,10 @@
 // batches like the window layer: a generated 128 x 128 free game, all explored, zoom 18, a
 // 1920 x 1080 window with a 1080-row picture and 360 scene rows. In view: 300 units of every
 // kind, side and level (hurt, asleep, flying, captive), three cores, owned and unowned portals, a
-// damaged gate, a 150-shell dig drag and an entry warning; a battle's 400 effects of every kind
-// and variant, 900 particles of every kind (rings and flashes among them), 400 remains (half of
-// them scorch marks), 20 rolling boulders, the rally flag, 40 guard and 40 attack marks, 80
+// damaged gate, a 150-shell dig drag and an entry warning; 20 towers of every kind and level,
+// 30 traps of every kind and stage, 60 torches, 40 memorials and 20 snares; a battle's 400 effects of
+// every kind and variant, 900 particles of every kind (rings and flashes among them), 400 remains
+// (half of them scorch marks), 20 rolling boulders, the rally flag, 40 guard and 40 attack marks, 80
 // command markers shown, and a storm at full strength over open sky. Targets: a steady frame under 4 ms
 // of CPU (median), at most 100 draws for the immediate primitives.
 #include "scene/scene_frame.h"
@@ -216,6 +217,45 @@ HeavyScene heavy_scene() {
         e.anim = static_cast<float>(i) * 0.1f;
     }
     add_battle(game, cx, cy);
+
+    // Towers of every kind and level (some the heroes', some hit), traps of every kind and
+    // stage, torches, memorials and snares on the floor around the units.
+    auto tile_of = [&](int32_t x, int32_t y) {
+        return static_cast<TileIndex>(y) * game.map.w + static_cast<TileIndex>(x);
+    };
+    for (uint32_t i = 0; i < 20; ++i) {
+        Tower tower;
+        tower.id = 1000 + i;
+        tower.kind = static_cast<TowerKind>(i % 4);
+        tower.level = 1 + (i / 4) % 3;
+        tower.hero = i % 5 == 4;
+        tower.aim = static_cast<float>(i) * 0.7f;
+        tower.flash = i % 3 == 0 ? 0.1f : 0.0f;
+        tower.tile = tile_of(cx - 12 + static_cast<int32_t>(i), cy - 3);
+        game.towers.push_back(tower);
+    }
+    for (uint32_t i = 0; i < 30; ++i) {
+        Trap trap;
+        trap.id = 2000 + i;
+        trap.kind = static_cast<TrapKind>(i % trap_kind_count);
+        trap.stage = static_cast<uint8_t>((i / 3) % 4);
+        trap.tile = tile_of(cx - 12 + static_cast<int32_t>(i % 25), cy + 8 - static_cast<int32_t>(i / 25));
+        trap.crate_tile = tile_of(cx - 11, cy + 6);
+        trap.progress = static_cast<float>(i) * 3.0f;
+        trap.carrier = game.ents.empty() ? 0 : game.ents[i % game.ents.size()].id + 1;
+        trap.fired = static_cast<float>(i % 5) * 0.3f;
+        trap.locked = i % 2 == 0;
+        trap.revealed = i % 4 == 1;
+        trap.sprung = i % 3 == 2;
+        game.traps.push_back(trap);
+    }
+    for (uint32_t i = 0; i < 60; ++i)
+        game.torches.push_back(Torch{tile_of(cx - 12 + static_cast<int32_t>(i % 25), cy - 2 + static_cast<int32_t>(i / 25)),
+                                     i % 4, i % 3 == 0});
+    for (uint32_t i = 0; i < 40; ++i)
+        game.memorials.push_back(Memorial{tile_of(cx - 12 + static_cast<int32_t>(i % 20), cy + 7 - static_cast<int32_t>(i / 20)),
+                                          UnitKind::Worker, i * 37, i % 10});
+    for (uint32_t i = 0; i < 20; ++i) game.snares.push_back(tile_of(cx - 10 + static_cast<int32_t>(i), cy + 1));
     return scene;
 }
 

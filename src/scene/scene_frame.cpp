@@ -16,6 +16,11 @@
 #include "scene/particles_remains.h"
 #include "scene/screen_overlays.h"
 #include "scene/soul_cores.h"
+#include "scene/torches.h"
+#include "scene/tower_lights.h"
+#include "scene/tower_models.h"
+#include "scene/trap_lights.h"
+#include "scene/trap_models.h"
 #include "scene/unit_figures.h"
 #include "scene/unit_marks.h"
 #include "scene/weather_view.h"
@@ -27,17 +32,10 @@ namespace {
 // ---- passes whose models and glows come later; each keeps its place in the order ----
 
 // Prop stage.
-void draw_torch_models(Gfx&, const Game&, float) {}
-void draw_memorials_and_snares(Gfx&, const Game&, float) {}
-void draw_tower_models(Gfx&, const Game&, float) {}
 void draw_room_furnishings(Gfx&, const Game&, float) {}
-void draw_trap_models(Gfx&, const Game&, float) {}      // traps and doors
 
 // Glow stage.
-void draw_torch_flames(Gfx&, const Game&, float) {}
-void draw_tower_lights(Gfx&, const Game&, float) {}
 void draw_room_animations(Gfx&, const Game&, float) {}
-void draw_trap_lights(Gfx&, const Game&, float) {}
 
 // ---- the frame ----
 
@@ -83,7 +81,7 @@ void draw_prop_stage(Gfx& gfx, const Game& game, float t) {
     draw_rival_core_plinths(gfx, game, t);
     draw_portal_arches(gfx, game);
     draw_gate_stonework(gfx, game);
-    draw_tower_models(gfx, game, t);
+    draw_towers(gfx, game);
     draw_room_furnishings(gfx, game, t);
     draw_solid_particles(gfx, game, t);
     draw_trap_models(gfx, game, t);
