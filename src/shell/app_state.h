@@ -77,6 +77,8 @@ struct AppState {
     // The user's settings and the interface cells with the low-resolution picture.
     Settings settings;
     InterfaceCells ui;
+    // Raised at start-up when no language was ever chosen: the language chooser comes first.
+    bool first_run = false;
 
     // Graphics assets made once at start-up and kept for the whole run (nearest filtered).
     // The world texture atlas: chunk meshes and the interface's tool icons.

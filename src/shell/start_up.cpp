@@ -10,6 +10,7 @@
 #include "gfx/glyph_atlas.h"
 #include "gfx/materials.h"
 #include "gfx/sprite_atlas.h"
+#include "menu/settings.h"
 #include "scene/scene_cache.h"
 #include "scene/world_atlas.h"
 #include "shell/match_start.h"
@@ -46,6 +47,15 @@ uint32_t start_up_seed(uint64_t unix_milliseconds) {
     return static_cast<uint32_t>(unix_milliseconds & 0xffffffffu) | 1u;
 }
 
+void start_up_settings(AppState& state, KeyValueStore& store) {
+    StartSettings start = start_settings(store);
+    state.settings = std::move(start.settings);
+    state.first_run = start.first_run;
+    state.hints = state.settings.hints;
+    state.debug_command_markers = state.settings.debug_command_markers;
+    apply_settings(state.settings, state.scene, state.ui, state.audio);
+}
+
 Status run_start_up(AppState& state, Gfx& gfx) {
     state.world_atlas = make_world_atlas_texture(gfx);
     state.sprite_atlas = gfx.make_texture(build_sprite_atlas());
@@ -57,8 +67,7 @@ Status run_start_up(AppState& state, Gfx& gfx) {
     state.materials = *materials;
     state.scene = new_scene_cache(state.materials);
     state.ui.present_material = state.materials.opaque;
-    // Until the settings are read and applied: the interface takes the scale of the record.
-    state.ui.ui_factor = state.settings.ui_factor;
+    start_up_settings(state, process_store());
 
     state.new_game_seed = start_up_seed(calendar_milliseconds());
     state.snow_rng = XorShift32{state.new_game_seed ^ 0x5bd1e995u};

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "base/result.h"
+#include "base/store.h"
 #include "gfx/gfx.h"
 #include "shell/app_state.h"
 
@@ -13,6 +14,10 @@ namespace bm {
 // sound output comes last. A failure to build an embedded asset (the font, a shader material) stops the
 // start-up there and gives the message the program stops with.
 Status run_start_up(AppState& state, Gfx& gfx);
+
+// The stored settings, else the defaults with the last chosen language, else the first-run flag;
+// applied once to the view, the interface and the sound. Writes nothing to the store.
+void start_up_settings(AppState& state, KeyValueStore& store);
 
 // Decodes the font sheets into the glyph atlas and paints the cursor strip, each made a
 // nearest-filtered texture kept in `state`. Fails with "font: " and the decoder's error.

@@ -318,13 +318,16 @@ int run_text_at_scale_3() {
     config.width = 1920;
     config.height = 1080;
     bm::AppState state;
-    state.settings.ui_factor = 3;
     int frames = 0;
     std::string fault;
     bm::Status ran = bm::run_window(config, [&](const bm::FrameInput& input, bm::GlGfx& gfx) {
         bm::run_frame(state, input, gfx);
         if (!state.stop_message.empty()) return bm::FrameReply{false, false};
-        if (++frames < 2) return bm::FrameReply{};
+        // The start-up applies the stored settings; the scale is chosen after it, as applying
+        // the setting would.
+        state.settings.ui_factor = 3;
+        state.ui.ui_factor = 3;
+        if (++frames < 3) return bm::FrameReply{};
         if (bm::ui_scale(state.ui) != 3u) fault = "the interface scale is not 3";
         if (fault.empty()) fault = check_text_drawing(gfx, 3.0f);
         return bm::FrameReply{false, false};

@@ -1,6 +1,7 @@
 // Tests of the main routine: start-up once, one wait point per call, the frame time and the
 // sound top-up.
 #include "shell/main_loop.h"
+#include "menu/settings.h"
 #include "shell/match_start.h"
 #include "shell/start_up.h"
 
@@ -111,10 +112,13 @@ TEST(MainLoop, APickedFileIsTakenFromTheSlotInTheNextFrame) {
 
 TEST(MainLoop, FramesAreDrawnIntoThePictureAndPresented) {
     Harness h(0.0f);
-    h.state.settings.ui_factor = 2;
     FrameInput input;
     input.window_size = input.screen_size = {1280, 800};
     input.dpi_scale = 1.0f;
+    // The start-up reads the stored settings; the factor is set after it.
+    run_frame(h.state, input, h.gfx);
+    h.state.settings.ui_factor = 2;
+    apply_settings(h.state.settings, h.state.scene, h.state.ui, h.state.audio);
     run_frame(h.state, input, h.gfx);
     EXPECT_EQ(h.state.ui.virtual_rows, 720u);
     EXPECT_EQ(h.state.ui.ui_factor, 2);

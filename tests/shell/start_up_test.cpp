@@ -5,7 +5,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
+#include "base/lang.h"
 #include "base/store.h"
 #include "campaign/progress.h"
 #include "gfx/recording_gfx.h"
@@ -128,6 +130,41 @@ TEST(StartUp, ReadsTheBuiltInCampaignsProgressOnce) {
     else unsetenv("BRYNDLEMARCH_DATA");
     std::error_code ec;
     std::filesystem::remove_all(root, ec);
+}
+
+// The stored settings reach the view, the interface scale, the sound and the language once, and
+// the store is left as it was.
+TEST(StartUp, AppliesTheStoredSettingsOnceAndWritesNothing) {
+    namespace fs = std::filesystem;
+    const char* v = std::getenv("BRYNDLEMARCH_DATA");
+    const std::optional<std::string> saved = v ? std::optional<std::string>(v) : std::nullopt;
+    char pattern[] = "/tmp/bm_start_XXXXXX";
+    const fs::path root = mkdtemp(pattern);
+    setenv("BRYNDLEMARCH_DATA", root.c_str(), 1);
+    fs::create_directories(root / "store");
+    const std::string text = R"({"language":"de","wall_detail":3,"ui_factor":3,"pixel_rows":480,"volume":0.2})";
+    std::ofstream(root / "store" / "bm.settings", std::ios::binary) << text;
+
+    AppState state;
+    state.scene.chunks.resize(2);
+    state.scene.chunks[1].hash = 9;
+    KeyValueStore store;
+    start_up_settings(state, store);
+    EXPECT_FALSE(state.first_run);
+    EXPECT_EQ(current_language(), "de");
+    EXPECT_EQ(state.ui.ui_factor, 3);
+    EXPECT_EQ(state.scene.subdivisions, 4u);
+    EXPECT_EQ(state.scene.chunks[1].hash, 0u);
+    EXPECT_EQ(state.scene.pixel_rows, 480u);
+    EXPECT_EQ(state.audio.effects_volume, 0.2f);
+    EXPECT_EQ(read_whole_file(root / "store" / "bm.settings"), text);
+    EXPECT_FALSE(fs::exists(root / "store" / "bm.lang"));
+
+    select_language("en");
+    if (saved) setenv("BRYNDLEMARCH_DATA", saved->c_str(), 1);
+    else unsetenv("BRYNDLEMARCH_DATA");
+    std::error_code ec;
+    fs::remove_all(root, ec);
 }
 
 }  // namespace

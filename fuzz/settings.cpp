@@ -1,0 +1,31 @@
+// Fuzzes the settings reader. What reads is written, read and written again: a float that was not
+// finite is written as null and comes back as its default, so from the second writing on the text
+// must not change, and every text the writer makes must read.
+#include "fuzz/harness.h"
+
+#include "menu/settings.h"
+
+#include <string>
+#include <string_view>
+
+namespace {
+
+using namespace bm;
+
+int run(const uint8_t* data, size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    Result<Settings> first = read_settings(text);
+    if (!first) return 0;
+    const std::string written = settings_text(*first);
+    Result<Settings> second = read_settings(written);
+    fuzz::require(static_cast<bool>(second));
+    const std::string rewritten = settings_text(*second);
+    Result<Settings> third = read_settings(rewritten);
+    fuzz::require(static_cast<bool>(third));
+    fuzz::require(settings_text(*third) == rewritten);
+    return 0;
+}
+
+}  // namespace
+
+BM_FUZZ_HARNESS(settings, run)

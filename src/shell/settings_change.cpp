@@ -1,0 +1,19 @@
+// settings_change: applying and storing the settings after a change.
+#include "shell/settings_change.h"
+
+#include "menu/settings.h"
+
+namespace bm {
+
+void settings_changed(AppState& state, KeyValueStore& store) {
+    apply_settings(state.settings, state.scene, state.ui, state.audio);
+    save_settings(store, state.settings);
+    state.hints = state.settings.hints;
+    state.debug_command_markers = state.settings.debug_command_markers;
+    state.game.hints_on = state.hints;
+    state.game.show_markers = state.debug_command_markers;
+}
+
+void settings_changed(AppState& state) { settings_changed(state, process_store()); }
+
+}  // namespace bm
