@@ -77,6 +77,18 @@ using MenuScreen = std::variant<TitleScreen, PauseScreen, SettingsScreen, NewGam
 // Two no-menu values are equal; otherwise the tags and then the payloads must agree.
 inline bool menu_screen_eq(const std::optional<MenuScreen>& a, const std::optional<MenuScreen>& b) { return a == b; }
 
+// What a recorded menu rectangle stands for.
+enum class MenuItem : uint8_t { StartFreeGame };
+
+// A clickable rectangle of the last drawn menu, interface pixels (edges inside).
+struct MenuHit {
+    float x = 0.0f;
+    float y = 0.0f;
+    float w = 0.0f;
+    float h = 0.0f;
+    MenuItem item = MenuItem::StartFreeGame;
+};
+
 // The menu's state. The fields here are those the shell reads today; the menu screens add theirs.
 struct MenuState {
     std::optional<MenuScreen> screen = TitleScreen{};  // none: the game view without a menu
@@ -86,6 +98,7 @@ struct MenuState {
     bool online_session = false;            // the running match is a networked session
     bool editor_test_play = false;          // the running match is an editor test play
     bool hall_toggle = false;
+    std::vector<MenuHit> hits;  // recorded by the last drawing, searched in order by a click
 };
 
 // A state on the title screen with empty lists and nothing saved.

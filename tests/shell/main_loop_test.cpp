@@ -194,6 +194,7 @@ TEST(MainLoop, APinchInAFreeGameZoomsTheCamera) {
     Harness h(0.0f);
     h.frame(0.0, 0.0);
     start_free_game(h.state);
+    h.state.hud.help_shown = false;  // the help of a new game holds the view still
     const float zoom = h.state.cam.zoom;
     auto fingers = [&](double now, float spread) {
         FrameInput input;
@@ -223,7 +224,16 @@ TEST(MainLoop, NOnTheTitleStartsAFreeGameThatThenRuns) {
     run_frame(h.state, input, h.gfx);
     EXPECT_FALSE(h.state.game.demo);
     EXPECT_EQ(h.state.new_game_seed, next_game_seed(seed));
+    EXPECT_TRUE(h.state.hud.help_shown);
+    EXPECT_FALSE(h.state.menu.screen.has_value());
+    // The help holds the match until Escape closes it.
     h.frame(0.2, 0.1);
+    EXPECT_EQ(h.state.game.tick, 0u);
+    input.now = 0.3;
+    input.keys_pressed = {key_escape};
+    run_frame(h.state, input, h.gfx);
+    EXPECT_FALSE(h.state.hud.help_shown);
+    h.frame(0.4, 0.1);
     EXPECT_GT(h.state.game.tick, 0u);
 }
 
