@@ -1,7 +1,9 @@
 // menu_state: where the menus stand between frames: the screen shown, or none over the match.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <string>
 #include <optional>
 #include <variant>
 #include <vector>
@@ -99,6 +101,11 @@ struct MenuState {
     bool editor_test_play = false;          // the running match is an editor test play
     bool hall_toggle = false;
     std::vector<MenuHit> hits;  // recorded by the last drawing, searched in order by a click
+    // The text fields: the save name of the Saves screen, and the four of Login, Account and
+    // Lobby; the focused one of the four.
+    std::string save_name;
+    std::array<std::string, 4> fields;
+    uint64_t focus = 0;
 };
 
 // A state on the title screen with empty lists and nothing saved.

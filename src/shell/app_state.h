@@ -153,6 +153,7 @@ struct AppState {
     bool world_touch = false;       // the current touch began on the world
     bool settings_changed = false;  // a hotkey or click changed the settings in this frame
     bool briefing_voiced = false;   // the menu showed the briefing in the previous frame
+    bool wheel_taken = false;       // a list scrolled by this frame's wheel; the camera leaves it
 };
 
 }  // namespace bm

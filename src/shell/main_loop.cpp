@@ -13,6 +13,7 @@
 #include "shell/camera_control.h"
 #include "shell/game_advance.h"
 #include "shell/match_start.h"
+#include "shell/menu_keys.h"
 #include "shell/player_input.h"
 #include "shell/screen_drawing.h"
 #include "shell/speech_blips.h"
@@ -108,7 +109,7 @@ CamFrame camera_frame(const AppState& state, const FrameInput& input) {
     frame.ui_blocks = ui_blocks(state);
     frame.middle = input.middle;
     frame.right = input.right;
-    frame.wheel = input.wheel.y;
+    frame.wheel = state.wheel_taken ? 0.0f : input.wheel.y;
     // The bound camera keys join the arrows when the key bindings land.
     frame.keys.forward = is_key_down(input, key_up);
     frame.keys.back = is_key_down(input, key_down);
@@ -146,7 +147,15 @@ void load_file_text(AppState& state) {
 }
 
 void settle_account_outcome(AppState& state) {}
-void feed_menu_input(AppState& state, const FrameInput& input) {}
+Vec2 frame_pointer(const AppState& state, const FrameInput& input);
+
+// The menus' text fields and the scrolled lists take their keys and wheel first.
+void feed_menu_input(AppState& state, const FrameInput& input) {
+    feed_menu_text(state.menu, input);
+    const Vec2 p = frame_pointer(state, input);
+    const float f = interface_factor(state.ui);
+    state.wheel_taken = scroll_menu_lists(state, input, Vec2{p.x * f, p.y * f});
+}
 
 // The key-capture screen with an action to bind; an index out of range lets the frame run on.
 const KeyCaptureScreen* key_capture_screen(const AppState& state) {
