@@ -36,7 +36,8 @@ TEST(SpeechBlips, MessagesReachTheFeedAndSpeakOnlyWithVoiceOn) {
         EXPECT_EQ(state.hud.feed[1].msg_key, "msg.achievement");
         EXPECT_EQ(state.hud.feed[1].msg_args, std::vector<std::string>{"x"});
         EXPECT_EQ(state.hud.feed[0].arrived, 5.0);
-        EXPECT_EQ(state.blips.entries.empty(), !voice);
+        // A spoken text keeps the queue busy for a while.
+        EXPECT_EQ(state.blips.busy_until > 5.0, voice);
     }
 }
 
@@ -49,9 +50,8 @@ TEST(SpeechBlips, TheBriefingSpeaksOncePerOpening) {
     for (const auto& screen : screens) {
         state.menu.screen = screen;
         state.blips.busy_until = 0.0;  // each opening may speak at once
-        const size_t before = state.blips.entries.size();
         play_speech_blips(state);
-        queued.push_back(state.blips.entries.size() > before ? 1 : 0);
+        queued.push_back(state.blips.busy_until > 0.0 ? 1 : 0);
     }
     EXPECT_EQ(queued, (std::vector<size_t>{1, 0, 0, 1}));
 }
