@@ -327,6 +327,7 @@ struct Session {
 Session play_session() {
     Session out;
     Player p;
+    p.h.state.new_game_seed = 12345;  // the start-up's seed follows the clock
     p.key('N');
     EXPECT_FALSE(p.h.state.game.demo);
     p.key(key_escape);  // closes the help
@@ -367,13 +368,16 @@ Session play_session() {
         p.step();
         out.picked = std::find(game.hand.begin(), game.hand.end(), id) != game.hand.end();
         // The right button let go without moving: a drop at the floor under the pointer.
-        p.input.mouse = p.window_of(game.map.core.x + 0.5f, 0.0f, game.map.core.y + 2.5f);
+        const std::optional<TilePoint> drop = p.find_tile(floor, 0.0f);
+        EXPECT_TRUE(drop.has_value());
+        if (drop) p.input.mouse = p.window_of(drop->x + 0.5f, 0.0f, drop->y + 0.5f);
         p.input.right = {true, true, false};
         p.step();
         p.input.right = {false, false, true};
         p.step();
         p.step();
         out.dropped = out.picked && game.hand.empty();
+        EXPECT_TRUE(out.dropped) << game.hand.size() << " held, " << p.h.state.game.commands.size() << " queued";
         const auto again = std::find_if(game.ents.begin(), game.ents.end(), [&](const Ent& e) { return e.id == id; });
         if (again != game.ents.end()) p.press_at(p.window_of(again->draw_x, 0.3f, again->draw_y), true);
         out.slapped = p.h.state.hud.slap_flash.has_value();
