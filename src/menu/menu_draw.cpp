@@ -18,6 +18,8 @@ MenuHit centred_line(Gfx& gfx, const BitmapFont& font, const InterfaceCells& cel
     const Vec2 screen = ui_screen_size(cells);
     const float w = static_cast<float>(code_point_count(text)) * 6.0f * k;
     const float x = std::max(grid_center_offset(cells, screen.x, w), 0.0f);
+    // A dark copy underneath keeps the line readable over the bright parts of the demo world.
+    draw_text(gfx, font, text, x + k, y + k, k, unit_color(0.02f, 0.01f, 0.02f, 0.9f));
     draw_text(gfx, font, text, x, y, k, colour);
     return MenuHit{x, y, w, 8.0f * k};
 }
