@@ -1,7 +1,9 @@
 // menu_state: where the menus stand between frames: the screen shown, or none over the match.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <string>
 #include <optional>
 #include <variant>
 #include <vector>
@@ -79,6 +81,18 @@ using MenuScreen = std::variant<TitleScreen, PauseScreen, SettingsScreen, NewGam
 // Two no-menu values are equal; otherwise the tags and then the payloads must agree.
 inline bool menu_screen_eq(const std::optional<MenuScreen>& a, const std::optional<MenuScreen>& b) { return a == b; }
 
+// What a recorded menu rectangle stands for.
+enum class MenuItem : uint8_t { StartFreeGame };
+
+// A clickable rectangle of the last drawn menu, interface pixels (edges inside).
+struct MenuHit {
+    float x = 0.0f;
+    float y = 0.0f;
+    float w = 0.0f;
+    float h = 0.0f;
+    MenuItem item = MenuItem::StartFreeGame;
+};
+
 // The menu's state. The fields here are those the shell reads today; the menu screens add theirs.
 struct MenuState {
     std::optional<MenuScreen> screen = TitleScreen{};  // none: the game view without a menu
@@ -89,6 +103,12 @@ struct MenuState {
     bool online_session = false;            // the running match is a networked session
     bool editor_test_play = false;          // the running match is an editor test play
     bool hall_toggle = false;
+    std::vector<MenuHit> hits;  // recorded by the last drawing, searched in order by a click
+    // The text fields: the save name of the Saves screen, and the four of Login, Account and
+    // Lobby; the focused one of the four.
+    std::string save_name;
+    std::array<std::string, 4> fields;
+    uint64_t focus = 0;
 };
 
 // A state on the title screen with empty lists and nothing saved.

@@ -23,6 +23,7 @@
 #include "shell/audio_output.h"
 #include "shell/camera_control.h"
 #include "shell/frame_timing.h"
+#include "ui/hud_state.h"
 #include "ui/touch.h"
 
 namespace bm {
@@ -47,6 +48,20 @@ struct PlatformHooks {
     // Opens the default sound device and starts its output thread; none when it failed (the
     // window layer has then printed the one no-sound line).
     std::function<std::optional<AudioOutput>()> start_audio_output;
+};
+
+// The pending rectangle of a drag tool: the tile where the drag began.
+struct DragRect {
+    bool set = false;
+    int32_t x = 0;
+    int32_t y = 0;
+};
+
+// The touch interface's long press: the interface point and when it was set; dropped 6 s later.
+struct HoldInfo {
+    bool set = false;
+    Vec2 point;
+    double time = 0.0;
 };
 
 struct AppState {
@@ -131,6 +146,16 @@ struct AppState {
     uint8_t coop_run = 2;  // step of the co-operative run; 2 none
     // Snow falls from this presentation generator, never from the match's.
     XorShift32 snow_rng;
+
+    // ---- The player's hands on the match: the HUD, the pending drag and the touch records ----
+    // The HUD's lasting record: the current tool, help, language grid, chat line and message feed.
+    HudState hud;
+    DragRect drag;
+    HoldInfo hold;
+    bool world_touch = false;       // the current touch began on the world
+    bool settings_changed = false;  // a hotkey or click changed the settings in this frame
+    bool briefing_voiced = false;   // the menu showed the briefing in the previous frame
+    bool wheel_taken = false;       // a list scrolled by this frame's wheel; the camera leaves it
 };
 
 }  // namespace bm

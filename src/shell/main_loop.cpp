@@ -14,8 +14,13 @@
 #include "shell/game_advance.h"
 #include "shell/match_start.h"
 #include "shell/script_camera.h"
+#include "shell/menu_keys.h"
+#include "shell/player_input.h"
+#include "shell/screen_drawing.h"
+#include "shell/speech_blips.h"
 #include "shell/start_up.h"
 #include "shell/touch_input.h"
+#include "ui/key_bindings.h"
 
 namespace bm {
 
@@ -34,8 +39,11 @@ void start_frame(AppState& state, const FrameInput& input) {
 bool editor_frame_due(const AppState& state) { return false; }
 void run_editor_frame(AppState& state, Gfx& gfx) {}
 
-// Until the menus and overlays take the input: the title demo is always under the title menu.
-bool ui_blocks(const AppState& state) { return is_title_demo(state.game); }
+// The chat line, the help, the language grid or a menu takes the input; the title demo is
+// always under the title menu.
+bool ui_blocks(const AppState& state) {
+    return state.hud.chat_open || state.hud.help_shown || state.hud.language_select || state.menu.screen.has_value();
+}
 
 bool touch_mode(const AppState& state) {
     const uint8_t touch_ui = state.settings.touch_ui;
@@ -102,7 +110,7 @@ CamFrame camera_frame(const AppState& state, const FrameInput& input) {
     frame.ui_blocks = ui_blocks(state);
     frame.middle = input.middle;
     frame.right = input.right;
-    frame.wheel = input.wheel.y;
+    frame.wheel = state.wheel_taken ? 0.0f : input.wheel.y;
     // The bound camera keys join the arrows when the key bindings land.
     frame.keys.forward = is_key_down(input, key_up);
     frame.keys.back = is_key_down(input, key_down);
@@ -112,8 +120,9 @@ CamFrame camera_frame(const AppState& state, const FrameInput& input) {
     return frame;
 }
 
-void control_camera(AppState& state, const FrameInput& input) {
-    steer_camera(state.cam, state.cam_follow, state.cam_pointer, camera_frame(state, input), state.settings);
+// Returns whether the right button was let go without panning: a right click.
+bool control_camera(AppState& state, const FrameInput& input) {
+    return steer_camera(state.cam, state.cam_follow, state.cam_pointer, camera_frame(state, input), state.settings);
 }
 
 // After the clicks: the minimap drag, the map's bounds and the eased follow point.
@@ -139,15 +148,75 @@ void load_file_text(AppState& state) {
 }
 
 void settle_account_outcome(AppState& state) {}
-void feed_menu_input(AppState& state, const FrameInput& input) {}
+Vec2 frame_pointer(const AppState& state, const FrameInput& input);
 
-bool key_capture_shown(const AppState& state) { return false; }
-void run_key_capture(AppState& state, const FrameInput& input, Gfx& gfx) {}
+// The menus' text fields and the scrolled lists take their keys and wheel first.
+void feed_menu_input(AppState& state, const FrameInput& input) {
+    feed_menu_text(state.menu, input);
+    const Vec2 p = frame_pointer(state, input);
+    const float f = interface_factor(state.ui);
+    state.wheel_taken = scroll_menu_lists(state, input, Vec2{p.x * f, p.y * f});
+}
 
-void handle_hotkeys_and_commands(AppState& state, const FrameInput& input) {}
-// Until the title menu lands: N on the title starts a free game, as its new-game line will.
+// The key-capture screen with an action to bind; an index out of range lets the frame run on.
+const KeyCaptureScreen* key_capture_screen(const AppState& state) {
+    const KeyCaptureScreen* capture = state.menu.screen ? std::get_if<KeyCaptureScreen>(&*state.menu.screen) : nullptr;
+    if (!capture || capture->action >= bindable_actions().size()) return nullptr;
+    return capture;
+}
+bool key_capture_shown(const AppState& state) { return key_capture_screen(state) != nullptr; }
+
+// The frame's pointer in logical window pixels: the mouse, or the finger in touch mode.
+Vec2 frame_pointer(const AppState& state, const FrameInput& input) {
+    if (!touch_mode(state)) return input.mouse;
+    const float factor = interface_factor(state.ui);
+    const Vec2 p = ui_mouse(state.ui);
+    return factor > 0.0f ? Vec2{p.x / factor, p.y / factor} : p;
+}
+
+void draw_frame(AppState& state, const FrameInput& input, Gfx& gfx);
+
+// Escape goes back to the keys tab; a named key is bound (its old holder takes the rebound
+// action's key). Only the drawing follows: no step of the match runs in this frame.
+void run_key_capture(AppState& state, const FrameInput& input, Gfx& gfx) {
+    const KeyCaptureScreen capture = *key_capture_screen(state);
+    const MenuScreen keys_tab = SettingsScreen{capture.from_title, 5};
+    if (is_key_pressed(input, key_escape)) {
+        state.menu.screen = keys_tab;
+    } else if (!input.keys_pressed.empty()) {
+        const uint16_t key = input.keys_pressed.back();
+        const std::string name = key_name(key);
+        if (name != "?" && name != "-") {
+            rebind_key(state.settings, bindable_actions()[capture.action], key);
+            state.settings_changed = true;
+            state.menu.screen = keys_tab;
+        }
+    }
+    draw_frame(state, input, gfx);
+}
+
+// The Escape chain and the chat line, then the hotkeys.
+void handle_hotkeys_and_commands(AppState& state, const FrameInput& input) {
+    if (is_key_pressed(input, key_escape)) {
+        handle_escape(state);
+    } else {
+        handle_chat_line(state, input, input_frame(state, input, frame_pointer(state, input)));
+    }
+    handle_hotkeys(state, input, input_frame(state, input, frame_pointer(state, input)));
+}
+
+// Clicks and touches on the menu, the HUD and the world, after the camera moved.
+void handle_clicks_and_touches(AppState& state, const FrameInput& input, bool right_click) {
+    handle_clicks(state, input, input_frame(state, input, frame_pointer(state, input)), right_click);
+    settle_player_input(state);
+}
+
+// Until the title menu lands: N on the title starts a free game, as its new-game line does.
 void run_menu_action(AppState& state, const FrameInput& input) {
-    if (is_title_demo(state.game) && is_key_pressed(input, 'N')) start_free_game(state);
+    const bool title = state.menu.screen && std::holds_alternative<TitleScreen>(*state.menu.screen);
+    if (title && is_key_pressed(input, 'N')) start_free_game(state);
+    state.menu.pause_mission.reset();
+    if (state.game.mission) state.menu.pause_mission = state.game.mission->index;
 }
 // The autosave timers write the match while it runs locally.
 void run_autosave(AppState& state) {
@@ -168,15 +237,62 @@ void play_match_sounds(AppState& state) {}
 void settle_mission_end(AppState& state) {}
 void choose_music(AppState& state) {}
 void update_achievements(AppState& state) {}
-void play_speech_blips(AppState& state) {}
+MenuView menu_view(const MenuState& menu) {
+    if (!menu.screen) return {};
+    MenuView view;
+    // The screen kinds follow the menu's screens in tag order.
+    view.screen = static_cast<MenuScreenKind>(menu.screen->index());
+    std::visit(
+        [&view](const auto& screen) {
+            using S = std::decay_t<decltype(screen)>;
+            if constexpr (std::is_same_v<S, BriefingScreen>)
+                view.flag = screen.from_pause ? 1 : 0;
+            else if constexpr (requires { screen.from_title; })
+                view.flag = screen.from_title ? 1 : 0;
+        },
+        *menu.screen);
+    return view;
+}
 
-// The held match (the title demo until one starts) in 3D, until the screens draw the interface over it: the window cleared behind
-// the scene (it is the frame's background in direct mode), the view with an idle cursor.
-void draw_screen(AppState& state, Gfx& gfx) {
+// The whole screen: the 3D view under the HUD, menus and overlays, then nothing else draws.
+void draw_frame(AppState& state, const FrameInput& input, Gfx& gfx) {
+    state.hud.end_role = 2;
+    state.hud.coop_has_next = false;
+    state.hud.coop_next_requested = false;
+    const bool touch = touch_mode(state);
+    ScreenContext ctx;
+    ctx.game = &state.game;
+    ctx.font = &state.font;
+    ctx.hud = &state.hud;
+    ctx.settings = &state.settings;
+    ctx.cells = &state.ui;
+    ctx.menu = menu_view(state.menu);
+    ctx.menu_state = &state.menu;
+    ctx.cam = state.cam;
+    ctx.cam_follow = state.cam_follow;
+    ctx.screen = ScreenMetrics{input.screen_size.x, input.screen_size.y, input.dpi_scale};
+    ctx.pointer = frame_pointer(state, input);
+    ctx.now = state.now;
+    ctx.pointer_state.touch_active = state.touch.state == TouchState::OneFinger;
+    ctx.pointer_state.touch_point = ctx.pointer;
+    ctx.pointer_state.dragging = state.drag.set;
+    ctx.pointer_state.drag_start = {state.drag.x, state.drag.y};
+    ctx.touch_mode = touch;
+    ctx.toast = &state.toast;
+    ctx.toast_time = state.toast_time;
+    ctx.test_play = state.test_play;
+    ctx.debug.frame_rate = state.frame_times.smoothed_fps;
+    ctx.debug.frame_time = state.frame_times.smoothed_ms;
+    ctx.debug.frame_ring = state.frame_times.ring;
+    ctx.debug.ring_index = state.frame_times.next;
+    ctx.world_atlas = state.world_atlas;
+    ctx.cursor_textures = CursorTextures{state.sprite_atlas, state.cursor_strip, state.world_atlas};
+    ctx.draw_world = [&state](Gfx& g, const SceneCursor& cursor, double time) {
+        draw_world_3d(g, state.scene, state.game, state.font, SceneTextures{state.sprite_atlas, state.world_atlas},
+                      state.cam, state.cam_follow, cursor, time, state.ui);
+    };
     gfx.set_default_camera();
-    gfx.clear(scene_clear_colour);
-    draw_world_3d(gfx, state.scene, state.game, state.font, SceneTextures{state.sprite_atlas, state.world_atlas},
-                  state.cam, state.cam_follow, SceneCursor{}, state.now, state.ui);
+    draw_screen(gfx, ctx);
 }
 
 // The picture height follows the settings and the window; touch mode is set again once the
@@ -207,7 +323,8 @@ ResumePoint run_one_frame(AppState& state, const FrameInput& input, Gfx& gfx) {
         return ResumePoint::AfterKeyCapture;
     }
     handle_hotkeys_and_commands(state, input);
-    control_camera(state, input);
+    const bool right_click = control_camera(state, input);
+    handle_clicks_and_touches(state, input, right_click);
     settle_view(state, input);
     run_menu_action(state, input);
     advance_game(state);
@@ -217,7 +334,7 @@ ResumePoint run_one_frame(AppState& state, const FrameInput& input, Gfx& gfx) {
     choose_music(state);
     update_achievements(state);
     play_speech_blips(state);
-    draw_screen(state, gfx);
+    draw_frame(state, input, gfx);
     present_frame(gfx, state.ui);
     return ResumePoint::AfterFrame;
 }

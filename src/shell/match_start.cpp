@@ -11,9 +11,13 @@ namespace bm {
 
 namespace {
 
-// The menu and the HUD records join the shell with their own work; a new match closes the
-// menu, empties the message feed and shows the help there.
-void open_match_screens(AppState&) {}
+// A new match closes the menu, empties the message feed and shows the help.
+void open_match_screens(AppState& state) {
+    state.menu.screen.reset();
+    state.hud.feed.clear();
+    state.hud.help_shown = true;
+    state.drag = {};
+}
 
 // A free game is nobody's co-op run, tutorial or campaign mission.
 void leave_runs(AppState& state) {

@@ -22,6 +22,7 @@ bool load_save(AppState& state, std::string_view text) {
     game.all_allied = false;
 
     state.menu_open = false;
+    state.menu.screen.reset();
     state.menu_keeps_overlay = false;
     state.coop_team_setup = false;
     // An earlier match's end and co-op run must not settle the loaded one.

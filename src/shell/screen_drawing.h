@@ -10,6 +10,7 @@
 
 #include "campaign/campaign_doc.h"
 #include "campaign/progress.h"
+#include "menu/menu_state.h"
 #include "gfx/bitmap_font.h"
 #include "gfx/pixel_presentation.h"
 #include "model/camera.h"
@@ -54,6 +55,7 @@ struct ScreenContext {
     const Settings* settings = nullptr;
     InterfaceCells* cells = nullptr;
     MenuView menu;
+    MenuState* menu_state = nullptr;  // drawn by the menu layer, which records its hits there
     Cam cam;
     CamAnchor cam_follow;  // the drawn camera target
     ScreenMetrics screen;

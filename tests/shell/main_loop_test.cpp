@@ -11,6 +11,9 @@
 
 #include "base/file_dialog.h"
 #include "gfx/recording_gfx.h"
+#include "rules/hash.h"
+#include "scene/screen_camera.h"
+#include "ui/key_bindings.h"
 
 namespace bm {
 namespace {
@@ -198,6 +201,7 @@ TEST(MainLoop, APinchInAFreeGameZoomsTheCamera) {
     Harness h(0.0f);
     h.frame(0.0, 0.0);
     start_free_game(h.state);
+    h.state.hud.help_shown = false;  // the help of a new game holds the view still
     const float zoom = h.state.cam.zoom;
     auto fingers = [&](double now, float spread) {
         FrameInput input;
@@ -227,8 +231,204 @@ TEST(MainLoop, NOnTheTitleStartsAFreeGameThatThenRuns) {
     run_frame(h.state, input, h.gfx);
     EXPECT_FALSE(h.state.game.demo);
     EXPECT_EQ(h.state.new_game_seed, next_game_seed(seed));
+    EXPECT_TRUE(h.state.hud.help_shown);
+    EXPECT_FALSE(h.state.menu.screen.has_value());
+    // The help holds the match until Escape closes it.
     h.frame(0.2, 0.1);
+    EXPECT_EQ(h.state.game.tick, 0u);
+    input.now = 0.3;
+    input.keys_pressed = {key_escape};
+    run_frame(h.state, input, h.gfx);
+    EXPECT_FALSE(h.state.hud.help_shown);
+    h.frame(0.4, 0.1);
     EXPECT_GT(h.state.game.tick, 0u);
+}
+
+// A window of 1280 x 800 with the frames 50 ms apart.
+struct Player {
+    Harness h{0.0f};
+    FrameInput input;
+    double now = 0.0;
+
+    Player() {
+        input.window_size = input.screen_size = {1280.0f, 800.0f};
+        input.dpi_scale = 1.0f;
+        input.frame_time = 0.05;
+        step();
+    }
+    void step() {
+        input.now = now;
+        run_frame(h.state, input, h.gfx);
+        now += 0.05;
+        input.keys_pressed.clear();
+        input.left = input.right = {};
+    }
+    void key(KeyCode k) {
+        input.keys_pressed = {k};
+        step();
+    }
+    ScreenMetrics screen() const { return ScreenMetrics{1280.0f, 800.0f, 1.0f}; }
+    Vec2 window_of(float x, float height, float z) const {
+        const AppState& s = h.state;
+        return project_to_screen(screen_matrix(s.cam, s.cam_follow, screen()), Vec3{x, height, z}, screen());
+    }
+    // Well inside the window and off every HUD rectangle.
+    bool free_point(Vec2 p) const {
+        if (p.x < 150.0f || p.x > 1130.0f || p.y < 150.0f || p.y > 650.0f) return false;
+        const float f = interface_factor(h.state.ui);
+        for (const HudRect& r : h.state.hud.panels)
+            if (rect_contains(r, p.x * f, p.y * f)) return false;
+        return true;
+    }
+    // The nearest tile to the core that the test accepts and whose point is free.
+    std::optional<TilePoint> find_tile(const std::function<bool(const Tile&)>& fits, float height, int32_t skip = 0) {
+        const Map& map = h.state.game.map;
+        for (int32_t r = 1; r < 12; ++r)
+            for (int32_t dy = -r; dy <= r; ++dy)
+                for (int32_t dx = -r; dx <= r; ++dx) {
+                    if (std::max(std::abs(dx), std::abs(dy)) != r) continue;
+                    const int32_t x = map.core.x + dx, y = map.core.y + dy;
+                    if (x < 0 || y < 0 || x >= static_cast<int32_t>(map.w) || y >= static_cast<int32_t>(map.h)) continue;
+                    if (!fits(map.t[static_cast<size_t>(y) * map.w + static_cast<size_t>(x)])) continue;
+                    if (!free_point(window_of(x + 0.5f, height, y + 0.5f))) continue;
+                    if (skip-- > 0) continue;
+                    return TilePoint{x, y};
+                }
+        return std::nullopt;
+    }
+    void press_at(Vec2 p, bool shift = false) {
+        input.mouse = p;
+        if (shift) input.keys_down = {key_left_shift};
+        input.left = {true, true, false};
+        step();
+        input.left = {false, false, true};
+        step();
+        input.keys_down.clear();
+    }
+    void drag(Vec2 from, Vec2 to) {
+        input.mouse = from;
+        input.left = {true, true, false};
+        step();
+        input.mouse = to;
+        input.left = {false, false, true};
+        step();
+    }
+};
+
+// What a played session left behind.
+struct Session {
+    bool dug = false;
+    bool lair = false;
+    bool treasury = false;
+    bool picked = false;
+    bool dropped = false;
+    bool slapped = false;
+    uint64_t hash = 0;
+};
+
+// Starts a free game from the title and plays it by keys and mouse: digs, builds a lair and a
+// treasury, picks a worker up, drops and slaps it.
+Session play_session() {
+    Session out;
+    Player p;
+    p.h.state.new_game_seed = 12345;  // the start-up's seed follows the clock
+    p.key('N');
+    EXPECT_FALSE(p.h.state.game.demo);
+    p.key(key_escape);  // closes the help
+    EXPECT_FALSE(p.h.state.hud.help_shown);
+    for (int i = 0; i < 4; ++i) p.step();
+    const Game& game = p.h.state.game;
+    const auto tile = [&](TilePoint t) -> const Tile& { return game.map.t[static_cast<size_t>(t.y) * game.map.w + static_cast<size_t>(t.x)]; };
+    const auto earth = [](const Tile& t) { return t.k == TileKind::Earth && !t.m; };
+    const auto floor = [](const Tile& t) { return t.k == TileKind::Floor && t.o == Side::Player; };
+
+    p.key('1');
+    const std::optional<TilePoint> dig = p.find_tile(earth, 0.95f);
+    EXPECT_TRUE(dig.has_value());
+    if (dig) {
+        const Vec2 at = p.window_of(dig->x + 0.5f, 0.95f, dig->y + 0.5f);
+        p.drag(at, at);
+        out.dug = tile(*dig).m;
+    }
+    for (KeyCode room_key : {'4', '3'}) {
+        p.key(room_key);
+        const std::optional<TilePoint> at = p.find_tile(floor, 0.0f);
+        EXPECT_TRUE(at.has_value());
+        if (!at) continue;
+        const Vec2 w = p.window_of(at->x + 0.5f, 0.0f, at->y + 0.5f);
+        p.drag(w, w);
+        p.step();
+        (room_key == '4' ? out.lair : out.treasury) = tile(*at).k == (room_key == '4' ? TileKind::Lair : TileKind::Treasury);
+    }
+
+    p.key('2');
+    const auto worker = std::find_if(game.ents.begin(), game.ents.end(), [&](const Ent& e) {
+        return e.side == 0 && !e.hero && e.alive && !e.held && p.free_point(p.window_of(e.draw_x, 0.3f, e.draw_y));
+    });
+    EXPECT_NE(worker, game.ents.end());
+    if (worker != game.ents.end()) {
+        const uint32_t id = worker->id;
+        p.press_at(p.window_of(worker->draw_x, 0.3f, worker->draw_y));
+        p.step();
+        out.picked = std::find(game.hand.begin(), game.hand.end(), id) != game.hand.end();
+        // The right button let go without moving: a drop at the floor under the pointer.
+        const std::optional<TilePoint> drop = p.find_tile(floor, 0.0f);
+        EXPECT_TRUE(drop.has_value());
+        if (drop) p.input.mouse = p.window_of(drop->x + 0.5f, 0.0f, drop->y + 0.5f);
+        p.input.right = {true, true, false};
+        p.step();
+        p.input.right = {false, false, true};
+        p.step();
+        p.step();
+        out.dropped = out.picked && game.hand.empty();
+        EXPECT_TRUE(out.dropped) << game.hand.size() << " held, " << p.h.state.game.commands.size() << " queued";
+        const auto again = std::find_if(game.ents.begin(), game.ents.end(), [&](const Ent& e) { return e.id == id; });
+        if (again != game.ents.end()) p.press_at(p.window_of(again->draw_x, 0.3f, again->draw_y), true);
+        out.slapped = p.h.state.hud.slap_flash.has_value();
+    }
+    for (int i = 0; i < 40; ++i) p.step();
+    out.hash = game_state_hash(game);
+    return out;
+}
+
+TEST(MainLoop, AScriptedFreeGameDigsBuildsDropsAndSlapsAndPlaysTheSameTwice) {
+    const Session first = play_session();
+    EXPECT_TRUE(first.dug);
+    EXPECT_TRUE(first.lair);
+    EXPECT_TRUE(first.treasury);
+    EXPECT_TRUE(first.picked);
+    EXPECT_TRUE(first.dropped);
+    EXPECT_TRUE(first.slapped);
+    EXPECT_EQ(play_session().hash, first.hash);
+}
+
+TEST(MainLoop, TheTitlesNewGameLineStartsAFreeGame) {
+    Player p;
+    ASSERT_EQ(p.h.state.menu.hits.size(), 1u);
+    const MenuHit hit = p.h.state.menu.hits[0];
+    const float f = interface_factor(p.h.state.ui);
+    p.press_at(Vec2{(hit.x + hit.w / 2) / f, (hit.y + hit.h / 2) / f});
+    EXPECT_FALSE(p.h.state.game.demo);
+    EXPECT_FALSE(p.h.state.menu.screen.has_value());
+    EXPECT_TRUE(p.h.state.menu.hits.empty());
+}
+
+TEST(MainLoop, TheKeyCaptureScreenBindsANamedKeyOrGoesBack) {
+    Player p;
+    const uint64_t tick = p.h.state.game.tick;
+    p.h.state.menu.screen = KeyCaptureScreen{false, 0};  // tool slot 0, default 1
+    p.key(key_f1 + 4);
+    EXPECT_TRUE(menu_screen_eq(p.h.state.menu.screen, KeyCaptureScreen{false, 0}));
+    EXPECT_EQ(p.h.state.resume_point, ResumePoint::AfterKeyCapture);
+    EXPECT_EQ(p.h.state.game.tick, tick);
+    p.key(key_escape);
+    EXPECT_TRUE(menu_screen_eq(p.h.state.menu.screen, SettingsScreen{false, 5}));
+    EXPECT_EQ(key_for_action(p.h.state.settings.keys, tool_action(0)), '1');
+    p.h.state.menu.screen = KeyCaptureScreen{false, 0};
+    p.key('K');
+    EXPECT_TRUE(menu_screen_eq(p.h.state.menu.screen, SettingsScreen{false, 5}));
+    EXPECT_EQ(key_for_action(p.h.state.settings.keys, tool_action(0)), 'K');
+    EXPECT_EQ(key_for_action(p.h.state.settings.keys, tool_action(12)), '1');
 }
 
 }  // namespace

@@ -78,6 +78,7 @@ TEST_F(SavedGames, ALoadInstallsTheMatchAndResetsTheWindow) {
     EXPECT_FALSE(s.game.hints_on);
     EXPECT_TRUE(s.game.show_markers);
     EXPECT_FALSE(s.menu_open);
+    EXPECT_FALSE(s.menu.screen.has_value());
     EXPECT_FALSE(s.menu_keeps_overlay);
     ASSERT_EQ(s.notices.size(), 1u);
     EXPECT_EQ(s.notices[0].key, "save.loaded");

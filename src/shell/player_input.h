@@ -1,0 +1,71 @@
+// player_input: the player's keys, pointer and touches turned into tools, switches and queued
+// commands for the running match: the Escape chain, the chat line, the hotkeys, the clicks and
+// the touches on the world.
+#pragma once
+
+#include <cstdint>
+
+#include "gfx/frame_input.h"
+#include "scene/screen_camera.h"
+#include "shell/app_state.h"
+#include "ui/hud_click.h"
+
+namespace bm {
+
+// The frame's view of the pointer, recomputed every frame before the hotkeys.
+struct InputFrame {
+    ScreenMetrics screen;
+    Vec2 pointer;   // logical window pixels
+    Vec2 ui_point;  // interface pixels
+    bool overlay = false;     // the language grid or the help
+    bool menu_shown = false;
+    bool ui_blocks = false;   // the chat line, an overlay or a menu takes the input
+    bool over_hud = false;    // an overlay, or the pointer on a rectangle the HUD drew last frame
+    bool shift = false;
+};
+
+// `pointer` is the frame's pointer in logical window pixels (the finger's in touch mode).
+InputFrame input_frame(const AppState& state, const FrameInput& input, Vec2 pointer);
+
+struct PointedTile {
+    bool found = false;
+    int32_t x = 0;
+    int32_t y = 0;
+};
+
+// The tile under a window point: through the walls for Dig, Hand and Steel, else where the ray
+// meets the floor, valid only inside the map of the thread's MapSize.
+PointedTile pointed_tile(const Game& game, const Tool& tool, const Cam& cam, const CamAnchor& follow,
+                         const ScreenMetrics& screen, Vec2 window);
+
+// Escape, the first of: close the chat line; nothing on the language grid; close the help; the
+// menu goes back; cancel a pending drag; open the pause menu.
+void handle_escape(AppState& state);
+
+// The screen a menu's Escape leads to; none closes the menu.
+std::optional<MenuScreen> menu_back(const MenuScreen& screen);
+
+// The open chat line: typing, Backspace and Enter (which sends and closes it).
+void handle_chat_line(AppState& state, const FrameInput& input, const InputFrame& frame);
+
+// The hotkeys: the chat line's Enter, tool keys, help, pause, outlines, N after a match's end,
+// mute and volume.
+void handle_hotkeys(AppState& state, const FrameInput& input, const InputFrame& frame);
+
+// Carries out what a HUD click meant.
+void carry_out_hud_action(AppState& state, const HudAction& action, const InputFrame& frame, bool touch);
+
+// The press on the world with the current tool: starts a drag, or queues the tool's command.
+void pick_build_target(AppState& state, const InputFrame& frame, bool shift, Vec2 window);
+
+// The release that ends a drag at a window point: the drag tool's rectangle command.
+void pick_tile(AppState& state, const InputFrame& frame, Vec2 window);
+
+// The frame's presses, releases, right click and touch events, after the camera moved.
+// `right_click` is the right button let go without panning.
+void handle_clicks(AppState& state, const FrameInput& input, const InputFrame& frame, bool right_click);
+
+// After the clicks: the long press expires, changed settings reach the match.
+void settle_player_input(AppState& state);
+
+}  // namespace bm
