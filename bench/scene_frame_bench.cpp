@@ -2,7 +2,8 @@
 // batches like the window layer: a generated 128 x 128 free game, all explored, zoom 18, a
 // 1920 x 1080 window with a 1080-row picture and 360 scene rows. In view: 300 units of every
 // kind, side and level (hurt, asleep, flying, captive), three cores, owned and unowned portals, a
-// damaged gate, a 150-shell dig drag and an entry warning. Targets: a steady frame under 4 ms
+// damaged gate, a 150-shell dig drag and an entry warning; furnished rooms of every kind fill
+// the rest of the furnishing window. Targets: a steady frame under 4 ms
 // of CPU (median), at most 100 draws for the immediate primitives.
 #include "scene/scene_frame.h"
 
@@ -53,6 +54,72 @@ void set_tile(Game& game, int32_t x, int32_t y, TileKind kind, Side owner) {
 void place_square(Game& game, TilePoint top_left, TileKind kind, Side owner) {
     for (int32_t y = 0; y < 3; ++y)
         for (int32_t x = 0; x < 3; ++x) set_tile(game, top_left.x + x, top_left.y + y, kind, owner);
+}
+
+// Furnished rooms over the whole furnishing window (43 x 43 tiles at zoom 18) wherever the scene
+// has floor or rock: 6 x 6 blocks of every furnished kind, researched to levels 1-3, with 100
+// beds of every model (some being made), busy training, study and forge tiles, captives in the
+// torture chambers and prisons, graves and chained units.
+void add_furnished_rooms(HeavyScene& scene) {
+    Game& game = scene.game;
+    static constexpr TileKind kinds[] = {
+        TileKind::Treasury, TileKind::Lair,       TileKind::Training,  TileKind::Library,   TileKind::Torture,
+        TileKind::Temple,   TileKind::Aerie,      TileKind::ManaSpring, TileKind::RuneChest, TileKind::Forge,
+        TileKind::Prison,   TileKind::Graveyard,  TileKind::GuardPost, TileKind::Arena,     TileKind::Altar};
+    const int32_t cx = static_cast<int32_t>(scene.cam.tx), cy = static_cast<int32_t>(scene.cam.tz);
+    std::vector<TileIndex> by_kind[15];
+    for (int32_t y = cy - 21; y <= cy + 21; ++y) {
+        for (int32_t x = cx - 21; x <= cx + 21; ++x) {
+            if (x < 0 || y < 0 || x >= static_cast<int32_t>(game.map.w) || y >= static_cast<int32_t>(game.map.h)) continue;
+            const TileIndex i = static_cast<uint64_t>(y) * game.map.w + static_cast<uint64_t>(x);
+            Tile& t = game.map.t[i];
+            if (t.k != TileKind::Floor && t.k != TileKind::Rock && t.k != TileKind::Earth) continue;
+            if (t.k == TileKind::Earth && y < cy - 3 && y >= cy - 13) continue;  // the dig drag
+            const size_t k = static_cast<size_t>(((x - cx + 21) / 6 + 7 * ((y - cy + 21) / 6)) % 15);
+            t.k = kinds[k];
+            t.o = (x + y) % 5 == 0 ? Side::Rival1 : Side::Player;
+            t.g = static_cast<int32_t>((i * 37) % 600);
+            t.rs = static_cast<uint8_t>(i % 4);
+            by_kind[k].push_back(i);
+        }
+    }
+    for (uint8_t room = 0; room < 14; ++room) game.map.upgrades.push_back({0, room, static_cast<uint8_t>(1 + room % 3)});
+    const auto pick = [&](size_t kind, size_t n) { return by_kind[kind][(n * 7) % by_kind[kind].size()]; };
+    static constexpr UnitKind models[12] = {UnitKind::Worker, UnitKind::Kobold,   UnitKind::Spider,
+                                            UnitKind::Mage,   UnitKind::Ogre,     UnitKind::Jailer,
+                                            UnitKind::Priestess, UnitKind::Chainbreaker, UnitKind::Bat,
+                                            UnitKind::Gargoyle, UnitKind::Owl,    UnitKind::Wyrm};
+    for (size_t n = 0; n < game.ents.size(); ++n) {
+        Ent& e = game.ents[n];
+        if (n < 100) {
+            e.kind = models[n % 12];
+            e.captive = 0;
+            const bool flyer = is_flyer(e.kind);
+            const std::vector<TileIndex>& beds = by_kind[flyer ? 6 : 1];
+            game.map.t[beds[n % beds.size()]].b = e.id + 1;
+            e.settled = n % 4 != 0;
+            if (!e.settled) {
+                e.job = {JobKind::MakeBed, beds[n % beds.size()]};
+                e.path.clear();
+                e.timer = static_cast<float>(n % 5);
+            }
+        } else if (n < 200) {
+            static constexpr JobKind jobs[3] = {JobKind::Train, JobKind::Study, JobKind::Forge};
+            static constexpr size_t rooms[3] = {2, 3, 9};
+            e.job = {jobs[n % 3], pick(rooms[n % 3], n)};
+            e.working = true;
+        } else if (n < 230) {
+            const TileIndex i = pick(n % 2 == 0 ? 4 : 10, n);
+            e.captive = 3;
+            e.x = static_cast<float>(i % game.map.w) + 0.5f;
+            e.y = static_cast<float>(i / game.map.w) + 0.5f;
+        } else if (n < 245) {
+            e.chained = true;
+            e.draw_x = e.x;
+            e.draw_y = e.y;
+        }
+    }
+    for (size_t n = 0; n < 30; ++n) game.graves.push_back(Grave{pick(11, n)});
 }
 
 HeavyScene heavy_scene() {
@@ -119,6 +186,7 @@ HeavyScene heavy_scene() {
         e.moving = i % 2 == 0;
         e.anim = static_cast<float>(i) * 0.1f;
     }
+    add_furnished_rooms(scene);
     return scene;
 }
 
