@@ -6,7 +6,8 @@
 // 30 traps of every kind and stage, 60 torches, 40 memorials and 20 snares; a battle's 400 effects of
 // every kind and variant, 900 particles of every kind (rings and flashes among them), 400 remains
 // (half of them scorch marks), 20 rolling boulders, the rally flag, 40 guard and 40 attack marks, 80
-// command markers shown, and a storm at full strength over open sky. Targets: a steady frame under 4 ms
+// command markers shown, a storm at full strength over open sky, and furnished rooms of every kind
+// filling the rest of the furnishing window. Targets: a steady frame under 4 ms
 // of CPU (median), at most 100 draws for the immediate primitives.
 #include "scene/scene_frame.h"
 
@@ -152,6 +153,72 @@ void add_battle(Game& game, int32_t cx, int32_t cy) {
     game.weather.level = 1.0f;
 }
 
+// Furnished rooms over the whole furnishing window (43 x 43 tiles at zoom 18) wherever the scene
+// has floor or rock: 6 x 6 blocks of every furnished kind, researched to levels 1-3, with 100
+// beds of every model (some being made), busy training, study and forge tiles, captives in the
+// torture chambers and prisons, graves and chained units.
+void add_furnished_rooms(HeavyScene& scene) {
+    Game& game = scene.game;
+    static constexpr TileKind kinds[] = {
+        TileKind::Treasury, TileKind::Lair,       TileKind::Training,  TileKind::Library,   TileKind::Torture,
+        TileKind::Temple,   TileKind::Aerie,      TileKind::ManaSpring, TileKind::RuneChest, TileKind::Forge,
+        TileKind::Prison,   TileKind::Graveyard,  TileKind::GuardPost, TileKind::Arena,     TileKind::Altar};
+    const int32_t cx = static_cast<int32_t>(scene.cam.tx), cy = static_cast<int32_t>(scene.cam.tz);
+    std::vector<TileIndex> by_kind[15];
+    for (int32_t y = cy - 21; y <= cy + 21; ++y) {
+        for (int32_t x = cx - 21; x <= cx + 21; ++x) {
+            if (x < 0 || y < 0 || x >= static_cast<int32_t>(game.map.w) || y >= static_cast<int32_t>(game.map.h)) continue;
+            const TileIndex i = static_cast<uint64_t>(y) * game.map.w + static_cast<uint64_t>(x);
+            Tile& t = game.map.t[i];
+            if (t.k != TileKind::Floor && t.k != TileKind::Rock && t.k != TileKind::Earth) continue;
+            if (t.k == TileKind::Earth && y < cy - 3 && y >= cy - 13) continue;  // the dig drag
+            const size_t k = static_cast<size_t>(((x - cx + 21) / 6 + 7 * ((y - cy + 21) / 6)) % 15);
+            t.k = kinds[k];
+            t.o = (x + y) % 5 == 0 ? Side::Rival1 : Side::Player;
+            t.g = static_cast<int32_t>((i * 37) % 600);
+            t.rs = static_cast<uint8_t>(i % 4);
+            by_kind[k].push_back(i);
+        }
+    }
+    for (uint8_t room = 0; room < 14; ++room) game.map.upgrades.push_back({0, room, static_cast<uint8_t>(1 + room % 3)});
+    const auto pick = [&](size_t kind, size_t n) { return by_kind[kind][(n * 7) % by_kind[kind].size()]; };
+    static constexpr UnitKind models[12] = {UnitKind::Worker, UnitKind::Kobold,   UnitKind::Spider,
+                                            UnitKind::Mage,   UnitKind::Ogre,     UnitKind::Jailer,
+                                            UnitKind::Priestess, UnitKind::Chainbreaker, UnitKind::Bat,
+                                            UnitKind::Gargoyle, UnitKind::Owl,    UnitKind::Wyrm};
+    for (size_t n = 0; n < game.ents.size(); ++n) {
+        Ent& e = game.ents[n];
+        if (n < 100) {
+            e.kind = models[n % 12];
+            e.captive = 0;
+            const bool flyer = is_flyer(e.kind);
+            const std::vector<TileIndex>& beds = by_kind[flyer ? 6 : 1];
+            game.map.t[beds[n % beds.size()]].b = e.id + 1;
+            e.settled = n % 4 != 0;
+            if (!e.settled) {
+                e.job = {JobKind::MakeBed, beds[n % beds.size()]};
+                e.path.clear();
+                e.timer = static_cast<float>(n % 5);
+            }
+        } else if (n < 200) {
+            static constexpr JobKind jobs[3] = {JobKind::Train, JobKind::Study, JobKind::Forge};
+            static constexpr size_t rooms[3] = {2, 3, 9};
+            e.job = {jobs[n % 3], pick(rooms[n % 3], n)};
+            e.working = true;
+        } else if (n < 230) {
+            const TileIndex i = pick(n % 2 == 0 ? 4 : 10, n);
+            e.captive = 3;
+            e.x = static_cast<float>(i % game.map.w) + 0.5f;
+            e.y = static_cast<float>(i / game.map.w) + 0.5f;
+        } else if (n < 245) {
+            e.chained = true;
+            e.draw_x = e.x;
+            e.draw_y = e.y;
+        }
+    }
+    for (size_t n = 0; n < 30; ++n) game.graves.push_back(Grave{pick(11, n)});
+}
+
 HeavyScene heavy_scene() {
     FreeGameSettings settings;
     settings.map_w = settings.map_h = 128;
@@ -256,6 +323,7 @@ HeavyScene heavy_scene() {
         game.memorials.push_back(Memorial{tile_of(cx - 12 + static_cast<int32_t>(i % 20), cy + 7 - static_cast<int32_t>(i / 20)),
                                           UnitKind::Worker, i * 37, i % 10});
     for (uint32_t i = 0; i < 20; ++i) game.snares.push_back(tile_of(cx - 10 + static_cast<int32_t>(i), cy + 1));
+    add_furnished_rooms(scene);
     return scene;
 }
 

@@ -1,6 +1,7 @@
 // shapes: the triangles of box, sphere and plane.
 #include "gfx/shapes.h"
 
+#include <array>
 #include <cmath>
 
 namespace bm {
@@ -39,13 +40,26 @@ void append_box(MeshData& mesh, Vec3 centre, Vec3 size, Color color) {
 }
 
 void append_sphere(MeshData& mesh, Vec3 centre, float radius, Color color) {
-    const float pi = 3.14159265f;
+    // The unit directions are the same for every sphere: worked out once (rooms draw hundreds
+    // of glows a frame).
+    constexpr int row_count = sphere_segments + 1;
+    static const std::array<Vec3, (sphere_rings + 1) * row_count> unit = [] {
+        const float pi = 3.14159265f;
+        std::array<Vec3, (sphere_rings + 1) * row_count> dirs{};
+        for (int ring = 0; ring <= sphere_rings; ++ring) {
+            float theta = pi * static_cast<float>(ring) / sphere_rings;
+            for (int seg = 0; seg <= sphere_segments; ++seg) {
+                float phi = 2.0f * pi * static_cast<float>(seg) / sphere_segments;
+                dirs[static_cast<size_t>(ring * row_count + seg)] =
+                    Vec3{std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi)};
+            }
+        }
+        return dirs;
+    }();
     uint16_t first = base_index(mesh);
     for (int ring = 0; ring <= sphere_rings; ++ring) {
-        float theta = pi * static_cast<float>(ring) / sphere_rings;
         for (int seg = 0; seg <= sphere_segments; ++seg) {
-            float phi = 2.0f * pi * static_cast<float>(seg) / sphere_segments;
-            Vec3 n{std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi)};
+            const Vec3 n = unit[static_cast<size_t>(ring * row_count + seg)];
             Vec2 uv{static_cast<float>(seg) / sphere_segments, static_cast<float>(ring) / sphere_rings};
             mesh.vertices.push_back(vertex(centre + n * radius, uv, color, n));
         }

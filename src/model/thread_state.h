@@ -131,4 +131,34 @@ private:
     ViewAxis saved_;
 };
 
+// The pop-in scale of the room furniture: while on, boxes and lines are drawn scaled by `s`
+// about the centre (kx, ky, kz), so a bed being made grows out of the floor. Off by default.
+struct PopinScale {
+    bool on = false;
+    float kx = 0.0f;
+    float ky = 0.0f;
+    float kz = 0.0f;
+    float s = 1.0f;
+};
+
+namespace detail {
+inline thread_local PopinScale current_popin_scale{};
+}  // namespace detail
+
+inline PopinScale popin_scale() { return detail::current_popin_scale; }
+
+// Turns the pop-in scale on for a scope and puts the previous value back at its end.
+class ScopedPopinScale {
+public:
+    ScopedPopinScale(float kx, float ky, float kz, float s) : saved_(detail::current_popin_scale) {
+        detail::current_popin_scale = PopinScale{true, kx, ky, kz, s};
+    }
+    ~ScopedPopinScale() { detail::current_popin_scale = saved_; }
+    ScopedPopinScale(const ScopedPopinScale&) = delete;
+    ScopedPopinScale& operator=(const ScopedPopinScale&) = delete;
+
+private:
+    PopinScale saved_;
+};
+
 }  // namespace bm

@@ -14,6 +14,8 @@
 #include "scene/order_markers.h"
 #include "scene/particle_glows.h"
 #include "scene/particles_remains.h"
+#include "scene/room_animations.h"
+#include "scene/room_furnishings.h"
 #include "scene/screen_overlays.h"
 #include "scene/soul_cores.h"
 #include "scene/torches.h"
@@ -28,14 +30,6 @@
 namespace bm {
 
 namespace {
-
-// ---- passes whose models and glows come later; each keeps its place in the order ----
-
-// Prop stage.
-void draw_room_furnishings(Gfx&, const Game&, float) {}
-
-// Glow stage.
-void draw_room_animations(Gfx&, const Game&, float) {}
 
 // ---- the frame ----
 
@@ -73,7 +67,7 @@ void draw_lit_stage(Gfx& gfx, const SceneCache& scene, const Game& game, const S
     draw_units(gfx, game, cam, textures.sprite_atlas, scene.glow, t);
 }
 
-void draw_prop_stage(Gfx& gfx, const Game& game, float t) {
+void draw_prop_stage(Gfx& gfx, const Game& game, const Cam& cam, const TileMarks& marks, float t) {
     gfx.use_material({});
     draw_torch_models(gfx, game, t);
     draw_player_core_plinth(gfx, game, t);
@@ -82,14 +76,14 @@ void draw_prop_stage(Gfx& gfx, const Game& game, float t) {
     draw_portal_arches(gfx, game);
     draw_gate_stonework(gfx, game);
     draw_towers(gfx, game);
-    draw_room_furnishings(gfx, game, t);
+    draw_room_furnishings(gfx, game, cam, marks, t);
     draw_solid_particles(gfx, game, t);
     draw_trap_models(gfx, game, t);
     draw_roller_boulders(gfx, game, t);
 }
 
 void draw_glow_stage(Gfx& gfx, const SceneCache& scene, const Game& game, const Cam& cam,
-                     const SceneCursor& cursor, float t) {
+                     const SceneCursor& cursor, const TileMarks& marks, float t) {
     draw_chunk_glow_meshes(gfx, scene);  // makes the glow material current
     draw_torch_flames(gfx, game, t);
     draw_ground_marks(gfx, game);
@@ -101,7 +95,7 @@ void draw_glow_stage(Gfx& gfx, const SceneCache& scene, const Game& game, const 
     draw_gate_light(gfx, game, t);
     draw_tower_lights(gfx, game, t);
     draw_unit_crowns(gfx, game, t);
-    draw_room_animations(gfx, game, t);
+    draw_room_animations(gfx, game, cam, marks, t);
     draw_effect_glows(gfx, game, t);
     draw_trap_lights(gfx, game, t);
     draw_particle_glows(gfx, game, t);
@@ -159,8 +153,10 @@ void draw_world_3d(Gfx& gfx, SceneCache& scene, const Game& game, const BitmapFo
 
     // 6-9: the stages.
     draw_lit_stage(gfx, scene, game, textures, cam, matrix, screen, t);
-    draw_prop_stage(gfx, game, t);
-    draw_glow_stage(gfx, scene, game, cam, cursor, t);
+    // What the units do to room tiles, shared by the furniture and the room animations.
+    const TileMarks marks = collect_tile_marks(game);
+    draw_prop_stage(gfx, game, cam, marks, t);
+    draw_glow_stage(gfx, scene, game, cam, cursor, marks, t);
     draw_weather(gfx, game, cam, follow, screen, t);
 
     // 10-11: into the interface's picture, then the marks over it.

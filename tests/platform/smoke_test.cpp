@@ -22,6 +22,7 @@
 #include "play_check.h"
 #include "scene/world_atlas.h"
 #include "save/save_file.h"
+#include "room_check.h"
 #include "scene_check.h"
 #include "shell/main_loop.h"
 #include "text_check.h"
@@ -404,6 +405,7 @@ int main(int argc, char** argv) {
     std::string text_fault;
     std::string drop_fault;
     std::string hud_fault;
+    std::string room_fault;
     std::string scene_fault;
 
     bm::Status ran = bm::run_window(config, [&](const bm::FrameInput& input, bm::GlGfx& gfx) {
@@ -433,6 +435,7 @@ int main(int argc, char** argv) {
         if (drawing_fault.empty()) material_fault = check_materials(gfx, state.materials);
         text_fault = check_text_drawing(gfx, 1.0f);
         hud_fault = check_hud_drawing(gfx, state.font, state.world_atlas);
+        room_fault = check_room_scene(gfx, input, state);
         return bm::FrameReply{false, false};
     });
     if (!ran) {
@@ -477,6 +480,10 @@ int main(int argc, char** argv) {
     }
     if (!text_fault.empty()) {
         std::printf("smoke test failed: text: %s\n", text_fault.c_str());
+        return 1;
+    }
+    if (!room_fault.empty()) {
+        std::printf("smoke test failed: rooms: %s\n", room_fault.c_str());
         return 1;
     }
     if (!hud_fault.empty()) {
