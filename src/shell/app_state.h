@@ -24,6 +24,8 @@
 #include "shell/camera_control.h"
 #include "shell/frame_timing.h"
 #include "ui/hud_state.h"
+#include "shell/match_sounds.h"
+#include "shell/music_choice.h"
 #include "ui/touch.h"
 
 namespace bm {
@@ -156,6 +158,12 @@ struct AppState {
     bool settings_changed = false;  // a hotkey or click changed the settings in this frame
     bool briefing_voiced = false;   // the menu showed the briefing in the previous frame
     bool wheel_taken = false;       // a list scrolled by this frame's wheel; the camera leaves it
+
+    // ---- Sound pacing and music, made at start-up and kept for the whole run, across matches ----
+    // The last play time of each sound id and the ambient timers.
+    SoundPacing sound_pacing;
+    // The music kind chosen last, each kind's rotation counter and the title-music flag.
+    MusicChoice music;
 };
 
 }  // namespace bm

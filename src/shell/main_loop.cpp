@@ -233,9 +233,14 @@ void advance_game(AppState& state) {
         run_autosave(state);
     if (advanced == AdvanceKind::Network && state.coop_match) exchange_coop_turns(state);
 }
-void play_match_sounds(AppState& state) {}
+void play_match_sounds(AppState& state) {
+    play_frame_sounds(state.sound_pacing, state.audio, state.game, state.cam, state.cam_follow, state.now);
+}
 void settle_mission_end(AppState& state) {}
-void choose_music(AppState& state) {}
+void choose_music(AppState& state) {
+    choose_music_track(state.music, state.audio, state.menu.screen, state.game, state.cam_follow,
+                       state.settings.music_track);
+}
 void update_achievements(AppState& state) {}
 MenuView menu_view(const MenuState& menu) {
     if (!menu.screen) return {};

@@ -3,7 +3,6 @@
 
 #include <chrono>
 
-#include "audio/music_table.h"
 #include "campaign/progress.h"
 #include "campaign/skirmish.h"
 #include "gfx/cursor_strip.h"
@@ -78,8 +77,9 @@ Status run_start_up(AppState& state, Gfx& gfx) {
     state.toast.reset();
     state.file_text.reset();
     if (state.hooks.start_audio_output) state.audio_output = state.hooks.start_audio_output();
-    // The title music until the shell chooses music by the state of play.
-    state.audio.requested_track = music_track_by_key("title");
+    // No track yet: the first frame's music choice asks for the first title track.
+    state.sound_pacing = SoundPacing{};
+    state.music = MusicChoice{};
     if (state.audio_output) ensure_audio_engine(state.audio, state.audio_output->rate);
     return ok_status();
 }

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "audio/music_table.h"
 #include "base/file_dialog.h"
 #include "gfx/recording_gfx.h"
 #include "rules/hash.h"
@@ -429,6 +430,45 @@ TEST(MainLoop, TheKeyCaptureScreenBindsANamedKeyOrGoesBack) {
     EXPECT_TRUE(menu_screen_eq(p.h.state.menu.screen, SettingsScreen{false, 5}));
     EXPECT_EQ(key_for_action(p.h.state.settings.keys, tool_action(0)), 'K');
     EXPECT_EQ(key_for_action(p.h.state.settings.keys, tool_action(12)), '1');
+}
+
+// The requests are read from the state: the title, calm music after N, battle music once a hero
+// stands on the map, then the end of the match.
+TEST(MainLoop, TheMusicFollowsTheFreeGame) {
+    Harness h(0.0f);
+    h.frame(0.0, 0.0);
+    ASSERT_TRUE(h.state.audio.requested_track);
+    EXPECT_EQ(music_table()[*h.state.audio.requested_track].key, "title");
+    EXPECT_TRUE(h.state.music.title_music);
+
+    FrameInput input;
+    input.now = 0.1;
+    input.frame_time = 0.1;
+    input.keys_pressed = {'N'};
+    run_frame(h.state, input, h.gfx);
+    ASSERT_FALSE(h.state.game.demo);
+    const MusicKind calm = music_table()[*h.state.audio.requested_track].kind;
+    EXPECT_TRUE(calm == MusicKind::Build || calm == MusicKind::Surface) << static_cast<int>(calm);
+    EXPECT_FALSE(h.state.music.title_music);
+
+    Ent hero;
+    hero.kind = UnitKind::Knight;
+    hero.hero = true;
+    hero.id = h.state.game.next_id++;
+    hero.hp = 500.0f;
+    hero.x = h.state.cam_follow.x;
+    hero.y = h.state.cam_follow.z;
+    h.state.game.ents.push_back(hero);
+    h.frame(0.2, 0.1);
+    const MusicKind battle = music_table()[*h.state.audio.requested_track].kind;
+    EXPECT_TRUE(battle == MusicKind::Battle || battle == MusicKind::SurfaceBattle) << static_cast<int>(battle);
+
+    for (uint8_t end : {1, 2}) {
+        h.state.game.state = end;
+        h.frame(0.2 + end * 0.1, 0.1);
+        EXPECT_EQ(music_table()[*h.state.audio.requested_track].kind,
+                  end == 1 ? MusicKind::Victory : MusicKind::Defeat);
+    }
 }
 
 }  // namespace
