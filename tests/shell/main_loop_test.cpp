@@ -438,6 +438,19 @@ TEST(MainLoop, AWallDetailStepIsStoredAndReadAfterARestart) {
     EXPECT_EQ(again.h.state.settings.wall_detail, 3);
 }
 
+TEST(MainLoop, TheMuteAndVolumeHotkeysStoreTheSettingsInTheirFrame) {
+    Player p;
+    const Settings& s = p.h.state.settings;
+    p.key(key_for_action(s.keys, command_action(KeyCommand::Mute)));
+    EXPECT_TRUE(s.muted);
+    p.key(key_for_action(s.keys, command_action(KeyCommand::VolumeDown)));
+    const std::optional<std::string> stored = store_get(process_store(), "bm.settings");
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_NE(stored->find("\"muted\":true"), std::string::npos);
+    ASSERT_TRUE(static_cast<bool>(read_settings(*stored)));
+    EXPECT_EQ(read_settings(*stored)->volume, 0.7f - 0.1f);
+}
+
 TEST(MainLoop, AKeyBoundByCaptureSurvivesARestart) {
     test::ScopedDataDir dir;
     {
