@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "campaign/progress.h"
+#include "model/profile.h"
 
 namespace bm {
 
@@ -102,7 +103,10 @@ struct MenuState {
     bool has_autosave = false;              // an autosave exists: the title offers Continue
     bool online_session = false;            // the running match is a networked session
     bool editor_test_play = false;          // the running match is an editor test play
-    bool hall_toggle = false;
+    bool hall_toggle = false;  // the hall shows the fallen (true) or the achievements (false)
+    uint64_t scroll = 0;       // first row shown of a scrolled list
+    uint64_t scroll_page = 1;  // rows the last drawing of the list showed
+    Profile hall_copy;         // the profile as the hall shows it, copied each frame it is shown
     std::vector<MenuHit> hits;  // recorded by the last drawing, searched in order by a click
     // The text fields: the save name of the Saves screen, and the four of Login, Account and
     // Lobby; the focused one of the four.

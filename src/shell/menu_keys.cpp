@@ -1,6 +1,7 @@
 // menu_keys: what the menus take from the keyboard and the wheel before the match sees them:
 // typing into their text fields and scrolling the language grid and the HUD's list panel.
 #include "shell/menu_keys.h"
+#include "shell/profile_upkeep.h"
 
 #include "ui/hud_state.h"
 
@@ -89,7 +90,10 @@ bool scroll_menu_lists(AppState& state, const FrameInput& input, Vec2 ui_point) 
         return true;
     }
     // The menus' own lists scroll with them once they draw lists.
-    if (state.menu.screen) return true;
+    if (state.menu.screen) {
+        scroll_hall(state, wheel > 0.0f ? -1 : 1);
+        return true;
+    }
     if (hud.overview_open && hud.overview_rect && rect_contains(*hud.overview_rect, ui_point.x, ui_point.y)) {
         hud.list_scroll = wheel > 0.0f ? std::max(hud.list_scroll - 1, 0) : hud.list_scroll + 1;
         return true;

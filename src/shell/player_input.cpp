@@ -2,6 +2,7 @@
 // commands for the running match: the Escape chain, the chat line, the hotkeys, the clicks and
 // the touches on the world.
 #include "shell/player_input.h"
+#include "shell/profile_upkeep.h"
 
 #include <algorithm>
 
@@ -409,6 +410,7 @@ void handle_clicks(AppState& state, const FrameInput& input, const InputFrame& f
                 return rect_contains(HudRect{h.x, h.y, h.w, h.h}, ui.x, ui.y);
             });
             if (hit != state.menu.hits.end() && hit->item == MenuItem::StartFreeGame) start_free_game(state);
+            click_hall(state, ui);
         } else {
             carry_out_hud_action(state, hud_click(state.hud, state.game, ui.x, ui.y, state.now), frame, touch);
         }

@@ -219,6 +219,17 @@ void draw_screen(Gfx& gfx, ScreenContext& ctx) {
     // 10. The toast and the menu.
     if (ctx.toast && *ctx.toast && ctx.toast_time < ctx.now - 4.0) ctx.toast->reset();
     draw_menu(gfx, font, cells, ctx.toast ? *ctx.toast : std::nullopt, ctx.menu_state);
+    if (ctx.hall_hits) ctx.hall_hits->clear();
+    if (ctx.menu_state && ctx.menu_state->screen && std::holds_alternative<HallScreen>(*ctx.menu_state->screen)) {
+        std::vector<HallHit> hits = draw_hall(gfx, *ctx.menu_state, HallView{&font, &cells, ctx.badge_atlas});
+        if (ctx.hall_hits) *ctx.hall_hits = std::move(hits);
+    }
+    if (ctx.bestiary_hits) ctx.bestiary_hits->clear();
+    if (ctx.menu_state && ctx.menu_state->screen && std::holds_alternative<BestiaryScreen>(*ctx.menu_state->screen)) {
+        std::vector<BestiaryHit> hits =
+            draw_bestiary_screen(gfx, *ctx.menu_state, BestiaryView{&font, &cells, ctx.sprite_atlas, ctx.world_atlas});
+        if (ctx.bestiary_hits) *ctx.bestiary_hits = std::move(hits);
+    }
 
     // 11. One full-screen overlay.
     if (hud.help_shown || hud.language_select || !menu_open) {
