@@ -29,10 +29,10 @@ uint64_t bestiary_first_row(uint64_t count, uint64_t current, uint64_t rows) {
     return std::min(last_page, follow);
 }
 
-std::vector<BestiaryHit> draw_bestiary_screen(Gfx& gfx, const MenuState& menu, const BestiaryView& view) {
-    std::vector<BestiaryHit> hits;
+void draw_bestiary_page_screen(Gfx& gfx, MenuState& menu, const BestiaryView& view) {
     const BestiaryScreen* screen = menu.screen ? std::get_if<BestiaryScreen>(&*menu.screen) : nullptr;
-    if (!screen) return hits;
+    if (!screen) return;
+    auto record = [&](const Rect& r, MenuItem item) { menu.hits.push_back(MenuHit{r.x, r.y, r.w, r.h, item}); };
     const BitmapFont& font = *view.font;
     const float s = static_cast<float>(ui_scale(*view.cells));
     const Vec2 size = ui_screen_size(*view.cells);
@@ -56,7 +56,7 @@ std::vector<BestiaryHit> draw_bestiary_screen(Gfx& gfx, const MenuState& menu, c
         const std::string label(code_point_prefix(tr(tab_keys[k]), static_cast<size_t>(std::max<int64_t>(0, fit))));
         const bool current = screen->tab == static_cast<uint64_t>(k);
         draw_button(gfx, font, rect, label, current || inside(mouse, rect), current ? border_color : button_color, s);
-        hits.push_back({rect, BestiaryItem::Tab, k});
+        record(rect, menu_item(MenuItemTag::BestiaryTab, 0, static_cast<uint64_t>(k)));
     }
 
     // Entries: the wide list or the narrow stepper.
@@ -80,7 +80,7 @@ std::vector<BestiaryHit> draw_bestiary_screen(Gfx& gfx, const MenuState& menu, c
             const std::string title(code_point_prefix(bestiary_entry_title(entries[i]), 21));
             draw_text(gfx, font, title, rect.x + 6 * s, std::floor(rect.y + 3.2f * s), 2 * s,
                       i == cur ? border_color : other_title);
-            hits.push_back({rect, BestiaryItem::Entry, static_cast<int64_t>(i)});
+            record(rect, menu_item(MenuItemTag::BestiaryEntry, 0, i));
         }
         page_x = px + 312 * s;
         page_w = cw_px * static_cast<float>(cols - 28);
@@ -88,9 +88,9 @@ std::vector<BestiaryHit> draw_bestiary_screen(Gfx& gfx, const MenuState& menu, c
         const Rect prev{px + 24 * s, y1, 36 * s, 32 * s};
         const Rect next{px + cw_px * static_cast<float>(cols - 5), y1, 36 * s, 32 * s};
         draw_button(gfx, font, prev, "\u25C4", inside(mouse, prev), button_color, s);
-        hits.push_back({prev, BestiaryItem::Step, -1});
+        record(prev, menu_item(MenuItemTag::BestiaryStep, -1));
         draw_button(gfx, font, next, "\u25BA", inside(mouse, next), button_color, s);
-        hits.push_back({next, BestiaryItem::Step, 1});
+        record(next, menu_item(MenuItemTag::BestiaryStep, 1));
         const std::string heading = bestiary_entry_title(entries[cur]) + "  (" + std::to_string(cur + 1) + "/" +
                                     std::to_string(count) + ")";
         const float width = text_width(heading, 2 * s);
@@ -103,35 +103,13 @@ std::vector<BestiaryHit> draw_bestiary_screen(Gfx& gfx, const MenuState& menu, c
 
     for (const BestiaryLevelHit& level :
          draw_bestiary_entry(gfx, view, entries[cur], screen->level, page_x, page_y, page_w, yb))
-        hits.push_back({level.rect, BestiaryItem::Level, level.step});
+        record(level.rect, menu_item(MenuItemTag::BestiaryLevel, level.step));
 
     const std::string back = tr("menu.back");
     const Rect back_rect{px + 24 * s, py + ch_px * static_cast<float>(rows - 3), text_width(back, 2 * s) + 72 * s,
                          32 * s};
     draw_button(gfx, font, back_rect, back, inside(mouse, back_rect), button_color, s);
-    hits.push_back({back_rect, BestiaryItem::Tab, 0, true});
-    return hits;
-}
-
-void apply_bestiary_hit(MenuState& menu, const BestiaryHit& hit) {
-    const BestiaryScreen* screen = menu.screen ? std::get_if<BestiaryScreen>(&*menu.screen) : nullptr;
-    if (!screen) return;
-    if (!hit.back) {
-        bestiary_navigate(menu, hit.item, hit.argument);
-        return;
-    }
-    if (screen->from_title)
-        menu.screen = TitleScreen{};
-    else
-        menu.screen = PauseScreen{};
-}
-
-void scroll_bestiary(MenuState& menu, int64_t step) {
-    const BestiaryScreen* screen = menu.screen ? std::get_if<BestiaryScreen>(&*menu.screen) : nullptr;
-    if (!screen) return;
-    const int64_t count = static_cast<int64_t>(bestiary_tab_entries(screen->tab).size());
-    const int64_t next = static_cast<int64_t>(screen->entry) + step;
-    if (next >= 0 && next < count) bestiary_navigate(menu, BestiaryItem::Step, step);
+    record(back_rect, menu_item(MenuItemTag::Back));
 }
 
 }  // namespace bm

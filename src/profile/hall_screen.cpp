@@ -153,7 +153,7 @@ std::string hall_date(uint64_t when) {
     return text;
 }
 
-std::vector<HallHit> draw_hall(Gfx& gfx, MenuState& menu, const HallView& view) {
+void draw_hall(Gfx& gfx, MenuState& menu, const HallView& view) {
     const HallPanel p = hall_panel(*view.cells);
     const float s = p.s;
     const bool fallen_page = menu.hall_toggle;
@@ -175,11 +175,10 @@ std::vector<HallHit> draw_hall(Gfx& gfx, MenuState& menu, const HallView& view) 
         draw_fallen_page(gfx, menu, view, p);
     else
         draw_achievements_page(gfx, menu, view, p);
-    return draw_hall_buttons(gfx, menu, view, p.rows, p.x, p.y);
+    draw_hall_buttons(gfx, menu, view, p.rows, p.x, p.y);
 }
 
-std::vector<HallHit> draw_hall_buttons(Gfx& gfx, const MenuState& menu, const HallView& view, int64_t rows, float x,
-                                       float y) {
+void draw_hall_buttons(Gfx& gfx, MenuState& menu, const HallView& view, int64_t rows, float x, float y) {
     const float s = static_cast<float>(ui_scale(*view.cells));
     const Vec2 size = ui_screen_size(*view.cells);
     const Vec2 mouse = ui_mouse(*view.cells);
@@ -188,39 +187,14 @@ std::vector<HallHit> draw_hall_buttons(Gfx& gfx, const MenuState& menu, const Ha
     const float w = std::min(168 * s, (size.x - x0 - 48 * s) / 4 - 12 * s);
     const std::string labels[4] = {"\u25B2", "\u25BC", tr(menu.hall_toggle ? "menu.achievements" : "hall.title"),
                                    tr("menu.back")};
-    const HallAction actions[4] = {HallAction::ScrollUp, HallAction::ScrollDown, HallAction::Toggle, HallAction::Back};
-    std::vector<HallHit> hits;
+    const MenuItem items[4] = {menu_item(MenuItemTag::ScrollList, -1), menu_item(MenuItemTag::ScrollList, 1),
+                               menu_item(MenuItemTag::HallToggle), menu_item(MenuItemTag::Back)};
     for (int i = 0; i < 4; ++i) {
         const Rect rect{x0 + static_cast<float>(i) * (w + 12 * s), y0, w, 32 * s};
         const bool hovered = mouse.x >= rect.x && mouse.x <= rect.x + rect.w && mouse.y >= rect.y &&
                              mouse.y <= rect.y + rect.h;
         draw_button(gfx, *view.font, rect, labels[i], hovered, unit_color(0.62f, 0.52f, 0.36f), s);
-        hits.push_back(HallHit{rect, actions[i]});
-    }
-    return hits;
-}
-
-void apply_hall_action(MenuState& menu, HallAction action) {
-    const uint64_t page = std::max<uint64_t>(menu.scroll_page, 1);
-    switch (action) {
-        case HallAction::ScrollUp:
-            menu.scroll = menu.scroll > page ? menu.scroll - page : 0;
-            break;
-        case HallAction::ScrollDown:
-            menu.scroll += page;
-            break;
-        case HallAction::Toggle:
-            menu.hall_toggle = !menu.hall_toggle;
-            menu.scroll = 0;
-            break;
-        case HallAction::Back: {
-            const HallScreen* hall = menu.screen ? std::get_if<HallScreen>(&*menu.screen) : nullptr;
-            if (hall && hall->from_title)
-                menu.screen = TitleScreen{};
-            else
-                menu.screen = PauseScreen{};
-            break;
-        }
+        menu.hits.push_back(MenuHit{rect.x, rect.y, rect.w, rect.h, items[i]});
     }
 }
 

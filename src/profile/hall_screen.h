@@ -14,13 +14,6 @@
 
 namespace bm {
 
-// The hall's four buttons and what a click on each does.
-enum class HallAction : uint8_t { ScrollUp, ScrollDown, Toggle, Back };
-struct HallHit {
-    Rect rect;
-    HallAction action = HallAction::Back;
-};
-
 // What the hall is drawn with.
 struct HallView {
     const BitmapFont* font = nullptr;
@@ -28,15 +21,11 @@ struct HallView {
     TextureId badges;  // the badge atlas
 };
 
-// Draws the page the menu's `hall_toggle` picks, corrects `scroll`, sets `scroll_page`, and
-// returns the four buttons' rectangles (interface pixels) in their order.
-std::vector<HallHit> draw_hall(Gfx& gfx, MenuState& menu, const HallView& view);
-// The button row at the bottom of the panel; drawn last by draw_hall.
-std::vector<HallHit> draw_hall_buttons(Gfx& gfx, const MenuState& menu, const HallView& view, int64_t rows, float x,
-                                       float y);
-
-// A click on a hall button: the list moves by a page, the page flips, or the screen is left.
-void apply_hall_action(MenuState& menu, HallAction action);
+// Draws the page the menu's `hall_toggle` picks, corrects `scroll` and sets `scroll_page`.
+void draw_hall(Gfx& gfx, MenuState& menu, const HallView& view);
+// The row of four buttons at the bottom of the panel, recorded in the menu's hit list: up and down
+// a page (ScrollList -1 and +1), the other page (HallToggle) and Back. Drawn last by draw_hall.
+void draw_hall_buttons(Gfx& gfx, MenuState& menu, const HallView& view, int64_t rows, float x, float y);
 
 // The UTC date of Unix seconds as "YYYY-MM-DD"; empty for 0.
 std::string hall_date(uint64_t when);

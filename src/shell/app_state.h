@@ -20,8 +20,6 @@
 #include "menu/menu_state.h"
 #include "model/settings.h"
 #include "model/profile.h"
-#include "profile/bestiary_screen.h"
-#include "profile/hall_screen.h"
 #include "profile/profile_store.h"
 #include "scene/scene_cache.h"
 #include "shell/audio_output.h"
@@ -118,10 +116,6 @@ struct AppState {
     ProfileTracker profile_tracker;
     // What the profile sees of the account client until the client lands: no login, idle.
     ProfileAccountLink profile_account;
-    // The hall screen's buttons as last drawn.
-    std::vector<HallHit> hall_hits;
-    // The bestiary's buttons as last drawn.
-    std::vector<BestiaryHit> bestiary_hits;
 
     // Where the menus stand: the screen shown over the match or the title, or none.
     MenuState menu;

@@ -1,8 +1,10 @@
 // menu_keys: what the menus take from the keyboard and the wheel before the match sees them:
 // typing into their text fields and scrolling the language grid and the HUD's list panel.
 #include "shell/menu_keys.h"
-#include "shell/profile_upkeep.h"
 
+#include <cmath>
+
+#include "menu/menu_navigation.h"
 #include "ui/hud_state.h"
 
 namespace bm {
@@ -89,9 +91,10 @@ bool scroll_menu_lists(AppState& state, const FrameInput& input, Vec2 ui_point) 
         }
         return true;
     }
-    // The menus' own lists scroll with them once they draw lists.
     if (state.menu.screen) {
-        scroll_hall(state, wheel > 0.0f ? -1 : 1);
+        // A notch up (away from the user) moves towards the top.
+        const int32_t notches = static_cast<int32_t>(std::lround(wheel));
+        menu_scroll(state.menu, notches != 0 ? -notches : (wheel > 0.0f ? -1 : 1));
         return true;
     }
     if (hud.overview_open && hud.overview_rect && rect_contains(*hud.overview_rect, ui_point.x, ui_point.y)) {

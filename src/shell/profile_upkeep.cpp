@@ -4,7 +4,6 @@
 #include <chrono>
 
 #include "profile/badge_canvas.h"
-#include "profile/bestiary_screen.h"
 #include "profile/profile_tick.h"
 #include "shell/music_choice.h"
 
@@ -31,41 +30,6 @@ void update_achievements(AppState& state) {
     profile_tick(state.profile, state.profile_tracker, state.game, frame, now, state.audio);
     profile_store_step(state.profile, state.profile_tracker, state.profile_account, process_store(), state.dt, now);
     if (state.menu.screen && std::holds_alternative<HallScreen>(*state.menu.screen)) state.menu.hall_copy = state.profile;
-}
-
-namespace {
-
-bool hall_shown(const AppState& state) {
-    return state.menu.screen && std::holds_alternative<HallScreen>(*state.menu.screen);
-}
-
-}  // namespace
-
-void click_hall(AppState& state, Vec2 ui_point) {
-    for (const BestiaryHit& hit : state.bestiary_hits) {
-        const Rect& r = hit.rect;
-        if (ui_point.x >= r.x && ui_point.x <= r.x + r.w && ui_point.y >= r.y && ui_point.y <= r.y + r.h) {
-            apply_bestiary_hit(state.menu, hit);
-            return;
-        }
-    }
-    if (!hall_shown(state)) return;
-    for (const HallHit& hit : state.hall_hits) {
-        const Rect& r = hit.rect;
-        if (ui_point.x >= r.x && ui_point.x <= r.x + r.w && ui_point.y >= r.y && ui_point.y <= r.y + r.h) {
-            apply_hall_action(state.menu, hit.action);
-            return;
-        }
-    }
-}
-
-void scroll_hall(AppState& state, int step) {
-    scroll_bestiary(state.menu, step);
-    if (!hall_shown(state)) return;
-    if (step < 0)
-        state.menu.scroll = state.menu.scroll > 0 ? state.menu.scroll - 1 : 0;
-    else
-        state.menu.scroll += static_cast<uint64_t>(step);
 }
 
 void build_badge_texture(AppState& state, Gfx& gfx) {

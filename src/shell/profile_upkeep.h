@@ -10,10 +10,6 @@ namespace bm {
 // the hall shows, the profile copied into the menu.
 void update_achievements(AppState& state);
 
-// A press on the hall's or the bestiary's buttons (interface pixels); the wheel's step on them.
-void click_hall(AppState& state, Vec2 ui_point);
-void scroll_hall(AppState& state, int step);
-
 // Start-up, after the cursor sprites: the badges painted into a nearest-filtered texture.
 void build_badge_texture(AppState& state, Gfx& gfx);
 // Start-up, after the materials: the stored profile read (the empty one when missing or unreadable).

@@ -2,6 +2,9 @@
 // information, the menu, the one full-screen overlay, the hand cursor and the debug displays.
 #include "shell/screen_drawing.h"
 
+#include "profile/bestiary_screen.h"
+#include "profile/hall_screen.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -218,17 +221,17 @@ void draw_screen(Gfx& gfx, ScreenContext& ctx) {
 
     // 10. The toast and the menu.
     if (ctx.toast && *ctx.toast && ctx.toast_time < ctx.now - 4.0) ctx.toast->reset();
-    draw_menu(gfx, font, cells, ctx.toast ? *ctx.toast : std::nullopt, ctx.menu_state);
-    if (ctx.hall_hits) ctx.hall_hits->clear();
-    if (ctx.menu_state && ctx.menu_state->screen && std::holds_alternative<HallScreen>(*ctx.menu_state->screen)) {
-        std::vector<HallHit> hits = draw_hall(gfx, *ctx.menu_state, HallView{&font, &cells, ctx.badge_atlas});
-        if (ctx.hall_hits) *ctx.hall_hits = std::move(hits);
-    }
-    if (ctx.bestiary_hits) ctx.bestiary_hits->clear();
-    if (ctx.menu_state && ctx.menu_state->screen && std::holds_alternative<BestiaryScreen>(*ctx.menu_state->screen)) {
-        std::vector<BestiaryHit> hits =
-            draw_bestiary_screen(gfx, *ctx.menu_state, BestiaryView{&font, &cells, ctx.sprite_atlas, ctx.world_atlas});
-        if (ctx.bestiary_hits) *ctx.bestiary_hits = std::move(hits);
+    if (ctx.menu_state) {
+        MenuContext menu_context;
+        menu_context.now = ctx.now;
+        menu_context.touch_now = ctx.touch_mode;
+        menu_context.draw_hall = [&](MenuState& menu) {
+            draw_hall(gfx, menu, HallView{&font, &cells, ctx.badge_atlas});
+        };
+        menu_context.draw_bestiary = [&](MenuState& menu) {
+            draw_bestiary_page_screen(gfx, menu, BestiaryView{&font, &cells, ctx.sprite_atlas, ctx.world_atlas});
+        };
+        draw_menu(gfx, font, cells, *ctx.menu_state, settings, ctx.toast ? *ctx.toast : std::nullopt, menu_context);
     }
 
     // 11. One full-screen overlay.

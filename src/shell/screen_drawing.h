@@ -11,8 +11,6 @@
 #include "campaign/campaign_doc.h"
 #include "campaign/progress.h"
 #include "menu/menu_state.h"
-#include "profile/bestiary_screen.h"
-#include "profile/hall_screen.h"
 #include "gfx/bitmap_font.h"
 #include "gfx/pixel_presentation.h"
 #include "model/camera.h"
@@ -74,8 +72,6 @@ struct ScreenContext {
     std::optional<uint64_t> mission_index;
     TextureId world_atlas;
     TextureId badge_atlas;
-    std::vector<HallHit>* hall_hits = nullptr;  // the hall's buttons, recorded while it is drawn
-    std::vector<BestiaryHit>* bestiary_hits = nullptr;  // the bestiary's, likewise
     TextureId sprite_atlas;
     CursorTextures cursor_textures;
     std::function<void(Gfx&, const SceneCursor&, double)> draw_world;

@@ -17,15 +17,16 @@ namespace {
 using hud_test::cells_of;
 using hud_test::full_font;
 
-std::vector<BestiaryHit> draw(MenuState& menu, float w, float h, std::vector<std::string>* texts = nullptr) {
+std::vector<MenuHit> draw(MenuState& menu, float w, float h, std::vector<std::string>* texts = nullptr) {
     select_language("en");
     const BitmapFont font = full_font();
     const InterfaceCells cells = cells_of(w, h);
     RecordingGfx gfx;
-    std::vector<BestiaryHit> hits = draw_bestiary_screen(gfx, menu, BestiaryView{&font, &cells, {7}, {8}});
+    menu.hits.clear();
+    draw_bestiary_page_screen(gfx, menu, BestiaryView{&font, &cells, {7}, {8}});
     if (texts)
         for (const auto& t : hud_test::drawn_texts(gfx.calls, font)) texts->push_back(t.text);
-    return hits;
+    return menu.hits;
 }
 
 MenuState opened(uint64_t tab, uint64_t entry) {
@@ -39,24 +40,23 @@ MenuState opened(uint64_t tab, uint64_t entry) {
     return menu;
 }
 
-size_t count_of(const std::vector<BestiaryHit>& hits, BestiaryItem item) {
-    return static_cast<size_t>(std::count_if(hits.begin(), hits.end(), [&](const BestiaryHit& h) {
-        return !h.back && h.item == item;
-    }));
+size_t count_of(const std::vector<MenuHit>& hits, MenuItemTag tag) {
+    return static_cast<size_t>(
+        std::count_if(hits.begin(), hits.end(), [&](const MenuHit& h) { return h.item.tag == tag; }));
 }
 
 TEST(BestiaryScreen, WideListFromSixtyColumnsAndTheStepperBelow) {
     MenuState menu = opened(0, 2);
     const auto wide = draw(menu, 62 * 12, 800);
-    EXPECT_GT(count_of(wide, BestiaryItem::Entry), 0u);
-    EXPECT_EQ(count_of(wide, BestiaryItem::Step), 0u);
-    EXPECT_EQ(count_of(wide, BestiaryItem::Tab), 4u);
-    EXPECT_EQ(count_of(wide, BestiaryItem::Level), 2u);
-    EXPECT_TRUE(wide.back().back);
+    EXPECT_GT(count_of(wide, MenuItemTag::BestiaryEntry), 0u);
+    EXPECT_EQ(count_of(wide, MenuItemTag::BestiaryStep), 0u);
+    EXPECT_EQ(count_of(wide, MenuItemTag::BestiaryTab), 4u);
+    EXPECT_EQ(count_of(wide, MenuItemTag::BestiaryLevel), 2u);
+    EXPECT_EQ(wide.back().item.tag, MenuItemTag::Back);
     std::vector<std::string> texts;
     const auto narrow = draw(menu, 61 * 12, 800, &texts);
-    EXPECT_EQ(count_of(narrow, BestiaryItem::Entry), 0u);
-    EXPECT_EQ(count_of(narrow, BestiaryItem::Step), 2u);
+    EXPECT_EQ(count_of(narrow, MenuItemTag::BestiaryEntry), 0u);
+    EXPECT_EQ(count_of(narrow, MenuItemTag::BestiaryStep), 2u);
     EXPECT_NE(std::find(texts.begin(), texts.end(), "Spider  (3/16)"), texts.end());
 }
 
@@ -67,7 +67,7 @@ TEST(BestiaryScreen, TheListFollowsTheCurrentEntry) {
     EXPECT_EQ(bestiary_first_row(32, 31, 22), 10u);
 }
 
-TEST(BestiaryScreen, WheelStopsAtTheEndsAndBackReturns) {
+TEST(BestiaryScreen, WheelStopsAtTheEnds) {
     MenuState menu = opened(0, 15);
     scroll_bestiary(menu, 1);
     EXPECT_EQ(std::get<BestiaryScreen>(*menu.screen).entry, 15u);
@@ -76,8 +76,6 @@ TEST(BestiaryScreen, WheelStopsAtTheEndsAndBackReturns) {
     menu = opened(0, 0);
     scroll_bestiary(menu, -1);
     EXPECT_EQ(std::get<BestiaryScreen>(*menu.screen).entry, 0u);
-    apply_bestiary_hit(menu, BestiaryHit{{}, BestiaryItem::Tab, 0, true});
-    EXPECT_TRUE(std::holds_alternative<TitleScreen>(*menu.screen));
 }
 
 }  // namespace

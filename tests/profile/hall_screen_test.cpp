@@ -22,14 +22,14 @@ struct HallRig {
     InterfaceCells cells;
     MenuState menu;
     RecordingGfx gfx;
-    std::vector<HallHit> hits;
     HallRig(float w, float h) : cells(cells_of(w, h)) {
         select_language("en");
         menu.screen = HallScreen{true};
     }
     std::vector<std::string> draw() {
         gfx.calls.clear();
-        hits = draw_hall(gfx, menu, HallView{&font, &cells, TextureId{9}});
+        menu.hits.clear();
+        draw_hall(gfx, menu, HallView{&font, &cells, TextureId{9}});
         std::vector<std::string> texts;
         for (const auto& t : drawn_texts(gfx.calls, font)) texts.push_back(t.text);
         return texts;
@@ -58,12 +58,14 @@ TEST(HallScreen, EmptyHallShowsTheCountAndTheEmptyText) {
     const auto texts = rig.draw();
     EXPECT_TRUE(rig.shows(texts, "0 fallen creatures remembered"));
     EXPECT_TRUE(rig.shows(texts, "No one has fallen yet. Long may it last."));
-    apply_hall_action(rig.menu, HallAction::ScrollDown);
+    rig.menu.scroll += rig.menu.scroll_page;  // the down button: one page
     rig.draw();
     EXPECT_EQ(rig.menu.scroll, 0u);
-    ASSERT_EQ(rig.hits.size(), 4u);
-    apply_hall_action(rig.menu, rig.hits[2].action);
-    EXPECT_FALSE(rig.menu.hall_toggle);
+    ASSERT_EQ(rig.menu.hits.size(), 4u);
+    EXPECT_TRUE(menu_item_eq(rig.menu.hits[0].item, menu_item(MenuItemTag::ScrollList, -1)));
+    EXPECT_TRUE(menu_item_eq(rig.menu.hits[1].item, menu_item(MenuItemTag::ScrollList, 1)));
+    EXPECT_TRUE(menu_item_eq(rig.menu.hits[2].item, menu_item(MenuItemTag::HallToggle)));
+    EXPECT_TRUE(menu_item_eq(rig.menu.hits[3].item, menu_item(MenuItemTag::Back)));
 }
 
 TEST(HallScreen, NewestFirstAndTheOffsetCorrectedWhenDrawn) {
@@ -77,13 +79,13 @@ TEST(HallScreen, NewestFirstAndTheOffsetCorrectedWhenDrawn) {
     EXPECT_TRUE(rig.shows(texts, first_line(3)));
     EXPECT_FALSE(rig.shows(texts, first_line(2)));
     EXPECT_TRUE(rig.shows(texts, tr("cause.fell") + " \u00B7 2023-11-14"));
-    apply_hall_action(rig.menu, HallAction::ScrollDown);
+    rig.menu.scroll += rig.menu.scroll_page;  // the down button: one page
     texts = rig.draw();
     EXPECT_EQ(rig.menu.scroll, 2u);
     EXPECT_TRUE(rig.shows(texts, first_line(1)));
     EXPECT_FALSE(rig.shows(texts, first_line(4)));
     EXPECT_TRUE(rig.shows(texts, tr("cause.fell") + " \u00B7"));  // when 0: no date
-    apply_hall_action(rig.menu, HallAction::ScrollDown);
+    rig.menu.scroll += rig.menu.scroll_page;  // the down button: one page
     rig.draw();
     EXPECT_EQ(rig.menu.scroll, 2u);
 }
@@ -127,20 +129,6 @@ TEST(HallScreen, ProgressOfALockedTierAndSecretsStayHidden) {
     rig.menu.hall_copy.unlocked["defeat"] = 1;
     texts = rig.draw();
     EXPECT_TRUE(rig.shows(texts, "Tea and Sympathy"));
-}
-
-TEST(HallScreen, BackReturnsWhereTheHallWasOpenedFrom) {
-    MenuState menu;
-    menu.screen = HallScreen{true};
-    apply_hall_action(menu, HallAction::Back);
-    EXPECT_TRUE(std::holds_alternative<TitleScreen>(*menu.screen));
-    menu.screen = HallScreen{false};
-    apply_hall_action(menu, HallAction::Back);
-    EXPECT_TRUE(std::holds_alternative<PauseScreen>(*menu.screen));
-    menu.scroll = 1;
-    menu.scroll_page = 4;
-    apply_hall_action(menu, HallAction::ScrollUp);
-    EXPECT_EQ(menu.scroll, 0u);
 }
 
 TEST(HallScreen, DatesInUtc) {

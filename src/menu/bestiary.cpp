@@ -1,5 +1,5 @@
 // bestiary: tabs, entries, navigation and one entry's page.
-#include "profile/bestiary.h"
+#include "menu/bestiary.h"
 
 #include <algorithm>
 #include <array>
@@ -284,6 +284,14 @@ void bestiary_navigate(MenuState& menu, BestiaryItem item, int64_t argument) {
             break;
         }
     }
+}
+
+void scroll_bestiary(MenuState& menu, int64_t step) {
+    const BestiaryScreen* screen = menu.screen ? std::get_if<BestiaryScreen>(&*menu.screen) : nullptr;
+    if (!screen) return;
+    const int64_t count = static_cast<int64_t>(bestiary_tab_entries(screen->tab).size());
+    const int64_t next = static_cast<int64_t>(screen->entry) + step;
+    if (next >= 0 && next < count) bestiary_navigate(menu, BestiaryItem::Step, step);
 }
 
 std::vector<BestiaryLine> bestiary_lines(const BestiaryEntry& entry, uint32_t level) {

@@ -1,5 +1,5 @@
 // Tests of the bestiary: its tabs, titles, navigation and the numbers of its pages.
-#include "profile/bestiary.h"
+#include "menu/bestiary.h"
 
 #include <gtest/gtest.h>
 

@@ -37,6 +37,9 @@ std::string bestiary_entry_title(const BestiaryEntry& entry);
 enum class BestiaryItem : uint8_t { Tab = 80, Step = 81, Entry = 82, Level = 83 };
 void bestiary_navigate(MenuState& menu, BestiaryItem item, int64_t argument);
 
+// The wheel steps the entry only while it stays inside the tab.
+void scroll_bestiary(MenuState& menu, int64_t step);
+
 // One information line of a page.
 struct BestiaryLine {
     std::string text;
