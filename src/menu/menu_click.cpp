@@ -7,6 +7,7 @@
 
 #include "base/lang.h"
 #include "campaign/builtin_missions.h"
+#include "menu/bestiary.h"
 #include "menu/menu_navigation.h"
 #include "menu/settings_rows.h"
 #include "ui/key_bindings.h"
@@ -347,11 +348,13 @@ MenuAction carry_out_menu_item(MenuState& menu, Settings& settings, const MenuIt
             break;
         case MenuItemTag::Tutorial: return action(MenuActionKind::Tutorial);
         case MenuItemTag::BestiaryTab:
-        case MenuItemTag::BestiaryStep:
-        case MenuItemTag::BestiaryEntry:
-        case MenuItemTag::BestiaryLevel:
-            // The bestiary's own navigation comes with its screen.
+            bestiary_navigate(menu, BestiaryItem::Tab, static_cast<int64_t>(item.index));
             break;
+        case MenuItemTag::BestiaryStep: bestiary_navigate(menu, BestiaryItem::Step, item.arg); break;
+        case MenuItemTag::BestiaryEntry:
+            bestiary_navigate(menu, BestiaryItem::Entry, static_cast<int64_t>(item.index));
+            break;
+        case MenuItemTag::BestiaryLevel: bestiary_navigate(menu, BestiaryItem::Level, item.arg); break;
         case MenuItemTag::LanguageList: {
             menu.dropdown = rect;
             const auto list = language_list();

@@ -48,8 +48,13 @@ void draw_screen_of(MenuState& menu, const MenuUi& ui, const Settings& settings,
             else if constexpr (std::is_same_v<S, LoginScreen>) draw_login_screen(menu, ui);
             else if constexpr (std::is_same_v<S, AccountScreen>) draw_account_screen(menu, ui);
             else if constexpr (std::is_same_v<S, LobbyScreen>) draw_lobby_screen(menu, ui);
-            else if constexpr (std::is_same_v<S, BestiaryScreen>) draw_bestiary_screen(menu, ui);
-            else if constexpr (std::is_same_v<S, HallScreen>) draw_hall_screen(menu, ui);
+            else if constexpr (std::is_same_v<S, BestiaryScreen>) {
+                if (context.draw_bestiary) context.draw_bestiary(menu);
+                else draw_bestiary_screen(menu, ui);
+            } else if constexpr (std::is_same_v<S, HallScreen>) {
+                if (context.draw_hall) context.draw_hall(menu);
+                else draw_hall_screen(menu, ui);
+            }
         },
         screen);
 }

@@ -2,6 +2,7 @@
 // drop-down and the toast, recording the hits the next frame's click is resolved against.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -18,6 +19,11 @@ struct MenuContext {
     bool touch_now = false;   // the touch mode in force, shown by the automatic touch row
     // The logged-in user while the account service is reachable: the title's account button.
     std::optional<std::string> account_user;
+    // The hall and the bestiary pages, drawn by the achievements code with the badge and sprite
+    // textures; each records its buttons in the menu's hit list. Without them the screens show
+    // their titled panel and Back.
+    std::function<void(MenuState&)> draw_hall;
+    std::function<void(MenuState&)> draw_bestiary;
 };
 
 // Empties the hit lists (keeping their storage) and copies the language and match size; with no

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "base/lang.h"
+#include "menu/bestiary.h"
 
 namespace bm {
 
@@ -62,7 +63,7 @@ void menu_scroll(MenuState& menu, int32_t steps) {
         const int32_t sum = static_cast<int32_t>(static_cast<uint32_t>(menu.scroll) + static_cast<uint32_t>(steps));
         menu.scroll = static_cast<uint64_t>(std::max<int32_t>(sum, 0));
     }
-    // The bestiary pages through its entries with the wheel once its screen is built.
+    if (std::holds_alternative<BestiaryScreen>(*menu.screen)) scroll_bestiary(menu, steps);
 }
 
 }  // namespace bm

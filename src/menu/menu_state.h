@@ -10,6 +10,7 @@
 
 #include "campaign/campaign_doc.h"
 #include "campaign/progress.h"
+#include "model/profile.h"
 
 namespace bm {
 
@@ -183,7 +184,8 @@ struct MenuState {
     bool has_autosave = false;     // an autosave exists: the title offers Continue
     bool online_session = false;   // the running match is a networked session
     bool editor_test_play = false;  // the running match is an editor test play
-    bool hall_toggle = false;
+    bool hall_toggle = false;  // the hall shows the fallen (true) or the achievements (false)
+    Profile hall_copy;         // the profile as the hall shows it, copied each frame it is shown
 };
 
 // A state on the title screen with empty lists and nothing saved.

@@ -18,6 +18,7 @@
 #include "shell/menu_keys.h"
 #include "shell/settings_change.h"
 #include "shell/player_input.h"
+#include "shell/profile_upkeep.h"
 #include "shell/screen_drawing.h"
 #include "shell/speech_blips.h"
 #include "shell/start_up.h"
@@ -238,7 +239,6 @@ void choose_music(AppState& state) {
     choose_music_track(state.music, state.audio, state.menu.screen, state.game, state.cam_follow,
                        state.settings.music_track);
 }
-void update_achievements(AppState& state) {}
 MenuView menu_view(const MenuState& menu) {
     if (!menu.screen) return {};
     MenuView view;
@@ -288,6 +288,8 @@ void draw_frame(AppState& state, const FrameInput& input, Gfx& gfx) {
     ctx.debug.frame_ring = state.frame_times.ring;
     ctx.debug.ring_index = state.frame_times.next;
     ctx.world_atlas = state.world_atlas;
+    ctx.badge_atlas = state.badge_atlas;
+    ctx.sprite_atlas = state.sprite_atlas;
     ctx.cursor_textures = CursorTextures{state.sprite_atlas, state.cursor_strip, state.world_atlas};
     ctx.draw_world = [&state](Gfx& g, const SceneCursor& cursor, double time) {
         draw_world_3d(g, state.scene, state.game, state.font, SceneTextures{state.sprite_atlas, state.world_atlas},
