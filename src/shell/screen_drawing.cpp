@@ -218,7 +218,12 @@ void draw_screen(Gfx& gfx, ScreenContext& ctx) {
 
     // 10. The toast and the menu.
     if (ctx.toast && *ctx.toast && ctx.toast_time < ctx.now - 4.0) ctx.toast->reset();
-    draw_menu(gfx, font, cells, ctx.toast ? *ctx.toast : std::nullopt, ctx.menu_state);
+    if (ctx.menu_state) {
+        MenuContext menu_context;
+        menu_context.now = ctx.now;
+        menu_context.touch_now = ctx.touch_mode;
+        draw_menu(gfx, font, cells, *ctx.menu_state, settings, ctx.toast ? *ctx.toast : std::nullopt, menu_context);
+    }
 
     // 11. One full-screen overlay.
     if (hud.help_shown || hud.language_select || !menu_open) {

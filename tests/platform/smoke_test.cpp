@@ -19,6 +19,7 @@
 #include "material_checks.h"
 #include "platform/alsa_output.h"
 #include "platform/window.h"
+#include "menu_check.h"
 #include "play_check.h"
 #include "scene/world_atlas.h"
 #include "save/save_file.h"
@@ -389,6 +390,7 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::string(argv[1]) == "text-scale-3") return run_text_at_scale_3();
     if (argc > 1 && std::string(argv[1]) == "screens") return run_screens();
     if (argc > 1 && std::string(argv[1]) == "play") return run_play();
+    if (argc > 1 && std::string(argv[1]) == "menus") return run_menus();
 
     bm::WindowConfig config;
     config.title = "BryndleMarch";
