@@ -13,6 +13,7 @@
 #include "scene/scene_cache.h"
 #include "scene/world_atlas.h"
 #include "shell/match_start.h"
+#include "shell/saved_games.h"
 
 namespace bm {
 
@@ -67,6 +68,8 @@ Status run_start_up(AppState& state, Gfx& gfx) {
     state.scene = new_scene_cache(state.materials);
     state.ui.present_material = state.materials.opaque;
     start_up_settings(state, process_store());
+    // Any stored autosave, even an empty one, lets the title offer to continue.
+    state.menu.has_autosave = store_get(process_store(), autosave_key).has_value();
 
     state.new_game_seed = start_up_seed(calendar_milliseconds());
     state.snow_rng = XorShift32{state.new_game_seed ^ 0x5bd1e995u};

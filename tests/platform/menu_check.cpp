@@ -136,7 +136,8 @@ int run_menus() {
             // Eleven buttons (no autosave yet) in one column of pitch 40 from (480, 192).
             push_click(480 + 156, 192 + 6 * 40 + 16);  // Settings
         },
-        [&](GlGfx&) {
+        [&](GlGfx& gfx) {
+            keep(gfx.read_window_pixels(), "settings");
             if (!state.menu.screen || !std::holds_alternative<SettingsScreen>(*state.menu.screen))
                 fault = "Settings did not open the settings screen";
             // Panel 66 x 34 at (240, 128); the volume row at y 248, its ">" at x 780 + 186.

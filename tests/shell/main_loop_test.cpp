@@ -467,6 +467,15 @@ TEST(MainLoop, AKeyBoundByCaptureSurvivesARestart) {
     EXPECT_EQ(key_for_action(again.h.state.settings.keys, tool_action(0)), 'K');
 }
 
+TEST(MainLoop, AStoredAutosaveOffersContinueAtStartUp) {
+    test::ScopedDataDir dir;
+    store_set(process_store(), "bm.autosave", "");
+    Player p(false);
+    EXPECT_TRUE(p.h.state.menu.has_autosave);
+    ASSERT_FALSE(p.h.state.menu.hits.empty());
+    EXPECT_EQ(p.h.state.menu.hits[0].item.tag, MenuItemTag::Continue);
+}
+
 TEST(MainLoop, LeavingAMatchForTheTitleOffersToContinueIt) {
     Player p;
     p.start_free_game_from_title();
