@@ -66,6 +66,15 @@ bool casts_outline(uint8_t r) { return r != 0 && r != 20 && r != 21; }
 
 }  // namespace
 
+float badge_sin(float x) {
+    float (*volatile library_sin)(float) = sinf;
+    return library_sin(x);
+}
+float badge_cos(float x) {
+    float (*volatile library_cos)(float) = cosf;
+    return library_cos(x);
+}
+
 void badge_cell(BadgeCanvas& c, uint8_t ramp, uint8_t shade, int x, int y) {
     if (!inside_canvas(x, y)) return;
     c.ramp[static_cast<size_t>(y * badge_size + x)] = ramp;
@@ -106,7 +115,7 @@ void badge_ellipse_cs(BadgeCanvas& c, uint8_t ramp, uint8_t shade, float cx, flo
 }
 
 void badge_ellipse(BadgeCanvas& c, uint8_t ramp, uint8_t shade, float cx, float cy, float a, float b, float angle) {
-    badge_ellipse_cs(c, ramp, shade, cx, cy, a, b, cosf(angle), sinf(angle));
+    badge_ellipse_cs(c, ramp, shade, cx, cy, a, b, badge_cos(angle), badge_sin(angle));
 }
 
 void badge_line(BadgeCanvas& c, uint8_t ramp, uint8_t shade, float x0, float y0, float x1, float y1, float r) {
@@ -140,7 +149,7 @@ void badge_polygon(BadgeCanvas& c, uint8_t ramp, uint8_t shade, std::initializer
 void badge_wave_fill(BadgeCanvas& c, uint8_t ramp, uint8_t shade, float xa, float xb, float yb, float base,
                      float amplitude, float k, float phase) {
     fill_where(c, ramp, shade, [&](float px, float py) {
-        return xa <= px && px < xb && py < yb && base + amplitude * sinf(k * px + phase) <= py;
+        return xa <= px && px < xb && py < yb && base + amplitude * badge_sin(k * px + phase) <= py;
     });
 }
 
@@ -157,7 +166,7 @@ void paint_badge_star(BadgeCanvas& c, uint8_t shade, float inner, float outer) {
     for (int k = 0; k < 10; ++k) {
         const float theta = static_cast<float>(k) * 3.14159265f / 5.0f;
         const float rho = k % 2 == 0 ? outer : inner;
-        points[k] = {16.0f + rho * sinf(theta), 15.5f - rho * cosf(theta)};
+        points[k] = {16.0f + rho * badge_sin(theta), 15.5f - rho * badge_cos(theta)};
     }
     badge_polygon(c, 2, shade, points, 10);
 }

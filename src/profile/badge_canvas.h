@@ -28,6 +28,12 @@ struct BadgeCanvas {
 using BadgePainter = void (*)(BadgeCanvas&);
 using BadgePoint = std::pair<float, float>;
 
+// The C library's single-precision sine and cosine, called at run time even for constant
+// arguments: a compiler folding them could round differently, and every build must paint the
+// same badges.
+float badge_sin(float x);
+float badge_cos(float x);
+
 // ---- primitives: each tests every cell centre and writes ramp and shade where it passes ----
 void badge_cell(BadgeCanvas& c, uint8_t ramp, uint8_t shade, int x, int y);
 void badge_rect(BadgeCanvas& c, uint8_t ramp, uint8_t shade, int x0, int y0, int x1, int y1);

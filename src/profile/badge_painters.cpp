@@ -112,10 +112,10 @@ void paint_badge_walls(BadgeCanvas& c) {
     for (int x : {3, 13, 23}) badge_rect(c, 12, 1, x, 3, x + 5, 8);
     for (int x : {4, 14, 24}) badge_rect(c, 13, A, x, 4, x + 3, 7);
     const int courses[4][2] = {{10, 12}, {14, 17}, {19, 22}, {24, 27}};
+    const int joints[2][3] = {{10, 18, 26}, {6, 14, 22}};  // first and third course, second and fourth
     for (int k = 0; k < 4; ++k) {
         badge_rect(c, 13, A, 4, courses[k][0], 27, courses[k][1]);
-        for (int x : k % 2 == 0 ? std::initializer_list<int>{10, 18, 26} : std::initializer_list<int>{6, 14, 22})
-            badge_rect(c, 12, 1, x, courses[k][0], x, courses[k][1]);
+        for (int x : joints[k % 2]) badge_rect(c, 12, 1, x, courses[k][0], x, courses[k][1]);
     }
     for (auto [x, y] : {std::pair{17, 14}, {17, 15}, {18, 16}, {18, 17}, {17, 18}, {17, 19}, {18, 20}})
         badge_cell(c, 12, 0, x, y);
@@ -128,7 +128,7 @@ void paint_badge_rooms(BadgeCanvas& c) {
     badge_rect(c, 12, 0, 8, 15, 23, 29);
     for (int k = 0; k <= 6; ++k) {
         const float angle = (180.0f + 30.0f * static_cast<float>(k)) * 3.14159265f / 180.0f;
-        const float ca = cosf(angle), sa = sinf(angle);
+        const float ca = badge_cos(angle), sa = badge_sin(angle);
         badge_line(c, 4, 0, 16 + 8.5f * ca, 15 + 8.5f * sa, 16 + 13 * ca, 15 + 13 * sa, 0.45f);
     }
     badge_disc(c, 3, A, 16, 15.5f, 7.5f);
@@ -154,8 +154,8 @@ void paint_badge_spells(BadgeCanvas& c) {
     for (int m = 1; m <= 21; ++m) {
         const float t = static_cast<float>(m) / 21.0f;
         const float rho = 6.5f * t + 1;
-        const float x = 16 + rho * cosf(9 * t);
-        const float y = 14 - 8 * t + 0.5f * rho * sinf(9 * t);
+        const float x = 16 + rho * badge_cos(9 * t);
+        const float y = 14 - 8 * t + 0.5f * rho * badge_sin(9 * t);
         badge_line(c, 17, t <= 0.6f ? 2 : 1, px, py, x, y, (1.2f * t + 1) * 0.5f);
         px = x;
         py = y;
@@ -411,7 +411,7 @@ void paint_badge_campaign(BadgeCanvas& c) {
 void paint_badge_surface(BadgeCanvas& c) {
     for (int k = 0; k < 8; ++k) {
         const float theta = static_cast<float>(k) * 0.7853982f;
-        const float ca = cosf(theta), sa = sinf(theta);
+        const float ca = badge_cos(theta), sa = badge_sin(theta);
         badge_line(c, 18, 1, 16 + 9 * ca, 14 + 9 * sa, 16 + 13 * ca, 14 + 13 * sa, 1);
     }
     badge_disc(c, 18, 2, 16, 14, 7);
@@ -419,7 +419,7 @@ void paint_badge_surface(BadgeCanvas& c) {
     badge_wave_fill(c, 9, A, 1, 31, 31, 21, 2.5f, 0.22f, 0.4f);
     for (int x : {3, 7, 12, 19, 24, 28}) {
         const float fx = static_cast<float>(x);
-        const float h = 21 + 2.5f * sinf(0.22f * (fx + 0.5f) + 0.4f);
+        const float h = 21 + 2.5f * badge_sin(0.22f * (fx + 0.5f) + 0.4f);
         badge_line(c, 9, 2, fx + 0.5f, h, fx - 0.5f, h - 3, 0.5f);
     }
     badge_cell(c, 5, 2, 10, 26);
@@ -439,7 +439,7 @@ void paint_badge_defeat(BadgeCanvas& c) {
     for (float x0 : {11.0f, 16.0f, 21.0f}) {
         float px = x0, py = 10;
         for (int k = 1; k <= 5; ++k) {
-            const float x = x0 + 1.3f * sinf(1.4f * static_cast<float>(k));
+            const float x = x0 + 1.3f * badge_sin(1.4f * static_cast<float>(k));
             const float y = 10 - 1.5f * static_cast<float>(k);
             badge_line(c, 21, 3, px, py, x, y, 0.45f);
             px = x;
@@ -453,7 +453,7 @@ void paint_badge_legend(BadgeCanvas& c) {
         float px = 16 + 3 * s, py = 29;
         for (int i = 0; i <= 6; ++i) {
             const float theta = (0.33f * static_cast<float>(i) + 0.35f) * s + 1.5707964f;
-            const float ct = cosf(theta), st = sinf(theta);
+            const float ct = badge_cos(theta), st = badge_sin(theta);
             const float x = 16 + 12 * ct, y = 16 + 12 * st;
             badge_line(c, 9, 0, px, py, x, y, 0.5f);
             badge_ellipse(c, 9, A, 16 + 14.2f * ct, 16 + 14.2f * st, 2.2f, 1.1f, theta + 0.6f * s);

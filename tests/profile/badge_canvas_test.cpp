@@ -282,7 +282,7 @@ TEST(BadgeAtlas, LegendBadgePixelForPixel) {
 }
 
 // Changed only on purpose: a change of any badge shows here.
-TEST(BadgeAtlas, GoldenHash) { EXPECT_EQ(fnv1a(build_badge_atlas().pixels), 11759032353328999458ull); }
+TEST(BadgeAtlas, GoldenHash) { EXPECT_EQ(fnv1a(build_badge_atlas().pixels), 7471178217448546270ull); }
 
 }  // namespace
 }  // namespace bm
