@@ -21,6 +21,8 @@
 #include "model/game.h"
 #include "menu/menu_state.h"
 #include "model/settings.h"
+#include "model/profile.h"
+#include "profile/profile_store.h"
 #include "scene/scene_cache.h"
 #include "shell/audio_output.h"
 #include "shell/camera_control.h"
@@ -108,6 +110,14 @@ struct AppState {
     TextureId cursor_strip;
     // The lit, glow and opaque shader materials.
     Materials materials;
+    // The 28 achievement badges, 256 x 128.
+    TextureId badge_atlas;
+
+    // The player's lifetime record and its bookkeeping, for the whole run.
+    Profile profile;
+    ProfileTracker profile_tracker;
+    // What the profile sees of the account client until the client lands: no login, idle.
+    ProfileAccountLink profile_account;
 
     // Where the menus stand: the screen shown over the match or the title, or none.
     MenuState menu;

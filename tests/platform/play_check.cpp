@@ -62,6 +62,18 @@ void push_mouse(Vec2 at, std::optional<bool> button_down) {
     SDL_PushEvent(&b);
 }
 
+// Clicks the middle of the item's last drawn rectangle (direct mode: interface = window pixels).
+bool click_item(const AppState& state, MenuItemTag tag) {
+    const float f = interface_factor(state.ui);
+    for (const MenuHit& hit : state.menu.hits)
+        if (hit.item.tag == tag) {
+            push_mouse({(hit.x + hit.w / 2) / f, (hit.y + hit.h / 2) / f}, true);
+            push_mouse({(hit.x + hit.w / 2) / f, (hit.y + hit.h / 2) / f}, false);
+            return true;
+        }
+    return false;
+}
+
 const Tile& tile_of(const Game& game, TilePoint p) {
     return game.map.t[static_cast<size_t>(p.y) * game.map.w + static_cast<size_t>(p.x)];
 }
@@ -112,25 +124,27 @@ int run_play() {
         ++frames;
         if (frames == 3) {
             keep(gfx.read_window_pixels(), "title");
-            push_key(SDLK_n);
+            if (!click_item(state, MenuItemTag::NewGame)) fault = "the title shows no new-game button";
         } else if (frames == 4) {
-            if (state.game.demo) fault = "N on the title started no free game";
-            push_key(SDLK_ESCAPE);
+            if (!click_item(state, MenuItemTag::StartNewGame)) fault = "the new-game screen shows no start button";
         } else if (frames == 5) {
-            push_key(SDLK_1);
+            if (state.game.demo) fault = "Start on the new-game screen began no free game";
+            push_key(SDLK_ESCAPE);
         } else if (frames == 6) {
+            push_key(SDLK_1);
+        } else if (frames == 7) {
             dug = earth_pair(state, input);
             if (!dug) {
                 fault = "no earth tiles in view";
                 return FrameReply{false, false};
             }
             push_mouse(project_to_screen(matrix, {dug->first.x + 0.5f, 0.95f, dug->first.y + 0.5f}, screen), true);
-        } else if (frames == 7) {
+        } else if (frames == 8) {
             push_mouse(project_to_screen(matrix, {dug->second.x + 0.5f, 0.95f, dug->second.y + 0.5f}, screen), false);
-        } else if (frames == 12) {
+        } else if (frames == 13) {
             marked = tile_of(state.game, dug->first).m && tile_of(state.game, dug->second).m;
             push_mouse({640.0f, 400.0f}, std::nullopt);
-        } else if (frames == 40) {
+        } else if (frames == 41) {
             keep(gfx.read_window_pixels(), "play");
             return FrameReply{false, false};
         }

@@ -1,0 +1,10 @@
+// saves_screen: the cloud saves list; so far its titled panel and a Back button.
+#pragma once
+
+#include "menu/menu_widgets.h"
+
+namespace bm {
+
+void draw_saves_screen(MenuState& menu, const MenuUi& ui);
+
+}  // namespace bm
