@@ -15,6 +15,8 @@
 #include "gfx/mesh.h"
 #include "gfx/pixel_presentation.h"
 #include "base/rng.h"
+#include "campaign/match_setup.h"
+#include "campaign/mission_entry.h"
 #include "model/camera.h"
 #include "model/game.h"
 #include "menu/menu_state.h"
@@ -155,7 +157,9 @@ struct AppState {
     bool coop_local_start = false;
     bool tutorial_run = false;
     bool mission_end_done = false;
-    uint8_t coop_run = 2;  // step of the co-operative run; 2 none
+    CoopRun coop_run;  // meaningful while `coop_campaign_run` is set
+    // A mission's story page some start asked to show; the next frame moves it into the menu.
+    std::optional<StoryPage> pending_story;
     // Snow falls from this presentation generator, never from the match's.
     XorShift32 snow_rng;
 

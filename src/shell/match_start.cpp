@@ -4,6 +4,7 @@
 #include <cassert>
 
 #include "campaign/demo_world.h"
+#include "campaign/mission_entry.h"
 #include "campaign/skirmish.h"
 #include "model/thread_state.h"
 
@@ -26,6 +27,17 @@ void leave_runs(AppState& state) {
     state.coop_campaign_run = false;
     state.coop_local_start = false;
     state.tutorial_run = false;
+    state.mission_end_done = false;
+}
+
+// A mission in single play: the screens of a new match without the help, and no team.
+void open_mission(AppState& state, MissionEntry entry) {
+    install_match(state, std::move(entry.game), entry.cam, entry.anchor);
+    open_match_screens(state);
+    state.hud.help_shown = false;
+    state.autosave_long_timer = 0.0f;
+    state.game.all_allied = false;
+    state.coop_team_setup = false;
     state.mission_end_done = false;
 }
 
@@ -54,6 +66,16 @@ void start_free_game(AppState& state) {
     open_match_screens(state);
     state.autosave_long_timer = 0.0f;
     leave_runs(state);
+}
+
+void start_builtin_campaign_mission(AppState& state, uint64_t index) {
+    open_mission(state, enter_campaign_mission(index, state.menu.progress.carry));
+}
+
+void start_custom_campaign_mission(AppState& state, const std::vector<MissionDoc>& missions, uint64_t index,
+                                   uint32_t seed) {
+    open_mission(state, enter_custom_mission(missions, index, seed));
+    state.pending_story = mission_story(missions, index);
 }
 
 }  // namespace bm

@@ -2,6 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
+
+#include "campaign/mission_doc.h"
 
 #include "model/camera.h"
 #include "model/game.h"
@@ -23,5 +26,14 @@ void install_demo_world(AppState& state);
 // Steps the seed, builds the match from the settings, shows it with the help, and drops every
 // trace of a co-op run, tutorial or campaign mission.
 void start_free_game(AppState& state);
+
+// A built-in campaign mission in single play, with the carry-over the menu's progress holds for
+// the mission before it. Closes the menu and leaves any team set-up and settled end behind.
+void start_builtin_campaign_mission(AppState& state, uint64_t index);
+
+// A campaign file's mission in single play (the index must be below the mission count), with its
+// story page asked to show next.
+void start_custom_campaign_mission(AppState& state, const std::vector<MissionDoc>& missions, uint64_t index,
+                                   uint32_t seed);
 
 }  // namespace bm
