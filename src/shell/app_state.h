@@ -15,6 +15,8 @@
 #include "gfx/mesh.h"
 #include "gfx/pixel_presentation.h"
 #include "base/rng.h"
+#include "campaign/campaign_doc.h"
+#include "campaign/progress.h"
 #include "model/camera.h"
 #include "model/game.h"
 #include "menu/menu_state.h"
@@ -64,6 +66,13 @@ struct HoldInfo {
     bool set = false;
     Vec2 point;
     double time = 0.0;
+};
+
+// What follows a won mission of the played campaign; not found: the campaign is complete.
+struct NextMission {
+    bool found = false;
+    uint64_t index = 0;
+    bool operator==(const NextMission&) const = default;
 };
 
 struct AppState {
@@ -145,6 +154,12 @@ struct AppState {
     bool coop_local_start = false;
     bool tutorial_run = false;
     bool mission_end_done = false;
+    // A campaign file, the tutorial or a test play being played: its copy, its progress (kept in
+    // memory only), the mission the match plays and what follows a win.
+    std::optional<CampaignDoc> played_campaign;
+    std::optional<CampaignProgress> played_progress;
+    std::optional<uint64_t> played_mission;
+    NextMission next_mission;
     uint8_t coop_run = 2;  // step of the co-operative run; 2 none
     // Snow falls from this presentation generator, never from the match's.
     XorShift32 snow_rng;
