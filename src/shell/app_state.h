@@ -15,8 +15,6 @@
 #include "gfx/mesh.h"
 #include "gfx/pixel_presentation.h"
 #include "base/rng.h"
-#include "campaign/campaign_doc.h"
-#include "campaign/progress.h"
 #include "model/camera.h"
 #include "model/game.h"
 #include "menu/menu_state.h"
@@ -154,12 +152,6 @@ struct AppState {
     bool coop_local_start = false;
     bool tutorial_run = false;
     bool mission_end_done = false;
-    // A campaign file, the tutorial or a test play being played: its copy, its progress (kept in
-    // memory only), the mission the match plays and what follows a win.
-    std::optional<CampaignDoc> played_campaign;
-    std::optional<CampaignProgress> played_progress;
-    std::optional<uint64_t> played_mission;
-    NextMission next_mission;
     uint8_t coop_run = 2;  // step of the co-operative run; 2 none
     // Snow falls from this presentation generator, never from the match's.
     XorShift32 snow_rng;
@@ -179,6 +171,14 @@ struct AppState {
     SoundPacing sound_pacing;
     // The music kind chosen last, each kind's rotation counter and the title-music flag.
     MusicChoice music;
+
+    // ---- The campaign being played ----
+    // A campaign file, the tutorial or a test play being played: its copy, its progress (kept in
+    // memory only), the mission the match plays and what follows a win.
+    std::optional<CampaignDoc> played_campaign;
+    std::optional<CampaignProgress> played_progress;
+    std::optional<uint64_t> played_mission;
+    NextMission next_mission;
 };
 
 }  // namespace bm
