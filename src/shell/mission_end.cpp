@@ -22,11 +22,8 @@ namespace {
 
 constexpr uint8_t run_over = 0;
 constexpr uint8_t run_next = 1;
-constexpr uint8_t no_run = 2;
 
 bool won(const Game& game) { return game.state == 1; }
-
-bool has_run(const AppState& state) { return state.coop_run.step != no_run; }
 
 Carry side_carry(const Game& game, SideIndex side) {
     std::vector<Ent> free;
@@ -204,7 +201,7 @@ std::vector<SideCarry> coop_side_carries(const Game& game) {
 void settle_mission_end(AppState& state, KeyValueStore& store) {
     if (state.game.state == 0 || state.mission_end_done) return;
     if (state.coop_campaign_run) {
-        if (!has_run(state)) return;
+        // A run's step is 2 while its mission is played; the end moves it to 1 or 0.
         state.mission_end_done = true;
         settle_coop_run(state, store);
         return;

@@ -64,7 +64,7 @@ AppState coop_match(uint64_t i, uint8_t state) {
     s.coop_match = true;
     s.coop_team_setup = true;
     s.coop_campaign_run = true;
-    s.coop_run.step = 1;
+    s.coop_run.step = 2;  // as a run's mission starts
     s.coop_run.key = "League";
     for (uint32_t n = 1; n <= league_mission_count; ++n) s.coop_run.missions.push_back(league_mission(n));
     s.coop_run.mission = i;
