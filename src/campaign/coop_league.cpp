@@ -4,7 +4,12 @@
 
 #include "base/lang.h"
 #include "base/numeric.h"
+#include "campaign/custom_mission.h"
 #include "campaign/doc_building.h"
+#include "campaign/mission_start.h"
+#include "model/room_counts.h"
+#include "world/fog.h"
+#include "world/job_search.h"
 
 #include <array>
 #include <cstdio>
@@ -98,6 +103,37 @@ LeagueRow league_row(uint32_t n) {
     }
 }
 
+struct LeagueBases {
+    std::vector<BaseDisc> discs;
+    std::vector<BaseSquare> squares;
+};
+
+LeagueBases league_bases(uint32_t n) {
+    const auto kind = [](UnitKind k) { return static_cast<uint8_t>(k); };
+    switch (n) {
+        case 4: return {{BaseDisc{0.5f, 0.2f, 2, 0, false, true}, BaseDisc{0.5f, 0.8f, 2, 1500, false, true}}, {}};
+        case 5:
+            return {{}, {BaseSquare{kind(UnitKind::Ogre), 5, 0.3f, 0.2f, 500}, BaseSquare{kind(UnitKind::Mage), 5, 0.3f, 0.8f, 500}}};
+        case 13: return {{}, {BaseSquare{no_unit_kind, 0, 0.5f, 0.15f, 2500}, BaseSquare{no_unit_kind, 0, 0.5f, 0.85f, 2500}}};
+        case 15: return {{}, {BaseSquare{kind(UnitKind::Chainbreaker), 6, 0.35f, 0.2f, 1000}}};
+        case 16: return {{BaseDisc{0.5f, 0.5f, 2, 3000, true, true}}, {}};
+        default: return {};
+    }
+}
+
+// Islands first, then sealed caves; the k-th island takes the mission's seed + k.
+void carve_league_bases(Game& game, uint32_t n, uint32_t seed) {
+    const LeagueBases bases = league_bases(n);
+    for (size_t k = 0; k < bases.discs.size(); ++k) {
+        carve_base_disc(game.map.t, bases.discs[k], game.map.w, game.map.h, seed + static_cast<uint32_t>(k));
+        recount_rooms(game);
+    }
+    for (const BaseSquare& square : bases.squares) {
+        carve_base_square(game, square, game.map.w, game.map.h);
+        recount_rooms(game);
+    }
+}
+
 std::string two_digits(uint32_t n) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "%02u", n);
@@ -168,6 +204,28 @@ bool keeps_kind(TileKind k) {
 }
 
 }  // namespace
+
+CampaignDoc coop_campaign() {
+    CampaignDoc doc;
+    doc.name = tr("coop.name");
+    doc.author = "BryndleMarch";
+    doc.language = current_language();
+    const KeptMapSize kept;
+    for (uint32_t n = 1; n <= league_mission_count; ++n) {
+        MissionDoc m = league_mission(n);
+        MissionDoc plain = m;
+        plain.scripts = MissionScripts{};  // the stored match carries no script of its own
+        Game game = start_custom_mission(plain, n - 1, m.seed, false);
+        carve_league_bases(game, n, m.seed);
+        m.zones = carve_entry_zones(game);
+        recount_rooms(game);
+        refresh_torches(game);
+        reset_fog(game);
+        m.map = fixed_map_of(game);
+        doc.missions.push_back(std::move(m));
+    }
+    return doc;
+}
 
 MissionDoc league_mission(uint32_t n) {
     const LeagueRow row = league_row(n);

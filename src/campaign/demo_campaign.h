@@ -16,8 +16,4 @@ CampaignDoc demo_campaign();
 MissionDoc demo_first_mission();
 MissionDoc demo_second_mission();
 
-// The five zones of "demo1" around the player's heart; the den is walled in by solid ground and
-// dug out, the tunnel's tiles become Earth.
-std::vector<ZoneDoc> carve_demo_map(Game& game);
-
 }  // namespace bm

@@ -2,7 +2,10 @@
 #include "campaign/tutorial_campaign.h"
 
 #include "base/lang.h"
+#include "campaign/custom_mission.h"
 #include "campaign/doc_building.h"
+#include "model/room_counts.h"
+#include "world/fog.h"
 
 #include <algorithm>
 #include <array>
@@ -97,6 +100,26 @@ MissionScripts tutorial_scripts() {
 }
 
 }  // namespace
+
+CampaignDoc tutorial_campaign() {
+    CampaignDoc doc;
+    doc.name = tr("tut.name");
+    doc.author = "BryndleMarch";
+    doc.language = current_language();
+    MissionDoc m = tutorial_mission();
+    {
+        const KeptMapSize kept;
+        MissionDoc plain = m;
+        plain.scripts = MissionScripts{};
+        Game game = start_custom_mission(plain, 0, 777, false);
+        m.zones = carve_tutorial_map(game);
+        recount_rooms(game);
+        reset_fog(game);
+        m.map = fixed_map_of(game);
+    }
+    doc.missions.push_back(std::move(m));
+    return doc;
+}
 
 MissionDoc tutorial_mission() {
     MissionDoc m;

@@ -70,6 +70,13 @@ struct HoldInfo {
     double time = 0.0;
 };
 
+// What follows a won mission of the played campaign; not found: the campaign is complete.
+struct NextMission {
+    bool found = false;
+    uint64_t index = 0;
+    bool operator==(const NextMission&) const = default;
+};
+
 struct AppState {
     ResumePoint resume_point = ResumePoint::StartUp;
     bool waiting = false;  // set when a frame ended at a wait point, cleared when the next one runs
@@ -178,6 +185,14 @@ struct AppState {
     SoundPacing sound_pacing;
     // The music kind chosen last, each kind's rotation counter and the title-music flag.
     MusicChoice music;
+
+    // ---- The campaign being played ----
+    // A campaign file, the tutorial or a test play being played: its copy, its progress (kept in
+    // memory only), the mission the match plays and what follows a win.
+    std::optional<CampaignDoc> played_campaign;
+    std::optional<CampaignProgress> played_progress;
+    std::optional<uint64_t> played_mission;
+    NextMission next_mission;
 };
 
 }  // namespace bm

@@ -13,6 +13,7 @@
 #include "shell/camera_control.h"
 #include "shell/game_advance.h"
 #include "shell/match_start.h"
+#include "shell/mission_end.h"
 #include "shell/script_camera.h"
 #include "shell/menu_actions.h"
 #include "shell/menu_keys.h"
@@ -234,7 +235,6 @@ void advance_game(AppState& state) {
 void play_match_sounds(AppState& state) {
     play_frame_sounds(state.sound_pacing, state.audio, state.game, state.cam, state.cam_follow, state.now);
 }
-void settle_mission_end(AppState& state) {}
 void choose_music(AppState& state) {
     choose_music_track(state.music, state.audio, state.menu.screen, state.game, state.cam_follow,
                        state.settings.music_track);
@@ -334,7 +334,7 @@ ResumePoint run_one_frame(AppState& state, const FrameInput& input, Gfx& gfx) {
     advance_game(state);
     take_camera_request(state.game, state.cam);
     play_match_sounds(state);
-    settle_mission_end(state);
+    settle_mission_end(state, process_store());
     choose_music(state);
     update_achievements(state);
     play_speech_blips(state);

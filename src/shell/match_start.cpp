@@ -28,6 +28,10 @@ void leave_runs(AppState& state) {
     state.coop_local_start = false;
     state.tutorial_run = false;
     state.mission_end_done = false;
+    state.played_campaign.reset();
+    state.played_progress.reset();
+    state.played_mission.reset();
+    state.next_mission = NextMission{};
 }
 
 // A mission in single play: the screens of a new match without the help, and no team.

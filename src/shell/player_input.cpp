@@ -14,6 +14,7 @@
 #include "shell/camera_control.h"
 #include "menu/menu_navigation.h"
 #include "shell/match_start.h"
+#include "shell/mission_end.h"
 #include "shell/menu_actions.h"
 #include "shell/settings_change.h"
 #include "ui/key_bindings.h"
@@ -274,10 +275,10 @@ void carry_out_hud_action(AppState& state, const HudAction& action, const InputF
             start_free_game(state);
             state.game.all_allied = false;
             break;
-        // The briefing, the campaign's next step and leaving a match come with the campaigns.
+        case HudActionKind::EndChoice1: continue_after_end(state); break;
+        case HudActionKind::EndChoice2: back_after_end(state); break;
+        // The briefing comes with the campaigns.
         case HudActionKind::OpenBriefing:
-        case HudActionKind::EndChoice1:
-        case HudActionKind::EndChoice2:
         case HudActionKind::Consumed: break;
     }
 }

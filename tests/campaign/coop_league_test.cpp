@@ -3,8 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "base/lang.h"
+#include "campaign/carry_over.h"
 #include "campaign/skirmish.h"
+#include "campaign/validation.h"
+#include "save/game_json.h"
 #include "model/thread_state.h"
 
 namespace bm {
@@ -189,6 +194,72 @@ TEST(LeagueEntryZones, SquaresOfHeroFloorClampedToTheMap) {
     }
     EXPECT_EQ(g.map.t[kept].k, TileKind::Core);
     EXPECT_EQ(g.map.t[kept].o, Side::Player);
+}
+
+}  // namespace
+}  // namespace bm
+
+namespace bm {
+namespace {
+
+// Built once: twenty generated maps.
+const CampaignDoc& league() {
+    static const CampaignDoc doc = [] {
+        select_language("en");
+        return coop_campaign();
+    }();
+    return doc;
+}
+
+TEST(CoopCampaign, TwentyValidMissionsOnFixedMapsAllFitForCoopPlay) {
+    set_map_size(50, 60);
+    const CampaignDoc& doc = league();
+    // Built first here or before: either way the map size is ours again after a build.
+    const CampaignDoc again = coop_campaign();
+    EXPECT_EQ(map_size().w, 50u);
+    EXPECT_EQ(map_size().h, 60u);
+    EXPECT_EQ(again, doc);
+    EXPECT_EQ(doc.name, "League against the Lightwatch");
+    EXPECT_EQ(doc.author, "BryndleMarch");
+    EXPECT_EQ(doc.language, "en");
+    ASSERT_EQ(doc.missions.size(), 20u);
+    EXPECT_EQ(validate_campaign(doc.missions), std::vector<std::string>{});
+    std::vector<uint64_t> all(20);
+    for (uint64_t i = 0; i < 20; ++i) all[i] = i;
+    EXPECT_EQ(coop_custom_missions(doc.missions), all);
+    for (const MissionDoc& m : doc.missions) {
+        EXPECT_EQ(m.map.kind, MapKind::Fixed) << m.key;
+        EXPECT_FALSE(m.map.game.empty()) << m.key;
+        EXPECT_EQ(m.zones.size(), 3u) << m.key;
+    }
+}
+
+TEST(CoopCampaign, TheStoredMapHoldsTheZonesAndBases) {
+    const CampaignDoc& doc = league();
+    // c04: two islands with springs at (44, 16) and (44, 64) on its 88 x 80 map.
+    Result<Game> c04 = game_from_json(doc.missions[3].map.game);
+    ASSERT_TRUE(c04) << c04.error();
+    EXPECT_EQ(c04->map.w, 88u);
+    EXPECT_EQ(c04->map.t[16 * 88 + 44].k, TileKind::ManaSpring);
+    EXPECT_EQ(c04->map.t[64 * 88 + 44].k, TileKind::ManaSpring);
+    EXPECT_EQ(c04->map.t[64 * 88 + 43].k, TileKind::Treasury);
+    EXPECT_EQ(c04->map.t[64 * 88 + 43].g, 375);
+    // The east zone of c01 is hero floor but for the landmarks.
+    Result<Game> c01 = game_from_json(doc.missions[0].map.game);
+    ASSERT_TRUE(c01);
+    const Tile& centre = c01->map.t[40 * 80 + 68];
+    if (centre.k != TileKind::Core && centre.k != TileKind::Portal && centre.k != TileKind::Gate &&
+        centre.k != TileKind::Tower) {
+        EXPECT_EQ(centre.k, TileKind::Floor);
+        EXPECT_EQ(centre.o, Side::Hero);
+    }
+    // c15: a chained Chainbreaker in its cave.
+    Result<Game> c15 = game_from_json(doc.missions[14].map.game);
+    ASSERT_TRUE(c15);
+    EXPECT_TRUE(std::any_of(c15->ents.begin(), c15->ents.end(),
+                            [](const Ent& e) { return e.kind == UnitKind::Chainbreaker && e.chained; }));
+    // The stored match has no script of its own: the mission brings it.
+    EXPECT_FALSE(c01->script);
 }
 
 }  // namespace

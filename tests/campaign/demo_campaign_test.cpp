@@ -6,19 +6,15 @@
 #include <gtest/gtest.h>
 
 #include "base/lang.h"
+#include "campaign/custom_mission.h"
 #include "campaign/skirmish.h"
+#include "campaign/validation.h"
+#include "rules/commands.h"
+#include "rules/step.h"
 #include "model/thread_state.h"
-#include "rules/script_zones.h"
 
 namespace bm {
 namespace {
-
-Game generated_game(uint64_t w, uint64_t h, uint32_t seed) {
-    FreeGameSettings settings;
-    settings.map_w = w;
-    settings.map_h = h;
-    return start_skirmish(seed, settings).game;
-}
 
 TEST(DemoMissions, TheirFieldsAndTriggers) {
     select_language("en");
@@ -40,57 +36,70 @@ TEST(DemoMissions, TheirFieldsAndTriggers) {
     EXPECT_EQ(b.scripts.triggers[0].name, "half_time");
 }
 
-TEST(DemoMap, TheDenIsWalledInAndDugOut) {
-    Game g = generated_game(80, 64, 4242);
-    const std::vector<ZoneDoc> zones = carve_demo_map(g);
-    ASSERT_EQ(zones.size(), 5u);
-    ScopedMapSize size(80, 64);
-    const std::vector<TileIndex> den = zone_tiles(zones[1]);
-    ASSERT_FALSE(den.empty());
-    // The tunnel is laid after the den and may cut into it when the heart is near the west edge.
-    std::vector<TileIndex> tunnel;
-    for (const TilePoint& p : *zones[4].tiles) tunnel.push_back(static_cast<TileIndex>(p.y) * 80 + static_cast<TileIndex>(p.x));
-    const auto in_tunnel = [&](TileIndex i) { return std::find(tunnel.begin(), tunnel.end(), i) != tunnel.end(); };
-    for (TileIndex i : den) {
-        if (in_tunnel(i)) continue;
-        EXPECT_FALSE(is_solid_kind(g.map.t[i].k)) << i;
-        EXPECT_NE(g.map.t[i].k, TileKind::Water);
-        EXPECT_NE(g.map.t[i].k, TileKind::Lava);
-        EXPECT_EQ(g.map.t[i].o, Side::None);
-    }
-    const int64_t w = 80;
-    for (TileIndex i : den) {
-        for (int dy = -1; dy <= 1; ++dy)
-            for (int dx = -1; dx <= 1; ++dx) {
-                const int64_t x = static_cast<int64_t>(i) % w + dx;
-                const int64_t y = static_cast<int64_t>(i) / w + dy;
-                const auto n = static_cast<TileIndex>(y * w + x);
-                if (std::find(den.begin(), den.end(), n) != den.end()) continue;
-                EXPECT_TRUE(is_solid_kind(g.map.t[n].k)) << x << "," << y;
-            }
-    }
-    for (const TilePoint& p : *zones[4].tiles) {
-        const Tile& t = g.map.t[static_cast<uint64_t>(p.y) * 80 + static_cast<uint64_t>(p.x)];
-        EXPECT_EQ(t.k, TileKind::Earth);
-        EXPECT_EQ(t.o, Side::None);
-    }
+}  // namespace
+}  // namespace bm
+
+namespace bm {
+namespace {
+
+TEST(DemoCampaign, TwoValidMissionsAndTheMapSizeKept) {
+    select_language("en");
+    set_map_size(100, 90);
+    const CampaignDoc doc = demo_campaign();
+    EXPECT_EQ(map_size().w, 100u);
+    EXPECT_EQ(map_size().h, 90u);
+    EXPECT_EQ(doc.name, "Demo: every trigger");
+    ASSERT_EQ(doc.missions.size(), 2u);
+    EXPECT_EQ(validate_campaign(doc.missions), std::vector<std::string>{});
+    EXPECT_EQ(doc.missions[0].map.kind, MapKind::Fixed);
+    EXPECT_EQ(doc.missions[0].goals, std::vector<std::string>{"Towers"});
+    EXPECT_EQ(doc.missions[0].zones.size(), 5u);
+    EXPECT_EQ(doc.missions[1].map.kind, MapKind::Random);
 }
 
-TEST(DemoMap, AHeartNearTheWestEdgeKeepsTheDenOffIt) {
-    Game g = generated_game(80, 64, 4242);
-    g.map.core = {3, 30};
-    const std::vector<ZoneDoc> zones = carve_demo_map(g);
-    EXPECT_EQ(zones[1].at->x, 5.0f);
-    for (const ZoneDoc& z : zones) {
-        for (const auto& p : {z.from, z.to, z.at}) {
-            if (!p) continue;
-            EXPECT_GE(p->x, 2.0f) << z.name;
-            EXPECT_LE(p->x, 77.0f) << z.name;
-            EXPECT_GE(p->y, 2.0f) << z.name;
-            EXPECT_LE(p->y, 61.0f) << z.name;
+// The first mission played by a player who digs the tunnel and the way to the vault, builds a
+// lair, casts a spell and slaps a worker; the timers do the rest.
+TEST(DemoCampaign, TheFirstMissionsTriggersFireInPlay) {
+    select_language("en");
+    const CampaignDoc doc = demo_campaign();
+    const MissionDoc& m = doc.missions[0];
+    Game g = start_custom_mission(m, 0, 4242, false);
+    const int32_t cx = g.map.core.x;
+    const int32_t cy = g.map.core.y;
+    const std::vector<TilePoint>& tunnel = *m.zones[4].tiles;
+    const MapPoint vault = *m.zones[0].from;
+    const std::string tick = tr("demo.tick");
+    int ticks = 0;
+    for (int step = 0; step < 50 * 200 && g.state == 0; ++step) {
+        // Once the start script has run, as a player would after a look around.
+        if (step == 100) {
+            // The tunnel and the way to it from the Core's floor, and the way east to the vault.
+            queue_command(g, act_with_rect(CommandTag::Dig, TileRect{tunnel.back().x, tunnel.front().y, cx - 1, tunnel.back().y}));
+            queue_command(g, act_with_rect(CommandTag::Dig, TileRect{cx + 5, cy - 2, static_cast<int32_t>(vault.x), cy + 2}));
+            queue_command(g, act_with_rect(CommandTag::Room, TileRect{cx - 3, cy - 3, cx + 2, cy - 3}, 1));
+            queue_command(g, act_with_point(CommandTag::Cast, MapPoint{cx + 1.5f, cy + 1.5f}, 0));
+            for (const Ent& e : g.ents) {
+                if (e.side == 0 && e.kind == UnitKind::Worker && e.alive) {
+                    queue_command(g, act_with_unit(CommandTag::Slap, e.id));
+                    break;
+                }
+            }
         }
+        std::vector<Command> commands = std::move(g.commands);
+        g.commands.clear();
+        step_simulation(g, commands, 1);
+        for (const LogMessage& msg : g.log)
+            if (!msg.args.empty() && msg.args[0] == tick) ++ticks;
+        g.log.clear();
+        g.sounds.clear();
     }
-    for (const TilePoint& p : *zones[4].tiles) EXPECT_EQ(p.x, 2);
+    ASSERT_TRUE(g.script);
+    std::vector<std::string> seen;
+    for (const ScriptLogEntry& e : g.script->log) seen.push_back(e.text);
+    for (const char* name : {"tunnel_dug", "vault_claimed", "lair", "spell", "slap", "reinforcements"})
+        EXPECT_NE(std::find(seen.begin(), seen.end(), name), seen.end()) << name << " in " << ::testing::PrintToString(seen);
+    EXPECT_GE(std::count(seen.begin(), seen.end(), "clock"), 4) << ::testing::PrintToString(seen);
+    EXPECT_EQ(ticks, 1);
 }
 
 }  // namespace

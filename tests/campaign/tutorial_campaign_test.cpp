@@ -6,7 +6,12 @@
 #include <gtest/gtest.h>
 
 #include "base/lang.h"
+#include "campaign/custom_mission.h"
+#include "campaign/headless_match.h"
 #include "campaign/skirmish.h"
+#include "campaign/validation.h"
+#include "rules/commands.h"
+#include "save/game_json.h"
 #include "model/thread_state.h"
 
 namespace bm {
@@ -98,6 +103,107 @@ TEST(TutorialMap, AHeartNearTheEastEdgeKeepsTheYardInside) {
     EXPECT_EQ(zones[2].at->x, 60.0f);  // w - 4
     EXPECT_EQ(zones[1].from->x, 60.0f);
     for (const TilePoint& p : *zones[0].tiles) EXPECT_LE(p.x, 60);
+}
+
+}  // namespace
+}  // namespace bm
+
+namespace bm {
+namespace {
+
+bool logged(const Game& game, const std::string& name) {
+    if (!game.script) return false;
+    return std::any_of(game.script->log.begin(), game.script->log.end(),
+                       [&](const ScriptLogEntry& e) { return e.text == name; });
+}
+
+std::vector<std::string> fired(const Game& game) {
+    std::vector<std::string> out;
+    for (const ScriptLogEntry& e : game.script->log) out.push_back(e.text);
+    return out;
+}
+
+TEST(TutorialCampaign, OneValidMissionOnAFixedMapWithoutHeroes) {
+    select_language("en");
+    set_map_size(90, 70);
+    const CampaignDoc doc = tutorial_campaign();
+    EXPECT_EQ(map_size().w, 90u);
+    EXPECT_EQ(map_size().h, 70u);
+    EXPECT_EQ(doc.name, "First Steps");
+    ASSERT_EQ(doc.missions.size(), 1u);
+    const MissionDoc& m = doc.missions[0];
+    EXPECT_EQ(validate_campaign(doc.missions), std::vector<std::string>{});
+    ASSERT_EQ(m.map.kind, MapKind::Fixed);
+    Result<Game> stored = game_from_json(m.map.game);
+    ASSERT_TRUE(stored) << stored.error();
+    EXPECT_EQ(stored->map.w, 64u);
+    EXPECT_FALSE(std::any_of(stored->ents.begin(), stored->ents.end(), [](const Ent& e) { return e.hero; }));
+    EXPECT_FALSE(stored->script);
+    ASSERT_EQ(m.zones.size(), 3u);
+    EXPECT_EQ(m.zones[0].tiles->size(), 8u);
+}
+
+// A player who follows the lessons: dig the tunnel, build a lair and a garden in the hall, wait for
+// two creatures, slap one, dig the way to the yard and strike the knights with bolts.
+TEST(TutorialCampaign, PlayedLessonByLessonToAWin) {
+    select_language("en");
+    const CampaignDoc doc = tutorial_campaign();
+    const MissionDoc& m = doc.missions[0];
+    HeadlessMatch match;
+    match.game = start_custom_mission(m, 0, 777, false);
+    Game& g = match.game;
+    ASSERT_FALSE(g.map.portals.empty());
+    const TilePoint portal = g.map.portals.front();
+    for (int32_t y = portal.y; y < portal.y + 3; ++y)
+        for (int32_t x = portal.x; x < portal.x + 3; ++x) g.map.t[static_cast<uint64_t>(y) * g.map.w + x].o = Side::Player;
+
+    const std::vector<TilePoint>& tunnel = *m.zones[0].tiles;
+    const MapPoint hall_from = *m.zones[1].from;
+    const MapPoint hall_to = *m.zones[1].to;
+    const MapPoint yard = *m.zones[2].at;
+    const auto rect = [](float x0, float y0, float x1, float y1) {
+        return TileRect{static_cast<int32_t>(x0), static_cast<int32_t>(y0), static_cast<int32_t>(x1), static_cast<int32_t>(y1)};
+    };
+    queue_command(g, act_with_rect(CommandTag::Dig, TileRect{tunnel.front().x, tunnel.front().y, tunnel.back().x, tunnel.back().y}));
+    bool slapped = false;
+    bool corridor = false;
+    const uint64_t limit = 50 * 60 * 20;  // twenty minutes
+    for (uint64_t step = 0; step < limit && g.state == 0; step += 50) {
+        run_headless_steps(match, 50);
+        const bool every_second = step % 250 == 0;
+        if (logged(g, "dug") && !logged(g, "lair") && every_second)
+            queue_command(g, act_with_rect(CommandTag::Room, rect(hall_from.x, hall_from.y, hall_to.x, hall_from.y + 2), 1));
+        if (logged(g, "lair") && !logged(g, "farm") && every_second)
+            queue_command(g, act_with_rect(CommandTag::Room, rect(hall_from.x, hall_to.y - 2, hall_to.x, hall_to.y), 2));
+        if (logged(g, "creatures") && !slapped) {
+            for (const Ent& e : g.ents) {
+                if (e.side != 0 || e.hero || !e.alive || e.kind == UnitKind::Worker || e.chained) continue;
+                queue_command(g, act_with_unit(CommandTag::Slap, e.id));
+                slapped = true;
+                break;
+            }
+        }
+        if (logged(g, "slap") && !corridor) {
+            const int32_t row = static_cast<int32_t>(yard.y);
+            queue_command(g, act_with_rect(CommandTag::Dig, TileRect{static_cast<int32_t>(hall_to.x) + 1, row,
+                                                                       static_cast<int32_t>(yard.x) - 2, row}));
+            corridor = true;
+        }
+        // Bolts at the knights whenever the mana allows one.
+        if (logged(g, "slap") && g.mana >= 50.0f) {
+            for (const Ent& e : g.ents) {
+                if (!e.hero || !e.alive) continue;
+                queue_command(g, act_with_point(CommandTag::Lightning, MapPoint{e.x, e.y}));
+                break;
+            }
+        }
+    }
+    ASSERT_TRUE(g.script);
+    EXPECT_EQ(g.state, 1) << ::testing::PrintToString(fired(g));
+    const std::vector<std::string> chain = {"dug", "lair", "farm", "creatures", "slap", "knight", "knight", "win"};
+    std::vector<std::string> seen = fired(g);
+    EXPECT_EQ(seen, chain);
+    EXPECT_NE(std::find(match.messages.begin(), match.messages.end(), "msg.mission_won"), match.messages.end());
 }
 
 }  // namespace
