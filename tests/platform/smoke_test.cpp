@@ -21,6 +21,7 @@
 #include "platform/window.h"
 #include "menu_check.h"
 #include "play_check.h"
+#include "props_check.h"
 #include "scene/world_atlas.h"
 #include "save/save_file.h"
 #include "records_check.h"
@@ -437,6 +438,7 @@ int main(int argc, char** argv) {
     std::string drop_fault;
     std::string hud_fault;
     std::string room_fault;
+    std::string props_fault;
     std::string scene_fault;
 
     bm::Status ran = bm::run_window(config, [&](const bm::FrameInput& input, bm::GlGfx& gfx) {
@@ -467,6 +469,7 @@ int main(int argc, char** argv) {
         text_fault = check_text_drawing(gfx, 1.0f);
         hud_fault = check_hud_drawing(gfx, state.font, state.world_atlas);
         room_fault = check_room_scene(gfx, input, state);
+        props_fault = check_props_scene(gfx, input, state);
         return bm::FrameReply{false, false};
     });
     if (!ran) {
@@ -517,6 +520,10 @@ int main(int argc, char** argv) {
         std::printf("smoke test failed: rooms: %s\n", room_fault.c_str());
         return 1;
     }
+    if (!props_fault.empty()) {
+        std::printf("smoke test failed: props: %s\n", props_fault.c_str());
+        return 1;
+    }
     if (!hud_fault.empty()) {
         std::printf("smoke test failed: hud: %s\n", hud_fault.c_str());
         return 1;
@@ -525,6 +532,6 @@ int main(int argc, char** argv) {
         std::printf("smoke test failed: scene frame: %s\n", scene_fault.c_str());
         return 1;
     }
-    std::printf("5 passed, 0 failed\n");
+    std::printf("6 passed, 0 failed\n");
     return 0;
 }

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include "audio/music_table.h"
+#include "campaign/headless_match.h"
+#include "campaign/skirmish.h"
 #include "base/file_dialog.h"
 #include "gfx/recording_gfx.h"
 #include "rules/hash.h"
@@ -237,9 +239,26 @@ struct Player {
         input.frame_time = 0.05;
         step();
     }
+    // When set, every command the frames queue, at the step before which the match applied it.
+    std::vector<ScriptedCommand>* record = nullptr;
+
     void step() {
         input.now = now;
+        std::vector<Command> queued;
+        if (record != nullptr) {
+            // The same frame on a copy of the shell whose match runs as a network game: it
+            // takes no step and keeps its queue, so the queue shows what the frame added.
+            AppState copy = h.state;
+            copy.game.session_mode = 0;
+            RecordingGfx scratch;
+            run_frame(copy, input, scratch);
+            queued = copy.game.commands;
+        }
+        const uint64_t tick = h.state.game.tick;
         run_frame(h.state, input, h.gfx);
+        // A local match takes its whole queue in every frame that advances it.
+        if (record != nullptr && h.state.game.tick != tick)
+            for (const Command& c : queued) record->push_back(ScriptedCommand{tick, c.act});
         now += 0.05;
         input.keys_pressed.clear();
         input.left = input.right = {};
@@ -321,13 +340,16 @@ struct Session {
     bool dropped = false;
     bool slapped = false;
     uint64_t hash = 0;
+    uint64_t ticks = 0;
+    FreeGameSettings settings;
 };
 
 // Starts a free game from the title and plays it by keys and mouse: digs, builds a lair and a
 // treasury, picks a worker up, drops and slaps it.
-Session play_session() {
+Session play_session(std::vector<ScriptedCommand>* record = nullptr) {
     Session out;
     Player p;
+    p.record = record;
     p.h.state.new_game_seed = 12345;  // the start-up's seed follows the clock
     p.start_free_game_from_title();
     EXPECT_FALSE(p.h.state.game.demo);
@@ -385,6 +407,8 @@ Session play_session() {
     }
     for (int i = 0; i < 40; ++i) p.step();
     out.hash = game_state_hash(game);
+    out.ticks = game.tick;
+    out.settings = free_game_settings(p.h.state.settings);
     return out;
 }
 
@@ -397,6 +421,22 @@ TEST(MainLoop, AScriptedFreeGameDigsBuildsDropsAndSlapsAndPlaysTheSameTwice) {
     EXPECT_TRUE(first.dropped);
     EXPECT_TRUE(first.slapped);
     EXPECT_EQ(play_session().hash, first.hash);
+}
+
+TEST(MainLoop, TheSessionsQueuedCommandsReplayedHeadlessGiveItsHash) {
+    std::vector<ScriptedCommand> script;
+    const Session played = play_session(&script);
+    ASSERT_TRUE(played.dug && played.lair && played.treasury && played.dropped && played.slapped);
+    ASSERT_GE(script.size(), 5u);  // a dig, two rooms, a pick-up, a drop and a slap at least
+    HeadlessMatchSetup setup;
+    setup.seed = next_game_seed(12345);
+    setup.settings = played.settings;
+    setup.script = script;
+    setup.steps = played.ticks;
+    const HeadlessMatchResult replayed = run_headless_match(setup);
+    EXPECT_EQ(replayed.seed, setup.seed);
+    EXPECT_EQ(replayed.steps, played.ticks);
+    EXPECT_EQ(replayed.hash, played.hash);
 }
 
 TEST(MainLoop, NewGameWiderThenStartGivesTheFreeGameWithTheHelp) {
