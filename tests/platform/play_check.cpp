@@ -113,11 +113,12 @@ Vec2 minimap_point(const AppState& state, TilePoint p) {
     return {x / f, y / f};
 }
 
-// The pixels of the upper third of the window in the colour of the toast's frame.
+// The pixels of the lower half of the window in the colour of the toast.
 size_t toast_pixels(const Image& shown) {
     size_t n = 0;
-    for (int32_t y = 0; y < shown.height / 3; ++y)
-        for (int32_t x = 0; x < shown.width; ++x) n += near_colour(pixel_at(shown, x, y), {242, 204, 102, 255}, 2);
+    // The toast box sits above the bottom edge, framed and written in the menu's value colour.
+    for (int32_t y = shown.height / 2; y < shown.height; ++y)
+        for (int32_t x = 0; x < shown.width; ++x) n += near_colour(pixel_at(shown, x, y), {255, 214, 64, 255}, 2);
     return n;
 }
 
