@@ -25,7 +25,7 @@ void update_achievements(AppState& state) {
     frame.covered = state.menu.screen.has_value() || state.hud.help_shown || state.hud.language_select;
     frame.test_play = state.test_play;
     frame.coop = state.coop_team_setup;
-    frame.other_campaign = state.tutorial_run;
+    frame.other_campaign = state.tutorial_run || state.played_campaign.has_value();
     frame.dt = state.dt;
     profile_tick(state.profile, state.profile_tracker, state.game, frame, now, state.audio);
     profile_store_step(state.profile, state.profile_tracker, state.profile_account, process_store(), state.dt, now);
