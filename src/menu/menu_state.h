@@ -8,6 +8,7 @@
 #include <variant>
 #include <vector>
 
+#include "campaign/campaign_doc.h"
 #include "campaign/progress.h"
 
 namespace bm {
@@ -109,6 +110,14 @@ struct MenuState {
     std::string save_name;
     std::array<std::string, 4> fields;
     uint64_t focus = 0;
+    std::optional<std::string> account_message;  // the message line of the account screens
+    uint64_t scroll = 0;       // the current screen's list offset
+    uint64_t scroll_page = 1;  // rows of that list that fit, set by the screen that draws it
+    // The campaign files screen's document, the built-in co-operative campaign once built, and
+    // whether a co-operative game takes its mission from the latter.
+    CampaignDoc campaign = CampaignDoc{.name = "Campaign"};
+    std::optional<CampaignDoc> coop_doc;
+    bool coop_use_league = false;
 };
 
 // A state on the title screen with empty lists and nothing saved.

@@ -17,7 +17,10 @@
 #include "base/rng.h"
 #include "model/camera.h"
 #include "model/game.h"
+#include "menu/cloud_client.h"
+#include "menu/lobby_client.h"
 #include "menu/menu_state.h"
+#include "menu/online_items.h"
 #include "model/settings.h"
 #include "scene/scene_cache.h"
 #include "shell/audio_output.h"
@@ -109,6 +112,11 @@ struct AppState {
 
     // Where the menus stand: the screen shown over the match or the title, or none.
     MenuState menu;
+    // The account screens' and the saves screen's clickable rectangles and pending confirmation.
+    OnlineMenu online_menu;
+    // The account, cloud-save and campaign service client; set at start-up.
+    CloudClient cloud;
+    bool login_seen = false;  // a login succeeded; the profile upkeep fetches the profile
 
     // The 3D view's lasting state: the kept chunk meshes, its materials and its options from the
     // settings. Made at start-up right after the materials.
@@ -117,6 +125,10 @@ struct AppState {
     // ---- The running match and its view, the frame's pointer and timing, the match flags ----
     // The match being played, or the title-screen demo world while no match runs.
     Game game;
+    // The lobby client and the relay connection state (positive while a relay connection is
+    // open; this build has no transport and only ever stores 0).
+    LobbyClient lobby;
+    int32_t relay_state = 0;
     // The orbit camera and the eased point the view is drawn at and the sounds are heard from.
     Cam cam;
     CamAnchor cam_follow;

@@ -3,6 +3,7 @@
 
 #include <cassert>
 
+#include "campaign/builtin_missions.h"
 #include "campaign/demo_world.h"
 #include "campaign/skirmish.h"
 #include "model/thread_state.h"
@@ -54,6 +55,48 @@ void start_free_game(AppState& state) {
     open_match_screens(state);
     state.autosave_long_timer = 0.0f;
     leave_runs(state);
+}
+
+}  // namespace bm
+
+namespace bm {
+
+bool start_new_game(AppState& state, MatchSetup setup) {
+    // The free-play, built-in and campaign-document roads of a team match come with the
+    // campaign's match starts; until then a set-up starts nothing and the running match stays.
+    (void)state;
+    MatchSetup consumed = std::move(setup);
+    (void)consumed;
+    return false;
+}
+
+bool start_campaign_mission(AppState& state, std::optional<CampaignDoc> campaign, uint64_t mission,
+                            std::optional<uint32_t> seed, std::vector<SideCarry> carry) {
+    MatchSetup setup;
+    if (campaign) {
+        if (mission >= campaign->missions.size()) return false;
+        setup.map_w = campaign->missions[mission].size.first;
+        setup.map_h = campaign->missions[mission].size.second;
+    } else {
+        const std::vector<BuiltinMission> missions = builtin_missions();
+        if (mission >= missions.size()) return false;
+        setup.map_w = missions[mission].map_w;
+        setup.map_h = missions[mission].map_h;
+    }
+    setup.mission = mission;
+    setup.sides = {0, 2};
+    setup.participants = {2};
+    setup.carry = std::move(carry);
+    setup.from_campaign = campaign.has_value();
+    setup.campaign = std::move(campaign);
+    setup.seed = seed ? *seed : next_game_seed(state.new_game_seed);
+    setup.local_side = 0;
+    setup.difficulty = state.settings.difficulty;
+    if (!start_new_game(state, std::move(setup))) return false;
+    state.game.session_mode = 2;
+    state.coop_local_start = true;
+    state.mission_end_done = false;
+    return true;
 }
 
 }  // namespace bm

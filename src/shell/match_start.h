@@ -3,6 +3,12 @@
 
 #include <cstdint>
 
+#include <optional>
+#include <vector>
+
+#include "campaign/campaign_doc.h"
+#include "campaign/carry.h"
+#include "campaign/match_setup.h"
 #include "model/camera.h"
 #include "model/game.h"
 #include "shell/app_state.h"
@@ -23,5 +29,15 @@ void install_demo_world(AppState& state);
 // Steps the seed, builds the match from the settings, shows it with the help, and drops every
 // trace of a co-op run, tutorial or campaign mission.
 void start_free_game(AppState& state);
+
+// Starts a match from a set-up record (a lobby's start order or a co-operative mission); true
+// when a new match now runs. The team-match roads are not built yet: no match starts.
+bool start_new_game(AppState& state, MatchSetup setup);
+
+// Starts mission `mission` of the campaign (none: the built-in one) as the running match, with
+// the given seed or one drawn from the seed chain; false when the index is outside the
+// campaign's missions or the match cannot be started.
+bool start_campaign_mission(AppState& state, std::optional<CampaignDoc> campaign, uint64_t mission,
+                            std::optional<uint32_t> seed, std::vector<SideCarry> carry);
 
 }  // namespace bm

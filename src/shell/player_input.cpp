@@ -13,6 +13,7 @@
 #include "scene/picking.h"
 #include "shell/camera_control.h"
 #include "shell/match_start.h"
+#include "shell/online_screens.h"
 #include "ui/key_bindings.h"
 
 namespace bm {
@@ -404,6 +405,7 @@ void handle_clicks(AppState& state, const FrameInput& input, const InputFrame& f
             const HudAction action = hud_click(state.hud, state.game, ui.x, ui.y, state.now);
             if (action.kind == HudActionKind::Close) state.hud.help_shown = false;
             if (action.kind == HudActionKind::LanguageChosen) carry_out_hud_action(state, action, frame, touch);
+        } else if (frame.menu_shown && click_online_screen(state, ui)) {
         } else if (frame.menu_shown) {
             const auto hit = std::find_if(state.menu.hits.begin(), state.menu.hits.end(), [&](const MenuHit& h) {
                 return rect_contains(HudRect{h.x, h.y, h.w, h.h}, ui.x, ui.y);

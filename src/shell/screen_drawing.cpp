@@ -218,6 +218,7 @@ void draw_screen(Gfx& gfx, ScreenContext& ctx) {
 
     // 10. The toast and the menu.
     if (ctx.toast && *ctx.toast && ctx.toast_time < ctx.now - 4.0) ctx.toast->reset();
+    if (ctx.draw_online_screen) ctx.draw_online_screen(gfx);
     draw_menu(gfx, font, cells, ctx.toast ? *ctx.toast : std::nullopt, ctx.menu_state);
 
     // 11. One full-screen overlay.

@@ -74,6 +74,8 @@ struct ScreenContext {
     CursorTextures cursor_textures;
     std::function<void(Gfx&, const SceneCursor&, double)> draw_world;
     std::function<void(Gfx&, const WorldShape&)> draw_world_shape;
+    // The login, account and saves screens, drawn under the toast.
+    std::function<void(Gfx&)> draw_online_screen;
 };
 
 // The highlight colour and area-ring radius of a tool; the dig colour follows the viewer's side.
