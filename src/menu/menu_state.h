@@ -115,7 +115,7 @@ struct MenuState {
     uint64_t scroll_page = 1;  // rows of that list that fit, set by the screen that draws it
     // The campaign files screen's document, the built-in co-operative campaign once built, and
     // whether a co-operative game takes its mission from the latter.
-    CampaignDoc campaign = CampaignDoc{.name = "Campaign"};
+    CampaignDoc campaign = new_campaign_doc();
     std::optional<CampaignDoc> coop_doc;
     bool coop_use_league = false;
 };

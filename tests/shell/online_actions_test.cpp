@@ -26,6 +26,9 @@ protected:
         char pattern[] = "/tmp/bm_online_XXXXXX";
         root_ = mkdtemp(pattern);
         setenv("BRYNDLEMARCH_DATA", root_.c_str(), 1);
+        // The process's store keeps what earlier tests wrote; each test has a data folder of its own.
+        std::lock_guard<std::mutex> guard(process_store().lock);
+        process_store().cache.clear();
         select_language("en");
         state_.now = 12.0;
         state_.cloud.pending.reset();
