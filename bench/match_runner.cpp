@@ -4,15 +4,19 @@
 // player give the opening orders of `opening_script` at their steps, and runs a number of game
 // seconds. It prints one line per configuration with the game-state hash and the totals, and
 // reports steps per second (the start is not timed). Another match can be asked for with
-// BM_MATCH="seed=5 w=128 h=128 opponents=rivals seconds=600 claim=1".
+// BM_MATCH="seed=5 w=128 h=128 opponents=rivals seconds=600 claim=1". A mission instead of a
+// free game: "mission=29" plays built-in mission 29; with "campaign=FILE" mission 29 of that
+// campaign file, with `seed` as its run seed.
 #include <benchmark/benchmark.h>
 
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <sstream>
 #include <string>
 
+#include "base/store.h"
 #include "campaign/headless_match.h"
 
 namespace {
@@ -24,6 +28,8 @@ struct Config {
     bm::Opponents opponents = bm::Opponents::Any;
     uint64_t seconds = 300;
     bool claim = true;
+    std::optional<uint64_t> mission;
+    std::optional<bm::CampaignDoc> campaign;
 };
 
 const char* opponents_name(bm::Opponents o) {
@@ -42,6 +48,8 @@ void play(benchmark::State& state, Config c) {
     setup.settings.map_h = c.h;
     setup.opponents = c.opponents;
     setup.claim_first_portal = c.claim;
+    setup.mission = c.mission;
+    setup.campaign = c.campaign;
     const uint64_t steps = c.seconds * 50;
     bm::HeadlessMatchResult last;
     for (auto _ : state) {
@@ -83,6 +91,13 @@ Config from_environment(const char* text) {
         if (key == "h") c.h = n;
         if (key == "seconds") c.seconds = n;
         if (key == "claim") c.claim = n != 0;
+        if (key == "mission") c.mission = n;
+        if (key == "campaign") {
+            std::optional<std::string> text = bm::read_whole_file(value);
+            bm::Result<bm::CampaignDoc> doc = bm::parse_campaign(text ? *text : std::string());
+            if (doc) c.campaign = std::move(*doc);
+            else std::fprintf(stderr, "BM_MATCH: %s: %s\n", value.c_str(), text ? doc.error().c_str() : "cannot read");
+        }
         if (key == "opponents") c.opponents = value == "gate" ? bm::Opponents::Gate
                                               : value == "rivals" ? bm::Opponents::Rivals
                                                                   : bm::Opponents::Any;
@@ -102,7 +117,9 @@ const bool registered = [] {
     add("Match/256x256/rivals/120s", Config{31, 256, 256, bm::Opponents::Rivals, 120, true});
     if (const char* env = std::getenv("BM_MATCH")) {
         Config c = from_environment(env);
-        add("Match/custom/" + std::to_string(c.w) + "x" + std::to_string(c.h) + "/" + opponents_name(c.opponents), c);
+        const std::string what = c.mission ? "mission" + std::to_string(*c.mission)
+                                           : std::to_string(c.w) + "x" + std::to_string(c.h) + "/" + opponents_name(c.opponents);
+        add("Match/custom/" + what, c);
     }
     return true;
 }();

@@ -1,5 +1,6 @@
 // module: reads XM and MOD files into Module records for the player.
 #include "audio/module.h"
+#include "base/utf8.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -33,24 +34,6 @@ struct Bytes {
     }
 };
 
-void append_utf8(std::string& out, uint32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
 // Valid UTF-8 is copied; each invalid sequence becomes U+FFFD.
 std::string decode_utf8_lossy(std::string_view in) {
     std::string out;
@@ -71,7 +54,7 @@ std::string decode_utf8_lossy(std::string_view in) {
         } else if (b >= 0xF0 && b <= 0xF4) {
             extra = 3, cp = b & 0x07, min_cp = 0x10000;
         } else {
-            append_utf8(out, 0xFFFD);
+            append_code_point(out, 0xFFFD);
             ++i;
             continue;
         }
@@ -85,11 +68,11 @@ std::string decode_utf8_lossy(std::string_view in) {
             cp = (cp << 6) | (static_cast<uint8_t>(in[j]) & 0x3F);
         }
         if (!good || cp < min_cp || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-            append_utf8(out, 0xFFFD);
+            append_code_point(out, 0xFFFD);
             i = good ? j : std::max(j, i + 1);
             continue;
         }
-        append_utf8(out, cp);
+        append_code_point(out, cp);
         i = j;
     }
     return out;

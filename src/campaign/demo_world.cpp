@@ -229,23 +229,7 @@ void build_hero_side(Map& map) {
 }
 
 void install_demo_traps(Game& game) {
-    for (const DemoTrapPost& post : game.demo->traps) {
-        if (std::any_of(game.traps.begin(), game.traps.end(), [&](const Trap& t) { return t.tile == post.tile; }))
-            continue;
-        Tile& t = game.map.t[post.tile];
-        if (is_door_kind(post.kind)) t.k = TileKind::Door;
-        t.o = Side::Player;
-        Trap trap;
-        trap.id = game.next_id++;
-        trap.kind = post.kind;
-        trap.tile = post.tile;
-        trap.stage = 3;
-        trap.hp = post.kind == TrapKind::WoodDoor    ? 400.0f
-                  : post.kind == TrapKind::IronDoor  ? 1100.0f
-                  : post.kind == TrapKind::MagicDoor ? 1600.0f
-                                                     : 150.0f;
-        game.traps.push_back(trap);
-    }
+    for (const DemoTrapPost& post : game.demo->traps) place_demo_trap(game, post);
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 
 #include <algorithm>
 
+#include "campaign/builtin_missions.h"
+#include "campaign/custom_mission.h"
+#include "campaign/mission_start.h"
 #include "rules/commands.h"
 #include "rules/hash.h"
 #include "rules/step.h"
@@ -54,8 +57,17 @@ MatchTotals match_totals(const Game& game) {
 
 HeadlessMatch start_headless_match(const HeadlessMatchSetup& setup) {
     HeadlessMatch match;
-    match.seed = seed_with_opponents(setup.seed, setup.opponents);
-    match.game = std::move(start_skirmish(match.seed, setup.settings).game);
+    if (setup.campaign && setup.mission && *setup.mission < setup.campaign->missions.size()) {
+        match.seed = setup.seed;
+        match.game = start_custom_mission(setup.campaign->missions[*setup.mission], *setup.mission, setup.seed, false);
+    } else if (setup.mission && !setup.campaign) {
+        const std::vector<BuiltinMission> missions = builtin_missions();
+        match.seed = missions[std::min<uint64_t>(*setup.mission, missions.size() - 1)].seed;
+        match.game = start_mission_index(*setup.mission, std::nullopt, false);
+    } else {
+        match.seed = seed_with_opponents(setup.seed, setup.opponents);
+        match.game = std::move(start_skirmish(match.seed, setup.settings).game);
+    }
     Game& game = match.game;
     if (setup.claim_first_portal && !game.map.portals.empty()) {
         TilePoint p = game.map.portals.front();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "campaign/campaign_doc.h"
 #include "campaign/skirmish.h"
 
 namespace bm {
@@ -20,7 +21,12 @@ struct ScriptedCommand {
 };
 
 struct HeadlessMatchSetup {
+    // The seed of a free game; for a campaign-file mission its run seed.
     uint32_t seed = 1;
+    // A mission instead of a free game: of `campaign` when one is given, else of the built-in
+    // campaign; started alone, without a carry. A campaign without that mission plays a free game.
+    std::optional<uint64_t> mission;
+    std::optional<CampaignDoc> campaign;
     FreeGameSettings settings;
     Opponents opponents = Opponents::Any;
     std::vector<ScriptedCommand> script;
@@ -75,7 +81,7 @@ HeadlessMatch start_headless_match(const HeadlessMatchSetup& setup);
 void run_headless_steps(HeadlessMatch& match, uint64_t steps);
 HeadlessMatchResult headless_result(const HeadlessMatch& match);
 
-// Starts the free game and runs `setup.steps` steps.
+// Starts the free game or the mission and runs `setup.steps` steps.
 HeadlessMatchResult run_headless_match(const HeadlessMatchSetup& setup);
 
 }  // namespace bm

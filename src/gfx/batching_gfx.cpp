@@ -153,7 +153,10 @@ void BatchingGfx::draw_triangles(std::span<const MeshVertex> vertices, std::span
     reserve(vertices.size(), indices.size(), texture, BatchMode::Triangles);
     const auto base = static_cast<uint16_t>(batch_.vertices.size());
     batch_.vertices.insert(batch_.vertices.end(), vertices.begin(), vertices.end());
-    for (uint16_t i : indices) batch_.indices.push_back(static_cast<uint16_t>(base + i));
+    const size_t start = batch_.indices.size();
+    batch_.indices.insert(batch_.indices.end(), indices.begin(), indices.end());
+    uint16_t* out = batch_.indices.data() + start;
+    for (size_t k = 0; k < indices.size(); ++k) out[k] = static_cast<uint16_t>(base + out[k]);
 }
 
 void BatchingGfx::draw_box(Vec3 centre, Vec3 size, Color color) {

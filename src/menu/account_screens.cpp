@@ -56,11 +56,11 @@ void draw_online_text_field(Gfx& gfx, const OnlineScreenFrame& frame, const Menu
                             std::string_view label, uint64_t field, FieldMask mask, float x, float y, float w) {
     const BitmapFont& font = *frame.font;
     const float s = frame.s;
-    draw_text(gfx, font, label, x, y + 8.0f * s, 2.0f * s, menu_text);
+    draw_text(gfx, font, label, x, y + 8.0f * s, 2.0f * s, menu_colour::text);
     const Rect box{x + 192.0f * s, y, w - 192.0f * s, 32.0f * s};
     const bool focused = menu.focus == field;
     gfx.draw_rect(box, unit_color(0.02f, 0.01f, 0.02f));
-    gfx.draw_rect_lines(box, 2.0f, focused ? menu_gold : menu_edge);
+    gfx.draw_rect_lines(box, 2.0f, focused ? menu_colour::gold : menu_colour::edge);
     const std::string& value = menu.fields[std::min<uint64_t>(field, 3)];
     // A secret shows only how many characters it has.
     const std::string shown = mask == FieldMask::Masked ? std::string(code_point_count(value), '*') : value;
@@ -69,7 +69,7 @@ void draw_online_text_field(Gfx& gfx, const OnlineScreenFrame& frame, const Menu
     const size_t keep = std::min(count, capacity - 1);
     std::string text(shown.substr(code_point_prefix(shown, count - keep).size()));
     if (focused && static_cast<int64_t>(std::floor(2.0 * frame.now)) % 2 == 0) text += '_';
-    draw_text(gfx, font, text, box.x + 12.0f * s, y + 8.0f * s, 2.0f * s, menu_value);
+    draw_text(gfx, font, text, box.x + 12.0f * s, y + 8.0f * s, 2.0f * s, menu_colour::value);
     record(online, box, OnlineItemKind::TextField, field);
 }
 
@@ -103,11 +103,11 @@ void draw_login_screen(Gfx& gfx, const OnlineScreenFrame& frame, const CloudClie
     const float name_x = 12.0f * s * std::floor(((frame.screen.x - 288.0f * s) / 2.0f) / (12.0f * s));
     const float name_y = 16.0f * s * std::floor((0.12f * frame.screen.y) / (16.0f * s));
     draw_text(gfx, font, "BryndleMarch", name_x + 4.0f * s, name_y + 4.0f * s, 4.0f * s, unit_color(0.0f, 0.0f, 0.0f, 0.8f));
-    draw_text(gfx, font, "BryndleMarch", name_x, name_y, 4.0f * s, menu_gold);
+    draw_text(gfx, font, "BryndleMarch", name_x, name_y, 4.0f * s, menu_colour::gold);
 
-    draw_panel(gfx, font, l.cols, l.rows, FrameLine::Double, menu_gold, menu_fill, l.x0, l.y0, 2.0f * s,
-               tr(setup ? "login.setup" : "login.title"), menu_gold);
-    if (setup) draw_text(gfx, font, tr("login.setup_hint"), l.xi, l.y0 + 24.0f * s, s, menu_hint);
+    draw_panel(gfx, font, l.cols, l.rows, FrameLine::Double, menu_colour::gold, menu_colour::panel, l.x0, l.y0, 2.0f * s,
+               tr(setup ? "login.setup" : "login.title"), menu_colour::gold);
+    if (setup) draw_text(gfx, font, tr("login.setup_hint"), l.xi, l.y0 + 24.0f * s, s, menu_colour::hint);
     draw_online_text_field(gfx, frame, menu, online, tr("login.name"), 0, FieldMask::Plain, l.xi, l.y0 + 48.0f * s, l.w);
     draw_online_text_field(gfx, frame, menu, online, tr("login.password"), 1, FieldMask::Masked, l.xi,
                            l.y0 + 88.0f * s, l.w);
@@ -115,13 +115,13 @@ void draw_login_screen(Gfx& gfx, const OnlineScreenFrame& frame, const CloudClie
         const std::vector<std::string> lines =
             wrap_text(*menu.account_message, static_cast<size_t>(std::max(2 * (l.cols - 6), 1)));
         const float line_y[2] = {std::floor(l.y0 + 126.4f * s), std::floor(l.y0 + 136.0f * s)};
-        for (size_t i = 0; i < lines.size() && i < 2; ++i) draw_text(gfx, font, lines[i], l.xi, line_y[i], s, menu_error);
+        for (size_t i = 0; i < lines.size() && i < 2; ++i) draw_text(gfx, font, lines[i], l.xi, line_y[i], s, menu_colour::error);
     }
     const bool idle = !client.pending.has_value();
-    draw_button(gfx, font, l.standalone, tr("menu.standalone"), idle && inside(l.standalone, frame.mouse), menu_edge, s);
+    draw_button(gfx, font, l.standalone, tr("menu.standalone"), idle && inside(l.standalone, frame.mouse), menu_colour::edge, s);
     record(online, l.standalone, OnlineItemKind::Standalone);
     draw_button(gfx, font, l.login, tr(setup ? "login.create_admin" : "login.button"),
-                idle && inside(l.login, frame.mouse), menu_gold, s);
+                idle && inside(l.login, frame.mouse), menu_colour::gold, s);
     record(online, l.login, OnlineItemKind::LogIn);
 }
 
@@ -147,9 +147,9 @@ void draw_account_screen(Gfx& gfx, const OnlineScreenFrame& frame, const CloudCl
     const float right = l.x0 + cell * static_cast<float>(l.cols) - 36.0f * s;
     const std::string user = client.session ? client.session->name : std::string();
 
-    draw_panel(gfx, font, l.cols, l.rows, FrameLine::Double, menu_gold, menu_fill, l.x0, l.y0, 2.0f * s,
-               tr_args(admin ? "account.title_admin" : "account.title", {user}), menu_gold);
-    draw_text(gfx, font, tr("account.change_pw"), xi, l.y0 + 32.0f * s, 2.0f * s, menu_text);
+    draw_panel(gfx, font, l.cols, l.rows, FrameLine::Double, menu_colour::gold, menu_colour::panel, l.x0, l.y0, 2.0f * s,
+               tr_args(admin ? "account.title_admin" : "account.title", {user}), menu_colour::gold);
+    draw_text(gfx, font, tr("account.change_pw"), xi, l.y0 + 32.0f * s, 2.0f * s, menu_colour::text);
     draw_online_text_field(gfx, frame, menu, online, tr("account.old_pw"), 0, FieldMask::Masked, xi, l.y0 + 56.0f * s, w);
     draw_online_text_field(gfx, frame, menu, online, tr("account.new_pw"), 1, FieldMask::Masked, xi, l.y0 + 96.0f * s, w);
     const auto button = [&](std::string_view key, float x, float y, float extra, Color colour, OnlineItemKind kind) {
@@ -158,15 +158,15 @@ void draw_account_screen(Gfx& gfx, const OnlineScreenFrame& frame, const CloudCl
         draw_button(gfx, font, r, label, inside(r, frame.mouse), colour, s);
         record(online, r, kind);
     };
-    button("account.save_pw", xi, l.y0 + 136.0f * s, 48.0f * s, menu_edge, OnlineItemKind::ChangePassword);
+    button("account.save_pw", xi, l.y0 + 136.0f * s, 48.0f * s, menu_colour::edge, OnlineItemKind::ChangePassword);
 
     if (admin) {
-        draw_text(gfx, font, tr("account.users"), xi, l.y0 + 184.0f * s, 2.0f * s, menu_text);
+        draw_text(gfx, font, tr("account.users"), xi, l.y0 + 184.0f * s, 2.0f * s, menu_colour::text);
         draw_online_text_field(gfx, frame, menu, online, tr("account.user_name"), 2, FieldMask::Plain, xi,
                                l.y0 + 208.0f * s, w);
         draw_online_text_field(gfx, frame, menu, online, tr("account.user_pw"), 3, FieldMask::Masked, xi,
                                l.y0 + 248.0f * s, w);
-        button("account.create", xi, l.y0 + 288.0f * s, 48.0f * s, menu_edge, OnlineItemKind::CreateUser);
+        button("account.create", xi, l.y0 + 288.0f * s, 48.0f * s, menu_colour::edge, OnlineItemKind::CreateUser);
 
         const float y_l = l.y0 + 336.0f * s;
         const uint64_t users = client.users.size();
@@ -177,7 +177,7 @@ void draw_account_screen(Gfx& gfx, const OnlineScreenFrame& frame, const CloudCl
             const std::string page = std::to_string(menu.scroll + 1) + "-" +
                                      std::to_string(std::min(menu.scroll + menu.scroll_page, users)) + "/" +
                                      std::to_string(users);
-            draw_text(gfx, font, page, right - 6.0f * s * chars(page), y_l - 19.2f * s, s, menu_hint);
+            draw_text(gfx, font, page, right - 6.0f * s * chars(page), y_l - 19.2f * s, s, menu_colour::hint);
         }
         const std::string del = tr("saves.delete");
         const std::string sure = tr("saves.sure");
@@ -187,22 +187,22 @@ void draw_account_screen(Gfx& gfx, const OnlineScreenFrame& frame, const CloudCl
             const UserEntry& entry = client.users[i];
             const float top = y_l + 40.0f * s * static_cast<float>(k);
             const std::string name = entry.admin ? entry.name + " (admin)" : entry.name;
-            draw_text(gfx, font, name, xi, std::floor(top + 8.0f * s), 2.0f * s, menu_text);
+            draw_text(gfx, font, name, xi, std::floor(top + 8.0f * s), 2.0f * s, menu_colour::text);
             const Rect r{right - bw, top, bw, 32.0f * s};
             const OnlineItem item{OnlineItemKind::DeleteUser, 0, i};
             const bool armed = online.selected && online_item_eq(*online.selected, item);
-            draw_button(gfx, font, r, armed ? sure : del, armed || inside(r, frame.mouse), menu_destructive, s);
+            draw_button(gfx, font, r, armed ? sure : del, armed || inside(r, frame.mouse), menu_colour::danger, s);
             online.hits.push_back(OnlineHit{r, item});
         }
     }
 
     if (menu.account_message)
         draw_text(gfx, font, *menu.account_message, xi, l.y0 + 16.0f * s * static_cast<float>(l.rows - 5) + 8.0f * s,
-                  2.0f * s, menu_error);
+                  2.0f * s, menu_colour::error);
     const float bottom = l.y0 + 16.0f * s * static_cast<float>(l.rows - 4);
-    button("menu.back", xi, bottom, 72.0f * s, menu_edge, OnlineItemKind::Back);
+    button("menu.back", xi, bottom, 72.0f * s, menu_colour::edge, OnlineItemKind::Back);
     const std::string logout = tr("account.logout");
-    button("account.logout", right - (cell * chars(logout) + 48.0f * s), bottom, 48.0f * s, menu_edge,
+    button("account.logout", right - (cell * chars(logout) + 48.0f * s), bottom, 48.0f * s, menu_colour::edge,
            OnlineItemKind::LogOut);
 }
 

@@ -8,6 +8,7 @@
 #include "gfx/gfx.h"
 #include "menu/cloud_client.h"
 #include "menu/menu_state.h"
+#include "menu/menu_widgets.h"
 #include "menu/online_items.h"
 
 namespace bm {
@@ -22,14 +23,6 @@ struct OnlineScreenFrame {
     double now = 0.0;
 };
 
-inline constexpr Color menu_gold = unit_color(0.95f, 0.8f, 0.4f);
-inline constexpr Color menu_text = unit_color(0.9f, 0.86f, 0.78f);
-inline constexpr Color menu_value = unit_color(1.0f, 0.84f, 0.25f);
-inline constexpr Color menu_hint = unit_color(0.6f, 0.56f, 0.5f);
-inline constexpr Color menu_edge = unit_color(0.62f, 0.52f, 0.36f);
-inline constexpr Color menu_destructive = unit_color(0.6f, 0.2f, 0.15f);
-inline constexpr Color menu_fill = unit_color(0.05f, 0.03f, 0.04f, 0.97f);
-inline constexpr Color menu_error = unit_color(0.95f, 0.4f, 0.35f);
 
 // The login panel's measures: the panel at (x0, y0) of `cols` x `rows` cells, inner left `xi`,
 // inner width `w`, and its two buttons.

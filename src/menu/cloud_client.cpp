@@ -181,7 +181,7 @@ ServiceRequest load_public_campaign_request(std::string_view owner, std::string_
     return request(CloudRequest::LoadPublicCampaign, "GET",
                    "public/campaigns/" + url_encode(owner) + "/" + url_encode(id));
 }
-ServiceRequest profile_fetch_request() { return request(CloudRequest::ProfileMerged, "GET", "profile"); }
+ServiceRequest profile_fetch_service_request() { return request(CloudRequest::ProfileMerged, "GET", "profile"); }
 ServiceRequest profile_store_request(std::string profile_text) {
     return request(CloudRequest::ProfileStored, "PUT", "profile", std::move(profile_text));
 }
@@ -224,7 +224,7 @@ void cloud_delete_user(CloudClient& client, std::string_view name) { cloud_send(
 
 bool cloud_fetch_profile(CloudClient& client) {
     if (!client.session || client.pending) return false;
-    return cloud_send(client, profile_fetch_request());
+    return cloud_send(client, profile_fetch_service_request());
 }
 
 bool cloud_store_profile(CloudClient& client, std::string profile_text) {

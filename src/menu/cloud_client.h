@@ -140,7 +140,7 @@ ServiceRequest save_campaign_request(const std::optional<std::string>& id, std::
 ServiceRequest publish_campaign_request(std::string_view id);
 ServiceRequest list_public_campaigns_request();
 ServiceRequest load_public_campaign_request(std::string_view owner, std::string_view id);
-ServiceRequest profile_fetch_request();
+ServiceRequest profile_fetch_service_request();
 ServiceRequest profile_store_request(std::string profile_text);
 
 // Sends the request and makes it the pending one when none is pending; otherwise drops it

@@ -1,5 +1,5 @@
-// menu_draw: the menu layer's drawing each frame; for now the title's two lines, the pause word
-// and the toast.
+// menu_draw: the menu's drawing each frame: the backdrop, the current screen, the language
+// drop-down and the toast, recording the hits the next frame's click is resolved against.
 #include "menu/menu_draw.h"
 
 #include <algorithm>
@@ -7,58 +7,138 @@
 
 #include "base/lang.h"
 #include "base/utf8.h"
+#include "gfx/text_widgets.h"
+#include "menu/account_screen.h"
+#include "menu/bestiary_screen.h"
+#include "menu/briefing_screen.h"
+#include "menu/campaign_chooser_screen.h"
+#include "menu/campaign_files_screen.h"
+#include "menu/hall_screen.h"
+#include "menu/lobby_screen.h"
+#include "menu/login_screen.h"
+#include "menu/menu_widgets.h"
+#include "menu/new_game_screen.h"
+#include "menu/pause_screen.h"
+#include "menu/saves_screen.h"
+#include "menu/settings_screen.h"
+#include "menu/story_page_screen.h"
+#include "menu/title_screen.h"
 
 namespace bm {
 
 namespace {
 
-// One line centred across the screen at height y with glyph scale k; returns its rectangle.
-MenuHit centred_line(Gfx& gfx, const BitmapFont& font, const InterfaceCells& cells, const std::string& text, float y,
-                     float k, Color colour) {
-    const Vec2 screen = ui_screen_size(cells);
-    const float w = static_cast<float>(code_point_count(text)) * 6.0f * k;
-    const float x = std::max(grid_center_offset(cells, screen.x, w), 0.0f);
-    // A dark copy underneath keeps the line readable over the bright parts of the demo world.
-    draw_text(gfx, font, text, x + k, y + k, k, unit_color(0.02f, 0.01f, 0.02f, 0.9f));
-    draw_text(gfx, font, text, x, y, k, colour);
-    return MenuHit{x, y, w, 8.0f * k};
+void draw_screen_of(MenuState& menu, const MenuUi& ui, const Settings& settings, const MenuContext& context) {
+    // The screen is copied: a screen may not change it, but the drawing must not hold a
+    // reference into the variant either way.
+    const MenuScreen screen = *menu.screen;
+    std::visit(
+        [&](const auto& shown) {
+            using S = std::decay_t<decltype(shown)>;
+            if constexpr (std::is_same_v<S, TitleScreen>) draw_title_screen(menu, ui, context.account_user);
+            else if constexpr (std::is_same_v<S, PauseScreen>) draw_pause_screen(menu, ui);
+            else if constexpr (std::is_same_v<S, SettingsScreen>) draw_settings(menu, ui, settings, shown.tab, context.touch_now);
+            else if constexpr (std::is_same_v<S, NewGameScreen>) draw_new_game_screen(menu, ui, settings);
+            else if constexpr (std::is_same_v<S, KeyCaptureScreen>) draw_key_capture(menu, ui, settings, shown.action, shown.from_title);
+            else if constexpr (std::is_same_v<S, SavesScreen> || std::is_same_v<S, LoginScreen> ||
+                               std::is_same_v<S, AccountScreen>) {
+                if (context.draw_online) context.draw_online(menu);
+                else if constexpr (std::is_same_v<S, SavesScreen>) draw_saves_screen(menu, ui);
+                else if constexpr (std::is_same_v<S, LoginScreen>) draw_login_screen(menu, ui);
+                else draw_account_screen(menu, ui);
+            }
+            else if constexpr (std::is_same_v<S, CampaignChooserScreen>) draw_campaign_chooser_screen(menu, ui);
+            else if constexpr (std::is_same_v<S, CampaignFilesScreen>) draw_campaign_files_screen(menu, ui);
+            else if constexpr (std::is_same_v<S, BriefingScreen>) draw_briefing_screen(menu, ui);
+            else if constexpr (std::is_same_v<S, StoryPageScreen>) draw_story_page_screen(menu, ui);
+            else if constexpr (std::is_same_v<S, LobbyScreen>) draw_lobby_screen(menu, ui);
+            else if constexpr (std::is_same_v<S, BestiaryScreen>) {
+                if (context.draw_bestiary) context.draw_bestiary(menu);
+                else draw_bestiary_screen(menu, ui);
+            } else if constexpr (std::is_same_v<S, HallScreen>) {
+                if (context.draw_hall) context.draw_hall(menu);
+                else draw_hall_screen(menu, ui);
+            }
+        },
+        screen);
 }
 
-void draw_screen_lines(Gfx& gfx, const BitmapFont& font, const InterfaceCells& cells, MenuState& menu) {
-    menu.hits.clear();
-    if (!menu.screen) return;
-    const float s = static_cast<float>(ui_scale(cells));
-    const Vec2 screen = ui_screen_size(cells);
-    if (std::holds_alternative<TitleScreen>(*menu.screen)) {
-        centred_line(gfx, font, cells, "BryndleMarch", screen.y * 0.3f, 6.0f * s, unit_color(0.95f, 0.8f, 0.4f));
-        MenuHit hit = centred_line(gfx, font, cells, tr("end.new"), screen.y * 0.3f + 80.0f * s, 3.0f * s,
-                                   unit_color(0.9f, 0.86f, 0.78f));
-        // A finger needs a little more than the glyphs.
-        hit.x -= 8.0f * s;
-        hit.y -= 8.0f * s;
-        hit.w += 16.0f * s;
-        hit.h += 16.0f * s;
-        hit.item = MenuItem::StartFreeGame;
-        menu.hits.push_back(hit);
-    } else if (std::holds_alternative<PauseScreen>(*menu.screen)) {
-        centred_line(gfx, font, cells, tr("ui.pause"), screen.y * 0.4f, 4.0f * s, unit_color(0.95f, 0.8f, 0.4f));
+void draw_dropdown(MenuState& menu, const MenuUi& ui) {
+    const float s = ui.s;
+    const float row_h = 32.0f * s;
+    const MenuRect anchor = *menu.dropdown;
+    const auto languages = language_list();
+    const uint64_t n = languages.size();
+    const auto rows_in = [&](float room) -> uint64_t {
+        const float r = std::floor(room / row_h);
+        return r > 0.0f ? static_cast<uint64_t>(r) : 0;
+    };
+    const uint64_t below = rows_in(ui.h - (anchor.y + anchor.h) - 16.0f * s);
+    const uint64_t above = rows_in(anchor.y - 16.0f * s);
+    const bool down = below >= std::min<uint64_t>(n, 6) || below >= above;
+    menu.dropdown_shown = std::max<uint64_t>(std::min(down ? below : above, n), 1);
+    menu.dropdown_scroll = std::min(menu.dropdown_scroll, n > menu.dropdown_shown ? n - menu.dropdown_shown : 0);
+    const float wd = std::max(anchor.w, 240.0f * s);
+    const float x = std::max(0.0f, std::min(anchor.x, ui.w - wd - 6.0f * s));
+    const float shown_h = static_cast<float>(menu.dropdown_shown) * row_h;
+    const float y = down ? anchor.y + anchor.h : anchor.y - shown_h;
+    ui.gfx.draw_rect(Rect{x, y, wd, shown_h}, unit_color(0.06f, 0.04f, 0.05f, 0.98f));
+    for (uint64_t k = 0; k < menu.dropdown_shown && menu.dropdown_scroll + k < n; ++k) {
+        const auto& [code, name] = languages[menu.dropdown_scroll + k];
+        const float ry = y + static_cast<float>(k) * row_h;
+        const bool hovered = point_in(ui.mouse, x, ry, wd, row_h);
+        const bool current = code == menu.language_code;
+        if (hovered)
+            ui.gfx.draw_rect(Rect{x, ry, wd, row_h}, menu_colour::lit_fill);
+        else if (current)
+            ui.gfx.draw_rect(Rect{x, ry, wd, row_h}, unit_color(0.2f, 0.13f, 0.08f));
+        draw_list_row(ui, code, name, x, ry, wd, row_h, hovered || current ? menu_colour::gold : menu_colour::text);
+        menu.dropdown_rows.push_back(DropdownRow{x, ry, wd, row_h, code});
     }
+    if (menu.dropdown_scroll > 0)
+        draw_glyph(ui.gfx, ui.font, 0x25B2, std::floor(x + wd - 18.0f * s), std::floor(y + 8.0f * s), 2.0f * s,
+                   menu_colour::hint);
+    if (menu.dropdown_scroll + menu.dropdown_shown < n)
+        draw_glyph(ui.gfx, ui.font, 0x25BC, std::floor(x + wd - 18.0f * s), std::floor(y + shown_h - 24.0f * s),
+                   2.0f * s, menu_colour::hint);
+}
+
+void draw_toast(const MenuUi& ui, const std::string& text) {
+    const float s = ui.s;
+    const float cols = std::max(std::trunc(ui.w / (12.0f * s)) - 8.0f, 0.0f);
+    const size_t width = static_cast<size_t>(std::clamp(cols, 10.0f, 70.0f));
+    const std::vector<std::string> lines = wrap_text(text, width);
+    size_t longest = 0;
+    for (const std::string& line : lines) longest = std::max(longest, code_point_count(line));
+    const float bw = static_cast<float>(longest) * 12.0f * s + 48.0f * s;
+    const float bh = static_cast<float>(lines.size() + 1) * 16.0f * s;
+    const float x = std::floor(((ui.w - bw) / 2.0f) / (12.0f * s)) * 12.0f * s;
+    const float y = ui.h - 128.0f * s - bh;
+    ui.gfx.draw_rect(Rect{x, y, bw, bh}, unit_color(0.05f, 0.03f, 0.04f, 0.95f));
+    ui.gfx.draw_rect_lines(Rect{x, y, bw, bh}, 2.0f, menu_colour::value);
+    for (size_t i = 0; i < lines.size(); ++i)
+        menu_text(ui, lines[i], x + 24.0f * s, std::floor(y + (static_cast<float>(i) + 0.5f) * 16.0f * s), 2.0f * s,
+                  menu_colour::value);
 }
 
 }  // namespace
 
-void draw_menu(Gfx& gfx, const BitmapFont& font, const InterfaceCells& cells, const std::optional<std::string>& toast,
-               MenuState* menu) {
-    if (menu) draw_screen_lines(gfx, font, cells, *menu);
-    if (!toast) return;
-    const float s = static_cast<float>(ui_scale(cells));
-    const Vec2 screen = ui_screen_size(cells);
-    const int32_t columns = static_cast<int32_t>(code_point_count(*toast)) + 4;
-    const float x = std::max(grid_center_offset(cells, screen.x, static_cast<float>(columns) * 12.0f * s), 0.0f);
-    const float y = 96.0f * s;
-    draw_frame(gfx, font, columns, 3, FrameLine::Single, unit_color(0.95f, 0.8f, 0.4f), unit_color(0.06f, 0.04f, 0.05f, 0.92f), x, y,
-               2.0f * s);
-    draw_text(gfx, font, *toast, x + 24.0f * s, y + 16.0f * s, 2.0f * s, unit_color(0.9f, 0.86f, 0.78f));
+void draw_menu(Gfx& gfx, const BitmapFont& font, const InterfaceCells& cells, MenuState& menu,
+               const Settings& settings, const std::optional<std::string>& toast, const MenuContext& context) {
+    menu.hits.clear();
+    menu.dropdown_rows.clear();
+    menu.language_code = settings.language;
+    menu.match_size = settings.match_size;
+    if (!menu.screen) {
+        menu.dropdown.reset();
+        return;
+    }
+    const MenuUi ui = menu_ui(gfx, font, cells, context.now);
+    const bool title = std::holds_alternative<TitleScreen>(*menu.screen);
+    gfx.draw_rect(Rect{0.0f, 0.0f, ui.w, ui.h}, unit_color(0.0f, 0.0f, 0.0f, title ? 0.55f : 0.45f));
+    draw_screen_of(menu, ui, settings, context);
+    if (menu.dropdown) draw_dropdown(menu, ui);
+    if (toast) draw_toast(ui, *toast);
 }
 
 }  // namespace bm

@@ -1,19 +1,38 @@
-// menu_draw: the menu layer's drawing each frame; for now the title's two lines, the pause word
-// and the toast.
+// menu_draw: the menu's drawing each frame: the backdrop, the current screen, the language
+// drop-down and the toast, recording the hits the next frame's click is resolved against.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
 #include "gfx/bitmap_font.h"
 #include "gfx/pixel_presentation.h"
 #include "menu/menu_state.h"
+#include "model/settings.h"
 
 namespace bm {
 
-// Draws the shown menu screen (Title: the game's name and the new-game line, recorded as a hit;
-// Pause: the pause word), when a menu is given, then the toast as one framed line near the top.
-void draw_menu(Gfx& gfx, const BitmapFont& font, const InterfaceCells& cells, const std::optional<std::string>& toast,
-               MenuState* menu = nullptr);
+// What the menu reads of the rest of the program besides its own state and the settings.
+struct MenuContext {
+    double now = 0.0;         // seconds since the start, for the blinking caret
+    bool touch_now = false;   // the touch mode in force, shown by the automatic touch row
+    // The logged-in user while the account service is reachable: the title's account button.
+    std::optional<std::string> account_user;
+    // The hall and the bestiary pages, drawn by the achievements code with the badge and sprite
+    // textures; each records its buttons in the menu's hit list. Without them the screens show
+    // their titled panel and Back.
+    std::function<void(MenuState&)> draw_hall;
+    std::function<void(MenuState&)> draw_bestiary;
+    // The login, account and saves screens, drawn by the account code over the backdrop with
+    // its own hit list. Without it those screens show their titled panel and Back.
+    std::function<void(MenuState&)> draw_online;
+};
+
+// Empties the hit lists (keeping their storage) and copies the language and match size; with no
+// menu closes the drop-down and draws nothing. Otherwise the backdrop, the screen, the open
+// drop-down and the toast (none when there is none or it is older than 4 s) over everything.
+void draw_menu(Gfx& gfx, const BitmapFont& font, const InterfaceCells& cells, MenuState& menu,
+               const Settings& settings, const std::optional<std::string>& toast, const MenuContext& context);
 
 }  // namespace bm

@@ -10,6 +10,7 @@
 
 #include "campaign/campaign_doc.h"
 #include "campaign/progress.h"
+#include "model/profile.h"
 
 namespace bm {
 
@@ -82,8 +83,35 @@ using MenuScreen = std::variant<TitleScreen, PauseScreen, SettingsScreen, NewGam
 // Two no-menu values are equal; otherwise the tags and then the payloads must agree.
 inline bool menu_screen_eq(const std::optional<MenuScreen>& a, const std::optional<MenuScreen>& b) { return a == b; }
 
-// What a recorded menu rectangle stands for.
-enum class MenuItem : uint8_t { StartFreeGame };
+// What a recorded menu rectangle stands for, in declaration order. The numbers 44 to 46 are
+// unused.
+enum class MenuItemTag : uint32_t {
+    Continue = 0, Resume, NewGame, LoadGame, SaveGame, Settings, Help, MainMenu, Back,
+    SettingsTab, SettingStep, MapWidthStep, MatchSizeStep, LandToggle, MapHeightStep, DifficultyStep, StartNewGame,
+    BindKey, ResetKeys,
+    SaveAsNew, SaveSlot, DeleteSave, ScrollList, ExportFile, ImportFile, SaveNamePrompt,
+    Campaign, CampaignEditor, NewCampaign, OpenCampaign, SaveCampaign, AddMission, DeleteMission,
+    CampaignNamePrompt, MissionTitlePrompt, MissionGoalsPrompt, MissionNextPrompt, MissionBranchesPrompt,
+    MissionScriptPrompt, TestMission, SelectMission, CampaignMission, StartMission, Briefing,
+    TextField = 47, LogIn, Account, Standalone, ChangePassword, LogOut, CreateUser, DeleteUser,
+    Multiplayer, JoinByCode, JoinRoom, CreateMatch, CoopMissionPrev, CoopMissionNext, CoopCreate, CoopSource,
+    CoopSolo, CoopResume, SeatSide, SeatAi, SeatTeam, GoldTarget, SendGold,
+    Ready, StartMatch, ResumeMatch, AbortMatch, LeaveLobby, SendChat,
+    Bestiary, Achievements, HallToggle, Tutorial, BestiaryTab, BestiaryStep, BestiaryEntry, BestiaryLevel,
+    LanguageList, BackToEditor,
+};
+
+// A clickable element: its tag, a signed step or amount, and an index (a tab, row, slot or entry).
+struct MenuItem {
+    MenuItemTag tag = MenuItemTag::Continue;
+    int32_t arg = 0;
+    uint64_t index = 0;
+};
+
+inline MenuItem menu_item(MenuItemTag tag, int32_t arg = 0, uint64_t index = 0) { return MenuItem{tag, arg, index}; }
+
+// Same tag, and the same value in each argument the item uses; unused arguments never count.
+bool menu_item_eq(const MenuItem& a, const MenuItem& b);
 
 // A clickable rectangle of the last drawn menu, interface pixels (edges inside).
 struct MenuHit {
@@ -91,36 +119,76 @@ struct MenuHit {
     float y = 0.0f;
     float w = 0.0f;
     float h = 0.0f;
-    MenuItem item = MenuItem::StartFreeGame;
+    MenuItem item;
 };
 
-// The menu's state. The fields here are those the shell reads today; the menu screens add theirs.
+// One row of the open language drop-down as drawn.
+struct DropdownRow {
+    float x = 0.0f;
+    float y = 0.0f;
+    float w = 0.0f;
+    float h = 0.0f;
+    std::string code;
+};
+
+// A rectangle in interface pixels.
+struct MenuRect {
+    float x = 0.0f;
+    float y = 0.0f;
+    float w = 0.0f;
+    float h = 0.0f;
+    bool operator==(const MenuRect&) const = default;
+};
+
+// The lobby as the lobby screen shows it, copied from the lobby client while that screen shows.
+struct LobbyView {
+    std::vector<std::string> room_codes;  // the open matches' codes, in listed order
+    std::vector<uint8_t> seat_sides;      // one per seat
+    bool my_ready = false;
+};
+
+// The menus' one record, kept for the whole run.
 struct MenuState {
     std::optional<MenuScreen> screen = TitleScreen{};  // none: the game view without a menu
-    std::optional<uint64_t> pause_mission;  // the built-in mission being played, set every frame
-    Progress progress;  // the built-in campaign's progress, read from the store at start-up
-    std::vector<uint8_t> partners;          // sides allied with the viewer in a networked match
-    bool has_autosave = false;              // an autosave exists: the title offers Continue
-    bool online_session = false;            // the running match is a networked session
-    bool editor_test_play = false;          // the running match is an editor test play
-    bool hall_toggle = false;
-    std::vector<MenuHit> hits;  // recorded by the last drawing, searched in order by a click
+    std::optional<MenuItem> selected;  // the first click of a select-then-confirm pair
+    std::vector<MenuHit> hits;         // recorded by the last drawing, searched in order by a click
+    std::optional<MenuRect> dropdown;  // the language drop-down is open on this row
+    std::vector<DropdownRow> dropdown_rows;
+    uint64_t dropdown_scroll = 0;  // first language shown
+    uint64_t dropdown_shown = 0;   // rows that fit, at least 1 while open
+    uint64_t scroll = 0;           // the current screen's list position
+    uint64_t scroll_page = 1;      // one page of the list, set by the screen drawing it
+    uint64_t focus = 0;            // the focused text field
     // The text fields: the save name of the Saves screen, and the four of Login, Account and
-    // Lobby; the focused one of the four.
+    // Lobby.
     std::string save_name;
     std::array<std::string, 4> fields;
-    uint64_t focus = 0;
-    std::optional<std::string> account_message;  // the message line of the account screens
-    uint64_t scroll = 0;       // the current screen's list offset
-    uint64_t scroll_page = 1;  // rows of that list that fit, set by the screen that draws it
-    // The campaign files screen's document, the built-in co-operative campaign once built, and
-    // whether a co-operative game takes its mission from the latter.
+    std::optional<std::string> account_message;
+    Progress progress;  // the built-in campaign's progress, read from the store at start-up
+    std::optional<uint64_t> pause_mission;  // the built-in mission being played, set every frame
+    std::string story_title;
+    std::string story_text;
     CampaignDoc campaign = new_campaign_doc();
+    uint64_t selected_mission = 0;
+    bool campaign_file_requested = false;
     std::optional<CampaignDoc> coop_doc;
+    uint64_t coop_builtin_mission = 0;
+    uint64_t coop_custom_mission = 0;
+    bool coop_from_doc = false;
     bool coop_use_league = false;
+    std::vector<uint8_t> partners;  // sides allied with the viewer in a networked match
+    LobbyView lobby_view;
+    uint64_t gold_target = 0;  // index into partners for the gold gift
+    std::string language_code;  // copies of the settings, refreshed by every drawing
+    uint64_t match_size = 128;
+    bool has_autosave = false;     // an autosave exists: the title offers Continue
+    bool online_session = false;   // the running match is a networked session
+    bool editor_test_play = false;  // the running match is an editor test play
+    bool hall_toggle = false;  // the hall shows the fallen (true) or the achievements (false)
+    Profile hall_copy;         // the profile as the hall shows it, copied each frame it is shown
 };
 
 // A state on the title screen with empty lists and nothing saved.
-inline MenuState new_menu_state() { return MenuState{}; }
+MenuState new_menu_state();
 
 }  // namespace bm

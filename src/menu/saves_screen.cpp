@@ -71,8 +71,8 @@ void draw_saves_screen(Gfx& gfx, const OnlineScreenFrame& frame, const CloudClie
     const int32_t rows = std::min(count_across(frame.screen.y, cell_h) - 2, 36);
     const float px = std::max(0.0f, std::floor((frame.screen.x - cell_w * cols) / 2.0f / cell_w) * cell_w);
     const float py = std::max(0.0f, std::floor((frame.screen.y - cell_h * rows) / 2.0f / cell_h) * cell_h);
-    draw_panel(gfx, font, cols, rows, FrameLine::Double, menu_gold, menu_fill, px, py, 2.0f * s,
-               tr(save_mode ? "menu.save" : "menu.load"), menu_gold);
+    draw_panel(gfx, font, cols, rows, FrameLine::Double, menu_colour::gold, menu_colour::panel, px, py, 2.0f * s,
+               tr(save_mode ? "menu.save" : "menu.load"), menu_colour::gold);
 
     const float x0 = px + 24.0f * s;
     const float iw = cell_w * static_cast<float>(cols - 4);
@@ -85,23 +85,23 @@ void draw_saves_screen(Gfx& gfx, const OnlineScreenFrame& frame, const CloudClie
 
     if (save_mode) {
         const std::string label = tr("saves.name");
-        draw_text(gfx, font, label, x0, y + 8.0f * s, 2.0f * s, menu_text);
+        draw_text(gfx, font, label, x0, y + 8.0f * s, 2.0f * s, menu_colour::text);
         const float lw = cell_w * chars(label);
         const std::string new_label = tr("saves.new");
         const float bw1 = cell_w * chars(new_label) + 48.0f * s;
         const float fw = std::max(96.0f * s, iw - (lw + 12.0f * s) - bw1 - 12.0f * s);
         const Rect field{x0 + lw + 12.0f * s, y, fw, 32.0f * s};
         gfx.draw_rect(field, unit_color(0.02f, 0.01f, 0.02f));
-        gfx.draw_rect_lines(field, 2.0f, menu_gold);
+        gfx.draw_rect_lines(field, 2.0f, menu_colour::gold);
         record(field, OnlineItemKind::SaveNamePrompt);
         const size_t n = static_cast<size_t>(std::max(1.0f, std::floor((fw - 24.0f * s) / cell_w)));
         const size_t count = code_point_count(menu.save_name);
         const size_t keep = std::min(count, n - 1);
         std::string shown = menu.save_name.substr(code_point_prefix(menu.save_name, count - keep).size());
         shown += static_cast<int64_t>(std::floor(2.0 * frame.now)) % 2 == 0 ? '_' : ' ';
-        draw_text(gfx, font, shown, field.x + 12.0f * s, y + 8.0f * s, 2.0f * s, menu_value);
+        draw_text(gfx, font, shown, field.x + 12.0f * s, y + 8.0f * s, 2.0f * s, menu_colour::value);
         const Rect new_button{field.x + fw + 12.0f * s, y, bw1, 32.0f * s};
-        draw_button(gfx, font, new_button, new_label, inside(new_button, mouse) && !client.pending, menu_edge, s);
+        draw_button(gfx, font, new_button, new_label, inside(new_button, mouse) && !client.pending, menu_colour::edge, s);
         record(new_button, OnlineItemKind::SaveAsNew);
         y += 48.0f * s;
     }
@@ -111,7 +111,7 @@ void draw_saves_screen(Gfx& gfx, const OnlineScreenFrame& frame, const CloudClie
     menu.scroll = std::min(menu.scroll, total > menu.scroll_page ? total - menu.scroll_page : 0);
     if (total == 0)
         draw_text(gfx, font, tr(client.saves_loaded ? "saves.empty" : "saves.loading"), x0 + 12.0f * s, y + 16.0f * s,
-                  2.0f * s, menu_hint);
+                  2.0f * s, menu_colour::hint);
 
     const std::string row_label = tr(save_mode ? "saves.overwrite" : "saves.load");
     const std::string del = tr("saves.delete");
@@ -127,22 +127,22 @@ void draw_saves_screen(Gfx& gfx, const OnlineScreenFrame& frame, const CloudClie
         const float yk = y + 72.0f * s * static_cast<float>(k);
         const Rect row{x0, yk, xr - x0, 64.0f * s};
         if (inside(row, mouse)) gfx.draw_rect(row, unit_color(0.20f, 0.13f, 0.07f));
-        draw_text(gfx, font, first_chars(save.name, m), x0 + 12.0f * s, yk + 4.0f * s, 2.0f * s, menu_value);
+        draw_text(gfx, font, first_chars(save.name, m), x0 + 12.0f * s, yk + 4.0f * s, 2.0f * s, menu_colour::value);
         const std::string map = std::to_string(save.map_w) + "x" + std::to_string(save.map_h);
         const std::string meta =
             tr_args("saves.meta", {std::to_string(save.wave + 1), map, played_text(save.played), save_date_text(save.time)});
-        draw_text(gfx, font, first_chars(meta, m), x0 + 12.0f * s, yk + 32.0f * s, 2.0f * s, menu_hint);
+        draw_text(gfx, font, first_chars(meta, m), x0 + 12.0f * s, yk + 32.0f * s, 2.0f * s, menu_colour::hint);
 
         const OnlineItem slot{OnlineItemKind::SaveSlot, 0, i};
         const bool slot_armed = online.selected && online_item_eq(*online.selected, slot);
         const Rect b1{xr - 2.0f * bw - 12.0f * s, yk + 16.0f * s, bw, 32.0f * s};
-        draw_button(gfx, font, b1, slot_armed ? sure : row_label, slot_armed || inside(b1, mouse), menu_edge, s);
+        draw_button(gfx, font, b1, slot_armed ? sure : row_label, slot_armed || inside(b1, mouse), menu_colour::edge, s);
         online.hits.push_back(OnlineHit{b1, slot});
 
         const OnlineItem remove{OnlineItemKind::DeleteSave, 0, i};
         const bool remove_armed = online.selected && online_item_eq(*online.selected, remove);
         const Rect b2{xr - bw, yk + 16.0f * s, bw, 32.0f * s};
-        draw_button(gfx, font, b2, remove_armed ? sure : del, remove_armed || inside(b2, mouse), menu_destructive, s);
+        draw_button(gfx, font, b2, remove_armed ? sure : del, remove_armed || inside(b2, mouse), menu_colour::danger, s);
         online.hits.push_back(OnlineHit{b2, remove});
     }
 
@@ -150,30 +150,34 @@ void draw_saves_screen(Gfx& gfx, const OnlineScreenFrame& frame, const CloudClie
         const float xa = x0 + iw - 30.0f * s;
         const Rect up{xa, y, 30.0f * s, 32.0f * s};
         const Rect down{xa, yb - 40.0f * s, 30.0f * s, 32.0f * s};
-        draw_button(gfx, font, up, "\u25B2", inside(up, mouse), menu_edge, s);
+        draw_button(gfx, font, up, "\u25B2", inside(up, mouse), menu_colour::edge, s);
         record(up, OnlineItemKind::ScrollList, 0, -1);
-        draw_button(gfx, font, down, "\u25BC", inside(down, mouse), menu_edge, s);
+        draw_button(gfx, font, down, "\u25BC", inside(down, mouse), menu_colour::edge, s);
         record(down, OnlineItemKind::ScrollList, 0, 1);
         const std::string page = std::to_string(menu.scroll + 1) + "-" +
                                  std::to_string(std::min(total, menu.scroll + menu.scroll_page)) + "/" +
                                  std::to_string(total);
-        draw_text(gfx, font, page, xa + 15.0f * s - 3.0f * s * chars(page), (y + yb) / 2.0f - 8.0f * s, s, menu_hint);
+        draw_text(gfx, font, page, xa + 15.0f * s - 3.0f * s * chars(page), (y + yb) / 2.0f - 8.0f * s, s, menu_colour::hint);
     }
 
     if (client.pending) {
         const std::string wait = tr("saves.wait");
-        draw_text(gfx, font, wait, x0 + iw - 6.0f * s * chars(wait), yb + 4.0f * s, s, menu_hint);
+        draw_text(gfx, font, wait, x0 + iw - 6.0f * s * chars(wait), yb + 4.0f * s, s, menu_colour::hint);
     }
 
     const std::string back = tr("menu.back");
     const Rect back_rect{x0, yf, cell_w * chars(back) + 72.0f * s, 32.0f * s};
-    draw_button(gfx, font, back_rect, back, inside(back_rect, mouse), menu_edge, s);
+    draw_button(gfx, font, back_rect, back, inside(back_rect, mouse), menu_colour::edge, s);
     record(back_rect, OnlineItemKind::Back);
     const std::string file = tr(save_mode ? "saves.file_save" : "saves.file_load");
     const float file_w = cell_w * chars(file) + 48.0f * s;
     const Rect file_rect{x0 + iw - file_w, yf, file_w, 32.0f * s};
-    draw_button(gfx, font, file_rect, file, inside(file_rect, mouse), menu_edge, s);
+    draw_button(gfx, font, file_rect, file, inside(file_rect, mouse), menu_colour::edge, s);
     record(file_rect, save_mode ? OnlineItemKind::ExportFile : OnlineItemKind::ImportFile);
+}
+
+void draw_saves_screen(MenuState& menu, const MenuUi& ui) {
+    draw_titled_panel_with_back(menu, ui, tr("menu.load"));
 }
 
 }  // namespace bm

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "menu/account_screens.h"
+#include "menu/menu_widgets.h"
 
 namespace bm {
 
@@ -16,5 +17,8 @@ std::string save_date_text(int64_t unix_seconds);
 // Draws the screen of `save_mode` and records its items; writes `scroll` and `scroll_page`.
 void draw_saves_screen(Gfx& gfx, const OnlineScreenFrame& frame, const CloudClient& client, bool save_mode,
                        MenuState& menu, OnlineMenu& online);
+
+// Without the account code: the titled panel and a Back button.
+void draw_saves_screen(MenuState& menu, const MenuUi& ui);
 
 }  // namespace bm

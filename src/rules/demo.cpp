@@ -93,4 +93,23 @@ void demo_place_tower(Game& game, int32_t x, int32_t y, TowerKind kind, bool her
             VisualEffect{cx, cy, 0.0f, 0.0f, 0.0f, 0.6f, Rgba{0xff, 0xd0, 0x40, 0xff}, 0.4f, 0.45f, 1.0f, 8, 0});
 }
 
+Trap* place_demo_trap(Game& game, const DemoTrapPost& post) {
+    if (std::any_of(game.traps.begin(), game.traps.end(), [&](const Trap& t) { return t.tile == post.tile; }))
+        return nullptr;
+    Tile& t = game.map.t[post.tile];
+    if (is_door_kind(post.kind)) t.k = TileKind::Door;
+    t.o = Side::Player;
+    Trap trap;
+    trap.id = game.next_id++;
+    trap.kind = post.kind;
+    trap.tile = post.tile;
+    trap.stage = 3;
+    trap.hp = post.kind == TrapKind::WoodDoor    ? 400.0f
+              : post.kind == TrapKind::IronDoor  ? 1100.0f
+              : post.kind == TrapKind::MagicDoor ? 1600.0f
+                                                 : 150.0f;
+    game.traps.push_back(trap);
+    return &game.traps.back();
+}
+
 }  // namespace bm

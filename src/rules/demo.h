@@ -15,4 +15,8 @@ void spawn_demo_fighter(Game& game, bool creature);
 // level (1 or 2) comes from the demo's generator, level 1 in a game without a demo.
 void demo_place_tower(Game& game, int32_t x, int32_t y, TowerKind kind, bool hero);
 
+// Arms the player's trap or door of a demo post on its tile, unless a trap already stands there.
+// Returns the new trap, or nothing when the tile was taken.
+Trap* place_demo_trap(Game& game, const DemoTrapPost& post);
+
 }  // namespace bm

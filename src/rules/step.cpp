@@ -241,22 +241,7 @@ void demo_step(Game& game) {
     for (size_t i : due_traps) {
         const DemoTrapPost& post = demo.traps[i];
         if (post.tile >= game.map.t.size() || unit_on(post.tile)) continue;
-        if (std::any_of(game.traps.begin(), game.traps.end(), [&](const Trap& t) { return t.tile == post.tile; }))
-            continue;
-        Tile& t = game.map.t[post.tile];
-        if (is_door_kind(post.kind)) t.k = TileKind::Door;
-        t.o = Side::Player;
-        Trap trap;
-        trap.id = game.next_id++;
-        trap.kind = post.kind;
-        trap.tile = post.tile;
-        trap.stage = 3;
-        trap.hp = post.kind == TrapKind::WoodDoor   ? 400.0f
-                  : post.kind == TrapKind::IronDoor ? 1100.0f
-                  : post.kind == TrapKind::MagicDoor ? 1600.0f
-                                                     : 150.0f;
-        trap.fired = 99.0f;
-        game.traps.push_back(trap);
+        if (Trap* trap = place_demo_trap(game, post)) trap->fired = 99.0f;
     }
     if (spell) {
         game.mana = 400.0f;

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <type_traits>
 
 #include "model/thread_state.h"
 #include "scene/immediate_shapes.h"
@@ -79,6 +80,80 @@ void draw_entry_warning(Gfx& gfx, const Game& game, uint64_t n, float t) {
     if (!mesh.vertices.empty()) gfx.draw_mesh(mesh);
 }
 
+// Which shells the cursor asks for: the dig drag's rectangle, or the hovered solid tile.
+struct ShellArea {
+    int64_t x0 = 0, y0 = 0, x1 = -1, y1 = -1;  // the drag's rectangle, inclusive
+    bool drag_shells = false;
+    bool hover_shell = false;
+};
+
+ShellArea shell_area(const Game& game, const SceneCursor& cursor) {
+    ShellArea area;
+    if (cursor.dragging == 1) {
+        area.x0 = std::min(cursor.drag_from.x, cursor.drag_to.x);
+        area.x1 = std::max(cursor.drag_from.x, cursor.drag_to.x);
+        area.y0 = std::min(cursor.drag_from.y, cursor.drag_to.y);
+        area.y1 = std::max(cursor.drag_from.y, cursor.drag_to.y);
+        area.drag_shells = cursor.dig_tool == 1;
+    } else if (cursor.hover != 0) {
+        const Tile* tile = tile_of(game, cursor.hover_x, cursor.hover_y);
+        area.hover_shell = tile != nullptr && is_solid_kind(tile->k);
+        area.x0 = area.x1 = cursor.hover_x;
+        area.y0 = area.y1 = cursor.hover_y;
+    }
+    return area;
+}
+
+template <typename T>
+void put_bytes(std::vector<uint8_t>& key, T value) {
+    static_assert(std::is_integral_v<T>);
+    for (size_t i = 0; i < sizeof(T); ++i) key.push_back(static_cast<uint8_t>(static_cast<uint64_t>(value) >> (8 * i)));
+}
+
+// Everything the shells are built from: the area, colour and detail, the map's size, and for
+// every tile of the area and its border the kind (the shells' open sides) and whether the dig
+// tool marks it.
+void shell_key(std::vector<uint8_t>& key, const Game& game, const SceneCursor& cursor, const ShellArea& area,
+               uint32_t fill, uint64_t n) {
+    key.clear();
+    if (!area.drag_shells && !area.hover_shell) return;
+    for (int64_t v : {area.x0, area.y0, area.x1, area.y1}) put_bytes(key, v);
+    key.push_back(area.hover_shell ? 1 : 0);
+    put_bytes(key, fill);
+    put_bytes(key, n);
+    put_bytes(key, map_size().w);
+    put_bytes(key, map_size().h);
+    put_bytes(key, game.map.t.size());
+    for (int64_t y = area.y0 - 1; y <= area.y1 + 1; ++y) {
+        for (int64_t x = area.x0 - 1; x <= area.x1 + 1; ++x) {
+            const Tile* tile = tile_of(game, x, y);
+            key.push_back(tile == nullptr ? 0xFF : static_cast<uint8_t>(tile->k));
+            key.push_back(tile != nullptr && dig_marked(*tile) ? 1 : 0);
+        }
+    }
+}
+
+void push_shells(MeshData& mesh, const Game& game, const SceneCursor& cursor, const ShellArea& area, uint64_t n,
+                 uint32_t fill, uint32_t line) {
+    const std::span<const Tile> tiles = game.map.t;
+    if (area.hover_shell) {
+        push_tile_outline(mesh, tiles, cursor.hover_x, cursor.hover_y, n, 0.6f, 0.05f, fill, line);
+        return;
+    }
+    if (!area.drag_shells) return;
+    uint32_t shells = 0;
+    for (int64_t y = area.y0; y <= area.y1; ++y) {
+        for (int64_t x = area.x0; x <= area.x1; ++x) {
+            const Tile* tile = tile_of(game, x, y);
+            if (tile == nullptr || !dig_marked(*tile)) continue;
+            if (shells >= max_drag_shells || mesh.vertices.size() > max_drag_vertices) return;
+            push_tile_outline(mesh, tiles, static_cast<int32_t>(x), static_cast<int32_t>(y), n, 0.6f, 0.05f, fill,
+                              line);
+            ++shells;
+        }
+    }
+}
+
 }  // namespace
 
 bool dig_marked(const Tile& tile) {
@@ -96,6 +171,12 @@ bool dig_marked(const Tile& tile) {
 }
 
 void draw_cursor_marks(Gfx& gfx, const Game& game, const SceneCursor& cursor, uint64_t subdivisions, float time) {
+    CursorShells kept;
+    draw_cursor_marks(gfx, game, cursor, subdivisions, time, kept);
+}
+
+void draw_cursor_marks(Gfx& gfx, const Game& game, const SceneCursor& cursor, uint64_t subdivisions, float time,
+                       CursorShells& kept) {
     const Tint4 colour{cursor.colour[0], cursor.colour[1], cursor.colour[2], cursor.colour[3]};
     const uint8_t cr = colour_byte(colour.r), cg = colour_byte(colour.g), cb = colour_byte(colour.b);
     const uint32_t fill = pack(cr, cg, cb, 28), line = pack(cr, cg, cb, 110);
@@ -104,51 +185,33 @@ void draw_cursor_marks(Gfx& gfx, const Game& game, const SceneCursor& cursor, ui
     const bool full_map = tiles.size() == map_size().w * map_size().h;
     const uint64_t n = subdivisions == 0 ? 1 : subdivisions;
 
-    MeshData mesh;
-    if (cursor.dragging == 1) {
-        const int64_t x0 = std::min(cursor.drag_from.x, cursor.drag_to.x), x1 = std::max(cursor.drag_from.x, cursor.drag_to.x);
-        const int64_t y0 = std::min(cursor.drag_from.y, cursor.drag_to.y), y1 = std::max(cursor.drag_from.y, cursor.drag_to.y);
-        float b = 0.04f;
-        if (cursor.dig_tool == 1) {
-            uint32_t shells = 0;
-            bool stop = false;
-            for (int64_t y = y0; y <= y1 && !stop; ++y) {
-                for (int64_t x = x0; x <= x1; ++x) {
-                    const Tile* tile = tile_of(game, x, y);
-                    if (tile == nullptr || !dig_marked(*tile)) continue;
-                    if (shells >= max_drag_shells || mesh.vertices.size() > max_drag_vertices) {
-                        stop = true;
-                        break;
-                    }
-                    if (full_map)
-                        push_tile_outline(mesh, tiles, static_cast<int32_t>(x), static_cast<int32_t>(y), n, 0.6f, 0.05f,
-                                          fill, line);
-                    ++shells;
-                }
-            }
-            b = 1.13f;
-        }
-        const float fx0 = static_cast<float>(x0), fx1 = static_cast<float>(x1 + 1);
-        const float fy0 = static_cast<float>(y0), fy1 = static_cast<float>(y1 + 1);
-        ribbon_loop(gfx, {Vec3{fx0, b, fy0}, Vec3{fx1, b, fy0}, Vec3{fx1, b, fy1}, Vec3{fx0, b, fy1}}, colour, 0.06f);
-    } else if (cursor.hover != 0) {
-        const Tile* tile = tile_of(game, cursor.hover_x, cursor.hover_y);
-        if (tile != nullptr && is_solid_kind(tile->k)) {
-            if (full_map) push_tile_outline(mesh, tiles, cursor.hover_x, cursor.hover_y, n, 0.6f, 0.05f, fill, line);
-        } else {
-            const float hx = static_cast<float>(cursor.hover_x), hy = static_cast<float>(cursor.hover_y);
-            ribbon_loop(gfx, {Vec3{hx, 0.04f, hy}, Vec3{hx + 1, 0.04f, hy}, Vec3{hx + 1, 0.04f, hy + 1}, Vec3{hx, 0.04f, hy + 1}},
-                        colour, 0.06f);
-        }
+    // The shells are rebuilt only when what they are made from differs from the kept ones.
+    const ShellArea area = shell_area(game, cursor);
+    shell_key(kept.next_key, game, cursor, area, fill, n);
+    if (kept.next_key != kept.key) {
+        std::swap(kept.key, kept.next_key);
+        kept.mesh.vertices.clear();
+        kept.mesh.indices.clear();
+        if (full_map) push_shells(kept.mesh, game, cursor, area, n, fill, line);
     }
-    if (!mesh.vertices.empty()) gfx.draw_mesh(mesh);
+
+    if (cursor.dragging == 1) {
+        const float b = cursor.dig_tool == 1 ? 1.13f : 0.04f;
+        const float fx0 = static_cast<float>(area.x0), fx1 = static_cast<float>(area.x1 + 1);
+        const float fy0 = static_cast<float>(area.y0), fy1 = static_cast<float>(area.y1 + 1);
+        ribbon_loop(gfx, {Vec3{fx0, b, fy0}, Vec3{fx1, b, fy0}, Vec3{fx1, b, fy1}, Vec3{fx0, b, fy1}}, colour, 0.06f);
+    } else if (cursor.hover != 0 && !area.hover_shell) {
+        const float hx = static_cast<float>(cursor.hover_x), hy = static_cast<float>(cursor.hover_y);
+        ribbon_loop(gfx, {Vec3{hx, 0.04f, hy}, Vec3{hx + 1, 0.04f, hy}, Vec3{hx + 1, 0.04f, hy + 1}, Vec3{hx, 0.04f, hy + 1}},
+                    colour, 0.06f);
+    }
+    if (!kept.mesh.vertices.empty()) gfx.draw_mesh(kept.mesh);
 
     if (cursor.ring == 1) {
-        for (int i = 0; i < 32; ++i) {
-            const float a0 = 6.2831855f * static_cast<float>(i) / 32.0f;
-            const float a1 = 6.2831855f * static_cast<float>(i + 1) / 32.0f;
-            draw_thick_line_3d(gfx, {cursor.ring_x + cursor.ring_radius * std::cos(a0), 0.05f, cursor.ring_z + cursor.ring_radius * std::sin(a0)},
-                               {cursor.ring_x + cursor.ring_radius * std::cos(a1), 0.05f, cursor.ring_z + cursor.ring_radius * std::sin(a1)},
+        const std::array<std::array<float, 2>, 33>& points = ring32_cos_sin();
+        for (size_t i = 0; i < 32; ++i) {
+            draw_thick_line_3d(gfx, {cursor.ring_x + cursor.ring_radius * points[i][0], 0.05f, cursor.ring_z + cursor.ring_radius * points[i][1]},
+                               {cursor.ring_x + cursor.ring_radius * points[i + 1][0], 0.05f, cursor.ring_z + cursor.ring_radius * points[i + 1][1]},
                                colour, 0.035f);
         }
     }

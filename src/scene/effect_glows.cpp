@@ -2,6 +2,7 @@
 #include "scene/effect_glows.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "scene/immediate_shapes.h"
@@ -139,11 +140,10 @@ void draw_sparks(Gfx& gfx, const VisualEffect& e, const EffectLook& l, bool risi
 
 void draw_shock_ring(Gfx& gfx, const VisualEffect& e, const EffectLook& l) {
     const float r = 1.2f * l.p + 0.3f;
-    for (int k = 0; k < 32; ++k) {
-        const float a0 = two_pi * static_cast<float>(k) / 32.0f;
-        const float a1 = two_pi * static_cast<float>(k + 1) / 32.0f;
-        draw_thick_line_3d(gfx, {e.x0 + r * std::cos(a0), 0.05f, e.y0 + r * std::sin(a0)},
-                           {e.x0 + r * std::cos(a1), 0.05f, e.y0 + r * std::sin(a1)}, tint(l, l.q), 0.035f);
+    const std::array<std::array<float, 2>, 33>& ring = ring32_cos_sin();
+    for (size_t k = 0; k < 32; ++k) {
+        draw_thick_line_3d(gfx, {e.x0 + r * ring[k][0], 0.05f, e.y0 + r * ring[k][1]},
+                           {e.x0 + r * ring[k + 1][0], 0.05f, e.y0 + r * ring[k + 1][1]}, tint(l, l.q), 0.035f);
     }
 }
 

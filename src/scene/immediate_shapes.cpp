@@ -5,7 +5,6 @@
 #include <array>
 #include <cmath>
 
-#include "base/numeric.h"
 #include "model/thread_state.h"
 #include "scene/mesh_primitives.h"
 
@@ -21,19 +20,61 @@ MeshVertex flat_vertex(Vec3 p, Color c) {
     return {p, {0.0f, 0.0f}, {c.r, c.g, c.b, c.a}, {0.0f, 1.0f, 0.0f, 0.0f}};
 }
 
+float rim_angle(uint64_t i, uint64_t segments) {
+    return static_cast<float>(i) / static_cast<float>(segments) * two_pi;
+}
+
+// The cosine and sine of rim_angle for every disc of up to 64 segments, worked out once: scorch
+// marks, shadows and glows draw thousands of small discs a frame.
+struct RimTable {
+    std::array<std::array<float, 2>, max_disc_segments * (max_disc_segments + 1) / 2> at{};
+    static size_t first(uint64_t segments) { return static_cast<size_t>(segments * (segments - 1) / 2); }
+};
+
+const RimTable& rim_table() {
+    static const RimTable table = [] {
+        RimTable t;
+        for (uint64_t segments = 1; segments <= max_disc_segments; ++segments)
+            for (uint64_t i = 0; i < segments; ++i) {
+                const float angle = rim_angle(i, segments);
+                t.at[RimTable::first(segments) + i] = {std::cos(angle), std::sin(angle)};
+            }
+        return t;
+    }();
+    return table;
+}
+
 Vec3 rim_point(Vec3 centre, float radius, uint64_t i, uint64_t segments) {
-    const float angle = static_cast<float>(i) / static_cast<float>(segments) * two_pi;
+    if (segments <= max_disc_segments) {
+        const std::array<float, 2>& cs = rim_table().at[RimTable::first(segments) + i];
+        return {centre.x + radius * cs[0], centre.y, centre.z + radius * cs[1]};
+    }
+    const float angle = rim_angle(i, segments);
     return {centre.x + radius * std::cos(angle), centre.y, centre.z + radius * std::sin(angle)};
 }
 
 }  // namespace
 
+const std::array<std::array<float, 2>, 33>& ring32_cos_sin() {
+    static const std::array<std::array<float, 2>, 33> table = [] {
+        std::array<std::array<float, 2>, 33> t{};
+        for (size_t k = 0; k <= 32; ++k) {
+            const float a = two_pi * static_cast<float>(k) / 32.0f;
+            t[k] = {std::cos(a), std::sin(a)};
+        }
+        return t;
+    }();
+    return table;
+}
+
 uint8_t colour_byte(float v) {
     // The tiny lift keeps a colour given as n / 255 at n despite f32 rounding; 0.5 stays 127.
-    const float scaled = v * 255.0f + 1e-3f;
-    if (!(scaled > 0.0f)) return 0;
-    if (scaled >= 255.0f) return 255;
-    return static_cast<uint8_t>(sat_cast<int32_t>(scaled));
+    // Written as a clamp without branches (NaN fails the first test and gives 0): every prop
+    // vertex colour passes here.
+    float scaled = v * 255.0f + 1e-3f;
+    scaled = scaled > 0.0f ? scaled : 0.0f;
+    scaled = scaled < 255.0f ? scaled : 255.0f;
+    return static_cast<uint8_t>(static_cast<int32_t>(scaled));
 }
 
 Color colour_bytes(Tint4 c) { return {colour_byte(c.r), colour_byte(c.g), colour_byte(c.b), colour_byte(c.a)}; }

@@ -3,6 +3,7 @@
 // the little tower head. Each is one small mesh handed to the drawing layer with no texture.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 
@@ -24,6 +25,10 @@ struct Tint4 {
 uint8_t colour_byte(float v);
 Color colour_bytes(Tint4 c);
 Color colour_bytes(float r, float g, float b, float a = 1.0f);
+
+// The cosine and sine of 6.2831855 x k / 32 (in f32, in that order) for k = 0 ... 32: the end
+// points of the rings of 32 ribbons, worked out once.
+const std::array<std::array<float, 2>, 33>& ring32_cos_sin();
 
 // A filled horizontal disc: centre vertex, rim vertex i + 1 at angle 2 pi i / segments.
 // Segments are taken between 3 and 64.

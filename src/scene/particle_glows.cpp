@@ -2,6 +2,7 @@
 #include "scene/particle_glows.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "scene/immediate_shapes.h"
@@ -10,14 +11,12 @@ namespace bm {
 
 namespace {
 
-constexpr float two_pi = 6.2831855f;
 
 void draw_ring(Gfx& gfx, const Particle& p, Tint4 colour, float r) {
-    for (int k = 0; k < 32; ++k) {
-        const float a0 = two_pi * static_cast<float>(k) / 32.0f;
-        const float a1 = two_pi * static_cast<float>(k + 1) / 32.0f;
-        draw_thick_line_3d(gfx, {p.x + r * std::cos(a0), p.z, p.y + r * std::sin(a0)},
-                           {p.x + r * std::cos(a1), p.z, p.y + r * std::sin(a1)}, colour, 0.035f);
+    const std::array<std::array<float, 2>, 33>& ring = ring32_cos_sin();
+    for (size_t k = 0; k < 32; ++k) {
+        draw_thick_line_3d(gfx, {p.x + r * ring[k][0], p.z, p.y + r * ring[k][1]},
+                           {p.x + r * ring[k + 1][0], p.z, p.y + r * ring[k + 1][1]}, colour, 0.035f);
     }
 }
 

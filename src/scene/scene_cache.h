@@ -13,6 +13,7 @@
 #include "model/game.h"
 #include "model/settings.h"
 #include "scene/chunk_mesh.h"
+#include "scene/cursor_marks.h"
 #include "scene/screen_camera.h"
 
 namespace bm {
@@ -45,6 +46,7 @@ struct SceneCache {
     uint64_t max_lights = 24;
     uint32_t pixel_rows = 360;
     bool outlines = true;  // draw every chunk's detail slot
+    CursorShells cursor_shells;  // the dig drag's shells, kept while they hold
 };
 
 // The start-up state: no chunks, no target, the three materials and the default options.

@@ -82,13 +82,13 @@ void draw_prop_stage(Gfx& gfx, const Game& game, const Cam& cam, const TileMarks
     draw_roller_boulders(gfx, game, t);
 }
 
-void draw_glow_stage(Gfx& gfx, const SceneCache& scene, const Game& game, const Cam& cam,
+void draw_glow_stage(Gfx& gfx, SceneCache& scene, const Game& game, const Cam& cam,
                      const SceneCursor& cursor, const TileMarks& marks, float t) {
     draw_chunk_glow_meshes(gfx, scene);  // makes the glow material current
     draw_torch_flames(gfx, game, t);
     draw_ground_marks(gfx, game);
     draw_order_markers(gfx, game, t);
-    draw_cursor_marks(gfx, game, cursor, scene.subdivisions, t);
+    draw_cursor_marks(gfx, game, cursor, scene.subdivisions, t, scene.cursor_shells);
     draw_disc_batch(gfx, game, t);
     draw_core_hearts(gfx, game, cam, t);
     draw_portal_vortices(gfx, game, t);

@@ -55,11 +55,11 @@ void draw_place_mark(Gfx& gfx, const Trap& trap, float x, float z, float t) {
 
 void draw_mine_ring(Gfx& gfx, const Trap& trap, float x, float z, float t) {
     const Tint4 colour{0.35f, 0.8f, 1.0f, 0.4f + 0.4f * std::sin(static_cast<float>(trap.id) + 2.5f * t)};
-    for (int k = 0; k < 32; ++k) {
-        const float a0 = 2.0f * pi * static_cast<float>(k) / 32.0f;
-        const float a1 = 2.0f * pi * static_cast<float>(k + 1) / 32.0f;
-        draw_thick_line_3d(gfx, {x + 0.16f * std::cos(a0), 0.04f, z + 0.16f * std::sin(a0)},
-                           {x + 0.16f * std::cos(a1), 0.04f, z + 0.16f * std::sin(a1)}, colour, 0.035f);
+    // 2 pi in f32 is 6.2831855: the shared ring table holds the same points.
+    const std::array<std::array<float, 2>, 33>& ring = ring32_cos_sin();
+    for (size_t k = 0; k < 32; ++k) {
+        draw_thick_line_3d(gfx, {x + 0.16f * ring[k][0], 0.04f, z + 0.16f * ring[k][1]},
+                           {x + 0.16f * ring[k + 1][0], 0.04f, z + 0.16f * ring[k + 1][1]}, colour, 0.035f);
     }
     draw_thick_line_3d(gfx, {x - 0.1f, 0.04f, z}, {x + 0.1f, 0.04f, z}, colour, 0.03f);
     draw_thick_line_3d(gfx, {x, 0.04f, z - 0.1f}, {x, 0.04f, z + 0.1f}, colour, 0.03f);

@@ -1,6 +1,7 @@
 // unit_marks: ground discs and side rings under the units.
 #include "scene/unit_marks.h"
 
+#include <array>
 #include <cmath>
 
 #include "scene/soul_cores.h"
@@ -22,6 +23,7 @@ Tint4 unit_ring_colour(const Ent& e) {
 }
 
 void draw_ground_marks(Gfx& gfx, const Game& game) {
+    const std::array<std::array<float, 2>, 33>& ring = ring32_cos_sin();
     for (const Ent& e : game.ents) {
         if (!unit_drawable(e) || !unit_in_sight(game.map, e)) continue;
         const bool big = e.kind == UnitKind::Ogre || e.kind == UnitKind::Paladin || e.kind == UnitKind::Jailer ||
@@ -32,9 +34,8 @@ void draw_ground_marks(Gfx& gfx, const Game& game) {
         const Tint4 c = unit_ring_colour(e);
         const float R = r + 0.03f, y = h + 0.02f;
         Vec3 prev{e.draw_x + R, y, e.draw_y};
-        for (int i = 0; i < 32; ++i) {
-            const float a = 6.2831855f * static_cast<float>(i + 1) / 32.0f;
-            const Vec3 next{e.draw_x + R * std::cos(a), y, e.draw_y + R * std::sin(a)};
+        for (size_t i = 0; i < 32; ++i) {
+            const Vec3 next{e.draw_x + R * ring[i + 1][0], y, e.draw_y + R * ring[i + 1][1]};
             draw_thick_line_3d(gfx, prev, next, c, 0.035f);
             prev = next;
         }

@@ -18,6 +18,10 @@ uint32_t script_rng_seed(uint64_t mission_index, uint32_t run_seed) {
     return (40503u * index + 2654435761u * run_seed) | 1u;
 }
 
+bool has_block_scripts(const MissionScripts& s) {
+    return !s.start.empty() || !s.victory.empty() || !s.defeat.empty() || !s.tick.empty() || !s.triggers.empty();
+}
+
 ScriptState make_script_state(const MissionScripts& scripts, const std::vector<ZoneDoc>& zones,
                               uint64_t mission_index, uint32_t run_seed) {
     ScriptState s;

@@ -12,6 +12,9 @@ namespace bm {
 // modulo 2^32 with the low bit set, so never 0. Only the index's low 32 bits count.
 uint32_t script_rng_seed(uint64_t mission_index, uint32_t run_seed);
 
+// Whether any of the five block lists (start, victory, defeat, tick, triggers) holds something.
+bool has_block_scripts(const MissionScripts& scripts);
+
 // A fresh state: copies of the scripts and zones, each trigger enabled as its flag says, not
 // done, nothing inside, `last` NaN; everything else empty, zero or absent.
 ScriptState make_script_state(const MissionScripts& scripts, const std::vector<ZoneDoc>& zones,

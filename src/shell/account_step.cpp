@@ -4,6 +4,7 @@
 #include "base/lang.h"
 #include "shell/match_start.h"
 #include "shell/saved_games.h"
+#include "shell/team_start.h"
 #include "world/masters.h"
 
 namespace bm {

@@ -15,6 +15,8 @@
 #include "gfx/mesh.h"
 #include "gfx/pixel_presentation.h"
 #include "base/rng.h"
+#include "campaign/match_setup.h"
+#include "campaign/mission_entry.h"
 #include "model/camera.h"
 #include "model/game.h"
 #include "menu/cloud_client.h"
@@ -22,6 +24,8 @@
 #include "menu/menu_state.h"
 #include "menu/online_items.h"
 #include "model/settings.h"
+#include "model/profile.h"
+#include "profile/profile_store.h"
 #include "scene/scene_cache.h"
 #include "shell/audio_output.h"
 #include "shell/camera_control.h"
@@ -69,6 +73,13 @@ struct HoldInfo {
     double time = 0.0;
 };
 
+// What follows a won mission of the played campaign; not found: the campaign is complete.
+struct NextMission {
+    bool found = false;
+    uint64_t index = 0;
+    bool operator==(const NextMission&) const = default;
+};
+
 struct AppState {
     ResumePoint resume_point = ResumePoint::StartUp;
     bool waiting = false;  // set when a frame ended at a wait point, cleared when the next one runs
@@ -109,6 +120,14 @@ struct AppState {
     TextureId cursor_strip;
     // The lit, glow and opaque shader materials.
     Materials materials;
+    // The 28 achievement badges, 256 x 128.
+    TextureId badge_atlas;
+
+    // The player's lifetime record and its bookkeeping, for the whole run.
+    Profile profile;
+    ProfileTracker profile_tracker;
+    // What the profile sees of the account client until the client lands: no login, idle.
+    ProfileAccountLink profile_account;
 
     // Where the menus stand: the screen shown over the match or the title, or none.
     MenuState menu;
@@ -157,7 +176,9 @@ struct AppState {
     bool coop_local_start = false;
     bool tutorial_run = false;
     bool mission_end_done = false;
-    uint8_t coop_run = 2;  // step of the co-operative run; 2 none
+    CoopRun coop_run;  // meaningful while `coop_campaign_run` is set
+    // A mission's story page some start asked to show; the next frame moves it into the menu.
+    std::optional<StoryPage> pending_story;
     // Snow falls from this presentation generator, never from the match's.
     XorShift32 snow_rng;
 
@@ -176,6 +197,14 @@ struct AppState {
     SoundPacing sound_pacing;
     // The music kind chosen last, each kind's rotation counter and the title-music flag.
     MusicChoice music;
+
+    // ---- The campaign being played ----
+    // A campaign file, the tutorial or a test play being played: its copy, its progress (kept in
+    // memory only), the mission the match plays and what follows a win.
+    std::optional<CampaignDoc> played_campaign;
+    std::optional<CampaignProgress> played_progress;
+    std::optional<uint64_t> played_mission;
+    NextMission next_mission;
 };
 
 }  // namespace bm

@@ -14,10 +14,14 @@
 #include "shell/camera_control.h"
 #include "shell/game_advance.h"
 #include "shell/match_start.h"
+#include "shell/mission_end.h"
 #include "shell/script_camera.h"
+#include "shell/menu_actions.h"
 #include "shell/menu_keys.h"
 #include "shell/online_screens.h"
+#include "shell/settings_change.h"
 #include "shell/player_input.h"
+#include "shell/profile_upkeep.h"
 #include "shell/screen_drawing.h"
 #include "shell/speech_blips.h"
 #include "shell/start_up.h"
@@ -190,8 +194,8 @@ void run_key_capture(AppState& state, const FrameInput& input, Gfx& gfx) {
         const std::string name = key_name(key);
         if (name != "?" && name != "-") {
             rebind_key(state.settings, bindable_actions()[capture.action], key);
-            state.settings_changed = true;
-            state.menu.screen = keys_tab;
+            settings_changed(state);
+            if (key_capture_shown(state)) state.menu.screen = keys_tab;
         }
     }
     draw_frame(state, input, gfx);
@@ -213,13 +217,8 @@ void handle_clicks_and_touches(AppState& state, const FrameInput& input, bool ri
     settle_player_input(state);
 }
 
-// Until the title menu lands: N on the title starts a free game, as its new-game line does.
-void run_menu_action(AppState& state, const FrameInput& input) {
-    const bool title = state.menu.screen && std::holds_alternative<TitleScreen>(*state.menu.screen);
-    if (title && is_key_pressed(input, 'N')) start_free_game(state);
-    state.menu.pause_mission.reset();
-    if (state.game.mission) state.menu.pause_mission = state.game.mission->index;
-}
+// The menu's copies of the running match.
+void run_menu_action(AppState& state, const FrameInput&) { refresh_menu_from_match(state); }
 // The autosave timers write the match while it runs locally.
 void run_autosave(AppState& state) {
     autosave_step(state, process_store(), ui_blocks(state) ? MatchCovered::Yes : MatchCovered::No);
@@ -238,12 +237,10 @@ void advance_game(AppState& state) {
 void play_match_sounds(AppState& state) {
     play_frame_sounds(state.sound_pacing, state.audio, state.game, state.cam, state.cam_follow, state.now);
 }
-void settle_mission_end(AppState& state) {}
 void choose_music(AppState& state) {
     choose_music_track(state.music, state.audio, state.menu.screen, state.game, state.cam_follow,
                        state.settings.music_track);
 }
-void update_achievements(AppState& state) {}
 MenuView menu_view(const MenuState& menu) {
     if (!menu.screen) return {};
     MenuView view;
@@ -293,6 +290,8 @@ void draw_frame(AppState& state, const FrameInput& input, Gfx& gfx) {
     ctx.debug.frame_ring = state.frame_times.ring;
     ctx.debug.ring_index = state.frame_times.next;
     ctx.world_atlas = state.world_atlas;
+    ctx.badge_atlas = state.badge_atlas;
+    ctx.sprite_atlas = state.sprite_atlas;
     ctx.cursor_textures = CursorTextures{state.sprite_atlas, state.cursor_strip, state.world_atlas};
     ctx.draw_world = [&state](Gfx& g, const SceneCursor& cursor, double time) {
         draw_world_3d(g, state.scene, state.game, state.font, SceneTextures{state.sprite_atlas, state.world_atlas},
@@ -338,7 +337,7 @@ ResumePoint run_one_frame(AppState& state, const FrameInput& input, Gfx& gfx) {
     advance_game(state);
     take_camera_request(state.game, state.cam);
     play_match_sounds(state);
-    settle_mission_end(state);
+    settle_mission_end(state, process_store());
     choose_music(state);
     update_achievements(state);
     play_speech_blips(state);

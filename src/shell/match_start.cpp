@@ -3,8 +3,8 @@
 
 #include <cassert>
 
-#include "campaign/builtin_missions.h"
 #include "campaign/demo_world.h"
+#include "campaign/mission_entry.h"
 #include "campaign/skirmish.h"
 #include "model/thread_state.h"
 
@@ -27,6 +27,21 @@ void leave_runs(AppState& state) {
     state.coop_campaign_run = false;
     state.coop_local_start = false;
     state.tutorial_run = false;
+    state.mission_end_done = false;
+    state.played_campaign.reset();
+    state.played_progress.reset();
+    state.played_mission.reset();
+    state.next_mission = NextMission{};
+}
+
+// A mission in single play: the screens of a new match without the help, and no team.
+void open_mission(AppState& state, MissionEntry entry) {
+    install_match(state, std::move(entry.game), entry.cam, entry.anchor);
+    open_match_screens(state);
+    state.hud.help_shown = false;
+    state.autosave_long_timer = 0.0f;
+    state.game.all_allied = false;
+    state.coop_team_setup = false;
     state.mission_end_done = false;
 }
 
@@ -57,46 +72,14 @@ void start_free_game(AppState& state) {
     leave_runs(state);
 }
 
-}  // namespace bm
-
-namespace bm {
-
-bool start_new_game(AppState& state, MatchSetup setup) {
-    // The free-play, built-in and campaign-document roads of a team match come with the
-    // campaign's match starts; until then a set-up starts nothing and the running match stays.
-    (void)state;
-    MatchSetup consumed = std::move(setup);
-    (void)consumed;
-    return false;
+void start_builtin_campaign_mission(AppState& state, uint64_t index) {
+    open_mission(state, enter_campaign_mission(index, state.menu.progress.carry));
 }
 
-bool start_campaign_mission(AppState& state, std::optional<CampaignDoc> campaign, uint64_t mission,
-                            std::optional<uint32_t> seed, std::vector<SideCarry> carry) {
-    MatchSetup setup;
-    if (campaign) {
-        if (mission >= campaign->missions.size()) return false;
-        setup.map_w = campaign->missions[mission].size.first;
-        setup.map_h = campaign->missions[mission].size.second;
-    } else {
-        const std::vector<BuiltinMission> missions = builtin_missions();
-        if (mission >= missions.size()) return false;
-        setup.map_w = missions[mission].map_w;
-        setup.map_h = missions[mission].map_h;
-    }
-    setup.mission = mission;
-    setup.sides = {0, 2};
-    setup.participants = {2};
-    setup.carry = std::move(carry);
-    setup.from_campaign = campaign.has_value();
-    setup.campaign = std::move(campaign);
-    setup.seed = seed ? *seed : next_game_seed(state.new_game_seed);
-    setup.local_side = 0;
-    setup.difficulty = state.settings.difficulty;
-    if (!start_new_game(state, std::move(setup))) return false;
-    state.game.session_mode = 2;
-    state.coop_local_start = true;
-    state.mission_end_done = false;
-    return true;
+void start_custom_campaign_mission(AppState& state, const std::vector<MissionDoc>& missions, uint64_t index,
+                                   uint32_t seed) {
+    open_mission(state, enter_custom_mission(missions, index, seed));
+    state.pending_story = mission_story(missions, index);
 }
 
 }  // namespace bm

@@ -2,13 +2,10 @@
 #pragma once
 
 #include <cstdint>
-
-#include <optional>
 #include <vector>
 
-#include "campaign/campaign_doc.h"
-#include "campaign/carry.h"
-#include "campaign/match_setup.h"
+#include "campaign/mission_doc.h"
+
 #include "model/camera.h"
 #include "model/game.h"
 #include "shell/app_state.h"
@@ -30,14 +27,13 @@ void install_demo_world(AppState& state);
 // trace of a co-op run, tutorial or campaign mission.
 void start_free_game(AppState& state);
 
-// Starts a match from a set-up record (a lobby's start order or a co-operative mission); true
-// when a new match now runs. The team-match roads are not built yet: no match starts.
-bool start_new_game(AppState& state, MatchSetup setup);
+// A built-in campaign mission in single play, with the carry-over the menu's progress holds for
+// the mission before it. Closes the menu and leaves any team set-up and settled end behind.
+void start_builtin_campaign_mission(AppState& state, uint64_t index);
 
-// Starts mission `mission` of the campaign (none: the built-in one) as the running match, with
-// the given seed or one drawn from the seed chain; false when the index is outside the
-// campaign's missions or the match cannot be started.
-bool start_campaign_mission(AppState& state, std::optional<CampaignDoc> campaign, uint64_t mission,
-                            std::optional<uint32_t> seed, std::vector<SideCarry> carry);
+// A campaign file's mission in single play (the index must be below the mission count), with its
+// story page asked to show next.
+void start_custom_campaign_mission(AppState& state, const std::vector<MissionDoc>& missions, uint64_t index,
+                                   uint32_t seed);
 
 }  // namespace bm

@@ -2,6 +2,9 @@
 // typing into their text fields and scrolling the language grid and the HUD's list panel.
 #include "shell/menu_keys.h"
 
+#include <cmath>
+
+#include "menu/menu_navigation.h"
 #include "ui/hud_state.h"
 
 namespace bm {
@@ -88,8 +91,12 @@ bool scroll_menu_lists(AppState& state, const FrameInput& input, Vec2 ui_point) 
         }
         return true;
     }
-    // The menus' own lists scroll with them once they draw lists.
-    if (state.menu.screen) return true;
+    if (state.menu.screen) {
+        // A notch up (away from the user) moves towards the top.
+        const int32_t notches = static_cast<int32_t>(std::lround(wheel));
+        menu_scroll(state.menu, notches != 0 ? -notches : (wheel > 0.0f ? -1 : 1));
+        return true;
+    }
     if (hud.overview_open && hud.overview_rect && rect_contains(*hud.overview_rect, ui_point.x, ui_point.y)) {
         hud.list_scroll = wheel > 0.0f ? std::max(hud.list_scroll - 1, 0) : hud.list_scroll + 1;
         return true;

@@ -11,6 +11,7 @@
 #include "campaign/coop_fit.h"
 #include "shell/coop_session.h"
 #include "shell/match_start.h"
+#include "shell/team_start.h"
 
 namespace bm {
 
@@ -108,7 +109,7 @@ void coop_builtin(AppState& state, uint64_t index) {
         state.menu.account_message = tr_args("net.status_closed", {"?"});
         return;
     }
-    lobby_send_create(state.lobby, {0, 2, 3, 4}, missions[index].map_w, missions[index].map_h,
+    lobby_send_create(state.lobby, {0, 2, 3, 4}, missions[index].width, missions[index].height,
                       state.settings.difficulty, index, std::nullopt);
 }
 
@@ -136,8 +137,8 @@ void coop_resume(AppState& state, const CampaignDoc& campaign) {
                              std::make_pair(point->seed, std::move(point->carry)));
         return;
     }
-    coop_started(state, start_campaign_mission(state, clone_campaign_doc(campaign), point->mission, point->seed,
-                                               std::move(point->carry)));
+    coop_started(state, start_campaign_mission(state, clone_campaign_doc(campaign), point->mission, true,
+                                               point->seed, std::move(point->carry)));
 }
 
 }  // namespace
@@ -175,7 +176,7 @@ void handle_online_action(OnlineAction action, AppState& state) {
             } else if constexpr (std::is_same_v<A, online::CoopEditor>) {
                 coop_editor(state, a.mission);
             } else if constexpr (std::is_same_v<A, online::CoopSolo>) {
-                coop_started(state, start_campaign_mission(state, std::move(a.campaign), a.mission, std::nullopt, {}));
+                coop_started(state, start_campaign_mission(state, std::move(a.campaign), a.mission, false, 0, {}));
             } else if constexpr (std::is_same_v<A, online::CoopResume>) {
                 coop_resume(state, a.campaign);
             } else if constexpr (std::is_same_v<A, online::TakeSide>) {
@@ -211,6 +212,40 @@ void handle_online_action(OnlineAction action, AppState& state) {
             }
         },
         action);
+}
+
+void handle_online_action(AppState& state, MenuAction action) {
+    using K = MenuActionKind;
+    switch (action.kind) {
+        case K::LogIn: return handle_online_action(online::LogIn{action.text, action.text2}, state);
+        case K::LogOut: return handle_online_action(online::LogOut{}, state);
+        case K::ListUsers: return handle_online_action(online::ListUsers{}, state);
+        case K::ChangePassword: return handle_online_action(online::ChangePassword{action.text, action.text2}, state);
+        case K::CreateUser: return handle_online_action(online::CreateUser{action.text, action.text2}, state);
+        case K::DeleteUser: return handle_online_action(online::DeleteUser{action.text}, state);
+        case K::Standalone: return handle_online_action(online::Standalone{}, state);
+        case K::FieldTapped: return handle_online_action(online::FieldTapped{action.index}, state);
+        case K::OpenLobby: return handle_online_action(online::OpenLobby{}, state);
+        case K::JoinMatch: return handle_online_action(online::JoinMatch{action.text}, state);
+        case K::CreateMatch: return handle_online_action(online::CreateMatch{}, state);
+        case K::CoopBuiltin: return handle_online_action(online::CoopBuiltin{action.index}, state);
+        case K::CoopEditor: return handle_online_action(online::CoopEditor{action.index}, state);
+        case K::CoopSolo: return handle_online_action(online::CoopSolo{std::move(action.doc), action.index}, state);
+        case K::CoopResume:
+            if (action.doc) handle_online_action(online::CoopResume{std::move(*action.doc)}, state);
+            return;
+        case K::TakeSide: return handle_online_action(online::TakeSide{action.side}, state);
+        case K::SetAi: return handle_online_action(online::SetAi{action.flag, action.side}, state);
+        case K::SetTeam: return handle_online_action(online::SetTeam{action.flag, action.side, action.team}, state);
+        case K::Ready: return handle_online_action(online::Ready{action.flag}, state);
+        case K::StartMatch: return handle_online_action(online::StartMatch{}, state);
+        case K::ResumeMatch: return handle_online_action(online::ResumeMatch{}, state);
+        case K::AbortMatch: return handle_online_action(online::AbortMatch{}, state);
+        case K::LeaveLobby: return handle_online_action(online::LeaveLobby{}, state);
+        case K::SendChat: return handle_online_action(online::SendChat{std::move(action.text)}, state);
+        case K::LobbyFieldTapped: return handle_online_action(online::LobbyFieldTapped{action.index}, state);
+        default: return;
+    }
 }
 
 }  // namespace bm

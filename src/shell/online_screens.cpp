@@ -2,6 +2,7 @@
 #include "shell/online_screens.h"
 
 #include "base/unicode_text.h"
+#include "menu/menu_navigation.h"
 #include "menu/account_screens.h"
 #include "menu/saves_screen.h"
 #include "shell/cloud_saves.h"
@@ -56,7 +57,7 @@ void carry_out(AppState& state, const OnlineItem& item, const std::optional<Onli
             handle_online_action(online::DeleteUser{state.cloud.users[item.index].name}, state);
             break;
         case OnlineItemKind::LogOut: handle_online_action(online::LogOut{}, state); break;
-        case OnlineItemKind::Back: menu.screen = menu_back(*menu.screen); break;
+        case OnlineItemKind::Back: menu_back(menu); break;
         case OnlineItemKind::SaveNamePrompt: break;
         case OnlineItemKind::SaveAsNew: upload_new(state); break;
         case OnlineItemKind::SaveSlot:

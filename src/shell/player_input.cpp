@@ -12,8 +12,12 @@
 #include "rules/commands.h"
 #include "scene/picking.h"
 #include "shell/camera_control.h"
+#include "menu/menu_navigation.h"
 #include "shell/match_start.h"
 #include "shell/online_screens.h"
+#include "shell/mission_end.h"
+#include "shell/menu_actions.h"
+#include "shell/settings_change.h"
 #include "ui/key_bindings.h"
 
 namespace bm {
@@ -159,27 +163,6 @@ PointedTile pointed_tile(const Game& game, const Tool& tool, const Cam& cam, con
     return tile;
 }
 
-std::optional<MenuScreen> menu_back(const MenuScreen& screen) {
-    const auto title_or_pause = [](bool from_title) -> MenuScreen {
-        if (from_title) return TitleScreen{};
-        return PauseScreen{};
-    };
-    if (std::holds_alternative<PauseScreen>(screen) || std::holds_alternative<StoryPageScreen>(screen))
-        return std::nullopt;
-    if (const auto* s = std::get_if<SettingsScreen>(&screen)) return title_or_pause(s->from_title);
-    if (const auto* s = std::get_if<LobbyScreen>(&screen)) return title_or_pause(s->from_title);
-    if (const auto* s = std::get_if<BestiaryScreen>(&screen)) return title_or_pause(s->from_title);
-    if (const auto* s = std::get_if<HallScreen>(&screen)) return title_or_pause(s->from_title);
-    if (const auto* s = std::get_if<KeyCaptureScreen>(&screen)) return SettingsScreen{s->from_title, 5};
-    if (const auto* s = std::get_if<SavesScreen>(&screen)) return title_or_pause(s->from_title);
-    if (const auto* s = std::get_if<BriefingScreen>(&screen)) {
-        if (s->from_pause) return PauseScreen{};
-        return CampaignChooserScreen{};
-    }
-    if (std::holds_alternative<LoginScreen>(screen)) return screen;
-    return TitleScreen{};
-}
-
 void handle_escape(AppState& state) {
     HudState& hud = state.hud;
     if (hud.chat_open) {
@@ -189,7 +172,7 @@ void handle_escape(AppState& state) {
     } else if (hud.help_shown) {
         hud.help_shown = false;
     } else if (state.menu.screen) {
-        state.menu.screen = menu_back(*state.menu.screen);
+        menu_back(state.menu);
     } else if (state.drag.set) {
         state.drag = {};
     } else {
@@ -293,10 +276,10 @@ void carry_out_hud_action(AppState& state, const HudAction& action, const InputF
             start_free_game(state);
             state.game.all_allied = false;
             break;
-        // The briefing, the campaign's next step and leaving a match come with the campaigns.
+        case HudActionKind::EndChoice1: continue_after_end(state); break;
+        case HudActionKind::EndChoice2: back_after_end(state); break;
+        // The briefing comes with the campaigns.
         case HudActionKind::OpenBriefing:
-        case HudActionKind::EndChoice1:
-        case HudActionKind::EndChoice2:
         case HudActionKind::Consumed: break;
     }
 }
@@ -407,10 +390,7 @@ void handle_clicks(AppState& state, const FrameInput& input, const InputFrame& f
             if (action.kind == HudActionKind::LanguageChosen) carry_out_hud_action(state, action, frame, touch);
         } else if (frame.menu_shown && click_online_screen(state, ui)) {
         } else if (frame.menu_shown) {
-            const auto hit = std::find_if(state.menu.hits.begin(), state.menu.hits.end(), [&](const MenuHit& h) {
-                return rect_contains(HudRect{h.x, h.y, h.w, h.h}, ui.x, ui.y);
-            });
-            if (hit != state.menu.hits.end() && hit->item == MenuItem::StartFreeGame) start_free_game(state);
+            click_menu(state, ui);
         } else {
             carry_out_hud_action(state, hud_click(state.hud, state.game, ui.x, ui.y, state.now), frame, touch);
         }
@@ -477,9 +457,7 @@ void handle_clicks(AppState& state, const FrameInput& input, const InputFrame& f
 void settle_player_input(AppState& state) {
     if (state.hold.set && state.now - state.hold.time > 6.0) state.hold = {};
     if (state.settings_changed) {
-        // Applying and storing the settings come with the settings screen.
-        state.game.hints_on = state.settings.hints;
-        state.game.show_markers = state.settings.debug_command_markers;
+        settings_changed(state);
         state.settings_changed = false;
     }
 }

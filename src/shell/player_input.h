@@ -42,9 +42,6 @@ PointedTile pointed_tile(const Game& game, const Tool& tool, const Cam& cam, con
 // menu goes back; cancel a pending drag; open the pause menu.
 void handle_escape(AppState& state);
 
-// The screen a menu's Escape leads to; none closes the menu.
-std::optional<MenuScreen> menu_back(const MenuScreen& screen);
-
 // The open chat line: typing, Backspace and Enter (which sends and closes it).
 void handle_chat_line(AppState& state, const FrameInput& input, const InputFrame& frame);
 
@@ -65,7 +62,8 @@ void pick_tile(AppState& state, const InputFrame& frame, Vec2 window);
 // `right_click` is the right button let go without panning.
 void handle_clicks(AppState& state, const FrameInput& input, const InputFrame& frame, bool right_click);
 
-// After the clicks: the long press expires, changed settings reach the match.
+// After the clicks: the long press expires; changed settings are applied, stored and reach the
+// match.
 void settle_player_input(AppState& state);
 
 }  // namespace bm

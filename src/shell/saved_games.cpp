@@ -31,7 +31,7 @@ bool load_save(AppState& state, std::string_view text) {
     state.coop_campaign_run = false;
     state.coop_local_start = false;
     state.tutorial_run = false;
-    state.coop_run = 2;
+    state.coop_run = CoopRun{};
     state.notices = {Notice{"save.loaded", {}, state.now}};
     state.toast.reset();
     return true;

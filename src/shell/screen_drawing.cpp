@@ -2,6 +2,9 @@
 // information, the menu, the one full-screen overlay, the hand cursor and the debug displays.
 #include "shell/screen_drawing.h"
 
+#include "profile/bestiary_screen.h"
+#include "profile/hall_screen.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -218,8 +221,19 @@ void draw_screen(Gfx& gfx, ScreenContext& ctx) {
 
     // 10. The toast and the menu.
     if (ctx.toast && *ctx.toast && ctx.toast_time < ctx.now - 4.0) ctx.toast->reset();
-    if (ctx.draw_online_screen) ctx.draw_online_screen(gfx);
-    draw_menu(gfx, font, cells, ctx.toast ? *ctx.toast : std::nullopt, ctx.menu_state);
+    if (ctx.menu_state) {
+        MenuContext menu_context;
+        menu_context.now = ctx.now;
+        menu_context.touch_now = ctx.touch_mode;
+        menu_context.draw_hall = [&](MenuState& menu) {
+            draw_hall(gfx, menu, HallView{&font, &cells, ctx.badge_atlas});
+        };
+        menu_context.draw_bestiary = [&](MenuState& menu) {
+            draw_bestiary_page_screen(gfx, menu, BestiaryView{&font, &cells, ctx.sprite_atlas, ctx.world_atlas});
+        };
+        if (ctx.draw_online_screen) menu_context.draw_online = [&](MenuState&) { ctx.draw_online_screen(gfx); };
+        draw_menu(gfx, font, cells, *ctx.menu_state, settings, ctx.toast ? *ctx.toast : std::nullopt, menu_context);
+    }
 
     // 11. One full-screen overlay.
     if (hud.help_shown || hud.language_select || !menu_open) {

@@ -71,6 +71,8 @@ struct ScreenContext {
     const CampaignProgress* progress = nullptr;
     std::optional<uint64_t> mission_index;
     TextureId world_atlas;
+    TextureId badge_atlas;
+    TextureId sprite_atlas;
     CursorTextures cursor_textures;
     std::function<void(Gfx&, const SceneCursor&, double)> draw_world;
     std::function<void(Gfx&, const WorldShape&)> draw_world_shape;

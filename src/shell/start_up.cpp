@@ -14,6 +14,8 @@
 #include "scene/scene_cache.h"
 #include "scene/world_atlas.h"
 #include "shell/match_start.h"
+#include "shell/profile_upkeep.h"
+#include "shell/saved_games.h"
 
 namespace bm {
 
@@ -61,6 +63,7 @@ Status run_start_up(AppState& state, Gfx& gfx) {
     state.sprite_atlas = gfx.make_texture(build_sprite_atlas());
     gfx.set_texture_filter(state.sprite_atlas, Filter::Nearest);
     if (Status built = build_text_assets(state, gfx); !built) return built;
+    build_badge_texture(state, gfx);
 
     Result<Materials> materials = build_materials(gfx);
     if (!materials) return materials.take_error();
@@ -69,7 +72,10 @@ Status run_start_up(AppState& state, Gfx& gfx) {
     state.ui.present_material = state.materials.opaque;
     // The health request is formed and left pending; the first frame's account step ends it.
     state.cloud = new_cloud_client(read_session(store_get(process_store(), session_key)));
+    load_stored_profile(state);
     start_up_settings(state, process_store());
+    // Any stored autosave, even an empty one, lets the title offer to continue.
+    state.menu.has_autosave = store_get(process_store(), autosave_key).has_value();
 
     state.new_game_seed = start_up_seed(calendar_milliseconds());
     state.snow_rng = XorShift32{state.new_game_seed ^ 0x5bd1e995u};

@@ -98,7 +98,7 @@ TEST(Requests, EachHasItsMethodPathAndBody) {
         {list_public_campaigns_request(), CloudRequest::ListPublicCampaigns, "GET", "api/public/campaigns", ""},
         {load_public_campaign_request("ann b", "c/1"), CloudRequest::LoadPublicCampaign, "GET",
          "api/public/campaigns/ann%20b/c%2F1", ""},
-        {profile_fetch_request(), CloudRequest::ProfileMerged, "GET", "api/profile", ""},
+        {profile_fetch_service_request(), CloudRequest::ProfileMerged, "GET", "api/profile", ""},
         {profile_store_request("{}"), CloudRequest::ProfileStored, "PUT", "api/profile", "{}"},
     };
     for (const Case& c : cases) {

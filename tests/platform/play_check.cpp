@@ -3,14 +3,17 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include <SDL.h>
 
+#include "base/lang.h"
 #include "gfx/pixel_presentation.h"
 #include "platform/window.h"
+#include "rules/hash.h"
 #include "scene/screen_camera.h"
 #include "shell/main_loop.h"
 
@@ -62,8 +65,69 @@ void push_mouse(Vec2 at, std::optional<bool> button_down) {
     SDL_PushEvent(&b);
 }
 
+// Clicks the middle of the item's last drawn rectangle (direct mode: interface = window pixels).
+bool click_item(const AppState& state, MenuItemTag tag) {
+    const float f = interface_factor(state.ui);
+    for (const MenuHit& hit : state.menu.hits)
+        if (hit.item.tag == tag) {
+            push_mouse({(hit.x + hit.w / 2) / f, (hit.y + hit.h / 2) / f}, true);
+            push_mouse({(hit.x + hit.w / 2) / f, (hit.y + hit.h / 2) / f}, false);
+            return true;
+        }
+    return false;
+}
+
 const Tile& tile_of(const Game& game, TilePoint p) {
     return game.map.t[static_cast<size_t>(p.y) * game.map.w + static_cast<size_t>(p.x)];
+}
+
+void push_finger(Uint32 type, SDL_FingerID finger, Vec2 at, const FrameInput& input) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.touchId = 1;
+    e.tfinger.fingerId = finger;
+    e.tfinger.x = at.x / input.screen_size.x;
+    e.tfinger.y = at.y / input.screen_size.y;
+    e.tfinger.pressure = 1.0f;
+    SDL_PushEvent(&e);
+}
+
+void push_dropped_file(const std::string& path) {
+    SDL_Event e{};
+    e.type = SDL_DROPFILE;
+    e.drop.file = SDL_strdup(path.c_str());
+    SDL_PushEvent(&e);
+}
+
+bool near_colour(Color c, Color want, int tolerance) {
+    return std::abs(c.r - want.r) <= tolerance && std::abs(c.g - want.g) <= tolerance &&
+           std::abs(c.b - want.b) <= tolerance;
+}
+
+// The window point at the middle of a tile's minimap pixel.
+Vec2 minimap_point(const AppState& state, TilePoint p) {
+    const HudRect& r = state.hud.minimap_rect;
+    const float f = interface_factor(state.ui);
+    const float x = r.x + (static_cast<float>(p.x) + 0.5f) * r.w / static_cast<float>(state.game.map.w);
+    const float y = r.y + (static_cast<float>(p.y) + 0.5f) * r.h / static_cast<float>(state.game.map.h);
+    return {x / f, y / f};
+}
+
+// The pixels of the lower half of the window in the colour of the toast.
+size_t toast_pixels(const Image& shown) {
+    size_t n = 0;
+    // The toast box sits above the bottom edge, framed and written in the menu's value colour.
+    for (int32_t y = shown.height / 2; y < shown.height; ++y)
+        for (int32_t x = 0; x < shown.width; ++x) n += near_colour(pixel_at(shown, x, y), {255, 214, 64, 255}, 2);
+    return n;
+}
+
+// The window point of the middle of the command bar's second category button (the hand).
+std::optional<Vec2> tool_button(const AppState& state) {
+    const float f = interface_factor(state.ui);
+    for (const HudButton& b : state.hud.buttons)
+        if (b.kind == 0 && b.slot == 1) return Vec2{(b.rect.x + b.rect.w * 0.5f) / f, (b.rect.y + b.rect.h * 0.5f) / f};
+    return std::nullopt;
 }
 
 // Two earth tiles side by side near the core whose wall tops lie well inside the window and off
@@ -104,6 +168,19 @@ int run_play() {
     std::string fault;
     std::optional<std::pair<TilePoint, TilePoint>> dug;
     bool marked = false;
+    bool minimap_shown = false;
+    double marked_at = 0.0;
+    float zoom_before = 0.0f;
+    uint64_t hash_before = 0;
+    size_t toast_before = 0;
+    int stage = 0;  // after the dig: 0 minimap, 1 tap, 2 pinch, 3 drop, 4 done
+    int stage_frame = 0;
+    const std::string dropped_path = (std::getenv("TMPDIR") ? std::string(std::getenv("TMPDIR")) : std::string("/tmp")) +
+                                     "/bm_smoke_dropped.txt";
+    {
+        std::ofstream out(dropped_path, std::ios::binary);
+        out << "not a saved game\x01\x02\xff";
+    }
     Status ran = run_window(config, [&](const FrameInput& input, GlGfx& gfx) {
         run_frame(state, input, gfx);
         if (!state.stop_message.empty()) return FrameReply{false, false};
@@ -112,41 +189,116 @@ int run_play() {
         ++frames;
         if (frames == 3) {
             keep(gfx.read_window_pixels(), "title");
-            push_key(SDLK_n);
+            if (!click_item(state, MenuItemTag::NewGame)) fault = "the title shows no new-game button";
         } else if (frames == 4) {
-            if (state.game.demo) fault = "N on the title started no free game";
-            push_key(SDLK_ESCAPE);
+            if (!click_item(state, MenuItemTag::StartNewGame)) fault = "the new-game screen shows no start button";
         } else if (frames == 5) {
-            push_key(SDLK_1);
+            if (state.game.demo) fault = "Start on the new-game screen began no free game";
+            push_key(SDLK_ESCAPE);
         } else if (frames == 6) {
+            push_key(SDLK_1);
+        } else if (frames == 7) {
             dug = earth_pair(state, input);
             if (!dug) {
                 fault = "no earth tiles in view";
                 return FrameReply{false, false};
             }
             push_mouse(project_to_screen(matrix, {dug->first.x + 0.5f, 0.95f, dug->first.y + 0.5f}, screen), true);
-        } else if (frames == 7) {
+        } else if (frames == 8) {
             push_mouse(project_to_screen(matrix, {dug->second.x + 0.5f, 0.95f, dug->second.y + 0.5f}, screen), false);
-        } else if (frames == 12) {
+        } else if (frames == 13) {
             marked = tile_of(state.game, dug->first).m && tile_of(state.game, dug->second).m;
+            marked_at = state.now;
+            if (state.hud.current_tool.tag != ToolTag::Dig && fault.empty()) fault = "key 1 did not choose the dig tool";
             push_mouse({640.0f, 400.0f}, std::nullopt);
-        } else if (frames == 40) {
+        } else if (frames > 13 && stage == 0 && state.now > marked_at + 0.5) {
+            // The minimap, refreshed since the marks, shows them in the marked colour.
+            const Image shown = gfx.read_window_pixels();
+            keep(shown, "marked");
+            minimap_shown = true;
+            for (TilePoint p : {dug->first, dug->second}) {
+                if (!tile_of(state.game, p).m) continue;  // dug out already
+                const Vec2 at = minimap_point(state, p);
+                bool found = false;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx)
+                        found = found || near_colour(pixel_at(shown, static_cast<int32_t>(at.x) + dx,
+                                                              static_cast<int32_t>(at.y) + dy),
+                                                     {255, 230, 90, 255}, 2);
+                if (!found && fault.empty())
+                    fault = "the minimap does not show the marked tile (" + std::to_string(p.x) + ", " +
+                            std::to_string(p.y) + ")";
+            }
+            stage = 1;
+            stage_frame = frames;
+        } else if (stage == 1 && frames == stage_frame + 1) {
+            // A finger tap on the command bar's hand button.
+            const std::optional<Vec2> at = tool_button(state);
+            if (!at) {
+                fault = "no tool button on the command bar";
+                return FrameReply{false, false};
+            }
+            push_finger(SDL_FINGERDOWN, 7, *at, input);
+        } else if (stage == 1 && frames == stage_frame + 2) {
+            push_finger(SDL_FINGERUP, 7, *tool_button(state), input);
+        } else if (stage == 1 && frames == stage_frame + 6) {
+            if (state.hud.current_tool.tag == ToolTag::Dig && fault.empty()) fault = "a finger tap chose no tool";
+            stage = 2;
+            stage_frame = frames;
+            zoom_before = state.cam.zoom;
+            push_finger(SDL_FINGERDOWN, 8, {590.0f, 400.0f}, input);
+            push_finger(SDL_FINGERDOWN, 9, {690.0f, 400.0f}, input);
+        } else if (stage == 2 && frames == stage_frame + 2) {
+            push_finger(SDL_FINGERMOTION, 8, {490.0f, 400.0f}, input);
+            push_finger(SDL_FINGERMOTION, 9, {790.0f, 400.0f}, input);
+        } else if (stage == 2 && frames == stage_frame + 4) {
+            push_finger(SDL_FINGERUP, 8, {490.0f, 400.0f}, input);
+            push_finger(SDL_FINGERUP, 9, {790.0f, 400.0f}, input);
+        } else if (stage == 2 && frames == stage_frame + 8) {
+            if (!(state.cam.zoom < zoom_before) && fault.empty())
+                fault = "a pinch did not zoom in (" + std::to_string(zoom_before) + " to " + std::to_string(state.cam.zoom) + ")";
+            // The pause menu holds the match still while a file is dropped.
+            push_key(SDLK_ESCAPE);
+            stage = 3;
+            stage_frame = frames;
+        } else if (stage == 3 && frames == stage_frame + 3) {
+            hash_before = game_state_hash(state.game);
+            toast_before = toast_pixels(gfx.read_window_pixels());
+            push_dropped_file(dropped_path);
+        } else if (stage == 3 && frames == stage_frame + 5) {
+            const Image shown = gfx.read_window_pixels();
+            keep(shown, "dropped");
+            if (!state.toast || *state.toast != tr("save.err_invalid")) {
+                if (fault.empty()) fault = "a dropped file that is no saved game showed no toast";
+            } else if (toast_pixels(shown) < toast_before + 200 && fault.empty()) {
+                fault = "the toast does not show (" + std::to_string(toast_pixels(shown)) + " pixels)";
+            }
+            if (game_state_hash(state.game) != hash_before && fault.empty()) fault = "a dropped file changed the match";
+            push_key(SDLK_ESCAPE);
+            stage = 4;
+            stage_frame = frames;
+        } else if (stage == 4 && frames == stage_frame + 20) {
             keep(gfx.read_window_pixels(), "play");
+            return FrameReply{false, false};
+        }
+        if (frames > 2000) {
+            fault = "the play did not finish";
             return FrameReply{false, false};
         }
         return FrameReply{};
     });
+    std::remove(dropped_path.c_str());
     if (!ran || !state.stop_message.empty()) {
         std::printf("play failed: the window or the start-up failed\n");
         return 1;
     }
     if (fault.empty() && !marked) fault = "the dragged earth tiles are not marked for digging";
-    if (fault.empty() && state.hud.current_tool.tag != ToolTag::Dig) fault = "key 1 did not choose the dig tool";
+    if (fault.empty() && !minimap_shown) fault = "the minimap was never checked";
     if (!fault.empty()) {
         std::printf("play failed: %s\n", fault.c_str());
         return 1;
     }
-    std::printf("play: dug (%d,%d)-(%d,%d)\n1 passed, 0 failed\n", dug->first.x, dug->first.y, dug->second.x,
-                dug->second.y);
+    std::printf("play: dug (%d,%d)-(%d,%d), zoom %.1f to %.1f\n1 passed, 0 failed\n", dug->first.x, dug->first.y,
+                dug->second.x, dug->second.y, zoom_before, state.cam.zoom);
     return 0;
 }

@@ -19,9 +19,12 @@
 #include "material_checks.h"
 #include "platform/alsa_output.h"
 #include "platform/window.h"
+#include "menu_check.h"
 #include "play_check.h"
+#include "props_check.h"
 #include "scene/world_atlas.h"
 #include "save/save_file.h"
+#include "records_check.h"
 #include "room_check.h"
 #include "scene_check.h"
 #include "shell/main_loop.h"
@@ -374,6 +377,33 @@ int run_screens() {
     return 0;
 }
 
+// The hall's achievements and the bestiary's Kobold through the main routine at 1280 x 800.
+int run_records() {
+    char data[] = "/tmp/bm_smoke_records_XXXXXX";
+    if (mkdtemp(data) != nullptr) setenv("BRYNDLEMARCH_DATA", data, 1);  // keep the user's profile out of it
+    bm::WindowConfig config;
+    config.title = "BryndleMarch";
+    bm::AppState state;
+    int frames = 0;
+    std::string fault;
+    bm::Status ran = bm::run_window(config, [&](const bm::FrameInput& input, bm::GlGfx& gfx) {
+        bm::run_frame(state, input, gfx);
+        if (!state.stop_message.empty()) return bm::FrameReply{false, false};
+        if (check_records_frame(state, gfx, ++frames, fault)) return bm::FrameReply{false, false};
+        return bm::FrameReply{};
+    });
+    if (!ran || !state.stop_message.empty()) {
+        std::printf("records failed: the window or the start-up failed\n");
+        return 1;
+    }
+    if (!fault.empty()) {
+        std::printf("records failed: %s\n", fault.c_str());
+        return 1;
+    }
+    std::printf("1 passed, 0 failed\n");
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -389,6 +419,8 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::string(argv[1]) == "text-scale-3") return run_text_at_scale_3();
     if (argc > 1 && std::string(argv[1]) == "screens") return run_screens();
     if (argc > 1 && std::string(argv[1]) == "play") return run_play();
+    if (argc > 1 && std::string(argv[1]) == "records") return run_records();
+    if (argc > 1 && std::string(argv[1]) == "menus") return run_menus();
 
     bm::WindowConfig config;
     config.title = "BryndleMarch";
@@ -406,6 +438,7 @@ int main(int argc, char** argv) {
     std::string drop_fault;
     std::string hud_fault;
     std::string room_fault;
+    std::string props_fault;
     std::string scene_fault;
 
     bm::Status ran = bm::run_window(config, [&](const bm::FrameInput& input, bm::GlGfx& gfx) {
@@ -436,6 +469,7 @@ int main(int argc, char** argv) {
         text_fault = check_text_drawing(gfx, 1.0f);
         hud_fault = check_hud_drawing(gfx, state.font, state.world_atlas);
         room_fault = check_room_scene(gfx, input, state);
+        props_fault = check_props_scene(gfx, input, state);
         return bm::FrameReply{false, false};
     });
     if (!ran) {
@@ -486,6 +520,10 @@ int main(int argc, char** argv) {
         std::printf("smoke test failed: rooms: %s\n", room_fault.c_str());
         return 1;
     }
+    if (!props_fault.empty()) {
+        std::printf("smoke test failed: props: %s\n", props_fault.c_str());
+        return 1;
+    }
     if (!hud_fault.empty()) {
         std::printf("smoke test failed: hud: %s\n", hud_fault.c_str());
         return 1;
@@ -494,6 +532,6 @@ int main(int argc, char** argv) {
         std::printf("smoke test failed: scene frame: %s\n", scene_fault.c_str());
         return 1;
     }
-    std::printf("5 passed, 0 failed\n");
+    std::printf("6 passed, 0 failed\n");
     return 0;
 }

@@ -10,22 +10,28 @@
 #include <gtest/gtest.h>
 
 #include "audio/music_table.h"
+#include "campaign/headless_match.h"
+#include "campaign/skirmish.h"
 #include "base/file_dialog.h"
 #include "gfx/recording_gfx.h"
 #include "rules/hash.h"
 #include "scene/screen_camera.h"
+#include "save/save_file.h"
 #include "ui/key_bindings.h"
+#include "../support/data_dir.h"
 
 namespace bm {
 namespace {
 
 struct Harness {
+    std::optional<test::ScopedDataDir> data;  // none: the caller's folder
     AppState state;
     RecordingGfx gfx;
     int audio_starts = 0;
     std::shared_ptr<SampleRing> ring = std::make_shared<SampleRing>();
 
-    explicit Harness(float rate) {
+    explicit Harness(float rate, bool fresh_data = true) {
+        if (fresh_data) data.emplace();
         state.hooks.start_audio_output = [this, rate]() -> std::optional<AudioOutput> {
             ++audio_starts;
             if (rate <= 0.0f) return std::nullopt;
@@ -221,45 +227,38 @@ TEST(MainLoop, APinchInAFreeGameZoomsTheCamera) {
     EXPECT_TRUE(std::isfinite(h.state.cam.tx));
 }
 
-TEST(MainLoop, NOnTheTitleStartsAFreeGameThatThenRuns) {
-    Harness h(0.0f);
-    h.frame(0.0, 0.0);
-    const uint32_t seed = h.state.new_game_seed;
-    FrameInput input;
-    input.now = 0.1;
-    input.frame_time = 0.1;
-    input.keys_pressed = {'N'};
-    run_frame(h.state, input, h.gfx);
-    EXPECT_FALSE(h.state.game.demo);
-    EXPECT_EQ(h.state.new_game_seed, next_game_seed(seed));
-    EXPECT_TRUE(h.state.hud.help_shown);
-    EXPECT_FALSE(h.state.menu.screen.has_value());
-    // The help holds the match until Escape closes it.
-    h.frame(0.2, 0.1);
-    EXPECT_EQ(h.state.game.tick, 0u);
-    input.now = 0.3;
-    input.keys_pressed = {key_escape};
-    run_frame(h.state, input, h.gfx);
-    EXPECT_FALSE(h.state.hud.help_shown);
-    h.frame(0.4, 0.1);
-    EXPECT_GT(h.state.game.tick, 0u);
-}
-
 // A window of 1280 x 800 with the frames 50 ms apart.
 struct Player {
-    Harness h{0.0f};
+    Harness h;
     FrameInput input;
     double now = 0.0;
 
-    Player() {
+    explicit Player(bool fresh_data = true) : h(0.0f, fresh_data) {
         input.window_size = input.screen_size = {1280.0f, 800.0f};
         input.dpi_scale = 1.0f;
         input.frame_time = 0.05;
         step();
     }
+    // When set, every command the frames queue, at the step before which the match applied it.
+    std::vector<ScriptedCommand>* record = nullptr;
+
     void step() {
         input.now = now;
+        std::vector<Command> queued;
+        if (record != nullptr) {
+            // The same frame on a copy of the shell whose match runs as a network game: it
+            // takes no step and keeps its queue, so the queue shows what the frame added.
+            AppState copy = h.state;
+            copy.game.session_mode = 0;
+            RecordingGfx scratch;
+            run_frame(copy, input, scratch);
+            queued = copy.game.commands;
+        }
+        const uint64_t tick = h.state.game.tick;
         run_frame(h.state, input, h.gfx);
+        // A local match takes its whole queue in every frame that advances it.
+        if (record != nullptr && h.state.game.tick != tick)
+            for (const Command& c : queued) record->push_back(ScriptedCommand{tick, c.act});
         now += 0.05;
         input.keys_pressed.clear();
         input.left = input.right = {};
@@ -306,6 +305,22 @@ struct Player {
         step();
         input.keys_down.clear();
     }
+    // Presses the centre of the last drawn menu rectangle of that item; false when none.
+    bool click(MenuItemTag tag, int32_t arg = 0, uint64_t index = 0) {
+        for (const MenuHit& hit : h.state.menu.hits) {
+            if (!menu_item_eq(hit.item, menu_item(tag, arg, index))) continue;
+            const float f = interface_factor(h.state.ui);
+            press_at(Vec2{(hit.x + hit.w / 2) / f, (hit.y + hit.h / 2) / f});
+            return true;
+        }
+        ADD_FAILURE() << "no menu item " << static_cast<int>(tag) << " drawn";
+        return false;
+    }
+    // Title, New game, Start.
+    void start_free_game_from_title() {
+        click(MenuItemTag::NewGame);
+        click(MenuItemTag::StartNewGame);
+    }
     void drag(Vec2 from, Vec2 to) {
         input.mouse = from;
         input.left = {true, true, false};
@@ -325,15 +340,18 @@ struct Session {
     bool dropped = false;
     bool slapped = false;
     uint64_t hash = 0;
+    uint64_t ticks = 0;
+    FreeGameSettings settings;
 };
 
 // Starts a free game from the title and plays it by keys and mouse: digs, builds a lair and a
 // treasury, picks a worker up, drops and slaps it.
-Session play_session() {
+Session play_session(std::vector<ScriptedCommand>* record = nullptr) {
     Session out;
     Player p;
+    p.record = record;
     p.h.state.new_game_seed = 12345;  // the start-up's seed follows the clock
-    p.key('N');
+    p.start_free_game_from_title();
     EXPECT_FALSE(p.h.state.game.demo);
     p.key(key_escape);  // closes the help
     EXPECT_FALSE(p.h.state.hud.help_shown);
@@ -389,6 +407,8 @@ Session play_session() {
     }
     for (int i = 0; i < 40; ++i) p.step();
     out.hash = game_state_hash(game);
+    out.ticks = game.tick;
+    out.settings = free_game_settings(p.h.state.settings);
     return out;
 }
 
@@ -403,15 +423,124 @@ TEST(MainLoop, AScriptedFreeGameDigsBuildsDropsAndSlapsAndPlaysTheSameTwice) {
     EXPECT_EQ(play_session().hash, first.hash);
 }
 
-TEST(MainLoop, TheTitlesNewGameLineStartsAFreeGame) {
+TEST(MainLoop, TheSessionsQueuedCommandsReplayedHeadlessGiveItsHash) {
+    std::vector<ScriptedCommand> script;
+    const Session played = play_session(&script);
+    ASSERT_TRUE(played.dug && played.lair && played.treasury && played.dropped && played.slapped);
+    ASSERT_GE(script.size(), 5u);  // a dig, two rooms, a pick-up, a drop and a slap at least
+    HeadlessMatchSetup setup;
+    setup.seed = next_game_seed(12345);
+    setup.settings = played.settings;
+    setup.script = script;
+    setup.steps = played.ticks;
+    const HeadlessMatchResult replayed = run_headless_match(setup);
+    EXPECT_EQ(replayed.seed, setup.seed);
+    EXPECT_EQ(replayed.steps, played.ticks);
+    EXPECT_EQ(replayed.hash, played.hash);
+}
+
+TEST(MainLoop, NewGameWiderThenStartGivesTheFreeGameWithTheHelp) {
     Player p;
-    ASSERT_EQ(p.h.state.menu.hits.size(), 1u);
-    const MenuHit hit = p.h.state.menu.hits[0];
+    const uint32_t seed = p.h.state.new_game_seed;
+    p.click(MenuItemTag::NewGame);
+    EXPECT_TRUE(menu_screen_eq(p.h.state.menu.screen, NewGameScreen{}));
+    p.click(MenuItemTag::MapWidthStep, 1);
+    EXPECT_EQ(p.h.state.settings.map_w, 96u);
+    p.click(MenuItemTag::StartNewGame);
+    EXPECT_FALSE(p.h.state.game.demo);
+    EXPECT_EQ(p.h.state.game.map.w, 96u);
+    EXPECT_EQ(p.h.state.game.map.h, 64u);
+    EXPECT_EQ(p.h.state.new_game_seed, next_game_seed(seed));
+    EXPECT_TRUE(p.h.state.hud.help_shown);
+    EXPECT_FALSE(p.h.state.menu.screen.has_value());
+    // The help holds the match until Escape closes it.
+    const uint64_t tick = p.h.state.game.tick;
+    p.step();
+    EXPECT_EQ(p.h.state.game.tick, tick);
+    p.key(key_escape);
+    EXPECT_FALSE(p.h.state.hud.help_shown);
+    p.step();
+    EXPECT_GT(p.h.state.game.tick, tick);
+}
+
+TEST(MainLoop, AWallDetailStepIsStoredAndReadAfterARestart) {
+    test::ScopedDataDir dir;
+    {
+        Player p(false);
+        p.click(MenuItemTag::Settings);
+        p.click(MenuItemTag::SettingsTab, 0, 2);
+        EXPECT_TRUE(menu_screen_eq(p.h.state.menu.screen, SettingsScreen{true, 2}));
+        p.click(MenuItemTag::SettingStep, 1, 1);
+        EXPECT_EQ(p.h.state.settings.wall_detail, 3);
+    }
+    test::forget_store_cache();
+    Player again(false);
+    EXPECT_EQ(again.h.state.settings.wall_detail, 3);
+}
+
+TEST(MainLoop, TheMuteAndVolumeHotkeysStoreTheSettingsInTheirFrame) {
+    Player p;
+    const Settings& s = p.h.state.settings;
+    p.key(key_for_action(s.keys, command_action(KeyCommand::Mute)));
+    EXPECT_TRUE(s.muted);
+    p.key(key_for_action(s.keys, command_action(KeyCommand::VolumeDown)));
+    const std::optional<std::string> stored = store_get(process_store(), "bm.settings");
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_NE(stored->find("\"muted\":true"), std::string::npos);
+    ASSERT_TRUE(static_cast<bool>(read_settings(*stored)));
+    EXPECT_EQ(read_settings(*stored)->volume, 0.7f - 0.1f);
+}
+
+TEST(MainLoop, AKeyBoundByCaptureSurvivesARestart) {
+    test::ScopedDataDir dir;
+    {
+        Player p(false);
+        p.click(MenuItemTag::Settings);
+        p.click(MenuItemTag::SettingsTab, 0, 5);
+        p.click(MenuItemTag::BindKey, 0, 0);
+        EXPECT_TRUE(menu_screen_eq(p.h.state.menu.screen, KeyCaptureScreen{true, 0}));
+        p.key('K');
+        EXPECT_TRUE(menu_screen_eq(p.h.state.menu.screen, SettingsScreen{true, 5}));
+    }
+    test::forget_store_cache();
+    Player again(false);
+    EXPECT_EQ(key_for_action(again.h.state.settings.keys, tool_action(0)), 'K');
+}
+
+TEST(MainLoop, AStoredAutosaveOffersContinueAtStartUp) {
+    test::ScopedDataDir dir;
+    store_set(process_store(), "bm.autosave", "");
+    Player p(false);
+    EXPECT_TRUE(p.h.state.menu.has_autosave);
+    ASSERT_FALSE(p.h.state.menu.hits.empty());
+    EXPECT_EQ(p.h.state.menu.hits[0].item.tag, MenuItemTag::Continue);
+}
+
+TEST(MainLoop, LeavingAMatchForTheTitleOffersToContinueIt) {
+    Player p;
+    p.start_free_game_from_title();
+    p.key(key_escape);  // the help
+    for (int i = 0; i < 3; ++i) p.step();
+    p.key(key_escape);
+    EXPECT_TRUE(menu_screen_eq(p.h.state.menu.screen, PauseScreen{}));
+    p.step();
+    p.click(MenuItemTag::MainMenu);
+    EXPECT_TRUE(menu_screen_eq(p.h.state.menu.screen, TitleScreen{}));
+    EXPECT_TRUE(p.h.state.game.demo);
+    const std::optional<std::string> autosave = store_get(process_store(), "bm.autosave");
+    ASSERT_TRUE(autosave.has_value());
+    ASSERT_FALSE(p.h.state.menu.hits.empty());
+    EXPECT_EQ(p.h.state.menu.hits[0].item.tag, MenuItemTag::Continue);
+    // The press loads the match; a frame of no time lets it stand as loaded.
+    const MenuHit cont = p.h.state.menu.hits[0];
     const float f = interface_factor(p.h.state.ui);
-    p.press_at(Vec2{(hit.x + hit.w / 2) / f, (hit.y + hit.h / 2) / f});
+    p.input.mouse = Vec2{(cont.x + cont.w / 2) / f, (cont.y + cont.h / 2) / f};
+    p.input.left = {true, true, false};
+    p.input.frame_time = 0.0;
+    p.step();
     EXPECT_FALSE(p.h.state.game.demo);
     EXPECT_FALSE(p.h.state.menu.screen.has_value());
-    EXPECT_TRUE(p.h.state.menu.hits.empty());
+    EXPECT_EQ(write_save(p.h.state.game), *autosave);
 }
 
 TEST(MainLoop, TheKeyCaptureScreenBindsANamedKeyOrGoesBack) {
@@ -432,7 +561,7 @@ TEST(MainLoop, TheKeyCaptureScreenBindsANamedKeyOrGoesBack) {
     EXPECT_EQ(key_for_action(p.h.state.settings.keys, tool_action(12)), '1');
 }
 
-// The requests are read from the state: the title, calm music after N, battle music once a hero
+// The requests are read from the state: the title, calm music in a free game, battle music once a hero
 // stands on the map, then the end of the match.
 TEST(MainLoop, TheMusicFollowsTheFreeGame) {
     Harness h(0.0f);
@@ -441,11 +570,8 @@ TEST(MainLoop, TheMusicFollowsTheFreeGame) {
     EXPECT_EQ(music_table()[*h.state.audio.requested_track].key, "title");
     EXPECT_TRUE(h.state.music.title_music);
 
-    FrameInput input;
-    input.now = 0.1;
-    input.frame_time = 0.1;
-    input.keys_pressed = {'N'};
-    run_frame(h.state, input, h.gfx);
+    start_free_game(h.state);
+    h.frame(0.1, 0.1);
     ASSERT_FALSE(h.state.game.demo);
     const MusicKind calm = music_table()[*h.state.audio.requested_track].kind;
     EXPECT_TRUE(calm == MusicKind::Build || calm == MusicKind::Surface) << static_cast<int>(calm);

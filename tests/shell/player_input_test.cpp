@@ -247,30 +247,6 @@ TEST(PlayerInput, EscapeWithTheChatOpenClosesOnlyTheChat) {
     EXPECT_FALSE(f.state.menu.screen.has_value());
 }
 
-TEST(PlayerInput, MenuBack) {
-    struct Case {
-        MenuScreen from;
-        std::optional<MenuScreen> to;
-    };
-    const Case cases[] = {
-        {PauseScreen{}, std::nullopt},
-        {StoryPageScreen{}, std::nullopt},
-        {SettingsScreen{true, 2}, TitleScreen{}},
-        {SettingsScreen{false, 2}, PauseScreen{}},
-        {KeyCaptureScreen{true, 3}, SettingsScreen{true, 5}},
-        {SavesScreen{true, false}, PauseScreen{}},
-        {BriefingScreen{false, 2}, CampaignChooserScreen{}},
-        {BriefingScreen{true, 2}, PauseScreen{}},
-        {LoginScreen{}, LoginScreen{}},
-        {NewGameScreen{}, TitleScreen{}},
-        {TitleScreen{}, TitleScreen{}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.from.index());
-        EXPECT_TRUE(menu_screen_eq(menu_back(c.from), c.to));
-    }
-}
-
 TEST(PlayerInput, TheChatLineTakesTypingUpToEightyCharacters) {
     Fixture f;
     f.state.hud.chat_open = true;

@@ -61,7 +61,7 @@ AppState window_with_match() {
     s.notices = {Notice{"msg.old", {}, 1.0}};
     s.mission_end_done = true;
     s.coop_match = true;
-    s.coop_run = 0;
+    s.coop_run.step = 0;
     s.hints = false;
     s.debug_command_markers = true;
     return s;
@@ -86,7 +86,7 @@ TEST_F(SavedGames, ALoadInstallsTheMatchAndResetsTheWindow) {
     EXPECT_FALSE(s.toast);
     EXPECT_FALSE(s.mission_end_done);
     EXPECT_FALSE(s.coop_match);
-    EXPECT_EQ(s.coop_run, 2);
+    EXPECT_EQ(s.coop_run.step, 2);
 
     std::string with_camera = write_save(small_match(1.0f));
     with_camera.insert(with_camera.size() - 1, R"(,"camera":[4,5,0.5,0.25,12])");

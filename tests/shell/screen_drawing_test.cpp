@@ -147,6 +147,11 @@ TEST(ScreenDrawing, OverPanelNoHighlightRingOrHover) {
 TEST(ScreenDrawing, ToastDroppedAfterFourSeconds) {
     select_language("en");
     Frame f;
+    // The toast box is the menu's: it shows while a menu does.
+    MenuState menu = new_menu_state();
+    menu.screen = PauseScreen{};
+    f.ctx.menu_state = &menu;
+    f.ctx.menu.screen = MenuScreenKind::Pause;
     f.toast = "Saved.";
     f.ctx.toast_time = 97.0;
     EXPECT_TRUE(has(f.draw(), "Saved."));

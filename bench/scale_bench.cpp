@@ -1,0 +1,177 @@
+// scale_bench: the simulation step at scale: steps per second, the spread of step times,
+// allocations per step once the match has settled, and how the cost grows with units and with
+// the map's area. The summary at the end compares the runs made before it in the same program run.
+#include <benchmark/benchmark.h>
+
+#include <time.h>
+
+#include <algorithm>
+#include <cinttypes>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "alloc_count.h"
+#include "bench_games.h"
+#include "campaign/headless_match.h"
+#include "rules/commands.h"
+#include "rules/hash.h"
+#include "rules/step.h"
+
+namespace {
+
+constexpr uint64_t steps_a_minute = 60 * 50;
+
+struct RunFigures {
+    double steps_per_second = 0.0;
+    double mean_ms = 0.0;
+    double median_ms = 0.0;
+    double p99_ms = 0.0;
+    double max_ms = 0.0;
+    double allocations_per_step = 0.0;  // after the first minute
+    double mean_units = 0.0;
+    uint64_t hash = 0;                  // the state at the end
+    uint64_t trace = 0;                 // the states at every minute, folded
+};
+
+// Figures of the runs made so far in this program run, by name, for the summary.
+std::map<std::string, RunFigures>& figures() {
+    static std::map<std::string, RunFigures> all;
+    return all;
+}
+
+// CPU time of the stepping thread: other programs on a shared machine do not count.
+double thread_seconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + 1e-9 * static_cast<double>(ts.tv_nsec);
+}
+
+double quantile(const std::vector<double>& sorted, double q) {
+    if (sorted.empty()) return 0.0;
+    const size_t i = std::min(sorted.size() - 1, static_cast<size_t>(q * static_cast<double>(sorted.size())));
+    return sorted[i];
+}
+
+uint64_t alive_units(const bm::Game& game) {
+    uint64_t n = 0;
+    for (const bm::Ent& e : game.ents) n += e.alive ? 1 : 0;
+    return n;
+}
+
+// Runs the match one step at a time as the headless runner does, timing each step.
+RunFigures run_timed(bm::HeadlessMatch& match, uint64_t steps) {
+    bm::Game& game = match.game;
+    std::vector<double> times;
+    times.reserve(steps);
+    std::vector<bm::Command> commands;
+    uint64_t settled_allocations = 0;
+    double units = 0.0;
+    RunFigures f;
+    for (uint64_t n = 0; n < steps; ++n, ++match.step) {
+        while (match.next < match.script.size() && match.script[match.next].step <= match.step)
+            bm::queue_command(game, match.script[match.next++].act);
+        commands.clear();
+        std::swap(commands, game.commands);
+        const uint64_t allocations = bench::allocation_count();
+        const double start = thread_seconds();
+        bm::step_simulation(game, commands, 1);
+        const double took = thread_seconds() - start;
+        if (n >= steps_a_minute) settled_allocations += bench::allocation_count() - allocations;
+        times.push_back(took);
+        game.log.clear();
+        game.sounds.clear();
+        units += static_cast<double>(alive_units(game));
+        if ((n + 1) % steps_a_minute == 0) f.trace = f.trace * 0x100000001b3ull ^ bm::game_state_hash(game);
+    }
+    double total = 0.0;
+    for (double t : times) total += t;
+    std::sort(times.begin(), times.end());
+    f.steps_per_second = total > 0.0 ? static_cast<double>(steps) / total : 0.0;
+    f.mean_ms = 1e3 * total / static_cast<double>(std::max<uint64_t>(steps, 1));
+    f.median_ms = 1e3 * quantile(times, 0.5);
+    f.p99_ms = 1e3 * quantile(times, 0.99);
+    f.max_ms = times.empty() ? 0.0 : 1e3 * times.back();
+    const uint64_t settled = steps > steps_a_minute ? steps - steps_a_minute : 0;
+    f.allocations_per_step = settled ? static_cast<double>(settled_allocations) / static_cast<double>(settled) : 0.0;
+    f.mean_units = units / static_cast<double>(std::max<uint64_t>(steps, 1));
+    f.hash = bm::game_state_hash(game);
+    return f;
+}
+
+void report(benchmark::State& state, const std::string& name, const RunFigures& f) {
+    figures()[name] = f;
+    std::printf("scale %s hash=0x%016" PRIx64 " trace=0x%016" PRIx64 " steps/s=%.0f median=%.3fms p99=%.3fms "
+                "max=%.3fms max/median=%.1f allocations/step=%.2f units=%.0f\n",
+                name.c_str(), f.hash, f.trace, f.steps_per_second, f.median_ms, f.p99_ms, f.max_ms,
+                f.median_ms > 0.0 ? f.max_ms / f.median_ms : 0.0, f.allocations_per_step, f.mean_units);
+    state.counters["steps/s"] = f.steps_per_second;
+    state.counters["median_ms"] = f.median_ms;
+    state.counters["p99_ms"] = f.p99_ms;
+    state.counters["max_ms"] = f.max_ms;
+    state.counters["max/median"] = f.median_ms > 0.0 ? f.max_ms / f.median_ms : 0.0;
+    state.counters["allocs/step"] = f.allocations_per_step;
+    state.counters["units"] = f.mean_units;
+}
+
+// A free game against two rivals with the player's small opening, over `minutes` game-minutes.
+void rival_match(benchmark::State& state, const std::string& name, uint64_t size, uint64_t minutes) {
+    RunFigures f;
+    for (auto _ : state) {
+        bm::HeadlessMatch match = bm::start_headless_match(bench::free_game(size, size, bm::Opponents::Rivals));
+        match.script = bm::opening_script(match.game);
+        f = run_timed(match, minutes * steps_a_minute);
+    }
+    report(state, name, f);
+}
+
+// The player's dungeon around its Core, `half` tiles each way, crowded with creatures placed
+// over a square of `spread` tiles; the same density of creatures for every crowd size.
+void crowd(benchmark::State& state, const std::string& name, int32_t creatures, int32_t half, float spread,
+           uint64_t seconds) {
+    RunFigures f;
+    for (auto _ : state) {
+        bm::HeadlessMatch match = bm::start_headless_match(bench::free_game(256, 256));
+        bench::build_crowded_dungeon(match.game, half);
+        bench::place_crowd(match.game, creatures, spread);
+        f = run_timed(match, seconds * 50);
+    }
+    report(state, name, f);
+}
+
+void ratio(const char* what, const char* over, const char* under, double target,
+           double RunFigures::*field) {
+    auto& all = figures();
+    if (!all.count(over) || !all.count(under)) return;
+    const double a = all[over].*field, b = all[under].*field;
+    std::printf("scale ratio %s: %.2f (target at most %.1f)\n", what, b > 0.0 ? a / b : 0.0, target);
+}
+
+void summary(benchmark::State& state) {
+    for (auto _ : state) {
+    }
+    for (const auto& [name, f] : figures())
+        std::printf("scale max/median %s: %.1f (target at most 10); allocations/step %.2f (target 0)\n", name.c_str(),
+                    f.median_ms > 0.0 ? f.max_ms / f.median_ms : 0.0, f.allocations_per_step);
+    ratio("crowd 4000 / crowd 1000 mean step", "Crowd/4000", "Crowd/1000", 4.5, &RunFigures::mean_ms);
+    ratio("crowd 4000 / crowd 1000 units", "Crowd/4000", "Crowd/1000", 4.5, &RunFigures::mean_units);
+    ratio("rivals 256 / rivals 128 mean step", "Rivals/256x256", "Rivals/128x128", 2.0, &RunFigures::mean_ms);
+}
+
+void add(const std::string& name, auto run) {
+    benchmark::RegisterBenchmark(("Scale/" + name).c_str(), [name, run](benchmark::State& s) { run(s, name); })
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1);
+}
+
+const bool registered = [] {
+    add("Rivals/256x256", [](benchmark::State& s, const std::string& n) { rival_match(s, n, 256, 20); });
+    add("Rivals/128x128", [](benchmark::State& s, const std::string& n) { rival_match(s, n, 128, 20); });
+    add("Crowd/1000", [](benchmark::State& s, const std::string& n) { crowd(s, n, 1000, 24, 40.0f, 90); });
+    add("Crowd/4000", [](benchmark::State& s, const std::string& n) { crowd(s, n, 4000, 48, 80.0f, 90); });
+    benchmark::RegisterBenchmark("Scale/Summary", summary)->Iterations(1);
+    return true;
+}();
+
+}  // namespace

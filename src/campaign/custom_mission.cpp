@@ -1,0 +1,172 @@
+// custom_mission: a campaign-file mission turned into a ready match, on its fixed map or on one
+// generated from its settings.
+#include "campaign/custom_mission.h"
+
+#include "campaign/goal_text.h"
+#include "campaign/mission_start.h"
+#include "model/feedback.h"
+#include "model/room_counts.h"
+#include "rules/research.h"
+#include "save/game_json.h"
+#include "script/script_state.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace bm {
+namespace {
+
+// One XorShift32 advance, with the state after its first two sub-steps for the crossing count.
+struct Advance {
+    uint32_t mid = 0;
+    uint32_t next = 0;
+};
+Advance advance(uint32_t s) {
+    uint32_t x = s ^ (s << 13);
+    x ^= x >> 17;
+    return {x, x ^ (x << 5)};
+}
+
+float unit_draw(uint32_t s) { return static_cast<float>(s >> 8) * (1.0f / 16777216.0f); }
+
+// Takes the rival masters out of a fixed map played co-operatively: their records, masters,
+// non-hero units and ground; their cores become floor.
+void remove_rival_masters(Game& game) {
+    std::vector<SideIndex> seats;
+    for (const Rival& r : game.rivals) seats.push_back(r.side);
+    game.rivals.clear();
+    auto is_seat = [&](SideIndex s) { return std::find(seats.begin(), seats.end(), s) != seats.end(); };
+    std::erase_if(game.masters, [&](const MasterState& m) { return is_seat(m.side); });
+    std::erase_if(game.ents, [&](const Ent& e) { return !e.hero && is_seat(e.side); });
+    for (Tile& t : game.map.t) {
+        const uint8_t owner = static_cast<uint8_t>(t.o);
+        if (owner == 0 || owner > 5 || !is_seat(static_cast<SideIndex>(owner - 1))) continue;
+        t.o = Side::None;
+        if (t.k == TileKind::Core) t.k = TileKind::Floor;
+    }
+    recount_rooms(game);
+}
+
+bool goal_supported(const Game& game, const MissionDoc& d, const Goal& goal) {
+    switch (goal.kind) {
+    case GoalKind::Shards:
+        return std::any_of(game.map.t.begin(), game.map.t.end(), [](const Tile& t) { return t.k == TileKind::Shard; });
+    case GoalKind::Heart: return game.gate_hp > 0.0f && game.gate_on;
+    case GoalKind::KillAll:
+        return d.waves || std::any_of(game.ents.begin(), game.ents.end(),
+                                      [](const Ent& e) { return e.alive && e.hero && e.captive == 0; });
+    case GoalKind::Loot: return true;
+    case GoalKind::Towers:
+        return std::any_of(game.towers.begin(), game.towers.end(), [](const Tower& t) { return t.hero; });
+    case GoalKind::Survive: return d.waves;
+    case GoalKind::Rivals: return !game.rivals.empty();
+    case GoalKind::Springs: return true;
+    case GoalKind::Freed: return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+BuiltinMission generated_mission_record(const MissionDoc& d, uint64_t index, uint32_t seed) {
+    const uint8_t level = std::min<uint8_t>(d.gen.difficulty, 2);
+    uint32_t s = (seed * 0x9e3779b1u + static_cast<uint32_t>(index) * 0x9e37u) | 1u;
+
+    BuiltinMission m;
+    m.key = d.key;
+    m.width = d.size.first;
+    m.height = d.size.second;
+    m.portals = std::min<uint64_t>(d.portals, 6);
+    m.treasures = std::min<uint64_t>(d.treasures, 6);
+    m.gold = d.gold;
+    m.wave_limit = d.wave_limit;
+    m.first_wave = d.first_wave;
+    m.time_limit = d.time_limit;
+    m.goals = parse_goals(d.goals);
+    m.seed = s;
+    m.waves = d.waves;
+    m.gate = d.waves;
+    m.gate_defenders = d.waves;
+    m.surface = d.gen.surface ? 0.5f : 0.0f;
+
+    const uint32_t rivers = std::min<uint32_t>(d.gen.rivers, 3);
+    for (uint32_t i = 0; i < rivers; ++i) {
+        s = advance(s).next;
+        const float position = 0.3f + 0.2f * static_cast<float>(i) + 0.08f * unit_draw(s);
+        const Advance a = advance(s);
+        s = a.next;
+        m.rivers.push_back({position, 4, 1 + (a.mid & 1u), false, i % 2 == 0});
+    }
+    const uint32_t lava = std::min<uint32_t>(d.gen.lava, 2);
+    for (uint32_t j = 0; j < lava; ++j) m.rivers.push_back({0.62f - 0.25f * static_cast<float>(j), 4, 1, true, j == 1});
+
+    constexpr float fort_at[3][2] = {{0.8f, 0.5f}, {0.75f, 0.2f}, {0.75f, 0.8f}};
+    const uint32_t forts = std::min<uint32_t>(d.gen.forts, 3);
+    for (uint32_t k = 0; k < forts; ++k) {
+        FortDesc f;
+        f.gates = {3};
+        f.towers = {0, 0};
+        f.x = fort_at[k][0];
+        f.y = fort_at[k][1];
+        f.width = 17;
+        f.height = 15;
+        f.commander = no_unit_kind;
+        f.tower_level = level + 1u;
+        f.garrison = 2u * level + 5u;
+        f.patrols = level + 1u;
+        f.garrison_level = level + 1u;
+        f.vaults = 1;
+        f.vault_gold = 1000u * (level + 1u);
+        m.forts.push_back(std::move(f));
+    }
+    constexpr float core_at[2][2] = {{0.82f, 0.22f}, {0.82f, 0.78f}};
+    const uint32_t rivals = std::min<uint32_t>(d.gen.rivals, 2);
+    for (uint32_t k = 0; k < rivals; ++k)
+        m.rival_cores.push_back({core_at[k][0], core_at[k][1], level, static_cast<uint8_t>(2 + k)});
+    return m;
+}
+
+Game custom_mission_setup(const MissionDoc& d, uint64_t index, uint32_t seed, bool multiplayer) {
+    return start_builtin_mission(generated_mission_record(d, index, seed), index, std::nullopt, multiplayer);
+}
+
+Game start_custom_mission(const MissionDoc& d, uint64_t index, uint32_t run_seed, bool multiplayer) {
+    std::optional<Game> fixed;
+    if (d.map.kind == MapKind::Fixed) {
+        Result<Game> read = game_from_json(d.map.game);
+        if (read) fixed = std::move(*read);
+    }
+    Game game;
+    if (fixed) {
+        game = std::move(*fixed);
+        if (multiplayer && !game.rivals.empty()) remove_rival_masters(game);
+    } else {
+        game = custom_mission_setup(d, index, run_seed, multiplayer);
+    }
+
+    game.log.clear();
+    game.state = 0;
+    game.time = 0.0f;
+
+    MissionState mission;
+    mission.index = index;
+    for (const Goal& goal : parse_goals(d.goals))
+        if (goal_supported(game, d, goal)) mission.goals.push_back(goal);
+    mission.tools.assign(tool_slot_count, true);
+    mission.wave_limit = d.wave_limit;
+    mission.time_limit = d.time_limit;
+    mission.shards = static_cast<uint32_t>(
+        std::count_if(game.map.t.begin(), game.map.t.end(), [](const Tile& t) { return t.k == TileKind::Shard; }));
+    mission.waves = d.waves;
+    mission.gate_defenders = d.waves;
+    mission.heart = game.gate_hp > 0.0f && game.gate_on;
+    game.mission = std::move(mission);
+    game.wave_timer = d.first_wave;
+    game.gold = d.gold;
+
+    if (has_block_scripts(d.scripts)) game.script = make_script_state(d.scripts, d.zones, index, run_seed);
+    if (!d.title.empty()) post_message(game, "msg.mission_start_custom", {d.title});
+    return game;
+}
+
+}  // namespace bm

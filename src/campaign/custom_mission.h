@@ -1,0 +1,27 @@
+// custom_mission: a campaign-file mission turned into a ready match, on its fixed map or on one
+// generated from its settings.
+#pragma once
+
+#include "campaign/builtin_missions.h"
+#include "campaign/mission_doc.h"
+#include "model/game.h"
+
+#include <cstdint>
+
+namespace bm {
+
+// The record a generated mission is built from: the document's size, seed mix, goals, money and
+// waves, and its rivers, forts and rival cores from `gen`. Portal and treasure counts are held to
+// 0..6, as a file can ask for any number.
+BuiltinMission generated_mission_record(const MissionDoc& mission, uint64_t index, uint32_t seed);
+
+// The match of a mission whose map is generated: the record above, started without a carry.
+Game custom_mission_setup(const MissionDoc& mission, uint64_t index, uint32_t seed, bool multiplayer);
+
+// The match of a campaign-file mission. A fixed map that cannot be read falls back to the
+// generated one; for co-operative play a fixed map loses its rival masters. The goals the map
+// cannot support are dropped, every tool is open, block scripts get a fresh interpreter state.
+// The map size of this thread is left at the match's.
+Game start_custom_mission(const MissionDoc& mission, uint64_t index, uint32_t run_seed, bool multiplayer);
+
+}  // namespace bm

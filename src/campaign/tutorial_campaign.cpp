@@ -1,0 +1,190 @@
+// tutorial_campaign: "First Steps", the one-mission tutorial.
+#include "campaign/tutorial_campaign.h"
+
+#include "base/lang.h"
+#include "campaign/custom_mission.h"
+#include "campaign/doc_building.h"
+#include "model/room_counts.h"
+#include "world/fog.h"
+
+#include <algorithm>
+#include <array>
+
+namespace bm {
+
+namespace {
+
+struct TutorialGeometry {
+    std::array<int32_t, 4> tunnel_x{};
+    int32_t y1 = 0;
+    int32_t y2 = 0;
+    int32_t x0 = 0;
+    int32_t x1 = 0;
+    int32_t y0 = 0;
+    int32_t y_end = 0;  // the hall's last row
+    int32_t kx = 0;
+    int32_t ky = 0;
+};
+
+TutorialGeometry tutorial_geometry(const Game& game) {
+    const int32_t cx = game.map.core.x;
+    const int32_t cy = game.map.core.y;
+    const int32_t w = static_cast<int32_t>(game.map.w);
+    const int32_t h = static_cast<int32_t>(game.map.h);
+    const auto clamp_x = [w](int32_t x) { return std::clamp(x, 3, w - 4); };
+    const auto clamp_y = [h](int32_t y) { return std::clamp(y, 3, h - 4); };
+    TutorialGeometry g;
+    for (int32_t k = 0; k < 4; ++k) g.tunnel_x[static_cast<size_t>(k)] = clamp_x(cx + 4 + k);
+    g.y1 = clamp_y(cy + 1);
+    g.y2 = clamp_y(cy + 2);
+    g.x0 = clamp_x(cx + 8);
+    g.x1 = clamp_x(cx + 15);
+    g.y0 = clamp_y(cy - 2);
+    g.y_end = clamp_y(cy + 5);
+    g.kx = clamp_x(cx + 22);
+    g.ky = clamp_y(cy + 1);
+    return g;
+}
+
+Tile* tile_at_xy(Game& game, int32_t x, int32_t y) {
+    if (x < 0 || y < 0 || static_cast<uint64_t>(x) >= game.map.w || static_cast<uint64_t>(y) >= game.map.h)
+        return nullptr;
+    return &game.map.t[static_cast<uint64_t>(y) * game.map.w + static_cast<uint64_t>(x)];
+}
+
+// The hall's tiles lose owner, gold and reinforcement along with their new kind.
+void set_hall_tile(Game& game, int32_t x, int32_t y, TileKind kind) {
+    Tile* t = tile_at_xy(game, x, y);
+    if (!t) return;
+    t->k = kind;
+    t->o = Side::None;
+    t->g = 0;
+    t->rf = false;
+}
+
+void set_unowned(Game& game, int32_t x, int32_t y, TileKind kind) {
+    Tile* t = tile_at_xy(game, x, y);
+    if (!t) return;
+    t->k = kind;
+    t->o = Side::None;
+}
+
+Block message(const char* key) { return Block{block::Message{tr(key)}}; }
+Block objective(const char* key) { return Block{block::Objective{tr(key)}}; }
+Block switch_on(const char* name) { return Block{block::Trigger{name, true}}; }
+
+MissionScripts tutorial_scripts() {
+    MissionScripts s;
+    s.start = {message("tut.start"), objective("tut.obj1"), Block{block::SetVar{"knights", num(0)}},
+               Block{block::Camera{"tunnel"}}};
+    s.victory = {Block{block::If{Val{val::Cmp{">=", Val{val::Var{"knights"}}, num(2)}},
+                                 {message("tut.win"), Block{block::Win{}}},
+                                 {}}}};
+    s.triggers = {
+        make_trigger("dug", TriggerKind{trigger::ZoneDug{"tunnel"}}, true, true,
+                     {message("tut.dug"), objective("tut.obj2"), switch_on("lair")}),
+        make_trigger("lair", TriggerKind{trigger::RoomBuilt{"Lair"}}, true, false,
+                     {message("tut.lair"), objective("tut.obj3"), switch_on("farm")}),
+        make_trigger("farm", TriggerKind{trigger::RoomBuilt{"Farm"}}, true, false,
+                     {message("tut.farm"), objective("tut.obj4"), switch_on("creatures")}),
+        make_trigger("creatures", TriggerKind{trigger::Value{"creatures", "", ">=", 2}}, true, false,
+                     {message("tut.creatures"), objective("tut.obj5"), switch_on("slap")}),
+        make_trigger("slap", TriggerKind{trigger::Slap{}}, true, false,
+                     {message("tut.slap"), objective("tut.obj6"), Block{block::Wait{num(20)}},
+                      spawn_block(hero_side, "Knight", 2, 1, zone_place("knights"), ""), message("tut.knights"),
+                      Block{block::Camera{"knights"}}, switch_on("knight")}),
+        make_trigger("knight", TriggerKind{trigger::UnitDies{hero_side, "", ""}}, false, false,
+                     {Block{block::AddVar{"knights", num(1)}}}),
+    };
+    return s;
+}
+
+}  // namespace
+
+CampaignDoc tutorial_campaign() {
+    CampaignDoc doc;
+    doc.name = tr("tut.name");
+    doc.author = "BryndleMarch";
+    doc.language = current_language();
+    MissionDoc m = tutorial_mission();
+    {
+        const KeptMapSize kept;
+        MissionDoc plain = m;
+        plain.scripts = MissionScripts{};
+        Game game = start_custom_mission(plain, 0, 777, false);
+        m.zones = carve_tutorial_map(game);
+        recount_rooms(game);
+        reset_fog(game);
+        m.map = fixed_map_of(game);
+    }
+    doc.missions.push_back(std::move(m));
+    return doc;
+}
+
+MissionDoc tutorial_mission() {
+    MissionDoc m;
+    m.key = "tutorial";
+    m.title = tr("tut.title");
+    m.story = story_text("tut.story");
+    m.size = {64, 64};
+    m.seed = 777;
+    m.gold = 3000.0f;
+    m.portals = 1;
+    m.treasures = 0;
+    m.waves = false;
+    m.first_wave = 300.0f;
+    m.wave_limit = 0;
+    m.time_limit = 0.0f;
+    m.gen = GenDoc{0, 0, 0, 0, 0, false};
+    m.pos = {40.0f, 60.0f};
+    m.scripts = tutorial_scripts();
+    return m;
+}
+
+std::vector<ZoneDoc> carve_tutorial_map(Game& game) {
+    const TutorialGeometry g = tutorial_geometry(game);
+    for (int32_t x : g.tunnel_x) {
+        for (int32_t y : {g.y1, g.y2}) {
+            Tile* t = tile_at_xy(game, x, y);
+            t->k = TileKind::Earth;
+            t->o = Side::None;
+            t->h = 3.0f;
+        }
+    }
+    for (int32_t x = g.x0; x <= g.x1 + 1; ++x) {
+        set_hall_tile(game, x, g.y0 - 1, TileKind::Earth);
+        set_hall_tile(game, x, g.y_end + 1, TileKind::Earth);
+    }
+    for (int32_t y = g.y0; y <= g.y_end; ++y) {
+        for (int32_t x = g.x0; x <= g.x1; ++x) set_hall_tile(game, x, y, TileKind::Floor);
+        set_hall_tile(game, g.x1 + 1, y, TileKind::Earth);
+    }
+    for (int32_t y = g.ky - 2; y <= g.ky + 2; ++y) {
+        for (int32_t x = g.kx - 2; x <= g.kx + 2; ++x) set_unowned(game, x, y, TileKind::Floor);
+    }
+    // The corridor's row is not clamped; near the east edge it may be empty.
+    for (int32_t x = g.x1 + 1; x <= g.kx - 3; ++x) set_unowned(game, x, game.map.core.y + 1, TileKind::Earth);
+    std::erase_if(game.ents, [](const Ent& e) { return e.hero; });
+
+    ZoneDoc tunnel;
+    tunnel.name = "tunnel";
+    tunnel.shape = "tiles";
+    tunnel.tiles = std::vector<TilePoint>{};
+    for (int32_t x : g.tunnel_x) {
+        tunnel.tiles->push_back({x, g.y1});
+        tunnel.tiles->push_back({x, g.y2});
+    }
+    ZoneDoc hall;
+    hall.name = "hall";
+    hall.shape = "rect";
+    hall.from = MapPoint{static_cast<float>(g.x0), static_cast<float>(g.y0)};
+    hall.to = MapPoint{static_cast<float>(g.x1), static_cast<float>(g.y_end)};
+    ZoneDoc knights;
+    knights.name = "knights";
+    knights.shape = "circle";
+    knights.at = MapPoint{static_cast<float>(g.kx), static_cast<float>(g.ky)};
+    knights.radius = 1.5f;
+    return {std::move(tunnel), std::move(hall), std::move(knights)};
+}
+
+}  // namespace bm

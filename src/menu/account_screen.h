@@ -1,0 +1,10 @@
+// account_screen: the account; so far its titled panel and a Back button.
+#pragma once
+
+#include "menu/menu_widgets.h"
+
+namespace bm {
+
+void draw_account_screen(MenuState& menu, const MenuUi& ui);
+
+}  // namespace bm

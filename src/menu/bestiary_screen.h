@@ -1,0 +1,10 @@
+// bestiary_screen: the bestiary; so far its titled panel and a Back button.
+#pragma once
+
+#include "menu/menu_widgets.h"
+
+namespace bm {
+
+void draw_bestiary_screen(MenuState& menu, const MenuUi& ui);
+
+}  // namespace bm

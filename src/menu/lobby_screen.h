@@ -1,0 +1,10 @@
+// lobby_screen: the online lobby; so far its titled panel and a Back button.
+#pragma once
+
+#include "menu/menu_widgets.h"
+
+namespace bm {
+
+void draw_lobby_screen(MenuState& menu, const MenuUi& ui);
+
+}  // namespace bm

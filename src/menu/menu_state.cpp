@@ -1,0 +1,59 @@
+// menu_state: item equality and the starting state of the menus.
+#include "menu/menu_state.h"
+
+namespace bm {
+
+namespace {
+
+bool uses_arg(MenuItemTag tag) {
+    switch (tag) {
+        case MenuItemTag::SettingStep:
+        case MenuItemTag::MapWidthStep:
+        case MenuItemTag::MatchSizeStep:
+        case MenuItemTag::MapHeightStep:
+        case MenuItemTag::DifficultyStep:
+        case MenuItemTag::ScrollList:
+        case MenuItemTag::SendGold:
+        case MenuItemTag::BestiaryStep:
+        case MenuItemTag::BestiaryLevel: return true;
+        default: return false;
+    }
+}
+
+bool uses_index(MenuItemTag tag) {
+    switch (tag) {
+        case MenuItemTag::SettingsTab:
+        case MenuItemTag::SettingStep:
+        case MenuItemTag::BindKey:
+        case MenuItemTag::SaveSlot:
+        case MenuItemTag::DeleteSave:
+        case MenuItemTag::SelectMission:
+        case MenuItemTag::CampaignMission:
+        case MenuItemTag::TextField:
+        case MenuItemTag::DeleteUser:
+        case MenuItemTag::JoinRoom:
+        case MenuItemTag::SeatSide:
+        case MenuItemTag::SeatAi:
+        case MenuItemTag::SeatTeam:
+        case MenuItemTag::BestiaryTab:
+        case MenuItemTag::BestiaryEntry: return true;
+        default: return false;
+    }
+}
+
+}  // namespace
+
+bool menu_item_eq(const MenuItem& a, const MenuItem& b) {
+    if (a.tag != b.tag) return false;
+    if (uses_arg(a.tag) && a.arg != b.arg) return false;
+    if (uses_index(a.tag) && a.index != b.index) return false;
+    return true;
+}
+
+MenuState new_menu_state() {
+    // The co-op mission starts at the first built-in mission; which ones fit co-op play comes
+    // with the mission table's sizes.
+    return MenuState{};
+}
+
+}  // namespace bm

@@ -1,0 +1,79 @@
+// new_game_screen: the free game's set-up: map size, the opponents' strength and the land.
+#include "menu/new_game_screen.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "base/lang.h"
+#include "base/utf8.h"
+#include "gfx/text_widgets.h"
+
+namespace bm {
+
+uint64_t free_game_portals(uint64_t map_w, uint64_t map_h) {
+    // In doubles: a hand-edited size must not wrap the product.
+    const double p = std::round(static_cast<double>(map_w) * static_cast<double>(map_h) / 4096.0);
+    return p < 1.0 ? 1 : p >= 1.8e19 ? UINT64_MAX : static_cast<uint64_t>(p);
+}
+
+const char* free_game_opponents_key(uint64_t map_w, uint64_t map_h) {
+    return static_cast<double>(map_w) * static_cast<double>(map_h) >= 16385.0 ? "newgame.opponents2" : "newgame.opponents1";
+}
+
+void draw_new_game_screen(MenuState& menu, const MenuUi& ui, const Settings& settings) {
+    const float s = ui.s;
+    const int32_t cols = std::min(static_cast<int32_t>(std::trunc(ui.w / (12.0f * s))), 48);
+    const float width = 12.0f * s * static_cast<float>(cols);
+    const float x = std::max(12.0f * s * std::floor(((ui.w - width) / 2.0f) / (12.0f * s)), 0.0f);
+    const float y = std::max(16.0f * s * std::floor(((ui.h - 400.0f * s) / 2.0f) / (16.0f * s)), 0.0f);
+    menu_panel(ui, cols, 25, x, y, tr("menu.new"));
+
+    struct Row {
+        const char* label;
+        std::string value;
+        MenuItemTag tag;
+    };
+    const Row rows[4] = {
+        {"newgame.width", std::to_string(settings.map_w), MenuItemTag::MapWidthStep},
+        {"newgame.height", std::to_string(settings.map_h), MenuItemTag::MapHeightStep},
+        {"newgame.difficulty", tr("diff." + std::to_string(std::min<uint32_t>(settings.difficulty, 2))),
+         MenuItemTag::DifficultyStep},
+        {"newgame.land", tr(settings.surface ? "newgame.land1" : "newgame.land0"), MenuItemTag::LandToggle},
+    };
+    const float span = x + width - 252.0f * s;
+    const float bw = 30.0f * s;
+    const float bh = 32.0f * s;
+    for (int r = 0; r < 4; ++r) {
+        const float yr = y + 16.0f * s * (2.0f + 2.5f * static_cast<float>(r));
+        menu_text(ui, tr(rows[r].label), x + 36.0f * s, std::floor(yr + 8.0f * s), 2.0f * s, menu_colour::text);
+        const bool toggle = rows[r].tag == MenuItemTag::LandToggle;
+        const float rx = span + 186.0f * s;
+        draw_button(ui.gfx, ui.font, Rect{span, yr, bw, bh}, "<", point_in(ui.mouse, span, yr, bw, bh), menu_colour::edge, s);
+        draw_button(ui.gfx, ui.font, Rect{rx, yr, bw, bh}, ">", point_in(ui.mouse, rx, yr, bw, bh), menu_colour::edge, s);
+        menu.hits.push_back(MenuHit{span, yr, bw, bh, menu_item(rows[r].tag, toggle ? 1 : -1)});
+        menu.hits.push_back(MenuHit{rx, yr, bw, bh, menu_item(rows[r].tag, 1)});
+        const float n = static_cast<float>(code_point_count(rows[r].value));
+        const float g = n * 12.0f * s <= 150.0f * s ? 2.0f * s : s;
+        menu_text(ui, rows[r].value, span + (216.0f * s - n * 6.0f * g) / 2.0f, std::floor(yr + 8.0f * s), g,
+                  menu_colour::value);
+    }
+
+    const uint64_t p = free_game_portals(settings.map_w, settings.map_h);
+    menu_text(ui, tr_args("newgame.info", {std::to_string(p), std::to_string(p - 1)}), x + 36.0f * s,
+              y + 12.5f * 16.0f * s, 2.0f * s, menu_colour::hint);
+    const std::vector<std::string> lines =
+        wrap_text(tr(free_game_opponents_key(settings.map_w, settings.map_h)), static_cast<size_t>(std::max(cols - 6, 0)));
+    for (size_t i = 0; i < lines.size() && i < 2; ++i)
+        menu_text(ui, lines[i], x + 36.0f * s, std::floor(y + (13.5f + static_cast<float>(i)) * 16.0f * s), 2.0f * s,
+                  menu_colour::hint);
+
+    const std::pair<MenuItem, std::string> buttons[2] = {
+        {menu_item(MenuItemTag::StartNewGame), tr("newgame.start")},
+        {menu_item(MenuItemTag::Back), tr("menu.back")},
+    };
+    draw_button_list(menu, ui, buttons, x + 36.0f * s, y + 16.5f * 16.0f * s, 12.0f * s * static_cast<float>(cols - 6),
+                     48.0f * s);
+}
+
+}  // namespace bm

@@ -1,0 +1,172 @@
+// settings_screen: the six-tab settings screen, the language chooser row and the key-capture box.
+#include "menu/settings_screen.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/lang.h"
+#include "base/utf8.h"
+#include "gfx/text_widgets.h"
+#include "menu/settings_rows.h"
+#include "ui/key_bindings.h"
+
+namespace bm {
+
+namespace {
+
+float chars(std::string_view text) { return static_cast<float>(code_point_count(text)); }
+
+struct Panel {
+    int32_t cols = 0;
+    int32_t rows = 0;
+    float x = 0.0f;
+    float y = 0.0f;
+};
+
+Panel settings_panel(const MenuUi& ui) {
+    const float s = ui.s;
+    Panel p;
+    p.cols = std::min(static_cast<int32_t>(std::trunc(ui.w / (12.0f * s))) - 2, 66);
+    p.rows = std::min(static_cast<int32_t>(std::trunc(ui.h / (16.0f * s))) - 2, 34);
+    p.x = std::max(0.0f, std::floor(((ui.w - static_cast<float>(p.cols) * 12.0f * s) / 2.0f) / (12.0f * s)) * 12.0f * s);
+    p.y = std::max(0.0f, std::floor(((ui.h - static_cast<float>(p.rows) * 16.0f * s) / 2.0f) / (16.0f * s)) * 16.0f * s);
+    return p;
+}
+
+void draw_tabs(MenuState& menu, const MenuUi& ui, const Panel& p, uint64_t tab) {
+    const float s = ui.s;
+    float x = p.x + 24.0f * s;
+    const float y = p.y + 24.0f * s;
+    const float h = 32.0f * s;
+    for (uint64_t i = 0; i < settings_tab_count; ++i) {
+        const std::string label = tr(settings_tab_key(i));
+        const float w = chars(label) * 12.0f * s + 24.0f * s;
+        const bool current = i == tab;
+        ui.gfx.draw_rect(Rect{x, y, w, h}, current ? menu_colour::lit_fill : unit_color(0.1f, 0.07f, 0.07f));
+        const bool lit = current || point_in(ui.mouse, x, y, w, h);
+        ui.gfx.draw_rect_lines(Rect{x, y, w, h}, 2.0f, lit ? menu_colour::gold : menu_colour::edge);
+        menu_text(ui, label, x + 12.0f * s, std::floor(y + 8.0f * s), 2.0f * s, current ? menu_colour::gold : menu_colour::text);
+        menu.hits.push_back(MenuHit{x, y, w, h, menu_item(MenuItemTag::SettingsTab, 0, i)});
+        x += w + 12.0f * s;
+    }
+}
+
+void draw_rows(MenuState& menu, const MenuUi& ui, const Settings& settings, const Panel& p, uint64_t tab,
+               float top, bool touch_now) {
+    const float s = ui.s;
+    const std::span<const uint32_t> rows = settings_tab_rows(tab);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const uint32_t r = rows[i];
+        const float y = top + static_cast<float>(i) * 40.0f * s;
+        menu_text(ui, tr(setting_label_key(r)), p.x + 36.0f * s, std::floor(y + 8.0f * s), 2.0f * s, menu_colour::text);
+        const float vx = p.x + static_cast<float>(p.cols) * 12.0f * s - 252.0f * s;
+        if (r == 0) {
+            draw_language_list(menu, ui, vx, y, 216.0f * s);
+            continue;
+        }
+        const float bh = 32.0f * s;
+        const float bw = 30.0f * s;
+        draw_button(ui.gfx, ui.font, Rect{vx, y, bw, bh}, "<", point_in(ui.mouse, vx, y, bw, bh), menu_colour::edge, s);
+        const float rx = vx + 186.0f * s;
+        draw_button(ui.gfx, ui.font, Rect{rx, y, bw, bh}, ">", point_in(ui.mouse, rx, y, bw, bh), menu_colour::edge, s);
+        const std::string value = setting_value_text(r, settings, touch_now);
+        menu_text(ui, value, vx + (216.0f * s - chars(value) * 12.0f * s) / 2.0f, std::floor(y + 8.0f * s), 2.0f * s,
+                  menu_colour::value);
+        menu.hits.push_back(MenuHit{vx, y, bw, bh, menu_item(MenuItemTag::SettingStep, -1, i)});
+        menu.hits.push_back(MenuHit{rx, y, bw, bh, menu_item(MenuItemTag::SettingStep, 1, i)});
+        menu.hits.push_back(MenuHit{vx + 30.0f * s, y, 156.0f * s, bh, menu_item(MenuItemTag::SettingStep, 1, i)});
+    }
+}
+
+void draw_keys(MenuState& menu, const MenuUi& ui, const Settings& settings, const Panel& p, float top) {
+    const float s = ui.s;
+    const std::vector<KeyAction> actions = bindable_actions();
+    const uint64_t per_col = (actions.size() + 1) / 2;
+    const float fit_f = std::floor((static_cast<float>(p.rows - 6) * 16.0f * s + p.y - top) / (16.0f * s));
+    const uint64_t fit = fit_f >= 1.0f ? static_cast<uint64_t>(fit_f) : 1;
+    const uint64_t shown = std::min(fit, per_col);
+    menu.scroll_page = shown;
+    menu.scroll = std::min(menu.scroll, per_col - shown);
+    const float cw = static_cast<float>(p.cols - 6) * 12.0f * s / 2.0f;
+    const float line_h = 16.0f * s;
+    for (uint64_t k = 0; k < actions.size(); ++k) {
+        const uint64_t column = k / per_col;
+        const uint64_t line = k % per_col;
+        if (line < menu.scroll || line >= menu.scroll + shown) continue;
+        const float x = p.x + 24.0f * s + static_cast<float>(column) * (cw + 24.0f * s);
+        const float y = top + static_cast<float>(line - menu.scroll) * line_h;
+        if (point_in(ui.mouse, x, y - 2.0f, cw, line_h - 2.0f))
+            ui.gfx.draw_rect(Rect{x, y - 2.0f, cw, line_h - 2.0f}, unit_color(0.25f, 0.16f, 0.08f));
+        const std::string key = "[" + key_name(key_for_action(settings.keys, actions[k])) + "]";
+        const float key_chars = chars(key);
+        const std::string label = binding_label(actions[k]);
+        const float room = std::floor((cw - key_chars * 12.0f * s - 12.0f * s) / (12.0f * s));
+        const size_t cut = room >= 4.0f ? static_cast<size_t>(room) : 4;
+        menu_text(ui, key, x + cw - key_chars * 12.0f * s - 6.0f * s, y, 2.0f * s, menu_colour::value);
+        menu_text(ui, code_point_prefix(label, cut), x + 6.0f * s, y, 2.0f * s, menu_colour::text);
+        menu.hits.push_back(MenuHit{x, y - 2.0f, cw, line_h - 2.0f, menu_item(MenuItemTag::BindKey, 0, k)});
+    }
+    if (fit < per_col) {
+        const std::string pos = std::to_string(menu.scroll + 1) + "-" + std::to_string(menu.scroll + shown) + "/" +
+                                std::to_string(per_col);
+        menu_text(ui, pos, p.x + static_cast<float>(p.cols) * 12.0f * s - chars(pos) * 6.0f * s - 24.0f * s,
+                  top - 19.2f * s, s, menu_colour::hint);
+    }
+    menu_text(ui, tr("set.keys_hint"), p.x + 24.0f * s, top + static_cast<float>(shown) * line_h + 8.0f * s, s,
+              menu_colour::hint);
+    const std::string reset = tr("set.reset_keys");
+    const float rw = chars(reset) * 12.0f * s + 48.0f * s;
+    menu_button(menu, ui, p.x + static_cast<float>(p.cols) * 12.0f * s - rw - 24.0f * s,
+                p.y + static_cast<float>(p.rows - 4) * 16.0f * s, rw, 32.0f * s, reset, menu_item(MenuItemTag::ResetKeys));
+}
+
+}  // namespace
+
+void draw_settings(MenuState& menu, const MenuUi& ui, const Settings& settings, uint64_t tab, bool touch_now) {
+    const float s = ui.s;
+    const Panel p = settings_panel(ui);
+    menu_panel(ui, p.cols, p.rows, p.x, p.y, tr("menu.settings"));
+    draw_tabs(menu, ui, p, tab);
+    const float top = p.y + 80.0f * s;
+    if (tab == 5)
+        draw_keys(menu, ui, settings, p, top);
+    else
+        draw_rows(menu, ui, settings, p, tab, top, touch_now);
+    const std::string back = tr("menu.back");
+    menu_button(menu, ui, p.x + 24.0f * s, p.y + static_cast<float>(p.rows - 4) * 16.0f * s,
+                chars(back) * 12.0f * s + 72.0f * s, 32.0f * s, back, menu_item(MenuItemTag::Back));
+}
+
+void draw_language_list(MenuState& menu, const MenuUi& ui, float x, float y, float w) {
+    const float s = ui.s;
+    const float h = 32.0f * s;
+    const bool open_here = menu.dropdown && *menu.dropdown == MenuRect{x, y, w, h};
+    const bool lit = point_in(ui.mouse, x, y, w, h) || open_here;
+    ui.gfx.draw_rect(Rect{x, y, w, h}, lit ? menu_colour::lit_fill : menu_colour::row_fill);
+    ui.gfx.draw_rect_lines(Rect{x, y, w, h}, 2.0f, lit ? menu_colour::gold : menu_colour::edge);
+    std::string name = menu.language_code;
+    for (const auto& [code, own] : language_list())
+        if (code == menu.language_code) name = own;
+    draw_list_row(ui, menu.language_code, name, x, y, w, h, lit ? menu_colour::gold : menu_colour::text);
+    draw_glyph(ui.gfx, ui.font, open_here ? 0x25B2 : 0x25BC, x + w - 18.0f * s, y + 8.0f * s, 2.0f * s,
+               lit ? menu_colour::gold : menu_colour::hint);
+    menu.hits.push_back(MenuHit{x, y, w, h, menu_item(MenuItemTag::LanguageList)});
+}
+
+void draw_key_capture(MenuState& menu, const MenuUi& ui, const Settings& settings, uint64_t action, bool) {
+    draw_settings(menu, ui, settings, 5, false);
+    menu.hits.clear();
+    const float s = ui.s;
+    const std::vector<KeyAction> actions = bindable_actions();
+    const std::string label = action < actions.size() ? binding_label(actions[action]) : std::string();
+    const std::string text = tr_args("set.press_key", {label});
+    const int32_t bw = std::max(static_cast<int32_t>(code_point_count(text)) + 8, 36);
+    const float x = grid_centred_x(ui, static_cast<float>(bw) * 12.0f * s);
+    const float y = std::floor(0.4f * ui.h / (16.0f * s)) * 16.0f * s;
+    draw_frame(ui.gfx, ui.font, bw, 5, FrameLine::Double, menu_colour::gold, unit_color(0.05f, 0.03f, 0.04f, 0.98f), x, y,
+               2.0f * s);
+    menu_text(ui, text, x + 48.0f * s, y + 24.0f * s, 2.0f * s, menu_colour::text);
+    menu_text(ui, tr("set.esc_cancel"), x + 48.0f * s, y + 48.0f * s, 2.0f * s, menu_colour::hint);
+}
+
+}  // namespace bm

@@ -1,0 +1,105 @@
+// menu_actions: a press on the menu resolved and carried out within the frame: loading, saving,
+// new games, leaving a match, help and the gold gifts; the online ones go to the online code.
+#include "shell/menu_actions.h"
+
+#include "base/file_dialog.h"
+#include "base/lang.h"
+#include "base/store.h"
+#include "menu/menu_click.h"
+#include "model/command.h"
+#include "rules/commands.h"
+#include "save/save_file.h"
+#include "shell/match_start.h"
+#include "shell/online_actions.h"
+#include "shell/saved_games.h"
+#include "world/masters.h"
+
+namespace bm {
+
+namespace {
+
+void show_toast(AppState& state, std::string text) {
+    state.toast = std::move(text);
+    state.toast_time = state.now;
+}
+
+// Leaves a networked or co-op match: back to local play with every co-op flag cleared.
+void leave_networked_match(AppState& state) {
+    state.game.session_mode = 2;
+    state.game.all_allied = false;
+    state.coop_match = false;
+    state.coop_team_setup = false;
+    state.coop_campaign_run = false;
+    state.coop_local_start = false;
+}
+
+void export_save(AppState& state) {
+    const std::string name = export_file_name();
+    save_write(name, write_save(state.game));
+    show_toast(state, tr_args("save.saved", {save_path_text(name)}));
+}
+
+void quit_to_title(AppState& state) {
+    // A test play goes back to the campaign editor instead, once the editor is there.
+    if (state.test_play) return;
+    state.tutorial_run = false;
+    if (state.coop_match || state.game.session_mode != 2) {
+        leave_networked_match(state);
+    } else if (state.game.state == 0) {
+        const std::string text = write_save(state.game);
+        // A text that could not be written must not replace a good autosave.
+        if (!text.empty()) {
+            store_set(process_store(), autosave_key, text);
+            state.menu.has_autosave = true;
+        }
+    }
+    state.menu.screen = TitleScreen{};
+    state.new_game_seed = next_game_seed(state.new_game_seed);
+    install_demo_world(state);
+}
+
+}  // namespace
+
+void carry_out_menu_action(AppState& state, MenuAction action) {
+    if (is_online_action(action.kind)) {
+        handle_online_action(state, std::move(action));
+        return;
+    }
+    switch (action.kind) {
+        case MenuActionKind::Continue:
+            if (std::optional<std::string> text = store_get(process_store(), autosave_key)) load_save(state, *text);
+            break;
+        case MenuActionKind::NewGame: start_free_game(state); break;
+        case MenuActionKind::Load:
+        case MenuActionKind::Import:
+            // Without the account service every save is a file.
+            open_file_dialog();
+            show_toast(state, tr("save.choose"));
+            break;
+        case MenuActionKind::Save:
+        case MenuActionKind::Export: export_save(state); break;
+        case MenuActionKind::Help: state.hud.help_shown = true; break;
+        case MenuActionKind::MainMenu: quit_to_title(state); break;
+        case MenuActionKind::SettingsChanged: state.settings_changed = true; break;
+        case MenuActionKind::SendGold:
+            queue_command(state.game, act_send_gold(action.side, static_cast<uint32_t>(action.amount)));
+            break;
+        // The cloud saves need the account service; the campaign files, the missions and the
+        // tutorial start with their screens; the prompts have no effect.
+        default: break;
+    }
+}
+
+void click_menu(AppState& state, Vec2 ui_point) {
+    carry_out_menu_action(state, resolve_menu_click(state.menu, state.settings, ui_point, MenuLists{}));
+}
+
+void refresh_menu_from_match(AppState& state) {
+    const std::vector<SideIndex> allies = viewer_allies(state.game);
+    state.menu.partners.assign(allies.begin(), allies.end());
+    state.menu.online_session = state.coop_match || state.game.session_mode != 2;
+    state.menu.pause_mission.reset();
+    if (state.game.mission) state.menu.pause_mission = state.game.mission->index;
+}
+
+}  // namespace bm

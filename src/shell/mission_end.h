@@ -1,0 +1,32 @@
+// mission_end: what the end of a mission means for the campaign being played, settled once per
+// match (progress, the next mission, carry-over), and the end screen's "continue" and "back".
+#pragma once
+
+#include "base/store.h"
+#include "campaign/carry.h"
+#include "model/game.h"
+#include "shell/app_state.h"
+
+#include <vector>
+
+namespace bm {
+
+// Once per match, at the frame step after the match sounds, by the first case that applies: a
+// co-op campaign run, a co-op team set-up (nothing), a played campaign file (in memory only), a
+// built-in mission (a win is stored under `bm.campaign30`).
+void settle_mission_end(AppState& state, KeyValueStore& store);
+
+// The end screen's buttons, carried out as the settled end decided.
+void continue_after_end(AppState& state);
+void back_after_end(AppState& state);
+
+// The carries of a won co-op mission, one per master side in ascending order: the five strongest
+// free creatures, a fifth of the gold (never negative), the runes and empty talents.
+std::vector<SideCarry> coop_side_carries(const Game& game);
+
+// Leaving a co-op session for the lobby (with the offline toast when no lobby connection opens)
+// or for the title; both put a new demo world behind the menu.
+void leave_to_lobby(AppState& state);
+void leave_to_title(AppState& state);
+
+}  // namespace bm

@@ -1,0 +1,266 @@
+// The co-op league: its table, branches, scripts, entry zones and the whole built document.
+#include "campaign/coop_league.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "base/lang.h"
+#include "campaign/carry_over.h"
+#include "campaign/skirmish.h"
+#include "campaign/validation.h"
+#include "save/game_json.h"
+#include "model/thread_state.h"
+
+namespace bm {
+namespace {
+
+const TriggerDoc* find_trigger(const MissionDoc& m, const std::string& name) {
+    for (const TriggerDoc& t : m.scripts.triggers)
+        if (t.name == name) return &t;
+    return nullptr;
+}
+
+std::vector<std::string> trigger_names(const MissionDoc& m) {
+    std::vector<std::string> out;
+    for (const TriggerDoc& t : m.scripts.triggers) out.push_back(t.name);
+    return out;
+}
+
+const block::Spawn& spawn_in(const TriggerDoc& t, size_t i) { return std::get<block::Spawn>(t.script.at(i).b); }
+
+std::string zone_of(const block::Spawn& s) { return std::get<place::Zone>(s.place.p).zone; }
+double num_of(const Val& v) { return std::get<val::Num>(v.v).n; }
+
+TEST(LeagueMission, KeysChainAndOnlyTwoMissionsBranch) {
+    select_language("en");
+    for (uint32_t n = 1; n <= league_mission_count; ++n) {
+        SCOPED_TRACE(n);
+        const MissionDoc m = league_mission(n);
+        char key[8];
+        std::snprintf(key, sizeof key, "c%02u", n);
+        EXPECT_EQ(m.key, key);
+        EXPECT_EQ(m.seed, 9100 + n);
+        EXPECT_EQ(m.portals, 2u);
+        EXPECT_EQ(m.gen.rivals, 0);
+        EXPECT_EQ(m.gen.surface, n == 20);
+        EXPECT_EQ(m.pos, (std::pair<float, float>{220.0f * ((n - 1) % 5) + 40.0f, 140.0f * ((n - 1) / 5) + 40.0f}));
+        if (n < 20) {
+            char next[8];
+            std::snprintf(next, sizeof next, "c%02u", n + 1);
+            EXPECT_EQ(m.next, std::optional<std::string>{next});
+        } else {
+            EXPECT_FALSE(m.next);
+        }
+        if (n == 4 || n == 15) {
+            ASSERT_EQ(m.branches.size(), 1u);
+            EXPECT_EQ(m.branches[0].id, "detour");
+            EXPECT_EQ(m.branches[0].priority, std::optional<uint32_t>{1});
+            EXPECT_EQ(m.branches[0].goal, n == 4 ? "Loot(2000)" : "Loot(5000)");
+            EXPECT_EQ(m.branches[0].next, n == 4 ? "c06" : "c17");
+        } else {
+            EXPECT_TRUE(m.branches.empty());
+        }
+        EXPECT_EQ(m.goals.empty(), n == 9 || n == 19);
+    }
+}
+
+TEST(LeagueMission, WavesOnlyWhereTheTableHasThem) {
+    struct Row {
+        uint32_t n;
+        bool waves;
+        float first;
+        uint32_t limit;
+    };
+    for (const Row& r : {Row{1, false, 300, 0}, Row{3, true, 240, 3}, Row{11, true, 240, 5}, Row{12, true, 300, 0},
+                         Row{13, false, 300, 0}, Row{20, false, 300, 0}}) {
+        const MissionDoc m = league_mission(r.n);
+        EXPECT_EQ(m.waves, r.waves) << r.n;
+        EXPECT_EQ(m.first_wave, r.first) << r.n;
+        EXPECT_EQ(m.wave_limit, r.limit) << r.n;
+    }
+}
+
+TEST(LeagueMission, StoriesBreakLinesAndTitlesKeepThem) {
+    select_language("en");
+    const MissionDoc m = league_mission(1);
+    EXPECT_NE(m.story.find('\n'), std::string::npos);
+    EXPECT_EQ(m.story.find("\\n"), std::string::npos);
+    EXPECT_EQ(m.title, tr("coop.m01.title"));
+}
+
+TEST(LeagueMission, TheLastMissionsTriggersInOrder) {
+    select_language("en");
+    const MissionDoc m = league_mission(20);
+    EXPECT_EQ(trigger_names(m), (std::vector<std::string>{"story1", "story2", "raid1", "raid2", "thieves", "inquisitor",
+                                                          "storm", "boss"}));
+    const TriggerDoc& thieves = *find_trigger(m, "thieves");
+    EXPECT_EQ(num_of(spawn_in(thieves, 1).level), 7.0);
+    EXPECT_EQ(zone_of(spawn_in(thieves, 1)), "north");
+    const TriggerDoc& inquisitor = *find_trigger(m, "inquisitor");
+    EXPECT_EQ(spawn_in(inquisitor, 1).kind, "Inquisitor");
+    EXPECT_EQ(spawn_in(inquisitor, 2).kind, "Monk");
+    EXPECT_EQ(num_of(spawn_in(inquisitor, 2).count), 2.0);
+    EXPECT_EQ(num_of(spawn_in(inquisitor, 1).level), 7.0);
+    EXPECT_EQ(zone_of(spawn_in(inquisitor, 1)), "south");
+    const TriggerDoc& raid = *find_trigger(m, "raid1");
+    EXPECT_FALSE(raid.once);
+    EXPECT_EQ(std::get<trigger::Timer>(raid.kind.t), (trigger::Timer{90, true}));
+    // The boss stands in the east from the start; its fall only marks the variable.
+    ASSERT_EQ(m.scripts.start.size(), 3u);
+    const auto& boss = std::get<block::Spawn>(m.scripts.start[2].b);
+    EXPECT_EQ(boss.name, "mossgrim");
+    EXPECT_EQ(zone_of(boss), "east");
+    const TriggerDoc& fall = *find_trigger(m, "boss");
+    EXPECT_EQ(std::get<trigger::UnitDies>(fall.kind.t), (trigger::UnitDies{1, "", "mossgrim"}));
+    EXPECT_EQ(std::get<block::SetVar>(fall.script[1].b).name, "boss");
+}
+
+TEST(LeagueMission, ThievesAndInquisitorsByMission) {
+    struct Row {
+        uint32_t n;
+        double thief_level;
+        const char* thief_zone;
+        double inq_level;  // 0: none
+        const char* inq_zone;
+    };
+    for (const Row& r : {Row{6, 0, "", 0, ""}, Row{7, 3, "east", 0, ""}, Row{11, 4, "north", 0, ""},
+                         Row{15, 5, "south", 5, "east"}, Row{17, 6, "north", 6, "south"}, Row{19, 7, "east", 7, "north"}}) {
+        SCOPED_TRACE(r.n);
+        const MissionDoc m = league_mission(r.n);
+        const TriggerDoc* thieves = find_trigger(m, "thieves");
+        ASSERT_EQ(thieves != nullptr, r.thief_level > 0);
+        if (thieves) {
+            EXPECT_EQ(std::get<trigger::Timer>(thieves->kind.t), (trigger::Timer{420, false}));
+            EXPECT_TRUE(thieves->once);
+            EXPECT_EQ(num_of(spawn_in(*thieves, 1).level), r.thief_level);
+            EXPECT_EQ(zone_of(spawn_in(*thieves, 1)), r.thief_zone);
+        }
+        const TriggerDoc* inq = find_trigger(m, "inquisitor");
+        ASSERT_EQ(inq != nullptr, r.inq_level > 0);
+        if (inq) {
+            EXPECT_EQ(num_of(spawn_in(*inq, 1).level), r.inq_level);
+            EXPECT_EQ(zone_of(spawn_in(*inq, 1)), r.inq_zone);
+        }
+    }
+}
+
+TEST(LeagueMission, BossMissionsWithoutGoalsWinByTheBoss) {
+    for (uint32_t n : {9u, 19u}) {
+        const MissionDoc m = league_mission(n);
+        const TriggerDoc& fall = *find_trigger(m, "boss");
+        EXPECT_TRUE(std::holds_alternative<block::Win>(fall.script.at(1).b)) << n;
+        EXPECT_EQ(std::get<trigger::UnitDies>(fall.kind.t).name, n == 9 ? "ambassador" : "marshal");
+    }
+    EXPECT_EQ(find_trigger(league_mission(8), "boss"), nullptr);
+}
+
+TEST(LeagueEntryZones, SquaresOfHeroFloorClampedToTheMap) {
+    FreeGameSettings settings;
+    settings.map_w = 80;
+    settings.map_h = 80;
+    SkirmishStart s = start_skirmish(9101, settings);
+    Game& g = s.game;
+    // A Core tile inside a zone keeps its kind.
+    const uint64_t kept = 40 * 80 + 68;
+    g.map.t[kept].k = TileKind::Core;
+    g.map.t[kept].o = Side::Player;
+    const std::vector<Tile> before = g.map.t;
+    const std::vector<ZoneDoc> zones = carve_entry_zones(g);
+    ASSERT_EQ(zones.size(), 3u);
+    struct Want {
+        const char* name;
+        MapPoint from, to;
+    };
+    const Want want[] = {{"east", {66, 38}, {70, 42}}, {"north", {54, 10}, {58, 14}}, {"south", {54, 65}, {58, 69}}};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(zones[i].name, want[i].name);
+        EXPECT_EQ(zones[i].shape, "rect");
+        EXPECT_EQ(zones[i].from, want[i].from);
+        EXPECT_EQ(zones[i].to, want[i].to);
+        EXPECT_FALSE(zones[i].at || zones[i].radius || zones[i].tiles || zones[i].width);
+        for (int y = static_cast<int>(want[i].from.y); y <= static_cast<int>(want[i].to.y); ++y)
+            for (int x = static_cast<int>(want[i].from.x); x <= static_cast<int>(want[i].to.x); ++x) {
+                const uint64_t i = static_cast<uint64_t>(y) * 80 + static_cast<uint64_t>(x);
+                const Tile& t = g.map.t[i];
+                const TileKind was = before[i].k;
+                if (was == TileKind::Core || was == TileKind::Portal || was == TileKind::Gate || was == TileKind::Tower) {
+                    EXPECT_EQ(t, before[i]) << x << "," << y;
+                    continue;
+                }
+                EXPECT_EQ(t.k, TileKind::Floor) << x << "," << y;
+                EXPECT_EQ(t.o, Side::Hero) << x << "," << y;
+            }
+    }
+    EXPECT_EQ(g.map.t[kept].k, TileKind::Core);
+    EXPECT_EQ(g.map.t[kept].o, Side::Player);
+}
+
+}  // namespace
+}  // namespace bm
+
+namespace bm {
+namespace {
+
+// Built once: twenty generated maps.
+const CampaignDoc& league() {
+    static const CampaignDoc doc = [] {
+        select_language("en");
+        return coop_campaign();
+    }();
+    return doc;
+}
+
+TEST(CoopCampaign, TwentyValidMissionsOnFixedMapsAllFitForCoopPlay) {
+    set_map_size(50, 60);
+    const CampaignDoc& doc = league();
+    // Built first here or before: either way the map size is ours again after a build.
+    const CampaignDoc again = coop_campaign();
+    EXPECT_EQ(map_size().w, 50u);
+    EXPECT_EQ(map_size().h, 60u);
+    EXPECT_EQ(again, doc);
+    EXPECT_EQ(doc.name, "League against the Lightwatch");
+    EXPECT_EQ(doc.author, "BryndleMarch");
+    EXPECT_EQ(doc.language, "en");
+    ASSERT_EQ(doc.missions.size(), 20u);
+    EXPECT_EQ(validate_campaign(doc.missions), std::vector<std::string>{});
+    std::vector<uint64_t> all(20);
+    for (uint64_t i = 0; i < 20; ++i) all[i] = i;
+    EXPECT_EQ(coop_custom_missions(doc.missions), all);
+    for (const MissionDoc& m : doc.missions) {
+        EXPECT_EQ(m.map.kind, MapKind::Fixed) << m.key;
+        EXPECT_FALSE(m.map.game.empty()) << m.key;
+        EXPECT_EQ(m.zones.size(), 3u) << m.key;
+    }
+}
+
+TEST(CoopCampaign, TheStoredMapHoldsTheZonesAndBases) {
+    const CampaignDoc& doc = league();
+    // c04: two islands with springs at (44, 16) and (44, 64) on its 88 x 80 map.
+    Result<Game> c04 = game_from_json(doc.missions[3].map.game);
+    ASSERT_TRUE(c04) << c04.error();
+    EXPECT_EQ(c04->map.w, 88u);
+    EXPECT_EQ(c04->map.t[16 * 88 + 44].k, TileKind::ManaSpring);
+    EXPECT_EQ(c04->map.t[64 * 88 + 44].k, TileKind::ManaSpring);
+    EXPECT_EQ(c04->map.t[64 * 88 + 43].k, TileKind::Treasury);
+    EXPECT_EQ(c04->map.t[64 * 88 + 43].g, 375);
+    // The east zone of c01 is hero floor but for the landmarks.
+    Result<Game> c01 = game_from_json(doc.missions[0].map.game);
+    ASSERT_TRUE(c01);
+    const Tile& centre = c01->map.t[40 * 80 + 68];
+    if (centre.k != TileKind::Core && centre.k != TileKind::Portal && centre.k != TileKind::Gate &&
+        centre.k != TileKind::Tower) {
+        EXPECT_EQ(centre.k, TileKind::Floor);
+        EXPECT_EQ(centre.o, Side::Hero);
+    }
+    // c15: a chained Chainbreaker in its cave.
+    Result<Game> c15 = game_from_json(doc.missions[14].map.game);
+    ASSERT_TRUE(c15);
+    EXPECT_TRUE(std::any_of(c15->ents.begin(), c15->ents.end(),
+                            [](const Ent& e) { return e.kind == UnitKind::Chainbreaker && e.chained; }));
+    // The stored match has no script of its own: the mission brings it.
+    EXPECT_FALSE(c01->script);
+}
+
+}  // namespace
+}  // namespace bm

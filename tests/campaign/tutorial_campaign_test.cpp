@@ -1,0 +1,210 @@
+// The tutorial: its mission, the carved map east of the heart and its lesson chain.
+#include "campaign/tutorial_campaign.h"
+
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+#include "base/lang.h"
+#include "campaign/custom_mission.h"
+#include "campaign/headless_match.h"
+#include "campaign/skirmish.h"
+#include "campaign/validation.h"
+#include "rules/commands.h"
+#include "save/game_json.h"
+#include "model/thread_state.h"
+
+namespace bm {
+namespace {
+
+Game generated_game(uint64_t w, uint64_t h, uint32_t seed) {
+    FreeGameSettings settings;
+    settings.map_w = w;
+    settings.map_h = h;
+    return start_skirmish(seed, settings).game;
+}
+
+const Tile& at(const Game& g, int32_t x, int32_t y) {
+    return g.map.t[static_cast<uint64_t>(y) * g.map.w + static_cast<uint64_t>(x)];
+}
+
+TEST(TutorialMission, OnlyTheFirstLessonStartsAndOnlyTheLastRepeats) {
+    select_language("en");
+    const MissionDoc m = tutorial_mission();
+    EXPECT_EQ(m.key, "tutorial");
+    EXPECT_TRUE(m.goals.empty());
+    EXPECT_EQ(m.seed, 777u);
+    EXPECT_EQ(m.size, (std::pair<uint64_t, uint64_t>{64, 64}));
+    std::vector<std::string> names;
+    for (const TriggerDoc& t : m.scripts.triggers) {
+        names.push_back(t.name);
+        EXPECT_EQ(t.enabled, t.name == "dug") << t.name;
+        EXPECT_EQ(t.once, t.name != "knight") << t.name;
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"dug", "lair", "farm", "creatures", "slap", "knight"}));
+    // Each lesson switches on the next one as its last block.
+    for (size_t i = 0; i + 1 < m.scripts.triggers.size(); ++i) {
+        const auto& next = std::get<block::Trigger>(m.scripts.triggers[i].script.back().b);
+        EXPECT_EQ(next, (block::Trigger{names[i + 1], true}));
+    }
+    EXPECT_NE(m.story.find('\n'), std::string::npos);
+}
+
+TEST(TutorialMap, TunnelHallYardAndCorridorEastOfTheHeart) {
+    Game g = generated_game(64, 64, 777);
+    // A hero in the generated match, as fortresses and waves bring them.
+    ASSERT_FALSE(g.ents.empty());
+    Ent hero = g.ents.front();
+    hero.hero = true;
+    g.ents.push_back(hero);
+    const size_t others = static_cast<size_t>(std::count_if(g.ents.begin(), g.ents.end(), [](const Ent& e) { return !e.hero; }));
+    const int32_t cx = g.map.core.x;
+    const int32_t cy = g.map.core.y;
+    const std::vector<ZoneDoc> zones = carve_tutorial_map(g);
+    ASSERT_EQ(zones.size(), 3u);
+    EXPECT_EQ(zones[0].name, "tunnel");
+    EXPECT_EQ(zones[0].shape, "tiles");
+    ASSERT_TRUE(zones[0].tiles);
+    EXPECT_EQ(zones[0].tiles->size(), 8u);
+    for (const TilePoint& p : *zones[0].tiles) {
+        EXPECT_EQ(at(g, p.x, p.y).k, TileKind::Earth);
+        EXPECT_EQ(at(g, p.x, p.y).o, Side::None);
+        EXPECT_EQ(at(g, p.x, p.y).h, 3.0f);
+    }
+    EXPECT_EQ(zones[1].name, "hall");
+    EXPECT_EQ(zones[1].shape, "rect");
+    EXPECT_EQ(zones[2].name, "knights");
+    EXPECT_EQ(zones[2].shape, "circle");
+    EXPECT_EQ(zones[2].radius, std::optional<float>{1.5f});
+    if (cx + 22 <= 60 && cy - 3 >= 3 && cy + 6 <= 60) {
+        // Away from the edges: the hall is open to the tunnel in the west and walled in the east.
+        for (int32_t y = cy - 2; y <= cy + 5; ++y) {
+            for (int32_t x = cx + 8; x <= cx + 15; ++x) {
+                EXPECT_EQ(at(g, x, y).k, TileKind::Floor);
+                EXPECT_EQ(at(g, x, y).g, 0);
+            }
+            EXPECT_EQ(at(g, cx + 16, y).k, TileKind::Earth);
+        }
+        EXPECT_EQ(at(g, cx + 10, cy - 3).k, TileKind::Earth);
+        EXPECT_EQ(at(g, cx + 10, cy + 6).k, TileKind::Earth);
+        EXPECT_EQ(at(g, cx + 22, cy + 1).k, TileKind::Floor);
+        EXPECT_EQ(at(g, cx + 18, cy + 1).k, TileKind::Earth);
+        EXPECT_EQ(*zones[1].from, (MapPoint{static_cast<float>(cx + 8), static_cast<float>(cy - 2)}));
+        EXPECT_EQ(*zones[1].to, (MapPoint{static_cast<float>(cx + 15), static_cast<float>(cy + 5)}));
+    }
+    EXPECT_FALSE(std::any_of(g.ents.begin(), g.ents.end(), [](const Ent& e) { return e.hero; }));
+    EXPECT_EQ(g.ents.size(), others);
+}
+
+TEST(TutorialMap, AHeartNearTheEastEdgeKeepsTheYardInside) {
+    Game g = generated_game(64, 64, 777);
+    g.map.core = {58, 30};
+    const std::vector<ZoneDoc> zones = carve_tutorial_map(g);
+    EXPECT_EQ(zones[2].at->x, 60.0f);  // w - 4
+    EXPECT_EQ(zones[1].from->x, 60.0f);
+    for (const TilePoint& p : *zones[0].tiles) EXPECT_LE(p.x, 60);
+}
+
+}  // namespace
+}  // namespace bm
+
+namespace bm {
+namespace {
+
+bool logged(const Game& game, const std::string& name) {
+    if (!game.script) return false;
+    return std::any_of(game.script->log.begin(), game.script->log.end(),
+                       [&](const ScriptLogEntry& e) { return e.text == name; });
+}
+
+std::vector<std::string> fired(const Game& game) {
+    std::vector<std::string> out;
+    for (const ScriptLogEntry& e : game.script->log) out.push_back(e.text);
+    return out;
+}
+
+TEST(TutorialCampaign, OneValidMissionOnAFixedMapWithoutHeroes) {
+    select_language("en");
+    set_map_size(90, 70);
+    const CampaignDoc doc = tutorial_campaign();
+    EXPECT_EQ(map_size().w, 90u);
+    EXPECT_EQ(map_size().h, 70u);
+    EXPECT_EQ(doc.name, "First Steps");
+    ASSERT_EQ(doc.missions.size(), 1u);
+    const MissionDoc& m = doc.missions[0];
+    EXPECT_EQ(validate_campaign(doc.missions), std::vector<std::string>{});
+    ASSERT_EQ(m.map.kind, MapKind::Fixed);
+    Result<Game> stored = game_from_json(m.map.game);
+    ASSERT_TRUE(stored) << stored.error();
+    EXPECT_EQ(stored->map.w, 64u);
+    EXPECT_FALSE(std::any_of(stored->ents.begin(), stored->ents.end(), [](const Ent& e) { return e.hero; }));
+    EXPECT_FALSE(stored->script);
+    ASSERT_EQ(m.zones.size(), 3u);
+    EXPECT_EQ(m.zones[0].tiles->size(), 8u);
+}
+
+// A player who follows the lessons: dig the tunnel, build a lair and a garden in the hall, wait for
+// two creatures, slap one, dig the way to the yard and strike the knights with bolts.
+TEST(TutorialCampaign, PlayedLessonByLessonToAWin) {
+    select_language("en");
+    const CampaignDoc doc = tutorial_campaign();
+    const MissionDoc& m = doc.missions[0];
+    HeadlessMatch match;
+    match.game = start_custom_mission(m, 0, 777, false);
+    Game& g = match.game;
+    ASSERT_FALSE(g.map.portals.empty());
+    const TilePoint portal = g.map.portals.front();
+    for (int32_t y = portal.y; y < portal.y + 3; ++y)
+        for (int32_t x = portal.x; x < portal.x + 3; ++x) g.map.t[static_cast<uint64_t>(y) * g.map.w + x].o = Side::Player;
+
+    const std::vector<TilePoint>& tunnel = *m.zones[0].tiles;
+    const MapPoint hall_from = *m.zones[1].from;
+    const MapPoint hall_to = *m.zones[1].to;
+    const MapPoint yard = *m.zones[2].at;
+    const auto rect = [](float x0, float y0, float x1, float y1) {
+        return TileRect{static_cast<int32_t>(x0), static_cast<int32_t>(y0), static_cast<int32_t>(x1), static_cast<int32_t>(y1)};
+    };
+    queue_command(g, act_with_rect(CommandTag::Dig, TileRect{tunnel.front().x, tunnel.front().y, tunnel.back().x, tunnel.back().y}));
+    bool slapped = false;
+    bool corridor = false;
+    const uint64_t limit = 50 * 60 * 20;  // twenty minutes
+    for (uint64_t step = 0; step < limit && g.state == 0; step += 50) {
+        run_headless_steps(match, 50);
+        const bool every_second = step % 250 == 0;
+        if (logged(g, "dug") && !logged(g, "lair") && every_second)
+            queue_command(g, act_with_rect(CommandTag::Room, rect(hall_from.x, hall_from.y, hall_to.x, hall_from.y + 2), 1));
+        if (logged(g, "lair") && !logged(g, "farm") && every_second)
+            queue_command(g, act_with_rect(CommandTag::Room, rect(hall_from.x, hall_to.y - 2, hall_to.x, hall_to.y), 2));
+        if (logged(g, "creatures") && !slapped) {
+            for (const Ent& e : g.ents) {
+                if (e.side != 0 || e.hero || !e.alive || e.kind == UnitKind::Worker || e.chained) continue;
+                queue_command(g, act_with_unit(CommandTag::Slap, e.id));
+                slapped = true;
+                break;
+            }
+        }
+        if (logged(g, "slap") && !corridor) {
+            const int32_t row = static_cast<int32_t>(yard.y);
+            queue_command(g, act_with_rect(CommandTag::Dig, TileRect{static_cast<int32_t>(hall_to.x) + 1, row,
+                                                                       static_cast<int32_t>(yard.x) - 2, row}));
+            corridor = true;
+        }
+        // Bolts at the knights whenever the mana allows one.
+        if (logged(g, "slap") && g.mana >= 50.0f) {
+            for (const Ent& e : g.ents) {
+                if (!e.hero || !e.alive) continue;
+                queue_command(g, act_with_point(CommandTag::Lightning, MapPoint{e.x, e.y}));
+                break;
+            }
+        }
+    }
+    ASSERT_TRUE(g.script);
+    EXPECT_EQ(g.state, 1) << ::testing::PrintToString(fired(g));
+    const std::vector<std::string> chain = {"dug", "lair", "farm", "creatures", "slap", "knight", "knight", "win"};
+    std::vector<std::string> seen = fired(g);
+    EXPECT_EQ(seen, chain);
+    EXPECT_NE(std::find(match.messages.begin(), match.messages.end(), "msg.mission_won"), match.messages.end());
+}
+
+}  // namespace
+}  // namespace bm

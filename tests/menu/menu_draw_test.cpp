@@ -1,0 +1,263 @@
+// Tests of the menu's drawing: the frame, the drop-down, the toast and the layouts of the title,
+// pause, new game and settings screens as recorded in the hit lists.
+#include "menu/menu_draw.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "base/lang.h"
+#include "gfx/recording_gfx.h"
+#include "menu/menu_widgets.h"
+#include "menu/new_game_screen.h"
+#include "../ui/drawn_text.h"
+#include "../ui/hud_fixture.h"
+
+namespace bm {
+namespace {
+
+using hud_test::cells_of;
+using hud_test::drawn_texts;
+using hud_test::full_font;
+
+struct Drawn {
+    BitmapFont font = full_font();
+    InterfaceCells cells;
+    RecordingGfx gfx;
+    MenuState menu = new_menu_state();
+    Settings settings;
+
+    explicit Drawn(float w = 640, float h = 360) : cells(cells_of(w, h)) {}
+    void draw(std::optional<std::string> toast = std::nullopt) {
+        gfx.calls.clear();
+        draw_menu(gfx, font, cells, menu, settings, toast, MenuContext{});
+    }
+    std::vector<MenuHit> hits_of(MenuItemTag tag) const {
+        std::vector<MenuHit> out;
+        for (const MenuHit& h : menu.hits)
+            if (h.item.tag == tag) out.push_back(h);
+        return out;
+    }
+    bool shows(const std::string& text) const {
+        for (const auto& t : drawn_texts(gfx.calls, font))
+            if (t.text.find(text) != std::string::npos) return true;
+        return false;
+    }
+};
+
+TEST(MenuDraw, WithoutAMenuTheListsEmptyAndNothingIsDrawn) {
+    Drawn d;
+    d.menu.screen.reset();
+    d.menu.hits.push_back(MenuHit{});
+    d.menu.dropdown_rows.push_back(DropdownRow{});
+    d.menu.dropdown = MenuRect{};
+    d.settings.language = "fr";
+    d.settings.match_size = 192;
+    d.draw(std::string("hello"));
+    EXPECT_TRUE(d.menu.hits.empty());
+    EXPECT_TRUE(d.menu.dropdown_rows.empty());
+    EXPECT_FALSE(d.menu.dropdown.has_value());
+    EXPECT_EQ(d.menu.language_code, "fr");
+    EXPECT_EQ(d.menu.match_size, 192u);
+    EXPECT_TRUE(d.gfx.calls.empty());
+}
+
+TEST(MenuDraw, TheBackdropIsDarkerOnTheTitle) {
+    Drawn d;
+    d.draw();
+    ASSERT_FALSE(d.gfx.calls.empty());
+    EXPECT_EQ(d.gfx.calls[0].op, GfxOp::DrawRect);
+    EXPECT_EQ(d.gfx.calls[0].rect.w, 640.0f);
+    EXPECT_EQ(d.gfx.calls[0].color, unit_color(0, 0, 0, 0.55f));
+    d.menu.screen = PauseScreen{};
+    d.draw();
+    EXPECT_EQ(d.gfx.calls[0].color, unit_color(0, 0, 0, 0.45f));
+}
+
+TEST(MenuDraw, ALowTitleSetsTwelveButtonsInTwoColumnsOfSix) {
+    Drawn d;
+    d.draw();
+    // Without an autosave the list starts with the campaign.
+    EXPECT_EQ(d.menu.hits[0].item.tag, MenuItemTag::Campaign);
+    d.menu.has_autosave = true;
+    d.draw();
+    std::vector<MenuHit> buttons;
+    for (const MenuHit& h : d.menu.hits)
+        if (h.item.tag != MenuItemTag::LanguageList) buttons.push_back(h);
+    ASSERT_EQ(buttons.size(), 12u);
+    EXPECT_EQ(buttons[0].item.tag, MenuItemTag::Continue);
+    // x = 12 floor(((640 - 648) / 2) / 12) = -12; y0 = 32, list at 128.
+    for (size_t i = 0; i < 12; ++i) {
+        EXPECT_EQ(buttons[i].x, i < 6 ? -12.0f : 324.0f) << i;
+        EXPECT_EQ(buttons[i].y, 128.0f + 40.0f * static_cast<float>(i % 6)) << i;
+        EXPECT_EQ(buttons[i].w, 312.0f);
+        EXPECT_EQ(buttons[i].h, 32.0f);
+    }
+    EXPECT_EQ(buttons[11].item.tag, MenuItemTag::Help);
+    const std::vector<MenuHit> corner = d.hits_of(MenuItemTag::LanguageList);
+    ASSERT_EQ(corner.size(), 1u);
+    EXPECT_EQ(corner[0].x, 640.0f - 228.0f);
+    EXPECT_EQ(corner[0].y, 16.0f);
+    EXPECT_TRUE(d.shows("v202611-00076"));
+
+    Drawn tall(1280, 1000);
+    tall.menu.has_autosave = true;
+    tall.draw();
+    EXPECT_EQ(tall.menu.hits[0].item.tag, MenuItemTag::Continue);
+    // 13 buttons fit one column at pitch 48: y0 = 112, list at 208.
+    EXPECT_EQ(tall.menu.hits[1].y - tall.menu.hits[0].y, 48.0f);
+    EXPECT_EQ(tall.menu.hits[0].x, 12.0f * std::floor((1280.0f - 312.0f) / 2.0f / 12.0f));
+}
+
+TEST(MenuDraw, ThePauseMenuForACampaignMissionAndAnOnlineMatch) {
+    Drawn d(1280, 800);
+    d.menu.screen = PauseScreen{};
+    d.menu.pause_mission = 3;
+    d.draw();
+    ASSERT_EQ(d.menu.hits.size(), 10u);
+    EXPECT_EQ(d.menu.hits[1].item.tag, MenuItemTag::Briefing);
+    EXPECT_EQ(d.menu.hits[9].item.tag, MenuItemTag::MainMenu);
+    // A 32 x 34 panel: x = 12 floor((1280 - 384) / 24) = 444, y = 16 floor((800 - 544) / 32) = 128.
+    EXPECT_EQ(d.menu.hits[0].x, 444.0f + 36.0f);
+    EXPECT_EQ(d.menu.hits[0].y, 128.0f + 32.0f);
+    EXPECT_EQ(d.menu.hits[0].w, 384.0f - 72.0f);
+
+    d.menu.pause_mission.reset();
+    d.menu.online_session = true;
+    d.draw();
+    EXPECT_EQ(d.menu.hits.size(), 6u);  // no gold row without partners
+    EXPECT_TRUE(d.shows(tr("net.leave")));
+
+    d.menu.partners = {1, 3};
+    d.menu.gold_target = 5;
+    d.draw();
+    EXPECT_EQ(d.menu.gold_target, 1u);
+    const std::vector<MenuHit> gifts = d.hits_of(MenuItemTag::SendGold);
+    ASSERT_EQ(gifts.size(), 4u);
+    EXPECT_EQ(gifts[3].item.arg, -1);
+    EXPECT_EQ(d.hits_of(MenuItemTag::GoldTarget).size(), 1u);
+}
+
+TEST(MenuDraw, TheNewGameScreenCountsPortalsAndOpponents) {
+    struct Case {
+        uint64_t w, h, portals;
+        const char* opponents;
+    };
+    const Case cases[] = {
+        {64, 64, 1, "newgame.opponents1"},   {96, 64, 2, "newgame.opponents1"},
+        {96, 96, 2, "newgame.opponents1"},   {256, 256, 16, "newgame.opponents2"},
+        {128, 128, 4, "newgame.opponents1"}, {160, 128, 5, "newgame.opponents2"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(free_game_portals(c.w, c.h), c.portals) << c.w << "x" << c.h;
+        EXPECT_STREQ(free_game_opponents_key(c.w, c.h), c.opponents) << c.w << "x" << c.h;
+    }
+    Drawn d(1280, 800);
+    d.menu.screen = NewGameScreen{};
+    d.settings.difficulty = 9;
+    d.draw();
+    const MenuItemTag order[] = {
+        MenuItemTag::MapWidthStep,   MenuItemTag::MapWidthStep,   MenuItemTag::MapHeightStep,
+        MenuItemTag::MapHeightStep,  MenuItemTag::DifficultyStep, MenuItemTag::DifficultyStep,
+        MenuItemTag::LandToggle,     MenuItemTag::LandToggle,     MenuItemTag::StartNewGame,
+        MenuItemTag::Back,
+    };
+    ASSERT_EQ(d.menu.hits.size(), 10u);
+    for (size_t i = 0; i < 10; ++i) EXPECT_EQ(d.menu.hits[i].item.tag, order[i]) << i;
+    EXPECT_EQ(d.menu.hits[0].item.arg, -1);
+    EXPECT_EQ(d.menu.hits[1].item.arg, 1);
+    EXPECT_EQ(d.menu.hits[6].item.arg, 1);
+    EXPECT_TRUE(d.shows(tr("diff.2")));
+    EXPECT_TRUE(d.shows(tr_args("newgame.info", {"1", "0"})));
+}
+
+TEST(MenuDraw, TheKeysTabOnASmallScreenPagesItsColumns) {
+    Drawn d;
+    d.menu.screen = SettingsScreen{false, 5};
+    d.menu.scroll = 50;
+    d.draw();
+    // rows = 20, top = py + 80 = 96: fit = floor((14 * 16 + 16 - 96) / 16) = 9.
+    EXPECT_EQ(d.menu.scroll_page, 9u);
+    EXPECT_EQ(d.menu.scroll, 24u);
+    EXPECT_TRUE(d.shows("25-33/33"));
+    const std::vector<MenuHit> keys = d.hits_of(MenuItemTag::BindKey);
+    ASSERT_EQ(keys.size(), 18u);
+    EXPECT_EQ(keys[0].item.index, 24u);
+    EXPECT_EQ(keys[9].item.index, 57u);
+    EXPECT_EQ(d.hits_of(MenuItemTag::ResetKeys).size(), 1u);
+    EXPECT_EQ(d.menu.hits.back().item.tag, MenuItemTag::Back);
+}
+
+TEST(MenuDraw, TheSettingsRowsRecordThreeStepsEach) {
+    Drawn d(1280, 800);
+    d.menu.screen = SettingsScreen{true, 1};
+    d.draw();
+    EXPECT_EQ(d.hits_of(MenuItemTag::SettingsTab).size(), 6u);
+    const std::vector<MenuHit> steps = d.hits_of(MenuItemTag::SettingStep);
+    ASSERT_EQ(steps.size(), 15u);
+    EXPECT_EQ(steps[0].item.arg, -1);
+    EXPECT_EQ(steps[1].item.arg, 1);
+    EXPECT_EQ(steps[2].item.arg, 1);
+    EXPECT_EQ(steps[2].x, steps[0].x + 30.0f);
+    EXPECT_EQ(steps[3].item.index, 1u);
+    EXPECT_EQ(steps[3].y - steps[0].y, 40.0f);
+}
+
+TEST(MenuDraw, TheKeyCaptureBoxLeavesNothingToClick) {
+    Drawn d(1280, 800);
+    d.menu.screen = KeyCaptureScreen{true, 0};
+    d.draw();
+    EXPECT_TRUE(d.menu.hits.empty());
+    EXPECT_TRUE(d.shows(tr("set.esc_cancel")));
+}
+
+TEST(MenuDraw, TheDropDownOpensUpwardNearTheBottom) {
+    Drawn d;
+    d.menu.screen = SettingsScreen{true, 0};
+    // Anchored 100 pixels above the bottom: 2 rows fit below, 6 above.
+    d.menu.dropdown = MenuRect{500, 228, 100, 32};
+    d.draw();
+    const uint64_t n = language_list().size();
+    EXPECT_EQ(d.menu.dropdown_shown, std::min<uint64_t>(6, n));
+    ASSERT_EQ(d.menu.dropdown_rows.size(), d.menu.dropdown_shown);
+    EXPECT_EQ(d.menu.dropdown_rows[0].y, 228.0f - 32.0f * static_cast<float>(d.menu.dropdown_shown));
+    EXPECT_EQ(d.menu.dropdown_rows[0].w, 240.0f);
+    EXPECT_EQ(d.menu.dropdown_rows[0].x, 640.0f - 240.0f - 6.0f);
+    d.menu.dropdown = MenuRect{-50, 40, 100, 32};
+    d.draw();
+    EXPECT_EQ(d.menu.dropdown_rows[0].x, 0.0f);
+    EXPECT_EQ(d.menu.dropdown_rows[0].y, 72.0f);
+}
+
+TEST(MenuDraw, TheToastWrapsAtTenCharactersOnANarrowScreen) {
+    Drawn d(120, 360);
+    d.draw(std::string("aaaa bbbb cccc"));
+    std::vector<std::string> lines;
+    for (const auto& t : drawn_texts(d.gfx.calls, d.font))
+        if (t.color == unit_color(1.0f, 0.84f, 0.25f)) lines.push_back(t.text);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2], "aaaa bbbb");
+    EXPECT_EQ(lines.back(), "cccc");
+}
+
+TEST(MenuWidgets, TheTextFieldShowsItsTailAndTheCaret) {
+    Drawn d;
+    d.menu.fields[1] = "abcdefghijkl";
+    d.menu.focus = 1;
+    const MenuUi ui = menu_ui(d.gfx, d.font, d.cells, 0.25);
+    // Capacity 10: (336 - 192 - 24) / 12.
+    text_input_field(d.menu, ui, "", 1, false, 0, 0, 336);
+    EXPECT_TRUE(d.shows("defghijkl_"));
+    ASSERT_EQ(d.menu.hits.size(), 1u);
+    EXPECT_EQ(d.menu.hits[0].x, 192.0f);
+    EXPECT_EQ(d.menu.hits[0].item.index, 1u);
+    d.gfx.calls.clear();
+    d.menu.fields[2] = "h\xc3\xa9llo";
+    const MenuUi later = menu_ui(d.gfx, d.font, d.cells, 0.75);
+    text_input_field(d.menu, later, "", 2, true, 0, 0, 336);
+    EXPECT_TRUE(d.shows("*****"));
+    EXPECT_FALSE(d.shows("_"));
+}
+
+}  // namespace
+}  // namespace bm

@@ -1,0 +1,226 @@
+// menu_check: the menus through the real window and frame loop with injected clicks.
+#include "menu_check.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <SDL.h>
+
+#include "base/assets.h"
+#include "base/lang.h"
+#include "base/store.h"
+#include "base/utf8.h"
+#include "gfx/glyph_atlas.h"
+#include "gfx/image.h"
+#include "platform/window.h"
+#include "shell/main_loop.h"
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wunused-function"
+#include <stb/stb_image_write.h>
+#pragma GCC diagnostic pop
+
+namespace {
+
+using namespace bm;
+
+void keep(const Image& shown, const char* name) {
+    const char* dir = std::getenv("BM_SMOKE_MENUS");
+    if (dir == nullptr || *dir == '\0') return;
+    const std::string path = std::string(dir) + "/" + name + ".png";
+    std::vector<uint8_t> rgb;
+    for (size_t i = 0; i + 3 < shown.pixels.size(); i += 4)
+        rgb.insert(rgb.end(), {shown.pixels[i], shown.pixels[i + 1], shown.pixels[i + 2]});
+    if (stbi_write_png(path.c_str(), shown.width, shown.height, 3, rgb.data(), shown.width * 3) == 0)
+        std::printf("could not write %s\n", path.c_str());
+}
+
+void push_click(float x, float y) {
+    SDL_Event move{};
+    move.type = SDL_MOUSEMOTION;
+    move.motion.x = static_cast<Sint32>(x);
+    move.motion.y = static_cast<Sint32>(y);
+    SDL_PushEvent(&move);
+    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+        SDL_Event b{};
+        b.type = type;
+        b.button.button = SDL_BUTTON_LEFT;
+        b.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        b.button.x = static_cast<Sint32>(x);
+        b.button.y = static_cast<Sint32>(y);
+        SDL_PushEvent(&b);
+    }
+}
+
+void push_key(SDL_Keycode sym) {
+    for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.keysym.sym = sym;
+        e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        SDL_PushEvent(&e);
+    }
+}
+
+bool same(Color a, Color b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
+
+// Every ink pixel of each glyph (scaled k times) is the text colour and no other pixel is.
+std::string glyphs_match(const Image& shown, const Image& atlas, const BitmapFont& font, std::string_view text,
+                         int32_t x0, int32_t y0, int32_t k, Color colour, int32_t advance) {
+    int32_t x = x0;
+    for (size_t pos = 0; pos < text.size(); x += advance) {
+        const uint32_t cp = next_code_point(text, pos);
+        if (cp == ' ') continue;
+        const GlyphCell cell = glyph_cell_or_fallback(font, cp);
+        for (int32_t j = 0; j < 8 * k; ++j)
+            for (int32_t i = 0; i < 6 * k; ++i) {
+                const bool ink = pixel_at(atlas, cell.x + i / k, cell.y + j / k).a != 0;
+                const Color got = pixel_at(shown, x + i, y0 + j);
+                if (ink != same(got, colour)) {
+                    char where[160];
+                    std::snprintf(where, sizeof where, "U+%04X at (%d, %d), pixel (%d, %d): got %d %d %d", cp, x, y0, i,
+                                  j, got.r, got.g, got.b);
+                    return where;
+                }
+            }
+    }
+    return {};
+}
+
+std::string stored_settings() {
+    return read_whole_file(data_dir() / "store" / "bm.settings").value_or("");
+}
+
+}  // namespace
+
+int run_menus() {
+    char pattern[] = "/tmp/bm_smoke_menus_XXXXXX";
+    const char* folder = mkdtemp(pattern);
+    if (folder == nullptr) {
+        std::printf("menus failed: no temporary data folder\n");
+        return 1;
+    }
+    setenv("BRYNDLEMARCH_DATA", folder, 1);
+    Result<Image> unicode = decode_image(find_asset("fonts/unicode.png").value_or(""));
+    Result<Image> code_page = decode_image(find_asset("fonts/cp437.png").value_or(""));
+    if (!unicode || !code_page) {
+        std::printf("menus failed: the embedded font sheets do not decode\n");
+        return 1;
+    }
+    const Image atlas = merge_font_sheets(*unicode, *code_page).image;
+
+    WindowConfig config;
+    config.title = "BryndleMarch";
+    AppState state;
+    int frames = 0;
+    std::string fault;
+    const Color gold = unit_color(0.95f, 0.8f, 0.4f);
+    const Color text = unit_color(0.9f, 0.86f, 0.78f);
+    // Each step runs on its frame after the one before has been drawn.
+    std::vector<std::function<void(GlGfx&)>> steps = {
+        [&](GlGfx& gfx) {
+            const Image shown = gfx.read_window_pixels();
+            keep(shown, "title");
+            if (shown.width != 1280 || state.ui.virtual_rows != 0) fault = "the window is not 1280 x 800 in direct mode";
+            // The name: x0 = 12 floor((1280 - 288) / 24) = 492, y0 = 16 floor(96 / 16) = 96.
+            if (fault.empty()) fault = glyphs_match(shown, atlas, state.font, "BryndleMarch", 492, 96, 4, gold, 24);
+            if (!fault.empty()) fault = "title name: " + fault;
+            // Eleven buttons (no autosave yet) in one column of pitch 40 from (480, 192).
+            push_click(480 + 156, 192 + 6 * 40 + 16);  // Settings
+        },
+        [&](GlGfx& gfx) {
+            keep(gfx.read_window_pixels(), "settings");
+            if (!state.menu.screen || !std::holds_alternative<SettingsScreen>(*state.menu.screen))
+                fault = "Settings did not open the settings screen";
+            // Panel 66 x 34 at (240, 128); the volume row at y 248, its ">" at x 780 + 186.
+            push_click(966 + 15, 248 + 16);
+        },
+        [&](GlGfx&) {
+            if (stored_settings().find("\"volume\":0.8") == std::string::npos)
+                fault = "the stored settings hold no \"volume\":0.8: " + stored_settings();
+            // The tabs run from x 264 at y 152, each its label's cells + 24 wide, 12 apart.
+            float x = 264.0f;
+            for (const char* key : {"set.tab.sound", "set.tab.camera", "set.tab.graphics", "set.tab.game", "set.tab.debug"})
+                x += static_cast<float>(code_point_count(tr(key))) * 12.0f + 24.0f + 12.0f;
+            push_click(x + 10.0f, 152 + 16);  // the keys tab
+        },
+        [&](GlGfx& gfx) {
+            keep(gfx.read_window_pixels(), "settings_keys");
+            push_click(264 + 20, 608 + 16);  // Back
+        },
+        [&](GlGfx&) {
+            // The corner chooser at (1052, 16), 216 wide: its drop-down opens below, 240 wide at 1034.
+            push_click(1052 + 100, 16 + 16);
+        },
+        [&](GlGfx&) {
+            if (!state.menu.dropdown) fault = "the corner language row opened no drop-down";
+            push_click(1034 + 120, 48 + 16);  // the first language: Deutsch
+        },
+        [&](GlGfx& gfx) {
+            if (stored_settings().find("\"language\":\"de\"") == std::string::npos)
+                fault = "the stored settings hold no \"language\":\"de\"";
+            const Image shown = gfx.read_window_pixels();
+            keep(shown, "title_de");
+            const std::string subtitle = tr("menu.subtitle");
+            if (subtitle != tr_in("de", "menu.subtitle")) fault = "the subtitle is not German";
+            const int32_t chars = static_cast<int32_t>(code_point_count(subtitle));
+            const int32_t x = 12 * static_cast<int32_t>(std::floor((1280.0 - chars * 12.0) / 2.0 / 12.0));
+            if (fault.empty()) fault = glyphs_match(shown, atlas, state.font, subtitle, x, 144, 2, text, 12);
+            if (!fault.empty() && fault.find("subtitle") == std::string::npos) fault = "German subtitle: " + fault;
+            push_click(480 + 156, 192 + 4 * 40 + 16);  // New game
+        },
+        [&](GlGfx& gfx) {
+            keep(gfx.read_window_pixels(), "new_game");
+            // Start: panel 48 x 25 at (352, 208), the buttons from y 208 + 264.
+            push_click(352 + 36 + 100, 208 + 264 + 16);
+        },
+        [&](GlGfx&) {
+            if (state.game.demo) fault = "Start began no free game";
+            push_key(SDLK_ESCAPE);  // the help
+        },
+        [&](GlGfx&) { push_key(SDLK_ESCAPE); },
+        [&](GlGfx& gfx) {
+            keep(gfx.read_window_pixels(), "pause");
+            if (!state.menu.screen || !std::holds_alternative<PauseScreen>(*state.menu.screen))
+                fault = "Escape did not pause";
+            state.menu.screen = SettingsScreen{false, 5};
+        },
+        [&](GlGfx&) {
+            state.menu.screen = KeyCaptureScreen{false, 0};
+        },
+        [&](GlGfx& gfx) { keep(gfx.read_window_pixels(), "key_capture"); },
+    };
+    Status ran = run_window(config, [&](const FrameInput& input, GlGfx& gfx) {
+        run_frame(state, input, gfx);
+        if (!state.stop_message.empty()) return FrameReply{false, false};
+        ++frames;
+        // The first frames settle the window; then one step every other frame.
+        const int at = frames - 3;
+        if (at >= 0 && at % 2 == 0) {
+            const size_t step = static_cast<size_t>(at / 2);
+            if (step >= steps.size() || !fault.empty()) return FrameReply{false, false};
+            steps[step](gfx);
+        }
+        return FrameReply{};
+    });
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+    if (!ran || !state.stop_message.empty()) {
+        std::printf("menus failed: the window or the start-up failed\n");
+        return 1;
+    }
+    if (!fault.empty()) {
+        std::printf("menus failed: %s\n", fault.c_str());
+        return 1;
+    }
+    std::printf("menus: title, settings, language and new game clicked through\n1 passed, 0 failed\n");
+    return 0;
+}

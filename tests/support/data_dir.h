@@ -1,0 +1,49 @@
+// data_dir: a fresh data folder for the process store for the life of a test, and the store's
+// cache forgotten, as after a restart.
+#pragma once
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "base/store.h"
+
+namespace bm::test {
+
+inline void forget_store_cache() {
+    KeyValueStore& store = process_store();
+    std::lock_guard<std::mutex> guard(store.lock);
+    store.cache.clear();
+}
+
+class ScopedDataDir {
+public:
+    ScopedDataDir() {
+        const char* v = std::getenv("BRYNDLEMARCH_DATA");
+        saved_ = v ? std::optional<std::string>(v) : std::nullopt;
+        char pattern[] = "/tmp/bm_data_XXXXXX";
+        root_ = mkdtemp(pattern);
+        setenv("BRYNDLEMARCH_DATA", root_.c_str(), 1);
+        forget_store_cache();
+    }
+    ~ScopedDataDir() {
+        if (saved_) setenv("BRYNDLEMARCH_DATA", saved_->c_str(), 1);
+        else unsetenv("BRYNDLEMARCH_DATA");
+        forget_store_cache();
+        std::error_code ec;
+        std::filesystem::remove_all(root_, ec);
+    }
+    ScopedDataDir(const ScopedDataDir&) = delete;
+    ScopedDataDir& operator=(const ScopedDataDir&) = delete;
+    const std::string& root() const { return root_; }
+
+private:
+    std::optional<std::string> saved_;
+    std::string root_;
+};
+
+}  // namespace bm::test
