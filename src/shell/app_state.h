@@ -126,7 +126,7 @@ struct AppState {
     // The player's lifetime record and its bookkeeping, for the whole run.
     Profile profile;
     ProfileTracker profile_tracker;
-    // What the profile sees of the account client until the client lands: no login, idle.
+    // What the profile sees of the account client, mirrored from `cloud` each frame.
     ProfileAccountLink profile_account;
 
     // Where the menus stand: the screen shown over the match or the title, or none.

@@ -298,6 +298,7 @@ void draw_frame(AppState& state, const FrameInput& input, Gfx& gfx) {
                       state.cam, state.cam_follow, cursor, time, state.ui);
     };
     ctx.draw_online_screen = [&state](Gfx& g) { draw_online_screen(g, state); };
+    if (account_button_shown(state.cloud)) ctx.account_user = state.cloud.session->name;
     gfx.set_default_camera();
     draw_screen(gfx, ctx);
 }

@@ -225,6 +225,7 @@ void draw_screen(Gfx& gfx, ScreenContext& ctx) {
         MenuContext menu_context;
         menu_context.now = ctx.now;
         menu_context.touch_now = ctx.touch_mode;
+        menu_context.account_user = ctx.account_user;
         menu_context.draw_hall = [&](MenuState& menu) {
             draw_hall(gfx, menu, HallView{&font, &cells, ctx.badge_atlas});
         };

@@ -63,6 +63,7 @@ struct ScreenContext {
     double now = 0.0;
     PointerState pointer_state;
     bool touch_mode = false;
+    std::optional<std::string> account_user;  // the title's account button, shown while set
     std::optional<std::string>* toast = nullptr;
     double toast_time = 0.0;
     bool test_play = false;

@@ -6,6 +6,7 @@
 #include "campaign/progress.h"
 #include "shell/account_step.h"
 #include "shell/coop_session.h"
+#include "shell/profile_upkeep.h"
 
 #include <gtest/gtest.h>
 
@@ -339,6 +340,31 @@ TEST_F(OnlineActions, NewLobbyChatReachesTheGamesChatLog) {
     EXPECT_EQ(state_.hud.chat_log[0].sender, "bob");
     EXPECT_EQ(state_.hud.chat_log[0].line, "two");
     EXPECT_EQ(state_.lobby.chat_seen, 2u);
+}
+
+TEST_F(OnlineActions, TheProfileFetchesAfterALoginAndItsRequestsGoThroughTheClient) {
+    state_.cloud.session = Session{"ann", "t", false};
+    state_.cloud.received_profile = "{}";
+    state_.login_seen = true;
+    mirror_account_into_profile(state_);
+    EXPECT_TRUE(state_.profile_account.session);
+    EXPECT_EQ(state_.profile_account.pending, account_idle);
+    EXPECT_EQ(state_.profile_account.received_profile, std::optional<std::string>{"{}"});
+    EXPECT_FALSE(state_.cloud.received_profile);
+    EXPECT_TRUE(state_.profile_tracker.fetch_requested);
+    EXPECT_FALSE(state_.login_seen);
+
+    state_.profile_account.pending = profile_fetch_request;
+    send_profile_request(state_);
+    EXPECT_EQ(state_.cloud.pending, std::optional<CloudRequest>{CloudRequest::ProfileMerged});
+    mirror_account_into_profile(state_);
+    EXPECT_EQ(state_.profile_account.pending, profile_fetch_request);
+
+    state_.cloud.pending.reset();
+    state_.profile_account.pending = profile_upload_request;
+    state_.profile_account.body = "{}";
+    send_profile_request(state_);
+    EXPECT_EQ(state_.cloud.pending, std::optional<CloudRequest>{CloudRequest::ProfileStored});
 }
 
 }  // namespace
