@@ -40,13 +40,17 @@ void draw_screen_of(MenuState& menu, const MenuUi& ui, const Settings& settings,
             else if constexpr (std::is_same_v<S, SettingsScreen>) draw_settings(menu, ui, settings, shown.tab, context.touch_now);
             else if constexpr (std::is_same_v<S, NewGameScreen>) draw_new_game_screen(menu, ui, settings);
             else if constexpr (std::is_same_v<S, KeyCaptureScreen>) draw_key_capture(menu, ui, settings, shown.action, shown.from_title);
-            else if constexpr (std::is_same_v<S, SavesScreen>) draw_saves_screen(menu, ui);
+            else if constexpr (std::is_same_v<S, SavesScreen> || std::is_same_v<S, LoginScreen> ||
+                               std::is_same_v<S, AccountScreen>) {
+                if (context.draw_online) context.draw_online(menu);
+                else if constexpr (std::is_same_v<S, SavesScreen>) draw_saves_screen(menu, ui);
+                else if constexpr (std::is_same_v<S, LoginScreen>) draw_login_screen(menu, ui);
+                else draw_account_screen(menu, ui);
+            }
             else if constexpr (std::is_same_v<S, CampaignChooserScreen>) draw_campaign_chooser_screen(menu, ui);
             else if constexpr (std::is_same_v<S, CampaignFilesScreen>) draw_campaign_files_screen(menu, ui);
             else if constexpr (std::is_same_v<S, BriefingScreen>) draw_briefing_screen(menu, ui);
             else if constexpr (std::is_same_v<S, StoryPageScreen>) draw_story_page_screen(menu, ui);
-            else if constexpr (std::is_same_v<S, LoginScreen>) draw_login_screen(menu, ui);
-            else if constexpr (std::is_same_v<S, AccountScreen>) draw_account_screen(menu, ui);
             else if constexpr (std::is_same_v<S, LobbyScreen>) draw_lobby_screen(menu, ui);
             else if constexpr (std::is_same_v<S, BestiaryScreen>) {
                 if (context.draw_bestiary) context.draw_bestiary(menu);

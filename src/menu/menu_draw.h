@@ -24,6 +24,9 @@ struct MenuContext {
     // their titled panel and Back.
     std::function<void(MenuState&)> draw_hall;
     std::function<void(MenuState&)> draw_bestiary;
+    // The login, account and saves screens, drawn by the account code over the backdrop with
+    // its own hit list. Without it those screens show their titled panel and Back.
+    std::function<void(MenuState&)> draw_online;
 };
 
 // Empties the hit lists (keeping their storage) and copies the language and match size; with no

@@ -23,6 +23,7 @@ constexpr Color danger = unit_color(0.6f, 0.2f, 0.15f);
 constexpr Color panel = unit_color(0.05f, 0.03f, 0.04f, 0.97f);
 constexpr Color row_fill = unit_color(0.13f, 0.09f, 0.08f);
 constexpr Color lit_fill = unit_color(0.35f, 0.22f, 0.1f);
+constexpr Color error = unit_color(0.95f, 0.4f, 0.35f);
 }  // namespace menu_colour
 
 // One frame's drawing of the menu: the virtual screen W x H, the scale S, the pointer read once,

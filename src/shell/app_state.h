@@ -19,7 +19,10 @@
 #include "campaign/mission_entry.h"
 #include "model/camera.h"
 #include "model/game.h"
+#include "menu/cloud_client.h"
+#include "menu/lobby_client.h"
 #include "menu/menu_state.h"
+#include "menu/online_items.h"
 #include "model/settings.h"
 #include "model/profile.h"
 #include "profile/profile_store.h"
@@ -123,11 +126,16 @@ struct AppState {
     // The player's lifetime record and its bookkeeping, for the whole run.
     Profile profile;
     ProfileTracker profile_tracker;
-    // What the profile sees of the account client until the client lands: no login, idle.
+    // What the profile sees of the account client, mirrored from `cloud` each frame.
     ProfileAccountLink profile_account;
 
     // Where the menus stand: the screen shown over the match or the title, or none.
     MenuState menu;
+    // The account screens' and the saves screen's clickable rectangles and pending confirmation.
+    OnlineMenu online_menu;
+    // The account, cloud-save and campaign service client; set at start-up.
+    CloudClient cloud;
+    bool login_seen = false;  // a login succeeded; the profile upkeep fetches the profile
 
     // The 3D view's lasting state: the kept chunk meshes, its materials and its options from the
     // settings. Made at start-up right after the materials.
@@ -136,6 +144,10 @@ struct AppState {
     // ---- The running match and its view, the frame's pointer and timing, the match flags ----
     // The match being played, or the title-screen demo world while no match runs.
     Game game;
+    // The lobby client and the relay connection state (positive while a relay connection is
+    // open; this build has no transport and only ever stores 0).
+    LobbyClient lobby;
+    int32_t relay_state = 0;
     // The orbit camera and the eased point the view is drawn at and the sounds are heard from.
     Cam cam;
     CamAnchor cam_follow;

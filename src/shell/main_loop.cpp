@@ -10,6 +10,7 @@
 #include "scene/scene_frame.h"
 #include "shell/saved_games.h"
 #include "scene/season.h"
+#include "shell/account_step.h"
 #include "shell/camera_control.h"
 #include "shell/game_advance.h"
 #include "shell/match_start.h"
@@ -17,6 +18,7 @@
 #include "shell/script_camera.h"
 #include "shell/menu_actions.h"
 #include "shell/menu_keys.h"
+#include "shell/online_screens.h"
 #include "shell/settings_change.h"
 #include "shell/player_input.h"
 #include "shell/profile_upkeep.h"
@@ -151,12 +153,12 @@ void load_file_text(AppState& state) {
     load_save(state, text);
 }
 
-void settle_account_outcome(AppState& state) {}
 Vec2 frame_pointer(const AppState& state, const FrameInput& input);
 
 // The menus' text fields and the scrolled lists take their keys and wheel first.
 void feed_menu_input(AppState& state, const FrameInput& input) {
     feed_menu_text(state.menu, input);
+    submit_online_form(state, input);
     const Vec2 p = frame_pointer(state, input);
     const float f = interface_factor(state.ui);
     state.wheel_taken = scroll_menu_lists(state, input, Vec2{p.x * f, p.y * f});
@@ -295,6 +297,8 @@ void draw_frame(AppState& state, const FrameInput& input, Gfx& gfx) {
         draw_world_3d(g, state.scene, state.game, state.font, SceneTextures{state.sprite_atlas, state.world_atlas},
                       state.cam, state.cam_follow, cursor, time, state.ui);
     };
+    ctx.draw_online_screen = [&state](Gfx& g) { draw_online_screen(g, state); };
+    if (account_button_shown(state.cloud)) ctx.account_user = state.cloud.session->name;
     gfx.set_default_camera();
     draw_screen(gfx, ctx);
 }

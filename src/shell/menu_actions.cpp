@@ -10,6 +10,7 @@
 #include "rules/commands.h"
 #include "save/save_file.h"
 #include "shell/match_start.h"
+#include "shell/cloud_saves.h"
 #include "shell/online_actions.h"
 #include "shell/saved_games.h"
 #include "world/masters.h"
@@ -31,12 +32,6 @@ void leave_networked_match(AppState& state) {
     state.coop_team_setup = false;
     state.coop_campaign_run = false;
     state.coop_local_start = false;
-}
-
-void export_save(AppState& state) {
-    const std::string name = export_file_name();
-    save_write(name, write_save(state.game));
-    show_toast(state, tr_args("save.saved", {save_path_text(name)}));
 }
 
 void quit_to_title(AppState& state) {
@@ -70,14 +65,11 @@ void carry_out_menu_action(AppState& state, MenuAction action) {
             if (std::optional<std::string> text = store_get(process_store(), autosave_key)) load_save(state, *text);
             break;
         case MenuActionKind::NewGame: start_free_game(state); break;
-        case MenuActionKind::Load:
-        case MenuActionKind::Import:
-            // Without the account service every save is a file.
-            open_file_dialog();
-            show_toast(state, tr("save.choose"));
-            break;
-        case MenuActionKind::Save:
-        case MenuActionKind::Export: export_save(state); break;
+        // Without a login the saves screens fall back to the save files.
+        case MenuActionKind::Load: open_load_game(state); break;
+        case MenuActionKind::Import: import_save_file(state); break;
+        case MenuActionKind::Save: open_save_game(state); break;
+        case MenuActionKind::Export: export_running_game(state); break;
         case MenuActionKind::Help: state.hud.help_shown = true; break;
         case MenuActionKind::MainMenu: quit_to_title(state); break;
         case MenuActionKind::SettingsChanged: state.settings_changed = true; break;

@@ -75,7 +75,7 @@ void feed_menu_text(MenuState& menu, const FrameInput& input) {
     }
     if (!tabbed && is_key_pressed(input, key_tab)) menu.focus = (menu.focus + 1) & mask;
     if (is_key_pressed(input, key_backspace)) remove_last_utf8(field());
-    // Enter submits to the online services and the cloud saves, which come with networked play.
+    // Enter submits the online forms, done with the account screens.
 }
 
 bool scroll_menu_lists(AppState& state, const FrameInput& input, Vec2 ui_point) {

@@ -1,14 +1,18 @@
-// online_actions: the account, lobby and co-op actions of the menus.
+// online_actions: the menu actions of the account service, the lobby and the co-operative
+// campaign, carried out once per click on the main thread.
 #pragma once
 
 #include "menu/menu_action.h"
+#include "menu/online_action.h"
 #include "shell/app_state.h"
 
 namespace bm {
 
-// Carries out one action of the values 34 to 59 other than 52. With no account service and no
-// lobby to reach, the lobby reports itself offline and playing alone says so; the others change
-// nothing yet.
+// Refusals go to the account screens' message line, news to the toast (with the frame's time).
+void handle_online_action(OnlineAction action, AppState& state);
+
+// A menu action of the values 34 to 59 other than 52, turned into its online action above;
+// any other value does nothing.
 void handle_online_action(AppState& state, MenuAction action);
 
 }  // namespace bm

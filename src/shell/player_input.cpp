@@ -14,6 +14,7 @@
 #include "shell/camera_control.h"
 #include "menu/menu_navigation.h"
 #include "shell/match_start.h"
+#include "shell/online_screens.h"
 #include "shell/mission_end.h"
 #include "shell/menu_actions.h"
 #include "shell/settings_change.h"
@@ -387,6 +388,7 @@ void handle_clicks(AppState& state, const FrameInput& input, const InputFrame& f
             const HudAction action = hud_click(state.hud, state.game, ui.x, ui.y, state.now);
             if (action.kind == HudActionKind::Close) state.hud.help_shown = false;
             if (action.kind == HudActionKind::LanguageChosen) carry_out_hud_action(state, action, frame, touch);
+        } else if (frame.menu_shown && click_online_screen(state, ui)) {
         } else if (frame.menu_shown) {
             click_menu(state, ui);
         } else {

@@ -63,6 +63,7 @@ struct ScreenContext {
     double now = 0.0;
     PointerState pointer_state;
     bool touch_mode = false;
+    std::optional<std::string> account_user;  // the title's account button, shown while set
     std::optional<std::string>* toast = nullptr;
     double toast_time = 0.0;
     bool test_play = false;
@@ -76,6 +77,8 @@ struct ScreenContext {
     CursorTextures cursor_textures;
     std::function<void(Gfx&, const SceneCursor&, double)> draw_world;
     std::function<void(Gfx&, const WorldShape&)> draw_world_shape;
+    // The login, account and saves screens, drawn under the toast.
+    std::function<void(Gfx&)> draw_online_screen;
 };
 
 // The highlight colour and area-ring radius of a tool; the dig colour follows the viewer's side.

@@ -9,6 +9,7 @@
 #include "gfx/glyph_atlas.h"
 #include "gfx/materials.h"
 #include "gfx/sprite_atlas.h"
+#include "menu/cloud_client.h"
 #include "menu/settings.h"
 #include "scene/scene_cache.h"
 #include "scene/world_atlas.h"
@@ -69,6 +70,8 @@ Status run_start_up(AppState& state, Gfx& gfx) {
     state.materials = *materials;
     state.scene = new_scene_cache(state.materials);
     state.ui.present_material = state.materials.opaque;
+    // The health request is formed and left pending; the first frame's account step ends it.
+    state.cloud = new_cloud_client(read_session(store_get(process_store(), session_key)));
     load_stored_profile(state);
     start_up_settings(state, process_store());
     // Any stored autosave, even an empty one, lets the title offer to continue.
