@@ -7,6 +7,8 @@
 
 #include "base/lang.h"
 #include "campaign/builtin_missions.h"
+#include "campaign/carry_over.h"
+#include "campaign/coop_league.h"
 #include "menu/bestiary.h"
 #include "menu/menu_navigation.h"
 #include "menu/settings_rows.h"
@@ -278,11 +280,38 @@ MenuAction carry_out_menu_item(MenuState& menu, Settings& settings, const MenuIt
         }
         case MenuItemTag::CreateMatch: return action(MenuActionKind::CreateMatch);
         case MenuItemTag::CoopMissionPrev:
-        case MenuItemTag::CoopMissionNext:
-        case MenuItemTag::CoopSource:
-            // Which missions fit co-op play comes with the mission table's sizes.
+        case MenuItemTag::CoopMissionNext: {
+            const int32_t step = item.tag == MenuItemTag::CoopMissionPrev ? -1 : 1;
+            if (menu.coop_from_doc) {
+                const CampaignDoc& doc = menu.coop_use_league && menu.coop_doc ? *menu.coop_doc : menu.campaign;
+                menu.coop_custom_mission = step_coop_custom_mission(doc.missions, menu.coop_custom_mission, step);
+            } else {
+                menu.coop_builtin_mission = step_coop_builtin_mission(menu.coop_builtin_mission, step);
+            }
             menu.selected.reset();
             break;
+        }
+        case MenuItemTag::CoopSource: {
+            // Built-in missions, then the league, then the edited campaign when it has missions.
+            if (!menu.coop_from_doc) {
+                if (!menu.coop_doc) menu.coop_doc = coop_campaign();
+                menu.coop_from_doc = true;
+                menu.coop_use_league = true;
+            } else if (menu.coop_use_league && !menu.campaign.missions.empty()) {
+                menu.coop_use_league = false;
+            } else {
+                menu.coop_from_doc = false;
+                menu.coop_use_league = false;
+            }
+            if (menu.coop_from_doc) {
+                const CampaignDoc& doc = menu.coop_use_league ? *menu.coop_doc : menu.campaign;
+                menu.coop_custom_mission = step_coop_custom_mission(doc.missions, 0, 0);
+            } else {
+                menu.coop_custom_mission = 0;
+            }
+            menu.selected.reset();
+            break;
+        }
         case MenuItemTag::CoopCreate: {
             MenuAction a = action(menu.coop_from_doc ? MenuActionKind::CoopEditor : MenuActionKind::CoopBuiltin);
             a.index = menu.coop_from_doc ? menu.coop_custom_mission : menu.coop_builtin_mission;

@@ -1,6 +1,8 @@
 // menu_state: item equality and the starting state of the menus.
 #include "menu/menu_state.h"
 
+#include "campaign/carry_over.h"
+
 namespace bm {
 
 namespace {
@@ -51,9 +53,10 @@ bool menu_item_eq(const MenuItem& a, const MenuItem& b) {
 }
 
 MenuState new_menu_state() {
-    // The co-op mission starts at the first built-in mission; which ones fit co-op play comes
-    // with the mission table's sizes.
-    return MenuState{};
+    MenuState menu;
+    const std::vector<uint64_t> fitting = coop_builtin_missions();
+    menu.coop_builtin_mission = fitting.empty() ? 0 : fitting.front();
+    return menu;
 }
 
 }  // namespace bm

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "base/lang.h"
+#include "campaign/carry_over.h"
 #include "menu/menu_navigation.h"
 
 namespace bm {
@@ -242,6 +243,43 @@ TEST(MenuNavigation, TheWheelMovesTheListOrTheDropDown) {
     EXPECT_EQ(menu.dropdown_scroll, language_list().size() - 6);
     menu_scroll(menu, -100);
     EXPECT_EQ(menu.dropdown_scroll, 0u);
+}
+
+
+// The co-op choice starts at the first fitting built-in mission, steps with wrapping among the
+// fitting ones, and the source moves built-in → league → edited campaign (with missions) → built-in.
+TEST(MenuClick, CoopMissionStepsAndSourceSwitch) {
+    Fixture f;
+    f.menu.screen = LobbyScreen{};
+    const std::vector<uint64_t> fitting = coop_builtin_missions();
+    ASSERT_GE(fitting.size(), 2u);
+    EXPECT_EQ(f.menu.coop_builtin_mission, fitting.front());
+    f.press(menu_item(MenuItemTag::CoopMissionPrev));
+    EXPECT_EQ(f.menu.coop_builtin_mission, fitting.back());
+    f.press(menu_item(MenuItemTag::CoopMissionNext));
+    EXPECT_EQ(f.menu.coop_builtin_mission, fitting.front());
+    EXPECT_FALSE(f.menu.selected.has_value());
+
+    f.press(menu_item(MenuItemTag::CoopSource));
+    ASSERT_TRUE(f.menu.coop_doc.has_value());
+    EXPECT_TRUE(f.menu.coop_from_doc && f.menu.coop_use_league);
+    const std::vector<uint64_t> league = coop_custom_missions(f.menu.coop_doc->missions);
+    ASSERT_FALSE(league.empty());
+    EXPECT_EQ(f.menu.coop_custom_mission, league.front());
+    f.press(menu_item(MenuItemTag::CoopMissionNext));
+    EXPECT_EQ(f.menu.coop_custom_mission, league.size() > 1 ? league[1] : league[0]);
+    // No edited campaign with missions: back to the built-in missions.
+    f.press(menu_item(MenuItemTag::CoopSource));
+    EXPECT_FALSE(f.menu.coop_from_doc);
+    EXPECT_EQ(f.menu.coop_custom_mission, 0u);
+    // With one: league, then the edited campaign.
+    f.menu.campaign = *f.menu.coop_doc;
+    f.press(menu_item(MenuItemTag::CoopSource));
+    f.press(menu_item(MenuItemTag::CoopSource));
+    EXPECT_TRUE(f.menu.coop_from_doc);
+    EXPECT_FALSE(f.menu.coop_use_league);
+    f.press(menu_item(MenuItemTag::CoopSource));
+    EXPECT_FALSE(f.menu.coop_from_doc);
 }
 
 }  // namespace

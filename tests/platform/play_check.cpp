@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <unistd.h>
 #include <optional>
 #include <string>
 #include <vector>
@@ -176,7 +177,7 @@ int run_play() {
     int stage = 0;  // after the dig: 0 minimap, 1 tap, 2 pinch, 3 drop, 4 done
     int stage_frame = 0;
     const std::string dropped_path = (std::getenv("TMPDIR") ? std::string(std::getenv("TMPDIR")) : std::string("/tmp")) +
-                                     "/bm_smoke_dropped.txt";
+                                     "/bm_smoke_dropped_" + std::to_string(getpid()) + ".txt";  // one per run: checks run side by side
     {
         std::ofstream out(dropped_path, std::ios::binary);
         out << "not a saved game\x01\x02\xff";
