@@ -1,5 +1,6 @@
 // hud_check: the HUD on the real window.
 #include "hud_check.h"
+#include "picture_file.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,13 +12,6 @@
 #include "ui/hud.h"
 #include "ui/hud_click.h"
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#include <stb/stb_image_write.h>
-#pragma GCC diagnostic pop
-
 namespace {
 
 using namespace bm;
@@ -25,15 +19,7 @@ using namespace bm;
 void keep_hud_picture(const Image& shown) {
     const char* path = std::getenv("BM_SMOKE_HUD");
     if (path == nullptr || *path == '\0') return;
-    std::vector<uint8_t> rgb;
-    rgb.reserve(static_cast<size_t>(shown.width) * shown.height * 3);
-    for (size_t i = 0; i + 3 < shown.pixels.size(); i += 4) {
-        rgb.push_back(shown.pixels[i]);
-        rgb.push_back(shown.pixels[i + 1]);
-        rgb.push_back(shown.pixels[i + 2]);
-    }
-    if (stbi_write_png(path, shown.width, shown.height, 3, rgb.data(), shown.width * 3) == 0)
-        std::printf("could not write %s\n", path);
+    write_picture_png(shown, path);
 }
 
 Vec2 centre(const HudRect& r) { return {r.x + r.w / 2.0f, r.y + r.h / 2.0f}; }

@@ -18,15 +18,9 @@
 #include "base/utf8.h"
 #include "gfx/glyph_atlas.h"
 #include "gfx/image.h"
+#include "picture_file.h"
 #include "platform/window.h"
 #include "shell/main_loop.h"
-
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#include <stb/stb_image_write.h>
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -36,11 +30,7 @@ void keep(const Image& shown, const char* name) {
     const char* dir = std::getenv("BM_SMOKE_MENUS");
     if (dir == nullptr || *dir == '\0') return;
     const std::string path = std::string(dir) + "/" + name + ".png";
-    std::vector<uint8_t> rgb;
-    for (size_t i = 0; i + 3 < shown.pixels.size(); i += 4)
-        rgb.insert(rgb.end(), {shown.pixels[i], shown.pixels[i + 1], shown.pixels[i + 2]});
-    if (stbi_write_png(path.c_str(), shown.width, shown.height, 3, rgb.data(), shown.width * 3) == 0)
-        std::printf("could not write %s\n", path.c_str());
+    write_picture_png(shown, path);
 }
 
 void push_click(float x, float y) {

@@ -1,5 +1,6 @@
 // props_check: towers, traps, doors, torches, markers, a battle and a storm on the real window.
 #include "props_check.h"
+#include "picture_file.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -9,13 +10,6 @@
 #include "model/thread_state.h"
 #include "scene/scene_frame.h"
 #include "scene/screen_camera.h"
-
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#include <stb/stb_image_write.h>
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -29,15 +23,7 @@ TileIndex at(uint64_t x, uint64_t y) { return y * side + x; }
 void keep_props_picture(const Image& shown) {
     const char* path = std::getenv("BM_SMOKE_PROPS");
     if (path == nullptr || *path == '\0') return;
-    std::vector<uint8_t> rgb;
-    rgb.reserve(static_cast<size_t>(shown.width) * shown.height * 3);
-    for (size_t i = 0; i + 3 < shown.pixels.size(); i += 4) {
-        rgb.push_back(shown.pixels[i]);
-        rgb.push_back(shown.pixels[i + 1]);
-        rgb.push_back(shown.pixels[i + 2]);
-    }
-    if (stbi_write_png(path, shown.width, shown.height, 3, rgb.data(), shown.width * 3) == 0)
-        std::printf("could not write %s\n", path);
+    write_picture_png(shown, path);
 }
 
 // The player's floor with an earth wall along row 7 (torches on it, doors in its gaps) and open

@@ -1,5 +1,6 @@
 // screen_check: whole frames of draw_screen on the real window at 1920 x 1080, clicked and read back.
 #include "screen_check.h"
+#include "picture_file.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,13 +12,6 @@
 #include "shell/screen_drawing.h"
 #include "ui/hud_click.h"
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#include <stb/stb_image_write.h>
-#pragma GCC diagnostic pop
-
 namespace {
 
 using namespace bm;
@@ -26,15 +20,7 @@ void keep_picture(const Image& shown, const char* name) {
     const char* dir = std::getenv("BM_SMOKE_SCREENS");
     if (dir == nullptr || *dir == '\0') return;
     const std::string path = std::string(dir) + "/" + name + ".png";
-    std::vector<uint8_t> rgb;
-    rgb.reserve(static_cast<size_t>(shown.width) * shown.height * 3);
-    for (size_t i = 0; i + 3 < shown.pixels.size(); i += 4) {
-        rgb.push_back(shown.pixels[i]);
-        rgb.push_back(shown.pixels[i + 1]);
-        rgb.push_back(shown.pixels[i + 2]);
-    }
-    if (stbi_write_png(path.c_str(), shown.width, shown.height, 3, rgb.data(), shown.width * 3) == 0)
-        std::printf("could not write %s\n", path.c_str());
+    write_picture_png(shown, path);
 }
 
 bool near(Color c, Color want, int tolerance) {
