@@ -480,6 +480,18 @@ TEST(MainLoop, CampaignRowBriefingAndStartPlayTheFirstMissionWithoutHelp) {
     EXPECT_GT(p.h.state.game.tick, tick);
 }
 
+TEST(MainLoop, TheTitlesTutorialPlaysTheTutorialMissionWithItsStoryPending) {
+    Player p;
+    p.click(MenuItemTag::Tutorial);
+    EXPECT_TRUE(p.h.state.tutorial_run);
+    EXPECT_FALSE(p.h.state.game.demo);
+    ASSERT_TRUE(p.h.state.played_campaign.has_value());
+    EXPECT_EQ(p.h.state.played_campaign->missions.size(), 1u);
+    EXPECT_EQ(p.h.state.played_mission, std::optional<uint64_t>(0));
+    EXPECT_TRUE(p.h.state.pending_story.has_value());
+    EXPECT_FALSE(p.h.state.hud.help_shown);
+}
+
 TEST(MainLoop, AWallDetailStepIsStoredAndReadAfterARestart) {
     test::ScopedDataDir dir;
     {
