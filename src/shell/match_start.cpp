@@ -6,6 +6,7 @@
 #include "campaign/demo_world.h"
 #include "campaign/mission_entry.h"
 #include "campaign/skirmish.h"
+#include "campaign/tutorial_campaign.h"
 #include "model/thread_state.h"
 
 namespace bm {
@@ -80,6 +81,16 @@ void start_custom_campaign_mission(AppState& state, const std::vector<MissionDoc
                                    uint32_t seed) {
     open_mission(state, enter_custom_mission(missions, index, seed));
     state.pending_story = mission_story(missions, index);
+}
+
+void start_tutorial(AppState& state) {
+    CampaignDoc doc = tutorial_campaign();
+    CampaignProgress progress = new_coop_progress(doc.missions.size());
+    start_custom_campaign_mission(state, doc.missions, 0, progress.run_seed);
+    state.played_campaign = std::move(doc);
+    state.played_progress = std::move(progress);
+    state.played_mission = 0;
+    state.tutorial_run = true;
 }
 
 }  // namespace bm

@@ -36,4 +36,7 @@ void start_builtin_campaign_mission(AppState& state, uint64_t index);
 void start_custom_campaign_mission(AppState& state, const std::vector<MissionDoc>& missions, uint64_t index,
                                    uint32_t seed);
 
+// The tutorial campaign's one mission with its story page; a won tutorial returns to the title.
+void start_tutorial(AppState& state);
+
 }  // namespace bm

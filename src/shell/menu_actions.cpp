@@ -73,11 +73,12 @@ void carry_out_menu_action(AppState& state, MenuAction action) {
         case MenuActionKind::Help: state.hud.help_shown = true; break;
         case MenuActionKind::MainMenu: quit_to_title(state); break;
         case MenuActionKind::SettingsChanged: state.settings_changed = true; break;
+        case MenuActionKind::StartMission: start_builtin_campaign_mission(state, action.index); break;
+        case MenuActionKind::Tutorial: start_tutorial(state); break;
         case MenuActionKind::SendGold:
             queue_command(state.game, act_send_gold(action.side, static_cast<uint32_t>(action.amount)));
             break;
-        // The cloud saves need the account service; the campaign files, the missions and the
-        // tutorial start with their screens; the prompts have no effect.
+        // The cloud saves need the account service; the campaign files start with their screen; the prompts have no effect.
         default: break;
     }
 }

@@ -463,6 +463,35 @@ TEST(MainLoop, NewGameWiderThenStartGivesTheFreeGameWithTheHelp) {
     EXPECT_GT(p.h.state.game.tick, tick);
 }
 
+TEST(MainLoop, CampaignRowBriefingAndStartPlayTheFirstMissionWithoutHelp) {
+    Player p;
+    p.click(MenuItemTag::Campaign);
+    EXPECT_TRUE(menu_screen_eq(p.h.state.menu.screen, CampaignChooserScreen{}));
+    p.click(MenuItemTag::CampaignMission, 0, 0);
+    EXPECT_TRUE(menu_screen_eq(p.h.state.menu.screen, BriefingScreen{false, 0}));
+    p.click(MenuItemTag::StartMission);
+    EXPECT_FALSE(p.h.state.menu.screen.has_value());
+    EXPECT_FALSE(p.h.state.game.demo);
+    ASSERT_TRUE(p.h.state.game.mission.has_value());
+    EXPECT_EQ(p.h.state.game.mission->index, 0u);
+    EXPECT_FALSE(p.h.state.hud.help_shown);
+    const uint64_t tick = p.h.state.game.tick;
+    p.step();
+    EXPECT_GT(p.h.state.game.tick, tick);
+}
+
+TEST(MainLoop, TheTitlesTutorialPlaysTheTutorialMissionWithItsStoryPending) {
+    Player p;
+    p.click(MenuItemTag::Tutorial);
+    EXPECT_TRUE(p.h.state.tutorial_run);
+    EXPECT_FALSE(p.h.state.game.demo);
+    ASSERT_TRUE(p.h.state.played_campaign.has_value());
+    EXPECT_EQ(p.h.state.played_campaign->missions.size(), 1u);
+    EXPECT_EQ(p.h.state.played_mission, std::optional<uint64_t>(0));
+    EXPECT_TRUE(p.h.state.pending_story.has_value());
+    EXPECT_FALSE(p.h.state.hud.help_shown);
+}
+
 TEST(MainLoop, AWallDetailStepIsStoredAndReadAfterARestart) {
     test::ScopedDataDir dir;
     {
