@@ -186,7 +186,28 @@ int run_menus() {
         [&](GlGfx&) {
             state.menu.screen = KeyCaptureScreen{false, 0};
         },
-        [&](GlGfx& gfx) { keep(gfx.read_window_pixels(), "key_capture"); },
+        [&](GlGfx& gfx) {
+            keep(gfx.read_window_pixels(), "key_capture");
+            // Two missions done with mission 2's carry: the chooser shows done, open and locked rows.
+            state.menu.progress.done = {true, true};
+            Carry carry;
+            carry.gold = 480.7f;
+            state.menu.progress.carry = {std::nullopt, carry};
+            state.menu.screen = CampaignChooserScreen{};
+        },
+        [&](GlGfx& gfx) {
+            keep(gfx.read_window_pixels(), "chooser");
+            state.menu.screen = BriefingScreen{false, 2};
+        },
+        [&](GlGfx& gfx) {
+            keep(gfx.read_window_pixels(), "briefing");
+            state.menu.screen = LoginScreen{};
+        },
+        [&](GlGfx& gfx) {
+            keep(gfx.read_window_pixels(), "login");
+            state.menu.screen = SavesScreen{false, true};
+        },
+        [&](GlGfx& gfx) { keep(gfx.read_window_pixels(), "saves"); },
     };
     Status ran = run_window(config, [&](const FrameInput& input, GlGfx& gfx) {
         run_frame(state, input, gfx);
