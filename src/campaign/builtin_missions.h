@@ -22,8 +22,6 @@ struct RiverDesc {
     bool operator==(const RiverDesc&) const = default;
 };
 
-inline constexpr uint8_t no_unit_kind = 255;
-
 // A knight fortress: centre as map fractions, outer size in tiles; gates 0 top, 1 right,
 // 2 bottom, 3 left.
 struct FortDesc {

@@ -20,6 +20,8 @@ enum class UnitKind : uint8_t {
     Inquisitor,
 };
 inline constexpr int unit_kind_count = 31;
+// A unit kind code that names no kind: a script name that names none, a mission without one.
+inline constexpr uint8_t no_unit_kind = 255;
 
 std::string_view unit_kind_name(UnitKind kind);
 std::optional<UnitKind> unit_kind_from_name(std::string_view name);

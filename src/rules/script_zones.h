@@ -13,9 +13,6 @@
 
 namespace bm {
 
-// No unit kind: what a script name that names none gives.
-inline constexpr uint8_t no_unit_kind = 255;
-
 // The first zone of that exact name.
 const ZoneDoc* find_zone(const std::vector<ZoneDoc>& zones, std::string_view name);
 
