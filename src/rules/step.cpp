@@ -98,7 +98,7 @@ void match_step(Game& game) {
     // No master's step changes a tile's kind or owner, so the census taken with the farms holds
     // for each of them, as a recount at the start of its step would.
     const RoomCensus census = grow_farms_counting_rooms(game);
-    for (SideIndex side : master_sides(game)) {
+    for (SideIndex side : master_side_list(game)) {
         if (is_out(game, side)) continue;
         swap_in(game, side);
         update_master(game, census);
@@ -143,7 +143,7 @@ void step_simulation(Game& game, const std::vector<Command>& commands, uint32_t 
                 match_step(game);
         }
         TreasurySurvey survey = survey_treasuries(game);
-        for (SideIndex side : master_sides(game)) {
+        for (SideIndex side : master_side_list(game)) {
             swap_in(game, side);
             reconcile_treasury(game, survey);
         }
