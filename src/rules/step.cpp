@@ -142,7 +142,8 @@ void step_simulation(Game& game, const std::vector<Command>& commands, uint32_t 
             else
                 match_step(game);
         }
-        TreasurySurvey survey = survey_treasuries(game);
+        static thread_local TreasurySurvey survey;
+        survey_treasuries(game, survey);
         for (SideIndex side : master_side_list(game)) {
             swap_in(game, side);
             reconcile_treasury(game, survey);
