@@ -195,7 +195,8 @@ std::optional<TileIndex> help_spot(std::span<const TileIndex> targets, std::span
 }
 
 bool find_help_job(Game& game, Ent& worker) {
-    std::vector<TileIndex> targets;
+    static thread_local std::vector<TileIndex> targets;
+    targets.clear();
     for (const Ent& e : game.ents) {
         if (!e.alive || e.hero || e.kind != UnitKind::Worker) continue;
         const JobKind k = e.job.kind;
