@@ -78,6 +78,21 @@ MasterState save_master(Game& game) {
     return rec;
 }
 
+namespace {
+
+// save_master for a swap: the room levels and gear move out with the record instead of being
+// copied, as the incoming master's replace them at once.
+MasterState take_master(Game& game) {
+    std::vector<uint8_t> levels = std::exchange(game.room_level, {});
+    std::vector<uint16_t> gear = std::exchange(game.gear_stock, {});
+    MasterState rec = save_master(game);
+    rec.room_level = std::move(levels);
+    rec.gear_stock = std::move(gear);
+    return rec;
+}
+
+}  // namespace
+
 void switch_master(Game& game, SideIndex side) {
     if (side == game.cur_side) return;
     auto& list = game.masters;
@@ -92,7 +107,7 @@ void switch_master(Game& game, SideIndex side) {
     MasterState taken = std::move(list[at]);
     if (at + 1 != list.size()) list[at] = std::move(list.back());
     list.pop_back();
-    list.push_back(save_master(game));
+    list.push_back(take_master(game));
     load_master(game, std::move(taken));
 }
 

@@ -76,12 +76,13 @@ void drawbridge_watch(Game& game) {
     work.watch_t -= 0.02f;
     if (work.watch_t > 0.0f) return;
     work.watch_t = 0.5f;
-    std::vector<bool> handled(game.map.t.size(), false);
+    static thread_local std::vector<uint8_t> handled;
+    handled.assign(game.map.t.size(), 0);
     for (TileIndex i = 0; i < game.map.t.size(); ++i) {
         const Tile& t = game.map.t[i];
         if (handled[i] || t.k != TileKind::Drawbridge || (t.rs & 2) == 0) continue;
         const std::vector<TileIndex> group = drawbridge_group(game.map.t, i);
-        for (TileIndex g : group) handled[g] = true;
+        for (TileIndex g : group) handled[g] = 1;
         const bool raised = (t.rs & rs_closed_bit) != 0;
         const Side owner_code = t.o;
         const SideIndex owner = static_cast<SideIndex>(static_cast<uint8_t>(owner_code) - 1);

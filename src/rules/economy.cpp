@@ -29,6 +29,17 @@ bool any_living_non_hero(const Game& game, UnitKind kind) {
     return false;
 }
 
+// Working lists of the portal arrivals, kept per thread so that a step allocates nothing.
+struct ArrivalScratch {
+    std::vector<TilePoint> own;
+    std::vector<Candidate> list;
+};
+
+ArrivalScratch& arrival_scratch() {
+    static thread_local ArrivalScratch scratch;
+    return scratch;
+}
+
 bool is_master_owner(Side o) { return o != Side::None && o != Side::Hero; }
 
 std::string whole_text(float v) { return std::to_string(sat_cast<int64_t>(v)); }
@@ -44,7 +55,9 @@ void regenerate_mana_and_core(Game& game) {
 }
 
 void portal_arrivals(Game& game) {
-    std::vector<TilePoint> own;
+    ArrivalScratch& scratch = arrival_scratch();
+    std::vector<TilePoint>& own = scratch.own;
+    own.clear();
     for (const auto& p : game.map.portals) {
         auto [px, py] = p;
         if (px < 0 || py < 0 || static_cast<uint64_t>(px) >= game.map.w || static_cast<uint64_t>(py) >= game.map.h)
@@ -79,7 +92,8 @@ void portal_arrivals(Game& game) {
 
     uint64_t room_tiles = 0;
     for (uint64_t n : c) room_tiles += n;
-    std::vector<Candidate> list;
+    std::vector<Candidate>& list = scratch.list;
+    list.clear();
     if (left.aerie > 0) {
         if (c[7] >= 4) list.push_back({UnitKind::Bat, 4});
         if (c[7] >= 6 && c[5] >= 4) list.push_back({UnitKind::Gargoyle, 2});

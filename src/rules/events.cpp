@@ -174,7 +174,7 @@ void post_event_direction(Game& game, std::string_view key, TileIndex tile) {
     const std::string where = "@" + std::string(entry_direction(game.map.core, p));
 
     const SideIndex first = game.cur_side;
-    for (SideIndex side : master_sides(game)) {
+    for (SideIndex side : master_side_list(game)) {
         if (side != game.cur_side) switch_master(game, side);
         post_message(game, key, {where});
         queue_sound(game, 17);

@@ -93,7 +93,7 @@ std::optional<SideIndex> enemy_core_near(const Game& game, SideIndex own, MapPoi
         if (!rival.alive || are_allied(game, own, rival.side)) continue;
         if (dist_sq(centre_of_structure(rival.core), flag) <= catch_radius_sq) return rival.side;
     }
-    for (SideIndex side : master_sides(game)) {
+    for (SideIndex side : master_side_list(game)) {
         if (side == own || out_of_match(game, side) || are_allied(game, own, side)) continue;
         const MasterState* waiting = side == game.cur_side ? nullptr : waiting_master(game, side);
         const TilePoint core = waiting ? waiting->core : game.map.core;

@@ -68,7 +68,7 @@ float side_power(const Game& game, SideIndex side) {
 
 SideIndex strongest_side(const Game& game) {
     std::vector<SideIndex> candidates;
-    for (SideIndex s : master_sides(game)) {
+    for (SideIndex s : master_side_list(game)) {
         if (in_list(game.out_sides, s)) continue;
         if (s == game.cur_side) {
             if (game.core_hp > 0.0f) candidates.push_back(s);

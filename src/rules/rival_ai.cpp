@@ -97,6 +97,86 @@ uint64_t count_creatures(const Game& game) {
     return n;
 }
 
+// Working tables of the reach mask, kept per thread: one byte a tile.
+struct ReachTables {
+    std::vector<uint8_t> own;
+    std::vector<uint8_t> rows;
+    std::vector<uint8_t> reach;
+    std::vector<uint16_t> column_counts;
+};
+
+ReachTables& reach_tables() {
+    static thread_local ReachTables tables;
+    return tables;
+}
+
+// Sets each tile that has a set tile within 5 along its row.
+void spread_rows(const std::vector<uint8_t>& from, std::vector<uint8_t>& to, int64_t w, int64_t h) {
+    for (int64_t y = 0; y < h; ++y) {
+        const uint8_t* in = from.data() + y * w;
+        uint8_t* out = to.data() + y * w;
+        // The count of set tiles in the window x - 5 .. x + 5 of the row.
+        int32_t count = 0;
+        for (int64_t x = 0; x <= 5 && x < w; ++x) count += in[x];
+        for (int64_t x = 0; x < w; ++x) {
+            out[x] = count > 0 ? 1 : 0;
+            if (x + 6 < w) count += in[x + 6];
+            if (x - 5 >= 0) count -= in[x - 5];
+        }
+    }
+}
+
+// Sets each tile that has a set tile within 5 along its column, row by row with a count per column.
+void spread_columns(const std::vector<uint8_t>& from, std::vector<uint8_t>& to, std::vector<uint16_t>& counts,
+                    int64_t w, int64_t h) {
+    counts.assign(static_cast<size_t>(w), 0);
+    for (int64_t y = 0; y <= 5 && y < h; ++y)
+        for (int64_t x = 0; x < w; ++x) counts[static_cast<size_t>(x)] += from[static_cast<size_t>(y * w + x)];
+    for (int64_t y = 0; y < h; ++y) {
+        uint8_t* out = to.data() + y * w;
+        for (int64_t x = 0; x < w; ++x) out[x] = counts[static_cast<size_t>(x)] > 0 ? 1 : 0;
+        if (y + 6 < h)
+            for (int64_t x = 0; x < w; ++x) counts[static_cast<size_t>(x)] += from[static_cast<size_t>((y + 6) * w + x)];
+        if (y - 5 >= 0)
+            for (int64_t x = 0; x < w; ++x) counts[static_cast<size_t>(x)] -= from[static_cast<size_t>((y - 5) * w + x)];
+    }
+}
+
+// One byte per tile: within Chebyshev distance 5 of a tile of the acting owner. The square of
+// half-width 5 is a row stretch of the column stretch.
+const std::vector<uint8_t>& fill_reach(const Game& game) {
+    ReachTables& t = reach_tables();
+    const int64_t w = static_cast<int64_t>(game.map.w), h = static_cast<int64_t>(game.map.h);
+    const size_t n = game.map.t.size();
+    t.own.resize(n);
+    t.rows.assign(n, 0);
+    t.reach.assign(n, 0);
+    for (size_t i = 0; i < n; ++i) t.own[i] = own(game, game.map.t[i]) ? 1 : 0;
+    // Only the whole grid is spread; a shorter tile list leaves the rest unset as before.
+    const int64_t rows = std::min<int64_t>(h, w > 0 ? static_cast<int64_t>(n) / w : 0);
+    spread_rows(t.own, t.rows, w, rows);
+    spread_columns(t.rows, t.reach, t.column_counts, w, rows);
+    return t.reach;
+}
+
+// The reach mask, taken when first asked for in the part of a think that marks digging and
+// seeks gold: nothing there changes a tile's owner, so one mask serves both.
+class ThinkReach {
+public:
+    explicit ThinkReach(const Game& game) : game_(game) {}
+    const std::vector<uint8_t>& get() {
+        if (!taken_) fill_reach(game_);
+        taken_ = true;
+        return reach_tables().reach;
+    }
+
+private:
+    const Game& game_;
+    bool taken_ = false;
+};
+
+void mark_tunnel(Game& game, const Path& path, const std::vector<uint8_t>& reach);
+
 // ---- 1. summon ----
 
 void summon_worker(Game& game, const RivalTier& tier, Centre c) {
@@ -114,7 +194,7 @@ struct SweepState {
     bool full() const { return placed > 10; }
 };
 
-void sweep_marks(Game& game, const std::vector<bool>& reach, Centre c, int32_t half, bool earth_too,
+void sweep_marks(Game& game, const std::vector<uint8_t>& reach, Centre c, int32_t half, bool earth_too,
                  SideIndex side, SweepState& state) {
     const int64_t w = static_cast<int64_t>(game.map.w), h = static_cast<int64_t>(game.map.h);
     for (int64_t y = static_cast<int64_t>(c.y) - half; y <= static_cast<int64_t>(c.y) + half; ++y) {
@@ -134,7 +214,7 @@ void sweep_marks(Game& game, const std::vector<bool>& reach, Centre c, int32_t h
     }
 }
 
-void mark_digging(Game& game, Rival& rival, const RivalTier& tier, Centre c) {
+void mark_digging(Game& game, Rival& rival, const RivalTier& tier, Centre c, ThinkReach& think_reach) {
     const int32_t r = std::max<int32_t>(rival.radius, 5);
     uint64_t marked = 0;
     for (int64_t y = static_cast<int64_t>(c.y) - r - 4; y <= static_cast<int64_t>(c.y) + r + 4; ++y) {
@@ -143,7 +223,7 @@ void mark_digging(Game& game, Rival& rival, const RivalTier& tier, Centre c) {
         }
     }
     if (marked > 4 * count_workers(game)) return;
-    const std::vector<bool> reach = own_reach_mask(game);
+    const std::vector<uint8_t>& reach = think_reach.get();
     SweepState state;
     sweep_marks(game, reach, c, r + 3, false, rival.side, state);
     sweep_marks(game, reach, c, r, true, rival.side, state);
@@ -161,7 +241,7 @@ bool beside_own_ground(const Game& game, int64_t x, int64_t y) {
     return false;
 }
 
-void seek_gold(Game& game, const Rival& rival, Centre c) {
+void seek_gold(Game& game, const Rival& rival, Centre c, ThinkReach& think_reach) {
     if (game.gold > 1.5f * payroll(game) + 1000.0f) return;
     uint64_t reachable_ore = 0;
     for (TileIndex i = 0; i < game.map.t.size(); ++i) {
@@ -180,7 +260,7 @@ void seek_gold(Game& game, const Rival& rival, Centre c) {
     };
     const std::optional<Path> path =
         rival_dig_search(game, index_of(game, start->x, start->y), TilePoint{c.x, c.y}, 40, goal);
-    if (path) mark_rival_tunnel(game, *path);
+    if (path) mark_tunnel(game, *path, think_reach.get());
 }
 
 // ---- 4. rooms ----
@@ -311,22 +391,34 @@ uint64_t dig_cost(const Tile& t) {
     }
 }
 
-enum class Axis : uint8_t { Row, Column };
+// Working tables of the rival dig search, kept per thread and grown to the largest map: a
+// tile's cost and predecessor count only while its stamp equals the current generation.
+struct DigSearchTables {
+    using Entry = std::pair<uint64_t, TileIndex>;
+    std::vector<uint32_t> stamp;
+    std::vector<uint64_t> best;
+    std::vector<TileIndex> from;
+    std::vector<Entry> open;
+    uint32_t generation = 0;
 
-// Sets each tile that has a set tile within 5 along its row or its column.
-void spread_five(const std::vector<bool>& from, std::vector<bool>& to, int64_t w, int64_t h, Axis axis) {
-    const bool along_x = axis == Axis::Row;
-    for (int64_t y = 0; y < h; ++y) {
-        for (int64_t x = 0; x < w; ++x) {
-            bool hit = false;
-            for (int64_t d = -5; d <= 5 && !hit; ++d) {
-                const int64_t nx = along_x ? x + d : x, ny = along_x ? y : y + d;
-                if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
-                hit = from[static_cast<size_t>(ny * w + nx)];
-            }
-            to[static_cast<size_t>(y * w + x)] = hit;
+    void begin(size_t n) {
+        if (stamp.size() < n) {
+            stamp.resize(n, 0);
+            best.resize(n);
+            from.resize(n);
+        }
+        open.clear();
+        generation += 1;
+        if (generation == 0) {
+            std::fill(stamp.begin(), stamp.end(), 0);
+            generation = 1;
         }
     }
+};
+
+DigSearchTables& dig_search_tables() {
+    static thread_local DigSearchTables tables;
+    return tables;
 }
 
 }  // namespace
@@ -348,8 +440,11 @@ void rival_ai_step(Game& game, size_t index) {
     const RivalTier& tier = rival_tier(game.rivals[index].difficulty);
     const Centre c{game.map.core.x + 1, game.map.core.y + 1};
     summon_worker(game, tier, c);
-    mark_digging(game, game.rivals[index], tier, c);
-    seek_gold(game, game.rivals[index], c);
+    {
+        ThinkReach reach(game);
+        mark_digging(game, game.rivals[index], tier, c, reach);
+        seek_gold(game, game.rivals[index], c, reach);
+    }
     build_rooms(game, tier, c);
     build_tower(game, tier, c);
     place_guard(game, game.rivals[index], c);
@@ -360,14 +455,8 @@ void rival_ai_step(Game& game, size_t index) {
 }
 
 std::vector<bool> own_reach_mask(const Game& game) {
-    const int64_t w = static_cast<int64_t>(game.map.w), h = static_cast<int64_t>(game.map.h);
-    std::vector<bool> own_tiles(game.map.t.size(), false);
-    for (size_t i = 0; i < game.map.t.size(); ++i) own_tiles[i] = own(game, game.map.t[i]);
-    // A square of half-width 5 is a row stretch of the column stretch.
-    std::vector<bool> rows(own_tiles.size(), false), reach(own_tiles.size(), false);
-    spread_five(own_tiles, rows, w, h, Axis::Row);
-    spread_five(rows, reach, w, h, Axis::Column);
-    return reach;
+    const std::vector<uint8_t>& reach = fill_reach(game);
+    return std::vector<bool>(reach.begin(), reach.end());
 }
 
 std::optional<TilePoint> find_room_site(const Game& game, int32_t cx, int32_t cy, int32_t w, int32_t h) {
@@ -416,20 +505,33 @@ std::optional<Path> rival_dig_search(const Game& game, TileIndex start, TilePoin
                                      const std::function<bool(TileIndex)>& goal) {
     const size_t n = game.map.t.size();
     if (start >= n) return std::nullopt;
-    constexpr uint64_t unknown = UINT64_MAX;
-    std::vector<uint64_t> best(n, unknown);
-    std::vector<TileIndex> from(n, start);
-    using Entry = std::pair<uint64_t, TileIndex>;
-    std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> open;
-    best[start] = 0;
-    open.push({0, start});
+    DigSearchTables& tables = dig_search_tables();
+    tables.begin(n);
+    const uint32_t generation = tables.generation;
+    // A tile's entries count only while its stamp is this search's.
+    const auto best = [&](TileIndex i) { return tables.stamp[i] == generation ? tables.best[i] : UINT64_MAX; };
+    const auto set_best = [&](TileIndex i, uint64_t cost, TileIndex pred) {
+        tables.stamp[i] = generation;
+        tables.best[i] = cost;
+        tables.from[i] = pred;
+    };
+    // The open list is a binary heap on (cost, tile), as a priority queue of pairs keeps it.
+    using Entry = DigSearchTables::Entry;
+    std::vector<Entry>& open = tables.open;
+    const auto push = [&](Entry e) {
+        open.push_back(e);
+        std::push_heap(open.begin(), open.end(), std::greater<Entry>());
+    };
+    set_best(start, 0, start);
+    push({0, start});
     while (!open.empty()) {
-        const auto [cost, tile] = open.top();
-        open.pop();
-        if (cost > best[tile]) continue;
+        std::pop_heap(open.begin(), open.end(), std::greater<Entry>());
+        const auto [cost, tile] = open.back();
+        open.pop_back();
+        if (cost > best(tile)) continue;
         if (goal(tile)) {
             Path path;
-            for (TileIndex t = tile; t != start; t = from[t]) path.push_back(t);
+            for (TileIndex t = tile; t != start; t = tables.from[t]) path.push_back(t);
             std::reverse(path.begin(), path.end());
             return path;
         }
@@ -442,17 +544,19 @@ std::optional<Path> rival_dig_search(const Game& game, TileIndex start, TilePoin
             const uint64_t step = dig_cost(game.map.t[next]);
             if (step == 0) continue;
             const uint64_t c = cost + step;
-            if (c >= best[next]) continue;
-            best[next] = c;
-            from[next] = tile;
-            open.push({c, next});
+            if (c >= best(next)) continue;
+            set_best(next, c, tile);
+            push({c, next});
         }
     }
     return std::nullopt;
 }
 
-void mark_rival_tunnel(Game& game, const Path& path) {
-    const std::vector<bool> reach = own_reach_mask(game);
+void mark_rival_tunnel(Game& game, const Path& path) { mark_tunnel(game, path, fill_reach(game)); }
+
+namespace {
+
+void mark_tunnel(Game& game, const Path& path, const std::vector<uint8_t>& reach) {
     const SideIndex side = game.cur_side;
     const auto markable = [&](const Tile& t, TileIndex i) {
         return reach[i] && (!t.m || t.mb == side);
@@ -482,6 +586,8 @@ void mark_rival_tunnel(Game& game, const Path& path) {
         }
     }
 }
+
+}  // namespace
 
 std::optional<TilePoint> next_open_tile(const Game& game, std::initializer_list<TilePoint> points) {
     for (TilePoint p : points) {

@@ -66,7 +66,7 @@ float spell_price(const Game& game, float base) {
 // 7.2: a fellow player's rival mirrors the flag of its first ally.
 void follow_partner(Game& game) {
     const SideIndex own = game.cur_side;
-    for (SideIndex s : master_sides(game)) {
+    for (SideIndex s : master_side_list(game)) {
         if (s == own || listed(game.out_sides, s) || !are_allied(game, own, s)) continue;
         const MasterState* m = waiting_master(game, s);
         if (m && m->flag) {
@@ -142,7 +142,7 @@ void watch_attack(Game& game, Rival& rival, float power) {
     bool near_core = false;
     if (game.flag) {
         const TilePoint f = tile_xy(*game.flag);
-        for (SideIndex s : master_sides(game)) {
+        for (SideIndex s : master_side_list(game)) {
             if (s == game.cur_side || listed(game.out_sides, s)) continue;
             const std::optional<CoreOf> core = core_of(game, s);
             if (!core || !(core->hp > 0.0f)) continue;
@@ -173,7 +173,7 @@ void start_attack(Game& game, Rival& rival, float power) {
     std::optional<SideIndex> target;
     TilePoint at;
     int64_t best = 0;
-    for (SideIndex s : master_sides(game)) {
+    for (SideIndex s : master_side_list(game)) {
         if (s == own || listed(game.out_sides, s) || are_allied(game, own, s)) continue;
         const std::optional<CoreOf> core = core_of(game, s);
         if (!core || core->hp <= 0.0f) continue;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 
 #include "base/rng.h"
 #include "model/master_swap.h"
@@ -93,15 +94,25 @@ RoomCensus grow_farms_counting_rooms(Game& game) {
     return census;
 }
 
+// Whether a census taken now would equal `census`: checked in debug builds after every master's
+// update, as the one census of a step serves them all.
+[[maybe_unused]] bool census_still_holds(const Game& game, const RoomCensus& census) {
+    const RoomCensusTable table = room_census_table();
+    RoomCensus now;
+    for (const Tile& t : game.map.t) tally_room_tile(now, table, t);
+    return now.counts == census.counts && now.springs == census.springs;
+}
+
 void match_step(Game& game) {
     game.time += 0.02f;
     // No master's step changes a tile's kind or owner, so the census taken with the farms holds
     // for each of them, as a recount at the start of its step would.
     const RoomCensus census = grow_farms_counting_rooms(game);
-    for (SideIndex side : master_sides(game)) {
+    for (SideIndex side : master_side_list(game)) {
         if (is_out(game, side)) continue;
         swap_in(game, side);
         update_master(game, census);
+        assert(census_still_holds(game, census));
     }
     world_step(game);
 }
@@ -142,8 +153,9 @@ void step_simulation(Game& game, const std::vector<Command>& commands, uint32_t 
             else
                 match_step(game);
         }
-        TreasurySurvey survey = survey_treasuries(game);
-        for (SideIndex side : master_sides(game)) {
+        static thread_local TreasurySurvey survey;
+        survey_treasuries(game, survey);
+        for (SideIndex side : master_side_list(game)) {
             swap_in(game, side);
             reconcile_treasury(game, survey);
         }

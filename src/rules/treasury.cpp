@@ -30,6 +30,18 @@ float append_income(Game& game, uint8_t pile, std::optional<size_t> tile, float 
     return added;
 }
 
+// Working lists of the reconcile, kept per thread so that a step allocates nothing.
+struct ReconcileScratch {
+    std::vector<GoldDeposit> deposits;
+    std::vector<size_t> piles;
+    std::vector<size_t> near;
+};
+
+ReconcileScratch& reconcile_scratch() {
+    static thread_local ReconcileScratch scratch;
+    return scratch;
+}
+
 enum class PassKind : uint8_t { SamePile, Empty, OpenOrSame };
 
 // Puts up to `left` gold on the listed tiles in order; returns what did not fit.
@@ -71,6 +83,13 @@ float add_gold_at(Game& game, uint8_t pile, size_t tile, float amount) {
 
 TreasurySurvey survey_treasuries(Game& game) {
     TreasurySurvey survey;
+    survey_treasuries(game, survey);
+    return survey;
+}
+
+void survey_treasuries(Game& game, TreasurySurvey& survey) {
+    for (std::vector<size_t>& list : survey.tiles) list.clear();
+    survey.shown.fill(0.0f);
     Tile* tiles = game.map.t.data();
     const size_t count = game.map.t.size();
     for (size_t i = 0; i < count; ++i) {
@@ -87,7 +106,6 @@ TreasurySurvey survey_treasuries(Game& game) {
             t.rs = 0;
         }
     }
-    return survey;
 }
 
 void reconcile_treasury(Game& game) {
@@ -101,14 +119,17 @@ void reconcile_treasury(Game& game, const TreasurySurvey& survey) {
     const std::vector<size_t>& treasury = owner < survey.tiles.size() ? survey.tiles[owner] : none;
     const float shown = owner < survey.shown.size() ? survey.shown[owner] : 0.0f;
     float diff = game.gold - (shown + game.reserve);
-    std::vector<GoldDeposit> deposits = std::move(game.incoming);
-    game.incoming.clear();
+    ReconcileScratch& scratch = reconcile_scratch();
+    std::vector<GoldDeposit>& deposits = scratch.deposits;
+    deposits.clear();
+    deposits.swap(game.incoming);
 
     if (diff < -0.5f) {
         // The treasury shows more than the master owns: take it from random piles, then the reserve.
         float need = -diff;
         while (true) {
-            std::vector<size_t> piles;
+            std::vector<size_t>& piles = scratch.piles;
+            piles.clear();
             for (size_t i : treasury)
                 if (game.map.t[i].g > 0) piles.push_back(i);
             if (piles.empty()) break;
@@ -139,11 +160,15 @@ void reconcile_treasury(Game& game, const TreasurySurvey& survey) {
             if (d.tile) {
                 // Income that arrived somewhere goes to the nearest pile that can take it.
                 int64_t dx0 = static_cast<int64_t>(*d.tile) % w, dy0 = static_cast<int64_t>(*d.tile) / w;
-                std::vector<size_t> near = treasury;
-                std::stable_sort(near.begin(), near.end(), [&](size_t a, size_t b) {
+                std::vector<size_t>& near = scratch.near;
+                near.assign(treasury.begin(), treasury.end());
+                // The list is in index order, so breaking ties by index keeps a stable sort's order
+                // without its buffer.
+                std::sort(near.begin(), near.end(), [&](size_t a, size_t b) {
                     int64_t ax = static_cast<int64_t>(a) % w - dx0, ay = static_cast<int64_t>(a) / w - dy0;
                     int64_t bx = static_cast<int64_t>(b) % w - dx0, by = static_cast<int64_t>(b) / w - dy0;
-                    return ax * ax + ay * ay < bx * bx + by * by;
+                    const int64_t da = ax * ax + ay * ay, db = bx * bx + by * by;
+                    return da != db ? da < db : a < b;
                 });
                 left = fill_pass(game, near, PassKind::OpenOrSame, d.kind, left);
             } else {

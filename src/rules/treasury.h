@@ -31,6 +31,8 @@ struct TreasurySurvey {
     std::array<float, 6> shown{};
 };
 TreasurySurvey survey_treasuries(Game& game);
+// The same into `survey`, whose lists keep their capacity from step to step.
+void survey_treasuries(Game& game, TreasurySurvey& survey);
 void reconcile_treasury(Game& game, const TreasurySurvey& survey);
 
 }  // namespace bm

@@ -292,7 +292,7 @@ void neutral_rule(Game& game, Ent& unit, float pace) {
 std::optional<TileIndex> rally_point(const Game& game, const Ent& unit) {
     if (unit.id % 3 == 0 || !(unit.hp > 0.4f * unit.max_hp)) return std::nullopt;
     if (!game.all_allied || !in_list(game.participants, unit.side)) return std::nullopt;
-    for (SideIndex s : master_sides(game)) {
+    for (SideIndex s : master_side_list(game)) {
         if (in_list(game.out_sides, s)) continue;
         if (s == game.cur_side) return game.flag;
         for (const MasterState& m : game.masters) {

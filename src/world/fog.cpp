@@ -82,10 +82,16 @@ struct Source {
 // and a source inside the base sees only within the base.
 class SightFlood {
 public:
-    explicit SightFlood(size_t n) : stamps_(n, 0) { queue_.reserve(1024); }
+    // Grows the stamps to `n` tiles; entries of earlier floods never match a new stamp.
+    void begin(size_t n) {
+        if (stamps_.size() < n) stamps_.resize(n, 0);
+    }
 
     void flood(const Map& map, const Area& a, const Rect& base, Source src, std::vector<uint8_t>& seen) {
-        ++stamp_;
+        if (++stamp_ == 0) {
+            std::fill(stamps_.begin(), stamps_.end(), 0);
+            stamp_ = 1;
+        }
         const int32_t sx = static_cast<int32_t>(src.tile % static_cast<size_t>(a.w));
         const int32_t sy = static_cast<int32_t>(src.tile / static_cast<size_t>(a.w));
         const bool inside_base = base.contains(sx, sy);
@@ -122,6 +128,20 @@ private:
     uint32_t stamp_ = 0;
 };
 
+// Working tables of a fog update, kept per thread so that an update allocates nothing.
+struct FogScratch {
+    std::vector<uint8_t> seen;
+    std::vector<uint8_t> rows;
+    std::vector<uint8_t> square;
+    std::vector<Source> sources;
+    SightFlood flood;
+};
+
+FogScratch& fog_scratch() {
+    static thread_local FogScratch scratch;
+    return scratch;
+}
+
 bool in_list(const std::vector<SideIndex>& list, SideIndex side) {
     return std::find(list.begin(), list.end(), side) != list.end();
 }
@@ -142,13 +162,15 @@ bool all_seen_around(const Area& a, Source src, const std::vector<uint8_t>& seen
 // rows first, then down the columns.
 void mark_explored_around(const Area& a, const std::vector<uint8_t>& seen, std::vector<bool>& explored) {
     const size_t n = seen.size();
-    std::vector<uint8_t> rows(n, 0);
+    std::vector<uint8_t>& rows = fog_scratch().rows;
+    rows.assign(n, 0);
     for (int32_t y = 0; y < a.h; ++y)
         for (int32_t x = 0; x < a.w; ++x) {
             if (!seen[a.index(x, y)]) continue;
             for (int32_t tx = std::max(x - 3, 0); tx <= std::min(x + 3, a.w - 1); ++tx) rows[a.index(tx, y)] = 1;
         }
-    std::vector<uint8_t> square(n, 0);
+    std::vector<uint8_t>& square = fog_scratch().square;
+    square.assign(n, 0);
     for (int32_t y = 0; y < a.h; ++y)
         for (int32_t x = 0; x < a.w; ++x) {
             if (!rows[a.index(x, y)]) continue;
@@ -161,7 +183,9 @@ void mark_explored_around(const Area& a, const std::vector<uint8_t>& seen, std::
 void recompute(Game& game, const Area& a) {
     const size_t n = static_cast<size_t>(a.w) * static_cast<size_t>(a.h);
     Map& map = game.map;
-    std::vector<uint8_t> seen(n, 0);
+    FogScratch& scratch = fog_scratch();
+    std::vector<uint8_t>& seen = scratch.seen;
+    seen.assign(n, 0);
 
     std::array<bool, side_count> friendly{};
     friendly[static_cast<size_t>(game.cur_owner)] = true;
@@ -186,7 +210,8 @@ void recompute(Game& game, const Area& a) {
         for (int32_t x = base.x0; x <= base.x1; ++x)
             if (a.on_map(x, y)) seen[a.index(x, y)] = 1;
 
-    std::vector<Source> sources;
+    std::vector<Source>& sources = scratch.sources;
+    sources.clear();
     const float weather = sky_weather_factor(game.weather);
     const int32_t sky_radius = std::max(2, round_i32((1.0f - 0.5f * weather) * 6.0f));
     for (const Ent& e : game.ents) {
@@ -202,7 +227,8 @@ void recompute(Game& game, const Area& a) {
         const float reach = tower_sight_base(t.kind) + 0.75f * (static_cast<float>(t.level) - 1.0f);
         sources.push_back({static_cast<size_t>(t.tile), to_i32(reach) + 1});
     }
-    SightFlood flood(n);
+    SightFlood& flood = scratch.flood;
+    flood.begin(n);
     for (const Source& s : sources)
         if (!all_seen_around(a, s, seen)) flood.flood(map, a, base, s, seen);
 

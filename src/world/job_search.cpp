@@ -195,7 +195,8 @@ std::optional<TileIndex> help_spot(std::span<const TileIndex> targets, std::span
 }
 
 bool find_help_job(Game& game, Ent& worker) {
-    std::vector<TileIndex> targets;
+    static thread_local std::vector<TileIndex> targets;
+    targets.clear();
     for (const Ent& e : game.ents) {
         if (!e.alive || e.hero || e.kind != UnitKind::Worker) continue;
         const JobKind k = e.job.kind;
@@ -241,11 +242,13 @@ std::optional<std::vector<TileIndex>> path_to_room(const Game& game, const Ent& 
                                                    bool need_growth) {
     const std::span<const Tile> tiles = game.map.t;
     const Side owner = game.cur_owner;
-    return nearest_path(tiles, tile_at(unit.x, unit.y), is_flyer(unit.kind), [&](TileIndex t) {
+    const auto free_room = [&](TileIndex t) {
         const Tile& tile = tiles[t];
         if (tile.k != room || tile.o != owner || (tile.r != 0 && tile.r != key)) return false;
         return !need_growth || tile.f >= 1.0f;
-    });
+    };
+    if (!any_tile_passes(tiles, free_room)) return std::nullopt;
+    return nearest_path(tiles, tile_at(unit.x, unit.y), is_flyer(unit.kind), free_room);
 }
 
 void path_to_target(Game& game, Ent& unit) {

@@ -51,6 +51,21 @@ std::vector<SideIndex> master_sides(const Game& game) {
     return sides;
 }
 
+MasterSideList master_side_list(const Game& game) {
+    MasterSideList list;
+    if (game.masters.size() >= list.few.size()) {
+        list.many = master_sides(game);
+        list.count = list.many.size();
+        return list;
+    }
+    list.count = game.masters.size() + 1;
+    list.few[0] = game.cur_side;
+    for (size_t i = 0; i < game.masters.size(); ++i) list.few[i + 1] = game.masters[i].side;
+    // Equal sides are equal values, so any sort gives the stable order.
+    std::sort(list.few.begin(), list.few.begin() + static_cast<std::ptrdiff_t>(list.count));
+    return list;
+}
+
 int32_t team_of(const Game& game, SideIndex side) {
     for (const TeamPair& p : game.team_pairs) {
         if (p.side == side) return p.team;

@@ -5,6 +5,8 @@
 #include "model/game.h"
 #include "model/master_swap.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -17,6 +19,17 @@ void add_master(Game& game, SideIndex side, int32_t x, int32_t y);
 
 // The acting side and the side of every waiting record, ascending (duplicates remain).
 std::vector<SideIndex> master_sides(const Game& game);
+
+// The same sides held in place for the usual few masters, so that the step walks them without
+// allocating; only a match of more masters than `few` holds lists them in `many`.
+struct MasterSideList {
+    std::array<SideIndex, 8> few{};
+    std::vector<SideIndex> many;
+    size_t count = 0;
+    const SideIndex* begin() const { return many.empty() ? few.data() : many.data(); }
+    const SideIndex* end() const { return begin() + count; }
+};
+MasterSideList master_side_list(const Game& game);
 
 // Whether two sides are allied: equal sides always; heroes and sides above 4 never with another;
 // otherwise both must be in play (a master or a participant), then all_allied or equal teams.

@@ -316,10 +316,12 @@ std::optional<Path> find_tunnel_path(const Game& game, TileIndex start, TileInde
 
 std::optional<Path> rest_path_to_bed(std::span<const Tile> tiles, TileIndex start, bool flying, TileKind bed_kind,
                                      Side owner) {
-    return nearest_path(tiles, start, flying, [&](TileIndex t) {
+    const auto free_bed = [&](TileIndex t) {
         const Tile& tile = tiles[t];
         return tile.k == bed_kind && tile.b == 0 && tile.o == owner;
-    });
+    };
+    if (!any_tile_passes(tiles, free_bed)) return std::nullopt;
+    return nearest_path(tiles, start, flying, free_bed);
 }
 
 std::optional<Path> sleep_path_to_bed(std::span<const Tile> tiles, TileIndex start, bool flying, TileKind bed_kind,

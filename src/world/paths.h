@@ -64,6 +64,15 @@ std::optional<Path> nearest_path(std::span<const Tile> tiles, TileIndex start, b
     return search_path(tiles, SearchSetup{flying ? PathRule::Fly : PathRule::Walk}, start, goal);
 }
 
+// Whether any tile passes `goal`. A search for a goal that no tile meets floods everything it
+// can reach before it fails; one pass over the tiles settles that far more cheaply.
+template <typename Goal>
+bool any_tile_passes(std::span<const Tile> tiles, const Goal& goal) {
+    for (TileIndex t = 0; t < tiles.size(); ++t)
+        if (goal(t)) return true;
+    return false;
+}
+
 // ---- searches to one tile --------------------------------------------------------------
 
 // The movement search to `goal`; a goal that cannot be entered is never reached.

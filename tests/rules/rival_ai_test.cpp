@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "base/rng.h"
 #include "model/master_swap.h"
 #include "rival_fixture.h"
 #include "rules/research.h"
@@ -296,6 +297,40 @@ TEST(RivalReach, WithinFiveTilesOfItsLand) {
     EXPECT_FALSE(reach[m.idx(10, 15)]);
     EXPECT_TRUE(reach[m.idx(29, 24)]);
     EXPECT_FALSE(reach[m.idx(29, 25)]);
+}
+
+TEST(RivalReach, EveryTileWithinFiveOfAnOwnTileOnAnyMap) {
+    // The mask against the square of half-width 5 looked at tile by tile, on maps smaller and
+    // larger than the square, with own land sparse and dense.
+    struct Row {
+        uint64_t w, h;
+        uint32_t one_in;
+    };
+    for (Row row : {Row{1, 1, 1}, Row{3, 17, 9}, Row{12, 12, 40}, Row{40, 30, 60}, Row{64, 48, 3}, Row{64, 48, 500}}) {
+        SCOPED_TRACE(testing::Message() << row.w << "x" << row.h << " one in " << row.one_in);
+        Game game;
+        game.map.w = row.w;
+        game.map.h = row.h;
+        game.map.t.resize(row.w * row.h);
+        game.cur_owner = Side::Rival1;
+        XorShift32 rng{7};
+        for (Tile& t : game.map.t) {
+            const uint32_t draw = rng_next(rng) % row.one_in;
+            t.o = draw == 0 ? Side::Rival1 : draw == 1 ? Side::Rival2 : Side::None;
+        }
+        const std::vector<bool> reach = own_reach_mask(game);
+        ASSERT_EQ(reach.size(), game.map.t.size());
+        const int64_t w = static_cast<int64_t>(row.w), h = static_cast<int64_t>(row.h);
+        for (int64_t y = 0; y < h; ++y) {
+            for (int64_t x = 0; x < w; ++x) {
+                bool near = false;
+                for (int64_t ny = std::max<int64_t>(y - 5, 0); ny <= std::min(y + 5, h - 1); ++ny)
+                    for (int64_t nx = std::max<int64_t>(x - 5, 0); nx <= std::min(x + 5, w - 1); ++nx)
+                        near = near || game.map.t[static_cast<size_t>(ny * w + nx)].o == Side::Rival1;
+                ASSERT_EQ(reach[static_cast<size_t>(y * w + x)], near) << x << "," << y;
+            }
+        }
+    }
 }
 
 }  // namespace

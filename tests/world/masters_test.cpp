@@ -53,6 +53,18 @@ TEST(MasterSides, ActingAndWaitingAscending) {
     EXPECT_EQ(master_sides(game), (std::vector<SideIndex>{0, 2, 3}));
 }
 
+TEST(MasterSides, TheListHeldInPlaceHoldsTheSameSides) {
+    // Up to seven waiting masters fit in place; more go to the list; duplicates remain.
+    for (size_t waiting : {0u, 1u, 6u, 7u, 8u, 12u}) {
+        SCOPED_TRACE(waiting);
+        Game game;
+        game.cur_side = 3;
+        for (size_t i = 0; i < waiting; ++i) game.masters.push_back(MasterState{.side = static_cast<SideIndex>((i * 5) % 6)});
+        const MasterSideList list = master_side_list(game);
+        EXPECT_EQ(std::vector<SideIndex>(list.begin(), list.end()), master_sides(game));
+    }
+}
+
 TEST(ViewerAllies, EmptyInLocalPlayOtherwiseAlliedSidesInPlay) {
     Game game = two_rivals();
     game.all_allied = true;
