@@ -1,0 +1,55 @@
+// The map painting mode's state: the world being painted, its undo history, camera and tool.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "model/camera.h"
+#include "model/game.h"
+
+namespace bm {
+
+enum class MapTool : uint8_t { Terrain, Rooms, Places, Units, Towers, Traps, Forts, Zones, Erase };
+
+// A camera drag of the map mode: which button and where the pointer was last frame.
+struct MapViewDrag {
+    bool middle = false;
+    float last_x = 0.0f;
+    float last_y = 0.0f;
+};
+
+struct SmoothTarget {
+    float x = 0.0f;
+    float y = 0.0f;
+    bool valid = false;
+};
+
+struct MapPainter {
+    Game game;
+    std::vector<std::string> undo;
+    std::vector<std::string> redo;
+    std::string zone_name;
+    Cam cam;
+    SmoothTarget smooth_target;
+    MapTool tool = MapTool::Terrain;
+    size_t entry = 1;
+    size_t owner_choice = 0;
+    size_t side_choice = 2;
+    size_t kind_choice = 14;
+    uint32_t level = 3;
+    int32_t brush = 1;
+    bool rect = false;
+    bool fill = false;
+    uint8_t mirror = 0;
+    std::optional<TilePoint> anchor;
+    bool stroke = false;
+    std::optional<MapViewDrag> view_drag;
+    size_t zone = 0;
+    size_t zone_shape = 0;
+    bool zone_erase = false;
+    int64_t zone_scroll = 0;
+};
+
+}  // namespace bm
