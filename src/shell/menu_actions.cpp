@@ -84,7 +84,11 @@ void carry_out_menu_action(AppState& state, MenuAction action) {
 }
 
 void click_menu(AppState& state, Vec2 ui_point) {
-    carry_out_menu_action(state, resolve_menu_click(state.menu, state.settings, ui_point, MenuLists{}));
+    std::vector<std::string> users;
+    users.reserve(state.cloud.users.size());
+    for (const UserEntry& u : state.cloud.users) users.push_back(u.name);
+    const MenuLists lists{state.cloud.saves.size(), users};
+    carry_out_menu_action(state, resolve_menu_click(state.menu, state.settings, ui_point, lists));
 }
 
 void refresh_menu_from_match(AppState& state) {
