@@ -12,6 +12,7 @@
 #include "scene/season.h"
 #include "shell/account_step.h"
 #include "shell/camera_control.h"
+#include "shell/campaign_screen_actions.h"
 #include "shell/game_advance.h"
 #include "shell/match_start.h"
 #include "shell/mission_end.h"
@@ -150,6 +151,11 @@ void load_file_text(AppState& state) {
     if (!state.file_text) return;
     std::string text = std::move(*state.file_text);
     state.file_text.reset();
+    if (state.menu.campaign_file_requested) {
+        state.menu.campaign_file_requested = false;
+        take_campaign_file(state, text);
+        return;
+    }
     load_save(state, text);
 }
 
@@ -314,6 +320,7 @@ ResumePoint run_one_frame(AppState& state, const FrameInput& input, Gfx& gfx) {
     top_up_audio(state.audio_output, state.audio);
     start_frame(state, input);
     set_interface_cells(state, input);
+    show_pending_story(state);
     if (editor_frame_due(state)) {
         run_editor_frame(state, gfx);
         present_frame(gfx, state.ui);
