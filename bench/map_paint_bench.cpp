@@ -1,13 +1,18 @@
 // Benchmark: the map painter on a 256 x 256 painted map: an undo snapshot, an undo, a flood fill
-// of 20,000 centres with the largest brush.
+// of 20,000 centres with the largest brush, and the palette and zone overlays of one frame.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 
 #include "campaign/custom_mission.h"
 #include "campaign/mission_doc.h"
+#include "editor/editor_state.h"
+#include "editor/map_mode.h"
 #include "editor/map_paint_ops.h"
+#include "editor/map_palette.h"
+#include "gfx/recording_gfx.h"
 #include "editor/map_undo.h"
+#include "editor/map_zones.h"
 #include "save/game_json.h"
 
 namespace {
@@ -84,5 +89,31 @@ void BM_FloodFillBrush5(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FloodFillBrush5)->Unit(benchmark::kMillisecond);
+
+// The Zones group's palette with 30 zones of every shape, and their overlays, into a recording.
+void BM_PaletteAndOverlays(benchmark::State& state) {
+    bm::MapPainter& p = shared_map();
+    bm::EditorState ed;
+    ed.frame.width = 1280.0f;
+    ed.frame.height = 800.0f;
+    ed.frame.scale = 1.0f;
+    bm::MissionDoc mission;
+    for (int i = 0; i < 30; ++i) {
+        p.zone_shape = static_cast<size_t>(i % 4);
+        p.brush = 5;
+        create_zone(p, mission, 10 + i * 7, 20, 30 + i * 7, 40);
+    }
+    p.brush = 1;
+    p.tool = bm::MapTool::Zones;
+    const bm::BitmapFont font;
+    bm::RecordingGfx gfx;
+    for (auto _ : state) {
+        gfx.calls.clear();
+        bm::draw_map_zones(gfx, p, mission, 1.0);
+        benchmark::DoNotOptimize(bm::draw_map_palette(gfx, p, ed, font, mission, 360.0f));
+    }
+    p.tool = bm::MapTool::Terrain;
+}
+BENCHMARK(BM_PaletteAndOverlays)->Unit(benchmark::kMillisecond);
 
 }  // namespace

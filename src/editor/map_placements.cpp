@@ -4,9 +4,11 @@
 
 #include <algorithm>
 
+#include <cstdlib>
 #include "base/numeric.h"
 #include "campaign/mission_start.h"
 #include "editor/map_paint_ops.h"
+#include "editor/trigger_panel.h"
 #include "model/defences.h"
 #include "model/ent.h"
 #include "model/room_counts.h"
@@ -18,14 +20,6 @@
 
 namespace bm {
 namespace {
-
-// The editor's unit kind list (every kind but Trader, in its own order).
-constexpr std::array<std::string_view, 30> unit_kind_choices = {
-    "Worker", "Kobold",  "Spider",  "Mage",    "Ogre",       "Jailer", "Priestess", "Chainbreaker",
-    "Bat",    "Gargoyle", "Owl",    "Wyrm",    "Cogling",    "Revenant", "Knight",  "Archer",
-    "Priest", "Dwarf",   "Paladin", "Giant",   "Fairy",      "BattleMage", "Ram",   "Catapult",
-    "CaveBear", "Beetle", "Thief",  "Monk",    "Ranger",     "Inquisitor",
-};
 
 UnitKind chosen_kind(size_t choice, UnitKind fallback) {
     if (choice >= unit_kind_choices.size()) return fallback;

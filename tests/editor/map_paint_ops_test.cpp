@@ -2,6 +2,7 @@
 // and opening a painter.
 #include "editor/map_paint_ops.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "map_fixture.h"

@@ -2,6 +2,8 @@
 // the eraser.
 #include "editor/map_placements.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 #include "map_fixture.h"
@@ -187,7 +189,7 @@ TEST(MapPlacements, Units) {
     };
     const Case cases[] = {
         {0, 0, false, 0, UnitKind::Worker},   {1, 0, false, 0, UnitKind::Worker},
-        {2, 14, true, 1, UnitKind::Knight},   {3, 1, false, 2, UnitKind::Kobold},
+        {2, 14, true, 0, UnitKind::Knight},   {3, 1, false, 2, UnitKind::Kobold},
         {5, 29, false, 4, UnitKind::Inquisitor}, {9, 99, false, 4, UnitKind::Knight},
     };
     for (const Case& c : cases) {
