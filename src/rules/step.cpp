@@ -23,6 +23,7 @@
 #include "rules/units.h"
 #include "rules/power.h"
 #include "rules/world_step.h"
+#include "model/claim_list.h"
 
 namespace bm {
 namespace {
@@ -85,12 +86,15 @@ RoomCensus grow_farms_counting_rooms(Game& game) {
     const RoomCensusTable table = room_census_table();
     RoomCensus census;
     begin_room_tile_lists(game.map.t);
+    begin_claim_list(game.map.t);
+    ClaimList& claims = claim_list();
     std::array<std::vector<TileIndex>, 14>& listed = room_tile_lists().tiles;
     Tile* tiles = game.map.t.data();
     const size_t count = game.map.t.size();
     for (size_t i = 0; i < count; ++i) {
         Tile& t = tiles[i];
         tally_room_tile(census, table, t);
+        list_claim(claims, t, i);
         if (const uint8_t room = table.room_plus_one[static_cast<uint8_t>(t.k)]) listed[room - 1u].push_back(i);
         if (t.k != TileKind::Farm) continue;
         const size_t o = static_cast<size_t>(t.o);
@@ -121,6 +125,7 @@ void match_step(Game& game) {
         assert(census_still_holds(game, census));
     }
     world_step(game);
+    close_claim_list();
 }
 
 }  // namespace
