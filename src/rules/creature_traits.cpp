@@ -6,6 +6,7 @@
 #include "model/unit_kinds.h"
 #include "rules/unit_index.h"
 #include "world/masters.h"
+#include "model/claim_list.h"
 
 #include <cmath>
 
@@ -62,11 +63,7 @@ const Ent* nearest_hostile(const Game& game, SideIndex side, float x, float y, f
 }
 
 void clear_tile_claims(Game& game, const Ent& unit) {
-    const uint32_t key = unit_key(unit);
-    for (Tile& t : game.map.t) {
-        if (t.r == key) t.r = 0;
-        if (t.b == key) t.b = 0;
-    }
+    free_claims(game, unit_key(unit), unit_key(unit));
 }
 
 void effect_at(Game& game, uint8_t preset, Rgba colour, float x, float y, float life) {

@@ -17,6 +17,7 @@
 #include "rules/work_rest.h"
 #include "rules/unit_index.h"
 #include "world/paths.h"
+#include "model/claim_list.h"
 
 #include <algorithm>
 #include <array>
@@ -165,6 +166,7 @@ void pick_bed(Game& game, Ent& unit) {
     if (!path) return;
     const TileIndex bed = path->empty() ? from : path->back();
     game.map.t[bed].b = unit_key(unit);
+    note_claim(game, bed);
     unit.bed = bed;
     const MapPoint c = tile_center(bed);
     effect_at(game, 8, bed_gold, c.x, c.y, 0.6f);

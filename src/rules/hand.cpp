@@ -16,6 +16,7 @@
 #include "rules/treasury.h"
 #include "rules/unit_index.h"
 #include "world/masters.h"
+#include "model/claim_list.h"
 
 #include <algorithm>
 #include <array>
@@ -199,6 +200,7 @@ void set_down(Game& game, Ent& unit, TileIndex tile, float x, float y) {
         unit.y = c.y;
         note_unit_moved(game, unit);
         t.b = unit.id + 1;
+        note_claim(game, tile);
         queue_sound_at(game, 32, x, y);
         return;
     }

@@ -4,6 +4,7 @@
 #include "model/thread_state.h"
 #include "rules/tile_changes.h"
 #include "world/paths.h"
+#include "model/claim_list.h"
 
 #include <algorithm>
 #include <cmath>
@@ -113,6 +114,7 @@ void post_guards(Game& game, TileIndex mark) {
         if (!path) return;
         release_reservations(game, unit.id + 1);
         game.map.t[*spot].r = unit.id + 1;
+        note_claim(game, *spot);
         unit.job = job_at(JobKind::Guard, *spot);
         unit.path = std::move(*path);
         unit.timer = guard_stays;

@@ -9,6 +9,7 @@
 #include "rules/tile_changes.h"
 #include "world/job_search.h"
 #include "world/paths.h"
+#include "model/claim_list.h"
 
 #include <algorithm>
 #include <optional>
@@ -32,6 +33,7 @@ enum class Choice : uint8_t { Done, Next, Again };
 void take_room_job(Game& game, Ent& unit, TileIndex from, Path path, JobKind job, float base, float spread) {
     const TileIndex tile = path.empty() ? from : path.back();
     game.map.t[tile].r = unit_key(unit);
+    note_claim(game, tile);
     unit.path = std::move(path);
     unit.job = job_at(job, tile);
     unit.timer = base + spread * rng_real(game.rng);
@@ -62,6 +64,7 @@ void go_to_sleep(Game& game, Ent& unit, TileIndex from) {
         if (way) {
             const TileIndex bed = way->empty() ? from : way->back();
             game.map.t[bed].b = unit_key(unit);
+            note_claim(game, bed);
             unit.bed = bed;
         }
     }
@@ -133,6 +136,7 @@ Choice choose(Game& game, Ent& unit) {
         if (path) {
             const TileIndex farm = path->empty() ? from : path->back();
             game.map.t[farm].r = unit_key(unit);
+            note_claim(game, farm);
             unit.path = std::move(*path);
             unit.job = job_at(JobKind::Eat, farm);
             unit.timer = 0.0f;

@@ -23,6 +23,7 @@
 #include "rules/units.h"
 #include "rules/power.h"
 #include "rules/world_step.h"
+#include "model/claim_list.h"
 
 namespace bm {
 namespace {
@@ -79,19 +80,28 @@ std::array<float, side_count> farm_rates(const Game& game) {
     return rates;
 }
 
-// Grows the farms and, in the same walk, takes the census of rooms the masters' steps use.
+// A room tile or a claimed tile, met by the census walk: listed for the unit step. Kept out of the
+// walk's loop, which most tiles pass without it.
+[[gnu::noinline]] void list_tile(uint8_t room_plus_one, const Tile& t, TileIndex i) {
+    if (room_plus_one != 0) room_tile_lists().tiles[room_plus_one - 1u].push_back(i);
+    list_claim(claim_list(), t, i);
+}
+
+// Grows the farms and, in the same walk, takes the census of rooms the masters' steps use and
+// lists the room tiles and the claimed tiles.
 RoomCensus grow_farms_counting_rooms(Game& game) {
     const std::array<float, side_count> rates = farm_rates(game);
     const RoomCensusTable table = room_census_table();
     RoomCensus census;
     begin_room_tile_lists(game.map.t);
-    std::array<std::vector<TileIndex>, 14>& listed = room_tile_lists().tiles;
+    begin_claim_list(game.map.t);
     Tile* tiles = game.map.t.data();
     const size_t count = game.map.t.size();
     for (size_t i = 0; i < count; ++i) {
         Tile& t = tiles[i];
         tally_room_tile(census, table, t);
-        if (const uint8_t room = table.room_plus_one[static_cast<uint8_t>(t.k)]) listed[room - 1u].push_back(i);
+        const uint8_t room = table.room_plus_one[static_cast<uint8_t>(t.k)];
+        if ((room | t.r | t.b) != 0) list_tile(room, t, i);
         if (t.k != TileKind::Farm) continue;
         const size_t o = static_cast<size_t>(t.o);
         const float rate = o < rates.size() ? rates[o] : 0.02f;
@@ -121,6 +131,7 @@ void match_step(Game& game) {
         assert(census_still_holds(game, census));
     }
     world_step(game);
+    close_claim_list();
 }
 
 }  // namespace

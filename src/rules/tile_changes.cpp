@@ -9,6 +9,7 @@
 #include "rules/abilities.h"
 #include "world/masters.h"
 #include "world/paths.h"
+#include "model/claim_list.h"
 
 #include <algorithm>
 #include <cmath>
@@ -117,11 +118,7 @@ uint32_t helpers_near(std::span<const Ent> units, TileIndex tile) {
     }));
 }
 
-void release_reservations(Game& game, uint32_t key) {
-    for (Tile& t : game.map.t) {
-        if (t.r == key) t.r = 0;
-    }
-}
+void release_reservations(Game& game, uint32_t key) { free_claims(game, key, 0); }
 
 void random_walkable_near(Game& game, Ent& unit, int32_t radius) {
     const MapSize size = map_size();

@@ -12,6 +12,7 @@
 #include "rules/wages.h"
 #include "world/job_search.h"
 #include "world/paths.h"
+#include "model/claim_list.h"
 
 #include <algorithm>
 #include <optional>
@@ -153,6 +154,7 @@ void register_step(Game& game, Ent& unit, float pace) {
     }
     const TileIndex bed = path->empty() ? from : path->back();
     game.map.t[bed].b = unit_key(unit);
+    note_claim(game, bed);
     unit.bed = bed;
     unit.path = std::move(*path);
     unit.job = job_at(JobKind::MakeBed, bed);

@@ -11,6 +11,7 @@
 #include "rules/unit_index.h"
 #include "world/job_search.h"
 #include "world/paths.h"
+#include "model/claim_list.h"
 
 #include <algorithm>
 #include <cmath>
@@ -74,6 +75,7 @@ void pick_up_prisoner(Game& game, Ent& unit, Ent& prisoner, TileIndex cur) {
             return;
         }
         game.map.t[path->empty() ? cur : path->back()].b = prisoner.id + 1;
+        note_claim(game, path->empty() ? cur : path->back());
         prisoner.captive = 2;
         prisoner.carrier = unit.id;
         unit.path = std::move(*path);
@@ -282,6 +284,7 @@ void raise_wall(Game& game, Ent& unit, float dt) {
         return release_and_end(game, unit);
     }
     game.map.t[t].r = reservation_key(unit);
+    note_claim(game, t);
     unit.face = face_toward(unit, tile_center(t).x);
     unit.working = true;
     unit.timer += dt * helper_bonus(game.ents, t).factor;

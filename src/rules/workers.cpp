@@ -16,6 +16,7 @@
 #include "rules/worker_jobs.h"
 #include "world/job_search.h"
 #include "world/paths.h"
+#include "model/claim_list.h"
 
 #include <algorithm>
 #include <cmath>
@@ -71,6 +72,7 @@ bool take_claim(Game& game, Ent& unit, TileIndex from) {
     if (!path) return false;
     const TileIndex end = path_end(*path, from);
     game.map.t[end].r = reservation_key(unit);
+    note_claim(game, end);
     unit.path = std::move(*path);
     unit.job = job_at(JobKind::Claim, end);
     return true;
@@ -108,6 +110,7 @@ bool take_dig(Game& game, Ent& unit, TileIndex from) {
     const std::optional<TileIndex> target = marked_dig_tile_near(tiles, path_end(*path, from), key, unit.side);
     if (!target) return false;
     game.map.t[*target].r = key;
+    note_claim(game, *target);
     unit.path = std::move(*path);
     unit.job = job_at(JobKind::Dig, *target);
     return true;
@@ -149,6 +152,7 @@ bool take_wall_plan(Game& game, Ent& unit, TileIndex from) {
     const std::optional<TileIndex> plan = adjacent_wall_plan(game, path_end(*path, from), key);
     if (!plan) return false;
     game.map.t[*plan].r = key;
+    note_claim(game, *plan);
     unit.path = std::move(*path);
     unit.job = job_at(JobKind::RaiseWall, *plan);
     unit.timer = 0.0f;
@@ -176,6 +180,7 @@ bool take_reinforcement(Game& game, Ent& unit, TileIndex from) {
     const std::optional<TileIndex> wall = reinforceable_wall_near(game, path_end(*path, from), key);
     if (!wall) return false;
     game.map.t[*wall].r = key;
+    note_claim(game, *wall);
     unit.path = std::move(*path);
     unit.job = job_at(JobKind::Reinforce, *wall);
     unit.timer = 0.0f;

@@ -8,6 +8,7 @@
 #include "model/game.h"
 #include "model/thread_state.h"
 #include "world/paths.h"
+#include "model/claim_list.h"
 
 #include <algorithm>
 #include <cmath>
@@ -261,11 +262,7 @@ void path_to_target(Game& game, Ent& unit) {
         return;
     }
     unit.alive = false;
-    const uint32_t key = unit.id + 1;
-    for (Tile& t : game.map.t) {
-        if (t.r == key) t.r = 0;
-        if (t.b == key) t.b = 0;
-    }
+    free_claims(game, unit.id + 1, unit.id + 1);
 }
 
 void random_tile_near(Game& game, Ent& unit) {

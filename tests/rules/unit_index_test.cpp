@@ -1,11 +1,13 @@
 // The unit step's index of where units stand and which slot holds an id answers every nearest-foe
 // and by-id lookup as a scan of the whole list would, and the census's lists of room tiles answer
-// every "is there a free bed / room tile" as a walk over the map would, in a crowded fight and a
-// long rival match.
+// every "is there a free bed / room tile" as a walk over the map would, and freeing a unit's
+// reservations and bed through the list of claimed tiles misses none, in a crowded fight and a long
+// rival match.
 #include "rules/unit_index.h"
 
 #include "bench/bench_games.h"
 #include "campaign/headless_match.h"
+#include "model/claim_list.h"
 #include "model/room_counts.h"
 #include "model/units.h"
 #include "rules/creature_traits.h"
@@ -21,10 +23,13 @@ struct Checked {
         set_unit_index_check(true);
         room_tile_lists().check = true;
         room_tile_lists().disagreements = 0;
+        claim_list().check = true;
+        claim_list().disagreements = 0;
     }
     ~Checked() {
         set_unit_index_check(false);
         room_tile_lists().check = false;
+        claim_list().check = false;
     }
 };
 
@@ -55,6 +60,7 @@ TEST(UnitIndex, CrowdedFightAnswersAsTheScan) {
     run_headless_steps(match, 3000);
     EXPECT_EQ(unit_index_disagreements(), 0u);
     EXPECT_EQ(room_tile_lists().disagreements, 0u);
+    EXPECT_EQ(claim_list().disagreements, 0u);
     // The fight was fought: heroes fell or creatures did.
     EXPECT_LT(alive_heroes(match.game), 40u);
 }
@@ -66,6 +72,7 @@ TEST(UnitIndex, LongRivalMatchAnswersAsTheScan) {
     run_headless_steps(match, 5 * 60 * 50);
     EXPECT_EQ(unit_index_disagreements(), 0u);
     EXPECT_EQ(room_tile_lists().disagreements, 0u);
+    EXPECT_EQ(claim_list().disagreements, 0u);
 }
 
 // Outside the unit step the lookups scan, and a unit moved between steps is found where it stands.
