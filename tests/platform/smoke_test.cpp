@@ -19,6 +19,7 @@
 #include "material_checks.h"
 #include "platform/alsa_output.h"
 #include "platform/window.h"
+#include "lobby_check.h"
 #include "menu_check.h"
 #include "play_check.h"
 #include "props_check.h"
@@ -421,6 +422,7 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::string(argv[1]) == "play") return run_play();
     if (argc > 1 && std::string(argv[1]) == "records") return run_records();
     if (argc > 1 && std::string(argv[1]) == "menus") return run_menus();
+    if (argc > 1 && std::string(argv[1]) == "lobby") return run_lobby();
 
     bm::WindowConfig config;
     config.title = "BryndleMarch";
