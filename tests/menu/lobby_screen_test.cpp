@@ -2,6 +2,7 @@
 #include "menu/lobby_screen.h"
 
 #include "base/lang.h"
+#include "base/utf8.h"
 #include "campaign/builtin_missions.h"
 #include "gfx/recording_gfx.h"
 #include "../ui/hud_fixture.h"
@@ -217,7 +218,14 @@ TEST(LobbyScreen, MatchSizeNamesThePlayers) {
         MenuState menu = menu_with(LobbyClient{});
         menu.match_size = static_cast<uint64_t>(size);
         const std::string m = std::to_string(size);
-        EXPECT_TRUE(has(texts(draw(menu)), tr_args("net.map_size", {m, m, players}))) << size;
+        const std::vector<LobbyElement> e = draw(menu);
+        EXPECT_TRUE(has(texts(e), tr_args("net.map_size", {m, m, players}))) << size;
+        // The ">" never sits on the label.
+        const auto label = std::find_if(e.begin(), e.end(), [](const LobbyElement& x) { return x.text.rfind("Map", 0) == 0; });
+        const auto next = std::find_if(e.begin(), e.end(), [](const LobbyElement& x) { return x.text == ">"; });
+        ASSERT_NE(label, e.end());
+        ASSERT_NE(next, e.end());
+        EXPECT_GE(next->x, label->x + static_cast<float>(code_point_count(label->text)) * 12.0f);
     }
 }
 

@@ -110,6 +110,7 @@ std::vector<ScriptedAct> player_script(SideIndex side, uint32_t turns, TilePoint
                                 static_cast<uint8_t>(pick(14)));
         } else if (roll < 85) {
             uint8_t spell = static_cast<uint8_t>(pick(9));
+            // The plague spreads by the visual generator (see the disabled test below).
             if (!plague && spell == static_cast<uint8_t>(Spell::Plague)) spell = static_cast<uint8_t>(Spell::Haste);
             act = act_with_point(CommandTag::Cast, {static_cast<float>(p.x) + 0.5f, static_cast<float>(p.y) + 0.25f},
                                  spell);
@@ -121,6 +122,10 @@ std::vector<ScriptedAct> player_script(SideIndex side, uint32_t turns, TilePoint
             act = act_with_tile(CommandTag::Guard, p);
         }
         script.push_back({turn, act});
+        if (plague && turn % 4 == 0)
+            script.push_back({turn, act_with_point(CommandTag::Cast,
+                                                   {static_cast<float>(core.x) + 1.5f, static_cast<float>(core.y) + 3.5f},
+                                                   static_cast<uint8_t>(Spell::Plague))});
     }
     return script;
 }
@@ -154,10 +159,13 @@ struct Instance {
         for (const std::string& text : inbox) lobby_receive(state->lobby, text);
         inbox.clear();
         advance_game_by_frame(game, state->cam, frame_time, false, 1.0f);
-        const size_t log_before = game.log.size();
+        // The log keeps only its newest 50 lines, so the step's own lines are counted apart.
+        std::vector<LogMessage> shown = std::move(game.log);
+        game.log.clear();
         exchange_coop_turns(*state);
-        for (size_t i = std::min(log_before, game.log.size()); i < game.log.size(); ++i)
-            if (game.log[i].key == "net.desync") ++desync_seen;
+        for (const LogMessage& line : game.log) desync_seen += line.key == "net.desync" ? 1 : 0;
+        shown.insert(shown.end(), game.log.begin(), game.log.end());
+        game.log = std::move(shown);
         sent.assign(state->lobby.outbox.begin(), state->lobby.outbox.end());
         state->lobby.outbox.clear();
         for (const std::string& text : sent) {
@@ -199,7 +207,8 @@ struct Match {
     Relay relay;
     uint64_t now = 0;
 
-    Match(uint32_t turns, bool plague) {
+    Match(uint32_t turns, bool plague, std::vector<SideIndex> participants = {3}) {
+        relay.participants = std::move(participants);
         a.seat = 0;
         a.frame_time = 1.0f / 60.0f;
         b.seat = 2;
@@ -295,6 +304,29 @@ TEST(CoopTurnsTwoInstances, GoldChangedOnOneMachineIsFoundByBothAtTheNextSum) {
     EXPECT_EQ(m.b.desync_seen, 1u);
     EXPECT_EQ(m.a.state->game.session_mode, 1);
     EXPECT_EQ(m.b.state->game.session_mode, 1);
+}
+
+}  // namespace
+}  // namespace bm
+
+namespace bm {
+namespace {
+
+// Known drifts, kept for whoever mends the rules they point at; both fail today.
+// The plague's spread draws from the visual generator, which the frame's effects also draw from
+// at the frame rate, so two machines at different frame rates spread it differently.
+TEST(CoopTurnsTwoInstances, DISABLED_PlagueAtTheCoreStaysInStep) {
+    Match m(3000, true);
+    m.run_to(3000);
+    EXPECT_EQ(first_drift(m.a, m.b), std::nullopt);
+}
+
+// The alliance update leaves the viewer out of the turn's participants, so a turn naming the two
+// players' own seats gives each machine a different list and a Rival for the other player.
+TEST(CoopTurnsTwoInstances, DISABLED_TurnsNamingThePlayersSeatsStayInStep) {
+    Match m(300, false, {0, 2, 3});
+    m.run_to(300);
+    EXPECT_EQ(first_drift(m.a, m.b), std::nullopt);
 }
 
 }  // namespace
