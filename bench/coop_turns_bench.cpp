@@ -1,11 +1,12 @@
 // coop_turns_bench: one co-op turn of 64 commands from two seats: decoding its text, decoding and
-// applying it through the frame's turn step (its five steps included), and writing the "cmds"
-// message of 64 commands (target: under 0.2 ms for decoding and writing).
+// applying its commands, the same through the frame's turn step with its five steps, and writing
+// the "cmds" message of 64 commands (target: under 0.2 ms to decode and apply, and to write).
 #include <benchmark/benchmark.h>
 
 #include <memory>
 
 #include "model/thread_state.h"
+#include "rules/step.h"
 #include "shell/coop_messages.h"
 #include "shell/coop_turns.h"
 #include "shell/team_start.h"
@@ -73,6 +74,16 @@ void BM_CoopTurnDecodeAndApply(benchmark::State& st) {
     st.SetLabel("turn " + std::to_string(b.state->game.net_turn));
 }
 BENCHMARK(BM_CoopTurnDecodeAndApply)->Unit(benchmark::kMicrosecond);
+
+// The turn's commands alone: decoded and applied, each under its side, without the five steps.
+void BM_CoopTurnCommandsApply(benchmark::State& st) {
+    TurnBench b;
+    for (auto _ : st) {
+        Result<PeerMessage> read = read_peer_message(b.turn_text);
+        step_simulation(b.state->game, std::get<PeerTurn>(read->body).commands, 0);
+    }
+}
+BENCHMARK(BM_CoopTurnCommandsApply)->Unit(benchmark::kMicrosecond);
 
 void BM_CoopCmdsWrite(benchmark::State& st) {
     TurnBench b;
