@@ -67,10 +67,10 @@ bool index_in_list(const MenuState& menu, const MenuItem& item, const MenuLists&
         case MenuItemTag::DeleteUser: return item.index < lists.users.size();
         case MenuItemTag::SelectMission: return item.index < menu.campaign.missions.size();
         case MenuItemTag::BindKey: return item.index < bindable_actions().size();
-        case MenuItemTag::JoinRoom: return item.index < menu.lobby_view.room_codes.size();
+        case MenuItemTag::JoinRoom: return item.index < menu.lobby_view.rooms.size();
         case MenuItemTag::SeatSide:
         case MenuItemTag::SeatAi:
-        case MenuItemTag::SeatTeam: return item.index < menu.lobby_view.seat_sides.size();
+        case MenuItemTag::SeatTeam: return item.index < menu.lobby_view.seats.size();
         default: return true;
     }
 }
@@ -273,9 +273,9 @@ MenuAction carry_out_menu_item(MenuState& menu, Settings& settings, const MenuIt
             return a;
         }
         case MenuItemTag::JoinRoom: {
-            if (item.index >= menu.lobby_view.room_codes.size()) break;
+            if (item.index >= menu.lobby_view.rooms.size()) break;
             MenuAction a = action(MenuActionKind::JoinMatch);
-            a.text = menu.lobby_view.room_codes[item.index];
+            a.text = menu.lobby_view.rooms[item.index].code;
             return a;
         }
         case MenuItemTag::CreateMatch: return action(MenuActionKind::CreateMatch);
@@ -335,8 +335,8 @@ MenuAction carry_out_menu_item(MenuState& menu, Settings& settings, const MenuIt
         case MenuItemTag::SeatSide:
         case MenuItemTag::SeatAi:
         case MenuItemTag::SeatTeam: {
-            if (item.index >= menu.lobby_view.seat_sides.size()) break;
-            const uint8_t side = menu.lobby_view.seat_sides[item.index];
+            if (item.index >= menu.lobby_view.seats.size()) break;
+            const uint8_t side = menu.lobby_view.seats[item.index].side;
             if (item.tag == MenuItemTag::SeatAi && side == 0) break;
             MenuAction a = action(item.tag == MenuItemTag::SeatSide ? MenuActionKind::TakeSide
                                   : item.tag == MenuItemTag::SeatAi ? MenuActionKind::SetAi

@@ -51,7 +51,7 @@ void draw_screen_of(MenuState& menu, const MenuUi& ui, const Settings& settings,
             else if constexpr (std::is_same_v<S, CampaignFilesScreen>) draw_campaign_files_screen(menu, ui);
             else if constexpr (std::is_same_v<S, BriefingScreen>) draw_briefing_screen(menu, ui);
             else if constexpr (std::is_same_v<S, StoryPageScreen>) draw_story_page_screen(menu, ui);
-            else if constexpr (std::is_same_v<S, LobbyScreen>) draw_lobby_screen(menu, ui);
+            else if constexpr (std::is_same_v<S, LobbyScreen>) draw_lobby(menu, ui);
             else if constexpr (std::is_same_v<S, BestiaryScreen>) {
                 if (context.draw_bestiary) context.draw_bestiary(menu);
                 else draw_bestiary_screen(menu, ui);

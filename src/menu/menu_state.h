@@ -10,6 +10,7 @@
 
 #include "campaign/campaign_doc.h"
 #include "campaign/progress.h"
+#include "menu/lobby_types.h"
 #include "model/profile.h"
 
 namespace bm {
@@ -140,11 +141,29 @@ struct MenuRect {
     bool operator==(const MenuRect&) const = default;
 };
 
-// The lobby as the lobby screen shows it, copied from the lobby client while that screen shows.
+// The lobby as the lobby screen shows it, copied from the lobby client each frame that screen
+// shows; the screen never reads the client itself.
 struct LobbyView {
-    std::vector<std::string> room_codes;  // the open matches' codes, in listed order
-    std::vector<uint8_t> seat_sides;      // one per seat
+    std::string name;
+    std::string room_label;   // not drawn
+    std::string room_label2;  // not drawn
+    std::vector<MatchSeat> seats;
+    std::vector<MatchListing> rooms;
+    std::vector<LobbyChatLine> chat;
+    std::optional<std::string> code;  // the room's code, or the code last asked for
+    std::optional<std::string> error;
+    std::optional<std::string> status;
+    uint32_t turn = 0;
+    bool have_side = false;
+    uint8_t side = 0;
+    bool connected = false;
     bool my_ready = false;
+    bool is_host = false;
+    uint64_t room_kind = 2;  // 2 without a room
+    bool playing = false;
+    bool paused = false;
+    bool missing = false;
+    uint8_t phase = 0;  // 0 offline, 1 lobby, 2 in a room, 3 playing, 4 closed
 };
 
 // The menus' one record, kept for the whole run.

@@ -14,6 +14,7 @@
 #include "shell/camera_control.h"
 #include "shell/campaign_editor.h"
 #include "shell/campaign_screen_actions.h"
+#include "shell/coop_turns.h"
 #include "shell/game_advance.h"
 #include "shell/match_start.h"
 #include "shell/mission_end.h"
@@ -29,6 +30,7 @@
 #include "shell/start_up.h"
 #include "shell/touch_input.h"
 #include "ui/key_bindings.h"
+#include "menu/lobby_screen.h"
 
 namespace bm {
 
@@ -226,7 +228,6 @@ void run_menu_action(AppState& state, const FrameInput&) { refresh_menu_from_mat
 void run_autosave(AppState& state) {
     autosave_step(state, process_store(), ui_blocks(state) ? MatchCovered::Yes : MatchCovered::No);
 }
-void exchange_coop_turns(AppState& state) {}
 
 void advance_game(AppState& state) {
     const AdvanceKind advanced =
@@ -236,6 +237,11 @@ void advance_game(AppState& state) {
     if (advanced == AdvanceKind::Local && state.game.state == 0 && !state.coop_match && !state.test_play)
         run_autosave(state);
     if (advanced == AdvanceKind::Network && state.coop_match) exchange_coop_turns(state);
+}
+// The lobby screen draws from its own copy of the lobby client, taken before the menu draws.
+void fill_lobby_view(AppState& state) {
+    if (state.menu.screen && std::holds_alternative<LobbyScreen>(*state.menu.screen))
+        state.menu.lobby_view = lobby_view_of(state.lobby);
 }
 void play_match_sounds(AppState& state) {
     play_frame_sounds(state.sound_pacing, state.audio, state.game, state.cam, state.cam_follow, state.now);
@@ -347,6 +353,7 @@ ResumePoint run_one_frame(AppState& state, const FrameInput& input, Gfx& gfx) {
     choose_music(state);
     update_achievements(state);
     play_speech_blips(state);
+    fill_lobby_view(state);
     draw_frame(state, input, gfx);
     present_frame(gfx, state.ui);
     return ResumePoint::AfterFrame;

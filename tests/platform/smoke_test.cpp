@@ -20,6 +20,7 @@
 #include "platform/alsa_output.h"
 #include "platform/window.h"
 #include "editor_check.h"
+#include "lobby_check.h"
 #include "menu_check.h"
 #include "map_paint_check.h"
 #include "mission_end_check.h"
@@ -427,6 +428,7 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::string(argv[1]) == "mission-end") return run_mission_end();
     if (argc > 1 && std::string(argv[1]) == "editor") return run_editor();
     if (argc > 1 && std::string(argv[1]) == "map-paint") return run_map_paint();
+    if (argc > 1 && std::string(argv[1]) == "lobby") return run_lobby();
 
     bm::WindowConfig config;
     config.title = "BryndleMarch";

@@ -1,0 +1,140 @@
+// lobby_check: the offline lobby screen through the real window and frame loop.
+#include "lobby_check.h"
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <SDL.h>
+
+#include "base/lang.h"
+#include "base/utf8.h"
+#include "gfx/image.h"
+#include "menu/lobby_screen.h"
+#include "picture_file.h"
+#include "platform/window.h"
+#include "shell/main_loop.h"
+
+namespace {
+
+using namespace bm;
+
+void push_click(float x, float y) {
+    SDL_Event move{};
+    move.type = SDL_MOUSEMOTION;
+    move.motion.x = static_cast<Sint32>(x);
+    move.motion.y = static_cast<Sint32>(y);
+    SDL_PushEvent(&move);
+    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+        SDL_Event b{};
+        b.type = type;
+        b.button.button = SDL_BUTTON_LEFT;
+        b.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        b.button.x = static_cast<Sint32>(x);
+        b.button.y = static_cast<Sint32>(y);
+        SDL_PushEvent(&b);
+    }
+}
+
+// Clicks the middle of the item's last drawn rectangle (direct mode: interface = window pixels).
+bool click_item(const AppState& state, MenuItemTag tag) {
+    for (const MenuHit& hit : state.menu.hits) {
+        if (hit.item.tag != tag) continue;
+        push_click(hit.x + hit.w / 2, hit.y + hit.h / 2);
+        return true;
+    }
+    return false;
+}
+
+// Pixels of exactly this colour inside the rectangle.
+int count_colour(const Image& shown, int32_t x, int32_t y, int32_t w, int32_t h, Color colour) {
+    int n = 0;
+    for (int32_t j = y; j < y + h && j < static_cast<int32_t>(shown.height); ++j)
+        for (int32_t i = x; i < x + w && i < static_cast<int32_t>(shown.width); ++i) {
+            const Color c = pixel_at(shown, i, j);
+            if (c.r == colour.r && c.g == colour.g && c.b == colour.b) ++n;
+        }
+    return n;
+}
+
+bool on_lobby(const AppState& state) {
+    return state.menu.screen && std::holds_alternative<LobbyScreen>(*state.menu.screen);
+}
+
+}  // namespace
+
+int run_lobby() {
+    char pattern[] = "/tmp/bm_smoke_lobby_XXXXXX";
+    const char* folder = mkdtemp(pattern);
+    if (folder == nullptr) {
+        std::printf("lobby failed: no temporary data folder\n");
+        return 1;
+    }
+    setenv("BRYNDLEMARCH_DATA", folder, 1);
+
+    WindowConfig config;
+    config.title = "BryndleMarch";
+    AppState state;
+    int frames = 0;
+    std::string fault;
+    const Color gold = unit_color(1.0f, 0.84f, 0.25f);
+    std::vector<std::function<void(GlGfx&)>> steps = {
+        [&](GlGfx&) {
+            if (!click_item(state, MenuItemTag::Multiplayer)) fault = "the title offers no Multiplayer button";
+        },
+        [&](GlGfx& gfx) {
+            const Image shown = gfx.read_window_pixels();
+            if (const char* path = std::getenv("BM_SMOKE_LOBBY"); path && *path) write_picture_png(shown, path);
+            if (!on_lobby(state)) {
+                fault = "Multiplayer did not open the lobby screen";
+                return;
+            }
+            const LobbyView& v = state.menu.lobby_view;
+            if (v.phase != 0 || v.connected || v.name != "Guest") fault = "the lobby view is not the offline one";
+            if (state.menu.account_message != tr("net.status_offline"))
+                fault = "the failed connection left no offline message line";
+            // Panel 72 x 38 cells at (204, 96); the status line at (240, 121.6) in normal text.
+            const int32_t chars = static_cast<int32_t>(code_point_count(tr("net.status_offline")));
+            if (fault.empty() && count_colour(shown, 240, 120, chars * 12, 20, gold) < 4 * chars)
+                fault = "no gold status line at the panel's top";
+            if (fault.empty() && count_colour(shown, 240 + chars * 12 + 12, 120, 300, 20, gold) != 0)
+                fault = "the status line runs on past its text";
+            if (fault.empty() && !click_item(state, MenuItemTag::Back)) fault = "the lobby offers no Back button";
+        },
+        [&](GlGfx&) {
+            if (!state.menu.screen || !std::holds_alternative<TitleScreen>(*state.menu.screen))
+                fault = "Back did not return to the title";
+        },
+    };
+    Status ran = run_window(config, [&](const FrameInput& input, GlGfx& gfx) {
+        run_frame(state, input, gfx);
+        if (!state.stop_message.empty()) return FrameReply{false, false};
+        ++frames;
+        // The first frames settle the window; then one step every other frame.
+        const int at = frames - 3;
+        if (at >= 0 && at % 2 == 0) {
+            const size_t step = static_cast<size_t>(at / 2);
+            if (step >= steps.size() || !fault.empty()) return FrameReply{false, false};
+            steps[step](gfx);
+        }
+        return FrameReply{};
+    });
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+    if (!ran || !state.stop_message.empty()) {
+        std::printf("lobby failed: the window or the start-up failed\n");
+        return 1;
+    }
+    if (!fault.empty()) {
+        std::printf("lobby failed: %s\n", fault.c_str());
+        return 1;
+    }
+    std::printf("lobby: the offline lobby shown from the title and left again\n1 passed, 0 failed\n");
+    return 0;
+}
