@@ -233,6 +233,48 @@ std::string_view trim_unicode_space(std::string_view text) {
     return text.substr(begin, end - begin);
 }
 
+uint32_t simple_lower(uint32_t c) {
+    const auto even_pair = [c](uint32_t first, uint32_t last) { return c >= first && c <= last && (c - first) % 2 == 0; };
+    if (c >= 'A' && c <= 'Z') return c + 32;
+    if (c < 0xC0) return c;
+    if (c <= 0xDE) return c == 0xD7 ? c : c + 32;
+    if (c == 0x130) return 'i';
+    if (even_pair(0x100, 0x137) || even_pair(0x139, 0x148) || even_pair(0x14A, 0x177) || even_pair(0x179, 0x17E))
+        return c + 1;
+    if (c == 0x178) return 0xFF;
+    if (even_pair(0x1CD, 0x1DC) || even_pair(0x1DE, 0x1EF) || even_pair(0x1F8, 0x21F) || even_pair(0x222, 0x233))
+        return c + 1;
+    if (c == 0x386) return 0x3AC;
+    if (c >= 0x388 && c <= 0x38A) return c + 37;
+    if (c == 0x38C) return 0x3CC;
+    if (c == 0x38E || c == 0x38F) return c + 63;
+    if (c >= 0x391 && c <= 0x3AB && c != 0x3A2) return c + 32;
+    if (even_pair(0x3D8, 0x3EF)) return c + 1;
+    if (c >= 0x400 && c <= 0x40F) return c + 80;
+    if (c >= 0x410 && c <= 0x42F) return c + 32;
+    if (even_pair(0x460, 0x481) || even_pair(0x48A, 0x4BF) || even_pair(0x4D0, 0x52F)) return c + 1;
+    if (c == 0x4C0) return 0x4CF;
+    if (c >= 0x4C1 && c <= 0x4CE && (c - 0x4C1) % 2 == 0) return c + 1;
+    if (even_pair(0x1E00, 0x1E95) || even_pair(0x1EA0, 0x1EFF)) return c + 1;
+    if (c == 0x1E9E) return 0xDF;
+    return c;
+}
+
+std::string unicode_lower(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    size_t pos = 0;
+    while (pos < text.size()) {
+        const size_t start = pos;
+        const uint32_t c = next_code_point(text, pos);
+        if (c == bad_code_point)
+            out.append(text.substr(start, pos - start));
+        else
+            append_code_point(out, simple_lower(c));
+    }
+    return out;
+}
+
 std::string utf8_lossy(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size());

@@ -63,10 +63,13 @@ struct CloudSaveEntry {
     double played = 0.0;  // seconds
 };
 
-// A campaign the service lists for the campaign editor.
+// A campaign the service lists for the campaign editor: an own row carries its published flag,
+// a published row its owner. A saved campaign comes back as its id and published flag.
 struct CloudCampaignEntry {
     std::string id;
     std::string name;
+    std::string owner;
+    bool published = false;
 };
 
 struct CloudClient {

@@ -17,6 +17,8 @@
 #include "base/rng.h"
 #include "campaign/match_setup.h"
 #include "campaign/mission_entry.h"
+#include "editor/editor_actions.h"
+#include "editor/editor_state.h"
 #include "model/camera.h"
 #include "model/game.h"
 #include "menu/cloud_client.h"
@@ -170,6 +172,7 @@ struct AppState {
     bool hints = true;
     bool debug_command_markers = false;
     bool test_play = false;  // a campaign editor's mission runs as the match
+    bool single_mission = false;  // the test play is of one mission: its end panel returns to the editor
     bool coop_match = false;
     bool coop_team_setup = false;
     bool coop_campaign_run = false;
@@ -205,6 +208,10 @@ struct AppState {
     std::optional<CampaignProgress> played_progress;
     std::optional<uint64_t> played_mission;
     NextMission next_mission;
+
+    // ---- The campaign editor: present while it is open; its online requests outlive it ----
+    std::optional<EditorState> editor;
+    EditorOnline editor_online;
 };
 
 }  // namespace bm

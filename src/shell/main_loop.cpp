@@ -12,6 +12,7 @@
 #include "scene/season.h"
 #include "shell/account_step.h"
 #include "shell/camera_control.h"
+#include "shell/campaign_editor.h"
 #include "shell/campaign_screen_actions.h"
 #include "shell/game_advance.h"
 #include "shell/match_start.h"
@@ -41,10 +42,6 @@ void start_frame(AppState& state, const FrameInput& input) {
     if (!(dt >= 0.0f)) dt = 0.0f;
     state.dt = std::min(dt, max_frame_time);
 }
-
-// True while a campaign editor is open and no test play of it runs.
-bool editor_frame_due(const AppState& state) { return false; }
-void run_editor_frame(AppState& state, Gfx& gfx) {}
 
 // The chat line, the help, the language grid or a menu takes the input; the title demo is
 // always under the title menu.
@@ -320,9 +317,10 @@ ResumePoint run_one_frame(AppState& state, const FrameInput& input, Gfx& gfx) {
     top_up_audio(state.audio_output, state.audio);
     start_frame(state, input);
     set_interface_cells(state, input);
+    hand_over_to_editor(state);
     show_pending_story(state);
     if (editor_frame_due(state)) {
-        run_editor_frame(state, gfx);
+        campaign_editor_frame(state, gfx, input);
         present_frame(gfx, state.ui);
         return ResumePoint::AfterEditorFrame;
     }

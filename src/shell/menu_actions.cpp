@@ -9,6 +9,7 @@
 #include "model/command.h"
 #include "rules/commands.h"
 #include "save/save_file.h"
+#include "shell/campaign_editor.h"
 #include "shell/campaign_screen_actions.h"
 #include "shell/match_start.h"
 #include "shell/cloud_saves.h"
@@ -36,8 +37,11 @@ void leave_networked_match(AppState& state) {
 }
 
 void quit_to_title(AppState& state) {
-    // A test play goes back to the campaign editor instead, once the editor is there.
-    if (state.test_play) return;
+    // A test play goes back to the campaign editor instead.
+    if (state.test_play) {
+        reset_session_view(state);
+        return;
+    }
     state.tutorial_run = false;
     if (state.coop_match || state.game.session_mode != 2) {
         leave_networked_match(state);
@@ -76,6 +80,7 @@ void carry_out_menu_action(AppState& state, MenuAction action) {
         case MenuActionKind::SettingsChanged: state.settings_changed = true; break;
         case MenuActionKind::StartMission: start_builtin_campaign_mission(state, action.index); break;
         case MenuActionKind::Tutorial: start_tutorial(state); break;
+        case MenuActionKind::BackToEditor: reset_session_view(state); break;
         case MenuActionKind::SendGold:
             queue_command(state.game, act_send_gold(action.side, static_cast<uint32_t>(action.amount)));
             break;
@@ -85,7 +90,11 @@ void carry_out_menu_action(AppState& state, MenuAction action) {
 }
 
 void click_menu(AppState& state, Vec2 ui_point) {
-    carry_out_menu_action(state, resolve_menu_click(state.menu, state.settings, ui_point, MenuLists{}));
+    std::vector<std::string> users;
+    users.reserve(state.cloud.users.size());
+    for (const UserEntry& u : state.cloud.users) users.push_back(u.name);
+    const MenuLists lists{state.cloud.saves.size(), users};
+    carry_out_menu_action(state, resolve_menu_click(state.menu, state.settings, ui_point, lists));
 }
 
 void refresh_menu_from_match(AppState& state) {

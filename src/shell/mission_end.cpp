@@ -8,6 +8,7 @@
 #include "campaign/progress.h"
 #include "model/master_swap.h"
 #include "rules/strength.h"
+#include "shell/campaign_editor.h"
 #include "shell/coop_session.h"
 #include "shell/match_start.h"
 #include "shell/team_start.h"
@@ -218,6 +219,11 @@ void settle_mission_end(AppState& state, KeyValueStore& store) {
 }
 
 void continue_after_end(AppState& state) {
+    // Either choice of a single mission's test play goes back to the editor.
+    if (state.test_play && state.single_mission) {
+        reset_session_view(state);
+        return;
+    }
     const Game& game = state.game;
     if (state.coop_campaign_run) {
         const CoopRun& run = state.coop_run;
@@ -255,6 +261,10 @@ void continue_after_end(AppState& state) {
 }
 
 void back_after_end(AppState& state) {
+    if (state.test_play && state.single_mission) {
+        reset_session_view(state);
+        return;
+    }
     if (state.coop_local_start) {
         if (state.coop_campaign_run)
             leave_to_lobby(state);

@@ -33,3 +33,26 @@ TEST(UnicodeText, LossyUtf8ReplacesEachBadSequence) {
 
 }  // namespace
 }  // namespace bm
+
+namespace bm {
+namespace {
+
+TEST(UnicodeLower, LatinGreekAndCyrillic) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"KillAll", "killall"},
+        {"\xC3\x89T\xC3\x89", "\xC3\xA9t\xC3\xA9"},                      // ÉTÉ -> été
+        {"\xC3\x97", "\xC3\x97"},                                        // the multiplication sign stays
+        {"\xC5\xA0\xC5\xBD", "\xC5\xA1\xC5\xBE"},                        // ŠŽ -> šž
+        {"\xCE\xA3\xCE\x86", "\xCF\x83\xCE\xAC"},                        // ΣΆ -> σά
+        {"\xD0\x9F\xD0\x81", "\xD0\xBF\xD1\x91"},                        // ПЁ -> пё
+        {"\xC8\x98", "\xC8\x99"},                                        // Ș -> ș
+        {"a\xFF" "B", "a\xFF" "b"},                                      // a bad byte is kept
+    };
+    for (const auto& [in, out] : cases) {
+        SCOPED_TRACE(in);
+        EXPECT_EQ(unicode_lower(in), out);
+    }
+}
+
+}  // namespace
+}  // namespace bm

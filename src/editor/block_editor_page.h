@@ -1,0 +1,18 @@
+// block_editor_page: the block-script editor page, on which one block list of a mission is built.
+#pragma once
+
+#include "campaign/mission_doc.h"
+#include "editor/block_editor_state.h"
+#include "editor/editor_state.h"
+#include "gfx/bitmap_font.h"
+#include "gfx/gfx.h"
+
+namespace bm {
+
+// One frame of the page for the list `target` of `mission`; `state` is the editor's
+// `block_editor` and `editor` carries the frame's input. True when the user leaves the page
+// (the caller then shows the mission page with its Scripts tab).
+bool draw_block_editor(Gfx& gfx, BlockEditorState& state, EditorState& editor, const BitmapFont& font,
+                       MissionDoc& mission, const ScriptTarget& target);
+
+}  // namespace bm

@@ -1,0 +1,160 @@
+// editor_actions: account outcomes, picked files, the campaign file and the online requests.
+#include "editor/editor_actions.h"
+
+#include <utility>
+
+#include "base/json_writer.h"
+#include "base/lang.h"
+#include "base/store.h"
+#include "base/unicode_text.h"
+
+namespace bm {
+
+namespace {
+
+bool online_with_login(const CloudClient& client) { return cloud_saves_available(client); }
+
+bool idle(const CloudClient& client) { return !client.pending.has_value(); }
+
+}  // namespace
+
+std::string campaign_upload_json(const CampaignDoc& doc) {
+    JsonWriter w = json_writer(JsonLayout::Compact);
+    json_begin_object(w);
+    json_key(w, "format");
+    json_write_string(w, doc.format);
+    json_key(w, "version");
+    json_write_u64(w, doc.version);
+    json_key(w, "name");
+    json_write_string(w, doc.name);
+    json_key(w, "author");
+    json_write_string(w, doc.author);
+    json_key(w, "missions");
+    json_begin_array(w);
+    for (const MissionDoc& m : doc.missions) write_mission_doc(w, m);
+    json_end_array(w);
+    json_key(w, "language");
+    json_write_string(w, doc.language);
+    json_end_object(w);
+    return std::move(w.out);
+}
+
+void finish_campaign_load(EditorState& ed, CampaignDoc doc, std::optional<std::string> online_id, double now) {
+    if (doc.missions.empty()) add_mission(doc);
+    replace_editor_doc(ed, std::move(doc));
+    ed.online_id = std::move(online_id);
+    ed.page = editor_page::Campaign{};
+    ed.map_painter.reset();
+    ed.open_dialog = false;
+    show_editor_toast(ed, tr("ed.loaded"), now);
+}
+
+void take_account_outcomes(EditorState& ed, CloudClient& client, EditorOnline& online, double now) {
+    const CloudEvent event = cloud_poll(client);
+    if (event.kind == CloudEventKind::Message) show_editor_toast(ed, tr(event.text), now);
+    if (online.public_list_due && idle(client)) {
+        cloud_send(client, list_public_campaigns_request());
+        online.public_list_due = false;
+    }
+    ed.own_campaigns.clear();
+    for (const CloudCampaignEntry& row : client.campaigns) ed.own_campaigns.emplace_back(row.id, row.name);
+    ed.public_campaigns.clear();
+    for (const CloudCampaignEntry& row : client.public_campaigns)
+        ed.public_campaigns.push_back(PublicCampaignRow{row.owner, row.id, row.name});
+    if (client.received_campaign_info) {
+        CloudCampaignEntry saved = std::move(*client.received_campaign_info);
+        client.received_campaign_info.reset();
+        ed.online_id = std::move(saved.id);
+        ed.published = saved.published;
+        show_editor_toast(ed, tr("ed.saved_server"), now);
+    }
+    if (client.received_campaign) {
+        const std::string text = std::move(*client.received_campaign);
+        client.received_campaign.reset();
+        Result<CampaignDoc> doc = parse_campaign(utf8_lossy(text));
+        if (!doc) {
+            show_editor_toast(ed, doc.error(), now);
+            return;
+        }
+        std::optional<std::string> id = std::move(online.pending_own_id);
+        online.pending_own_id.reset();
+        ed.published = false;
+        if (id) {
+            for (const CloudCampaignEntry& row : client.campaigns) {
+                if (row.id == *id) {
+                    ed.published = row.published;
+                    break;
+                }
+            }
+        }
+        finish_campaign_load(ed, std::move(*doc), std::move(id), now);
+    }
+}
+
+void take_picked_campaign(EditorState& ed, std::optional<std::string> bytes, double now) {
+    if (!bytes) return;
+    Result<CampaignDoc> doc = parse_campaign(utf8_lossy(*bytes));
+    if (!doc) {
+        show_editor_toast(ed, doc.error(), now);
+        return;
+    }
+    finish_campaign_load(ed, std::move(*doc), std::nullopt, now);
+}
+
+void save_campaign_file(EditorState& ed, double now) {
+    const std::string name = campaign_file_name(ed.doc.name);
+    save_write(name, campaign_to_json(ed.doc));
+    show_editor_toast(ed, tr_args("campaign.saved", {save_path_text(name)}), now);
+}
+
+ServiceRequest save_online_request(const EditorState& ed) {
+    return save_campaign_request(ed.online_id, ed.doc.name, campaign_upload_json(ed.doc));
+}
+
+ServiceRequest publish_request(std::string_view online_id, bool published) {
+    ServiceRequest request = publish_campaign_request(online_id);
+    request.body = published ? "{\"published\":true}" : "{\"published\":false}";
+    return request;
+}
+
+void save_campaign_online(EditorState& ed, CloudClient& client, double now) {
+    if (!online_with_login(client)) {
+        show_editor_toast(ed, tr("ed.no_server"), now);
+        return;
+    }
+    ServiceRequest request = save_online_request(ed);
+    if (!idle(client)) {
+        show_editor_toast(ed, tr("ed.busy"), now);
+        return;
+    }
+    cloud_send(client, std::move(request));
+}
+
+void refresh_online_lists(CloudClient& client, EditorOnline& online) {
+    if (!online_with_login(client)) return;
+    if (idle(client)) cloud_send(client, list_campaigns_request());
+    online.public_list_due = true;
+}
+
+void load_own_campaign(CloudClient& client, EditorOnline& online, const std::string& id) {
+    if (!idle(client)) return;
+    cloud_send(client, load_campaign_request(id));
+    online.pending_own_id = id;
+}
+
+void load_public_campaign(CloudClient& client, EditorOnline& online, const std::string& owner, const std::string& id) {
+    if (!idle(client)) return;
+    cloud_send(client, load_public_campaign_request(owner, id));
+    online.pending_own_id.reset();
+}
+
+void publish_campaign(EditorState& ed, CloudClient& client, bool published, double now) {
+    if (!ed.online_id) {
+        show_editor_toast(ed, tr("ed.save_first"), now);
+        return;
+    }
+    if (!idle(client)) return;
+    cloud_send(client, publish_request(*ed.online_id, published));
+}
+
+}  // namespace bm

@@ -1,0 +1,51 @@
+// editor_actions: what the editor's caller does around a frame: the account client's outcomes, a
+// campaign file picked in the file dialog, saving the campaign file, the online requests and the
+// compact upload form of a campaign.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "campaign/campaign_doc.h"
+#include "editor/editor_state.h"
+#include "menu/cloud_client.h"
+
+namespace bm {
+
+// Kept by the shell beyond the editor's life: the public-list request waiting for an idle client,
+// and the id of the own online campaign whose text was asked for last.
+struct EditorOnline {
+    bool public_list_due = false;
+    std::optional<std::string> pending_own_id;
+};
+
+// The campaign as one line of JSON in the file's field order; non-finite numbers as null.
+std::string campaign_upload_json(const CampaignDoc& doc);
+
+// The account client's part of the frame: its outcome (only message keys become the toast), the
+// deferred public list, the two lists copied, a saved campaign's id and flag, a loaded text.
+void take_account_outcomes(EditorState& ed, CloudClient& client, EditorOnline& online, double now);
+
+// The bytes of a file picked in the file dialog, read as a campaign (bad UTF-8 replaced).
+void take_picked_campaign(EditorState& ed, std::optional<std::string> bytes, double now);
+
+// A loaded document in place of the edited one: one mission when it has none, the campaign page,
+// no map painting, the dialog closed, "ed.loaded".
+void finish_campaign_load(EditorState& ed, CampaignDoc doc, std::optional<std::string> online_id, double now);
+
+// Writes the campaign to saves/<file name>; the toast names the path also when the write failed
+// (the store has printed why).
+void save_campaign_file(EditorState& ed, double now);
+
+// The requests of the online actions, as the service would receive them.
+ServiceRequest save_online_request(const EditorState& ed);
+ServiceRequest publish_request(std::string_view online_id, bool published);
+
+// The online actions; each refuses or waits as the client's state requires.
+void save_campaign_online(EditorState& ed, CloudClient& client, double now);
+void refresh_online_lists(CloudClient& client, EditorOnline& online);
+void load_own_campaign(CloudClient& client, EditorOnline& online, const std::string& id);
+void load_public_campaign(CloudClient& client, EditorOnline& online, const std::string& owner, const std::string& id);
+void publish_campaign(EditorState& ed, CloudClient& client, bool published, double now);
+
+}  // namespace bm

@@ -1,0 +1,172 @@
+// editor_frame: the order of one editor frame and the overlays drawn over the pages.
+#include "editor/editor_frame.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/lang.h"
+#include "base/utf8.h"
+#include "campaign/builtin_missions.h"
+#include "editor/block_editor_page.h"
+#include "editor/campaign_page.h"
+#include "editor/map_mode.h"
+#include "editor/mission_page.h"
+#include "editor/open_dialog.h"
+#include "editor/widgets.h"
+#include "gfx/text_widgets.h"
+
+namespace bm {
+
+namespace {
+
+constexpr Color background = {4, 3, 5, 255};
+constexpr Color toast_fill = unit_color(0.05f, 0.03f, 0.04f, 0.95f);
+constexpr Color toast_ink = unit_color(1.0f, 0.84f, 0.25f);
+constexpr Color tooltip_fill = unit_color(0.04f, 0.03f, 0.03f, 0.97f);
+constexpr double toast_seconds = 4.0;
+constexpr size_t tooltip_columns = 46;
+
+bool is_control_character(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
+
+bool held(const FrameInput& input, KeyCode key) { return is_key_down(input, key); }
+
+// The page's part of the frame; the interface picture is begun for every page but the map mode,
+// which draws its 3D view first.
+EditorAction run_page(Gfx& gfx, EditorState& ed, const BitmapFont& font, EditorView& view, float dt, double now) {
+    if (std::holds_alternative<editor_page::Campaign>(ed.page)) {
+        begin_pixel_target(gfx, *view.cells);
+        return campaign_page(gfx, ed, font);
+    }
+    if (const auto* page = std::get_if<editor_page::Mission>(&ed.page)) {
+        begin_pixel_target(gfx, *view.cells);
+        return draw_mission_page(gfx, ed, font, page->mission);
+    }
+    if (const auto* page = std::get_if<editor_page::Blocks>(&ed.page)) {
+        const editor_page::Blocks blocks = *page;
+        if (blocks.mission >= ed.doc.missions.size()) {
+            ed.page = editor_page::Campaign{};
+            return editor_action::None{};
+        }
+        begin_pixel_target(gfx, *view.cells);
+        if (draw_block_editor(gfx, ed.block_editor, ed, font, ed.doc.missions[blocks.mission], blocks.target)) {
+            ed.page = editor_page::Mission{blocks.mission};
+            ed.mission_tab = MissionTab::Scripts;
+        }
+        return editor_action::None{};
+    }
+    const size_t mission = std::get<editor_page::Map>(ed.page).mission;
+    if (!ed.map_painter || mission >= ed.doc.missions.size()) {
+        ed.page = editor_page::Mission{mission};
+        return editor_action::None{};
+    }
+    run_map_mode(gfx, ed, font, view, dt, now);
+    return editor_action::None{};
+}
+
+}  // namespace
+
+void sample_editor_input(EditorState& ed, const FrameInput& input, const InterfaceCells& cells, double now) {
+    const Vec2 mouse = ui_mouse(cells);
+    const Vec2 size = ui_screen_size(cells);
+    ed.mouse_x = mouse.x;
+    ed.mouse_y = mouse.y;
+    ed.clicked = input.left.pressed;
+    ed.released = input.left.released;
+    ed.held = input.left.down;
+    ed.right_clicked = input.right.pressed;
+    ed.wheel = input.wheel.y;
+    ed.ctrl = held(input, key_left_control) || held(input, key_right_control) || held(input, key_left_super);
+    ed.shift = held(input, key_left_shift) || held(input, key_right_shift);
+    ed.typed.clear();
+    for (char32_t c : input.typed)
+        if (!is_control_character(c)) ed.typed.push_back(c);
+    ed.frame.keys_pressed = input.keys_pressed;
+    ed.frame.keys_down = input.keys_down;
+    ed.frame.window_mouse = input.mouse;
+    ed.frame.right_held = input.right.down;
+    ed.frame.middle_held = input.middle.down;
+    ed.frame.width = size.x;
+    ed.frame.height = size.y;
+    ed.frame.scale = static_cast<float>(ui_scale(cells));
+    ed.frame.now = now;
+}
+
+std::string builtin_mission_label(size_t i) {
+    static const std::vector<BuiltinMission> missions = builtin_missions();
+    const std::string key = i < missions.size() ? missions[i].key : std::string();
+    return std::to_string(i + 1) + ". " + tr("camp." + key + ".title");
+}
+
+void draw_editor_toast(Gfx& gfx, EditorState& ed, const BitmapFont& font, double now) {
+    if (!ed.toast_text) return;
+    if (!(now - ed.toast_time < toast_seconds)) {
+        ed.toast_text.reset();
+        return;
+    }
+    const float s = ed.frame.scale;
+    const float n = static_cast<float>(code_point_count(*ed.toast_text));
+    const float w = 12.0f * s * n + 24.0f * s;
+    const float h = 25.6f * s;
+    const float left = std::floor(((ed.frame.width - w) / 2.0f) / (12.0f * s)) * 12.0f * s;
+    const float top = ed.frame.height - 56.0f * s;
+    const Rect box{left, top, w, h};
+    gfx.draw_rect(box, toast_fill);
+    gfx.draw_rect_lines(box, 2.0f, toast_ink);
+    ed_draw_text(gfx, font, *ed.toast_text, left + 12.0f * s, top + 4.8f * s, 2.0f * s, toast_ink);
+}
+
+void draw_editor_tooltip(Gfx& gfx, EditorState& ed, const BitmapFont& font) {
+    if (!ed.tooltip) return;
+    const std::string text = std::move(*ed.tooltip);
+    ed.tooltip.reset();
+    const float s = ed.frame.scale;
+    const std::vector<std::string> lines = wrap_text(text, tooltip_columns);
+    size_t longest = 0;
+    for (const std::string& line : lines) longest = std::max(longest, code_point_count(line));
+    const float w = static_cast<float>(longest) * 6.0f * s + 24.0f * s;
+    const float h = 8.0f * s * static_cast<float>(lines.size()) + 16.0f * s;
+    const float left = std::min(ed.mouse_x + 18.0f * s, ed.frame.width - w - 2.0f);
+    const float top = std::min(ed.mouse_y + 24.0f * s, ed.frame.height - h - 2.0f);
+    gfx.draw_rect(Rect{left, top, w, h}, tooltip_fill);
+    gfx.draw_rect_lines(Rect{left, top, w, h}, 2.0f, ed_color::tan);
+    for (size_t k = 0; k < lines.size(); ++k)
+        ed_draw_text(gfx, font, lines[k], left + 12.0f * s, std::floor(top + 8.0f * s + 8.0f * s * static_cast<float>(k)),
+                     s, ed_color::text);
+}
+
+EditorAction editor_frame(Gfx& gfx, EditorState& ed, const BitmapFont& font, EditorView& view, const FrameInput& input,
+                          float dt, double now) {
+    begin_pixel_target(gfx, *view.cells);
+    gfx.clear(background);
+    sample_editor_input(ed, input, *view.cells, now);
+    ed.pick.reset();
+    ed.tooltip.reset();
+    ed.had_focus = ed.focus.has_value();
+    const bool pending_click = run_popup_input(ed);
+
+    // The page under the open dialog is drawn but gets no mouse.
+    const bool dialog_before = ed.open_dialog;
+    const bool kept_released = ed.released;
+    const float kept_wheel = ed.wheel;
+    if (dialog_before) {
+        ed.clicked = false;
+        ed.released = false;
+        ed.wheel = 0.0f;
+    }
+    EditorAction action = run_page(gfx, ed, font, view, dt, now);
+    if (ed.open_dialog) {
+        ed.clicked = pending_click;
+        if (dialog_before) {
+            ed.released = kept_released;
+            ed.wheel = kept_wheel;
+        }
+        begin_pixel_target(gfx, *view.cells);
+        action = run_open_dialog(gfx, ed, font, std::move(action));
+    }
+    draw_editor_toast(gfx, ed, font, now);
+    draw_choice_popup(gfx, ed, font);
+    draw_editor_tooltip(gfx, ed, font);
+    return action;
+}
+
+}  // namespace bm

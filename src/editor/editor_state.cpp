@@ -1,0 +1,36 @@
+// editor_state: opening the editor over a document, replacing the document, the toast line.
+#include "editor/editor_state.h"
+
+#include "base/lang.h"
+
+namespace bm {
+
+EditorState open_editor_state(const CampaignDoc& menu_doc) {
+    CampaignDoc doc = clone_campaign_doc(menu_doc);
+    if (doc.missions.empty()) add_mission(doc);
+    if (doc.language.empty()) doc.language = current_language();
+    EditorState ed;
+    ed.doc = std::move(doc);
+    return ed;
+}
+
+void replace_editor_doc(EditorState& ed, CampaignDoc doc) {
+    ed.doc = std::move(doc);
+    ed.pending_delete.reset();
+    ed.graph.card_drag.reset();
+    ed.graph.link_drag.reset();
+}
+
+void show_editor_toast(EditorState& ed, std::string text, double now) {
+    ed.toast_text = std::move(text);
+    ed.toast_time = now;
+}
+
+std::optional<size_t> page_mission(const EditorPage& page) {
+    if (const auto* p = std::get_if<editor_page::Mission>(&page)) return p->mission;
+    if (const auto* p = std::get_if<editor_page::Map>(&page)) return p->mission;
+    if (const auto* p = std::get_if<editor_page::Blocks>(&page)) return p->mission;
+    return std::nullopt;
+}
+
+}  // namespace bm

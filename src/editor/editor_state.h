@@ -1,0 +1,225 @@
+// editor_state: the whole state of the open campaign editor, its pages, the actions a frame asks
+// of its caller, and the opening of the editor over a campaign document.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "campaign/campaign_doc.h"
+#include "editor/block_editor_state.h"
+#include "editor/map_painter.h"
+#include "gfx/frame_input.h"
+#include "gfx/geometry.h"
+#include "gfx/pixel_presentation.h"
+#include "scene/scene_cache.h"
+#include "scene/scene_frame.h"
+
+namespace bm {
+
+// The open list of a choice box: copies of its entries, the box that owns it, its rectangle in
+// interface pixels, the first entry shown and how many rows show (1 to 16).
+struct ChoicePopup {
+    std::vector<std::string> entries;
+    uint64_t owner = 0;
+    float x = 0.0f;
+    float y = 0.0f;
+    float w = 0.0f;
+    float h = 0.0f;
+    size_t first = 0;
+    size_t rows = 1;
+};
+
+// The entry picked this frame from the open list, and the choice box it belongs to.
+struct WidgetPick {
+    uint64_t box = 0;
+    size_t index = 0;
+};
+
+// Where a link being dragged starts: the next dot, or a branch slot (the free slot included).
+enum class LinkEndKind : uint8_t { Next, Branch };
+struct LinkEnd {
+    LinkEndKind kind = LinkEndKind::Next;
+    size_t slot = 0;  // Branch only
+    bool operator==(const LinkEnd&) const = default;
+};
+
+struct LinkDrag {
+    size_t mission = 0;
+    LinkEnd end;
+};
+
+// A card pressed or dragged: `grab` is the pointer minus the card's corner at the press.
+struct CardDrag {
+    size_t mission = 0;
+    Vec2 grab;
+    bool moved = false;
+};
+
+// The mission graph's view offset (interface pixels, never saved) and its drags.
+struct GraphState {
+    Vec2 pan;
+    std::optional<Vec2> pan_last;
+    std::optional<LinkDrag> link_drag;
+    std::optional<CardDrag> card_drag;
+};
+
+enum class MissionTab : uint8_t { General = 0, Goals = 1, Map = 2, Scripts = 3 };
+
+// The page the editor shows; every mission index is below the campaign's mission count.
+namespace editor_page {
+struct Blocks {
+    ScriptTarget target;
+    size_t mission = 0;
+    bool operator==(const Blocks&) const = default;
+};
+struct Campaign {
+    bool operator==(const Campaign&) const = default;
+};
+struct Mission {
+    size_t mission = 0;
+    bool operator==(const Mission&) const = default;
+};
+struct Map {
+    size_t mission = 0;
+    bool operator==(const Map&) const = default;
+};
+}  // namespace editor_page
+using EditorPage = std::variant<editor_page::Blocks, editor_page::Campaign, editor_page::Mission, editor_page::Map>;
+
+// What one editor frame asks its caller to carry out.
+namespace editor_action {
+struct None {
+    bool operator==(const None&) const = default;
+};
+struct Close {
+    bool operator==(const Close&) const = default;
+};
+struct TestMission {
+    size_t mission = 0;
+    bool operator==(const TestMission&) const = default;
+};
+struct Play {
+    bool operator==(const Play&) const = default;
+};
+struct SaveFile {
+    bool operator==(const SaveFile&) const = default;
+};
+struct OpenFileDialog {
+    bool operator==(const OpenFileDialog&) const = default;
+};
+struct SaveOnline {
+    bool operator==(const SaveOnline&) const = default;
+};
+struct RefreshOnline {
+    bool operator==(const RefreshOnline&) const = default;
+};
+struct LoadOwn {
+    std::string id;
+    bool operator==(const LoadOwn&) const = default;
+};
+struct LoadPublic {
+    std::string owner;
+    std::string id;
+    bool operator==(const LoadPublic&) const = default;
+};
+struct Publish {
+    bool published = false;  // the wanted flag
+    bool operator==(const Publish&) const = default;
+};
+}  // namespace editor_action
+using EditorAction =
+    std::variant<editor_action::None, editor_action::Close, editor_action::TestMission, editor_action::Play,
+                 editor_action::SaveFile, editor_action::OpenFileDialog, editor_action::SaveOnline,
+                 editor_action::RefreshOnline, editor_action::LoadOwn, editor_action::LoadPublic,
+                 editor_action::Publish>;
+
+// The platform's side of the frame beyond the widget fields: keys, the pointer in window
+// pixels and the held side buttons (for the map view), the interface size and scale, the clock.
+struct EditorFrameInput {
+    std::vector<KeyCode> keys_pressed;  // this frame only; editing keys never repeat
+    std::vector<KeyCode> keys_down;
+    Vec2 window_mouse;  // logical window pixels
+    bool right_held = false;
+    bool middle_held = false;
+    float width = 0.0f;   // W, interface pixels
+    float height = 0.0f;  // H, interface pixels
+    float scale = 1.0f;   // s, the integer interface scale
+    double now = 0.0;     // seconds since the program started
+};
+
+// What the shell lends the editor for one frame to draw with: the interface picture, and the 3D
+// view's cache and textures for the map painting mode. Pointers stay valid for the frame only.
+struct EditorView {
+    InterfaceCells* cells = nullptr;
+    SceneCache* scene = nullptr;
+    SceneTextures textures;
+};
+
+// A published campaign as the open dialog lists it.
+struct PublicCampaignRow {
+    std::string owner;
+    std::string id;
+    std::string name;
+    bool operator==(const PublicCampaignRow&) const = default;
+};
+
+struct EditorState {
+    // Widget-layer input and state; the frame refreshes the input at its start.
+    std::optional<uint64_t> focus;
+    std::optional<WidgetPick> pick;
+    std::u32string typed;
+    std::optional<ChoicePopup> popup;
+    std::optional<std::string> tooltip;
+    size_t caret = 0;  // characters
+    float mouse_x = 0.0f;
+    float mouse_y = 0.0f;
+    float wheel = 0.0f;  // a user of it sets it to 0
+    bool clicked = false;  // taken by the first element in drawing order that uses it
+    bool released = false;
+    bool held = false;
+    bool right_clicked = false;
+    bool ctrl = false;
+    bool shift = false;
+    bool had_focus = false;
+    EditorFrameInput frame;
+
+    // Page state.
+    BlockEditorState block_editor;
+    // An armed two-click delete: a mission index on the campaign page, 10000 + trigger index on
+    // the Scripts tab.
+    std::optional<uint64_t> pending_delete;
+    std::optional<MapPainter> map_painter;
+    GraphState graph;
+    EditorPage page = editor_page::Campaign{};
+    CampaignDoc doc;
+    std::vector<std::pair<std::string, std::string>> own_campaigns;  // (id, name)
+    std::vector<PublicCampaignRow> public_campaigns;
+    std::optional<std::string> online_id;
+    std::optional<std::string> toast_text;
+    double toast_time = 0.0;
+    MissionTab mission_tab = MissionTab::General;
+    size_t template_index = 0;
+    float scripts_scroll = 0.0f;
+    bool published = false;
+    bool open_dialog = false;
+};
+
+// The editor over a copy of `menu_doc`: one new mission when it has none, the current language
+// when its language is empty, everything else as at opening, on the campaign page.
+EditorState open_editor_state(const CampaignDoc& menu_doc);
+
+// Replaces the edited document (New, a loaded file or online text, a built-in campaign): the
+// pending delete and the graph's card and link drags end, since they name missions of the old one.
+void replace_editor_doc(EditorState& ed, CampaignDoc doc);
+
+// Sets the toast line, shown for 4 seconds from `now`.
+void show_editor_toast(EditorState& ed, std::string text, double now);
+
+// The mission index of a Mission, Map or Blocks page; none on the campaign page.
+std::optional<size_t> page_mission(const EditorPage& page);
+
+}  // namespace bm

@@ -1,0 +1,182 @@
+// goals_tab: the goal rows, "+ Goal", the next mission, the branch rows and "+ Branch".
+#include "editor/goals_tab.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "base/lang.h"
+#include "base/unicode_text.h"
+#include "editor/mission_graph.h"
+#include "editor/widgets.h"
+
+namespace bm {
+
+namespace {
+
+constexpr Color grey = unit_color(0.6f, 0.56f, 0.5f);
+
+std::vector<std::string> goal_entries() {
+    std::vector<std::string> out;
+    for (std::string_view name : goal_choices) out.push_back(goal_name_label(name));
+    return out;
+}
+
+// The title of the first mission with the key, or "ed.none".
+std::string title_of_key(const CampaignDoc& doc, const std::optional<std::string>& key) {
+    if (key) {
+        for (const MissionDoc& m : doc.missions)
+            if (m.key == *key) return m.title;
+    }
+    return tr("ed.none");
+}
+
+uint32_t stepped_count(uint32_t count, int32_t step, uint32_t unit) {
+    const int64_t value = static_cast<int64_t>(count) + static_cast<int64_t>(step) * static_cast<int64_t>(unit);
+    return static_cast<uint32_t>(std::clamp<int64_t>(value, 1, 4294967295));
+}
+
+void run_goal_rows(Gfx& gfx, EditorState& ed, const BitmapFont& font, size_t i, float x0, float& y,
+                   const std::vector<std::string>& entries) {
+    const float s = ed.frame.scale;
+    std::optional<size_t> remove;
+    std::vector<std::string>& goals = ed.doc.missions[i].goals;
+    for (size_t r = 0; r < goals.size(); ++r) {
+        const NameCount nc = parse_name_count(goals[r]);
+        const uint64_t key = static_cast<uint64_t>(i) * 100 + r;
+        if (const std::optional<size_t> k = ed_choice_box(gfx, ed, font, widget_id(key, widget_salt::goal_kind),
+                                                          Rect{x0, y, 312.0f * s, 25.6f * s}, goal_name_label(nc.name),
+                                                          entries);
+            k && *k < goal_choices.size())
+            goals[r] = goal_after_pick(goals[r], *k);
+        if (is_counted_goal(nc.name)) {
+            const int32_t step = ed_stepper(gfx, ed, font, Rect{x0 + 324.0f * s, y, 168.0f * s, 25.6f * s},
+                                            std::to_string(nc.count));
+            if (step != 0) goals[r] = goal_label(nc.name, stepped_count(nc.count, step, goal_count_step(nc.name)));
+        }
+        if (ed_button(gfx, ed, font, Rect{x0 + 504.0f * s, y, 36.0f * s, 25.6f * s}, "x", ed_color::tan)) remove = r;
+        y += 32.0f * s;
+    }
+    if (remove) goals.erase(goals.begin() + static_cast<std::ptrdiff_t>(*remove));
+}
+
+void run_branch_rows(Gfx& gfx, EditorState& ed, const BitmapFont& font, size_t i, float x0, float& y,
+                     const std::vector<std::string>& entries, const std::vector<std::string>& titles,
+                     const std::vector<std::string>& keys) {
+    const float s = ed.frame.scale;
+    std::optional<size_t> remove;
+    std::vector<BranchDoc>& branches = ed.doc.missions[i].branches;
+    for (size_t r = 0; r < branches.size(); ++r) {
+        BranchDoc& b = branches[r];
+        const NameCount nc = parse_name_count(b.goal);
+        const uint64_t key = static_cast<uint64_t>(i) * 100 + r;
+        if (const std::optional<size_t> k = ed_choice_box(gfx, ed, font, widget_id(key, widget_salt::branch_goal),
+                                                          Rect{x0, y, 264.0f * s, 25.6f * s}, goal_name_label(nc.name),
+                                                          entries);
+            k && *k < goal_choices.size())
+            b.goal = goal_label(goal_choices[*k], goal_default_count(goal_choices[*k]));
+        float xa = x0 + 276.0f * s;
+        if (is_counted_goal(nc.name)) {
+            const int32_t step =
+                ed_stepper(gfx, ed, font, Rect{xa, y, 144.0f * s, 25.6f * s}, std::to_string(nc.count));
+            if (step != 0) b.goal = goal_label(nc.name, stepped_count(nc.count, step, goal_count_step(nc.name)));
+            xa += 156.0f * s;
+        }
+        draw_glyph(gfx, font, 0x2192, xa, std::floor(y + 4.8f * s), 2.0f * s, ed_color::gold);
+        if (const std::optional<size_t> k =
+                ed_choice_box(gfx, ed, font, widget_id(key, widget_salt::branch_next), Rect{xa + 24.0f * s, y, 288.0f * s, 25.6f * s},
+                              title_of_key(ed.doc, b.next), titles);
+            k && *k < keys.size())
+            b.next = keys[*k];
+        if (ed_button(gfx, ed, font, Rect{xa + 324.0f * s, y, 36.0f * s, 25.6f * s}, "x", ed_color::tan)) remove = r;
+        y += 32.0f * s;
+    }
+    if (remove) branches.erase(branches.begin() + static_cast<std::ptrdiff_t>(*remove));
+}
+
+void add_branch(CampaignDoc& doc, size_t i) {
+    MissionDoc& m = doc.missions[i];
+    const size_t n = m.branches.size() + 1;
+    BranchDoc b;
+    b.id = "b" + std::to_string(n);
+    b.goal = "Loot(3000)";
+    b.next = doc.missions.front().key;
+    for (const MissionDoc& other : doc.missions) {
+        if (other.key != m.key) {
+            b.next = other.key;
+            break;
+        }
+    }
+    b.priority = static_cast<uint32_t>(n);
+    m.branches.push_back(std::move(b));
+}
+
+}  // namespace
+
+bool is_counted_goal(std::string_view name) {
+    return name == "Loot" || name == "Survive" || name == "Springs" || name == "Freed";
+}
+
+uint32_t goal_count_step(std::string_view name) { return name == "Loot" ? 500 : 1; }
+uint32_t goal_default_count(std::string_view name) { return name == "Loot" ? 3000 : 3; }
+
+std::string goal_label(std::string_view name, uint32_t count) {
+    if (!is_counted_goal(name)) return std::string(name);
+    return std::string(name) + "(" + std::to_string(std::max<uint32_t>(count, 1)) + ")";
+}
+
+std::string goal_name_label(std::string_view name) { return tr("ed.goal." + unicode_lower(name)); }
+
+std::string goal_after_pick(std::string_view goal, size_t choice) {
+    const NameCount nc = parse_name_count(goal);
+    const std::string_view name = goal_choices[std::min(choice, goal_choices.size() - 1)];
+    if (nc.count == 0 && is_counted_goal(name)) return goal_label(name, goal_default_count(name));
+    return goal_label(name, std::max<uint32_t>(nc.count, 1));
+}
+
+void draw_goals_tab(Gfx& gfx, EditorState& ed, const BitmapFont& font, size_t mission, Vec2 origin) {
+    if (mission >= ed.doc.missions.size()) return;
+    const float s = ed.frame.scale;
+    const float x0 = origin.x;
+    float y = origin.y;
+    std::vector<std::string> titles;
+    std::vector<std::string> keys;
+    for (const MissionDoc& m : ed.doc.missions) {
+        titles.push_back(m.title);
+        keys.push_back(m.key);
+    }
+    const std::vector<std::string> entries = goal_entries();
+
+    ed_draw_text(gfx, font, tr("ed.goals"), x0, y, 2.0f * s, ed_color::gold);
+    y += 25.6f * s;
+    ed_draw_text(gfx, font, tr("ed.goals_hint"), x0, y, s, grey);
+    y += 22.4f * s;
+    run_goal_rows(gfx, ed, font, mission, x0, y, entries);
+    if (ed_button(gfx, ed, font, Rect{x0, y, 216.0f * s, 25.6f * s}, tr("ed.add_goal"), ed_color::tan))
+        ed.doc.missions[mission].goals.push_back("KillAll");
+    y += 48.0f * s;
+
+    ed_draw_text(gfx, font, tr("ed.next_mission"), x0, y + 4.0f * s, 2.0f * s, ed_color::gold);
+    std::vector<std::string> next_entries{tr("ed.none")};
+    next_entries.insert(next_entries.end(), titles.begin(), titles.end());
+    MissionDoc& m = ed.doc.missions[mission];
+    if (const std::optional<size_t> k =
+            ed_choice_box(gfx, ed, font, widget_id(mission, widget_salt::next_mission),
+                          Rect{x0 + 264.0f * s, y, 360.0f * s, 25.6f * s}, title_of_key(ed.doc, m.next), next_entries)) {
+        if (*k == 0)
+            m.next.reset();
+        else if (*k - 1 < keys.size())
+            m.next = keys[*k - 1];
+    }
+    y += 48.0f * s;
+
+    ed_draw_text(gfx, font, tr("ed.branches"), x0, y, 2.0f * s, ed_color::gold);
+    y += 25.6f * s;
+    ed_draw_text(gfx, font, tr("ed.branches_hint"), x0, y, s, grey);
+    y += 22.4f * s;
+    run_branch_rows(gfx, ed, font, mission, x0, y, entries, titles, keys);
+    if (ed_button(gfx, ed, font, Rect{x0, y, 216.0f * s, 25.6f * s}, tr("ed.add_branch"), ed_color::tan))
+        add_branch(ed.doc, mission);
+}
+
+}  // namespace bm

@@ -1,0 +1,320 @@
+// mission_graph: the mission cards and the links between them on the campaign page.
+#include "editor/mission_graph.h"
+
+#include <cmath>
+#include <vector>
+
+#include "base/lang.h"
+#include "base/unicode_text.h"
+#include "base/utf8.h"
+#include "campaign/validation.h"
+#include "editor/widgets.h"
+
+namespace bm {
+
+namespace {
+
+constexpr Color next_color = unit_color(0.95f, 0.8f, 0.4f);
+constexpr Color branch_color = unit_color(0.5f, 0.75f, 1.0f);
+constexpr Color dragged_link = unit_color(1.0f, 0.84f, 0.25f);
+constexpr Color card_fill = unit_color(0.1f, 0.07f, 0.06f, 0.97f);
+constexpr Color card_outline = unit_color(0.62f, 0.52f, 0.36f);
+constexpr Color grey = unit_color(0.6f, 0.56f, 0.5f);
+constexpr Color goals_ink = unit_color(0.9f, 0.86f, 0.78f);
+constexpr Color problems_ink = unit_color(0.95f, 0.3f, 0.3f);
+constexpr uint32_t ring_segments = 30;
+
+struct GraphFrame {
+    float s = 1.0f;
+    float z = 1.5f;
+    Vec2 origin;
+    std::vector<Rect> cards;
+};
+
+Vec2 next_dot(const GraphFrame& g, const Rect& card) { return {card.x + 312.0f * g.s, card.y + 19.2f * g.s}; }
+Vec2 branch_slot(const GraphFrame& g, const Rect& card, size_t i) {
+    return {card.x + 312.0f * g.s, card.y + 44.8f * g.s + 19.2f * g.s * static_cast<float>(i)};
+}
+
+Vec2 link_start(const GraphFrame& g, const Rect& card, const LinkEnd& end) {
+    return end.kind == LinkEndKind::Next ? next_dot(g, card) : branch_slot(g, card, end.slot);
+}
+
+float distance(Vec2 a, Vec2 b) { return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y)); }
+
+std::optional<size_t> mission_with_key(const CampaignDoc& doc, std::string_view key) {
+    for (size_t i = 0; i < doc.missions.size(); ++i)
+        if (doc.missions[i].key == key) return i;
+    return std::nullopt;
+}
+
+void draw_link(Gfx& gfx, const GraphFrame& g, Vec2 start, const Rect& target, Color color) {
+    const Vec2 end{target.x, target.y + 56.0f * g.s};
+    const float mid = (start.x + end.x) / 2.0f;
+    gfx.draw_line(start, Vec2{mid, start.y}, 3.0f, color);
+    gfx.draw_line(Vec2{mid, start.y}, Vec2{mid, end.y}, 3.0f, color);
+    gfx.draw_line(Vec2{mid, end.y}, end, 3.0f, color);
+    gfx.draw_triangle(end, Vec2{end.x - 12.0f * g.s, end.y - 6.4f * g.s}, Vec2{end.x - 12.0f * g.s, end.y + 6.4f * g.s},
+                      color);
+}
+
+void draw_links(Gfx& gfx, const EditorState& ed, const GraphFrame& g) {
+    for (size_t k = 0; k < ed.doc.missions.size(); ++k) {
+        const MissionDoc& m = ed.doc.missions[k];
+        if (m.next) {
+            if (const std::optional<size_t> t = mission_with_key(ed.doc, *m.next))
+                draw_link(gfx, g, next_dot(g, g.cards[k]), g.cards[*t], next_color);
+        }
+        for (size_t i = 0; i < m.branches.size(); ++i) {
+            if (const std::optional<size_t> t = mission_with_key(ed.doc, m.branches[i].next))
+                draw_link(gfx, g, branch_slot(g, g.cards[k], i), g.cards[*t], branch_color);
+        }
+    }
+}
+
+// A ring between radius r and r + 2 pixels, as one mesh of 30 segments.
+void draw_ring(Gfx& gfx, Vec2 centre, float r, Color color) {
+    std::vector<MeshVertex> vertices;
+    std::vector<uint16_t> indices;
+    vertices.reserve(2 * ring_segments);
+    for (uint32_t i = 0; i < ring_segments; ++i) {
+        const float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(ring_segments);
+        for (const float radius : {r, r + 2.0f}) {
+            MeshVertex v;
+            v.position = Vec3{centre.x + std::cos(a) * radius, centre.y + std::sin(a) * radius, 0.0f};
+            v.color = {color.r, color.g, color.b, color.a};
+            vertices.push_back(v);
+        }
+    }
+    for (uint32_t i = 0; i < ring_segments; ++i) {
+        const auto inner = static_cast<uint16_t>(2 * i);
+        const auto outer = static_cast<uint16_t>(2 * i + 1);
+        const auto next_inner = static_cast<uint16_t>(2 * ((i + 1) % ring_segments));
+        const auto next_outer = static_cast<uint16_t>(next_inner + 1);
+        indices.insert(indices.end(), {inner, outer, next_outer, inner, next_outer, next_inner});
+    }
+    gfx.draw_triangles(vertices, indices, TextureId{});
+}
+
+void draw_card(Gfx& gfx, const EditorState& ed, const BitmapFont& font, const GraphFrame& g, size_t k, bool hovered) {
+    const MissionDoc& m = ed.doc.missions[k];
+    const Rect& card = g.cards[k];
+    const float s = g.s;
+    gfx.draw_rect(card, card_fill);
+    gfx.draw_rect_lines(card, 2.0f, hovered ? next_color : card_outline);
+    const float x = card.x + 7.2f * s;
+    ed_draw_text(gfx, font, first_chars(m.title, 22), x, card.y + 6.4f * s, 2.0f * s, next_color);
+    const std::string map_line = tr(m.map.kind == MapKind::Fixed ? "ed.map_fixed" : "ed.map_random") + " " +
+                                 std::to_string(m.size.first) + "x" + std::to_string(m.size.second);
+    ed_draw_text(gfx, font, map_line, x, card.y + 28.8f * s, s, grey);
+    ed_draw_text(gfx, font, card_goals_line(m), x, card.y + 48.0f * s, s, goals_ink);
+    ed_draw_text(gfx, font, tr_args("ed.card_scripts", {std::to_string(m.scripts.triggers.size())}), x,
+                 card.y + 67.2f * s, s, grey);
+    const size_t problems = mission_script_problems(m).size();
+    if (problems > 0)
+        ed_draw_text(gfx, font, tr_args("ed.card_problems", {std::to_string(problems)}), x, card.y + 86.4f * s, s,
+                     problems_ink);
+    gfx.draw_circle(next_dot(g, card), 6.0f * s, next_color);
+    for (size_t i = 0; i < m.branches.size(); ++i) gfx.draw_circle(branch_slot(g, card, i), 5.4f * s, branch_color);
+    draw_ring(gfx, branch_slot(g, card, m.branches.size()), 5.4f * s, branch_color);
+    if (hovered) {
+        const bool armed = ed.pending_delete == k;
+        draw_glyph(gfx, font, armed ? '?' : 'x', card.x + 312.0f * s - 16.8f * s, card.y + 3.2f * s, 2.0f * s,
+                   armed ? problems_ink : grey);
+    }
+}
+
+// The click on card k: its delete mark, a dot (a link drag), or its body (a card drag).
+void click_card(EditorState& ed, const GraphFrame& g, size_t k, bool hovered, std::optional<size_t>& to_delete) {
+    const Rect& card = g.cards[k];
+    const float s = g.s;
+    const Rect mark{card.x + 312.0f * s - 21.6f * s, card.y + 3.2f * s, 18.0f * s, 19.2f * s};
+    if (hovered && ed.doc.missions.size() > 1 && pointer_in(ed, mark)) {
+        ed.clicked = false;
+        if (ed.pending_delete == k)
+            to_delete = k;
+        else
+            ed.pending_delete = k;
+        return;
+    }
+    if (ed.graph.link_drag) return;
+    const Vec2 pointer{ed.mouse_x, ed.mouse_y};
+    if (distance(pointer, next_dot(g, card)) < 12.0f * s) {
+        ed.graph.link_drag = LinkDrag{k, LinkEnd{LinkEndKind::Next, 0}};
+        ed.clicked = false;
+        return;
+    }
+    const size_t slots = ed.doc.missions[k].branches.size();
+    for (size_t i = 0; i <= slots; ++i) {
+        if (distance(pointer, branch_slot(g, card, i)) < 12.0f * s) {
+            ed.graph.link_drag = LinkDrag{k, LinkEnd{LinkEndKind::Branch, i}};
+            ed.clicked = false;
+            return;
+        }
+    }
+    if (pointer_in(ed, card)) {
+        ed.graph.card_drag = CardDrag{k, Vec2{pointer.x - card.x, pointer.y - card.y}, false};
+        ed.clicked = false;
+    }
+}
+
+// Whole graph units, halves away from zero.
+float whole(float v) { return std::round(v); }
+
+std::optional<size_t> run_card_drag(EditorState& ed, const GraphFrame& g) {
+    if (!ed.graph.card_drag) return std::nullopt;
+    CardDrag& drag = *ed.graph.card_drag;
+    if (ed.held) {
+        if (drag.mission >= ed.doc.missions.size()) return std::nullopt;
+        auto& pos = ed.doc.missions[drag.mission].pos;
+        const float px = whole((ed.mouse_x - drag.grab.x - g.origin.x) / g.z);
+        const float py = whole((ed.mouse_y - drag.grab.y - g.origin.y) / g.z);
+        if (drag.moved || std::fabs(px - pos.first) + std::fabs(py - pos.second) > 2.0f) {
+            pos = {px, py};
+            drag.moved = true;
+        }
+        return std::nullopt;
+    }
+    const std::optional<size_t> open = drag.moved ? std::nullopt : std::optional<size_t>(drag.mission);
+    ed.graph.card_drag.reset();
+    return open;
+}
+
+void drop_link(EditorState& ed, const GraphFrame& g) {
+    if (!ed.graph.link_drag || ed.held) return;
+    const LinkDrag drag = *ed.graph.link_drag;
+    ed.graph.link_drag.reset();
+    if (drag.mission >= ed.doc.missions.size()) return;
+    std::optional<size_t> target;
+    for (size_t k = 0; k < g.cards.size(); ++k) {
+        if (pointer_in(ed, g.cards[k])) {
+            target = k;
+            break;
+        }
+    }
+    MissionDoc& source = ed.doc.missions[drag.mission];
+    if (target && *target != drag.mission) {
+        const std::string key = ed.doc.missions[*target].key;
+        if (drag.end.kind == LinkEndKind::Next) {
+            source.next = key;
+        } else if (drag.end.slot < source.branches.size()) {
+            source.branches[drag.end.slot].next = key;
+        } else {
+            BranchDoc branch;
+            branch.id = "b" + std::to_string(drag.end.slot + 1);
+            branch.goal = "KillAll";
+            branch.next = key;
+            source.branches.push_back(std::move(branch));
+        }
+        return;
+    }
+    if (drag.end.kind == LinkEndKind::Next)
+        source.next.reset();
+    else if (drag.end.slot < source.branches.size())
+        source.branches.erase(source.branches.begin() + static_cast<std::ptrdiff_t>(drag.end.slot));
+}
+
+void run_pan(EditorState& ed) {
+    if (!ed.frame.right_held && !ed.frame.middle_held) {
+        ed.graph.pan_last.reset();
+        return;
+    }
+    const Vec2 pointer{ed.mouse_x, ed.mouse_y};
+    if (ed.graph.pan_last) {
+        ed.graph.pan.x += pointer.x - ed.graph.pan_last->x;
+        ed.graph.pan.y += pointer.y - ed.graph.pan_last->y;
+    }
+    ed.graph.pan_last = pointer;
+}
+
+bool is_counted_display(std::string_view name) {
+    return name == "Loot" || name == "Survive" || name == "Springs" || name == "Freed";
+}
+
+}  // namespace
+
+NameCount parse_name_count(std::string_view text) {
+    const size_t open = text.find('(');
+    if (open == std::string_view::npos) return NameCount{std::string(text), 0};
+    NameCount out{std::string(text.substr(0, open)), 0};
+    std::string_view rest = text.substr(open + 1);
+    while (!rest.empty() && rest.back() == ')') rest.remove_suffix(1);
+    if (!rest.empty() && rest.front() == '+') rest.remove_prefix(1);
+    if (rest.empty()) return out;
+    uint64_t value = 0;
+    for (char c : rest) {
+        if (c < '0' || c > '9') return out;
+        value = value * 10 + static_cast<uint64_t>(c - '0');
+        if (value > 4294967295ull) return out;
+    }
+    out.count = static_cast<uint32_t>(value);
+    return out;
+}
+
+std::string goal_display_text(std::string_view goal) {
+    const NameCount nc = parse_name_count(goal);
+    std::string text = tr("ed.goal." + unicode_lower(nc.name));
+    if (is_counted_display(nc.name)) text += " " + std::to_string(nc.count);
+    return text;
+}
+
+std::string card_goals_line(const MissionDoc& mission) {
+    std::string line;
+    for (size_t i = 0; i < mission.goals.size(); ++i) {
+        if (i > 0) line += ", ";
+        line += goal_display_text(mission.goals[i]);
+    }
+    return first_chars(line, 30);
+}
+
+Rect card_rect(const EditorState& ed, std::pair<float, float> pos) {
+    const float s = ed.frame.scale;
+    const float z = 1.5f * s;
+    return Rect{pos.first * z + 12.0f * s + ed.graph.pan.x, pos.second * z + 96.0f * s + ed.graph.pan.y, 312.0f * s,
+                112.0f * s};
+}
+
+void delete_mission(CampaignDoc& doc, size_t index) {
+    if (index >= doc.missions.size()) return;
+    const std::string key = doc.missions[index].key;
+    doc.missions.erase(doc.missions.begin() + static_cast<std::ptrdiff_t>(index));
+    for (MissionDoc& m : doc.missions) {
+        if (m.next == key) m.next.reset();
+        std::erase_if(m.branches, [&key](const BranchDoc& b) { return b.next == key; });
+    }
+}
+
+void run_mission_graph(Gfx& gfx, EditorState& ed, const BitmapFont& font) {
+    GraphFrame g;
+    g.s = ed.frame.scale;
+    g.z = 1.5f * g.s;
+    g.origin = Vec2{12.0f * g.s + ed.graph.pan.x, 96.0f * g.s + ed.graph.pan.y};
+    g.cards.reserve(ed.doc.missions.size());
+    for (const MissionDoc& m : ed.doc.missions) g.cards.push_back(card_rect(ed, m.pos));
+
+    draw_links(gfx, ed, g);
+    if (ed.graph.link_drag && ed.graph.link_drag->mission < g.cards.size()) {
+        const LinkDrag& drag = *ed.graph.link_drag;
+        gfx.draw_line(link_start(g, g.cards[drag.mission], drag.end), Vec2{ed.mouse_x, ed.mouse_y}, 3.0f, dragged_link);
+    }
+    std::optional<size_t> to_delete;
+    for (size_t k = 0; k < g.cards.size(); ++k) {
+        const bool hovered = pointer_in(ed, g.cards[k]) && !ed.graph.card_drag;
+        draw_card(gfx, ed, font, g, k, hovered);
+        if (ed.clicked) click_card(ed, g, k, hovered, to_delete);
+    }
+    const std::optional<size_t> open = run_card_drag(ed, g);
+    drop_link(ed, g);
+    run_pan(ed);
+    if (to_delete) {
+        delete_mission(ed.doc, *to_delete);
+        ed.pending_delete.reset();
+    }
+    if (open && *open < ed.doc.missions.size()) {
+        ed.page = editor_page::Mission{*open};
+        ed.mission_tab = MissionTab::General;
+        ed.pending_delete.reset();
+    }
+}
+
+}  // namespace bm

@@ -1,0 +1,195 @@
+// mission_page: header, tabs and the General tab of one mission.
+#include "editor/mission_page.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "base/lang.h"
+#include "base/numeric.h"
+#include "base/utf8.h"
+#include "editor/goals_tab.h"
+#include "editor/map_tab.h"
+#include "editor/scripts_tab.h"
+#include "editor/widgets.h"
+#include "gfx/text_widgets.h"
+
+namespace bm {
+
+namespace {
+
+constexpr Color tab_fill = unit_color(0.1f, 0.07f, 0.07f);
+constexpr Color selected_tab_fill = unit_color(0.35f, 0.22f, 0.1f);
+constexpr Color grey = unit_color(0.6f, 0.56f, 0.5f);
+
+constexpr const char* tab_keys[] = {"ed.tab_general", "ed.tab_goals", "ed.tab_map", "ed.tab_scripts"};
+
+float text_width_2s(std::string_view text, float s) { return 12.0f * s * static_cast<float>(code_point_count(text)); }
+
+bool escape_pressed(const EditorState& ed) {
+    return std::find(ed.frame.keys_pressed.begin(), ed.frame.keys_pressed.end(), key_escape) !=
+           ed.frame.keys_pressed.end();
+}
+
+void run_tabs(Gfx& gfx, EditorState& ed, const BitmapFont& font) {
+    const float s = ed.frame.scale;
+    float x = 12.0f * s;
+    std::optional<MissionTab> chosen;
+    for (size_t t = 0; t < 4; ++t) {
+        const std::string label = tr(tab_keys[t]);
+        const float w = text_width_2s(label, s) + 24.0f * s;
+        const Rect rect{x, 48.0f * s, w, 28.8f * s};
+        const bool selected = static_cast<size_t>(ed.mission_tab) == t;
+        const bool inside = pointer_in(ed, rect);
+        gfx.draw_rect(rect, selected ? selected_tab_fill : tab_fill);
+        gfx.draw_rect_lines(rect, 2.0f, selected || inside ? ed_color::gold : ed_color::tan);
+        ed_draw_text(gfx, font, label, x + 12.0f * s, std::floor(48.0f * s + 6.4f * s), 2.0f * s,
+                     selected ? ed_color::gold : ed_color::text);
+        if (ed.clicked && inside) {
+            ed.clicked = false;
+            chosen = static_cast<MissionTab>(t);
+        }
+        x += w + 6.0f * s;
+    }
+    if (chosen) {
+        ed.mission_tab = *chosen;
+        ed.scripts_scroll = 0.0f;
+    }
+}
+
+std::string whole_number_text(float v) { return std::to_string(to_i32(v)); }
+
+std::string time_limit_text(float seconds) {
+    if (seconds <= 0.0f) return tr("ed.none");
+    return std::to_string(round_i32(seconds / 60.0f)) + " min";
+}
+
+// The briefing: a box of its own that takes the focus, appends and deletes at the end only, and
+// shows the last lines of the wrapped text.
+void run_briefing(Gfx& gfx, EditorState& ed, const BitmapFont& font, size_t i, Rect box) {
+    const float s = ed.frame.scale;
+    const uint64_t id = widget_id(i, widget_salt::mission_briefing);
+    std::string& story = ed.doc.missions[i].story;
+    gfx.draw_rect(box, ed_color::field_fill);
+    gfx.draw_rect_lines(box, 2.0f, ed.focus == id ? ed_color::gold : ed_color::dim);
+    if (ed.clicked && pointer_in(ed, box)) {
+        ed.clicked = false;
+        ed.focus = id;
+        ed.caret = code_point_count(story);
+    }
+    if (ed.focus == id) ed_edit_text(ed, story, 1500, TextLines::Multi);
+
+    const size_t columns = std::max<size_t>(4, static_cast<size_t>(std::max(0.0f, (box.w - 12.0f * s) / (12.0f * s))));
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (;;) {
+        const size_t end = story.find('\n', start);
+        const std::string_view paragraph =
+            std::string_view(story).substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (paragraph.empty()) {
+            lines.emplace_back();
+        } else {
+            for (std::string& line : wrap_text(paragraph, columns)) lines.push_back(std::move(line));
+        }
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    const size_t visible = std::max<size_t>(1, static_cast<size_t>((144.0f * s - 8.0f * s) / (16.0f * s)));
+    const size_t first = lines.size() > visible ? lines.size() - visible : 0;
+    for (size_t k = first; k < lines.size(); ++k)
+        ed_draw_text(gfx, font, lines[k], box.x + 6.0f * s, box.y + 4.0f * s + 16.0f * s * static_cast<float>(k - first),
+                     2.0f * s, ed_color::text);
+    if (ed.focus == id && static_cast<int64_t>(std::floor(2.0 * ed.frame.now)) % 2 == 0 && !lines.empty()) {
+        const float cx = box.x + 6.0f * s + 12.0f * s * static_cast<float>(code_point_count(lines.back()));
+        const float cy = box.y + 4.0f * s + 16.0f * s * static_cast<float>(lines.size() - 1 - first);
+        gfx.draw_rect(Rect{cx, cy, std::max(2.0f * s, 2.0f), 16.0f * s}, ed_color::gold);
+    }
+}
+
+void draw_general_tab(Gfx& gfx, EditorState& ed, const BitmapFont& font, size_t i, float y0) {
+    const float s = ed.frame.scale;
+    const float xl = 24.0f * s;
+    const float xc = 276.0f * s;
+    const float wf = std::min(ed.frame.width - 312.0f * s, 720.0f * s);
+    const auto label = [&](const char* key, float x, float y, Color color) {
+        ed_draw_text(gfx, font, tr(key), x, y + 4.0f * s, 2.0f * s, color);
+    };
+    MissionDoc& m = ed.doc.missions[i];
+
+    float y = y0;
+    label("ed.title", xl, y, ed_color::text);
+    ed_text_field(gfx, ed, font, widget_id(i, widget_salt::mission_title), Rect{xc, y, wf, 25.6f * s}, m.title, 48);
+
+    y = y0 + 35.2f * s;
+    label("ed.briefing", xl, y, ed_color::text);
+    run_briefing(gfx, ed, font, i, Rect{xc, y, wf, 144.0f * s});
+
+    y += 155.2f * s;
+    label("ed.gold", xl, y, ed_color::text);
+    if (const int32_t step = ed_stepper(gfx, ed, font, Rect{xc, y, 216.0f * s, 25.6f * s}, whole_number_text(m.gold)))
+        m.gold = std::min(100000.0f, std::max(0.0f, m.gold + 250.0f * static_cast<float>(step)));
+
+    y += 33.6f * s;
+    label("ed.time_limit", xl, y, ed_color::text);
+    if (const int32_t step = ed_stepper(gfx, ed, font, Rect{xc, y, 216.0f * s, 25.6f * s}, time_limit_text(m.time_limit)))
+        m.time_limit = std::min(36000.0f, std::max(0.0f, m.time_limit + 60.0f * static_cast<float>(step)));
+
+    y += 33.6f * s;
+    ed_check_box(gfx, ed, font, tr("ed.waves"), m.waves, xl, y);
+    if (!m.waves) return;
+
+    y += 33.6f * s;
+    label("ed.wave_limit", xc, y, grey);
+    const std::string waves_text = m.wave_limit == 0 ? tr("ed.endless") : std::to_string(m.wave_limit);
+    if (const int32_t step = ed_stepper(gfx, ed, font, Rect{xc + 192.0f * s, y, 216.0f * s, 25.6f * s}, waves_text)) {
+        const int64_t value = static_cast<int64_t>(m.wave_limit) + step;
+        m.wave_limit = static_cast<uint32_t>(std::min<int64_t>(99, std::max<int64_t>(0, value)));
+    }
+
+    y += 33.6f * s;
+    label("ed.first_wave", xc, y, grey);
+    if (const int32_t step = ed_stepper(gfx, ed, font, Rect{xc + 192.0f * s, y, 216.0f * s, 25.6f * s},
+                                        whole_number_text(m.first_wave) + " s"))
+        m.first_wave = std::min(3600.0f, std::max(10.0f, m.first_wave + 30.0f * static_cast<float>(step)));
+}
+
+}  // namespace
+
+EditorAction draw_mission_page(Gfx& gfx, EditorState& ed, const BitmapFont& font, size_t mission) {
+    if (mission >= ed.doc.missions.size()) {
+        ed.page = editor_page::Campaign{};
+        return editor_action::None{};
+    }
+    const float s = ed.frame.scale;
+    const float W = ed.frame.width;
+    const Rect panel{0.0f, 0.0f, W, ed.frame.height};
+    gfx.draw_rect(panel, ed_color::panel_fill);
+    gfx.draw_rect_lines(panel, 2.0f, ed_color::tan);
+
+    const bool back = ed_button(gfx, ed, font, Rect{12.0f * s, 9.6f * s, 168.0f * s, 27.2f * s}, tr("ed.back_graph"),
+                                ed_color::tan);
+    if (back || (escape_pressed(ed) && !ed.had_focus)) {
+        ed.page = editor_page::Campaign{};
+        return editor_action::None{};
+    }
+    ed_draw_text(gfx, font, first_chars(ed.doc.missions[mission].title, 40), 198.0f * s, 14.4f * s, 2.0f * s,
+                 ed_color::gold);
+    const std::string test_label = tr("ed.test");
+    const float test_w = text_width_2s(test_label, s) + 36.0f * s;
+    const bool test =
+        ed_button(gfx, ed, font, Rect{W - 12.0f * s - test_w, 9.6f * s, test_w, 27.2f * s}, test_label, ed_color::green);
+
+    run_tabs(gfx, ed, font);
+    const Vec2 origin{24.0f * s, 96.0f * s};
+    const float content_w = W - 24.0f * s;
+    switch (ed.mission_tab) {
+        case MissionTab::General: draw_general_tab(gfx, ed, font, mission, origin.y); break;
+        case MissionTab::Goals: draw_goals_tab(gfx, ed, font, mission, origin); break;
+        case MissionTab::Map: draw_map_tab(gfx, ed, font, mission, origin, content_w); break;
+        case MissionTab::Scripts: draw_scripts_tab(gfx, ed, font, mission, origin, content_w); break;
+    }
+    if (test) return editor_action::TestMission{mission};
+    return editor_action::None{};
+}
+
+}  // namespace bm

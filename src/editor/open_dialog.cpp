@@ -1,0 +1,134 @@
+// open_dialog: files, the demo, the league, a copy of a built-in mission, online campaigns.
+#include "editor/open_dialog.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "base/lang.h"
+#include "campaign/coop_league.h"
+#include "campaign/demo_campaign.h"
+#include "campaign/mission_template.h"
+#include "campaign/progress.h"
+#include "editor/editor_frame.h"
+#include "editor/widgets.h"
+
+namespace bm {
+
+namespace {
+
+constexpr Color shade = unit_color(0.0f, 0.0f, 0.0f, 0.5f);
+constexpr Color window_fill = unit_color(0.07f, 0.05f, 0.06f, 0.96f);
+constexpr Color grey = unit_color(0.6f, 0.56f, 0.5f);
+
+bool escape_pressed(const EditorState& ed) {
+    return std::find(ed.frame.keys_pressed.begin(), ed.frame.keys_pressed.end(), key_escape) !=
+           ed.frame.keys_pressed.end();
+}
+
+void add_template_mission(EditorState& ed) {
+    MissionDoc m = mission_to_campaign_doc(ed.template_index, ed.doc.missions);
+    const size_t n = ed.doc.missions.size();
+    m.pos = {static_cast<float>((n % 5) * 220 + 40), static_cast<float>((n / 5) * 140 + 40)};
+    ed.doc.missions.push_back(std::move(m));
+    ed.open_dialog = false;
+    ed.page = editor_page::Campaign{};
+}
+
+std::vector<std::string> template_entries() {
+    std::vector<std::string> out;
+    out.reserve(builtin_mission_count);
+    for (size_t i = 0; i < builtin_mission_count; ++i) out.push_back(builtin_mission_label(i));
+    return out;
+}
+
+}  // namespace
+
+void open_builtin_doc(EditorState& ed, CampaignDoc doc) {
+    if (doc.missions.empty()) add_mission(doc);
+    replace_editor_doc(ed, std::move(doc));
+    ed.online_id.reset();
+    ed.page = editor_page::Campaign{};
+    ed.map_painter.reset();
+    ed.open_dialog = false;
+}
+
+EditorAction run_open_dialog(Gfx& gfx, EditorState& ed, const BitmapFont& font, EditorAction action) {
+    const float s = ed.frame.scale;
+    const float W = ed.frame.width;
+    const float H = ed.frame.height;
+    const float w = std::min(840.0f * s, W - 24.0f * s);
+    const float h = std::min(544.0f * s, H - 32.0f * s);
+    const float x = std::floor(((W - w) / 2.0f) / (12.0f * s)) * 12.0f * s;
+    const float y = std::floor(((H - h) / 2.0f) / (16.0f * s)) * 16.0f * s;
+    const float x0 = x + 18.0f * s;
+    const float b = (w - 48.0f * s) / 2.0f;
+    const float bh = 27.2f * s;
+
+    gfx.draw_rect(Rect{0.0f, 0.0f, W, H}, shade);
+    gfx.draw_rect(Rect{x, y, w, h}, window_fill);
+    gfx.draw_rect_lines(Rect{x, y, w, h}, 2.0f, ed_color::tan);
+    ed_draw_text(gfx, font, tr("ed.open"), x + 12.0f * s, y + 6.4f * s, 2.0f * s, ed_color::gold);
+
+    if (ed_button(gfx, ed, font, Rect{x0, y + 32.0f * s, b, bh}, tr("ed.open_file"), ed_color::tan)) {
+        ed.open_dialog = false;
+        action = editor_action::OpenFileDialog{};
+    }
+    if (ed_button(gfx, ed, font, Rect{x0 + b + 12.0f * s, y + 32.0f * s, b, bh}, tr("ed.open_demo"), ed_color::tan)) {
+        open_builtin_doc(ed, demo_campaign());
+        return action;
+    }
+    const float r2 = y + 32.0f * s + 35.2f * s;
+    if (ed_button(gfx, ed, font, Rect{x0, r2, 2.0f * b + 12.0f * s, bh}, tr("net.coop_league"), ed_color::tan)) {
+        open_builtin_doc(ed, coop_campaign());
+        return action;
+    }
+
+    const float r3 = r2 + 41.6f * s;
+    ed_draw_text(gfx, font, tr("ed.template"), x0, r3, 2.0f * s, ed_color::gold);
+    const float r4 = r3 + 22.4f * s;
+    const std::vector<std::string> entries = template_entries();
+    const std::string shown = ed.template_index < entries.size() ? entries[ed.template_index] : std::string();
+    if (const std::optional<size_t> picked = ed_choice_box(gfx, ed, font, widget_id(0, widget_salt::template_box),
+                                                           Rect{x0, r4, 1.3f * b, 25.6f * s}, shown, entries))
+        ed.template_index = *picked;
+    if (ed_button(gfx, ed, font, Rect{x0 + 1.3f * b + 12.0f * s, r4, 0.7f * b - 12.0f * s, 25.6f * s},
+                  tr("ed.template_add"), ed_color::tan)) {
+        add_template_mission(ed);
+        return action;
+    }
+
+    const float r5 = r4 + 41.6f * s;
+    const float right = x0 + b + 12.0f * s;
+    ed_draw_text(gfx, font, tr("ed.own_campaigns"), x0, r5, 2.0f * s, ed_color::gold);
+    ed_draw_text(gfx, font, tr("ed.public_campaigns"), right, r5, 2.0f * s, ed_color::gold);
+    const float r6 = r5 + 22.4f * s;
+    const size_t rows = static_cast<size_t>(std::floor(std::max((y + h - 48.0f * s - r6) / (24.0f * s), 1.0f)));
+    if (ed.own_campaigns.empty()) ed_draw_text(gfx, font, tr("ed.none"), x0, r6, s, grey);
+    for (size_t k = 0; k < ed.own_campaigns.size() && k < rows; ++k) {
+        Color ink = ed_color::text;
+        const Rect row{x0, r6 + 24.0f * s * static_cast<float>(k), b, 22.4f * s};
+        if (ed_list_row(gfx, ed, font, row, ed.own_campaigns[k].second, false, ink)) {
+            action = editor_action::LoadOwn{ed.own_campaigns[k].first};
+            ed.open_dialog = false;
+        }
+    }
+    if (ed.public_campaigns.empty()) ed_draw_text(gfx, font, tr("ed.none"), right, r6, s, grey);
+    for (size_t k = 0; k < ed.public_campaigns.size() && k < rows; ++k) {
+        Color ink = ed_color::text;
+        const PublicCampaignRow& p = ed.public_campaigns[k];
+        const Rect row{right, r6 + 24.0f * s * static_cast<float>(k), b, 22.4f * s};
+        if (ed_list_row(gfx, ed, font, row, p.name + " (" + p.owner + ")", false, ink)) {
+            action = editor_action::LoadPublic{p.owner, p.id};
+            ed.open_dialog = false;
+        }
+    }
+
+    if (ed_button(gfx, ed, font, Rect{x + w - 144.0f * s, y + h - 36.8f * s, 126.0f * s, bh}, tr("ed.cancel"),
+                  ed_color::tan) ||
+        escape_pressed(ed))
+        ed.open_dialog = false;
+    return action;
+}
+
+}  // namespace bm

@@ -1,0 +1,139 @@
+// campaign_editor: the editor's hand-over, frame, test play and closing in the main routine.
+#include "shell/campaign_editor.h"
+
+#include <utility>
+
+#include "base/file_dialog.h"
+#include "campaign/progress.h"
+#include "editor/editor_actions.h"
+#include "editor/editor_frame.h"
+#include "model/thread_state.h"
+#include "shell/match_start.h"
+#include "ui/hand_cursor.h"
+
+namespace bm {
+
+namespace {
+
+void rebuild_all_chunks(SceneCache& scene) {
+    for (ChunkMesh& chunk : scene.chunks) chunk.hash = 0;
+}
+
+bool campaign_files_shown(const MenuState& menu) {
+    return menu.screen && std::holds_alternative<CampaignFilesScreen>(*menu.screen);
+}
+
+// The painted map is the map of this thread while the map mode runs; a document of an older
+// form gives its one portal in the list.
+void prepare_map_page(EditorState& ed) {
+    if (!std::holds_alternative<editor_page::Map>(ed.page) || !ed.map_painter) return;
+    Map& map = ed.map_painter->game.map;
+    set_map_size(map.w, map.h);
+    if (map.portals.empty() && map.portal) {
+        map.portals.push_back(*map.portal);
+        map.portal.reset();
+    }
+}
+
+// Carries out the action; false when the editor closed.
+bool carry_out(AppState& state, EditorState& ed, const EditorAction& action) {
+    const double now = state.now;
+    return std::visit(
+        [&](const auto& a) {
+            using A = std::decay_t<decltype(a)>;
+            if constexpr (std::is_same_v<A, editor_action::Close>) {
+                close_editor(state, ed);
+                return false;
+            } else if constexpr (std::is_same_v<A, editor_action::TestMission>) {
+                start_test_play(state, ed, a.mission, true);
+            } else if constexpr (std::is_same_v<A, editor_action::Play>) {
+                start_test_play(state, ed, 0, false);
+            } else if constexpr (std::is_same_v<A, editor_action::SaveFile>) {
+                save_campaign_file(ed, now);
+            } else if constexpr (std::is_same_v<A, editor_action::OpenFileDialog>) {
+                open_file_dialog();
+            } else if constexpr (std::is_same_v<A, editor_action::SaveOnline>) {
+                save_campaign_online(ed, state.cloud, now);
+            } else if constexpr (std::is_same_v<A, editor_action::RefreshOnline>) {
+                refresh_online_lists(state.cloud, state.editor_online);
+            } else if constexpr (std::is_same_v<A, editor_action::LoadOwn>) {
+                load_own_campaign(state.cloud, state.editor_online, a.id);
+            } else if constexpr (std::is_same_v<A, editor_action::LoadPublic>) {
+                load_public_campaign(state.cloud, state.editor_online, a.owner, a.id);
+            } else if constexpr (std::is_same_v<A, editor_action::Publish>) {
+                publish_campaign(ed, state.cloud, a.published, now);
+            }
+            return true;
+        },
+        action);
+}
+
+}  // namespace
+
+void hand_over_to_editor(AppState& state) {
+    if (!campaign_files_shown(state.menu)) return;
+    if (state.test_play) {
+        reset_session_view(state);
+        return;
+    }
+    if (state.editor) return;
+    state.editor = open_editor_state(state.menu.campaign);
+    state.menu.screen = TitleScreen{};
+}
+
+bool editor_frame_due(const AppState& state) { return state.editor.has_value() && !state.test_play; }
+
+void campaign_editor_frame(AppState& state, Gfx& gfx, const FrameInput& input) {
+    if (!state.editor) return;
+    EditorState ed = std::move(*state.editor);
+    state.editor.reset();
+    take_account_outcomes(ed, state.cloud, state.editor_online, state.now);
+    take_picked_campaign(ed, take_picked_file(), state.now);
+    prepare_map_page(ed);
+    EditorView view{&state.ui, &state.scene, SceneTextures{state.sprite_atlas, state.world_atlas}};
+    const EditorAction action = editor_frame(gfx, ed, state.font, view, input, state.dt, state.now);
+    begin_pixel_target(gfx, state.ui);
+    draw_hand_cursor(gfx, state.hud, CursorTextures{state.sprite_atlas, state.cursor_strip, state.world_atlas},
+                     state.font, state.game, state.ui, true, state.now);
+    const bool open = carry_out(state, ed, action);
+    // Whatever the editor built or painted, the running match's map is this thread's map again.
+    set_map_size(state.game.map.w, state.game.map.h);
+    if (open) state.editor = std::move(ed);
+}
+
+void reset_session_view(AppState& state) {
+    state.test_play = false;
+    state.single_mission = false;
+    state.menu.editor_test_play = false;
+    state.menu.screen = TitleScreen{};
+    state.played_campaign.reset();
+    state.played_progress.reset();
+    state.played_mission.reset();
+    rebuild_all_chunks(state.scene);
+}
+
+void start_test_play(AppState& state, const EditorState& ed, size_t mission, bool single) {
+    if (mission >= ed.doc.missions.size()) return;
+    CampaignProgress progress = new_coop_progress(ed.doc.missions.size());
+    start_custom_campaign_mission(state, ed.doc.missions, mission, progress.run_seed);
+    state.next_mission = NextMission{};
+    state.played_campaign = clone_campaign_doc(ed.doc);
+    state.played_progress = std::move(progress);
+    state.played_mission = mission;
+    state.test_play = true;
+    state.single_mission = single;
+    state.menu.editor_test_play = true;
+    state.menu.screen.reset();
+    state.menu_open = false;
+    state.menu_keeps_overlay = false;
+    rebuild_all_chunks(state.scene);
+}
+
+void close_editor(AppState& state, const EditorState& ed) {
+    state.menu.campaign = clone_campaign_doc(ed.doc);
+    install_demo_world(state);
+    rebuild_all_chunks(state.scene);
+    state.menu.screen = TitleScreen{};
+}
+
+}  // namespace bm

@@ -1,0 +1,220 @@
+// The editor widgets: popup geometry, text fields and their keys, steppers, click order.
+#include "editor/widgets.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+#include "editor_fixture.h"
+
+namespace bm {
+namespace {
+
+using namespace editor_test;
+
+std::vector<std::string> numbered(size_t n) {
+    std::vector<std::string> out;
+    for (size_t i = 0; i < n; ++i) out.push_back("e" + std::to_string(i));
+    return out;
+}
+
+TEST(EditorWidgets, PopupOpensWhereItFits) {
+    struct Case {
+        const char* name;
+        float screen_h;
+        float box_y;  // the box is 24 high
+        size_t entries;
+        size_t current;
+        bool down;
+        size_t rows;
+        size_t first;
+    };
+    // Rows below: floor((H - (y + 24) - 16) / 24); rows above: floor((y - 16) / 24).
+    const Case cases[] = {
+        {"3 below, 10 above: up with 10", 380.0f, 260.0f, 20, 0, false, 10, 0},
+        {"8 below opens down", 800.0f, 800.0f - 40.0f - 8 * 24.0f, 20, 0, true, 8, 0},
+        {"30 entries, current 25, 16 rows", 800.0f, 40.0f, 30, 25, true, 16, 14},
+        {"few entries, room below", 800.0f, 40.0f, 3, 2, true, 3, 0},
+        {"no room either way still one row", 60.0f, 20.0f, 5, 0, true, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditorState ed = state_at(1280.0f, c.screen_h);
+        const std::vector<std::string> entries = numbered(c.entries);
+        open_choice_popup(ed, 7, Rect{100.0f, c.box_y, 200.0f, 24.0f}, entries[c.current], entries);
+        ASSERT_TRUE(ed.popup);
+        EXPECT_EQ(ed.popup->rows, c.rows);
+        EXPECT_EQ(ed.popup->first, c.first);
+        EXPECT_EQ(ed.popup->y, c.down ? c.box_y + 24.0f : c.box_y - 24.0f * static_cast<float>(c.rows));
+    }
+}
+
+TEST(EditorWidgets, TextFieldShowsTheColumnsAroundTheCaret) {
+    const BitmapFont font = full_font();
+    EditorState ed = state_at();
+    std::string text = "abcdefghijklmnop";
+    ed.focus = widget_id(1, 2);
+    ed.caret = 10;
+    ed.frame.now = 0.75;  // caret off
+    RecordingGfx gfx;
+    ed_text_field(gfx, ed, font, widget_id(1, 2), Rect{0.0f, 0.0f, 100.0f, 24.0f}, text, 40);
+    const auto texts = drawn_texts(gfx.calls, font);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].text, "efghijk");  // characters 4 to 10
+
+    // Without the focus the field shows its first seven.
+    ed.focus.reset();
+    RecordingGfx other;
+    ed_text_field(other, ed, font, widget_id(1, 2), Rect{0.0f, 0.0f, 100.0f, 24.0f}, text, 40);
+    EXPECT_EQ(drawn_texts(other.calls, font)[0].text, "abcdefg");
+}
+
+TEST(EditorWidgets, EditingKeysCountCodePointsAndRespectTheLimit) {
+    EditorState ed = state_at();
+    std::string text = "ab\xC3\xA9";  // a, b, e acute
+    ed.caret = 99;
+    ed.typed = U"xyz";
+    EXPECT_TRUE(ed_edit_text(ed, text, 5, TextLines::Single));
+    EXPECT_EQ(text, "ab\xC3\xA9xy");  // the third character is past the limit
+    EXPECT_EQ(ed.caret, 5u);
+
+    next_frame(ed);
+    press_key(ed, key_home);
+    press_key(ed, key_delete);  // deletes before the caret moves home
+    EXPECT_TRUE(ed_edit_text(ed, text, 5, TextLines::Single));
+    EXPECT_EQ(text, "ab\xC3\xA9x");
+    EXPECT_EQ(ed.caret, 0u);
+
+    next_frame(ed);
+    press_key(ed, key_right);
+    press_key(ed, key_right);
+    EXPECT_FALSE(ed_edit_text(ed, text, 5, TextLines::Single));
+    next_frame(ed);
+    press_key(ed, key_backspace);
+    EXPECT_TRUE(ed_edit_text(ed, text, 5, TextLines::Single));
+    EXPECT_EQ(text, "a\xC3\xA9x");
+
+    ed.focus = 3;
+    next_frame(ed);
+    press_key(ed, key_enter);
+    EXPECT_FALSE(ed_edit_text(ed, text, 5, TextLines::Single));
+    EXPECT_FALSE(ed.focus);
+}
+
+TEST(EditorWidgets, MultiLineAppendsAtTheEnd) {
+    EditorState ed = state_at();
+    std::string text = "abc";
+    ed.caret = 0;
+    press_key(ed, key_enter);
+    EXPECT_TRUE(ed_edit_text(ed, text, 4, TextLines::Multi));
+    EXPECT_EQ(text, "abc\n");
+    next_frame(ed);
+    press_key(ed, key_enter);
+    EXPECT_FALSE(ed_edit_text(ed, text, 4, TextLines::Multi));  // at the limit
+    next_frame(ed);
+    press_key(ed, key_escape);
+    ed.focus = 1;
+    EXPECT_FALSE(ed_edit_text(ed, text, 4, TextLines::Multi));
+    EXPECT_FALSE(ed.focus);
+}
+
+TEST(EditorWidgets, StepperStepsByOneOrTenWithShift) {
+    const BitmapFont font = full_font();
+    struct Case {
+        const char* name;
+        float x;        // pointer
+        float wheel;
+        bool shift;
+        int32_t step;
+    };
+    const Rect box{100.0f, 100.0f, 200.0f, 24.0f};
+    const Case cases[] = {
+        {"< click", 110.0f, 0.0f, false, -1},  {"> click", 290.0f, 0.0f, false, 1},
+        {"< with Shift", 110.0f, 0.0f, true, -10}, {"> with Shift", 290.0f, 0.0f, true, 10},
+        {"wheel up", 200.0f, 1.0f, false, 1},    {"wheel down with Shift", 200.0f, -2.0f, true, -10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditorState ed = state_at();
+        ed.mouse_x = c.x;
+        ed.mouse_y = 110.0f;
+        ed.clicked = c.wheel == 0.0f;
+        ed.wheel = c.wheel;
+        ed.shift = c.shift;
+        RecordingGfx gfx;
+        EXPECT_EQ(ed_stepper(gfx, ed, font, box, "12"), c.step);
+        EXPECT_EQ(ed.wheel, 0.0f);
+    }
+}
+
+TEST(EditorWidgets, AClickOutsideAnOpenListOnlyClosesIt) {
+    const BitmapFont font = full_font();
+    EditorState ed = state_at();
+    open_choice_popup(ed, 9, Rect{100.0f, 100.0f, 200.0f, 24.0f}, "e0", numbered(5));
+    click_at(ed, 600.0f, 600.0f);
+    EXPECT_FALSE(run_popup_input(ed));
+    EXPECT_FALSE(ed.popup);
+    EXPECT_FALSE(ed.pick);
+    RecordingGfx gfx;
+    EXPECT_FALSE(ed_button(gfx, ed, font, Rect{590.0f, 590.0f, 40.0f, 30.0f}, "x", ed_color::tan));
+}
+
+TEST(EditorWidgets, AClickOnAListRowPicksItForItsBox) {
+    const BitmapFont font = full_font();
+    EditorState ed = state_at();
+    const std::vector<std::string> entries = numbered(5);
+    const Rect box{100.0f, 100.0f, 200.0f, 24.0f};
+    open_choice_popup(ed, 9, box, "e0", entries);
+    click_at(ed, 150.0f, 124.0f + 2 * 24.0f + 5.0f);
+    run_popup_input(ed);
+    RecordingGfx gfx;
+    EXPECT_FALSE(ed_choice_box(gfx, ed, font, 8, box, "e0", entries));
+    EXPECT_EQ(ed_choice_box(gfx, ed, font, 9, box, "e0", entries), std::optional<size_t>(2));
+}
+
+TEST(EditorWidgets, WheelOverTheListScrollsItAndNotTheStepperUnder) {
+    EditorState ed = state_at();
+    open_choice_popup(ed, 9, Rect{100.0f, 100.0f, 200.0f, 24.0f}, "e0", numbered(40));
+    ASSERT_EQ(ed.popup->first, 0u);
+    ed.mouse_x = 150.0f;
+    ed.mouse_y = 200.0f;
+    ed.wheel = -1.0f;
+    run_popup_input(ed);
+    EXPECT_EQ(ed.popup->first, 1u);
+    EXPECT_EQ(ed.wheel, 0.0f);
+}
+
+TEST(EditorWidgets, AClickWithNoListOpenClearsTheFocusAndAFieldTakesItBack) {
+    const BitmapFont font = full_font();
+    EditorState ed = state_at();
+    ed.focus = 77;
+    std::string text = "hello";
+    click_at(ed, 20.0f, 10.0f);
+    EXPECT_TRUE(run_popup_input(ed));
+    EXPECT_FALSE(ed.focus);
+    RecordingGfx gfx;
+    ed_text_field(gfx, ed, font, 5, Rect{0.0f, 0.0f, 100.0f, 24.0f}, text, 40);
+    EXPECT_EQ(ed.focus, std::optional<uint64_t>(5));
+    EXPECT_EQ(ed.caret, 5u);
+    EXPECT_FALSE(ed.clicked);
+}
+
+TEST(EditorWidgets, EmptyChoiceBoxTakesTheClickWithoutOpening) {
+    const BitmapFont font = full_font();
+    EditorState ed = state_at();
+    click_at(ed, 110.0f, 110.0f);
+    RecordingGfx gfx;
+    ed_choice_box(gfx, ed, font, 4, Rect{100.0f, 100.0f, 100.0f, 24.0f}, "", {});
+    EXPECT_FALSE(ed.clicked);
+    EXPECT_FALSE(ed.popup);
+}
+
+TEST(EditorWidgets, WidgetConstantsAreDistinct) {
+    const std::vector<uint64_t> salts = editor_widget_salts();
+    EXPECT_EQ(std::set<uint64_t>(salts.begin(), salts.end()).size(), salts.size());
+    EXPECT_EQ(widget_id(3, 5), (3ull ^ 5ull) * 1099511628211ull);
+}
+
+}  // namespace
+}  // namespace bm
