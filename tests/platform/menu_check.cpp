@@ -257,7 +257,8 @@ int run_menus() {
             const std::vector<BriefingLine> lines = briefing_lines(3, false, state.menu.progress, 58);
             const std::string carry = tr_args("camp.carry", {"2", "480"});
             size_t j = 0;
-            while (j < lines.size() && lines[j].text.rfind(carry, 0) != 0) ++j;
+            // The carry text may wrap: its first line starts it.
+            while (j < lines.size() && (lines[j].text.empty() || carry.rfind(lines[j].text, 0) != 0)) ++j;
             if (fault.empty() && (j >= lines.size() || j >= 31)) fault = "mission 4's briefing has no carry line in view";
             if (fault.empty()) {
                 fault = glyphs_match(shown, atlas, state.font, lines[j].text, 288, 128 + 16 * static_cast<int32_t>(j), 2,
