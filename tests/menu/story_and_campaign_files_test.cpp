@@ -46,7 +46,8 @@ struct Screen {
         return out;
     }
     size_t hits_of(MenuItemTag tag) const {
-        return static_cast<size_t>(std::count(tags().begin(), tags().end(), tag));
+        const std::vector<MenuItemTag> all = tags();
+        return static_cast<size_t>(std::count(all.begin(), all.end(), tag));
     }
     std::vector<hud_test::DrawnText> texts() const { return drawn_texts(gfx.calls, font); }
     bool shows(const std::string& text) const {
@@ -165,28 +166,40 @@ TEST(CampaignFiles, AnEmptyCampaignHasNoLettersNoStartNoDeleteAndItsProblem) {
     // A blank name shows as a new campaign and saves as campaign.bmcamp.
     EXPECT_TRUE(d.shows(tr_args("campaign.name", {tr("campaign.new")})));
     EXPECT_TRUE(d.shows("campaign.bmcamp"));
+    // Without missions the whole bottom row fits a wide screen.
+    Screen wide(1280, 720);
+    wide.menu.campaign = new_campaign_doc();
+    wide.files();
+    EXPECT_EQ(wide.tags(), (std::vector<MenuItemTag>{MenuItemTag::CampaignNamePrompt, MenuItemTag::NewCampaign,
+                                                     MenuItemTag::AddMission, MenuItemTag::OpenCampaign,
+                                                     MenuItemTag::SaveCampaign, MenuItemTag::Back}));
     // Drawing leaves the document alone.
     EXPECT_EQ(d.menu.campaign, [] { CampaignDoc c = new_campaign_doc(); c.name = "  "; return c; }());
 }
 
 TEST(CampaignFiles, MissionRowsLettersAndTheBottomRow) {
-    Screen d;
+    Screen d(1280, 720);
     d.menu.campaign = campaign_of(2);
     d.menu.campaign.missions[1].title = " ";
     d.menu.campaign.author = "Ada";
     d.files();
+    // The bottom row ends with the first button that would pass the panel's edge.
     EXPECT_EQ(d.tags(), (std::vector<MenuItemTag>{
                             MenuItemTag::CampaignNamePrompt, MenuItemTag::MissionTitlePrompt,
                             MenuItemTag::MissionGoalsPrompt, MenuItemTag::MissionNextPrompt,
                             MenuItemTag::MissionBranchesPrompt, MenuItemTag::MissionScriptPrompt,
                             MenuItemTag::SelectMission, MenuItemTag::SelectMission, MenuItemTag::NewCampaign,
-                            MenuItemTag::AddMission, MenuItemTag::TestMission, MenuItemTag::DeleteMission,
-                            MenuItemTag::OpenCampaign, MenuItemTag::SaveCampaign, MenuItemTag::Back}));
-    // Letters 42 wide with 6 between, ending 24 inside the panel's right edge (panel 51 cells at 12).
+                            MenuItemTag::AddMission, MenuItemTag::TestMission, MenuItemTag::DeleteMission}));
+    // Letters 42 wide with 6 between, ending 24 inside the panel's right edge (72 cells at 204).
     const MenuHit& last_letter = d.menu.hits[5];
     EXPECT_FLOAT_EQ(last_letter.w, 42.0f);
-    EXPECT_FLOAT_EQ(last_letter.x + last_letter.w, 12.0f + 12.0f * 51.0f - 24.0f);
+    EXPECT_FLOAT_EQ(last_letter.x + last_letter.w, 204.0f + 12.0f * 72.0f - 24.0f);
     EXPECT_FLOAT_EQ(d.menu.hits[4].x + 42.0f + 6.0f, last_letter.x);
+    // Buttons 48 + 12 per character wide, 12 apart, from x0 = 228.
+    const MenuHit& first = d.menu.hits[8];
+    EXPECT_FLOAT_EQ(first.x, 228.0f);
+    EXPECT_FLOAT_EQ(first.w, 48.0f + 12.0f * static_cast<float>(code_point_count(tr("campaign.new"))));
+    EXPECT_FLOAT_EQ(d.menu.hits[9].x, first.x + first.w + 12.0f);
     // A title that is blank shows the key; the author follows the name.
     EXPECT_TRUE(d.shows(tr_args("campaign.mission_no", {"2", "m02"})));
     EXPECT_TRUE(d.shows(tr_args("campaign.author", {"Ada"})));
@@ -244,7 +257,7 @@ TEST(CampaignFiles, MoreThanThreeProblemLinesAreCutToThree) {
 }
 
 TEST(CampaignFiles, TheSelectedRowAndAnArmedDeleteAreMarked) {
-    Screen d;
+    Screen d(1280, 720);
     d.menu.campaign = campaign_of(2);
     d.menu.selected_mission = 1;
     d.menu.selected = menu_item(MenuItemTag::DeleteMission);

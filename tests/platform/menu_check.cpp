@@ -144,6 +144,8 @@ int run_menus() {
     std::string fault;
     const Color gold = unit_color(0.95f, 0.8f, 0.4f);
     const Color text = unit_color(0.9f, 0.86f, 0.78f);
+    // A check some step wants right after the very next frame.
+    std::function<void(GlGfx&)> after_next;
     // Each step runs on its frame after the one before has been drawn.
     std::vector<std::function<void(GlGfx&)>> steps = {
         [&](GlGfx& gfx) {
@@ -255,7 +257,8 @@ int run_menus() {
             const std::vector<BriefingLine> lines = briefing_lines(3, false, state.menu.progress, 58);
             const std::string carry = tr_args("camp.carry", {"2", "480"});
             size_t j = 0;
-            while (j < lines.size() && lines[j].text.rfind(carry, 0) != 0) ++j;
+            // The carry text may wrap: its first line starts it.
+            while (j < lines.size() && (lines[j].text.empty() || carry.rfind(lines[j].text, 0) != 0)) ++j;
             if (fault.empty() && (j >= lines.size() || j >= 31)) fault = "mission 4's briefing has no carry line in view";
             if (fault.empty()) {
                 fault = glyphs_match(shown, atlas, state.font, lines[j].text, 288, 128 + 16 * static_cast<int32_t>(j), 2,
@@ -271,36 +274,50 @@ int run_menus() {
             // The page: 64 x 28 cells at (252, 176); its first line from (288, 208).
             if (fault.empty()) fault = glyphs_match(shown, atlas, state.font, "The ice cracks", 288, 208, 2, text, 12);
             if (!fault.empty() && fault.find("story") == std::string::npos) fault = "the story text: " + fault;
-            CampaignDoc doc = new_campaign_doc();
-            doc.name = "Frost";
-            add_mission(doc);
-            add_mission(doc);
-            doc.missions[1].title.clear();
-            state.menu.campaign = doc;
-            state.menu.screen = CampaignFilesScreen{};
-        },
-        [&](GlGfx& gfx) {
-            const Image shown = gfx.read_window_pixels();
-            keep(shown, "campaign_files");
-            // Once the campaign editor takes this screen over, the menu shows the title instead.
-            if (fault.empty() && menu_screen_eq(state.menu.screen, CampaignFilesScreen{})) {
-                // Panel 72 x 34 at (204, 128); the one problem line from (228, 600) in small text.
-                fault = glyphs_match(shown, atlas, state.font, "mission m02 has no title", 228, 600, 1,
-                                     unit_color(0.95f, 0.4f, 0.35f), 6);
-                if (!fault.empty()) fault = "the problem line: " + fault;
-            }
             state.menu.screen = LoginScreen{};
         },
         [&](GlGfx& gfx) {
             keep(gfx.read_window_pixels(), "login");
             state.menu.screen = SavesScreen{false, true};
         },
-        [&](GlGfx& gfx) { keep(gfx.read_window_pixels(), "saves"); },
+        [&](GlGfx& gfx) {
+            keep(gfx.read_window_pixels(), "saves");
+            CampaignDoc doc = new_campaign_doc();
+            doc.name = "Frost";
+            add_mission(doc);
+            add_mission(doc);
+            doc.missions[1].title.clear();
+            state.menu.campaign = doc;
+            state.menu.screen = TitleScreen{};
+        },
+        [&](GlGfx&) {
+            // The title's campaign editor button shows the campaign files screen in the frame that
+            // takes the click; from the next frame on the campaign editor has the window.
+            for (const MenuHit& hit : state.menu.hits)
+                if (hit.item.tag == MenuItemTag::CampaignEditor) push_click(hit.x + hit.w / 2, hit.y + hit.h / 2);
+            after_next = [&](GlGfx& gfx) {
+                const Image shown = gfx.read_window_pixels();
+                keep(shown, "campaign_files");
+                if (!menu_screen_eq(state.menu.screen, CampaignFilesScreen{})) {
+                    fault = "the campaign editor button showed no campaign files screen";
+                    return;
+                }
+                // Panel 72 x 34 at (204, 128); the one problem line from (228, 600) in small text.
+                fault = glyphs_match(shown, atlas, state.font, "mission m02 has no title", 228, 600, 1,
+                                     unit_color(0.95f, 0.4f, 0.35f), 6);
+                if (!fault.empty()) fault = "the problem line: " + fault;
+            };
+        },
     };
     Status ran = run_window(config, [&](const FrameInput& input, GlGfx& gfx) {
         run_frame(state, input, gfx);
         if (!state.stop_message.empty()) return FrameReply{false, false};
         ++frames;
+        if (after_next) {
+            std::function<void(GlGfx&)> probe = std::move(after_next);
+            after_next = nullptr;
+            probe(gfx);
+        }
         // The first frames settle the window; then one step every other frame.
         const int at = frames - 3;
         if (at >= 0 && at % 2 == 0) {

@@ -124,6 +124,10 @@ TEST(CampaignEditorFrame, TheLeagueRoundTripPlaysAndComesBackWithoutTouchingTheA
     ASSERT_TRUE(run.state.test_play);
     EXPECT_FALSE(run.state.single_mission);
     EXPECT_EQ(run.state.played_mission, std::optional<uint64_t>(0));
+    // The test play opens with its mission's story page, which holds the match until Start.
+    run.step();
+    ASSERT_TRUE(menu_screen_eq(run.state.menu.screen, StoryPageScreen{}));
+    ASSERT_TRUE(run.press_item(MenuItemTag::Resume));
     for (int i = 0; i < 2000; ++i) run.step();
     EXPECT_TRUE(run.state.test_play);
     EXPECT_GT(run.state.game.time, 20.0f);

@@ -188,11 +188,15 @@ TEST(CampaignActions, SaveWritesTheFileUnderItsNameAndToastsThePathEvenWhenTheWr
 }
 
 TEST(CampaignActions, OpenAsksForAFileAndThePromptsChangeNothing) {
-    FileDialog& dialog = process_file_dialog();
-    dialog.busy = true;  // an open dialog: no second one starts
     AppState state = at_campaign_files(two_missions());
-    carry_out_campaign_action(state, action_of(MenuActionKind::OpenCampaign));
-    dialog.busy = false;
+    {
+        // An open dialog: no second one starts.
+        struct DialogHeld {
+            DialogHeld() { process_file_dialog().busy = true; }
+            ~DialogHeld() { process_file_dialog().busy = false; }
+        } held;
+        carry_out_campaign_action(state, action_of(MenuActionKind::OpenCampaign));
+    }
     EXPECT_TRUE(state.menu.campaign_file_requested);
     EXPECT_EQ(state.toast, tr("campaign.choose"));
 

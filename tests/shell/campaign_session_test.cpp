@@ -8,6 +8,7 @@
 #include "campaign/campaign_doc.h"
 #include "gfx/recording_gfx.h"
 #include "shell/main_loop.h"
+#include "shell/menu_actions.h"
 #include "../support/data_dir.h"
 
 namespace bm {
@@ -49,6 +50,15 @@ struct Session {
             if (hit.item.tag == tag) return true;
         return false;
     }
+    // Resolves a press at the centre of the last drawn rectangle of that item, between frames.
+    void press(MenuItemTag tag, int32_t arg = 0, uint64_t index = 0) {
+        for (const MenuHit& hit : state.menu.hits) {
+            if (!menu_item_eq(hit.item, menu_item(tag, arg, index))) continue;
+            click_menu(state, Vec2{hit.x + hit.w / 2, hit.y + hit.h / 2});
+            return;
+        }
+        ADD_FAILURE() << "no menu item " << static_cast<int>(tag) << " drawn";
+    }
     // Presses the centre of the last drawn rectangle of that item.
     void click(MenuItemTag tag, int32_t arg = 0, uint64_t index = 0) {
         for (const MenuHit& hit : state.menu.hits) {
@@ -77,8 +87,13 @@ CampaignDoc two_missions() {
 
 TEST(CampaignSession, ABuiltinMissionItsBriefingDroppedCampaignsAndATestPlay) {
     Session p;
+    MenuAction open_campaign;
+    open_campaign.kind = MenuActionKind::OpenCampaign;
     // No dialog window opens in a test: one counts as open already.
-    process_file_dialog().busy = true;
+    struct DialogHeld {
+        DialogHeld() { process_file_dialog().busy = true; }
+        ~DialogHeld() { process_file_dialog().busy = false; }
+    } held;
 
     p.click(MenuItemTag::Campaign);
     p.click(MenuItemTag::CampaignMission, 0, 0);
@@ -99,11 +114,12 @@ TEST(CampaignSession, ABuiltinMissionItsBriefingDroppedCampaignsAndATestPlay) {
     p.click(MenuItemTag::Back);
     EXPECT_TRUE(menu_screen_eq(p.state.menu.screen, PauseScreen{}));
 
-    // To the title and the campaign files; a dropped campaign is taken once it was asked for.
+    // To the title; a campaign file dropped once the campaign screen asked for one opens that
+    // screen in the frame that takes it. The campaign editor has the window from the next frame,
+    // so the screen's buttons are pressed on what that frame recorded.
     p.click(MenuItemTag::MainMenu);
     EXPECT_TRUE(menu_screen_eq(p.state.menu.screen, TitleScreen{}));
-    p.click(MenuItemTag::CampaignEditor);
-    p.click(MenuItemTag::OpenCampaign);
+    carry_out_menu_action(p.state, open_campaign);
     EXPECT_TRUE(p.state.menu.campaign_file_requested);
     EXPECT_EQ(p.state.toast, tr("campaign.choose"));
     p.drop(campaign_to_json(two_missions()));
@@ -111,15 +127,19 @@ TEST(CampaignSession, ABuiltinMissionItsBriefingDroppedCampaignsAndATestPlay) {
     EXPECT_EQ(p.state.menu.campaign, two_missions());
     EXPECT_TRUE(menu_screen_eq(p.state.menu.screen, CampaignFilesScreen{}));
     EXPECT_EQ(p.state.toast, tr_args("campaign.loaded", {"Frost"}));
+    EXPECT_TRUE(p.drawn(MenuItemTag::TestMission));
 
-    p.click(MenuItemTag::SelectMission, 0, 1);
+    p.press(MenuItemTag::SelectMission, 0, 1);
     EXPECT_EQ(p.state.menu.selected_mission, 1u);
-    p.click(MenuItemTag::TestMission);
-    EXPECT_TRUE(menu_screen_eq(p.state.menu.screen, StoryPageScreen{}));
-    EXPECT_EQ(p.state.menu.story_title, "Thin Ice");
+    p.press(MenuItemTag::TestMission);
     ASSERT_TRUE(p.state.game.mission.has_value());
     EXPECT_EQ(p.state.game.mission->index, 1u);
     EXPECT_EQ(p.state.played_mission, std::optional<uint64_t>(1));
+    EXPECT_FALSE(p.state.menu.screen.has_value());
+    p.step();
+    EXPECT_TRUE(menu_screen_eq(p.state.menu.screen, StoryPageScreen{}));
+    EXPECT_EQ(p.state.menu.story_title, "Thin Ice");
+    EXPECT_EQ(p.state.menu.story_text, "The ice cracks.\nRun.");
     const uint64_t tick = p.state.game.tick;
     p.step();
     EXPECT_EQ(p.state.game.tick, tick);  // the page holds the match
@@ -130,13 +150,12 @@ TEST(CampaignSession, ABuiltinMissionItsBriefingDroppedCampaignsAndATestPlay) {
 
     // A broken file while a campaign is awaited: its error, nothing else.
     p.key(key_escape);
-    p.click(MenuItemTag::MainMenu);
-    p.click(MenuItemTag::CampaignEditor);
-    p.click(MenuItemTag::OpenCampaign);
+    EXPECT_TRUE(menu_screen_eq(p.state.menu.screen, PauseScreen{}));
+    carry_out_menu_action(p.state, open_campaign);
     p.drop("{ \"name\": [1, }");
     EXPECT_FALSE(p.state.menu.campaign_file_requested);
     EXPECT_EQ(p.state.menu.campaign, two_missions());
-    EXPECT_TRUE(menu_screen_eq(p.state.menu.screen, CampaignFilesScreen{}));
+    EXPECT_TRUE(menu_screen_eq(p.state.menu.screen, PauseScreen{}));
     ASSERT_TRUE(p.state.toast.has_value());
     EXPECT_EQ(p.state.toast->rfind(tr_args("campaign.invalid", {"invalid campaign file: "}), 0), 0u) << *p.state.toast;
     EXPECT_NE(p.state.toast->find(" at line 1 column "), std::string::npos) << *p.state.toast;
@@ -144,7 +163,6 @@ TEST(CampaignSession, ABuiltinMissionItsBriefingDroppedCampaignsAndATestPlay) {
     // Without the request a dropped file is read as a saved game.
     p.drop(campaign_to_json(two_missions()));
     EXPECT_NE(p.state.toast, tr_args("campaign.loaded", {"Frost"}));
-    process_file_dialog().busy = false;
 }
 
 }  // namespace

@@ -488,11 +488,10 @@ TEST(MainLoop, TheTitlesTutorialPlaysTheTutorialMissionWithItsStoryPage) {
     ASSERT_TRUE(p.h.state.played_campaign.has_value());
     EXPECT_EQ(p.h.state.played_campaign->missions.size(), 1u);
     EXPECT_EQ(p.h.state.played_mission, std::optional<uint64_t>(0));
-    // The story waits for the next frame's start, which shows it on its page.
-    if (!p.h.state.pending_story) {
-        EXPECT_TRUE(menu_screen_eq(p.h.state.menu.screen, StoryPageScreen{}));
-        EXPECT_FALSE(p.h.state.menu.story_title.empty());
-    }
+    // The story waited for the next frame's start, which showed it on its page.
+    EXPECT_FALSE(p.h.state.pending_story.has_value());
+    EXPECT_TRUE(menu_screen_eq(p.h.state.menu.screen, StoryPageScreen{}));
+    EXPECT_EQ(p.h.state.menu.story_title, p.h.state.played_campaign->missions[0].title);
     EXPECT_FALSE(p.h.state.hud.help_shown);
 }
 
