@@ -20,6 +20,7 @@
 #include "platform/alsa_output.h"
 #include "platform/window.h"
 #include "menu_check.h"
+#include "block_editor_check.h"
 #include "mission_end_check.h"
 #include "play_check.h"
 #include "props_check.h"
@@ -423,6 +424,7 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::string(argv[1]) == "records") return run_records();
     if (argc > 1 && std::string(argv[1]) == "menus") return run_menus();
     if (argc > 1 && std::string(argv[1]) == "mission-end") return run_mission_end();
+    if (argc > 1 && std::string(argv[1]) == "blocks") return run_block_editor();
 
     bm::WindowConfig config;
     config.title = "BryndleMarch";
