@@ -1,18 +1,250 @@
-// block_editor_page: the block-script editor page.
+// block_editor_page: the block-script editor page, on which one block list of a mission is built
+// from a palette, edited on the canvas, searched, and undone and redone.
 #include "editor/block_editor_page.h"
+
+#include "base/lang.h"
+#include "base/unicode_text.h"
+#include "base/utf8.h"
+#include "campaign/validation.h"
+#include "editor/block_canvas.h"
+#include "editor/block_commands.h"
+#include "editor/block_palette.h"
+#include "editor/widgets.h"
+#include "gfx/text_widgets.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace bm {
 
+namespace {
+
+constexpr Color panel = unit_color(0.07f, 0.05f, 0.06f, 0.96f);
+constexpr Color tan = unit_color(0.62f, 0.52f, 0.36f);
+constexpr Color gold = unit_color(0.95f, 0.8f, 0.4f);
+constexpr Color text_colour = unit_color(0.9f, 0.86f, 0.78f);
+constexpr Color dim = unit_color(0.6f, 0.56f, 0.5f);
+constexpr Color marker = unit_color(1.0f, 0.84f, 0.25f);
+constexpr Color red = unit_color(0.95f, 0.3f, 0.3f);
+constexpr Color green = unit_color(0.45f, 0.9f, 0.45f);
+constexpr Color tab = unit_color(0.1f, 0.07f, 0.07f);
+
+bool key_pressed(const EditorState& editor, KeyCode key) {
+    const auto& keys = editor.frame.keys_pressed;
+    return std::find(keys.begin(), keys.end(), key) != keys.end();
+}
+
+bool inside(const EditorState& editor, Rect r) {
+    return editor.mouse_x >= r.x && editor.mouse_x <= r.x + r.w && editor.mouse_y >= r.y &&
+           editor.mouse_y <= r.y + r.h;
+}
+
+std::string kind_label(const Block& block) { return tr("blk." + std::string(block_kind_name(block))); }
+
+struct EditedList {
+    std::vector<Block>* list = nullptr;
+    std::string title;
+};
+
+EditedList edited_list(MissionDoc& mission, const ScriptTarget& target) {
+    MissionScripts& scripts = mission.scripts;
+    switch (target.kind) {
+    case ScriptTargetKind::Start:
+        return {&scripts.start, tr("ed.script_start")};
+    case ScriptTargetKind::Victory:
+        return {&scripts.victory, tr("ed.script_victory")};
+    case ScriptTargetKind::Defeat:
+        return {&scripts.defeat, tr("ed.script_defeat")};
+    case ScriptTargetKind::Tick:
+        return {&scripts.tick, tr("ed.script_tick")};
+    case ScriptTargetKind::Trigger:
+        if (target.trigger >= scripts.triggers.size()) return {};
+        TriggerDoc& t = scripts.triggers[target.trigger];
+        return {&t.script, tr_args("ed.trigger_script", {t.name})};
+    }
+    return {};
+}
+
+BlockContext block_context(const MissionDoc& mission, const std::vector<Block>& list, const std::string& search) {
+    BlockContext context;
+    for (const ZoneDoc& z : mission.zones) context.zones.push_back(z.name);
+    context.vars = mission_script_vars(mission);
+    for (const TriggerDoc& t : mission.scripts.triggers) context.triggers.push_back(t.name);
+    context.problems = check_mission_blocks(mission, list);
+    context.search = unicode_lower(search);
+    return context;
+}
+
+// The five edit buttons, placed from the right edge leftwards; returns the clicked command and
+// the x of the leftmost (Undo).
+BlockCommand draw_toolbar(Gfx& gfx, EditorState& editor, const BitmapFont& font, float& undo_x) {
+    const float s = editor.frame.scale;
+    struct Tool {
+        const char* key;
+        BlockCommand command;
+    };
+    constexpr Tool tools[] = {{"ed.delete", BlockCommand::Delete},
+                              {"ed.paste", BlockCommand::Paste},
+                              {"ed.copy", BlockCommand::Copy},
+                              {"ed.redo", BlockCommand::Redo},
+                              {"ed.undo", BlockCommand::Undo}};
+    BlockCommand clicked = BlockCommand::None;
+    float right = editor.frame.width - 12.0f * s;
+    for (const Tool& tool : tools) {
+        const std::string label = tr(tool.key);
+        const float w = 12.0f * s * static_cast<float>(code_point_count(label)) + 24.0f * s;
+        const float x = right - w;
+        if (ed_button(gfx, editor, font, {x, 11.2f * s, w, 27.2f * s}, label, tan)) clicked = tool.command;
+        undo_x = x;
+        right = x - 6.0f * s;
+    }
+    return clicked;
+}
+
+void draw_palette(Gfx& gfx, BlockEditorState& state, EditorState& editor, const BitmapFont& font) {
+    const float s = editor.frame.scale, H = editor.frame.height;
+    gfx.draw_rect({0, 51.2f * s, 336.0f * s, H - 51.2f * s}, panel);
+    gfx.draw_rect_lines({0, 51.2f * s, 336.0f * s, H - 51.2f * s}, 2.0f, tan);
+    state.help.clear();
+    for (size_t i = 0; i < block_categories.size(); ++i) {
+        const Rect r{6.0f * s + 165.0f * s * static_cast<float>(i % 2), 60.8f * s + 28.8f * s * static_cast<float>(i / 2),
+                     159.0f * s, 25.6f * s};
+        const Color colour = block_category_colour(block_categories[i]);
+        gfx.draw_rect(r, state.category == i ? colour : tab);
+        gfx.draw_rect_lines(r, 2.0f, colour);
+        ed_draw_text(gfx, font, tr("blk.cat." + std::string(block_categories[i])), r.x + 6.0f * s, r.y + 4.8f * s,
+                     2.0f * s, text_colour);
+        if (editor.clicked && inside(editor, r)) {
+            editor.clicked = false;
+            state.category = static_cast<uint8_t>(i);
+        }
+    }
+    float y = 156.8f * s;
+    const Color colour = block_category_colour(block_categories[std::min<size_t>(state.category, 5)]);
+    for (const PaletteRow& row : palette_rows) {
+        if (row.category != state.category) continue;
+        const Rect r{6.0f * s, y, 324.0f * s, 28.8f * s};
+        const bool hovered = inside(editor, r);
+        draw_block_box(gfx, r, colour, hovered, false, s);
+        ed_draw_text(gfx, font, tr("blk." + std::string(row.kind)), r.x + 19.2f * s, r.y + 6.4f * s, 2.0f * s,
+                     text_colour);
+        if (hovered) state.help = tr("blk.help." + std::string(row.kind));
+        if (hovered && editor.clicked) {
+            editor.clicked = false;
+            state.drag = BlockDrag{BlockDragKind::New, new_palette_block(row.kind), {}, 0};
+        }
+        y += 35.2f * s;
+    }
+    const std::vector<std::string> lines = wrap_text(tr("ed.blocks_hint"), 54);
+    for (size_t k = 0; k < lines.size(); ++k) {
+        ed_draw_text(gfx, font, lines[k], 6.0f * s, H - 96.0f * s + 9.6f * s * static_cast<float>(k), s, dim);
+    }
+}
+
+void draw_dragged_block(Gfx& gfx, const EditorState& editor, const BitmapFont& font, const Block& block) {
+    const float s = editor.frame.scale;
+    const Rect r{editor.mouse_x - 12.0f * s, editor.mouse_y - 8.0f * s, 288.0f * s, 28.8f * s};
+    Color colour = block_category_colour(block_category(block));
+    colour.a = unit_to_byte(0.85f);
+    draw_block_box(gfx, r, colour, true, false, s);
+    ed_draw_text(gfx, font, kind_label(block), r.x + 19.2f * s, r.y + 6.4f * s, 2.0f * s, text_colour);
+}
+
+}  // namespace
+
 bool draw_block_editor(Gfx& gfx, BlockEditorState& state, EditorState& editor, const BitmapFont& font,
                        MissionDoc& mission, const ScriptTarget& target) {
-    (void)gfx;
-    (void)state;
-    (void)editor;
-    (void)font;
-    (void)mission;
-    (void)target;
-    // No block canvas yet: the page closes at once.
-    return true;
+    EditedList edited = edited_list(mission, target);
+    if (edited.list == nullptr) return true;
+    std::vector<Block>& list = *edited.list;
+    const float s = editor.frame.scale, W = editor.frame.width, H = editor.frame.height;
+
+    const BlockContext context = block_context(mission, list, state.search);
+    const std::string frame_start = block_list_text(list);
+    if (state.baseline.empty()) state.baseline = frame_start;
+
+    // Top bar.
+    gfx.draw_rect({0, 0, W, 51.2f * s}, panel);
+    gfx.draw_rect_lines({0, 0, W, 51.2f * s}, 2.0f, tan);
+    bool close = ed_button(gfx, editor, font, {12.0f * s, 11.2f * s, 144.0f * s, 27.2f * s}, tr("ed.back"), tan);
+    if (key_pressed(editor, key_escape) && !editor.had_focus && state.drag.kind == BlockDragKind::None) close = true;
+    float undo_x = W;
+    const BlockCommand button = draw_toolbar(gfx, editor, font, undo_x);
+    const float search_x = undo_x - 234.0f * s;
+    (void)ed_text_field(gfx, editor, font, block_search_field_id, {search_x, 11.2f * s, 216.0f * s, 27.2f * s},
+                        state.search, 24);
+    if (state.search.empty() && editor.focus != block_search_field_id) {
+        ed_draw_text(gfx, font, tr("ed.search"), search_x + 6.0f * s, 16.0f * s, 2.0f * s, dim);
+    }
+    const float room = std::trunc((search_x - 180.0f * s) / (12.0f * s));
+    const size_t title_chars = static_cast<size_t>(std::max(4.0f, room));
+    ed_draw_text(gfx, font, first_chars(edited.title, title_chars), 168.0f * s, 16.0f * s, 2.0f * s, gold);
+    if (!context.problems.empty()) {
+        ed_draw_text(gfx, font, tr_args("ed.problems", {std::to_string(context.problems.size())}), 168.0f * s,
+                     35.2f * s, s, red);
+    } else {
+        ed_draw_text(gfx, font, tr("ed.no_problems"), 168.0f * s, 35.2f * s, s, green);
+    }
+
+    // Shortcuts and commands.
+    const BlockKeys keys{editor.had_focus,          editor.ctrl,
+                         key_pressed(editor, 'F'),  key_pressed(editor, 'Z'),
+                         key_pressed(editor, 'Y'),  key_pressed(editor, 'C'),
+                         key_pressed(editor, 'V'),  key_pressed(editor, key_delete)};
+    const CommandChoice choice = choose_block_command(button, keys);
+    if (choice.focus_search) {
+        editor.focus = block_search_field_id;
+        editor.caret = code_point_count(state.search);
+    }
+    run_block_command(state, list, choice.command, frame_start, target);
+
+    draw_palette(gfx, state, editor, font);
+
+    // Canvas.
+    const Rect canvas{336.0f * s, 51.2f * s, W - 336.0f * s, H - 83.2f * s};
+    const bool over_canvas = inside(editor, canvas);
+    if (over_canvas && editor.wheel != 0.0f && !editor.popup) {
+        state.scroll = std::max(0.0f, state.scroll - 48.0f * s * (editor.wheel > 0.0f ? 1.0f : -1.0f));
+    }
+    std::vector<CanvasEvent> events;
+    std::vector<DropTarget> targets;
+    const float top = 67.2f * s - state.scroll;
+    const float h = draw_block_list(gfx, state, editor, font, list, {}, 360.0f * s, top, W - 384.0f * s, context,
+                                    events, targets);
+    state.scroll = std::min(state.scroll, std::max(0.0f, h - canvas.h / 2.0f));
+    if (list.empty()) {
+        ed_draw_text(gfx, font, tr("ed.empty_script"), 360.0f * s, 83.2f * s - state.scroll, 2.0f * s, dim);
+    }
+    apply_canvas_events(state, list, events);
+
+    // Drag and drop.
+    if (state.drag.kind != BlockDragKind::None && state.drag.block) {
+        const std::optional<size_t> under = drop_target_under(targets, editor.mouse_x, editor.mouse_y);
+        if (under) {
+            const Rect& r = targets[*under].rect;
+            gfx.draw_rect({r.x, r.y + r.h / 2.0f - 2.0f, canvas.w / 2.0f, 4.0f}, marker);
+        } else if (over_canvas) {
+            gfx.draw_rect({360.0f * s, top + h + 8.0f * s - 2.0f, canvas.w / 2.0f, 4.0f}, marker);
+        }
+        draw_dragged_block(gfx, editor, font, *state.drag.block);
+        if (!editor.held) {
+            const std::optional<DropPlace> place =
+                drop_place(targets, editor.mouse_x, editor.mouse_y, over_canvas, list.size());
+            release_block_drag(state, list, place, editor.mouse_x < 336.0f * s, target);
+        }
+    }
+
+    // Help bar.
+    gfx.draw_rect({336.0f * s, H - 32.0f * s, W - 336.0f * s, 32.0f * s}, panel);
+    gfx.draw_rect_lines({336.0f * s, H - 32.0f * s, W - 336.0f * s, 32.0f * s}, 2.0f, tan);
+    if (!state.help.empty()) {
+        const float chars = std::max(0.0f, std::trunc((W - 336.0f * s) / (12.0f * s)) - 2.0f);
+        ed_draw_text(gfx, font, first_chars(state.help, static_cast<size_t>(chars)), 348.0f * s, H - 24.0f * s,
+                     2.0f * s, text_colour);
+    }
+
+    check_block_changes(state, list, choice.command, editor.had_focus, editor.frame.now);
+    return close;
 }
 
 }  // namespace bm

@@ -1,5 +1,6 @@
 // The block-script editor's records: which list a block page edits, paths naming one block in
-// it, the page state kept in the editor, and what the canvas hands back each frame.
+// it, the page state kept in the editor, what the canvas hands back each frame, and the path
+// hash that gives every inline widget an identity that lasts from frame to frame.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +9,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "gfx/geometry.h"
+#include "gfx/text_widgets.h"
 #include "model/script_records.h"
+#include "script/checker.h"
 
 namespace bm {
 
@@ -22,7 +26,8 @@ struct ScriptTarget {
 };
 
 // Block index, branch, block index, …, block index: odd length names a block, the empty path
-// names the edited list itself.
+// names the edited list itself, and an even length names an inner list (If: branch 0 `then`,
+// 1 `els`; Repeat, Until and DoUntil: `body` whatever the branch).
 using BlockPath = std::vector<uint64_t>;
 
 enum class BlockDragKind : uint8_t { None, New, Moved };
@@ -51,5 +56,54 @@ struct BlockEditorState {
     double last_change = 0.0;
     float scroll = 0.0f;
 };
+
+// What one frame of a block page knows about its mission, built afresh every frame.
+struct BlockContext {
+    std::vector<std::string> zones;
+    std::vector<std::string> vars;
+    std::vector<std::string> triggers;
+    std::vector<BlockProblem> problems;
+    std::string search;  // lower case; empty frames nothing
+};
+
+// A place where a dragged block may go: into the list at `list` before `index`.
+struct DropTarget {
+    BlockPath list;
+    Rect rect;
+    size_t index = 0;
+};
+
+enum class CanvasEventKind : uint8_t { Delete, Select, Drag };
+
+struct CanvasEvent {
+    CanvasEventKind kind = CanvasEventKind::Select;
+    BlockPath path;
+};
+
+// The layout cursor of a block head is the flowing label cursor of the text widgets: its rows
+// used so far are `rows` + 1, and a wrapped row starts at `left`.
+
+constexpr uint64_t fnv_prime = 1099511628211ull;
+
+// FNV-1a over the path's 64-bit words.
+uint64_t path_hash(const BlockPath& path);
+// Id of the inline widget in slot `slot` of the block at `path`.
+uint64_t block_widget_id(const BlockPath& path, uint64_t slot);
+// Key of the block's head row count in `line_counts`.
+uint64_t line_count_key(const BlockPath& path);
+
+// The block a path of odd length names, or none.
+Block* block_at(std::vector<Block>& list, const BlockPath& path);
+const Block* block_at(const std::vector<Block>& list, const BlockPath& path);
+// The list a path of even length names (the empty path: `list` itself), or none.
+std::vector<Block>* list_at(std::vector<Block>& list, const BlockPath& path);
+// Inner list `branch` of a block that holds blocks, or none for the other kinds.
+std::vector<Block>* inner_list(Block& block, uint64_t branch);
+
+// Takes the named block out of its list; none when the path names no block.
+std::optional<Block> take_block(std::vector<Block>& list, const BlockPath& path);
+
+// The page's opening: history and baseline emptied, selection and drag dropped, scroll 0.
+void reset_block_editor(BlockEditorState& state);
 
 }  // namespace bm

@@ -23,6 +23,7 @@
 #include "lobby_check.h"
 #include "menu_check.h"
 #include "map_paint_check.h"
+#include "block_editor_check.h"
 #include "mission_end_check.h"
 #include "play_check.h"
 #include "props_check.h"
@@ -426,6 +427,7 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::string(argv[1]) == "records") return run_records();
     if (argc > 1 && std::string(argv[1]) == "menus") return run_menus();
     if (argc > 1 && std::string(argv[1]) == "mission-end") return run_mission_end();
+    if (argc > 1 && std::string(argv[1]) == "blocks") return run_block_editor();
     if (argc > 1 && std::string(argv[1]) == "editor") return run_editor();
     if (argc > 1 && std::string(argv[1]) == "map-paint") return run_map_paint();
     if (argc > 1 && std::string(argv[1]) == "lobby") return run_lobby();
