@@ -10,6 +10,7 @@
 #include "rules/commands.h"
 #include "save/save_file.h"
 #include "shell/campaign_editor.h"
+#include "shell/campaign_screen_actions.h"
 #include "shell/match_start.h"
 #include "shell/cloud_saves.h"
 #include "shell/online_actions.h"
@@ -83,13 +84,17 @@ void carry_out_menu_action(AppState& state, MenuAction action) {
         case MenuActionKind::SendGold:
             queue_command(state.game, act_send_gold(action.side, static_cast<uint32_t>(action.amount)));
             break;
-        // The cloud saves need the account service; the campaign files start with their screen; the prompts have no effect.
-        default: break;
+        // The cloud saves need the account service.
+        default: carry_out_campaign_action(state, action); break;
     }
 }
 
 void click_menu(AppState& state, Vec2 ui_point) {
-    carry_out_menu_action(state, resolve_menu_click(state.menu, state.settings, ui_point, MenuLists{}));
+    std::vector<std::string> users;
+    users.reserve(state.cloud.users.size());
+    for (const UserEntry& u : state.cloud.users) users.push_back(u.name);
+    const MenuLists lists{state.cloud.saves.size(), users};
+    carry_out_menu_action(state, resolve_menu_click(state.menu, state.settings, ui_point, lists));
 }
 
 void refresh_menu_from_match(AppState& state) {

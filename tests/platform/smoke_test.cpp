@@ -21,6 +21,8 @@
 #include "platform/window.h"
 #include "editor_check.h"
 #include "menu_check.h"
+#include "map_paint_check.h"
+#include "mission_end_check.h"
 #include "play_check.h"
 #include "props_check.h"
 #include "scene/world_atlas.h"
@@ -422,7 +424,9 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::string(argv[1]) == "play") return run_play();
     if (argc > 1 && std::string(argv[1]) == "records") return run_records();
     if (argc > 1 && std::string(argv[1]) == "menus") return run_menus();
+    if (argc > 1 && std::string(argv[1]) == "mission-end") return run_mission_end();
     if (argc > 1 && std::string(argv[1]) == "editor") return run_editor();
+    if (argc > 1 && std::string(argv[1]) == "map-paint") return run_map_paint();
 
     bm::WindowConfig config;
     config.title = "BryndleMarch";

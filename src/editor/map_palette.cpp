@@ -1,0 +1,283 @@
+// map_palette: the map painter's palette panel and top bar, and the Done step that stores the
+// painted map in its mission.
+#include "editor/map_palette.h"
+
+#include <algorithm>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "base/lang.h"
+#include "base/utf8.h"
+#include "editor/map_paint_ops.h"
+#include "editor/map_placements.h"
+#include "editor/map_undo.h"
+#include "editor/map_zones.h"
+#include "editor/trigger_panel.h"
+#include "editor/widgets.h"
+#include "model/room_counts.h"
+#include "save/game_json.h"
+#include "world/fog.h"
+#include "world/job_search.h"
+
+namespace bm {
+namespace {
+
+constexpr Color label_colour = unit_color(0.6f, 0.56f, 0.5f);
+
+// Ids of the palette's boxes and fields, apart from every other widget's.
+namespace salt {
+constexpr uint64_t owner = 0x6d61704f574e4552ull;
+constexpr uint64_t side = 0x6d61705349444553ull;
+constexpr uint64_t kind = 0x6d61704b494e4453ull;
+constexpr uint64_t shape = 0x6d61705348415045ull;
+constexpr uint64_t new_name = 0x6d61704e4e414d45ull;
+constexpr uint64_t zone_row = 0x6d61705a4f4e4552ull;
+constexpr uint64_t mirror = 0x6d61704d49525252ull;
+}  // namespace salt
+
+constexpr std::array<std::string_view, 4> mirror_labels = {"ed.mirror0", "ed.mirror1", "ed.mirror2", "ed.mirror3"};
+
+std::vector<std::string> translated(std::span<const std::string_view> keys) {
+    std::vector<std::string> out;
+    out.reserve(keys.size());
+    for (std::string_view k : keys) out.push_back(tr(k));
+    return out;
+}
+
+template <size_t N>
+std::vector<std::string> prefixed(std::string_view prefix, const std::array<std::string_view, N>& names) {
+    std::vector<std::string> out;
+    for (std::string_view n : names) out.push_back(tr(std::string(prefix) + std::string(n)));
+    return out;
+}
+
+// The entry rows of a group; Units, Zones and Erase have none.
+std::vector<std::string> entry_labels(MapTool tool) {
+    switch (tool) {
+        case MapTool::Terrain: return prefixed("ed.terrain.", TERRAIN_NAMES);
+        case MapTool::Rooms: {
+            std::vector<std::string> out;
+            for (const RoomEntry& r : ROOM_PALETTE) out.push_back(tr(r.label));
+            return out;
+        }
+        case MapTool::Places: return prefixed("ed.place.", PLACE_NAMES);
+        case MapTool::Towers: return prefixed("ed.tower.", TOWER_NAMES);
+        case MapTool::Traps: return prefixed("ed.trap.", TRAP_NAMES);
+        case MapTool::Forts: return translated(FORT_LABELS);
+        default: return {};
+    }
+}
+
+struct Layout {
+    Gfx& gfx;
+    EditorState& ed;
+    const BitmapFont& font;
+    float s;
+    float pw;
+
+    void label(std::string_view key, float x, float y, Color c = label_colour) const {
+        ed_draw_text(gfx, font, tr(key), x, y, 2.0f * s, c);
+    }
+    void small(std::string_view text, float x, float y, Color c = label_colour) const {
+        ed_draw_text(gfx, font, text, x, y, s, c);
+    }
+    Rect row(float y, float h = 25.6f) const { return Rect{12.0f * s, y, pw - 24.0f * s, h * s}; }
+};
+
+void draw_zone_list(const Layout& l, MapPainter& p, MissionDoc& mission, float y) {
+    Gfx& gfx = l.gfx;
+    EditorState& ed = l.ed;
+    const float s = l.s, H = ed.frame.height;
+    std::vector<ZoneDoc>& zones = mission.zones;
+    const int64_t Z = static_cast<int64_t>(zones.size());
+    const float row_h = 27.2f * s;
+    const int64_t n = static_cast<int64_t>(std::floor((H - 48.0f * s - y) / row_h)) + 1;
+    if (ed.mouse_x < l.pw && ed.mouse_y >= y && ed.mouse_y <= y + row_h * static_cast<float>(n) && ed.wheel != 0.0f) {
+        if (ed.wheel > 0.0f) {
+            const int64_t from = p.zone_scroll < 0 ? Z : std::min(Z, p.zone_scroll);
+            p.zone_scroll = std::max<int64_t>(from - 1, 0);
+        } else if (p.zone_scroll >= 0) {
+            p.zone_scroll += 1;
+        }
+    }
+    if (p.zone_scroll < 0) p.zone_scroll = std::max<int64_t>(static_cast<int64_t>(p.zone) - (n - 1), 0);
+    p.zone_scroll = std::min(p.zone_scroll, std::max<int64_t>(Z - n, 0));
+
+    if (n < Z || p.zone_scroll > 0) {
+        const std::string counter = std::to_string(p.zone_scroll + 1) + "-" +
+                                    std::to_string(std::min(Z, n + p.zone_scroll)) + " / " + std::to_string(Z);
+        const float w = 6.0f * s * static_cast<float>(code_point_count(counter));
+        l.small(counter, l.pw - 12.0f * s - w, y - 20.8f * s);
+    }
+    std::optional<size_t> removed;
+    for (int64_t i = p.zone_scroll; i < Z && y <= H - 48.0f * s; ++i, y += row_h) {
+        const size_t k = static_cast<size_t>(i);
+        const Rect rect{12.0f * s, y, l.pw - 66.0f * s, 24.0f * s};
+        if (k == p.zone) {
+            ed_text_field(gfx, ed, l.font, widget_id(k, salt::zone_row), rect, zones[k].name, 20);
+        } else {
+            Color c = ed_color::text;
+            const std::string text = zones[k].name + " (" + tr("ed.shape." + zones[k].shape) + ")";
+            if (ed_list_row(gfx, ed, l.font, rect, text, false, c)) p.zone = k;
+        }
+        if (ed_button(gfx, ed, l.font, Rect{l.pw - 48.0f * s, y, 36.0f * s, 24.0f * s}, "x", ed_color::red))
+            removed = k;
+    }
+    if (removed) remove_zone(p, mission, *removed);
+}
+
+void draw_top_bar(const Layout& l, MapPainter& p) {
+    Gfx& gfx = l.gfx;
+    EditorState& ed = l.ed;
+    const float s = l.s;
+    const bool ground = p.tool == MapTool::Terrain || p.tool == MapTool::Rooms;
+    float x = l.pw + 12.0f * s;
+    auto advance = [&](std::string_view key) { x += 48.0f * s + 12.0f * s * static_cast<float>(code_point_count(tr(key))); };
+    if (ground || p.tool == MapTool::Zones) {
+        const std::string brush = tr("ed.brush");
+        l.label("ed.brush", x, 14.4f * s);
+        x += 12.0f * s + 12.0f * s * static_cast<float>(code_point_count(brush));
+        const int32_t step = ed_stepper(gfx, ed, l.font, Rect{x, 9.6f * s, 108.0f * s, 27.2f * s}, std::to_string(p.brush));
+        p.brush = std::clamp<int32_t>(p.brush + step, 1, 5);
+        x += 120.0f * s;
+    }
+    if (ground) {
+        if (ed_check_box(gfx, ed, l.font, tr("ed.rect"), p.rect, x, 12.0f * s) && p.rect) p.fill = false;
+        advance("ed.rect");
+        if (ed_check_box(gfx, ed, l.font, tr("ed.fill"), p.fill, x, 12.0f * s) && p.fill) p.rect = false;
+        advance("ed.fill");
+    }
+    if (p.tool == MapTool::Zones && p.zone_shape == 2) {
+        ed_check_box(gfx, ed, l.font, tr("ed.zone_erase"), p.zone_erase, x, 12.0f * s);
+        advance("ed.zone_erase");
+    }
+    const std::vector<std::string> mirrors = translated(mirror_labels);
+    if (const auto pick = ed_choice_box(gfx, ed, l.font, widget_id(0, salt::mirror), Rect{x, 9.6f * s, 276.0f * s, 27.2f * s},
+                                        mirrors[std::min<size_t>(p.mirror, 3)], mirrors))
+        p.mirror = static_cast<uint8_t>(std::min<size_t>(*pick, 3));
+    x += 288.0f * s;
+    for (const bool undo : {true, false}) {
+        const std::string label = tr(undo ? "ed.undo" : "ed.redo");
+        const float w = 24.0f * s + 12.0f * s * static_cast<float>(code_point_count(label));
+        if (ed_button(gfx, ed, l.font, Rect{x, 9.6f * s, w, 27.2f * s}, label, ed_color::tan)) {
+            if (undo) map_undo(p);
+            else map_redo(p);
+        }
+        x += w + (undo ? 6.0f : 12.0f) * s;
+    }
+    const auto alive = std::count_if(p.game.ents.begin(), p.game.ents.end(), [](const Ent& e) { return e.alive; });
+    l.small(tr_args("ed.map_info", {std::to_string(p.game.map.w), std::to_string(p.game.map.h), std::to_string(alive),
+                                    std::to_string(p.game.towers.size())}),
+            x, 14.4f * s);
+    l.small(tr("ed.map_hint"), l.pw + 12.0f * s, ed.frame.height - 24.0f * s);
+}
+
+}  // namespace
+
+bool draw_map_palette(Gfx& gfx, MapPainter& p, EditorState& ed, const BitmapFont& font, MissionDoc& mission,
+                      float pw) {
+    const float s = ed.frame.scale, W = ed.frame.width, H = ed.frame.height;
+    const Layout l{gfx, ed, font, s, pw};
+    const Rect panel{0.0f, 0.0f, pw, H};
+    const Rect bar{pw, 0.0f, W - pw, 48.0f * s};
+    for (const Rect& r : {panel, bar}) {
+        gfx.draw_rect(r, ed_color::panel_fill);
+        gfx.draw_rect_lines(r, 2.0f, ed_color::tan);
+    }
+    const bool done = ed_button(gfx, ed, font, Rect{12.0f * s, 9.6f * s, pw - 24.0f * s, 27.2f * s}, tr("ed.map_done"),
+                                ed_color::green);
+    float y = 46.4f * s;
+
+    const float cw = (pw - 27.0f * s) / 2.0f;
+    for (size_t k = 0; k < 9; ++k) {
+        const MapTool tool = static_cast<MapTool>(k);
+        const Rect r{12.0f * s + static_cast<float>(k % 2) * (cw + 3.0f * s), y + static_cast<float>(k / 2) * 28.8f * s,
+                     cw, 25.6f * s};
+        Color c = ed_color::text;
+        if (ed_list_row(gfx, ed, font, r, tr(map_tool_label(tool)), p.tool == tool, c)) {
+            p.tool = tool;
+            p.entry = 0;
+        }
+    }
+    y += 150.4f * s;
+
+    const std::vector<std::string> entries = entry_labels(p.tool);
+    for (size_t e = 0; e < entries.size(); ++e) {
+        Color c = ed_color::text;
+        const Rect r{12.0f * s, y + 24.0f * s * static_cast<float>(e), pw - 24.0f * s, 24.0f * s - 2.0f};
+        if (ed_list_row(gfx, ed, font, r, entries[e], p.entry == e, c)) p.entry = e;
+    }
+    y += 24.0f * s * static_cast<float>(entries.size()) + 12.8f * s;
+
+    const MapTool t = p.tool;
+    if (t == MapTool::Terrain || t == MapTool::Rooms || t == MapTool::Towers) {
+        l.label("ed.owner", 12.0f * s, y);
+        y += 19.2f * s;
+        const std::vector<std::string> owners = translated(OWNER_LABELS);
+        if (const auto pick = ed_choice_box(gfx, ed, font, widget_id(0, salt::owner), l.row(y),
+                                            owners[std::min<size_t>(p.owner_choice, 5)], owners))
+            p.owner_choice = *pick;
+        y += 33.6f * s;
+    }
+    if (t == MapTool::Units) {
+        l.label("ed.side", 12.0f * s, y);
+        y += 19.2f * s;
+        const std::vector<std::string> sides = translated(std::span(OWNER_LABELS).first(5));
+        const size_t shown = std::min<size_t>(p.side_choice == 0 ? 0 : p.side_choice - 1, 4);
+        if (const auto pick = ed_choice_box(gfx, ed, font, widget_id(0, salt::side), l.row(y), sides[shown], sides))
+            p.side_choice = *pick + 1;
+        y += 33.6f * s;
+    }
+    if (t == MapTool::Units || (t == MapTool::Places && p.entry >= 6)) {
+        l.label("ed.unit_kind", 12.0f * s, y);
+        y += 19.2f * s;
+        std::vector<std::string> kinds;
+        for (std::string_view n : unit_kind_choices) kinds.push_back(unit_kind_label(n));
+        if (const auto pick = ed_choice_box(gfx, ed, font, widget_id(0, salt::kind), l.row(y),
+                                            kinds[std::min<size_t>(p.kind_choice, kinds.size() - 1)], kinds))
+            p.kind_choice = *pick;
+        y += 33.6f * s;
+    }
+    if (t == MapTool::Places || t == MapTool::Units || t == MapTool::Towers || t == MapTool::Forts) {
+        const int64_t most = (t == MapTool::Towers || t == MapTool::Forts) ? 3 : 10;
+        l.label("ed.level", 12.0f * s, y);
+        y += 19.2f * s;
+        const int64_t shown = std::min<int64_t>(p.level, most);
+        const int32_t step = ed_stepper(gfx, ed, font, l.row(y), std::to_string(shown));
+        p.level = static_cast<uint32_t>(std::clamp<int64_t>(shown + step, 1, most));
+        y += 33.6f * s;
+    }
+    if (t == MapTool::Zones) {
+        l.label("ed.zone_shape", 12.0f * s, y);
+        y += 19.2f * s;
+        std::vector<std::string> shapes = prefixed("ed.shape.", ZONE_SHAPES);
+        if (const auto pick = ed_choice_box(gfx, ed, font, widget_id(0, salt::shape), l.row(y),
+                                            shapes[std::min<size_t>(p.zone_shape, 3)], shapes))
+            p.zone_shape = *pick;
+        y += 33.6f * s;
+        l.label("ed.zone_new_name", 12.0f * s, y);
+        y += 19.2f * s;
+        ed_text_field(gfx, ed, font, widget_id(0, salt::new_name), l.row(y), p.zone_name, 20);
+        y += 36.8f * s;
+        l.label("ed.zones", 12.0f * s, y, ed_color::gold);
+        y += 22.4f * s;
+        draw_zone_list(l, p, mission, y);
+    }
+    draw_top_bar(l, p);
+    return done;
+}
+
+void finish_map(MapPainter& p, MissionDoc& mission) {
+    Game& game = p.game;
+    game.state = 0;
+    game.time = 0.0f;
+    game.log.clear();
+    recount_rooms(game);
+    refresh_torches(game);
+    reset_fog(game);
+    mission.size = {game.map.w, game.map.h};
+    mission.map = MapDoc{MapKind::Fixed, game_to_json(game)};
+}
+
+}  // namespace bm

@@ -1,0 +1,23 @@
+// map_palette: the map painter's palette panel and top bar, and the Done step that stores the
+// painted map in its mission.
+#pragma once
+
+#include "campaign/mission_doc.h"
+#include "editor/editor_state.h"
+#include "editor/map_painter.h"
+#include "gfx/bitmap_font.h"
+#include "gfx/gfx.h"
+
+namespace bm {
+
+// The panel `panel_width` wide on the left and the bar along the top: group, entry, owner, side,
+// kind and level, the mission's zones, brush and modes, undo and redo, the map's summary and the
+// hint line. True when "Done" was clicked this frame.
+bool draw_map_palette(Gfx& gfx, MapPainter& painter, EditorState& ed, const BitmapFont& font, MissionDoc& mission,
+                      float panel_width);
+
+// Stores the painted game in the mission as its fixed map: a clean running game at clock 0 with
+// no messages, rooms, torches and fog made afresh, and the mission's size set to the map's.
+void finish_map(MapPainter& painter, MissionDoc& mission);
+
+}  // namespace bm

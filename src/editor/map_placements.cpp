@@ -1,0 +1,242 @@
+// map_placements: what a press of the Places, Units, Towers, Traps, Forts and Erase groups puts
+// on a tile or clears from it.
+#include "editor/map_placements.h"
+
+#include <algorithm>
+
+#include <cstdlib>
+#include "base/numeric.h"
+#include "campaign/mission_start.h"
+#include "editor/map_paint_ops.h"
+#include "editor/trigger_panel.h"
+#include "model/defences.h"
+#include "model/ent.h"
+#include "model/room_counts.h"
+#include "model/thread_state.h"
+#include "model/units.h"
+#include "rules/cores.h"
+#include "rules/script_zones.h"
+#include "world/fortress.h"
+
+namespace bm {
+namespace {
+
+UnitKind chosen_kind(size_t choice, UnitKind fallback) {
+    if (choice >= unit_kind_choices.size()) return fallback;
+    return unit_kind_from_name(unit_kind_choices[choice]).value_or(fallback);
+}
+
+struct Grid {
+    Map& map;
+    uint64_t w;
+
+    bool in(int64_t x, int64_t y) const {
+        return x >= 0 && y >= 0 && x < static_cast<int64_t>(map.w) && y < static_cast<int64_t>(map.h);
+    }
+    Tile& at(int64_t x, int64_t y) const { return map.t[static_cast<TileIndex>(y) * w + static_cast<TileIndex>(x)]; }
+    // A 3 x 3 block centred on (x, y) that stays inside the map.
+    bool block_fits(int32_t x, int32_t y) const { return in(int64_t{x} - 1, int64_t{y} - 1) && in(int64_t{x} + 1, int64_t{y} + 1); }
+    void stamp_block(int32_t x, int32_t y, TileKind kind, Side owner) const {
+        for (int64_t j = y - 1; j <= y + 1; ++j) {
+            for (int64_t i = x - 1; i <= x + 1; ++i) {
+                Tile& t = at(i, j);
+                t.k = kind;
+                t.o = owner;
+            }
+        }
+    }
+};
+
+void place_core_here(Game& game, const Grid& g, int32_t x, int32_t y) {
+    if (!g.block_fits(x, y)) return;
+    const TilePoint old = game.map.core;
+    for (int64_t j = old.y; j < int64_t{old.y} + 3; ++j) {
+        for (int64_t i = old.x; i < int64_t{old.x} + 3; ++i) {
+            if (g.in(i, j)) g.at(i, j).k = TileKind::Floor;
+        }
+    }
+    for (int64_t j = int64_t{y} - 3; j <= int64_t{y} + 3; ++j) {
+        for (int64_t i = int64_t{x} - 3; i <= int64_t{x} + 3; ++i) {
+            if (!g.in(i, j)) continue;
+            Tile& t = g.at(i, j);
+            t.o = Side::Player;
+            if (std::abs(i - x) <= 1 && std::abs(j - y) <= 1) {
+                t.k = TileKind::Core;
+            } else if (kind_in(t.k, SOLID_KINDS)) {
+                t.k = TileKind::Floor;
+            }
+        }
+    }
+    game.map.core = TilePoint{x - 1, y - 1};
+}
+
+void place_gate_here(Game& game, const Grid& g, int32_t x, int32_t y) {
+    if (!g.block_fits(x, y)) return;
+    const TilePoint old = game.map.gate;
+    for (int64_t j = old.y; j < int64_t{old.y} + 3; ++j) {
+        for (int64_t i = old.x; i < int64_t{old.x} + 3; ++i) {
+            if (g.in(i, j) && g.at(i, j).k == TileKind::Gate) g.at(i, j).k = TileKind::Floor;
+        }
+    }
+    g.stamp_block(x, y, TileKind::Gate, Side::Hero);
+    game.map.gate = TilePoint{x - 1, y - 1};
+    game.gate_hp = 3000.0f;
+    game.gate_on = true;
+}
+
+void place_place(MapPainter& p, const Grid& g, int32_t x, int32_t y) {
+    Game& game = p.game;
+    Tile& t = g.at(x, y);
+    switch (std::min<size_t>(p.entry, PLACE_NAMES.size() - 1)) {
+        case 0: place_core_here(game, g, x, y); break;
+        case 1:
+            if (!g.block_fits(x, y)) return;
+            g.stamp_block(x, y, TileKind::Portal, Side::None);
+            game.map.portals.push_back(TilePoint{x - 1, y - 1});
+            break;
+        case 2: place_gate_here(game, g, x, y); break;
+        case 3: t.k = TileKind::ManaSpring; t.o = Side::None; break;
+        case 4: t.k = TileKind::Shard; break;
+        case 5: t.k = TileKind::RuneChest; t.o = Side::None; break;
+        default: {
+            const UnitKind kind = chosen_kind(p.kind_choice, UnitKind::Ogre);
+            const uint32_t id = spawn_unit(game, kind, false, p.level, static_cast<float>(x) + 0.5f,
+                                           static_cast<float>(y) + 0.5f);
+            if (const std::optional<size_t> i = unit_index(game, id)) game.ents[*i].chained = true;
+            break;
+        }
+    }
+}
+
+void place_tower(MapPainter& p, const Grid& g, int32_t x, int32_t y) {
+    Game& game = p.game;
+    const TileIndex idx = static_cast<TileIndex>(y) * g.w + static_cast<TileIndex>(x);
+    Tile& t = g.at(x, y);
+    if (kind_in(t.k, SOLID_KINDS)) return;
+    const TowerKind kind = static_cast<TowerKind>(std::min<size_t>(p.entry, 3));
+    clear_tile_contents(game, idx);
+    const bool hero = p.owner_choice == 1;
+    t.k = TileKind::Tower;
+    t.o = hero ? Side::Hero : Side::Player;
+    Tower tower;
+    tower.id = game.next_id++;
+    tower.kind = kind;
+    tower.tile = idx;
+    tower.level = structure_level(p.level);
+    tower.hp = tower_max_hp(tower);
+    tower.cd = 1.0f;
+    tower.hero = hero;
+    game.towers.push_back(tower);
+}
+
+void place_trap(MapPainter& p, const Grid& g, int32_t x, int32_t y) {
+    Game& game = p.game;
+    const TileIndex idx = static_cast<TileIndex>(y) * g.w + static_cast<TileIndex>(x);
+    Tile& t = g.at(x, y);
+    if (!map_standable(t)) return;
+    if (std::any_of(game.traps.begin(), game.traps.end(), [&](const Trap& tr) { return tr.tile == idx; })) return;
+    Trap trap;
+    trap.id = game.next_id++;
+    trap.kind = static_cast<TrapKind>(std::min<size_t>(p.entry, 9));
+    trap.tile = idx;
+    trap.stage = 3;
+    switch (trap.kind) {
+        case TrapKind::WoodDoor: trap.hp = 400.0f; break;
+        case TrapKind::IronDoor: trap.hp = 1100.0f; break;
+        case TrapKind::MagicDoor: trap.hp = 1600.0f; break;
+        default: trap.hp = 150.0f; break;
+    }
+    if (is_door_kind(trap.kind)) t.k = TileKind::Door;
+    trap.fired = 99.0f;
+    game.traps.push_back(trap);
+}
+
+void place_fort(MapPainter& p, int32_t x, int32_t y) {
+    Game& game = p.game;
+    const uint32_t level = structure_level(p.level);
+    const size_t entry = std::min<size_t>(p.entry, 4);
+    if (entry >= 2) {
+        const SideIndex seat = static_cast<SideIndex>(entry);
+        // One rival per seat: a second would register a second master for the side.
+        if (std::any_of(game.rivals.begin(), game.rivals.end(), [&](const Rival& r) { return r.side == seat; }))
+            return;
+        if (!Grid{game.map, map_size().w}.block_fits(x, y)) return;
+        const uint8_t tier = p.level == 0 ? 0 : static_cast<uint8_t>(std::min<uint32_t>(p.level, 3) - 1);
+        place_core(game, seat, x, y, tier);
+        recount_rooms(game);
+        return;
+    }
+    FortDesc fort;
+    fort.gates = {3};
+    fort.towers = {static_cast<uint8_t>(TowerKind::Arrow), static_cast<uint8_t>(TowerKind::Arrow)};
+    fort.x = static_cast<float>(x) / static_cast<float>(game.map.w);
+    fort.y = static_cast<float>(y) / static_cast<float>(game.map.h);
+    fort.width = 2 * level + 15;
+    fort.height = 2 * level + 13;
+    fort.commander = no_unit_kind;
+    fort.commander_level = 0;
+    fort.tower_level = level;
+    fort.garrison = 2 * level + 2;
+    fort.patrols = level;
+    fort.garrison_level = level;
+    fort.vaults = 1;
+    fort.vault_gold = 800 * level;
+    fort.shards = entry == 1 ? 1 : 0;
+    fort.heart = false;
+    // A fort that cannot keep its margins on this map is left out, never squeezed in.
+    const std::optional<FortPlan> plan = fort_layout(fort, game.map.w, game.map.h);
+    if (!plan) return;
+    build_fortress(game, *plan);
+    recount_rooms(game);
+}
+
+void erase_at(Game& game, const Grid& g, int32_t x, int32_t y) {
+    clear_tile_contents(game, static_cast<TileIndex>(y) * g.w + static_cast<TileIndex>(x));
+    Tile& t = g.at(x, y);
+    if (t.k == TileKind::Tower) t.k = TileKind::Floor;
+    if (t.k == TileKind::Door) t.k = TileKind::Floor;
+}
+
+}  // namespace
+
+bool map_standable(const Tile& tile) {
+    if (tile.k == TileKind::Drawbridge) return (tile.rs & rs_closed_bit) == 0;
+    return tile.k == TileKind::Door || is_open_kind(tile.k);
+}
+
+uint32_t unit_side_code(size_t side_choice) {
+    const int64_t code = static_cast<int64_t>(std::min<size_t>(side_choice, 5)) - 1;
+    return static_cast<uint32_t>(std::max<int64_t>(code, 0));
+}
+
+uint32_t structure_level(uint32_t level) { return level == 0 ? 1 : std::min<uint32_t>(level, 3); }
+
+void place_at(MapPainter& p, int32_t x, int32_t y) {
+    const Grid g{p.game.map, map_size().w};
+    if (!g.in(x, y) || g.map.t.size() != g.map.w * g.map.h) return;
+    switch (p.tool) {
+        case MapTool::Places: place_place(p, g, x, y); break;
+        case MapTool::Units: {
+            if (!map_standable(g.at(x, y))) return;
+            const UnitKind kind = chosen_kind(p.kind_choice, UnitKind::Knight);
+            (void)script_spawn_at(p.game, unit_side_code(p.side_choice), static_cast<uint8_t>(kind), p.level,
+                                  static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
+            break;
+        }
+        case MapTool::Towers: place_tower(p, g, x, y); break;
+        case MapTool::Traps: place_trap(p, g, x, y); break;
+        case MapTool::Forts: place_fort(p, x, y); break;
+        case MapTool::Erase: erase_at(p.game, g, x, y); break;
+        default: break;
+    }
+}
+
+void clear_tile_contents(Game& game, TileIndex tile) {
+    std::erase_if(game.towers, [&](const Tower& t) { return t.tile == tile; });
+    std::erase_if(game.traps, [&](const Trap& t) { return t.tile == tile; });
+    const uint64_t w = std::max<uint64_t>(map_size().w, 1);
+    const int64_t tx = static_cast<int64_t>(tile % w), ty = static_cast<int64_t>(tile / w);
+    std::erase_if(game.ents, [&](const Ent& e) { return to_i32(e.x) == tx && to_i32(e.y) == ty; });
+}
+
+}  // namespace bm

@@ -1,0 +1,85 @@
+// map_zones: the mission's named zones drawn in the map painter: new zones, tiles added to and
+// removed from a tiles zone, and removing a zone.
+#include "editor/map_zones.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "base/unicode_text.h"
+#include "editor/map_paint_ops.h"
+
+namespace bm {
+namespace {
+
+bool name_taken(const std::vector<ZoneDoc>& zones, std::string_view name) {
+    return std::any_of(zones.begin(), zones.end(), [&](const ZoneDoc& z) { return z.name == name; });
+}
+
+std::string generated_name(const std::vector<ZoneDoc>& zones) {
+    uint64_t n = zones.size() + 1;
+    while (name_taken(zones, "zone" + std::to_string(n))) ++n;
+    return "zone" + std::to_string(n);
+}
+
+MapPoint point(int32_t x, int32_t y) { return MapPoint{static_cast<float>(x), static_cast<float>(y)}; }
+
+}  // namespace
+
+void create_zone(MapPainter& p, MissionDoc& mission, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+    std::vector<ZoneDoc>& zones = mission.zones;
+    const std::string_view shape = ZONE_SHAPES[std::min<size_t>(p.zone_shape, ZONE_SHAPES.size() - 1)];
+    const bool tiles_shape = shape == "tiles";
+
+    if (tiles_shape && p.zone < zones.size() && zones[p.zone].shape == "tiles") {
+        ZoneDoc& zone = zones[p.zone];
+        if (!zone.tiles) zone.tiles.emplace();
+        for (const TilePoint t : brush_tiles(p, x1, y1)) {
+            if (std::find(zone.tiles->begin(), zone.tiles->end(), t) == zone.tiles->end()) zone.tiles->push_back(t);
+        }
+        return;
+    }
+
+    const std::string_view wanted = trim_unicode_space(p.zone_name);
+    ZoneDoc zone;
+    if (!wanted.empty() && (tiles_shape || !name_taken(zones, wanted))) {
+        zone.name = std::string(wanted);
+    } else {
+        zone.name = generated_name(zones);
+    }
+    zone.shape = std::string(shape);
+    if (shape == "rect") {
+        zone.from = point(std::min(x0, x1), std::min(y0, y1));
+        zone.to = point(std::max(x0, x1), std::max(y0, y1));
+    } else if (shape == "circle") {
+        zone.at = point(x0, y0);
+        const double dx = double{x1} - x0, dy = double{y1} - y0;
+        zone.radius = std::max(static_cast<float>(std::sqrt(dx * dx + dy * dy)), 1.0f);
+    } else if (shape == "line") {
+        zone.from = point(x0, y0);
+        zone.to = point(x1, y1);
+    } else {
+        zone.tiles = brush_tiles(p, x1, y1);
+    }
+    zones.push_back(std::move(zone));
+    p.zone = zones.size() - 1;
+    p.zone_scroll = -1;
+    p.zone_name.clear();
+}
+
+void remove_zone_tiles(MapPainter& p, std::vector<ZoneDoc>& zones, int32_t x, int32_t y) {
+    const std::vector<TilePoint> brush = brush_tiles(p, x, y);
+    if (p.zone >= zones.size()) return;
+    ZoneDoc& zone = zones[p.zone];
+    if (zone.shape != "tiles" || !zone.tiles || zone.tiles->empty()) return;
+    std::erase_if(*zone.tiles,
+                  [&](const TilePoint t) { return std::find(brush.begin(), brush.end(), t) != brush.end(); });
+}
+
+void remove_zone(MapPainter& p, MissionDoc& mission, size_t index) {
+    if (index >= mission.zones.size()) return;
+    mission.zones.erase(mission.zones.begin() + static_cast<std::ptrdiff_t>(index));
+    p.zone = mission.zones.empty() ? 0 : std::min(p.zone, mission.zones.size() - 1);
+}
+
+}  // namespace bm
