@@ -124,6 +124,10 @@ TEST(CampaignEditorFrame, TheLeagueRoundTripPlaysAndComesBackWithoutTouchingTheA
     ASSERT_TRUE(run.state.test_play);
     EXPECT_FALSE(run.state.single_mission);
     EXPECT_EQ(run.state.played_mission, std::optional<uint64_t>(0));
+    // The mission's story page comes first; the player reads it and closes it.
+    run.step();
+    if (run.state.menu.screen && std::holds_alternative<StoryPageScreen>(*run.state.menu.screen))
+        run.state.menu.screen.reset();
     for (int i = 0; i < 2000; ++i) run.step();
     EXPECT_TRUE(run.state.test_play);
     EXPECT_GT(run.state.game.time, 20.0f);
