@@ -155,12 +155,16 @@ EditorAction editor_frame(Gfx& gfx, EditorState& ed, const BitmapFont& font, Edi
     const bool dialog_before = ed.open_dialog;
     const bool kept_released = ed.released;
     const float kept_wheel = ed.wheel;
+    const std::vector<KeyCode> kept_keys = ed.frame.keys_pressed;
     if (dialog_before) {
         ed.clicked = false;
         ed.released = false;
         ed.wheel = 0.0f;
+        // Escape belongs to the dialog: it must not also leave the page underneath.
+        std::erase(ed.frame.keys_pressed, key_escape);
     }
     EditorAction action = run_page(gfx, ed, font, view, dt, now);
+    if (dialog_before) ed.frame.keys_pressed = kept_keys;
     if (ed.open_dialog) {
         ed.clicked = pending_click;
         if (dialog_before) {

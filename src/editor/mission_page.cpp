@@ -59,6 +59,10 @@ void run_tabs(Gfx& gfx, EditorState& ed, const BitmapFont& font) {
 
 std::string whole_number_text(float v) { return std::to_string(to_i32(v)); }
 
+// A value read from a file that is not finite is stepped from 0, so a stepper never keeps or
+// makes a non-finite number.
+float finite_or_zero(float v) { return std::isfinite(v) ? v : 0.0f; }
+
 std::string time_limit_text(float seconds) {
     if (seconds <= 0.0f) return tr("ed.none");
     return std::to_string(round_i32(seconds / 60.0f)) + " min";
@@ -127,12 +131,12 @@ void draw_general_tab(Gfx& gfx, EditorState& ed, const BitmapFont& font, size_t 
     y += 155.2f * s;
     label("ed.gold", xl, y, ed_color::text);
     if (const int32_t step = ed_stepper(gfx, ed, font, Rect{xc, y, 216.0f * s, 25.6f * s}, whole_number_text(m.gold)))
-        m.gold = std::min(100000.0f, std::max(0.0f, m.gold + 250.0f * static_cast<float>(step)));
+        m.gold = std::min(100000.0f, std::max(0.0f, finite_or_zero(m.gold) + 250.0f * static_cast<float>(step)));
 
     y += 33.6f * s;
     label("ed.time_limit", xl, y, ed_color::text);
     if (const int32_t step = ed_stepper(gfx, ed, font, Rect{xc, y, 216.0f * s, 25.6f * s}, time_limit_text(m.time_limit)))
-        m.time_limit = std::min(36000.0f, std::max(0.0f, m.time_limit + 60.0f * static_cast<float>(step)));
+        m.time_limit = std::min(36000.0f, std::max(0.0f, finite_or_zero(m.time_limit) + 60.0f * static_cast<float>(step)));
 
     y += 33.6f * s;
     ed_check_box(gfx, ed, font, tr("ed.waves"), m.waves, xl, y);
@@ -150,7 +154,7 @@ void draw_general_tab(Gfx& gfx, EditorState& ed, const BitmapFont& font, size_t 
     label("ed.first_wave", xc, y, grey);
     if (const int32_t step = ed_stepper(gfx, ed, font, Rect{xc + 192.0f * s, y, 216.0f * s, 25.6f * s},
                                         whole_number_text(m.first_wave) + " s"))
-        m.first_wave = std::min(3600.0f, std::max(10.0f, m.first_wave + 30.0f * static_cast<float>(step)));
+        m.first_wave = std::min(3600.0f, std::max(10.0f, finite_or_zero(m.first_wave) + 30.0f * static_cast<float>(step)));
 }
 
 }  // namespace

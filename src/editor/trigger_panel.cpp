@@ -114,8 +114,10 @@ void tower_row(Row& row, trigger::TowerFalls& t) {
 
 std::string unit_kind_label(std::string_view name) {
     if (name.empty()) return tr("ed.any_kind");
-    if (const std::optional<UnitKind> kind = unit_kind_from_name(name))
-        return tr("unit." + unicode_lower(unit_kind_name(*kind)));
+    // Kind names are matched without regard to case.
+    const std::string lower = unicode_lower(name);
+    for (std::string_view kind : json_enum_names(UnitKind{}))
+        if (unicode_lower(kind) == lower) return tr("unit." + lower);
     return std::string(name);
 }
 

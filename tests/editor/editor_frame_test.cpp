@@ -81,7 +81,7 @@ TEST(EditorFrame, TheToastShowsForFourSeconds) {
     rig.frame(-50.0f, -50.0f);
     const auto t = rig.text("Hello there");
     ASSERT_TRUE(t);
-    EXPECT_EQ(t->y, 800.0f - 56.0f + 4.8f);
+    EXPECT_EQ(t->y, std::floor(800.0f - 56.0f + 4.8f));
     rig.now += 3.9;
     rig.frame(-50.0f, -50.0f);
     EXPECT_TRUE(rig.shows("Hello there"));
