@@ -177,11 +177,13 @@ void run_map_mode(Gfx& gfx, EditorState& ed, const BitmapFont& font, EditorView&
     const std::optional<TilePoint> hovered =
         over_ui ? std::nullopt : map_hovered_tile(p, screen, pointer.x, pointer.y);
     if (hovered) {
-        if (ed.clicked) {
+        // A quick click can press and release within one frame; its press frame still counts as held.
+        const bool pressed = ed.clicked;
+        if (pressed) {
             map_press(p, mission, hovered->x, hovered->y);
             ed.clicked = false;
         }
-        if (ed.held) map_hold(p, mission, hovered->x, hovered->y);
+        if (ed.held || pressed) map_hold(p, mission, hovered->x, hovered->y);
         if (ed.released && p.anchor) map_release(p, mission, hovered->x, hovered->y);
     }
     if (!ed.held) map_gesture_end(p);
@@ -205,7 +207,9 @@ void run_map_mode(Gfx& gfx, EditorState& ed, const BitmapFont& font, EditorView&
         draw_world_3d(gfx, *view.scene, p.game, font, view.textures, p.cam, follow, cursor, now, *view.cells);
 
         Camera3D camera = screen_camera(p.cam, follow, screen);
-        if (view.cells->pixel_target) camera.target_surface = view.cells->pixel_target->target;
+        // Into the interface's picture, or straight onto the window when there is none (direct mode).
+        if (view.cells->virtual_rows != 0 && view.cells->pixel_target)
+            camera.target_surface = view.cells->pixel_target->target;
         gfx.set_camera_3d(camera);
         draw_map_zones(gfx, p, mission, now);
         begin_pixel_target(gfx, *view.cells);
