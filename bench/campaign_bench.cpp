@@ -5,42 +5,15 @@
 #include <cstdio>
 #include <string>
 
-#include "campaign/campaign_doc.h"
+#include "bench_campaign.h"
 #include "campaign/validation.h"
-#include "save/game_json.h"
-#include "world/mapgen.h"
-#include "world/newgame.h"
 
 namespace {
 
-// Built once: each mission keeps a whole saved game as its map, with a few zones, branches and
-// scripts around it.
+// Built once, from the shared document.
 const std::string& campaign_text() {
     static const std::string text = [] {
-        bm::CampaignDoc doc = bm::new_campaign_doc();
-        for (uint32_t i = 0; i < 20; ++i) {
-            bm::add_mission(doc);
-            bm::MissionDoc& m = doc.missions.back();
-            bm::Game game = bm::new_game(bm::generate_map(i + 1, 186, 186, bm::MapGenOptions{}), i + 1);
-            m.map = bm::MapDoc{bm::MapKind::Fixed, bm::game_to_json(game)};
-            m.goals = {"Loot(5000)", "KillAll", "Survive(10)"};
-            if (i + 1 < 20) m.next = "m" + std::string(i + 2 < 10 ? "0" : "") + std::to_string(i + 2);
-            for (int z = 0; z < 8; ++z) {
-                bm::ZoneDoc zone;
-                zone.name = "zone" + std::to_string(z);
-                zone.at = bm::MapPoint{10.5f * static_cast<float>(z), 20.0f};
-                zone.radius = 4.0f;
-                m.zones.push_back(zone);
-            }
-            bm::TriggerDoc t;
-            t.name = "enter";
-            bm::trigger::ZoneEnter k;
-            k.zone = "zone1";
-            t.kind.t = k;
-            t.script = {bm::Block{bm::block::Message{"Welcome"}}};
-            m.scripts.triggers.push_back(t);
-            m.scripts.start = {bm::Block{bm::block::Message{"Start"}}};
-        }
+        const bm::CampaignDoc& doc = bm::bench::fixed_map_campaign();
         std::string out = bm::campaign_to_json(doc);
         std::printf("campaign: %zu missions, %zu bytes\n", doc.missions.size(), out.size());
         return out;

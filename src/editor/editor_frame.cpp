@@ -30,15 +30,21 @@ bool is_control_character(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x
 
 bool held(const FrameInput& input, KeyCode key) { return is_key_down(input, key); }
 
+// The interface picture, filled with the background: the pages draw on it directly.
+void begin_page_picture(Gfx& gfx, EditorView& view) {
+    begin_pixel_target(gfx, *view.cells);
+    gfx.clear(background);
+}
+
 // The page's part of the frame; the interface picture is begun for every page but the map mode,
 // which draws its 3D view first.
 EditorAction run_page(Gfx& gfx, EditorState& ed, const BitmapFont& font, EditorView& view, float dt, double now) {
     if (std::holds_alternative<editor_page::Campaign>(ed.page)) {
-        begin_pixel_target(gfx, *view.cells);
+        begin_page_picture(gfx, view);
         return campaign_page(gfx, ed, font);
     }
     if (const auto* page = std::get_if<editor_page::Mission>(&ed.page)) {
-        begin_pixel_target(gfx, *view.cells);
+        begin_page_picture(gfx, view);
         return draw_mission_page(gfx, ed, font, page->mission);
     }
     if (const auto* page = std::get_if<editor_page::Blocks>(&ed.page)) {
@@ -47,7 +53,7 @@ EditorAction run_page(Gfx& gfx, EditorState& ed, const BitmapFont& font, EditorV
             ed.page = editor_page::Campaign{};
             return editor_action::None{};
         }
-        begin_pixel_target(gfx, *view.cells);
+        begin_page_picture(gfx, view);
         if (draw_block_editor(gfx, ed.block_editor, ed, font, ed.doc.missions[blocks.mission], blocks.target)) {
             ed.page = editor_page::Mission{blocks.mission};
             ed.mission_tab = MissionTab::Scripts;
@@ -57,6 +63,7 @@ EditorAction run_page(Gfx& gfx, EditorState& ed, const BitmapFont& font, EditorV
     const size_t mission = std::get<editor_page::Map>(ed.page).mission;
     if (!ed.map_painter || mission >= ed.doc.missions.size()) {
         ed.page = editor_page::Mission{mission};
+        begin_page_picture(gfx, view);
         return editor_action::None{};
     }
     run_map_mode(gfx, ed, font, view, dt, now);
@@ -136,7 +143,7 @@ void draw_editor_tooltip(Gfx& gfx, EditorState& ed, const BitmapFont& font) {
 
 EditorAction editor_frame(Gfx& gfx, EditorState& ed, const BitmapFont& font, EditorView& view, const FrameInput& input,
                           float dt, double now) {
-    begin_pixel_target(gfx, *view.cells);
+    gfx.set_default_camera();
     gfx.clear(background);
     sample_editor_input(ed, input, *view.cells, now);
     ed.pick.reset();
@@ -163,6 +170,8 @@ EditorAction editor_frame(Gfx& gfx, EditorState& ed, const BitmapFont& font, Edi
         begin_pixel_target(gfx, *view.cells);
         action = run_open_dialog(gfx, ed, font, std::move(action));
     }
+    // The overlays go on the interface picture whatever the page left as the target.
+    begin_pixel_target(gfx, *view.cells);
     draw_editor_toast(gfx, ed, font, now);
     draw_choice_popup(gfx, ed, font);
     draw_editor_tooltip(gfx, ed, font);

@@ -26,6 +26,39 @@ RoomCensusTable room_census_table() {
     return table;
 }
 
+RoomTileLists& room_tile_lists() {
+    static thread_local RoomTileLists lists;
+    return lists;
+}
+
+void begin_room_tile_lists(std::span<const Tile> tiles) {
+    RoomTileLists& lists = room_tile_lists();
+    for (std::vector<TileIndex>& list : lists.tiles) list.clear();
+    lists.base = tiles.data();
+    lists.size = tiles.size();
+    lists.taken = true;
+    lists.open = false;
+}
+
+void open_room_tile_lists(const Game& game) {
+    RoomTileLists& lists = room_tile_lists();
+    lists.open = lists.taken && lists.base == game.map.t.data() && lists.size == game.map.t.size();
+}
+
+void close_room_tile_lists() {
+    RoomTileLists& lists = room_tile_lists();
+    lists.open = false;
+    lists.taken = false;
+}
+
+std::optional<std::span<const TileIndex>> listed_room_tiles(std::span<const Tile> tiles, TileKind kind) {
+    const RoomTileLists& lists = room_tile_lists();
+    if (!lists.open || tiles.data() != lists.base || tiles.size() != lists.size) return std::nullopt;
+    const RoomOfTile room = room_of_tile(kind);
+    if (!room.is_room) return std::nullopt;
+    return std::span<const TileIndex>(lists.tiles[room.index]);
+}
+
 void apply_room_census(Game& game, const RoomCensus& census) {
     const size_t owner = static_cast<size_t>(game.cur_owner);
     if (owner == 0 || owner >= static_cast<size_t>(side_count)) return recount_rooms(game);

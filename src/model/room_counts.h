@@ -3,6 +3,9 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
 
 #include "model/map.h"
 
@@ -33,6 +36,31 @@ inline void tally_room_tile(RoomCensus& census, const RoomCensusTable& table, co
     if (room != 0) ++census.counts[owner][room - 1u];
     if (t.k == TileKind::ManaSpring) ++census.springs[owner];
 }
+
+// The tiles of each room kind as the step's census walk found them, kept per thread. The unit step
+// opens them for its searches: no tile becomes a room while units act, so a tile of a room kind that
+// passes some test now is among them, and "is there any such tile" needs no walk over the map.
+struct RoomTileLists {
+    const Tile* base = nullptr;     // the map they were taken on
+    size_t size = 0;
+    bool taken = false;             // by this step's census walk, not yet used by a unit step
+    bool open = false;
+    std::array<std::vector<TileIndex>, 14> tiles;
+    bool check = false;             // tests: every answer is checked against a walk over the map
+    uint64_t disagreements = 0;
+};
+RoomTileLists& room_tile_lists();
+
+// Starts the lists for a census walk over `tiles`.
+void begin_room_tile_lists(std::span<const Tile> tiles);
+
+// Opens the lists for the unit step when this step's census took them on the game's map; closes
+// them again, until the next census.
+void open_room_tile_lists(const Game& game);
+void close_room_tile_lists();
+
+// The tiles of that room kind when the lists are open over `tiles`.
+std::optional<std::span<const TileIndex>> listed_room_tiles(std::span<const Tile> tiles, TileKind kind);
 
 // Sets `counts` and `springs` of the acting master from the census; an owner code the census does
 // not hold is recounted from the map.

@@ -10,6 +10,7 @@
 #include "rules/creature_traits.h"
 #include "rules/deaths.h"
 #include "rules/tile_changes.h"
+#include "rules/unit_index.h"
 
 #include <algorithm>
 #include <vector>
@@ -136,6 +137,7 @@ bool jailer_pull(Game& game, Ent& a, size_t target, float distance) {
     queue_sound_at(game, 32, a.x, a.y);
     t.x = px;
     t.y = py;
+    note_unit_moved(game, t);
     t.path.clear();
     a.skill_cd = 6.0f;
     return true;

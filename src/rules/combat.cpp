@@ -13,6 +13,7 @@
 #include "rules/creature_traits.h"
 #include "rules/deaths.h"
 #include "rules/movement.h"
+#include "rules/unit_index.h"
 #include "world/masters.h"
 #include "world/paths.h"
 
@@ -172,6 +173,7 @@ bool chase(Game& game, Ent& a, size_t target, float step) {
     const float move = std::min(step * info.speed, length);
     a.x += dx / length * move;
     a.y += dy / length * move;
+    note_unit_moved(game, a);
     return true;
 }
 

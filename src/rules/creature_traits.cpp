@@ -4,6 +4,7 @@
 
 #include "model/feedback.h"
 #include "model/unit_kinds.h"
+#include "rules/unit_index.h"
 #include "world/masters.h"
 
 #include <cmath>
@@ -18,14 +19,16 @@ bool is_hostile_to(const Game& game, SideIndex side, const Ent& other) {
     return theirs != side && !are_allied(game, side, theirs);
 }
 
-Ent* free_unit(Game& game, uint32_t id) {
+namespace {
+
+Ent* scan_free_unit(Game& game, uint32_t id) {
     for (Ent& e : game.ents) {
         if (e.id == id && e.alive && !e.held) return &e;
     }
     return nullptr;
 }
 
-const Ent* nearest_hostile(const Game& game, SideIndex side, float x, float y, float range_sq) {
+const Ent* scan_nearest_hostile(const Game& game, SideIndex side, float x, float y, float range_sq) {
     const Ent* best = nullptr;
     float best_d2 = range_sq;
     for (const Ent& e : game.ents) {
@@ -37,6 +40,25 @@ const Ent* nearest_hostile(const Game& game, SideIndex side, float x, float y, f
         }
     }
     return best;
+}
+
+}  // namespace
+
+Ent* free_unit(Game& game, uint32_t id) {
+    if (const std::optional<Ent*> found = indexed_free_unit(game, id)) {
+        if (unit_index_checking() && *found != scan_free_unit(game, id)) count_unit_index_disagreement();
+        return *found;
+    }
+    return scan_free_unit(game, id);
+}
+
+const Ent* nearest_hostile(const Game& game, SideIndex side, float x, float y, float range_sq) {
+    if (const std::optional<const Ent*> found = indexed_nearest_hostile(game, side, x, y, range_sq)) {
+        if (unit_index_checking() && *found != scan_nearest_hostile(game, side, x, y, range_sq))
+            count_unit_index_disagreement();
+        return *found;
+    }
+    return scan_nearest_hostile(game, side, x, y, range_sq);
 }
 
 void clear_tile_claims(Game& game, const Ent& unit) {

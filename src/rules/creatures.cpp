@@ -15,6 +15,7 @@
 #include "rules/tower_attacks.h"
 #include "rules/towers.h"
 #include "rules/work_rest.h"
+#include "rules/unit_index.h"
 #include "world/paths.h"
 
 #include <algorithm>
@@ -299,6 +300,7 @@ void blink_home(Game& game, Ent& unit) {
     effect_at(game, 7, violet, unit.x, unit.y, 0.6f);
     unit.x = to.x;
     unit.y = to.y;
+    note_unit_moved(game, unit);
     drop_job(unit);
     effect_at(game, 7, violet, to.x, to.y, 0.6f);
     queue_sound_at(game, 13, to.x, to.y);

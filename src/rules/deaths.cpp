@@ -12,6 +12,7 @@
 #include "rules/creature_traits.h"
 #include "rules/treasury.h"
 #include "rules/wood_graves.h"
+#include "rules/unit_index.h"
 
 #include <algorithm>
 #include <array>
@@ -217,6 +218,7 @@ void clear_units_from_tile(Game& game, TileIndex tile) {
         const MapPoint c = tile_center(*step);
         unit.x = c.x;
         unit.y = c.y;
+        note_unit_moved(game, unit);
         unit.path.clear();
     }
 }

@@ -14,6 +14,7 @@
 #include "rules/spells.h"
 #include "rules/traders.h"
 #include "rules/treasury.h"
+#include "rules/unit_index.h"
 #include "world/masters.h"
 
 #include <algorithm>
@@ -145,6 +146,7 @@ void sacrifice(Game& game, size_t index, float x, float y) {
     const uint32_t level = unit.level;
     unit.x = x;
     unit.y = y;
+    note_unit_moved(game, unit);
     unit.held = false;
     for (Tile& t : game.map.t) {
         if (t.b == key) t.b = 0;
@@ -181,6 +183,7 @@ void set_down(Game& game, Ent& unit, TileIndex tile, float x, float y) {
     unit.held = false;
     unit.x = x;
     unit.y = y;
+    note_unit_moved(game, unit);
     unit.job = job_none();
     unit.think = 0.0f;
     unit.path.clear();
@@ -194,6 +197,7 @@ void set_down(Game& game, Ent& unit, TileIndex tile, float x, float y) {
         unit.hp = unit.max_hp;
         unit.x = c.x;
         unit.y = c.y;
+        note_unit_moved(game, unit);
         t.b = unit.id + 1;
         queue_sound_at(game, 32, x, y);
         return;

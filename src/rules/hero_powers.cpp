@@ -13,6 +13,7 @@
 #include "rules/deaths.h"
 #include "rules/gate.h"
 #include "rules/movement.h"
+#include "rules/unit_index.h"
 #include "world/paths.h"
 
 #include <algorithm>
@@ -109,6 +110,7 @@ void rothgar(Game& game, Ent& boss) {
     if (stands_on_map(nx, ny) && is_walkable_tile(game.map.t[tile_at(nx, ny)])) {
         e.x = nx;
         e.y = ny;
+        note_unit_moved(game, e);
         e.path.clear();
     }
     e.stun = std::max(e.stun, 1.5f);

@@ -1,6 +1,7 @@
 // match_end: masters whose Soul Core fell dropping out of a network match, and the end of a match
 // in victory or defeat.
 #include "rules/match_end.h"
+#include "rules/unit_index.h"
 
 #include "model/feedback.h"
 #include "model/goals.h"
@@ -62,6 +63,7 @@ void put_out(Game& game, SideIndex s) {
             e.held = false;
             e.x = cx + 1.5f + 0.6f * static_cast<float>(k % 3) - 0.6f;
             e.y = cy + 3.5f;
+            note_unit_moved(game, e);
             e.draw_x = e.x;
             e.draw_y = e.y;
             e.job = job_none();

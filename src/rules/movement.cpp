@@ -8,6 +8,7 @@
 #include "model/unit_kinds.h"
 #include "rules/tile_changes.h"
 #include "rules/traps.h"
+#include "rules/unit_index.h"
 
 #include <cmath>
 
@@ -122,10 +123,12 @@ bool step_along_path(Game& game, Ent& unit, float dt) {
     if (step >= dist) {
         unit.x = target.x;
         unit.y = target.y;
+        note_unit_moved(game, unit);
         unit.path.erase(unit.path.begin());
     } else {
         unit.x += dx / dist * step;
         unit.y += dy / dist * step;
+        note_unit_moved(game, unit);
     }
     if (std::fabs(dx) > 0.01f) unit.face = dx < 0.0f ? -1.0f : 1.0f;
     unit.moving = true;

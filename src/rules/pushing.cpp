@@ -5,6 +5,7 @@
 #include "model/ent.h"
 #include "model/thread_state.h"
 #include "rules/deaths.h"
+#include "rules/unit_index.h"
 
 namespace bm {
 
@@ -34,12 +35,14 @@ void push_unit(Game& game, size_t index, float dx, float dy) {
     if (standable(tile) || (flyer && (tile.k == TileKind::Water || tile.k == TileKind::Lava))) {
         unit.x = nx;
         unit.y = ny;
+        note_unit_moved(game, unit);
         unit.path.clear();
         return;
     }
     if (!flyer && tile.k == TileKind::Lava) {
         unit.x = nx;
         unit.y = ny;
+        note_unit_moved(game, unit);
         burn_unit(game, index);
     }
 }

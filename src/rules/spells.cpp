@@ -10,6 +10,7 @@
 #include "rules/bridges.h"
 #include "rules/deaths.h"
 #include "rules/treasury.h"
+#include "rules/unit_index.h"
 
 #include <array>
 #include <cmath>
@@ -83,6 +84,7 @@ void collapse(Game& game, TileIndex t) {
             const MapPoint o = tile_center(*out);
             e.x = o.x;
             e.y = o.y;
+            note_unit_moved(game, e);
             e.path.clear();
         }
         if (game.ents[i].hp <= 0.0f) kill_unit(game, i);

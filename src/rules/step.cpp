@@ -84,8 +84,14 @@ RoomCensus grow_farms_counting_rooms(Game& game) {
     const std::array<float, side_count> rates = farm_rates(game);
     const RoomCensusTable table = room_census_table();
     RoomCensus census;
-    for (Tile& t : game.map.t) {
+    begin_room_tile_lists(game.map.t);
+    std::array<std::vector<TileIndex>, 14>& listed = room_tile_lists().tiles;
+    Tile* tiles = game.map.t.data();
+    const size_t count = game.map.t.size();
+    for (size_t i = 0; i < count; ++i) {
+        Tile& t = tiles[i];
         tally_room_tile(census, table, t);
+        if (const uint8_t room = table.room_plus_one[static_cast<uint8_t>(t.k)]) listed[room - 1u].push_back(i);
         if (t.k != TileKind::Farm) continue;
         const size_t o = static_cast<size_t>(t.o);
         const float rate = o < rates.size() ? rates[o] : 0.02f;

@@ -12,6 +12,7 @@
 #include "rules/deaths.h"
 #include "rules/gate.h"
 #include "rules/pushing.h"
+#include "rules/unit_index.h"
 #include "world/masters.h"
 
 #include <algorithm>
@@ -424,6 +425,7 @@ void clear_tower_tile(Game& game, TileIndex tile) {
         if (!e.alive || tile_at(e.x, e.y) != tile) continue;
         e.x = c.x;
         e.y = c.y;
+        note_unit_moved(game, e);
         e.path.clear();
     }
 }

@@ -9,6 +9,7 @@
 #include "rules/bridges.h"
 #include "rules/deaths.h"
 #include "rules/pushing.h"
+#include "rules/unit_index.h"
 
 #include <algorithm>
 #include <array>
@@ -328,6 +329,7 @@ void zap(Game& game, Trap& door, Ent& unit) {
     if (walkable_tile_under(game, nx, ny)) {
         unit.x = nx;
         unit.y = ny;
+        note_unit_moved(game, unit);
         unit.path.clear();
     }
     if (game.effects.size() < max_effects) {

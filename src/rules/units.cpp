@@ -6,6 +6,7 @@
 #include "model/feedback.h"
 #include "model/master_swap.h"
 #include "model/names.h"
+#include "model/room_counts.h"
 #include "model/thread_state.h"
 #include "model/unit_kinds.h"
 #include "rules/combat.h"
@@ -19,6 +20,7 @@
 #include "rules/towers.h"
 #include "rules/wood_graves.h"
 #include "rules/workers.h"
+#include "rules/unit_index.h"
 #include "world/masters.h"
 #include "world/paths.h"
 
@@ -198,6 +200,7 @@ void prisoner_rules(Game& game, Ent& unit, float pace) {
         if (const Ent* carrier = free_unit(game, unit.carrier)) {
             unit.x = carrier->x;
             unit.y = carrier->y;
+            note_unit_moved(game, unit);
             return;
         }
         unit.captive = 1;
@@ -602,6 +605,8 @@ void level_up(Game& game, Ent& unit) {
 
 void update_units(Game& game) {
     const size_t n = game.ents.size();
+    open_unit_index(game);
+    open_room_tile_lists(game);
     for (size_t i = 0; i < n; ++i) {
         const Ent& peek = game.ents[i];
         if (!peek.alive || peek.held) continue;
@@ -613,7 +618,10 @@ void update_units(Game& game) {
         Ent unit = std::exchange(game.ents[i], placeholder());
         unit_turn(game, unit);
         game.ents[i] = std::move(unit);
+        note_slot_moved(game, i);
     }
+    close_unit_index();
+    close_room_tile_lists();
     for (size_t i = 0; i < game.ents.size(); ++i) {
         const Ent& e = game.ents[i];
         if (e.alive && !e.held && e.hp <= 0.0f) kill_unit(game, i);

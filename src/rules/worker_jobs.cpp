@@ -8,6 +8,7 @@
 #include "rules/movement.h"
 #include "rules/tile_changes.h"
 #include "rules/workers.h"
+#include "rules/unit_index.h"
 #include "world/job_search.h"
 #include "world/paths.h"
 
@@ -108,6 +109,7 @@ void bring_prisoner_in(Game& game, Ent& unit, Ent& prisoner, float dt) {
         prisoner.hp = prisoner.max_hp;
         prisoner.x = c.x;
         prisoner.y = c.y;
+        note_unit_moved(game, prisoner);
         queue_sound_at(game, 32, c.x, c.y);
         end_job(unit);
         return;
@@ -146,6 +148,7 @@ void move_units_off(Game& game, TileIndex tile) {
         if (!e.alive || e.held || tile_at(e.x, e.y) != tile) continue;
         e.x = c.x;
         e.y = c.y;
+        note_unit_moved(game, e);
         e.path.clear();
     }
 }

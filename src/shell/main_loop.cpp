@@ -13,6 +13,7 @@
 #include "shell/account_step.h"
 #include "shell/camera_control.h"
 #include "shell/campaign_editor.h"
+#include "shell/campaign_screen_actions.h"
 #include "shell/game_advance.h"
 #include "shell/match_start.h"
 #include "shell/mission_end.h"
@@ -147,6 +148,11 @@ void load_file_text(AppState& state) {
     if (!state.file_text) return;
     std::string text = std::move(*state.file_text);
     state.file_text.reset();
+    if (state.menu.campaign_file_requested) {
+        state.menu.campaign_file_requested = false;
+        take_campaign_file(state, text);
+        return;
+    }
     load_save(state, text);
 }
 
@@ -312,6 +318,7 @@ ResumePoint run_one_frame(AppState& state, const FrameInput& input, Gfx& gfx) {
     start_frame(state, input);
     set_interface_cells(state, input);
     hand_over_to_editor(state);
+    show_pending_story(state);
     if (editor_frame_due(state)) {
         campaign_editor_frame(state, gfx, input);
         present_frame(gfx, state.ui);

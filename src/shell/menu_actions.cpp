@@ -10,6 +10,7 @@
 #include "rules/commands.h"
 #include "save/save_file.h"
 #include "shell/campaign_editor.h"
+#include "shell/campaign_screen_actions.h"
 #include "shell/match_start.h"
 #include "shell/cloud_saves.h"
 #include "shell/online_actions.h"
@@ -83,8 +84,8 @@ void carry_out_menu_action(AppState& state, MenuAction action) {
         case MenuActionKind::SendGold:
             queue_command(state.game, act_send_gold(action.side, static_cast<uint32_t>(action.amount)));
             break;
-        // The cloud saves need the account service; the campaign files start with their screen; the prompts have no effect.
-        default: break;
+        // The cloud saves need the account service.
+        default: carry_out_campaign_action(state, action); break;
     }
 }
 

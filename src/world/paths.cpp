@@ -320,7 +320,7 @@ std::optional<Path> rest_path_to_bed(std::span<const Tile> tiles, TileIndex star
         const Tile& tile = tiles[t];
         return tile.k == bed_kind && tile.b == 0 && tile.o == owner;
     };
-    if (!any_tile_passes(tiles, free_bed)) return std::nullopt;
+    if (!any_room_tile_passes(tiles, bed_kind, free_bed)) return std::nullopt;
     return nearest_path(tiles, start, flying, free_bed);
 }
 

@@ -5,6 +5,7 @@
 #include "model/ent.h"
 #include "model/game.h"
 #include "model/map.h"
+#include "model/room_counts.h"
 
 #include <cstdint>
 #include <optional>
@@ -71,6 +72,23 @@ bool any_tile_passes(std::span<const Tile> tiles, const Goal& goal) {
     for (TileIndex t = 0; t < tiles.size(); ++t)
         if (goal(t)) return true;
     return false;
+}
+
+// The same for a goal that only tiles of the room kind `kind` pass: while the unit step runs, only
+// the tiles of that kind the step's census listed are looked at.
+template <typename Goal>
+bool any_room_tile_passes(std::span<const Tile> tiles, TileKind kind, const Goal& goal) {
+    const std::optional<std::span<const TileIndex>> listed = listed_room_tiles(tiles, kind);
+    if (!listed) return any_tile_passes(tiles, goal);
+    bool found = false;
+    for (TileIndex t : *listed)
+        if (goal(t)) {
+            found = true;
+            break;
+        }
+    RoomTileLists& lists = room_tile_lists();
+    if (lists.check && found != any_tile_passes(tiles, goal)) ++lists.disagreements;
+    return found;
 }
 
 // ---- searches to one tile --------------------------------------------------------------

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
 
 #include "editor/editor_state.h"
 #include "gfx/bitmap_font.h"
@@ -51,5 +54,57 @@ inline bool any_text(const RecordingGfx& gfx, const BitmapFont& font, const std:
         if (t.text.find(text) != std::string::npos) return true;
     return false;
 }
+
+}  // namespace bm::editor_test
+
+#include "editor/editor_frame.h"
+
+namespace bm::editor_test {
+
+// Whole editor frames on a 1280 x 800 direct-mode interface with injected input.
+struct FrameRig {
+    RecordingGfx gfx;
+    BitmapFont font = full_font();
+    InterfaceCells cells = hud_test::cells_of(1280.0f, 800.0f);
+    EditorState ed = open_editor_state(new_campaign_doc());
+    double now = 1.0;
+    bool shift = false;
+
+    EditorAction frame(float x, float y, bool press = false, std::vector<KeyCode> keys = {},
+                       std::u32string typed = {}) {
+        FrameInput in;
+        in.mouse = {x, y};
+        cells.mouse = {x, y};
+        in.left.pressed = press;
+        in.left.down = press;
+        in.keys_pressed = std::move(keys);
+        if (shift) in.keys_down = {key_left_shift};
+        in.typed = std::move(typed);
+        now += 0.016;
+        EditorView view{&cells, nullptr, SceneTextures{}};
+        gfx.calls.clear();
+        return editor_frame(gfx, ed, font, view, in, 0.016f, now);
+    }
+    // A click, then a frame with the button up at the same place.
+    EditorAction click(float x, float y) {
+        EditorAction action = frame(x, y, true);
+        frame(x, y, false);
+        return action;
+    }
+    bool shows(const std::string& text) const { return any_text(gfx, font, text); }
+    std::optional<hud_test::DrawnText> text(const std::string& label) const {
+        return find_text(drawn_texts(gfx.calls, font), label);
+    }
+    // Clicks the first drawn text equal to `label`.
+    EditorAction click_text(const std::string& label) {
+        frame(-50.0f, -50.0f);
+        const std::optional<hud_test::DrawnText> t = text(label);
+        if (!t) {
+            ADD_FAILURE() << "no text " << label;
+            return editor_action::None{};
+        }
+        return click(t->x + 2.0f, t->y + 2.0f);
+    }
+};
 
 }  // namespace bm::editor_test

@@ -201,6 +201,7 @@ TEST(MissionGraph, RightButtonPansFromTheSecondFrame) {
 
 TEST(MissionGraph, TheCardFillIsDrawnAtTheCard) {
     Page p;
+    if (p.ed.doc.missions.empty()) add_mission(p.ed.doc);
     p.frame(-100.0f, -100.0f, false, false);
     const Rect card = p.card(0);
     bool found = false;

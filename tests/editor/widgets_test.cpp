@@ -80,16 +80,20 @@ TEST(EditorWidgets, EditingKeysCountCodePointsAndRespectTheLimit) {
     EXPECT_EQ(ed.caret, 5u);
 
     next_frame(ed);
+    press_key(ed, key_left);
+    EXPECT_FALSE(ed_edit_text(ed, text, 5, TextLines::Single));
+    next_frame(ed);
     press_key(ed, key_home);
     press_key(ed, key_delete);  // deletes before the caret moves home
     EXPECT_TRUE(ed_edit_text(ed, text, 5, TextLines::Single));
     EXPECT_EQ(text, "ab\xC3\xA9x");
     EXPECT_EQ(ed.caret, 0u);
 
-    next_frame(ed);
-    press_key(ed, key_right);
-    press_key(ed, key_right);
-    EXPECT_FALSE(ed_edit_text(ed, text, 5, TextLines::Single));
+    for (int i = 0; i < 2; ++i) {
+        next_frame(ed);
+        press_key(ed, key_right);
+        EXPECT_FALSE(ed_edit_text(ed, text, 5, TextLines::Single));
+    }
     next_frame(ed);
     press_key(ed, key_backspace);
     EXPECT_TRUE(ed_edit_text(ed, text, 5, TextLines::Single));

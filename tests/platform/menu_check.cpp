@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -16,8 +17,11 @@
 #include "base/lang.h"
 #include "base/store.h"
 #include "base/utf8.h"
+#include "campaign/campaign_doc.h"
+#include "campaign/progress.h"
 #include "gfx/glyph_atlas.h"
 #include "gfx/image.h"
+#include "menu/briefing_screen.h"
 #include "picture_file.h"
 #include "platform/window.h"
 #include "shell/main_loop.h"
@@ -60,7 +64,24 @@ void push_key(SDL_Keycode sym) {
     }
 }
 
+void push_motion(float x, float y) {
+    SDL_Event move{};
+    move.type = SDL_MOUSEMOTION;
+    move.motion.x = static_cast<Sint32>(x);
+    move.motion.y = static_cast<Sint32>(y);
+    SDL_PushEvent(&move);
+}
+
 bool same(Color a, Color b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
+
+// Within one step of each channel: a filled rectangle may round either way.
+bool near(Color a, Color b) { return std::abs(a.r - b.r) <= 1 && std::abs(a.g - b.g) <= 1 && std::abs(a.b - b.b) <= 1; }
+
+// The campaign chooser at 1280 x 800, scale 1: a 60 x 36 panel at (276, 112), rows 630 wide
+// (arrows shown) from (300, 144), 40 apart.
+constexpr int32_t chooser_row_x = 300;
+constexpr int32_t chooser_row_w = 630;
+int32_t chooser_row_y(int32_t row) { return 144 + 40 * row; }
 
 // Every ink pixel of each glyph (scaled k times) is the text colour and no other pixel is.
 std::string glyphs_match(const Image& shown, const Image& atlas, const BitmapFont& font, std::string_view text,
@@ -99,6 +120,15 @@ int run_menus() {
         return 1;
     }
     setenv("BRYNDLEMARCH_DATA", folder, 1);
+    // The built-in campaign with its first three missions won, each with its carry-over.
+    Progress progress;
+    for (size_t i = 0; i < 3; ++i) {
+        Carry carry;
+        carry.creatures.resize(2);
+        carry.gold = 480.7f;
+        record_campaign_win(progress, i, carry);
+    }
+    save_campaign_progress(progress);
     Result<Image> unicode = decode_image(find_asset("fonts/unicode.png").value_or(""));
     Result<Image> code_page = decode_image(find_asset("fonts/cp437.png").value_or(""));
     if (!unicode || !code_page) {
@@ -188,19 +218,77 @@ int run_menus() {
         },
         [&](GlGfx& gfx) {
             keep(gfx.read_window_pixels(), "key_capture");
-            // Two missions done with mission 2's carry: the chooser shows done, open and locked rows.
-            state.menu.progress.done = {true, true};
-            Carry carry;
-            carry.gold = 480.7f;
-            state.menu.progress.carry = {std::nullopt, carry};
+            // The stored progress (three missions done with their carries) was read at start-up.
+            const std::vector<bool>& won = state.menu.progress.done;
+            if (won.size() < 4 || !won[0] || !won[1] || !won[2] || won[3])
+                fault = "the stored campaign progress was not read at start-up";
             state.menu.screen = CampaignChooserScreen{};
+            // The pointer rests on row 4, the first open one not yet done.
+            push_motion(chooser_row_x + 200, chooser_row_y(3) + 16);
         },
         [&](GlGfx& gfx) {
-            keep(gfx.read_window_pixels(), "chooser");
-            state.menu.screen = BriefingScreen{false, 2};
+            const Image shown = gfx.read_window_pixels();
+            keep(shown, "chooser");
+            const Color done = unit_color(1.0f, 0.84f, 0.25f);
+            for (int32_t row = 0; row < 3 && fault.empty(); ++row) {
+                fault = glyphs_match(shown, atlas, state.font, "√", chooser_row_x + 12, chooser_row_y(row) + 8, 2, done, 12);
+                if (!fault.empty()) fault = "the done mark of row " + std::to_string(row + 1) + ": " + fault;
+            }
+            if (fault.empty()) {
+                fault = glyphs_match(shown, atlas, state.font, "►", chooser_row_x + 12, chooser_row_y(3) + 8, 2, text, 12);
+                if (!fault.empty()) fault = "the open mark of row 4: " + fault;
+            }
+            const Color lit = unit_color(0.35f, 0.22f, 0.1f);
+            const Color at = pixel_at(shown, chooser_row_x + chooser_row_w - 12, chooser_row_y(3) + 28);
+            if (fault.empty() && !near(at, lit))
+                fault = "the hovered open row is not lit: " + std::to_string(at.r) + " " + std::to_string(at.g) + " " +
+                        std::to_string(at.b);
+            const Color locked = pixel_at(shown, chooser_row_x + chooser_row_w - 12, chooser_row_y(4) + 28);
+            if (fault.empty() && near(locked, lit)) fault = "a locked row is lit";
+            push_click(chooser_row_x + 200, chooser_row_y(3) + 16);
         },
         [&](GlGfx& gfx) {
-            keep(gfx.read_window_pixels(), "briefing");
+            const Image shown = gfx.read_window_pixels();
+            keep(shown, "briefing");
+            if (!menu_screen_eq(state.menu.screen, BriefingScreen{false, 3})) fault = "row 4 opened no briefing of mission 4";
+            // The briefing's panel: 64 x 38 cells at (252, 96); its lines from (288, 128), 16 apart.
+            const std::vector<BriefingLine> lines = briefing_lines(3, false, state.menu.progress, 58);
+            const std::string carry = tr_args("camp.carry", {"2", "480"});
+            size_t j = 0;
+            while (j < lines.size() && lines[j].text.rfind(carry, 0) != 0) ++j;
+            if (fault.empty() && (j >= lines.size() || j >= 31)) fault = "mission 4's briefing has no carry line in view";
+            if (fault.empty()) {
+                fault = glyphs_match(shown, atlas, state.font, lines[j].text, 288, 128 + 16 * static_cast<int32_t>(j), 2,
+                                     unit_color(0.6f, 0.56f, 0.5f), 12);
+                if (!fault.empty()) fault = "the carry line: " + fault;
+            }
+            state.pending_story = StoryPage{"Thin Ice", "The ice cracks under the marching column.\n\nRun."};
+        },
+        [&](GlGfx& gfx) {
+            const Image shown = gfx.read_window_pixels();
+            keep(shown, "story");
+            if (!menu_screen_eq(state.menu.screen, StoryPageScreen{})) fault = "the pending story opened no story page";
+            // The page: 64 x 28 cells at (252, 176); its first line from (288, 208).
+            if (fault.empty()) fault = glyphs_match(shown, atlas, state.font, "The ice cracks", 288, 208, 2, text, 12);
+            if (!fault.empty() && fault.find("story") == std::string::npos) fault = "the story text: " + fault;
+            CampaignDoc doc = new_campaign_doc();
+            doc.name = "Frost";
+            add_mission(doc);
+            add_mission(doc);
+            doc.missions[1].title.clear();
+            state.menu.campaign = doc;
+            state.menu.screen = CampaignFilesScreen{};
+        },
+        [&](GlGfx& gfx) {
+            const Image shown = gfx.read_window_pixels();
+            keep(shown, "campaign_files");
+            // Once the campaign editor takes this screen over, the menu shows the title instead.
+            if (fault.empty() && menu_screen_eq(state.menu.screen, CampaignFilesScreen{})) {
+                // Panel 72 x 34 at (204, 128); the one problem line from (228, 600) in small text.
+                fault = glyphs_match(shown, atlas, state.font, "mission m02 has no title", 228, 600, 1,
+                                     unit_color(0.95f, 0.4f, 0.35f), 6);
+                if (!fault.empty()) fault = "the problem line: " + fault;
+            }
             state.menu.screen = LoginScreen{};
         },
         [&](GlGfx& gfx) {
@@ -232,6 +320,6 @@ int run_menus() {
         std::printf("menus failed: %s\n", fault.c_str());
         return 1;
     }
-    std::printf("menus: title, settings, language and new game clicked through\n1 passed, 0 failed\n");
+    std::printf("menus: title, settings, language, new game, campaign, story and campaign files clicked through\n1 passed, 0 failed\n");
     return 0;
 }

@@ -19,6 +19,7 @@
 #include "material_checks.h"
 #include "platform/alsa_output.h"
 #include "platform/window.h"
+#include "editor_check.h"
 #include "menu_check.h"
 #include "map_paint_check.h"
 #include "mission_end_check.h"
@@ -424,6 +425,7 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::string(argv[1]) == "records") return run_records();
     if (argc > 1 && std::string(argv[1]) == "menus") return run_menus();
     if (argc > 1 && std::string(argv[1]) == "mission-end") return run_mission_end();
+    if (argc > 1 && std::string(argv[1]) == "editor") return run_editor();
     if (argc > 1 && std::string(argv[1]) == "map-paint") return run_map_paint();
 
     bm::WindowConfig config;

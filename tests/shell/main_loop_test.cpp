@@ -480,7 +480,7 @@ TEST(MainLoop, CampaignRowBriefingAndStartPlayTheFirstMissionWithoutHelp) {
     EXPECT_GT(p.h.state.game.tick, tick);
 }
 
-TEST(MainLoop, TheTitlesTutorialPlaysTheTutorialMissionWithItsStoryPending) {
+TEST(MainLoop, TheTitlesTutorialPlaysTheTutorialMissionWithItsStoryPage) {
     Player p;
     p.click(MenuItemTag::Tutorial);
     EXPECT_TRUE(p.h.state.tutorial_run);
@@ -488,7 +488,11 @@ TEST(MainLoop, TheTitlesTutorialPlaysTheTutorialMissionWithItsStoryPending) {
     ASSERT_TRUE(p.h.state.played_campaign.has_value());
     EXPECT_EQ(p.h.state.played_campaign->missions.size(), 1u);
     EXPECT_EQ(p.h.state.played_mission, std::optional<uint64_t>(0));
-    EXPECT_TRUE(p.h.state.pending_story.has_value());
+    // The story waits for the next frame's start, which shows it on its page.
+    if (!p.h.state.pending_story) {
+        EXPECT_TRUE(menu_screen_eq(p.h.state.menu.screen, StoryPageScreen{}));
+        EXPECT_FALSE(p.h.state.menu.story_title.empty());
+    }
     EXPECT_FALSE(p.h.state.hud.help_shown);
 }
 

@@ -1,0 +1,131 @@
+// campaign_screen_actions: the campaign files screen's buttons and the campaign files taken in.
+#include "shell/campaign_screen_actions.h"
+
+#include "base/file_dialog.h"
+#include "base/lang.h"
+#include "base/store.h"
+#include "campaign/campaign_doc.h"
+#include "campaign/progress.h"
+#include "campaign/validation.h"
+#include "shell/match_start.h"
+
+namespace bm {
+
+namespace {
+
+void set_toast(AppState& state, std::string text) {
+    state.toast = std::move(text);
+    state.toast_time = state.now;
+}
+
+std::string joined_problems(const std::vector<std::string>& problems) {
+    std::string out;
+    for (size_t i = 0; i < problems.size(); ++i) {
+        if (i > 0) out += " | ";
+        out += problems[i];
+    }
+    return out;
+}
+
+std::string mission_count_toast(const AppState& state) {
+    return tr_args("campaign.missions", {std::to_string(state.menu.campaign.missions.size())});
+}
+
+}  // namespace
+
+void show_pending_story(AppState& state) {
+    if (!state.pending_story) return;
+    state.menu.story_title = std::move(state.pending_story->title);
+    state.menu.story_text = std::move(state.pending_story->story);
+    state.pending_story.reset();
+    state.menu.screen = StoryPageScreen{};
+    state.menu.scroll = 0;
+}
+
+void take_campaign_file(AppState& state, std::string_view bytes) {
+    CampaignLoad load = load_campaign_file(bytes);
+    if (load.doc) {
+        state.menu.campaign = std::move(*load.doc);
+        state.menu.selected_mission = 0;
+        state.menu.screen = CampaignFilesScreen{};
+    }
+    set_toast(state, std::move(load.toast));
+}
+
+void new_menu_campaign(AppState& state) {
+    state.menu.campaign = new_campaign_doc();
+    add_mission(state.menu.campaign);
+    state.menu.selected_mission = 0;
+    state.menu.screen = CampaignFilesScreen{};
+    set_toast(state, tr("campaign.new"));
+}
+
+void open_menu_campaign_file(AppState& state) {
+    state.menu.campaign_file_requested = true;
+    open_file_dialog();
+    set_toast(state, tr("campaign.choose"));
+}
+
+void save_menu_campaign(AppState& state) {
+    const std::string name = campaign_file_name(state.menu.campaign.name);
+    // A failed write prints its own line; the toast names the path all the same.
+    save_write(name, campaign_to_json(state.menu.campaign));
+    set_toast(state, tr_args("campaign.saved", {save_path_text(name)}));
+}
+
+void add_menu_mission(AppState& state) {
+    add_mission(state.menu.campaign);
+    state.menu.selected_mission = state.menu.campaign.missions.size() - 1;
+    state.menu.screen = CampaignFilesScreen{};
+    set_toast(state, mission_count_toast(state));
+}
+
+void delete_menu_mission(AppState& state, uint64_t index) {
+    std::vector<MissionDoc>& missions = state.menu.campaign.missions;
+    if (index >= missions.size()) return;
+    missions.erase(missions.begin() + static_cast<std::ptrdiff_t>(index));
+    state.menu.selected_mission = missions.empty() ? 0 : std::min<uint64_t>(state.menu.selected_mission, missions.size() - 1);
+    if (state.played_mission == index) {
+        state.played_campaign.reset();
+        state.played_progress.reset();
+        state.played_mission.reset();
+        state.next_mission.found = false;
+    }
+    set_toast(state, mission_count_toast(state));
+}
+
+void test_menu_mission(AppState& state, uint64_t index) {
+    const CampaignDoc& doc = state.menu.campaign;
+    if (index >= doc.missions.size()) return;
+    const std::vector<std::string> problems = validate_campaign(doc.missions);
+    if (!problems.empty()) {
+        set_toast(state, tr_args("campaign.invalid", {joined_problems(problems)}));
+        return;
+    }
+    CampaignProgress progress = new_coop_progress(doc.missions.size());
+    start_custom_campaign_mission(state, doc.missions, index, progress.run_seed);
+    state.played_campaign = clone_campaign_doc(doc);
+    state.played_progress = std::move(progress);
+    state.played_mission = index;
+}
+
+bool carry_out_campaign_action(AppState& state, const MenuAction& action) {
+    switch (action.kind) {
+        case MenuActionKind::NewCampaign: new_menu_campaign(state); return true;
+        case MenuActionKind::OpenCampaign: open_menu_campaign_file(state); return true;
+        case MenuActionKind::SaveCampaign: save_menu_campaign(state); return true;
+        case MenuActionKind::AddMission: add_menu_mission(state); return true;
+        case MenuActionKind::DeleteMission: delete_menu_mission(state, state.menu.selected_mission); return true;
+        case MenuActionKind::TestMission: test_menu_mission(state, state.menu.selected_mission); return true;
+        // The name and mission prompts have no text entry here; the document stays as it is.
+        case MenuActionKind::CampaignNamePrompt:
+        case MenuActionKind::MissionTitlePrompt:
+        case MenuActionKind::MissionGoalsPrompt:
+        case MenuActionKind::MissionNextPrompt:
+        case MenuActionKind::MissionBranchesPrompt:
+        case MenuActionKind::MissionScriptPrompt: return true;
+        default: return false;
+    }
+}
+
+}  // namespace bm

@@ -1,0 +1,31 @@
+// campaign_screen_actions: what the campaign files screen's buttons do to the menu's campaign
+// document, a campaign file taken in, and the pending story page moved into the menu.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "menu/menu_action.h"
+#include "shell/app_state.h"
+
+namespace bm {
+
+// A story some mission start asked for becomes the menu's story page, shown from its top.
+void show_pending_story(AppState& state);
+
+// A picked or dropped file while the campaign screen waits for one: a valid campaign replaces the
+// menu's document and opens its screen; anything else leaves both and says why in the toast.
+void take_campaign_file(AppState& state, std::string_view bytes);
+
+void new_menu_campaign(AppState& state);
+void open_menu_campaign_file(AppState& state);
+void save_menu_campaign(AppState& state);
+void add_menu_mission(AppState& state);
+void delete_menu_mission(AppState& state, uint64_t index);
+// Plays mission `index` of the menu's campaign when the whole campaign is valid.
+void test_menu_mission(AppState& state, uint64_t index);
+
+// The campaign screen's actions; false for any other action.
+bool carry_out_campaign_action(AppState& state, const MenuAction& action);
+
+}  // namespace bm

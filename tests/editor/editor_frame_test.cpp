@@ -1,0 +1,131 @@
+// The editor frame: the open dialog over the page, the toast, the open list and the page switches.
+#include "editor/editor_frame.h"
+
+#include <gtest/gtest.h>
+
+#include "campaign/demo_campaign.h"
+#include "editor/open_dialog.h"
+#include "editor/widgets.h"
+#include "editor_fixture.h"
+
+namespace bm {
+namespace {
+
+using namespace editor_test;
+
+TEST(EditorFrame, TheOpenButtonOpensTheDialogAndAsksForTheLists) {
+    FrameRig rig;
+    EXPECT_EQ(rig.click_text("Open"), EditorAction{editor_action::RefreshOnline{}});
+    EXPECT_TRUE(rig.ed.open_dialog);
+    rig.frame(-50.0f, -50.0f);
+    EXPECT_TRUE(rig.shows("Open a file"));
+    EXPECT_TRUE(rig.shows("none"));  // both online lists are empty
+}
+
+TEST(EditorFrame, EscapeClosesOnlyTheDialogAndThePageSeesNoClick) {
+    FrameRig rig;
+    rig.ed.page = editor_page::Mission{0};
+    rig.ed.open_dialog = true;
+    rig.frame(-50.0f, -50.0f, false, {key_escape});
+    EXPECT_FALSE(rig.ed.open_dialog);
+    EXPECT_EQ(rig.ed.page, EditorPage{editor_page::Mission{0}});
+
+    // A click on the page's back button under the dialog does not reach it.
+    rig.ed.open_dialog = true;
+    rig.click(20.0f, 20.0f);
+    EXPECT_EQ(rig.ed.page, EditorPage{editor_page::Mission{0}});
+    EXPECT_TRUE(rig.ed.open_dialog);
+}
+
+TEST(EditorFrame, TwoTemplatesTakeTheNextTwoGridPlaces) {
+    FrameRig rig;
+    ASSERT_EQ(rig.ed.doc.missions.size(), 1u);
+    for (int i = 0; i < 2; ++i) {
+        rig.ed.open_dialog = true;
+        rig.click_text("Add");
+        EXPECT_FALSE(rig.ed.open_dialog);
+    }
+    ASSERT_EQ(rig.ed.doc.missions.size(), 3u);
+    EXPECT_EQ(rig.ed.doc.missions[1].pos, (std::pair<float, float>{260.0f, 40.0f}));
+    EXPECT_EQ(rig.ed.doc.missions[2].pos, (std::pair<float, float>{480.0f, 40.0f}));
+    EXPECT_EQ(rig.ed.doc.missions[1].map.kind, MapKind::Fixed);
+    EXPECT_NE(rig.ed.doc.missions[1].key, rig.ed.doc.missions[2].key);
+}
+
+TEST(EditorFrame, TheDemoReplacesTheDocumentAndEndsTheArmedDelete) {
+    FrameRig rig;
+    rig.ed.open_dialog = true;
+    rig.ed.pending_delete = 0;
+    rig.ed.online_id = "old";
+    rig.click_text("Open the demo");
+    EXPECT_EQ(rig.ed.doc, demo_campaign());
+    EXPECT_FALSE(rig.ed.pending_delete);
+    EXPECT_FALSE(rig.ed.online_id);
+    EXPECT_FALSE(rig.ed.open_dialog);
+    EXPECT_FALSE(rig.ed.toast_text);
+}
+
+TEST(EditorFrame, TheOpenFileButtonAsksForTheFileDialog) {
+    FrameRig rig;
+    rig.ed.open_dialog = true;
+    rig.frame(-50.0f, -50.0f);
+    const auto t = rig.text("Open a file");
+    ASSERT_TRUE(t);
+    EXPECT_EQ(rig.frame(t->x + 2.0f, t->y + 2.0f, true), EditorAction{editor_action::OpenFileDialog{}});
+    EXPECT_FALSE(rig.ed.open_dialog);
+}
+
+TEST(EditorFrame, TheToastShowsForFourSeconds) {
+    FrameRig rig;
+    show_editor_toast(rig.ed, "Hello there", rig.now);
+    rig.frame(-50.0f, -50.0f);
+    const auto t = rig.text("Hello there");
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->y, 800.0f - 56.0f + 4.8f);
+    rig.now += 3.9;
+    rig.frame(-50.0f, -50.0f);
+    EXPECT_TRUE(rig.shows("Hello there"));
+    rig.now += 0.2;
+    rig.frame(-50.0f, -50.0f);
+    EXPECT_FALSE(rig.shows("Hello there"));
+    EXPECT_FALSE(rig.ed.toast_text);
+}
+
+TEST(EditorFrame, AClickWhileAListIsOpenNeverReachesThePage) {
+    FrameRig rig;
+    open_choice_popup(rig.ed, 5, Rect{600.0f, 600.0f, 100.0f, 24.0f}, "a", {"a", "b"});
+    // The Close button is under the pointer, but the click only closes the list.
+    const auto close = [&] {
+        rig.frame(-50.0f, -50.0f);
+        return rig.text("Close");
+    }();
+    ASSERT_TRUE(close);
+    EXPECT_EQ(rig.frame(close->x + 2.0f, close->y + 2.0f, true), EditorAction{editor_action::None{}});
+    EXPECT_FALSE(rig.ed.popup);
+}
+
+TEST(EditorFrame, AMapPageWithoutAPainterShowsTheMissionPage) {
+    FrameRig rig;
+    rig.ed.page = editor_page::Map{0};
+    rig.frame(-50.0f, -50.0f);
+    EXPECT_EQ(rig.ed.page, EditorPage{editor_page::Mission{0}});
+    rig.ed.page = editor_page::Mission{7};
+    rig.frame(-50.0f, -50.0f);
+    EXPECT_EQ(rig.ed.page, EditorPage{editor_page::Campaign{}});
+}
+
+TEST(EditorFrame, TypedControlCharactersAreDropped) {
+    EditorState ed;
+    FrameInput in;
+    in.typed = U"a\x01\x7F\x85\u00E9b";
+    sample_editor_input(ed, in, hud_test::cells_of(1280.0f, 800.0f), 0.0);
+    EXPECT_EQ(ed.typed, U"a\u00E9b");
+}
+
+TEST(EditorFrame, TheBuiltInMissionLabelsAreNumbered) {
+    EXPECT_EQ(builtin_mission_label(0).rfind("1. ", 0), 0u);
+    EXPECT_EQ(builtin_mission_label(29).rfind("30. ", 0), 0u);
+}
+
+}  // namespace
+}  // namespace bm

@@ -1,0 +1,121 @@
+// The Goals tab: goal strings, the goal list's changes, the next mission and the branches.
+#include "editor/goals_tab.h"
+
+#include <gtest/gtest.h>
+
+#include "editor/widgets.h"
+#include "editor_fixture.h"
+
+namespace bm {
+namespace {
+
+using namespace editor_test;
+
+TEST(GoalLabel, CountedGoalsCarryTheirCount) {
+    EXPECT_EQ(goal_label("Loot", 0), "Loot(1)");
+    EXPECT_EQ(goal_label("KillAll", 7), "KillAll");
+    EXPECT_EQ(goal_label("Survive", 12), "Survive(12)");
+    EXPECT_EQ(goal_label("", 3), "");
+}
+
+TEST(GoalsTab, PickingAGoalKeepsOrDropsTheCount) {
+    const std::tuple<const char*, const char*, const char*> cases[] = {
+        {"Survive(12)", "Springs", "Springs(12)"},
+        {"KillAll", "Loot", "Loot(3000)"},
+        {"Loot(3000)", "Heart", "Heart"},
+        {"Loot", "Survive", "Survive(3)"},
+    };
+    for (const auto& [before, name, after] : cases) {
+        SCOPED_TRACE(before);
+        size_t choice = 0;
+        while (goal_choices[choice] != name) ++choice;
+        EXPECT_EQ(goal_after_pick(before, choice), after);
+    }
+}
+
+// The Goals tab of mission 0 at scale 1: rows from y 144, 32 apart.
+FrameRig on_goals(std::vector<std::string> goals) {
+    FrameRig rig;
+    rig.ed.page = editor_page::Mission{0};
+    rig.ed.mission_tab = MissionTab::Goals;
+    rig.ed.doc.missions[0].goals = std::move(goals);
+    return rig;
+}
+constexpr float row0 = 96.0f + 25.6f + 22.4f;
+
+TEST(GoalsTab, TheCountStepperMovesByTheGoalsStepAndNeverBelowOne) {
+    struct Case {
+        const char* goal;
+        bool up;
+        bool shift;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"Loot(3000)", true, false, "Loot(3500)"}, {"Loot(3000)", true, true, "Loot(8000)"},
+        {"Loot(400)", false, false, "Loot(1)"},    {"Loot", true, false, "Loot(500)"},
+        {"Freed(3)", false, false, "Freed(2)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.goal);
+        FrameRig rig = on_goals({c.goal});
+        rig.shift = c.shift;
+        const float x = c.up ? 24.0f + 324.0f + 168.0f - 12.0f : 24.0f + 324.0f + 12.0f;
+        rig.click(x, row0 + 12.0f);
+        EXPECT_EQ(rig.ed.doc.missions[0].goals, std::vector<std::string>{c.after});
+    }
+}
+
+TEST(GoalsTab, GoalsAreAddedRemovedAndPicked) {
+    FrameRig rig = on_goals({});
+    rig.click(24.0f + 50.0f, row0 + 10.0f);  // "+ Goal" where the first row would be
+    EXPECT_EQ(rig.ed.doc.missions[0].goals, std::vector<std::string>{"KillAll"});
+    rig.ed.doc.missions[0].goals = {"KillAll", "Survive(12)", "Heart"};
+    rig.click(24.0f + 504.0f + 10.0f, row0 + 32.0f + 10.0f);  // "x" of row 1
+    EXPECT_EQ(rig.ed.doc.missions[0].goals, (std::vector<std::string>{"KillAll", "Heart"}));
+    // Opening the first kind box and picking "Loot gold".
+    rig.click(24.0f + 50.0f, row0 + 10.0f);
+    ASSERT_TRUE(rig.ed.popup);
+    const ChoicePopup popup = *rig.ed.popup;
+    rig.click(popup.x + 20.0f, popup.y + (5 - static_cast<float>(popup.first)) * 24.0f + 10.0f);
+    EXPECT_EQ(rig.ed.doc.missions[0].goals, (std::vector<std::string>{"Loot(3000)", "Heart"}));
+}
+
+TEST(GoalsTab, NewBranchesCountOnFromTheListLength) {
+    FrameRig rig = on_goals({"KillAll"});
+    // Branches heading y: row0 + one goal row + "+ Goal" 48 + next 48 + 25.6 + 22.4.
+    const float branch_row0 = row0 + 32.0f + 48.0f + 48.0f + 25.6f + 22.4f;
+    rig.click(24.0f + 50.0f, branch_row0 + 10.0f);  // "+ Branch" with no branch yet
+    ASSERT_EQ(rig.ed.doc.missions[0].branches.size(), 1u);
+    // One mission: the branch leads back to it.
+    EXPECT_EQ(rig.ed.doc.missions[0].branches[0],
+              (BranchDoc{"b1", "Loot(3000)", "", rig.ed.doc.missions[0].key, 1u}));
+
+    add_mission(rig.ed.doc);
+    rig.ed.doc.missions[0].branches = {BranchDoc{"b3", "Heart", "", "m01", 1}, BranchDoc{"b2", "Heart", "", "m01", 2}};
+    rig.click(24.0f + 50.0f, branch_row0 + 64.0f + 10.0f);
+    ASSERT_EQ(rig.ed.doc.missions[0].branches.size(), 3u);
+    EXPECT_EQ(rig.ed.doc.missions[0].branches[2], (BranchDoc{"b3", "Loot(3000)", "", "m02", 3u}));
+}
+
+TEST(GoalsTab, ABranchGoalPickTakesTheDefaultCount) {
+    FrameRig rig = on_goals({"KillAll"});
+    rig.ed.doc.missions[0].branches = {BranchDoc{"b1", "Survive(12)", "", "m01", 1}};
+    const float branch_row0 = row0 + 32.0f + 48.0f + 48.0f + 25.6f + 22.4f;
+    rig.click(24.0f + 50.0f, branch_row0 + 10.0f);
+    ASSERT_TRUE(rig.ed.popup);
+    const ChoicePopup popup = *rig.ed.popup;
+    rig.click(popup.x + 20.0f, popup.y + (7 - static_cast<float>(popup.first)) * 24.0f + 10.0f);
+    EXPECT_EQ(rig.ed.doc.missions[0].branches[0].goal, "Springs(3)");
+}
+
+TEST(GoalsTab, TheNextBoxShowsNoneForAnUnknownKey) {
+    FrameRig rig = on_goals({"KillAll"});
+    rig.ed.doc.missions[0].title = "Only";
+    rig.ed.doc.missions[0].next = "zz";
+    rig.frame(-50.0f, -50.0f);
+    EXPECT_TRUE(rig.text("none"));
+    EXPECT_EQ(rig.ed.doc.missions[0].next, "zz");
+}
+
+}  // namespace
+}  // namespace bm

@@ -1,0 +1,153 @@
+// The mission page: back and Escape, the tabs, the General tab's bounds and shown values.
+#include "editor/mission_page.h"
+
+#include <gtest/gtest.h>
+
+#include "editor/widgets.h"
+#include "editor_fixture.h"
+
+namespace bm {
+namespace {
+
+using namespace editor_test;
+
+// The General tab's rows at scale 1: the steppers' "<" and ">" centres.
+constexpr float gold_y = 96.0f + 35.2f + 155.2f + 12.0f;
+constexpr float time_y = gold_y + 33.6f;
+constexpr float waves_y = time_y + 33.6f + 33.6f;
+constexpr float first_wave_y = waves_y + 33.6f;
+constexpr float less_x = 276.0f + 12.0f;
+constexpr float more_x = 276.0f + 216.0f - 12.0f;
+constexpr float wave_less_x = 276.0f + 192.0f + 12.0f;
+constexpr float wave_more_x = 276.0f + 192.0f + 216.0f - 12.0f;
+
+FrameRig on_mission() {
+    FrameRig rig;
+    rig.ed.page = editor_page::Mission{0};
+    rig.ed.doc.missions[0].waves = true;
+    return rig;
+}
+
+TEST(MissionPage, SteppersKeepTheirBounds) {
+    struct Case {
+        const char* name;
+        float MissionDoc::*field;
+        float start;
+        float x;
+        float y;
+        bool shift;
+        float expected;
+    };
+    const Case cases[] = {
+        {"gold with Shift", &MissionDoc::gold, 3000.0f, more_x, gold_y, true, 5500.0f},
+        {"gold reaches the ceiling", &MissionDoc::gold, 98000.0f, more_x, gold_y, true, 100000.0f},
+        {"gold never below 0", &MissionDoc::gold, 100.0f, less_x, gold_y, false, 0.0f},
+        {"time limit down from 90", &MissionDoc::time_limit, 90.0f, less_x, time_y, false, 30.0f},
+        {"time limit down to 0", &MissionDoc::time_limit, 30.0f, less_x, time_y, false, 0.0f},
+        {"time limit ceiling", &MissionDoc::time_limit, 36000.0f, more_x, time_y, true, 36000.0f},
+        {"first wave from 5 goes to 10", &MissionDoc::first_wave, 5.0f, wave_less_x, first_wave_y, false, 10.0f},
+        {"first wave with Shift", &MissionDoc::first_wave, 300.0f, wave_more_x, first_wave_y, true, 600.0f},
+        {"gold that is not a number steps from 0", &MissionDoc::gold, std::nanf(""), more_x, gold_y, false, 250.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FrameRig rig = on_mission();
+        rig.ed.doc.missions[0].*c.field = c.start;
+        rig.shift = c.shift;
+        rig.click(c.x, c.y);
+        EXPECT_EQ(rig.ed.doc.missions[0].*c.field, c.expected);
+    }
+}
+
+TEST(MissionPage, WaveCountIsClampedOnlyWhenChanged) {
+    FrameRig rig = on_mission();
+    rig.ed.doc.missions[0].wave_limit = 500;
+    rig.frame(-50.0f, -50.0f);
+    EXPECT_TRUE(rig.shows("500"));
+    rig.click(wave_more_x, waves_y);
+    EXPECT_EQ(rig.ed.doc.missions[0].wave_limit, 99u);
+    rig.ed.doc.missions[0].wave_limit = 1;
+    rig.click(wave_less_x, waves_y);
+    EXPECT_EQ(rig.ed.doc.missions[0].wave_limit, 0u);
+    rig.frame(-50.0f, -50.0f);
+    EXPECT_TRUE(rig.shows("endless"));
+}
+
+TEST(MissionPage, TimeLimitTexts) {
+    const std::pair<float, const char*> cases[] = {{90.0f, "2 min"}, {30.0f, "1 min"}, {20.0f, "0 min"}, {0.0f, "none"}};
+    for (const auto& [seconds, shown] : cases) {
+        SCOPED_TRACE(shown);
+        FrameRig rig = on_mission();
+        rig.ed.doc.missions[0].time_limit = seconds;
+        rig.frame(-50.0f, -50.0f);
+        EXPECT_TRUE(rig.shows(shown));
+    }
+}
+
+TEST(MissionPage, WavesOffHidesTheirRowsAndKeepsTheValues) {
+    FrameRig rig = on_mission();
+    rig.ed.doc.missions[0].wave_limit = 7;
+    rig.click(24.0f + 5.0f, waves_y - 33.6f);  // the Hero waves box
+    EXPECT_FALSE(rig.ed.doc.missions[0].waves);
+    rig.frame(-50.0f, -50.0f);
+    EXPECT_FALSE(rig.shows("First wave"));
+    EXPECT_EQ(rig.ed.doc.missions[0].wave_limit, 7u);
+}
+
+TEST(MissionPage, EscapeEndsEditingFirstThenLeaves) {
+    FrameRig rig = on_mission();
+    rig.click(276.0f + 20.0f, 96.0f + 10.0f);  // the title field
+    ASSERT_TRUE(rig.ed.focus);
+    rig.frame(-50.0f, -50.0f, false, {key_escape});
+    EXPECT_FALSE(rig.ed.focus);
+    EXPECT_EQ(rig.ed.page, EditorPage{editor_page::Mission{0}});
+    rig.frame(-50.0f, -50.0f, false, {key_escape});
+    EXPECT_EQ(rig.ed.page, EditorPage{editor_page::Campaign{}});
+}
+
+TEST(MissionPage, TheHeaderCutsTheTitleAndTheFieldTakesAtMost48) {
+    FrameRig rig = on_mission();
+    rig.ed.doc.missions[0].title = std::string(45, 'a');
+    rig.frame(-50.0f, -50.0f);
+    EXPECT_TRUE(rig.text(std::string(40, 'a')));
+    rig.click(276.0f + 20.0f, 96.0f + 10.0f);
+    rig.frame(-50.0f, -50.0f, false, {}, U"bcdefg");
+    EXPECT_EQ(rig.ed.doc.missions[0].title, std::string(45, 'a') + "bcd");
+}
+
+TEST(MissionPage, AnyTabClickResetsTheScriptsScroll) {
+    FrameRig rig = on_mission();
+    rig.ed.scripts_scroll = 40.0f;
+    rig.click(12.0f + 10.0f, 48.0f + 10.0f);  // General, already selected
+    EXPECT_EQ(rig.ed.scripts_scroll, 0.0f);
+    EXPECT_EQ(rig.ed.mission_tab, MissionTab::General);
+    rig.click(126.0f + 10.0f, 48.0f + 10.0f);
+    EXPECT_EQ(rig.ed.mission_tab, MissionTab::Goals);
+}
+
+TEST(MissionPage, TestPlayReturnsTheMission) {
+    FrameRig rig = on_mission();
+    rig.frame(-50.0f, -50.0f);
+    const auto t = rig.text("Test play");
+    ASSERT_TRUE(t);
+    EXPECT_EQ(rig.frame(t->x + 2.0f, t->y + 2.0f, true), EditorAction{editor_action::TestMission{0}});
+}
+
+TEST(MissionPage, TheBriefingShowsItsLastEightLines) {
+    FrameRig rig = on_mission();
+    std::string story;
+    for (int i = 0; i < 12; ++i) story += "line" + std::to_string(i) + "\n";
+    story += "last";
+    rig.ed.doc.missions[0].story = story;
+    rig.frame(-50.0f, -50.0f);
+    EXPECT_FALSE(rig.shows("line4"));
+    EXPECT_TRUE(rig.shows("line5"));
+    EXPECT_TRUE(rig.shows("last"));
+    // Typing and Enter append at the end.
+    rig.click(276.0f + 20.0f, 96.0f + 35.2f + 20.0f);
+    rig.frame(-50.0f, -50.0f, false, {key_enter}, U"!");
+    EXPECT_EQ(rig.ed.doc.missions[0].story, story + "!\n");
+}
+
+}  // namespace
+}  // namespace bm

@@ -1,0 +1,88 @@
+// The unit step's index of where units stand and which slot holds an id answers every nearest-foe
+// and by-id lookup as a scan of the whole list would, and the census's lists of room tiles answer
+// every "is there a free bed / room tile" as a walk over the map would, in a crowded fight and a
+// long rival match.
+#include "rules/unit_index.h"
+
+#include "bench/bench_games.h"
+#include "campaign/headless_match.h"
+#include "model/room_counts.h"
+#include "model/units.h"
+#include "rules/creature_traits.h"
+
+#include <gtest/gtest.h>
+
+namespace bm {
+namespace {
+
+// Every lookup of the unit step is checked against the scan while the match runs.
+struct Checked {
+    Checked() {
+        set_unit_index_check(true);
+        room_tile_lists().check = true;
+        room_tile_lists().disagreements = 0;
+    }
+    ~Checked() {
+        set_unit_index_check(false);
+        room_tile_lists().check = false;
+    }
+};
+
+uint64_t alive_heroes(const Game& game) {
+    uint64_t n = 0;
+    for (const Ent& e : game.ents) n += e.alive && e.hero ? 1 : 0;
+    return n;
+}
+
+TEST(UnitIndex, CrowdedFightAnswersAsTheScan) {
+    Checked checked;
+    HeadlessMatch match = start_headless_match(bench::free_game(128, 128));
+    bench::build_crowded_dungeon(match.game, 20);
+    bench::place_crowd(match.game, 600, 36.0f);
+    // Heroes among the creatures: foes to look for, fights that push, pull and throw units about.
+    {
+        ScopedMapSize size(match.game.map.w, match.game.map.h);
+        XorShift32 place{777};
+        constexpr UnitKind kinds[] = {UnitKind::Knight, UnitKind::Archer, UnitKind::Paladin, UnitKind::Monk};
+        for (int i = 0; i < 80; ++i) {
+            const float x = static_cast<float>(match.game.map.core.x) - 18.0f + 36.0f * rng_real(place);
+            const float y = static_cast<float>(match.game.map.core.y) - 18.0f + 36.0f * rng_real(place);
+            if (!is_walkable_tile(match.game.map.t[tile_at(x, y)])) continue;
+            spawn_unit(match.game, kinds[i % 4], true, 3, x, y);
+        }
+    }
+    ASSERT_GT(alive_heroes(match.game), 40u);
+    run_headless_steps(match, 3000);
+    EXPECT_EQ(unit_index_disagreements(), 0u);
+    EXPECT_EQ(room_tile_lists().disagreements, 0u);
+    // The fight was fought: heroes fell or creatures did.
+    EXPECT_LT(alive_heroes(match.game), 40u);
+}
+
+TEST(UnitIndex, LongRivalMatchAnswersAsTheScan) {
+    Checked checked;
+    HeadlessMatch match = start_headless_match(bench::free_game(256, 256, Opponents::Rivals));
+    match.script = opening_script(match.game);
+    run_headless_steps(match, 5 * 60 * 50);
+    EXPECT_EQ(unit_index_disagreements(), 0u);
+    EXPECT_EQ(room_tile_lists().disagreements, 0u);
+}
+
+// Outside the unit step the lookups scan, and a unit moved between steps is found where it stands.
+TEST(UnitIndex, LookupsOutsideTheStepScan) {
+    HeadlessMatch match = start_headless_match(bench::free_game(64, 64));
+    Game& game = match.game;
+    ScopedMapSize size(game.map.w, game.map.h);
+    const uint32_t hero = spawn_unit(game, UnitKind::Knight, true, 1, 10.5f, 10.5f);
+    open_unit_index(game);
+    close_unit_index();
+    Ent* found = free_unit(game, hero);
+    ASSERT_NE(found, nullptr);
+    found->x = 40.5f;
+    found->y = 40.5f;
+    EXPECT_EQ(nearest_hostile(game, player_side, 41.0f, 41.0f, 4.0f), found);
+    EXPECT_EQ(nearest_hostile(game, player_side, 10.5f, 10.5f, 4.0f), nullptr);
+}
+
+}  // namespace
+}  // namespace bm

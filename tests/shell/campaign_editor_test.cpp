@@ -1,0 +1,198 @@
+// The campaign editor in the running frame: opened from the title, the league opened through the
+// open dialog, saved as a file, played and left through the pause menu without touching the
+// autosave or the profile, a single mission's test ended from its end panel, and closing.
+#include "shell/campaign_editor.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "base/lang.h"
+#include "base/store.h"
+#include "campaign/coop_league.h"
+#include "campaign/validation.h"
+#include "gfx/recording_gfx.h"
+#include "shell/main_loop.h"
+#include "shell/mission_end.h"
+#include "shell/saved_games.h"
+#include "tests/support/data_dir.h"
+#include "tests/ui/drawn_text.h"
+
+namespace bm {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct EditorRun {
+    test::ScopedDataDir data;
+    AppState state;
+    RecordingGfx gfx;
+    FrameInput input;
+    double now = 0.0;
+
+    EditorRun() {
+        input.window_size = {1280.0f, 800.0f};
+        input.screen_size = {1280.0f, 800.0f};
+        input.dpi_scale = 1.0f;
+        input.mouse = {-100.0f, -100.0f};
+    }
+    void step() {
+        now += 0.016;
+        input.now = now;
+        input.frame_time = 0.016;
+        gfx.calls.clear();
+        run_frame(state, input, gfx);
+        input.keys_pressed.clear();
+        input.left.pressed = false;
+        input.left.released = false;
+    }
+    void press_at(Vec2 p) {
+        input.mouse = p;
+        input.left = {true, true, false};
+        step();
+        input.left = {false, false, true};
+        step();
+    }
+    std::optional<hud_test::DrawnText> text(const std::string& label) const {
+        return hud_test::find_text(hud_test::drawn_texts(gfx.calls, state.font), label);
+    }
+    // Presses the first drawn text equal to `label`, inside whatever button carries it.
+    bool press_text(const std::string& label) {
+        const std::optional<hud_test::DrawnText> t = text(label);
+        if (!t) {
+            ADD_FAILURE() << "no text " << label;
+            return false;
+        }
+        const float f = interface_factor(state.ui);
+        press_at(Vec2{(t->x + 3.0f) / f, (t->y + 3.0f) / f});
+        return true;
+    }
+    bool press_item(MenuItemTag tag) {
+        for (const MenuHit& hit : state.menu.hits) {
+            if (!menu_item_eq(hit.item, menu_item(tag))) continue;
+            const float f = interface_factor(state.ui);
+            press_at(Vec2{(hit.x + hit.w / 2) / f, (hit.y + hit.h / 2) / f});
+            return true;
+        }
+        ADD_FAILURE() << "no menu item " << static_cast<int>(tag);
+        return false;
+    }
+    void open_editor_from_title() {
+        step();
+        ASSERT_TRUE(press_item(MenuItemTag::CampaignEditor));
+        step();
+        ASSERT_TRUE(state.editor);
+    }
+};
+
+std::string read_file(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+TEST(CampaignEditorFrame, TheLeagueRoundTripPlaysAndComesBackWithoutTouchingTheAutosave) {
+    EditorRun run;
+    run.step();
+    store_set(process_store(), autosave_key, "an autosave that must stay");
+    const fs::path autosave_file = fs::path(run.data.root()) / "store" / std::string(autosave_key);
+    const std::string autosave_bytes = read_file(autosave_file);
+    ASSERT_FALSE(autosave_bytes.empty());
+
+    run.open_editor_from_title();
+    EXPECT_TRUE(run.text("Campaign editor"));
+    ASSERT_TRUE(run.press_text("Open"));
+    ASSERT_TRUE(run.state.editor->open_dialog);
+    ASSERT_TRUE(run.press_text("League against the Lightwatch"));
+    ASSERT_TRUE(run.state.editor);
+    EXPECT_FALSE(run.state.editor->open_dialog);
+    EXPECT_EQ(run.state.editor->doc, coop_campaign());
+
+    ASSERT_TRUE(run.press_text("Save file"));
+    const fs::path saved = fs::path(run.data.root()) / "saves" / campaign_file_name(coop_campaign().name);
+    const std::string bytes = read_file(saved);
+    Result<CampaignDoc> read = parse_campaign(bytes);
+    ASSERT_TRUE(read) << read.error();
+    EXPECT_TRUE(validate_campaign(read->missions).empty());
+    EXPECT_EQ(campaign_to_json(*read), bytes);
+
+    const Profile profile_before = run.state.profile;
+    ASSERT_TRUE(run.press_text("Play"));
+    ASSERT_TRUE(run.state.test_play);
+    EXPECT_FALSE(run.state.single_mission);
+    EXPECT_EQ(run.state.played_mission, std::optional<uint64_t>(0));
+    for (int i = 0; i < 2000; ++i) run.step();
+    EXPECT_TRUE(run.state.test_play);
+    EXPECT_GT(run.state.game.time, 20.0f);
+
+    run.input.keys_pressed = {key_escape};
+    run.step();
+    ASSERT_TRUE(run.press_item(MenuItemTag::BackToEditor));
+    EXPECT_FALSE(run.state.test_play);
+    run.step();
+    ASSERT_TRUE(run.state.editor);
+    EXPECT_EQ(run.state.editor->page, EditorPage{editor_page::Campaign{}});
+    EXPECT_TRUE(run.text("Campaign editor"));
+    EXPECT_EQ(run.state.editor->doc, coop_campaign());
+
+    EXPECT_EQ(read_file(autosave_file), autosave_bytes);
+    EXPECT_EQ(run.state.profile, profile_before);
+}
+
+TEST(CampaignEditorFrame, ASingleMissionTestEndsFromItsEndPanelOnTheSamePage) {
+    EditorRun run;
+    run.open_editor_from_title();
+    run.state.editor->page = editor_page::Mission{0};
+    run.step();
+    ASSERT_TRUE(run.press_text("Test play"));
+    ASSERT_TRUE(run.state.test_play);
+    EXPECT_TRUE(run.state.single_mission);
+    EXPECT_TRUE(run.state.menu.editor_test_play);
+    run.step();
+    run.state.game.state = 2;
+    continue_after_end(run.state);
+    EXPECT_FALSE(run.state.test_play);
+    EXPECT_FALSE(run.state.played_campaign);
+    run.step();
+    EXPECT_EQ(run.state.editor->page, EditorPage{editor_page::Mission{0}});
+    EXPECT_TRUE(run.text("< Campaign"));
+}
+
+TEST(CampaignEditorFrame, CloseReturnsToTheTitleBattleAndReopeningKeepsTheDocument) {
+    EditorRun run;
+    run.open_editor_from_title();
+    const uint32_t seed = run.state.new_game_seed;
+    run.state.editor->doc.name = "Kept for later";
+    run.state.editor->page = editor_page::Mission{0};
+    run.state.editor->page = editor_page::Campaign{};
+    run.step();
+    ASSERT_TRUE(run.press_text("Close"));
+    EXPECT_FALSE(run.state.editor);
+    EXPECT_TRUE(run.state.menu.screen && std::holds_alternative<TitleScreen>(*run.state.menu.screen));
+    EXPECT_EQ(run.state.new_game_seed, seed);
+    EXPECT_EQ(run.state.menu.campaign.name, "Kept for later");
+    run.step();
+    ASSERT_TRUE(run.press_item(MenuItemTag::CampaignEditor));
+    run.step();
+    ASSERT_TRUE(run.state.editor);
+    EXPECT_EQ(run.state.editor->doc.name, "Kept for later");
+    EXPECT_EQ(run.state.editor->page, EditorPage{editor_page::Campaign{}});
+}
+
+TEST(CampaignEditorFrame, OpeningOverAnEmptyDocumentGivesOneMissionAndTheLanguage) {
+    AppState state;
+    state.menu.campaign = CampaignDoc{};
+    state.menu.campaign.language.clear();
+    state.menu.screen = CampaignFilesScreen{};
+    hand_over_to_editor(state);
+    ASSERT_TRUE(state.editor);
+    EXPECT_EQ(state.editor->doc.missions.size(), 1u);
+    EXPECT_EQ(state.editor->doc.language, current_language());
+    EXPECT_TRUE(std::holds_alternative<TitleScreen>(*state.menu.screen));
+}
+
+}  // namespace
+}  // namespace bm
