@@ -1,7 +1,7 @@
 // map_paint_check: the map painting mode in a real window: the Map tab opened from the campaign
 // editor, a map generated and painted by a click, a rectangle dragged across the view and taken
-// back with Ctrl+Z, the hover highlight read back from the picture, a zone line drawn, and Done
-// storing the map.
+// back with Ctrl+Z, a zone line drawn, the hover highlight and the line read back from the
+// picture, and Done storing the map.
 #include "map_paint_check.h"
 
 #include <unistd.h>
@@ -204,6 +204,11 @@ int run_map_paint() {
             keep(shown, "zone_line");
             if (state.editor->doc.missions[0].zones.size() != 1) {
                 fault = "the zone drag made no zone";
+                return;
+            }
+            const Vec2 mid{(a.x + b.x) / 2, (a.y + b.y) / 2};
+            if (sky_blue_pixels(shown, mid.x, mid.y, 32) == 0) {
+                fault = "no zone line in the middle of the drag";
                 return;
             }
             push_click(180, 23);  // Done
