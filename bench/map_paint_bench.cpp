@@ -109,7 +109,7 @@ void BM_PaletteAndOverlays(benchmark::State& state) {
     bm::RecordingGfx gfx;
     for (auto _ : state) {
         gfx.calls.clear();
-        bm::draw_map_zones(gfx, p, mission, 1.0);
+        bm::draw_map_zones(gfx, p, mission, bm::ZoneView{bm::ScreenMetrics{}, bm::CamAnchor{}, 1280.0f, 800.0f}, 1.0);
         benchmark::DoNotOptimize(bm::draw_map_palette(gfx, p, ed, font, mission, 360.0f));
     }
     p.tool = bm::MapTool::Terrain;

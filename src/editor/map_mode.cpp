@@ -76,39 +76,52 @@ void draw_readouts(Gfx& gfx, const EditorState& ed, const BitmapFont& font, cons
 
 }  // namespace
 
-void draw_map_zones(Gfx& gfx, const MapPainter& p, const MissionDoc& mission, double now) {
+void draw_map_zones(Gfx& gfx, const MapPainter& p, const MissionDoc& mission, const ZoneView& view, double now) {
     const uint64_t w = std::max<uint64_t>(p.game.map.w, 1);
+    // Drawn flat over the finished view, so that neither the view's depth nor its picture size
+    // can hide them: world points projected with the view's camera into interface pixels.
+    const Vec2 logical = logical_size(view.screen);
+    const float sx = view.width / std::max(logical.x, 1.0f), sy = view.height / std::max(logical.y, 1.0f);
+    const float per_unit = view.height / std::max(view_height(p.cam, view.screen), 0.001f);
+    const Mat4 matrix = screen_matrix(p.cam, view.follow, view.screen);
+    auto at = [&](float x, float y, float z) {
+        const Vec2 q = project_to_screen(matrix, Vec3{x, y, z}, view.screen);
+        return Vec2{q.x * sx, q.y * sy};
+    };
+    auto line = [&](Vec2 a, Vec2 b, float width, Color c) { gfx.draw_line(a, b, std::max(width * per_unit, 1.0f), c); };
     for (size_t i = 0; i < mission.zones.size(); ++i) {
         const ZoneDoc& z = mission.zones[i];
         const bool lit = i == p.zone && p.tool == MapTool::Zones;
-        const Tint4 line = lit ? Tint4{1.0f, 0.85f, 0.3f, 0.6f + 0.4f * static_cast<float>(std::sin(3.0 * now))}
-                               : Tint4{0.4f, 0.85f, 1.0f, 0.7f};
-        const Tint4 fill = lit ? Tint4{1.0f, 0.85f, 0.3f, 0.35f} : Tint4{0.4f, 0.85f, 1.0f, 0.35f};
+        const Color edge = colour_bytes(lit ? Tint4{1.0f, 0.85f, 0.3f, 0.6f + 0.4f * static_cast<float>(std::sin(3.0 * now))}
+                                            : Tint4{0.4f, 0.85f, 1.0f, 0.7f});
+        const Color fill = colour_bytes(lit ? Tint4{1.0f, 0.85f, 0.3f, 0.35f} : Tint4{0.4f, 0.85f, 1.0f, 0.35f});
         if (z.shape == "rect") {
             if (!z.from || !z.to) continue;
             const float x0 = std::min(z.from->x, z.to->x), x1 = std::max(z.from->x, z.to->x) + 1.0f;
             const float y0 = std::min(z.from->y, z.to->y), y1 = std::max(z.from->y, z.to->y) + 1.0f;
-            const Vec3 a{x0, 0.08f, y0}, b{x1, 0.08f, y0}, c{x1, 0.08f, y1}, d{x0, 0.08f, y1};
-            draw_thick_line_3d(gfx, a, b, line, 0.08f);
-            draw_thick_line_3d(gfx, b, c, line, 0.08f);
-            draw_thick_line_3d(gfx, c, d, line, 0.08f);
-            draw_thick_line_3d(gfx, d, a, line, 0.08f);
+            const Vec2 a = at(x0, 0.08f, y0), b = at(x1, 0.08f, y0), c = at(x1, 0.08f, y1), d = at(x0, 0.08f, y1);
+            line(a, b, 0.08f, edge);
+            line(b, c, 0.08f, edge);
+            line(c, d, 0.08f, edge);
+            line(d, a, 0.08f, edge);
         } else if (z.shape == "line") {
             if (!z.from || !z.to) continue;
-            draw_thick_line_3d(gfx, Vec3{z.from->x + 0.5f, 0.13f, z.from->y + 0.5f},
-                               Vec3{z.to->x + 0.5f, 0.13f, z.to->y + 0.5f}, line, 0.14f);
+            line(at(z.from->x + 0.5f, 0.13f, z.from->y + 0.5f), at(z.to->x + 0.5f, 0.13f, z.to->y + 0.5f), 0.14f, edge);
         } else if (z.shape == "circle") {
-            const MapPoint at = z.at.value_or(MapPoint{});
-            const float cx = at.x + 0.5f, cz = at.y + 0.5f, r = z.radius.value_or(2.0f);
+            const MapPoint c = z.at.value_or(MapPoint{});
+            const float cx = c.x + 0.5f, cz = c.y + 0.5f, r = z.radius.value_or(2.0f);
             const auto& ring = ring32_cos_sin();
             for (size_t k = 0; k < 32; ++k) {
-                draw_thick_line_3d(gfx, Vec3{cx + ring[k][0] * r, 0.08f, cz + ring[k][1] * r},
-                                   Vec3{cx + ring[k + 1][0] * r, 0.08f, cz + ring[k + 1][1] * r}, line, 0.08f);
+                line(at(cx + ring[k][0] * r, 0.08f, cz + ring[k][1] * r),
+                     at(cx + ring[k + 1][0] * r, 0.08f, cz + ring[k + 1][1] * r), 0.08f, edge);
             }
         } else {
             for (const TileIndex t : zone_tiles(z)) {
-                draw_box_3d(gfx, Vec3{static_cast<float>(t % w) + 0.5f, 0.08f, static_cast<float>(t / w) + 0.5f},
-                            Vec3{0.9f, 0.02f, 0.9f}, fill);
+                const float x = static_cast<float>(t % w) + 0.5f, y = static_cast<float>(t / w) + 0.5f;
+                const Vec2 a = at(x - 0.45f, 0.09f, y - 0.45f), b = at(x + 0.45f, 0.09f, y - 0.45f);
+                const Vec2 c = at(x + 0.45f, 0.09f, y + 0.45f), d = at(x - 0.45f, 0.09f, y + 0.45f);
+                gfx.draw_triangle(a, b, c, fill);
+                gfx.draw_triangle(a, c, d, fill);
             }
         }
     }
@@ -177,11 +190,13 @@ void run_map_mode(Gfx& gfx, EditorState& ed, const BitmapFont& font, EditorView&
     const std::optional<TilePoint> hovered =
         over_ui ? std::nullopt : map_hovered_tile(p, screen, pointer.x, pointer.y);
     if (hovered) {
-        if (ed.clicked) {
+        // A quick click can press and release within one frame; its press frame still counts as held.
+        const bool pressed = ed.clicked;
+        if (pressed) {
             map_press(p, mission, hovered->x, hovered->y);
             ed.clicked = false;
         }
-        if (ed.held) map_hold(p, mission, hovered->x, hovered->y);
+        if (ed.held || pressed) map_hold(p, mission, hovered->x, hovered->y);
         if (ed.released && p.anchor) map_release(p, mission, hovered->x, hovered->y);
     }
     if (!ed.held) map_gesture_end(p);
@@ -204,12 +219,9 @@ void run_map_mode(Gfx& gfx, EditorState& ed, const BitmapFont& font, EditorView&
         cursor.dig_tool = p.tool == MapTool::Terrain ? 1 : 0;
         draw_world_3d(gfx, *view.scene, p.game, font, view.textures, p.cam, follow, cursor, now, *view.cells);
 
-        Camera3D camera = screen_camera(p.cam, follow, screen);
-        if (view.cells->pixel_target) camera.target_surface = view.cells->pixel_target->target;
-        gfx.set_camera_3d(camera);
-        draw_map_zones(gfx, p, mission, now);
         begin_pixel_target(gfx, *view.cells);
     }
+    draw_map_zones(gfx, p, mission, ZoneView{screen, follow, ed.frame.width, ed.frame.height}, now);
 
     const bool done = draw_map_palette(gfx, p, ed, font, mission, 360.0f * s);
     draw_readouts(gfx, ed, font, p, hovered);

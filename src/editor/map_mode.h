@@ -25,9 +25,17 @@ void map_camera_step(EditorState& ed, MapPainter& painter, const ScreenMetrics& 
 // The tile under window point (x, y), when the ray hits one inside the map.
 std::optional<TilePoint> map_hovered_tile(const MapPainter& painter, const ScreenMetrics& screen, float x, float y);
 
-// The mission's zones over the view with the camera already set: outlines of rectangles,
+// The camera a frame's zones are seen through, and the interface size they are drawn at.
+struct ZoneView {
+    ScreenMetrics screen;
+    CamAnchor follow;
+    float width = 0.0f;   // interface pixels
+    float height = 0.0f;
+};
+
+// The mission's zones over the finished view, in the interface picture: outlines of rectangles,
 // circles and lines, flat marks on the tiles of the others; the selected one pulses.
-void draw_map_zones(Gfx& gfx, const MapPainter& painter, const MissionDoc& mission, double now);
+void draw_map_zones(Gfx& gfx, const MapPainter& painter, const MissionDoc& mission, const ZoneView& view, double now);
 
 // One frame of the Map(i) page; the editor frame calls it only while a map painter exists. It
 // draws the 3D view through `view`, then begins the interface picture for its palette. Leaving

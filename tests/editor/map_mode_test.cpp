@@ -125,7 +125,8 @@ TEST(MapMode, AFramePaintsTheTileUnderThePointer) {
     ed.mouse_x = centre.x;
     ed.mouse_y = centre.y;
     ed.clicked = true;
-    ed.held = true;
+    ed.released = true;  // pressed and let go within the frame
+    ed.held = false;
     RecordingGfx gfx;
     const BitmapFont font = full_font();
     EditorView view;

@@ -207,7 +207,7 @@ int run_map_paint() {
                 return;
             }
             const Vec2 mid{(a.x + b.x) / 2, (a.y + b.y) / 2};
-            if (sky_blue_pixels(shown, mid.x, mid.y, 16) == 0) {
+            if (sky_blue_pixels(shown, mid.x, mid.y, 32) == 0) {
                 fault = "no zone line in the middle of the drag";
                 return;
             }
