@@ -15,19 +15,6 @@ namespace bm {
 
 namespace {
 
-// The zone a zone-kind trigger names, or nullptr for the other kinds.
-const std::string* trigger_zone(const TriggerKind& kind) {
-    return std::visit(
-        [](const auto& k) -> const std::string* {
-            if constexpr (requires { k.zone; }) {
-                return &k.zone;
-            } else {
-                return nullptr;
-            }
-        },
-        kind.t);
-}
-
 // Every mission's key as it stands, for the lookups of `next` (a set, so that a file of many
 // missions is checked in reasonable time).
 using KeySet = std::set<std::string_view, std::less<>>;
@@ -43,6 +30,19 @@ bool has_key(const KeySet& keys, std::string_view key) { return keys.count(key) 
 bool is_blank(std::string_view text) { return trim_unicode_space(text).empty(); }
 
 }  // namespace
+
+// The zone a zone-kind trigger names, or nullptr for the other kinds.
+const std::string* trigger_zone(const TriggerKind& kind) {
+    return std::visit(
+        [](const auto& k) -> const std::string* {
+            if constexpr (requires { k.zone; }) {
+                return &k.zone;
+            } else {
+                return nullptr;
+            }
+        },
+        kind.t);
+}
 
 bool is_valid_mission_key(std::string_view key) {
     if (key.empty() || key.size() > 48) return false;

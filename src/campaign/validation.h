@@ -34,4 +34,7 @@ bool is_valid_mission_key(std::string_view key);
 // non-printable character as \u{hex}.
 std::string quote_text(std::string_view text);
 
+// The zone a zone-kind trigger names, or nullptr for the other kinds.
+const std::string* trigger_zone(const TriggerKind& kind);
+
 }  // namespace bm

@@ -27,19 +27,6 @@ constexpr SpecialScript special_scripts[] = {
     {ScriptTargetKind::Tick, &MissionScripts::tick, "ed.script_tick"},
 };
 
-// The zone a zone kind names; none for the other kinds.
-const std::string* trigger_zone(const TriggerKind& kind) {
-    return std::visit(
-        [](const auto& k) -> const std::string* {
-            if constexpr (requires { k.zone; }) {
-                return &k.zone;
-            } else {
-                return nullptr;
-            }
-        },
-        kind.t);
-}
-
 std::string kind_label(size_t index) { return tr("ed.trig." + std::string(TRIGGER_KIND_NAMES[index])); }
 
 }  // namespace
