@@ -15,6 +15,7 @@
 
 #include "editor/block_palette.h"
 #include "editor/scripts_tab.h"
+#include "injected_input.h"
 #include "picture_file.h"
 #include "platform/window.h"
 #include "shell/main_loop.h"
@@ -23,42 +24,14 @@ namespace {
 
 using namespace bm;
 
+void keep(const Image& shown, const char* name) { keep_in("BM_SMOKE_BLOCKS", shown, name); }
+
 void push_mouse(Uint32 type, float x, float y) {
-    SDL_Event move{};
-    move.type = SDL_MOUSEMOTION;
-    move.motion.x = static_cast<Sint32>(x);
-    move.motion.y = static_cast<Sint32>(y);
-    SDL_PushEvent(&move);
-    if (type == SDL_MOUSEMOTION) return;
-    SDL_Event b{};
-    b.type = type;
-    b.button.button = SDL_BUTTON_LEFT;
-    b.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-    b.button.x = static_cast<Sint32>(x);
-    b.button.y = static_cast<Sint32>(y);
-    SDL_PushEvent(&b);
+    push_motion(x, y);
+    if (type != SDL_MOUSEMOTION) push_button(type, x, y);
 }
 
-void push_key(Uint32 type, SDL_Keycode sym) {
-    SDL_Event e{};
-    e.type = type;
-    e.key.keysym.sym = sym;
-    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    SDL_PushEvent(&e);
-}
-
-void push_text(const char* text) {
-    SDL_Event e{};
-    e.type = SDL_TEXTINPUT;
-    std::strncpy(e.text.text, text, sizeof e.text.text - 1);
-    SDL_PushEvent(&e);
-}
-
-void keep(const Image& shown, const char* name) {
-    const char* dir = std::getenv("BM_SMOKE_BLOCKS");
-    if (dir == nullptr || *dir == '\0') return;
-    write_picture_png(shown, std::string(dir) + "/" + name + ".png");
-}
+void push_key(Uint32 type, SDL_Keycode sym) { push_key_event(sym, type); }
 
 bool near(uint8_t a, uint8_t b) { return (a > b ? a - b : b - a) <= 3; }
 

@@ -16,6 +16,7 @@
 #include "campaign/campaign_doc.h"
 #include "editor/mission_graph.h"
 #include "gfx/image.h"
+#include "injected_input.h"
 #include "picture_file.h"
 #include "platform/window.h"
 #include "shell/main_loop.h"
@@ -24,52 +25,7 @@ namespace {
 
 using namespace bm;
 
-void keep(const Image& shown, const char* name) {
-    const char* dir = std::getenv("BM_SMOKE_EDITOR");
-    if (dir == nullptr || *dir == '\0') return;
-    write_picture_png(shown, std::string(dir) + "/" + name + ".png");
-}
-
-void push_motion(float x, float y) {
-    SDL_Event move{};
-    move.type = SDL_MOUSEMOTION;
-    move.motion.x = static_cast<Sint32>(x);
-    move.motion.y = static_cast<Sint32>(y);
-    SDL_PushEvent(&move);
-}
-
-void push_button(Uint32 type, float x, float y) {
-    SDL_Event b{};
-    b.type = type;
-    b.button.button = SDL_BUTTON_LEFT;
-    b.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-    b.button.x = static_cast<Sint32>(x);
-    b.button.y = static_cast<Sint32>(y);
-    SDL_PushEvent(&b);
-}
-
-void push_click(float x, float y) {
-    push_motion(x, y);
-    push_button(SDL_MOUSEBUTTONDOWN, x, y);
-    push_button(SDL_MOUSEBUTTONUP, x, y);
-}
-
-void push_key(SDL_Keycode sym) {
-    for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
-        SDL_Event e{};
-        e.type = type;
-        e.key.keysym.sym = sym;
-        e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-        SDL_PushEvent(&e);
-    }
-}
-
-void push_text(const char* text) {
-    SDL_Event e{};
-    e.type = SDL_TEXTINPUT;
-    std::snprintf(e.text.text, sizeof e.text.text, "%s", text);
-    SDL_PushEvent(&e);
-}
+void keep(const Image& shown, const char* name) { keep_in("BM_SMOKE_EDITOR", shown, name); }
 
 bool near(Color a, Color b) {
     return std::abs(a.r - b.r) <= 2 && std::abs(a.g - b.g) <= 2 && std::abs(a.b - b.b) <= 2;

@@ -17,6 +17,7 @@
 #include "base/utf8.h"
 #include "gfx/image.h"
 #include "menu/lobby_screen.h"
+#include "injected_input.h"
 #include "picture_file.h"
 #include "platform/window.h"
 #include "shell/main_loop.h"
@@ -24,23 +25,6 @@
 namespace {
 
 using namespace bm;
-
-void push_click(float x, float y) {
-    SDL_Event move{};
-    move.type = SDL_MOUSEMOTION;
-    move.motion.x = static_cast<Sint32>(x);
-    move.motion.y = static_cast<Sint32>(y);
-    SDL_PushEvent(&move);
-    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-        SDL_Event b{};
-        b.type = type;
-        b.button.button = SDL_BUTTON_LEFT;
-        b.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-        b.button.x = static_cast<Sint32>(x);
-        b.button.y = static_cast<Sint32>(y);
-        SDL_PushEvent(&b);
-    }
-}
 
 // Clicks the middle of the item's last drawn rectangle (direct mode: interface = window pixels).
 bool click_item(const AppState& state, MenuItemTag tag) {

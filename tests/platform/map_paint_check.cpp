@@ -18,6 +18,7 @@
 #include "editor/map_mode.h"
 #include "editor/mission_graph.h"
 #include "gfx/image.h"
+#include "injected_input.h"
 #include "picture_file.h"
 #include "platform/window.h"
 #include "scene/screen_camera.h"
@@ -27,44 +28,9 @@ namespace {
 
 using namespace bm;
 
-void keep(const Image& shown, const char* name) {
-    const char* dir = std::getenv("BM_SMOKE_MAP");
-    if (dir == nullptr || *dir == '\0') return;
-    write_picture_png(shown, std::string(dir) + "/" + name + ".png");
-}
+void keep(const Image& shown, const char* name) { keep_in("BM_SMOKE_MAP", shown, name); }
 
-void push_motion(float x, float y) {
-    SDL_Event move{};
-    move.type = SDL_MOUSEMOTION;
-    move.motion.x = static_cast<Sint32>(x);
-    move.motion.y = static_cast<Sint32>(y);
-    SDL_PushEvent(&move);
-}
-
-void push_button(Uint32 type, float x, float y) {
-    SDL_Event b{};
-    b.type = type;
-    b.button.button = SDL_BUTTON_LEFT;
-    b.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-    b.button.x = static_cast<Sint32>(x);
-    b.button.y = static_cast<Sint32>(y);
-    SDL_PushEvent(&b);
-}
-
-void push_click(float x, float y) {
-    push_motion(x, y);
-    push_button(SDL_MOUSEBUTTONDOWN, x, y);
-    push_button(SDL_MOUSEBUTTONUP, x, y);
-}
-
-void push_key(SDL_Keycode sym, Uint32 type, Uint16 mod) {
-    SDL_Event e{};
-    e.type = type;
-    e.key.keysym.sym = sym;
-    e.key.keysym.mod = mod;
-    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    SDL_PushEvent(&e);
-}
+void push_key(SDL_Keycode sym, Uint32 type, Uint16 mod) { push_key_event(sym, type, mod); }
 
 size_t count_kind(const Game& game, TileKind kind) {
     size_t n = 0;

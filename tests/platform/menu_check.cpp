@@ -22,6 +22,7 @@
 #include "gfx/glyph_atlas.h"
 #include "gfx/image.h"
 #include "menu/briefing_screen.h"
+#include "injected_input.h"
 #include "picture_file.h"
 #include "platform/window.h"
 #include "shell/main_loop.h"
@@ -30,47 +31,7 @@ namespace {
 
 using namespace bm;
 
-void keep(const Image& shown, const char* name) {
-    const char* dir = std::getenv("BM_SMOKE_MENUS");
-    if (dir == nullptr || *dir == '\0') return;
-    const std::string path = std::string(dir) + "/" + name + ".png";
-    write_picture_png(shown, path);
-}
-
-void push_click(float x, float y) {
-    SDL_Event move{};
-    move.type = SDL_MOUSEMOTION;
-    move.motion.x = static_cast<Sint32>(x);
-    move.motion.y = static_cast<Sint32>(y);
-    SDL_PushEvent(&move);
-    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-        SDL_Event b{};
-        b.type = type;
-        b.button.button = SDL_BUTTON_LEFT;
-        b.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-        b.button.x = static_cast<Sint32>(x);
-        b.button.y = static_cast<Sint32>(y);
-        SDL_PushEvent(&b);
-    }
-}
-
-void push_key(SDL_Keycode sym) {
-    for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
-        SDL_Event e{};
-        e.type = type;
-        e.key.keysym.sym = sym;
-        e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-        SDL_PushEvent(&e);
-    }
-}
-
-void push_motion(float x, float y) {
-    SDL_Event move{};
-    move.type = SDL_MOUSEMOTION;
-    move.motion.x = static_cast<Sint32>(x);
-    move.motion.y = static_cast<Sint32>(y);
-    SDL_PushEvent(&move);
-}
+void keep(const Image& shown, const char* name) { keep_in("BM_SMOKE_MENUS", shown, name); }
 
 bool same(Color a, Color b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
 

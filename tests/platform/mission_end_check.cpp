@@ -20,6 +20,7 @@
 #include "campaign/mission_entry.h"
 #include "campaign/progress.h"
 #include "model/units.h"
+#include "injected_input.h"
 #include "picture_file.h"
 #include "platform/window.h"
 #include "shell/main_loop.h"
@@ -28,22 +29,7 @@ namespace {
 
 using namespace bm;
 
-void push_click(float x, float y) {
-    SDL_Event move{};
-    move.type = SDL_MOUSEMOTION;
-    move.motion.x = static_cast<Sint32>(x);
-    move.motion.y = static_cast<Sint32>(y);
-    SDL_PushEvent(&move);
-    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-        SDL_Event b{};
-        b.type = type;
-        b.button.button = SDL_BUTTON_LEFT;
-        b.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-        b.button.x = static_cast<Sint32>(x);
-        b.button.y = static_cast<Sint32>(y);
-        SDL_PushEvent(&b);
-    }
-}
+void keep(const Image& shown, const char* name) { keep_in("BM_SMOKE_MENUS", shown, name); }
 
 // Clicks the centre of the menu button carrying `tag`, as the last frame drew it.
 bool click_menu_item(const AppState& state, MenuItemTag tag) {
@@ -53,12 +39,6 @@ bool click_menu_item(const AppState& state, MenuItemTag tag) {
             return true;
         }
     return false;
-}
-
-void keep(const Image& shown, const char* name) {
-    const char* dir = std::getenv("BM_SMOKE_MENUS");
-    if (dir == nullptr || *dir == '\0') return;
-    write_picture_png(shown, std::string(dir) + "/" + name + ".png");
 }
 
 size_t count_kind(const Game& game, UnitKind kind, uint32_t level) {

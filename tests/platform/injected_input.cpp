@@ -1,0 +1,63 @@
+// injected_input: SDL events pushed into the window's queue by the window checks.
+#include "injected_input.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "picture_file.h"
+
+namespace bm {
+
+void push_motion(float x, float y) {
+    SDL_Event move{};
+    move.type = SDL_MOUSEMOTION;
+    move.motion.x = static_cast<Sint32>(x);
+    move.motion.y = static_cast<Sint32>(y);
+    SDL_PushEvent(&move);
+}
+
+void push_button(Uint32 type, float x, float y) {
+    SDL_Event b{};
+    b.type = type;
+    b.button.button = SDL_BUTTON_LEFT;
+    b.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    b.button.x = static_cast<Sint32>(x);
+    b.button.y = static_cast<Sint32>(y);
+    SDL_PushEvent(&b);
+}
+
+void push_click(float x, float y) {
+    push_motion(x, y);
+    push_button(SDL_MOUSEBUTTONDOWN, x, y);
+    push_button(SDL_MOUSEBUTTONUP, x, y);
+}
+
+void push_key_event(SDL_Keycode sym, Uint32 type, Uint16 mod) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.keysym.sym = sym;
+    e.key.keysym.mod = mod;
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    SDL_PushEvent(&e);
+}
+
+void push_key(SDL_Keycode sym) {
+    push_key_event(sym, SDL_KEYDOWN);
+    push_key_event(sym, SDL_KEYUP);
+}
+
+void push_text(const char* text) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    std::strncpy(e.text.text, text, sizeof e.text.text - 1);
+    SDL_PushEvent(&e);
+}
+
+void keep_in(const char* env, const Image& shown, const char* name) {
+    const char* dir = std::getenv(env);
+    if (dir == nullptr || *dir == '\0') return;
+    write_picture_png(shown, std::string(dir) + "/" + name + ".png");
+}
+
+}  // namespace bm

@@ -1,0 +1,24 @@
+// injected_input: SDL events pushed into the window's queue by the window checks, and the
+// pictures they keep when asked to.
+#pragma once
+
+#include <SDL.h>
+
+#include "gfx/image.h"
+
+namespace bm {
+
+void push_motion(float x, float y);
+// A left-button press or release at (x, y).
+void push_button(Uint32 type, float x, float y);
+// The pointer moves to (x, y), then the left button goes down and up there.
+void push_click(float x, float y);
+void push_key_event(SDL_Keycode sym, Uint32 type, Uint16 mod = 0);
+// The key goes down and up.
+void push_key(SDL_Keycode sym);
+void push_text(const char* text);
+
+// Writes the picture as <dir>/<name>.png when the environment variable `env` names a folder.
+void keep_in(const char* env, const Image& shown, const char* name);
+
+}  // namespace bm
