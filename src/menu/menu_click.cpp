@@ -336,12 +336,18 @@ MenuAction carry_out_menu_item(MenuState& menu, Settings& settings, const MenuIt
         case MenuItemTag::SeatAi:
         case MenuItemTag::SeatTeam: {
             if (item.index >= menu.lobby_view.seats.size()) break;
-            const uint8_t side = menu.lobby_view.seats[item.index].side;
-            if (item.tag == MenuItemTag::SeatAi && side == 0) break;
+            const LobbyView& view = menu.lobby_view;
+            const MatchSeat& seat = view.seats[item.index];
+            if (item.tag == MenuItemTag::SeatAi && seat.side == 0) break;
             MenuAction a = action(item.tag == MenuItemTag::SeatSide ? MenuActionKind::TakeSide
                                   : item.tag == MenuItemTag::SeatAi ? MenuActionKind::SetAi
                                                                     : MenuActionKind::SetTeam);
-            a.side = side;
+            a.side = seat.side;
+            if (item.tag == MenuItemTag::SeatAi) a.flag = !seat.ai;
+            if (item.tag == MenuItemTag::SeatTeam) {
+                a.team = static_cast<uint8_t>((seat.team + 1) % 4);
+                a.flag = view.have_side && seat.side == view.side;
+            }
             return a;
         }
         case MenuItemTag::GoldTarget:

@@ -282,5 +282,41 @@ TEST(MenuClick, CoopMissionStepsAndSourceSwitch) {
     EXPECT_FALSE(f.menu.coop_from_doc);
 }
 
+TEST(MenuClick, LobbySeatsTakeTheSideFlipTheAiAndStepTheTeam) {
+    Fixture f;
+    f.menu.screen = LobbyScreen{};
+    f.menu.lobby_view.have_side = true;
+    f.menu.lobby_view.side = 2;
+    MatchSeat host;
+    host.side = 0;
+    host.team = 3;
+    MatchSeat mine;
+    mine.side = 2;
+    mine.team = 1;
+    MatchSeat computer;
+    computer.side = 3;
+    computer.ai = true;
+    f.menu.lobby_view.seats = {host, mine, computer};
+
+    const MenuAction take = f.press(menu_item(MenuItemTag::SeatSide, 0, 2));
+    EXPECT_EQ(take.kind, MenuActionKind::TakeSide);
+    EXPECT_EQ(take.side, 3);
+    const MenuAction ai = f.press(menu_item(MenuItemTag::SeatAi, 0, 2));
+    EXPECT_EQ(ai.kind, MenuActionKind::SetAi);
+    EXPECT_EQ(ai.side, 3);
+    EXPECT_FALSE(ai.flag);  // the computer seat's AI is switched off
+    EXPECT_TRUE(f.press(menu_item(MenuItemTag::SeatAi, 0, 1)).flag);
+    EXPECT_EQ(f.press(menu_item(MenuItemTag::SeatAi, 0, 0)).kind, MenuActionKind::None);  // the host's seat
+
+    const MenuAction own = f.press(menu_item(MenuItemTag::SeatTeam, 0, 1));
+    EXPECT_EQ(own.kind, MenuActionKind::SetTeam);
+    EXPECT_EQ(own.team, 2);
+    EXPECT_TRUE(own.flag);
+    const MenuAction wraps = f.press(menu_item(MenuItemTag::SeatTeam, 0, 0));
+    EXPECT_EQ(wraps.team, 0);
+    EXPECT_FALSE(wraps.flag);
+    EXPECT_EQ(f.press(menu_item(MenuItemTag::SeatTeam, 0, 3)).kind, MenuActionKind::None);  // past the seats
+}
+
 }  // namespace
 }  // namespace bm
