@@ -242,6 +242,9 @@ uint32_t simple_lower(uint32_t c) {
     if (even_pair(0x100, 0x137) || even_pair(0x139, 0x148) || even_pair(0x14A, 0x177) || even_pair(0x179, 0x17E))
         return c + 1;
     if (c == 0x178) return 0xFF;
+    // The Croatian and Serbian digraphs: capital and title case both lower to the small form.
+    if (c == 0x1C4 || c == 0x1C7 || c == 0x1CA) return c + 2;
+    if (c == 0x1C5 || c == 0x1C8 || c == 0x1CB) return c + 1;
     if (even_pair(0x1CD, 0x1DC) || even_pair(0x1DE, 0x1EF) || even_pair(0x1F8, 0x21F) || even_pair(0x222, 0x233))
         return c + 1;
     if (c == 0x386) return 0x3AC;

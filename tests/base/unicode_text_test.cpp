@@ -46,6 +46,7 @@ TEST(UnicodeLower, LatinGreekAndCyrillic) {
         {"\xCE\xA3\xCE\x86", "\xCF\x83\xCE\xAC"},                        // ΣΆ -> σά
         {"\xD0\x9F\xD0\x81", "\xD0\xBF\xD1\x91"},                        // ПЁ -> пё
         {"\xC8\x98", "\xC8\x99"},                                        // Ș -> ș
+        {"\xC7\x84\xC7\x85\xC7\x8A", "\xC7\x86\xC7\x86\xC7\x8C"},          // ǄǅǊ -> ǆǆǌ
         {"a\xFF" "B", "a\xFF" "b"},                                      // a bad byte is kept
     };
     for (const auto& [in, out] : cases) {
