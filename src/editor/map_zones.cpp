@@ -53,7 +53,7 @@ void create_zone(MapPainter& p, MissionDoc& mission, int32_t x0, int32_t y0, int
         zone.to = point(std::max(x0, x1), std::max(y0, y1));
     } else if (shape == "circle") {
         zone.at = point(x0, y0);
-        const double dx = double{x1} - x0, dy = double{y1} - y0;
+        const double dx = static_cast<double>(x1) - x0, dy = static_cast<double>(y1) - y0;
         zone.radius = std::max(static_cast<float>(std::sqrt(dx * dx + dy * dy)), 1.0f);
     } else if (shape == "line") {
         zone.from = point(x0, y0);

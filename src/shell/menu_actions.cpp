@@ -21,11 +21,6 @@ namespace bm {
 
 namespace {
 
-void show_toast(AppState& state, std::string text) {
-    state.toast = std::move(text);
-    state.toast_time = state.now;
-}
-
 // Leaves a networked or co-op match: back to local play with every co-op flag cleared.
 void leave_networked_match(AppState& state) {
     state.game.session_mode = 2;

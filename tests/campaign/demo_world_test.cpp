@@ -81,7 +81,9 @@ TEST(DemoWorld, LayoutRecordAndCamera) {
     EXPECT_EQ(tile(g, 24, 23).k, TileKind::ManaSpring);
     EXPECT_EQ(tile(g, 24, 23).o, Side::Player);
     for (const Tile& t : g.map.t)
-        if (t.k == TileKind::Treasury) EXPECT_EQ(t.g, 300);
+        if (t.k == TileKind::Treasury) {
+            EXPECT_EQ(t.g, 300);
+        }
     for (int32_t y = 2; y <= 45; ++y) {
         SCOPED_TRACE(y);
         const Tile& t = tile(g, 27, y);
