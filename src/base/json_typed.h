@@ -197,8 +197,9 @@ bool read_json(JsonReader& r, std::array<T, N>& out) {
                                    [&](size_t i) { return read_json(r, out[i]); });
 }
 
-template <typename T>
-bool read_json(JsonReader& r, std::map<std::string, T>& out) {
+// An object read as a map, each value by `read_value(r, slot)`; a repeated key keeps its last value.
+template <typename T, typename ReadValue>
+bool read_json_map(JsonReader& r, std::map<std::string, T>& out, ReadValue read_value) {
     if (r.failed) return false;
     if (json_peek(r) != '{') return json_invalid_type(r, "a map");
     if (!json_enter(r)) return false;
@@ -211,10 +212,15 @@ bool read_json(JsonReader& r, std::map<std::string, T>& out) {
         if (s == JsonStep::End) break;
         T& slot = out[std::string(key)];
         slot = T{};
-        if (!json_colon(r) || !read_json(r, slot)) return false;
+        if (!json_colon(r) || !read_value(r, slot)) return false;
     }
     json_leave(r);
     return true;
+}
+
+template <typename T>
+bool read_json(JsonReader& r, std::map<std::string, T>& out) {
+    return read_json_map(r, out, [](JsonReader& rr, T& slot) { return read_json(rr, slot); });
 }
 
 // ---- writing ---------------------------------------------------------------------------------

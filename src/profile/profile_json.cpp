@@ -11,22 +11,7 @@ namespace {
 // Totals are numbers; a null (what the writer puts for a value that is not finite) reads as 0 so
 // that a profile the game wrote always reads back. A repeated key keeps its last value.
 bool read_totals(JsonReader& r, std::map<std::string, double>& out) {
-    if (r.failed) return false;
-    if (json_peek(r) != '{') return json_invalid_type(r, "a map");
-    if (!json_enter(r)) return false;
-    out.clear();
-    bool first = true;
-    std::string_view key;
-    for (;;) {
-        JsonStep s = json_next_key(r, first, key);
-        if (s == JsonStep::Fault) return false;
-        if (s == JsonStep::End) break;
-        double& slot = out[std::string(key)];
-        slot = 0.0;
-        if (!json_colon(r) || !read_f64_null_keeps(r, slot)) return false;
-    }
-    json_leave(r);
-    return true;
+    return read_json_map(r, out, [](JsonReader& rr, double& slot) { return read_f64_null_keeps(rr, slot); });
 }
 
 constexpr JsonField<Profile> profile_fields[] = {
