@@ -5,6 +5,7 @@
 #include "model/thread_state.h"
 
 #include <array>
+#include <atomic>
 #include <cmath>
 
 namespace bm {
@@ -156,6 +157,26 @@ bool line_clear(std::span<const Tile> tiles, float x0, float y0, float x1, float
         if (idx < tiles.size() && kind_in(tiles[idx].k, sight_blocking_kinds)) return false;
     }
     return true;
+}
+
+namespace {
+uint64_t next_map_serial() {
+    static std::atomic<uint64_t> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+}  // namespace
+
+MapSerial::MapSerial() : n(next_map_serial()) {}
+MapSerial::MapSerial(const MapSerial&) : n(next_map_serial()) {}
+MapSerial::MapSerial(MapSerial&& other) noexcept : n(other.n) { other.n = next_map_serial(); }
+MapSerial& MapSerial::operator=(const MapSerial&) {
+    n = next_map_serial();
+    return *this;
+}
+MapSerial& MapSerial::operator=(MapSerial&& other) noexcept {
+    n = other.n;
+    other.n = next_map_serial();
+    return *this;
 }
 
 }  // namespace bm

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "model/tile_watch.h"
+
 namespace bm {
 
 // The 39 tile kinds; the number is the stored value and the name the text form.
@@ -54,14 +56,15 @@ struct MapPoint {
 
 // One map cell; saved under the one- and two-letter keys of its fields.
 struct Tile {
-    TileKind k = TileKind::Rock;
-    Side o = Side::None;
-    float h = 6.0f;      // dig hit points
-    int32_t g = 0;       // ore left, or gold lying on a Treasury tile
-    bool m = false;      // marked for digging
-    uint32_t r = 0;      // reservation: unit id + 1, 0 free
-    float f = 0.0f;      // growth of a Farm or Mushroom
-    uint32_t b = 0;      // occupant of a bed or Torture tile: unit id + 1, 0 free
+    // Kind, owner, gold and claims are watched: the lists kept over the map follow their writes.
+    Watched<TileKind> k = TileKind::Rock;
+    Watched<Side> o = Side::None;
+    float h = 6.0f;            // dig hit points
+    Watched<int32_t> g = 0;    // ore left, or gold lying on a Treasury tile
+    bool m = false;            // marked for digging
+    Watched<uint32_t> r = 0;   // reservation: unit id + 1, 0 free
+    float f = 0.0f;            // growth of a Farm or Mushroom
+    Watched<uint32_t> b = 0;   // occupant of a bed or Torture tile: unit id + 1, 0 free
     uint8_t v = 0;       // visual variant 0-3
     bool rf = false;     // reinforced
     uint8_t rs = 0;      // kind-dependent state: door locked / drawbridge raised in bit 0, ...
@@ -77,6 +80,19 @@ struct RoomUpgrade {
     bool operator==(const RoomUpgrade&) const = default;
 };
 
+// Tells one map's tiles from another's for the lists kept over them, which may find a new map at
+// the address an old one had: a new or copied map gets a new number, a moved one takes its source's.
+// It is no part of the map's value: any two compare equal.
+struct MapSerial {
+    uint64_t n;
+    MapSerial();
+    MapSerial(const MapSerial&);
+    MapSerial(MapSerial&& other) noexcept;
+    MapSerial& operator=(const MapSerial&);
+    MapSerial& operator=(MapSerial&& other) noexcept;
+    bool operator==(const MapSerial&) const { return true; }
+};
+
 struct Map {
     uint64_t w = 64;
     uint64_t h = 64;
@@ -90,6 +106,7 @@ struct Map {
     std::vector<bool> sky;
     std::vector<RoomUpgrade> upgrades;
     std::vector<bool> visible;         // derived: update_fog
+    MapSerial serial;
     bool operator==(const Map&) const = default;
 };
 

@@ -153,7 +153,7 @@ void grab_gold(Game& game, Ent& unit, TileIndex here) {
     unit.cd = 0.5f;
     const Tile& tile = game.map.t[here];
     const SideIndex robbed = static_cast<SideIndex>(static_cast<uint8_t>(tile.o) - 1);
-    const int32_t amount = std::min({thief_load - unit.carry, tile.g, 25});
+    const int32_t amount = std::min({thief_load - unit.carry, int32_t{tile.g}, 25});
     const bool first = unit.carry == 0;
     const uint32_t taken = steal_treasury_gold(game, robbed, here, amount);
     unit.carry += static_cast<int32_t>(taken);

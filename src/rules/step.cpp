@@ -24,6 +24,7 @@
 #include "rules/power.h"
 #include "rules/world_step.h"
 #include "model/claim_list.h"
+#include "model/map_ledger.h"
 
 namespace bm {
 namespace {
@@ -80,34 +81,36 @@ std::array<float, side_count> farm_rates(const Game& game) {
     return rates;
 }
 
-// A room tile or a claimed tile, met by the census walk: listed for the unit step. Kept out of the
-// walk's loop, which most tiles pass without it.
-[[gnu::noinline]] void list_tile(uint8_t room_plus_one, const Tile& t, TileIndex i) {
-    if (room_plus_one != 0) room_tile_lists().tiles[room_plus_one - 1u].push_back(i);
-    list_claim(claim_list(), t, i);
-}
-
-// Grows the farms and, in the same walk, takes the census of rooms the masters' steps use and
-// lists the room tiles and the claimed tiles.
+// Grows the farms and takes the census of rooms the masters' steps use, with the room tiles and
+// the claimed tiles listed for the unit step, all from the lists kept over the map.
 RoomCensus grow_farms_counting_rooms(Game& game) {
     const std::array<float, side_count> rates = farm_rates(game);
-    const RoomCensusTable table = room_census_table();
-    RoomCensus census;
+    MapLedger& ledger = update_map_ledger(game.map);
     begin_room_tile_lists(game.map.t);
+    RoomTileLists& rooms = room_tile_lists();
+    for (size_t r = 0; r < rooms.tiles.size(); ++r) rooms.tiles[r].assign(ledger.rooms[r].begin(), ledger.rooms[r].end());
     begin_claim_list(game.map.t);
+    std::vector<TileIndex>& claims = claim_list().tiles;
+    // Tiles no longer claimed leave the kept list here, the claimed ones go to the step's list.
+    size_t kept = 0;
+    for (TileIndex i : ledger.claimed) {
+        const Tile& t = game.map.t[i];
+        if (t.r == 0 && t.b == 0) {
+            ledger.in_claimed[i] = 0;
+            continue;
+        }
+        ledger.claimed[kept++] = i;
+        claims.push_back(i);
+    }
+    ledger.claimed.resize(kept);
     Tile* tiles = game.map.t.data();
-    const size_t count = game.map.t.size();
-    for (size_t i = 0; i < count; ++i) {
+    for (TileIndex i : ledger.farms) {
         Tile& t = tiles[i];
-        tally_room_tile(census, table, t);
-        const uint8_t room = table.room_plus_one[static_cast<uint8_t>(t.k)];
-        if ((room | t.r | t.b) != 0) list_tile(room, t, i);
-        if (t.k != TileKind::Farm) continue;
         const size_t o = static_cast<size_t>(t.o);
         const float rate = o < rates.size() ? rates[o] : 0.02f;
         t.f = std::min(t.f + rate / 18.0f, 3.0f);
     }
-    return census;
+    return ledger.census;
 }
 
 // Whether a census taken now would equal `census`: checked in debug builds after every master's

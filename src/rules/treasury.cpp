@@ -7,17 +7,13 @@
 
 #include "base/numeric.h"
 #include "base/rng.h"
+#include "model/map_ledger.h"
 #include "model/stats.h"
 
 namespace bm {
 namespace {
 
 constexpr int32_t pile_max = 500;
-
-bool holds_ore_or_treasure(TileKind k) {
-    return k == TileKind::Gold || k == TileKind::Treasury || k == TileKind::Silver || k == TileKind::Ruby ||
-           k == TileKind::Diamond;
-}
 
 float append_income(Game& game, uint8_t pile, std::optional<size_t> tile, float amount) {
     float room = std::max(treasury_capacity(game) - game.gold, 0.0f);
@@ -88,24 +84,25 @@ TreasurySurvey survey_treasuries(Game& game) {
 }
 
 void survey_treasuries(Game& game, TreasurySurvey& survey) {
-    for (std::vector<size_t>& list : survey.tiles) list.clear();
-    survey.shown.fill(0.0f);
-    Tile* tiles = game.map.t.data();
-    const size_t count = game.map.t.size();
-    for (size_t i = 0; i < count; ++i) {
-        Tile& t = tiles[i];
-        const size_t owner = static_cast<size_t>(t.o);
-        const bool treasury = t.k == TileKind::Treasury && owner < survey.tiles.size();
-        if (treasury) survey.tiles[owner].push_back(i);
-        if (t.g == 0) continue;
-        if (treasury) survey.shown[owner] += static_cast<float>(t.g);
-        // Gold left on a tile that can no longer hold it (a sold room) vanishes; its
-        // owner's reconcile stores the same amount again from `gold`.
-        if (!holds_ore_or_treasure(t.k)) {
-            t.g = 0;
-            t.rs = 0;
-        }
+    MapLedger& ledger = update_map_ledger(game.map);
+    for (size_t owner = 0; owner < survey.tiles.size(); ++owner) {
+        const std::vector<TileIndex>& listed = ledger.treasury[owner];
+        survey.tiles[owner].assign(listed.begin(), listed.end());
+        float shown = 0.0f;
+        for (TileIndex i : listed)
+            if (game.map.t[i].g != 0) shown += static_cast<float>(game.map.t[i].g);
+        survey.shown[owner] = shown;
     }
+    // Gold left on a tile that can no longer hold it (a sold room) vanishes; its owner's reconcile
+    // stores the same amount again from `gold`.
+    for (TileIndex i : ledger.stray_gold) {
+        ledger.in_stray_gold[i] = 0;
+        Tile& t = game.map.t[i];
+        if (t.g == 0 || holds_ore_or_treasure(t.k)) continue;
+        t.g = 0;
+        t.rs = 0;
+    }
+    ledger.stray_gold.clear();
 }
 
 void reconcile_treasury(Game& game) {
@@ -135,7 +132,7 @@ void reconcile_treasury(Game& game, const TreasurySurvey& survey) {
             if (piles.empty()) break;
             size_t pick = piles[rng_next(game.rng) % piles.size()];
             Tile& t = game.map.t[pick];
-            int32_t take = std::min(to_i32(std::ceil(need)), t.g);
+            int32_t take = std::min(to_i32(std::ceil(need)), int32_t{t.g});
             t.g -= take;
             need -= static_cast<float>(take);
             if (!(need > 0.5f)) break;

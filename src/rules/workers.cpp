@@ -237,7 +237,7 @@ void dig(Game& game, Ent& unit, TileIndex cur, float dt) {
     const float sy = (unit.y + c.y) / 2.0f;
     bool finished = false;
     if (ore) {
-        const int32_t amount = std::min(ore->per_strike, tile.g);
+        const int32_t amount = std::min(ore->per_strike, int32_t{tile.g});
         tile.g -= amount;
         unit.carry += amount;
         unit.carry_res = ore->res;

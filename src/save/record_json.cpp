@@ -280,6 +280,23 @@ void write_f32_list(JsonWriter& w, const std::vector<float>& v) { write_json(w, 
     void write_json(JsonWriter& w, const T& v) { write_record(w, v, table); }           \
     JsonValue to_json_value(const T& v) { return record_to_value(v, table); }
 
+// A watched tile field reads and writes as the value it holds.
+template <class T>
+bool read_json(JsonReader& r, Watched<T>& field) {
+    T value = field.v;
+    if (!read_json(r, value)) return false;
+    field = value;
+    return true;
+}
+template <class T>
+void write_json(JsonWriter& w, const Watched<T>& field) {
+    write_json(w, field.v);
+}
+template <class T>
+JsonValue to_json_value(const Watched<T>& field) {
+    return to_json_value(field.v);
+}
+
 constexpr JsonField<Tile> tile_fields[] = {
     json_field<&Tile::k>("k", req),  json_field<&Tile::o>("o", req),   json_field<&Tile::h>("h", req_f),
     json_field<&Tile::g>("g", req),  json_field<&Tile::m>("m", req),   json_field<&Tile::r>("r", req),

@@ -54,7 +54,7 @@ void draw_entry_warning(Gfx& gfx, const Game& game, uint64_t n, float t) {
     for (const TilePoint& entry : game.planned_entries) {
         const int64_t x = entry.x, y = entry.y;
         const Tile* at = tile_of(game, x, y);
-        const Side owner = at != nullptr ? at->o : Side::Player;
+        const Side owner = at != nullptr ? Side{at->o} : Side::Player;
         const float fx = static_cast<float>(x), fy = static_cast<float>(y);
         const Vec3 up{0.0f, 1.0f, 0.0f};
         push_quad(mesh, {Vec3{fx, 0.03f, fy}, Vec3{fx + 1, 0.03f, fy}, Vec3{fx + 1, 0.03f, fy + 1}, Vec3{fx, 0.03f, fy + 1}},
