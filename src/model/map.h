@@ -56,7 +56,7 @@ struct MapPoint {
 
 // One map cell; saved under the one- and two-letter keys of its fields.
 struct Tile {
-    // Kind, owner, gold and claims are watched: the lists kept over the map follow their writes.
+    // Kind, owner, gold, claims and reinforcement are watched: the lists kept over the map follow their writes.
     Watched<TileKind> k = TileKind::Rock;
     Watched<Side> o = Side::None;
     float h = 6.0f;            // dig hit points
@@ -66,7 +66,7 @@ struct Tile {
     float f = 0.0f;            // growth of a Farm or Mushroom
     Watched<uint32_t> b = 0;   // occupant of a bed or Torture tile: unit id + 1, 0 free
     uint8_t v = 0;       // visual variant 0-3
-    bool rf = false;     // reinforced
+    Watched<bool> rf = false;  // reinforced
     uint8_t rs = 0;      // kind-dependent state: door locked / drawbridge raised in bit 0, ...
     uint8_t mb = 0;      // SideIndex of the side that set the dig mark
     bool operator==(const Tile&) const = default;

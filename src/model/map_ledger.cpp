@@ -34,6 +34,7 @@ void count_tile(MapLedger& ledger, const RoomCensusTable& table, TileKind k, Sid
     auto put = [&](std::vector<TileIndex>& list) { add ? insert_sorted(list, i) : erase_sorted(list, i); };
     if (room != 0) put(ledger.rooms[room - 1u]);
     if (k == TileKind::Farm) put(ledger.farms);
+    if (k == TileKind::Drawbridge) put(ledger.drawbridges);
     if (k == TileKind::Treasury && owner < ledger.treasury.size()) put(ledger.treasury[owner]);
 }
 
@@ -57,9 +58,12 @@ void retake(MapLedger& ledger, const Map& map) {
     ledger.serial = map.serial.n;
     ledger.kind.assign(n, 0);
     ledger.owner.assign(n, 0);
+    ledger.wall.assign(n, 0);
     ledger.census = RoomCensus{};
     for (auto& list : ledger.rooms) list.clear();
     ledger.farms.clear();
+    ledger.drawbridges.clear();
+    ledger.reinforced_walls.clear();
     for (auto& list : ledger.treasury) list.clear();
     ledger.claimed.clear();
     ledger.in_claimed.assign(n, 0);
@@ -74,6 +78,9 @@ void retake(MapLedger& ledger, const Map& map) {
         // Walked in index order, so a push keeps every list sorted.
         if (room != 0) ledger.rooms[room - 1u].push_back(i);
         if (t.k == TileKind::Farm) ledger.farms.push_back(i);
+        if (t.k == TileKind::Drawbridge) ledger.drawbridges.push_back(i);
+        ledger.wall[i] = is_reinforced_wall(t) ? 1 : 0;
+        if (ledger.wall[i]) ledger.reinforced_walls.push_back(i);
         const size_t owner = static_cast<size_t>(t.o);
         if (t.k == TileKind::Treasury && owner < ledger.treasury.size()) ledger.treasury[owner].push_back(i);
         note_claims_and_gold(ledger, t, i);
@@ -124,6 +131,11 @@ MapLedger& update_map_ledger(const Map& map) {
             count_tile(ledger, table, t.k, t.o, i, +1);
             ledger.kind[i] = k;
             ledger.owner[i] = o;
+        }
+        const uint8_t wall = is_reinforced_wall(t) ? 1 : 0;
+        if (wall != ledger.wall[i]) {
+            wall ? insert_sorted(ledger.reinforced_walls, i) : erase_sorted(ledger.reinforced_walls, i);
+            ledger.wall[i] = wall;
         }
         note_claims_and_gold(ledger, t, i);
     }

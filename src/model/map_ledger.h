@@ -1,7 +1,7 @@
 // map_ledger: lists kept over the match's map from one step to the next, so that the step looks at
 // the tiles that changed rather than at every tile: the room census of every owner, the tiles of
-// each room kind, the farms, each owner's Treasury tiles, the claimed tiles, and the tiles left
-// holding gold they cannot keep. Lists are in tile index order, as a walk over the map finds them.
+// each room kind, the farms, the drawbridges, the reinforced Earth walls, each owner's Treasury
+// tiles, the claimed tiles, and the tiles left holding gold they cannot keep. Lists are in tile index order, as a walk over the map finds them.
 //
 // The ledger follows the tile writes the tile watch records. It serves one map per thread; asked
 // about another, or after more writes than the watch keeps, it retakes everything in one walk.
@@ -23,6 +23,9 @@ inline bool holds_ore_or_treasure(TileKind k) {
            k == TileKind::Diamond;
 }
 
+// A reinforced Earth wall that reinforces its corners: not the heroes'.
+inline bool is_reinforced_wall(const Tile& t) { return t.k == TileKind::Earth && t.rf && t.o != Side::Hero; }
+
 struct MapLedger {
     // Which map, and since when it is followed.
     const Tile* base = nullptr;
@@ -30,11 +33,14 @@ struct MapLedger {
     uint64_t serial = 0;
     uint64_t epoch = 0;
 
-    std::vector<uint8_t> kind;     // each tile's kind and owner as last counted
+    std::vector<uint8_t> kind;     // each tile's kind, owner and reinforced wall as last counted
     std::vector<uint8_t> owner;
+    std::vector<uint8_t> wall;
     RoomCensus census;
     std::array<std::vector<TileIndex>, 14> rooms;             // by room index, every owner
     std::vector<TileIndex> farms;                             // every owner
+    std::vector<TileIndex> drawbridges;                       // every owner
+    std::vector<TileIndex> reinforced_walls;  // reinforced Earth not owned by the heroes
     std::array<std::vector<TileIndex>, side_count> treasury;  // by owner code
     std::vector<TileIndex> claimed;     // tiles with a reservation or bed owner; may hold stale ones
     std::vector<uint8_t> in_claimed;

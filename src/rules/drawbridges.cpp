@@ -1,6 +1,8 @@
 // drawbridges: raising and lowering groups of drawbridge tiles, by hand and by the watch.
 #include "rules/drawbridges.h"
 
+#include "model/map_ledger.h"
+
 #include "model/feedback.h"
 #include "model/stats.h"
 #include "rules/deaths.h"
@@ -76,13 +78,14 @@ void drawbridge_watch(Game& game) {
     work.watch_t -= 0.02f;
     if (work.watch_t > 0.0f) return;
     work.watch_t = 0.5f;
-    static thread_local std::vector<uint8_t> handled;
-    handled.assign(game.map.t.size(), 0);
-    for (TileIndex i = 0; i < game.map.t.size(); ++i) {
+    // The drawbridges in index order, as a walk over the map would meet them.
+    static thread_local std::vector<TileIndex> handled;
+    handled.clear();
+    for (TileIndex i : update_map_ledger(game.map).drawbridges) {
         const Tile& t = game.map.t[i];
-        if (handled[i] || t.k != TileKind::Drawbridge || (t.rs & 2) == 0) continue;
+        if ((t.rs & 2) == 0 || std::find(handled.begin(), handled.end(), i) != handled.end()) continue;
         const std::vector<TileIndex> group = drawbridge_group(game.map.t, i);
-        for (TileIndex g : group) handled[g] = 1;
+        handled.insert(handled.end(), group.begin(), group.end());
         const bool raised = (t.rs & rs_closed_bit) != 0;
         const Side owner_code = t.o;
         const SideIndex owner = static_cast<SideIndex>(static_cast<uint8_t>(owner_code) - 1);

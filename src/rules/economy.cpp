@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/numeric.h"
+#include "model/map_ledger.h"
 #include "base/rng.h"
 #include "model/feedback.h"
 #include "model/unit_kinds.h"
@@ -184,23 +185,31 @@ void reinforce_wall_corners(Game& game) {
     if (floor_i32(game.time / 2.0f) == floor_i32((game.time - 0.02f) / 2.0f)) return;
     const int64_t w = static_cast<int64_t>(game.map.w), h = static_cast<int64_t>(game.map.h);
     auto at = [&](int64_t x, int64_t y) -> Tile& { return game.map.t[static_cast<size_t>(y * w + x)]; };
-    auto reinforced_earth = [&](const Tile& t) { return t.k == TileKind::Earth && t.rf && t.o != Side::Hero; };
     static constexpr int corners[4][2] = {{1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
-    std::vector<size_t> found;
-    for (int64_t y = 1; y + 1 < h; ++y) {
-        for (int64_t x = 1; x + 1 < w; ++x) {
-            const Tile& t = at(x, y);
-            if (t.k != TileKind::Earth || t.rf || t.m || t.o == Side::Hero) continue;
-            // Every corner needs a reinforced wall to the east or west; most Earth has neither.
-            if (!reinforced_earth(at(x + 1, y)) && !reinforced_earth(at(x - 1, y))) continue;
-            for (const auto& d : corners) {
-                int64_t dx = d[0], dy = d[1];
-                if (!reinforced_earth(at(x + dx, y)) || !reinforced_earth(at(x, y + dy))) continue;
-                if (!walkable_at(game.map.t, static_cast<int32_t>(x + dx), static_cast<int32_t>(y + dy))) continue;
-                if (at(x + dx, y + dy).o != game.cur_owner) continue;
-                found.push_back(static_cast<size_t>(y * w + x));
-                break;
-            }
+    // Every corner needs a reinforced wall to the east or west, so only the tiles beside the
+    // walls are looked at, in index order as a walk over the map would meet them.
+    static thread_local std::vector<size_t> beside, found;
+    beside.clear();
+    found.clear();
+    for (TileIndex wall : update_map_ledger(game.map).reinforced_walls) {
+        const int64_t x = static_cast<int64_t>(wall) % w, y = static_cast<int64_t>(wall) / w;
+        if (y < 1 || y + 1 >= h) continue;
+        if (x - 1 >= 1) beside.push_back(wall - 1);
+        if (x + 1 + 1 < w) beside.push_back(wall + 1);
+    }
+    std::sort(beside.begin(), beside.end());
+    beside.erase(std::unique(beside.begin(), beside.end()), beside.end());
+    for (size_t i : beside) {
+        const int64_t x = static_cast<int64_t>(i) % w, y = static_cast<int64_t>(i) / w;
+        const Tile& t = at(x, y);
+        if (t.k != TileKind::Earth || t.rf || t.m || t.o == Side::Hero) continue;
+        for (const auto& d : corners) {
+            int64_t dx = d[0], dy = d[1];
+            if (!is_reinforced_wall(at(x + dx, y)) || !is_reinforced_wall(at(x, y + dy))) continue;
+            if (!walkable_at(game.map.t, static_cast<int32_t>(x + dx), static_cast<int32_t>(y + dy))) continue;
+            if (at(x + dx, y + dy).o != game.cur_owner) continue;
+            found.push_back(i);
+            break;
         }
     }
     for (size_t i : found) {

@@ -24,6 +24,8 @@ struct Walked {
     RoomCensus census;
     std::array<std::vector<TileIndex>, 14> rooms;
     std::vector<TileIndex> farms;
+    std::vector<TileIndex> drawbridges;
+    std::vector<TileIndex> reinforced_walls;
     std::array<std::vector<TileIndex>, side_count> treasury;
     std::vector<TileIndex> claimed;
     std::vector<TileIndex> stray_gold;
@@ -41,6 +43,8 @@ Walked walk(const Map& map) {
         }
         if (room.is_room) w.rooms[room.index].push_back(i);
         if (t.k == TileKind::Farm) w.farms.push_back(i);
+        if (t.k == TileKind::Drawbridge) w.drawbridges.push_back(i);
+        if (t.k == TileKind::Earth && t.rf && t.o != Side::Hero) w.reinforced_walls.push_back(i);
         if (t.k == TileKind::Treasury && owner < w.treasury.size()) w.treasury[owner].push_back(i);
         if (t.r != 0 || t.b != 0) w.claimed.push_back(i);
         if (t.g != 0 && !holds_ore_or_treasure(t.k)) w.stray_gold.push_back(i);
@@ -56,6 +60,8 @@ void expect_ledger_as_walked(const Map& map, uint64_t step) {
     ASSERT_EQ(ledger.census.springs, w.census.springs) << "step " << step;
     ASSERT_EQ(ledger.rooms, w.rooms) << "step " << step;
     ASSERT_EQ(ledger.farms, w.farms) << "step " << step;
+    ASSERT_EQ(ledger.drawbridges, w.drawbridges) << "step " << step;
+    ASSERT_EQ(ledger.reinforced_walls, w.reinforced_walls) << "step " << step;
     ASSERT_EQ(ledger.treasury, w.treasury) << "step " << step;
     for (TileIndex i : w.claimed) ASSERT_TRUE(ledger.in_claimed[i]) << "step " << step << " tile " << i;
     for (TileIndex i : w.stray_gold) ASSERT_TRUE(ledger.in_stray_gold[i]) << "step " << step << " tile " << i;
@@ -77,9 +83,10 @@ TEST(MapLedger, LongRivalMatchKeepsTheWalksLists) {
     HeadlessMatch match = start_headless_match(bench::free_game(256, 256, Opponents::Rivals));
     match.script = opening_script(match.game);
     run_checked(match, 5 * 60 * 50);
-    // The match built rooms, farms and treasuries for the lists to follow.
+    // The match built rooms, farms, treasuries and walls for the lists to follow.
     const Walked w = walk(match.game.map);
     EXPECT_GT(w.farms.size(), 0u);
+    EXPECT_GT(w.reinforced_walls.size(), 0u);
     EXPECT_GT(w.treasury[static_cast<size_t>(Side::Player)].size(), 0u);
 }
 
@@ -105,6 +112,9 @@ TEST(MapLedger, FollowsWritesMadeBetweenSteps) {
     map.t[c].k = TileKind::Floor;      // gold where it cannot stay
     map.t[c].g = 7;
     map.t[c].r = 99;
+    map.t[c + 1].k = TileKind::Earth;  // a wall reinforced, and a drawbridge built
+    map.t[c + 1].rf = true;
+    map.t[c + 2].k = TileKind::Drawbridge;
     Tile plain = map.t[a];             // a copy out of the map changes nothing in it
     plain.k = TileKind::Farm;
     expect_ledger_as_walked(map, 0);
