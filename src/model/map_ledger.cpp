@@ -35,6 +35,19 @@ void count_tile(MapLedger& ledger, const RoomCensusTable& table, TileKind k, Sid
     if (room != 0) put(ledger.rooms[room - 1u]);
     if (k == TileKind::Farm) put(ledger.farms);
     if (k == TileKind::Drawbridge) put(ledger.drawbridges);
+    if (k == TileKind::Core) put(ledger.cores);
+    if (owner != 0 && owner < ledger.owned.size()) {
+        std::vector<TileIndex>& list = ledger.owned[owner];
+        if (add) {
+            ledger.owned_at[i] = static_cast<uint32_t>(list.size());
+            list.push_back(i);
+        } else {
+            const uint32_t at = ledger.owned_at[i];
+            list[at] = list.back();
+            ledger.owned_at[list[at]] = at;
+            list.pop_back();
+        }
+    }
     if (k == TileKind::Treasury && owner < ledger.treasury.size()) put(ledger.treasury[owner]);
 }
 
@@ -63,6 +76,9 @@ void retake(MapLedger& ledger, const Map& map) {
     for (auto& list : ledger.rooms) list.clear();
     ledger.farms.clear();
     ledger.drawbridges.clear();
+    ledger.cores.clear();
+    for (auto& list : ledger.owned) list.clear();
+    ledger.owned_at.assign(n, 0);
     ledger.reinforced_walls.clear();
     for (auto& list : ledger.treasury) list.clear();
     ledger.claimed.clear();
@@ -75,13 +91,18 @@ void retake(MapLedger& ledger, const Map& map) {
         ledger.owner[i] = static_cast<uint8_t>(t.o);
         tally_room_tile(ledger.census, table, t);
         const uint8_t room = table.room_plus_one[static_cast<uint8_t>(t.k)];
+        const size_t owner = static_cast<size_t>(t.o);
         // Walked in index order, so a push keeps every list sorted.
         if (room != 0) ledger.rooms[room - 1u].push_back(i);
         if (t.k == TileKind::Farm) ledger.farms.push_back(i);
         if (t.k == TileKind::Drawbridge) ledger.drawbridges.push_back(i);
+        if (t.k == TileKind::Core) ledger.cores.push_back(i);
+        if (owner != 0 && owner < ledger.owned.size()) {
+            ledger.owned_at[i] = static_cast<uint32_t>(ledger.owned[owner].size());
+            ledger.owned[owner].push_back(i);
+        }
         ledger.wall[i] = is_reinforced_wall(t) ? 1 : 0;
         if (ledger.wall[i]) ledger.reinforced_walls.push_back(i);
-        const size_t owner = static_cast<size_t>(t.o);
         if (t.k == TileKind::Treasury && owner < ledger.treasury.size()) ledger.treasury[owner].push_back(i);
         note_claims_and_gold(ledger, t, i);
     }

@@ -1,6 +1,6 @@
 // map_ledger: lists kept over the match's map from one step to the next, so that the step looks at
 // the tiles that changed rather than at every tile: the room census of every owner, the tiles of
-// each room kind, the farms, the drawbridges, the reinforced Earth walls, each owner's Treasury
+// each room kind, the farms, the drawbridges, the Cores, every owner's tiles, the reinforced Earth walls, each owner's Treasury
 // tiles, the claimed tiles, and the tiles left holding gold they cannot keep. Lists are in tile index order, as a walk over the map finds them.
 //
 // The ledger follows the tile writes the tile watch records. It serves one map per thread; asked
@@ -40,6 +40,10 @@ struct MapLedger {
     std::array<std::vector<TileIndex>, 14> rooms;             // by room index, every owner
     std::vector<TileIndex> farms;                             // every owner
     std::vector<TileIndex> drawbridges;                       // every owner
+    std::vector<TileIndex> cores;                             // every owner
+    // The tiles of each owner code but None, in no order; `owned_at` is each tile's place in its list.
+    std::array<std::vector<TileIndex>, side_count> owned;
+    std::vector<uint32_t> owned_at;
     std::vector<TileIndex> reinforced_walls;  // reinforced Earth not owned by the heroes
     std::array<std::vector<TileIndex>, side_count> treasury;  // by owner code
     std::vector<TileIndex> claimed;     // tiles with a reservation or bed owner; may hold stale ones

@@ -3,6 +3,7 @@
 
 #include "base/numeric.h"
 #include "model/game.h"
+#include "model/map_ledger.h"
 #include "model/thread_state.h"
 #include "world/masters.h"
 
@@ -20,6 +21,8 @@ constexpr uint64_t sight_stopping_kinds =
     kind_bit(TileKind::Steel);
 
 constexpr float fog_period = 0.4f;
+
+thread_local bool whole_map_walk = false;
 
 struct Area {
     int32_t w;
@@ -43,13 +46,25 @@ TilePoint base_corner(const Game& game, const Area& a) {
     const Side owner = owner_of_side(game.cur_side);
     int32_t min_x = INT32_MAX;
     int32_t min_y = INT32_MAX;
-    for (int32_t y = 0; y < a.h; ++y) {
-        for (int32_t x = 0; x < a.w; ++x) {
-            const Tile& t = game.map.t[a.index(x, y)];
-            if (t.k != TileKind::Core || t.o != owner) continue;
-            min_x = std::min(min_x, x);
-            min_y = std::min(min_y, y);
-        }
+    for (TileIndex i : update_map_ledger(game.map).cores) {
+        if (game.map.t[i].o != owner) continue;
+        min_x = std::min(min_x, static_cast<int32_t>(i % static_cast<size_t>(a.w)));
+        min_y = std::min(min_y, static_cast<int32_t>(i / static_cast<size_t>(a.w)));
+    }
+    if (min_x == INT32_MAX) return game.map.core;
+    return {min_x, min_y};
+}
+
+// base_corner by a walk over the whole map.
+TilePoint base_corner_walked(const Game& game, const Area& a) {
+    if (game.cur_side == player_side) return game.map.core;
+    const Side owner = owner_of_side(game.cur_side);
+    int32_t min_x = INT32_MAX;
+    int32_t min_y = INT32_MAX;
+    for (TileIndex i = 0; i < game.map.t.size(); ++i) {
+        if (game.map.t[i].k != TileKind::Core || game.map.t[i].o != owner) continue;
+        min_x = std::min(min_x, static_cast<int32_t>(i % static_cast<size_t>(a.w)));
+        min_y = std::min(min_y, static_cast<int32_t>(i / static_cast<size_t>(a.w)));
     }
     if (min_x == INT32_MAX) return game.map.core;
     return {min_x, min_y};
@@ -158,26 +173,33 @@ bool all_seen_around(const Area& a, Source src, const std::vector<uint8_t>& seen
     return true;
 }
 
+// Grows `box` by `d` tiles each way, kept on the map.
+Rect grown(const Rect& box, int32_t d, const Area& a) {
+    return {std::max(box.x0 - d, 0), std::max(box.y0 - d, 0), std::min(box.x1 + d, a.w - 1), std::min(box.y1 + d, a.h - 1)};
+}
+
 // Explores every tile within 3 columns and 3 rows of a seen tile: the square is spread along the
-// rows first, then down the columns.
-void mark_explored_around(const Area& a, const std::vector<uint8_t>& seen, std::vector<bool>& explored) {
+// rows first, then down the columns. Every seen tile lies in `box`.
+void mark_explored_around(const Area& a, const Rect& box, const std::vector<uint8_t>& seen, std::vector<bool>& explored) {
     const size_t n = seen.size();
     std::vector<uint8_t>& rows = fog_scratch().rows;
     rows.assign(n, 0);
-    for (int32_t y = 0; y < a.h; ++y)
-        for (int32_t x = 0; x < a.w; ++x) {
+    for (int32_t y = box.y0; y <= box.y1; ++y)
+        for (int32_t x = box.x0; x <= box.x1; ++x) {
             if (!seen[a.index(x, y)]) continue;
             for (int32_t tx = std::max(x - 3, 0); tx <= std::min(x + 3, a.w - 1); ++tx) rows[a.index(tx, y)] = 1;
         }
+    const Rect row_box = grown(box, 3, a);
     std::vector<uint8_t>& square = fog_scratch().square;
     square.assign(n, 0);
-    for (int32_t y = 0; y < a.h; ++y)
-        for (int32_t x = 0; x < a.w; ++x) {
+    for (int32_t y = box.y0; y <= box.y1; ++y)
+        for (int32_t x = row_box.x0; x <= row_box.x1; ++x) {
             if (!rows[a.index(x, y)]) continue;
             for (int32_t ty = std::max(y - 3, 0); ty <= std::min(y + 3, a.h - 1); ++ty) square[a.index(x, ty)] = 1;
         }
-    for (size_t i = 0; i < n; ++i)
-        if (square[i]) explored[i] = true;
+    for (int32_t y = row_box.y0; y <= row_box.y1; ++y)
+        for (int32_t x = row_box.x0; x <= row_box.x1; ++x)
+            if (square[a.index(x, y)]) explored[a.index(x, y)] = true;
 }
 
 void recompute(Game& game, const Area& a) {
@@ -196,19 +218,36 @@ void recompute(Game& game, const Area& a) {
         return i < friendly.size() && friendly[i];
     };
 
-    const Rect base = base_rect(base_corner(game, a));
-    for (int32_t y = 0; y < a.h; ++y) {
-        for (int32_t x = 0; x < a.w; ++x) {
-            if (!is_friendly(map.t[a.index(x, y)].o)) continue;
-            const bool in_base = base.contains(x, y);
-            for (int32_t ty = y - 1; ty <= y + 1; ++ty)
-                for (int32_t tx = x - 1; tx <= x + 1; ++tx)
-                    if (a.on_map(tx, ty) && (!in_base || base.contains(tx, ty))) seen[a.index(tx, ty)] = 1;
-        }
+    // Every tile marked seen lies in `box`, so the passes after the marking look only there.
+    Rect box{a.w, a.h, -1, -1};
+    auto cover = [&](int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+        box = {std::min(box.x0, x0), std::min(box.y0, y0), std::max(box.x1, x1), std::max(box.y1, y1)};
+    };
+
+    const Rect base = base_rect(whole_map_walk ? base_corner_walked(game, a) : base_corner(game, a));
+    auto see_around_owned = [&](TileIndex i) {
+        const int32_t x = static_cast<int32_t>(i % static_cast<size_t>(a.w));
+        const int32_t y = static_cast<int32_t>(i / static_cast<size_t>(a.w));
+        const bool in_base = base.contains(x, y);
+        for (int32_t ty = y - 1; ty <= y + 1; ++ty)
+            for (int32_t tx = x - 1; tx <= x + 1; ++tx)
+                if (a.on_map(tx, ty) && (!in_base || base.contains(tx, ty))) seen[a.index(tx, ty)] = 1;
+        cover(x - 1, y - 1, x + 1, y + 1);
+    };
+    if (whole_map_walk) {
+        for (TileIndex i = 0; i < n; ++i)
+            if (is_friendly(map.t[i].o)) see_around_owned(i);
+        cover(0, 0, a.w - 1, a.h - 1);
+    } else {
+        const MapLedger& ledger = update_map_ledger(map);
+        for (size_t owner = 0; owner < friendly.size(); ++owner)
+            if (friendly[owner] && owner < ledger.owned.size())
+                for (TileIndex i : ledger.owned[owner]) see_around_owned(i);
     }
     for (int32_t y = base.y0; y <= base.y1; ++y)
         for (int32_t x = base.x0; x <= base.x1; ++x)
             if (a.on_map(x, y)) seen[a.index(x, y)] = 1;
+    cover(base.x0, base.y0, base.x1, base.y1);
 
     std::vector<Source>& sources = scratch.sources;
     sources.clear();
@@ -229,11 +268,21 @@ void recompute(Game& game, const Area& a) {
     }
     SightFlood& flood = scratch.flood;
     flood.begin(n);
-    for (const Source& s : sources)
+    for (const Source& s : sources) {
         if (!all_seen_around(a, s, seen)) flood.flood(map, a, base, s, seen);
+        const int32_t sx = static_cast<int32_t>(s.tile % static_cast<size_t>(a.w));
+        const int32_t sy = static_cast<int32_t>(s.tile / static_cast<size_t>(a.w));
+        const int32_t r = std::max(s.radius, 0);
+        cover(sx - r, sy - r, sx + r, sy + r);
+    }
 
+    // What is seen now is explored; a reveal shows tiles without exploring them.
+    auto on_map = [&](const Rect& r) {
+        return Rect{std::max(r.x0, 0), std::max(r.y0, 0), std::min(r.x1, a.w - 1), std::min(r.y1, a.h - 1)};
+    };
     if (map.explored.size() != n) map.explored.assign(n, false);
-    mark_explored_around(a, seen, map.explored);
+    const Rect seen_box = on_map(box);
+    if (seen_box.x0 <= seen_box.x1 && seen_box.y0 <= seen_box.y1) mark_explored_around(a, seen_box, seen, map.explored);
 
     for (const auto& r : game.reveals) {
         // A reveal read from a damaged save may lie anywhere: one that reaches no tile is skipped,
@@ -249,11 +298,15 @@ void recompute(Game& game, const Area& a) {
                 if (dx * dx + dy * dy <= 64.0f) seen[a.index(tx, ty)] = 1;
             }
         }
+        cover(rx - 8, ry - 8, rx + 8, ry + 8);
     }
 
+    box = on_map(box);
     map.visible.assign(n, false);
-    for (size_t i = 0; i < n; ++i)
-        if (seen[i]) map.visible[i] = true;
+    if (box.x0 > box.x1 || box.y0 > box.y1) return;
+    for (int32_t y = box.y0; y <= box.y1; ++y)
+        for (int32_t x = box.x0; x <= box.x1; ++x)
+            if (seen[a.index(x, y)]) map.visible[a.index(x, y)] = true;
 }
 
 }  // namespace
@@ -277,6 +330,8 @@ void update_fog(Game& game, float dt) {
     }
     recompute(game, a);
 }
+
+void set_fog_whole_map_walk(bool on) { whole_map_walk = on; }
 
 void reset_fog(Game& game) {
     const MapSize size = map_size();

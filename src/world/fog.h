@@ -14,4 +14,8 @@ void reset_fog(Game& game);
 // 0.4 s of the dt passed in (seconds). A game that never had its fog reset has none.
 void update_fog(Game& game, float dt);
 
+// Tests: the recompute walks the whole map, as it did before it followed the owned tiles and
+// bounded its passes to the tiles that can be seen, so that both can be compared.
+void set_fog_whole_map_walk(bool on);
+
 }  // namespace bm

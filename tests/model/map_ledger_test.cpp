@@ -25,6 +25,8 @@ struct Walked {
     std::array<std::vector<TileIndex>, 14> rooms;
     std::vector<TileIndex> farms;
     std::vector<TileIndex> drawbridges;
+    std::vector<TileIndex> cores;
+    std::array<std::vector<TileIndex>, side_count> owned;
     std::vector<TileIndex> reinforced_walls;
     std::array<std::vector<TileIndex>, side_count> treasury;
     std::vector<TileIndex> claimed;
@@ -44,6 +46,8 @@ Walked walk(const Map& map) {
         if (room.is_room) w.rooms[room.index].push_back(i);
         if (t.k == TileKind::Farm) w.farms.push_back(i);
         if (t.k == TileKind::Drawbridge) w.drawbridges.push_back(i);
+        if (t.k == TileKind::Core) w.cores.push_back(i);
+        if (owner != 0 && owner < w.owned.size()) w.owned[owner].push_back(i);
         if (t.k == TileKind::Earth && t.rf && t.o != Side::Hero) w.reinforced_walls.push_back(i);
         if (t.k == TileKind::Treasury && owner < w.treasury.size()) w.treasury[owner].push_back(i);
         if (t.r != 0 || t.b != 0) w.claimed.push_back(i);
@@ -61,6 +65,12 @@ void expect_ledger_as_walked(const Map& map, uint64_t step) {
     ASSERT_EQ(ledger.rooms, w.rooms) << "step " << step;
     ASSERT_EQ(ledger.farms, w.farms) << "step " << step;
     ASSERT_EQ(ledger.drawbridges, w.drawbridges) << "step " << step;
+    ASSERT_EQ(ledger.cores, w.cores) << "step " << step;
+    for (size_t owner = 0; owner < w.owned.size(); ++owner) {
+        std::vector<TileIndex> owned = ledger.owned[owner];
+        std::sort(owned.begin(), owned.end());
+        ASSERT_EQ(owned, w.owned[owner]) << "step " << step << " owner " << owner;
+    }
     ASSERT_EQ(ledger.reinforced_walls, w.reinforced_walls) << "step " << step;
     ASSERT_EQ(ledger.treasury, w.treasury) << "step " << step;
     for (TileIndex i : w.claimed) ASSERT_TRUE(ledger.in_claimed[i]) << "step " << step << " tile " << i;

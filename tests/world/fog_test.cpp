@@ -1,6 +1,10 @@
 // fog: sight radii by weather and tower, the base rectangle, walls, reveals and the timer.
 #include "world/fog.h"
 
+#include "bench/bench_games.h"
+#include "campaign/headless_match.h"
+#include "model/master_swap.h"
+#include "model/thread_state.h"
 #include "model/units.h"
 #include "world/masters.h"
 #include "world_fixtures.h"
@@ -206,6 +210,40 @@ TEST(Fog, ACrowdSeesAndExploresWhatItsMembersDoAlone) {
     EXPECT_EQ(together.map.explored, known);
     EXPECT_TRUE(explored(together, 0, 9));   // three past the edge of a sight at the map's corner
     EXPECT_FALSE(explored(together, 0, 10));
+}
+
+// The fog that follows the owned tiles and bounds its passes to what can be seen sees and explores
+// what the walk over the whole map does: two copies of a rival match in step, one walking, compared
+// after every step, and every 50 steps from a rival's side too.
+TEST(Fog, FollowingTheOwnedTilesSeesWhatAWholeMapWalkSees) {
+    HeadlessMatch followed = start_headless_match(bench::free_game(128, 128, Opponents::Rivals));
+    HeadlessMatch walked = start_headless_match(bench::free_game(128, 128, Opponents::Rivals));
+    followed.script = opening_script(followed.game);
+    walked.script = opening_script(walked.game);
+    ASSERT_FALSE(followed.game.map.explored.empty());
+    auto walking = [](auto&& run) {
+        set_fog_whole_map_walk(true);
+        run();
+        set_fog_whole_map_walk(false);
+    };
+    auto rival_view = [](Game& game) {
+        ScopedMapSize size(game.map.w, game.map.h);
+        const SideIndex viewer = game.cur_side;
+        switch_master(game, 2);
+        update_fog(game, 1.0f);
+        switch_master(game, viewer);
+    };
+    for (int n = 0; n < 3 * 60 * 50; ++n) {
+        run_headless_steps(followed, 1);
+        walking([&] { run_headless_steps(walked, 1); });
+        if (n % 50 == 0) {
+            rival_view(followed.game);
+            walking([&] { rival_view(walked.game); });
+        }
+        ASSERT_EQ(followed.game.map.visible, walked.game.map.visible) << "step " << n;
+        ASSERT_EQ(followed.game.map.explored, walked.game.map.explored) << "step " << n;
+    }
+    EXPECT_EQ(followed.game.map.t, walked.game.map.t);
 }
 
 }  // namespace
