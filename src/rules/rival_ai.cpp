@@ -2,6 +2,8 @@
 // a defence tower, the guard mark and talent points.
 #include "rules/rival_ai.h"
 
+#include "model/map_ledger.h"
+
 #include "base/rng.h"
 #include "model/stats.h"
 #include "rules/marks.h"
@@ -76,7 +78,16 @@ bool own(const Game& game, const Tile& t) { return t.o == game.cur_owner; }
 
 bool rival_marked(const Tile& t, SideIndex side) { return t.m && t.mb == side; }
 
+// The acting owner's tiles as the map ledger keeps them; none for an owner it does not list.
+const std::vector<TileIndex>* listed_own_tiles(const Game& game) {
+    const size_t owner = static_cast<size_t>(game.cur_owner);
+    const MapLedger& ledger = update_map_ledger(game.map);
+    if (owner == 0 || owner >= ledger.owned.size()) return nullptr;
+    return &ledger.owned[owner];
+}
+
 uint64_t count_own_tiles(const Game& game) {
+    if (const std::vector<TileIndex>* listed = listed_own_tiles(game)) return listed->size();
     return static_cast<uint64_t>(
         std::count_if(game.map.t.begin(), game.map.t.end(), [&](const Tile& t) { return own(game, t); }));
 }
@@ -110,15 +121,20 @@ ReachTables& reach_tables() {
     return tables;
 }
 
-// Sets each tile that has a set tile within 5 along its row.
-void spread_rows(const std::vector<uint8_t>& from, std::vector<uint8_t>& to, int64_t w, int64_t h) {
-    for (int64_t y = 0; y < h; ++y) {
+// Tiles x0 .. x1 of rows y0 .. y1: where the spreads below work, the rest staying unset.
+struct ReachBox {
+    int64_t x0, y0, x1, y1;
+};
+
+// Sets each tile of the box that has a set tile within 5 along its row.
+void spread_rows(const std::vector<uint8_t>& from, std::vector<uint8_t>& to, int64_t w, const ReachBox& box) {
+    for (int64_t y = box.y0; y <= box.y1; ++y) {
         const uint8_t* in = from.data() + y * w;
         uint8_t* out = to.data() + y * w;
         // The count of set tiles in the window x - 5 .. x + 5 of the row.
         int32_t count = 0;
-        for (int64_t x = 0; x <= 5 && x < w; ++x) count += in[x];
-        for (int64_t x = 0; x < w; ++x) {
+        for (int64_t x = std::max<int64_t>(box.x0 - 5, 0); x <= box.x0 + 5 && x < w; ++x) count += in[x];
+        for (int64_t x = box.x0; x <= box.x1; ++x) {
             out[x] = count > 0 ? 1 : 0;
             if (x + 6 < w) count += in[x + 6];
             if (x - 5 >= 0) count -= in[x - 5];
@@ -126,36 +142,53 @@ void spread_rows(const std::vector<uint8_t>& from, std::vector<uint8_t>& to, int
     }
 }
 
-// Sets each tile that has a set tile within 5 along its column, row by row with a count per column.
+// Sets each tile of the box that has a set tile within 5 along its column, row by row with a count
+// per column.
 void spread_columns(const std::vector<uint8_t>& from, std::vector<uint8_t>& to, std::vector<uint16_t>& counts,
-                    int64_t w, int64_t h) {
+                    int64_t w, int64_t h, const ReachBox& box) {
     counts.assign(static_cast<size_t>(w), 0);
-    for (int64_t y = 0; y <= 5 && y < h; ++y)
-        for (int64_t x = 0; x < w; ++x) counts[static_cast<size_t>(x)] += from[static_cast<size_t>(y * w + x)];
-    for (int64_t y = 0; y < h; ++y) {
+    for (int64_t y = std::max<int64_t>(box.y0 - 5, 0); y <= box.y0 + 5 && y < h; ++y)
+        for (int64_t x = box.x0; x <= box.x1; ++x) counts[static_cast<size_t>(x)] += from[static_cast<size_t>(y * w + x)];
+    for (int64_t y = box.y0; y <= box.y1; ++y) {
         uint8_t* out = to.data() + y * w;
-        for (int64_t x = 0; x < w; ++x) out[x] = counts[static_cast<size_t>(x)] > 0 ? 1 : 0;
+        for (int64_t x = box.x0; x <= box.x1; ++x) out[x] = counts[static_cast<size_t>(x)] > 0 ? 1 : 0;
         if (y + 6 < h)
-            for (int64_t x = 0; x < w; ++x) counts[static_cast<size_t>(x)] += from[static_cast<size_t>((y + 6) * w + x)];
+            for (int64_t x = box.x0; x <= box.x1; ++x) counts[static_cast<size_t>(x)] += from[static_cast<size_t>((y + 6) * w + x)];
         if (y - 5 >= 0)
-            for (int64_t x = 0; x < w; ++x) counts[static_cast<size_t>(x)] -= from[static_cast<size_t>((y - 5) * w + x)];
+            for (int64_t x = box.x0; x <= box.x1; ++x) counts[static_cast<size_t>(x)] -= from[static_cast<size_t>((y - 5) * w + x)];
     }
 }
 
 // One byte per tile: within Chebyshev distance 5 of a tile of the acting owner. The square of
-// half-width 5 is a row stretch of the column stretch.
+// half-width 5 is a row stretch of the column stretch, worked only within 5 of the owned tiles.
 const std::vector<uint8_t>& fill_reach(const Game& game) {
     ReachTables& t = reach_tables();
     const int64_t w = static_cast<int64_t>(game.map.w), h = static_cast<int64_t>(game.map.h);
     const size_t n = game.map.t.size();
-    t.own.resize(n);
+    t.own.assign(n, 0);
     t.rows.assign(n, 0);
     t.reach.assign(n, 0);
-    for (size_t i = 0; i < n; ++i) t.own[i] = own(game, game.map.t[i]) ? 1 : 0;
     // Only the whole grid is spread; a shorter tile list leaves the rest unset as before.
     const int64_t rows = std::min<int64_t>(h, w > 0 ? static_cast<int64_t>(n) / w : 0);
-    spread_rows(t.own, t.rows, w, rows);
-    spread_columns(t.rows, t.reach, t.column_counts, w, rows);
+    if (rows <= 0) return t.reach;
+    ReachBox owned{w, rows, -1, -1};
+    auto mark = [&](size_t i) {
+        t.own[i] = 1;
+        const int64_t x = static_cast<int64_t>(i) % w, y = static_cast<int64_t>(i) / w;
+        owned = {std::min(owned.x0, x), std::min(owned.y0, y), std::max(owned.x1, x), std::max(owned.y1, y)};
+    };
+    if (const std::vector<TileIndex>* listed = listed_own_tiles(game)) {
+        for (TileIndex i : *listed)
+            if (static_cast<int64_t>(i) < rows * w) mark(i);
+    } else {
+        for (size_t i = 0; i < static_cast<size_t>(rows * w); ++i)
+            if (own(game, game.map.t[i])) mark(i);
+    }
+    if (owned.x1 < 0) return t.reach;
+    const ReachBox box{std::max<int64_t>(owned.x0 - 5, 0), std::max<int64_t>(owned.y0 - 5, 0),
+                       std::min<int64_t>(owned.x1 + 5, w - 1), std::min<int64_t>(owned.y1 + 5, rows - 1)};
+    spread_rows(t.own, t.rows, w, ReachBox{box.x0, owned.y0, box.x1, owned.y1});
+    spread_columns(t.rows, t.reach, t.column_counts, w, rows, box);
     return t.reach;
 }
 
