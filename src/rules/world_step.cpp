@@ -45,20 +45,17 @@ bool listed(const std::vector<SideIndex>& list, SideIndex s) {
     return std::find(list.begin(), list.end(), s) != list.end();
 }
 
-// The danger map: every tile within two of a unit hostile to the player.
-void rebuild_danger(Game& game) {
-    game.enemy_near.assign(game.map.t.size(), 0);
-    const int64_t w = static_cast<int64_t>(game.map.w), h = static_cast<int64_t>(game.map.h);
-    for (const Ent& e : game.ents) {
-        if (!e.alive || e.held || e.captive != 0) continue;
-        bool hostile = e.hero || (e.side != 0 && !(game.all_allied && e.side >= 2 && e.side <= 4) &&
-                                  !are_allied(game, 0, e.side));
-        if (!hostile) continue;
-        int64_t ux = to_i32(e.x), uy = to_i32(e.y);
-        for (int64_t y = uy - 2; y <= uy + 2; ++y)
-            for (int64_t x = ux - 2; x <= ux + 2; ++x)
-                if (x >= 0 && y >= 0 && x < w && y < h) game.enemy_near[static_cast<size_t>(y * w + x)] = 1;
-    }
+// The tiles the last danger map marked, so that the next one clears those instead of the whole
+// map: kept per thread for the map (by its serial) and the table they were marked in.
+struct DangerMarks {
+    const uint8_t* table = nullptr;
+    uint64_t serial = 0;
+    std::vector<size_t> marked;
+};
+
+DangerMarks& danger_marks() {
+    static thread_local DangerMarks marks;
+    return marks;
 }
 
 bool snared(const Ent& e, TileIndex tile) {
@@ -295,6 +292,35 @@ SideIndex lowest_side(const Game& game) {
 }
 
 }  // namespace
+
+void rebuild_danger(Game& game) {
+    DangerMarks& marks = danger_marks();
+    const size_t n = game.map.t.size();
+    if (game.enemy_near.size() != n || game.enemy_near.data() != marks.table || game.map.serial.n != marks.serial) {
+        game.enemy_near.assign(n, 0);
+    } else {
+        for (size_t i : marks.marked) game.enemy_near[i] = 0;
+    }
+    marks.marked.clear();
+    marks.table = game.enemy_near.data();
+    marks.serial = game.map.serial.n;
+    const int64_t w = static_cast<int64_t>(game.map.w), h = static_cast<int64_t>(game.map.h);
+    for (const Ent& e : game.ents) {
+        if (!e.alive || e.held || e.captive != 0) continue;
+        bool hostile = e.hero || (e.side != 0 && !(game.all_allied && e.side >= 2 && e.side <= 4) &&
+                                  !are_allied(game, 0, e.side));
+        if (!hostile) continue;
+        int64_t ux = to_i32(e.x), uy = to_i32(e.y);
+        for (int64_t y = uy - 2; y <= uy + 2; ++y)
+            for (int64_t x = ux - 2; x <= ux + 2; ++x)
+                if (x >= 0 && y >= 0 && x < w && y < h) {
+                    const size_t i = static_cast<size_t>(y * w + x);
+                    if (game.enemy_near[i] == 0) marks.marked.push_back(i);
+                    game.enemy_near[i] = 1;
+                }
+    }
+}
+
 
 void world_step(Game& game) {
     const SideIndex lowest = lowest_side(game);

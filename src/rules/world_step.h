@@ -8,4 +8,8 @@ namespace bm {
 // Waves, units, towers, rivals, weather, bridges, events and traders, then the fog.
 void world_step(Game& game);
 
+// The danger map `enemy_near`: every tile within two of a unit hostile to the player, marked anew
+// for where the units stand now.
+void rebuild_danger(Game& game);
+
 }  // namespace bm

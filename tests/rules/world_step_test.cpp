@@ -1,7 +1,10 @@
 // The world step: the sections it owns, and whole free games run headless to their end.
 #include "rules/world_step.h"
 
+#include "bench/bench_games.h"
 #include "campaign/headless_match.h"
+#include "base/numeric.h"
+#include "base/rng.h"
 #include "model/thread_state.h"
 #include "model/unit_kinds.h"
 #include "model/units.h"
@@ -220,6 +223,53 @@ TEST(WorldStep, CaveDwarvesWeakerThanHalfThePlayersArmyGrowALevel) {
     EXPECT_EQ(m.game.ents[4].level, 2u);  // the first of the weakest
     EXPECT_EQ(m.game.ents[5].level, 1u);
     EXPECT_FLOAT_EQ(m.game.ents[4].max_hp, max_hp_at_level(UnitKind::Dwarf, 2));
+}
+
+// The danger map clears only what it marked last time; after every step of a fight between heroes
+// and a crowd it is what marking a cleared map gives, and so is a copy of the game stepped on.
+TEST(WorldStep, DangerMapIsTheSameAsOneMarkedFromScratch) {
+    HeadlessMatch match = start_headless_match(bench::free_game(64, 64));
+    bench::build_crowded_dungeon(match.game, 12);
+    bench::place_crowd(match.game, 150, 20.0f);
+    Game& game = match.game;
+    {
+        ScopedMapSize size(game.map.w, game.map.h);
+        XorShift32 place{99};
+        for (int i = 0; i < 30; ++i) {
+            const float x = static_cast<float>(game.map.core.x) - 10.0f + 20.0f * rng_real(place);
+            const float y = static_cast<float>(game.map.core.y) - 10.0f + 20.0f * rng_real(place);
+            if (is_walkable_tile(game.map.t[tile_at(x, y)])) spawn_unit(game, UnitKind::Knight, true, 2, x, y);
+        }
+    }
+    auto from_scratch = [](const Game& g) {
+        std::vector<uint8_t> near(g.map.t.size(), 0);
+        const int64_t w = static_cast<int64_t>(g.map.w), h = static_cast<int64_t>(g.map.h);
+        for (const Ent& e : g.ents) {
+            if (!e.alive || e.held || e.captive != 0) continue;
+            const bool hostile = e.hero || (e.side != 0 && !(g.all_allied && e.side >= 2 && e.side <= 4) &&
+                                            !are_allied(g, 0, e.side));
+            if (!hostile) continue;
+            const int64_t ux = to_i32(e.x), uy = to_i32(e.y);
+            for (int64_t y = uy - 2; y <= uy + 2; ++y)
+                for (int64_t x = ux - 2; x <= ux + 2; ++x)
+                    if (x >= 0 && y >= 0 && x < w && y < h) near[static_cast<size_t>(y * w + x)] = 1;
+        }
+        return near;
+    };
+    uint64_t marked = 0;
+    for (int n = 0; n < 600; ++n) {
+        run_headless_steps(match, 1);
+        ScopedMapSize size(game.map.w, game.map.h);
+        rebuild_danger(game);
+        ASSERT_EQ(game.enemy_near, from_scratch(game)) << "step " << n;
+        marked += static_cast<uint64_t>(std::count(game.enemy_near.begin(), game.enemy_near.end(), 1));
+    }
+    EXPECT_GT(marked, 0u);
+    HeadlessMatch copy = match;
+    run_headless_steps(copy, 1);
+    ScopedMapSize size(copy.game.map.w, copy.game.map.h);
+    rebuild_danger(copy.game);
+    EXPECT_EQ(copy.game.enemy_near, from_scratch(copy.game));
 }
 
 }  // namespace
