@@ -163,7 +163,7 @@ bool chase(Game& game, Ent& a, size_t target, float step) {
         std::optional<Path> path = is_flyer(a.kind) ? find_path_flying(game.map.t, from, goal)
                                                     : find_path_walking(game.map.t, from, goal);
         if (!path) return false;
-        a.path = std::move(*path);
+        set_unit_path(a, std::move(*path));
     }
     if (step_along_path(game, a, step)) return true;
     if (tile_at(a.x, a.y) != goal) return true;

@@ -132,7 +132,7 @@ bool march_on_core(Game& game, Ent& unit, float step) {
                 unit.target.reset();
                 return false;
             }
-            unit.path = std::move(*path);
+            set_unit_path(unit, std::move(*path));
         }
     }
     step_along_path(game, unit, step);

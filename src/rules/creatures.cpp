@@ -110,7 +110,7 @@ void siege_rule(Game& game, Ent& unit, float pace) {
     if (dist_sq(unit.x, unit.y, f.x, f.y) > 4.0f && (unit.path.empty() || unit.repath <= 0.0f)) {
         unit.repath = 1.5f;
         std::optional<Path> path = find_path_walking(game.map.t, tile_at(unit.x, unit.y), flag);
-        unit.path = path ? std::move(*path) : Path{};
+        set_unit_path(unit, path ? std::move(*path) : Path{});
     }
     step_along_path(game, unit, pace);
 }
@@ -199,7 +199,7 @@ bool retreat(Game& game, Ent& unit) {
     const std::optional<TileIndex> refuge = refuge_for(game, unit);
     if (!refuge) return false;
     std::optional<Path> path = find_path(game.map.t, is_flyer(unit.kind), tile_at(unit.x, unit.y), *refuge);
-    unit.path = path ? std::move(*path) : Path{};
+    set_unit_path(unit, path ? std::move(*path) : Path{});
     unit.job = job_at(JobKind::Rest, *refuge);
     return true;
 }
@@ -469,7 +469,7 @@ void brawl_step(Game& game, Ent& unit, uint32_t partner_id, float pace) {
             unit.repath = 0.8f;
             std::optional<Path> path =
                 find_path(game.map.t, is_flyer(unit.kind), tile_at(unit.x, unit.y), tile_at(partner->x, partner->y));
-            if (path) unit.path = std::move(*path);
+            if (path) set_unit_path(unit, std::move(*path));
         }
         step_along_path(game, unit, pace);
         return;

@@ -112,7 +112,7 @@ void walk_toward(Game& game, Ent& unit, TileIndex goal, float dt) {
     std::optional<Path> path = is_flyer(unit.kind) ? find_path_flying(game.map.t, from, goal)
                                                    : find_path_walking(game.map.t, from, goal);
     if (path) {
-        unit.path = std::move(*path);
+        set_unit_path(unit, std::move(*path));
         step_along_path(game, unit, dt);
         return;
     }

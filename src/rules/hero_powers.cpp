@@ -142,7 +142,7 @@ ThiefStep flee(Game& game, Ent& unit, TileIndex here, float dt) {
     }
     if (unit.path.empty() && unit.repath <= 0.0f) {
         unit.repath = 1.5f;
-        if (std::optional<Path> p = find_path_walking(game.map.t, here, tile_at(gx, gy))) unit.path = std::move(*p);
+        if (std::optional<Path> p = find_path_walking(game.map.t, here, tile_at(gx, gy))) set_unit_path(unit, std::move(*p));
     }
     step_along_path(game, unit, dt);
     return ThiefStep::Ended;
@@ -229,7 +229,7 @@ ThiefStep thief_step(Game& game, Ent& unit, float dt) {
     }
     if (unit.path.empty() && unit.repath <= 0.0f) {
         unit.repath = 2.0f;
-        if (std::optional<Path> p = treasure_path(game, here)) unit.path = std::move(*p);
+        if (std::optional<Path> p = treasure_path(game, here)) set_unit_path(unit, std::move(*p));
     }
     if (!unit.path.empty()) {
         step_along_path(game, unit, dt);

@@ -175,7 +175,7 @@ bool tear_bridge(Game& game, Ent& unit, float dt) {
             unit.repath = 1.5f;
             unit.timer = 0.0f;
             if (std::optional<Path> p = path_beside_tile(game.map.t, here, tile)) {
-                unit.path = std::move(*p);
+                set_unit_path(unit, std::move(*p));
             } else {
                 unit.job = job_none();
                 unit.path.clear();
@@ -242,7 +242,7 @@ void patrol(Game& game, Ent& unit, float dt) {
         std::optional<Path> path;
         if (goal) path = find_path_walking(game.map.t, tile_at(unit.x, unit.y), *goal);
         if (path) {
-            unit.path = std::move(*path);
+            set_unit_path(unit, std::move(*path));
         } else {
             unit.patrol_k = (unit.patrol_k + 1) % n;
         }
@@ -255,7 +255,7 @@ void keep_post(Game& game, Ent& unit, float dt) {
     if (dist_sq(unit.x, unit.y, anchor.x, anchor.y) > 6.25f && unit.path.empty() && unit.repath <= 0.0f) {
         unit.repath = 1.0f;
         if (std::optional<Path> p = find_path_walking(game.map.t, tile_at(unit.x, unit.y), tile_at(anchor.x, anchor.y))) {
-            unit.path = std::move(*p);
+            set_unit_path(unit, std::move(*p));
         }
     }
     step_along_path(game, unit, dt);
@@ -305,7 +305,7 @@ void march(Game& game, Ent& unit, float dt) {
         } else {
             path = find_dig_path_to_core(game.map.t, here);
         }
-        if (path) unit.path = std::move(*path);
+        if (path) set_unit_path(unit, std::move(*path));
     }
     step_along_path(game, unit, dt);
 }

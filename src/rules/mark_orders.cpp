@@ -116,7 +116,7 @@ void post_guards(Game& game, TileIndex mark) {
         game.map.t[*spot].r = unit.id + 1;
         note_claim(game, *spot);
         unit.job = job_at(JobKind::Guard, *spot);
-        unit.path = std::move(*path);
+        set_unit_path(unit, std::move(*path));
         unit.timer = guard_stays;
         ++count;
     }

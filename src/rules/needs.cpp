@@ -34,7 +34,7 @@ void take_room_job(Game& game, Ent& unit, TileIndex from, Path path, JobKind job
     const TileIndex tile = path.empty() ? from : path.back();
     game.map.t[tile].r = unit_key(unit);
     note_claim(game, tile);
-    unit.path = std::move(path);
+    set_unit_path(unit, std::move(path));
     unit.job = job_at(job, tile);
     unit.timer = base + spread * rng_real(game.rng);
 }
@@ -72,7 +72,7 @@ void go_to_sleep(Game& game, Ent& unit, TileIndex from) {
         std::optional<Path> path =
             flying ? find_path_flying(game.map.t, from, *unit.bed) : find_path_walking(game.map.t, from, *unit.bed);
         if (path) {
-            unit.path = std::move(*path);
+            set_unit_path(unit, std::move(*path));
             unit.job = job_at(JobKind::Sleep, *unit.bed);
             return;
         }
@@ -89,7 +89,7 @@ bool go_heal_core(Game& game, Ent& unit, TileIndex from) {
         return adjacent_core(tiles, t, game.cur_owner).has_value();
     });
     if (!path) return false;
-    unit.path = std::move(*path);
+    set_unit_path(unit, std::move(*path));
     unit.job = job_of(JobKind::HealCore);
     return true;
 }
@@ -106,7 +106,7 @@ bool go_torment(Game& game, Ent& unit, TileIndex from) {
     if (prisoner == nullptr) return false;
     std::optional<Path> path = path_beside_tile(game.map.t, from, tile_at(prisoner->x, prisoner->y));
     if (!path) return false;
-    unit.path = std::move(*path);
+    set_unit_path(unit, std::move(*path));
     unit.job = job_on(JobKind::Torment, prisoner->id);
     unit.timer = 12.0f + 8.0f * rng_real(game.rng);
     return true;
@@ -137,7 +137,7 @@ Choice choose(Game& game, Ent& unit) {
             const TileIndex farm = path->empty() ? from : path->back();
             game.map.t[farm].r = unit_key(unit);
             note_claim(game, farm);
-            unit.path = std::move(*path);
+            set_unit_path(unit, std::move(*path));
             unit.job = job_at(JobKind::Eat, farm);
             unit.timer = 0.0f;
             return Choice::Done;

@@ -137,7 +137,7 @@ void random_walkable_near(Game& game, Ent& unit, int32_t radius) {
         if (!is_walkable_tile(t) || t.o != game.cur_owner) continue;
         std::optional<Path> path = find_path_walking(game.map.t, from, cand);
         if (path && path->size() <= static_cast<size_t>(2 * radius + 2)) {
-            unit.path = std::move(*path);
+            set_unit_path(unit, std::move(*path));
             break;
         }
     }

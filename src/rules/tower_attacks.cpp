@@ -46,7 +46,7 @@ bool approach(Game& game, Ent& a, TileIndex tower_tile, float step) {
                                             [&](TileIndex t) { return beside_tower(t, tower_tile); });
     if (!path) return false;
     if (path->empty()) path->push_back(from);
-    a.path = std::move(*path);
+    set_unit_path(a, std::move(*path));
     step_along_path(game, a, step);
     return true;
 }

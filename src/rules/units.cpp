@@ -235,7 +235,7 @@ void stroll_to(Game& game, Ent& unit, float gx, float gy) {
     if (!walkable_at(game.map.t, x, y)) return;
     const TileIndex goal = static_cast<TileIndex>(y) * size.w + static_cast<TileIndex>(x);
     std::optional<Path> path = find_path(game.map.t, is_flyer(unit.kind), tile_at(unit.x, unit.y), goal);
-    if (path) unit.path = std::move(*path);
+    if (path) set_unit_path(unit, std::move(*path));
 }
 
 // ---- wild beasts and cave dwarves -----------------------------------------------------------
@@ -355,7 +355,7 @@ void masterless_rule(Game& game, Ent& unit, float pace) {
     if (dist_sq(unit.x, unit.y, f.x, f.y) > 6.25f && unit.path.empty() && unit.repath <= 0.0f) {
         unit.repath = 1.5f;
         std::optional<Path> path = find_path(game.map.t, is_flyer(unit.kind), tile_at(unit.x, unit.y), *rally);
-        if (path) unit.path = std::move(*path);
+        if (path) set_unit_path(unit, std::move(*path));
     }
     step_along_path(game, unit, pace);
 }
@@ -416,7 +416,7 @@ void demo_rule(Game& game, Ent& unit, float pace) {
             const TileIndex from = tile_at(unit.x, unit.y);
             std::optional<Path> path = is_flyer(unit.kind) ? find_path_flying(game.map.t, from, goal)
                                                            : find_path_walking(game.map.t, from, goal);
-            if (path) unit.path = std::move(*path);
+            if (path) set_unit_path(unit, std::move(*path));
         }
     }
     step_along_path(game, unit, pace);

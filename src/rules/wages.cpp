@@ -87,7 +87,7 @@ void go_fetch_wage(Game& game, Ent& unit) {
         return;
     }
     TileIndex last = path->empty() ? from : path->back();
-    unit.path = std::move(*path);
+    set_unit_path(unit, std::move(*path));
     unit.job = job_at(JobKind::FetchWage, last);
 }
 

@@ -156,7 +156,7 @@ void register_step(Game& game, Ent& unit, float pace) {
     game.map.t[bed].b = unit_key(unit);
     note_claim(game, bed);
     unit.bed = bed;
-    unit.path = std::move(*path);
+    set_unit_path(unit, std::move(*path));
     unit.job = job_at(JobKind::MakeBed, bed);
     unit.timer = 4.0f;
 }
@@ -205,7 +205,7 @@ bool rest_step(Game& game, Ent& unit, float pace) {
         unit.job = job_none();
         return true;
     }
-    unit.path = std::move(*path);
+    set_unit_path(unit, std::move(*path));
     return true;
 }
 

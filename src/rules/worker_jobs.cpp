@@ -78,7 +78,7 @@ void pick_up_prisoner(Game& game, Ent& unit, Ent& prisoner, TileIndex cur) {
         note_claim(game, path->empty() ? cur : path->back());
         prisoner.captive = 2;
         prisoner.carrier = unit.id;
-        unit.path = std::move(*path);
+        set_unit_path(unit, std::move(*path));
         return;
     }
     if (!unit.path.empty()) return;
@@ -88,7 +88,7 @@ void pick_up_prisoner(Game& game, Ent& unit, Ent& prisoner, TileIndex cur) {
         end_job(unit);
         return;
     }
-    unit.path = std::move(*path);
+    set_unit_path(unit, std::move(*path));
 }
 
 void bring_prisoner_in(Game& game, Ent& unit, Ent& prisoner, float dt) {
@@ -122,7 +122,7 @@ void bring_prisoner_in(Game& game, Ent& unit, Ent& prisoner, float dt) {
         end_job(unit);
         return;
     }
-    unit.path = std::move(*path);
+    set_unit_path(unit, std::move(*path));
 }
 
 // ---- walls ---------------------------------------------------------------------------
@@ -223,7 +223,7 @@ void install_trap(Game& game, Ent& unit, float dt) {
             trap->carrier = 0;
             return end_job(unit);
         }
-        unit.path = std::move(*path);
+        set_unit_path(unit, std::move(*path));
         return;
     }
     if (trap->stage == 2) {
@@ -235,7 +235,7 @@ void install_trap(Game& game, Ent& unit, float dt) {
                 trap->carrier = 0;
                 return end_job(unit);
             }
-            unit.path = std::move(*path);
+            set_unit_path(unit, std::move(*path));
             return;
         }
         unit.working = true;

@@ -73,7 +73,7 @@ bool take_claim(Game& game, Ent& unit, TileIndex from) {
     const TileIndex end = path_end(*path, from);
     game.map.t[end].r = reservation_key(unit);
     note_claim(game, end);
-    unit.path = std::move(*path);
+    set_unit_path(unit, std::move(*path));
     unit.job = job_at(JobKind::Claim, end);
     return true;
 }
@@ -93,7 +93,7 @@ bool take_prisoner(Game& game, Ent& unit, TileIndex from) {
     for (Ent& e : game.ents) {
         if (e.id != *prisoner || !e.alive || e.held) continue;
         e.carrier = unit.id;
-        unit.path = std::move(*path);
+        set_unit_path(unit, std::move(*path));
         unit.job = job_on(JobKind::Carry, *prisoner);
         return true;
     }
@@ -111,7 +111,7 @@ bool take_dig(Game& game, Ent& unit, TileIndex from) {
     if (!target) return false;
     game.map.t[*target].r = key;
     note_claim(game, *target);
-    unit.path = std::move(*path);
+    set_unit_path(unit, std::move(*path));
     unit.job = job_at(JobKind::Dig, *target);
     return true;
 }
@@ -122,7 +122,7 @@ bool take_trap_crate(Game& game, Ent& unit, TileIndex from) {
     for (Trap& trap : game.traps) {
         if (trap.id != route->trap) continue;
         trap.carrier = reservation_key(unit);
-        unit.path = std::move(route->path);
+        set_unit_path(unit, std::move(route->path));
         unit.job = job_on(JobKind::Install, route->trap);
         unit.timer = 0.0f;
         return true;
@@ -138,7 +138,7 @@ bool take_repair(Game& game, Ent& unit, TileIndex from) {
     if (!path) return false;
     const std::optional<uint32_t> tower = tower_needs_repair(towers, path_end(*path, from));
     if (!tower) return false;
-    unit.path = std::move(*path);
+    set_unit_path(unit, std::move(*path));
     unit.job = job_on(JobKind::Repair, *tower);
     return true;
 }
@@ -153,7 +153,7 @@ bool take_wall_plan(Game& game, Ent& unit, TileIndex from) {
     if (!plan) return false;
     game.map.t[*plan].r = key;
     note_claim(game, *plan);
-    unit.path = std::move(*path);
+    set_unit_path(unit, std::move(*path));
     unit.job = job_at(JobKind::RaiseWall, *plan);
     unit.timer = 0.0f;
     return true;
@@ -166,7 +166,7 @@ bool take_worn_bridge(Game& game, Ent& unit, TileIndex from) {
     if (!path) return false;
     const std::optional<TileIndex> bridge = bridge_needs_mending(game, path_end(*path, from));
     if (!bridge) return false;
-    unit.path = std::move(*path);
+    set_unit_path(unit, std::move(*path));
     unit.job = job_at(JobKind::MendBridge, *bridge);
     return true;
 }
@@ -181,7 +181,7 @@ bool take_reinforcement(Game& game, Ent& unit, TileIndex from) {
     if (!wall) return false;
     game.map.t[*wall].r = key;
     note_claim(game, *wall);
-    unit.path = std::move(*path);
+    set_unit_path(unit, std::move(*path));
     unit.job = job_at(JobKind::Reinforce, *wall);
     unit.timer = 0.0f;
     return true;

@@ -217,7 +217,7 @@ bool find_help_job(Game& game, Ent& worker) {
     if (!path) return false;
     const TileIndex last = path->empty() ? start : path->back();
     const TileIndex target = *help_spot(targets, tiles, last);
-    worker.path = std::move(*path);
+    set_unit_path(worker, std::move(*path));
     worker.job = job_at(JobKind::Help, target);
     worker.think = 1.5f;
     return true;
@@ -234,7 +234,7 @@ bool path_to_treasury(Game& game, Ent& worker) {
         return no_treasury && adjacent_core(tiles, t, owner).has_value();
     });
     if (!path) return false;
-    worker.path = std::move(*path);
+    set_unit_path(worker, std::move(*path));
     worker.job = job_of(JobKind::Deliver);
     return true;
 }
@@ -258,7 +258,7 @@ void path_to_target(Game& game, Ent& unit) {
     auto path = nearest_path(tiles, tile_at(unit.x, unit.y), false,
                              [&](TileIndex t) { return tiles[t].k == TileKind::Portal; });
     if (path) {
-        unit.path = std::move(*path);
+        set_unit_path(unit, std::move(*path));
         return;
     }
     unit.alive = false;
@@ -278,7 +278,7 @@ void random_tile_near(Game& game, Ent& unit) {
         if (!is_walkable_tile(t) && t.k != TileKind::Water && t.k != TileKind::Lava) continue;
         auto path = find_path_flying(game.map.t, start, goal);
         if (!path || path->size() > 40) continue;
-        unit.path = std::move(*path);
+        set_unit_path(unit, std::move(*path));
         break;
     }
     const float r = rng_real(game.rng);

@@ -370,4 +370,40 @@ std::optional<Path> path_to_target_core(std::span<const Tile> tiles, TileIndex s
                         [&](TileIndex t) { return adjacent_core_tile(tiles, t, side).has_value(); });
 }
 
+namespace {
+
+constexpr size_t spare_paths_kept = 512;
+
+std::vector<Path>& spare_paths() {
+    static thread_local std::vector<Path> spares = [] {
+        std::vector<Path> list;
+        list.reserve(spare_paths_kept);
+        return list;
+    }();
+    return spares;
+}
+
+}  // namespace
+
+Path spare_path() {
+    std::vector<Path>& spares = spare_paths();
+    if (spares.empty()) return Path{};
+    Path path = std::move(spares.back());
+    spares.pop_back();
+    return path;
+}
+
+void recycle_path(Path&& path) {
+    std::vector<Path>& spares = spare_paths();
+    if (path.capacity() == 0 || spares.size() >= spare_paths_kept) return;
+    path.clear();
+    spares.push_back(std::move(path));
+}
+
+void set_unit_path(Ent& unit, Path&& path) {
+    Path old = std::move(unit.path);
+    unit.path = std::move(path);
+    recycle_path(std::move(old));
+}
+
 }  // namespace bm

@@ -49,11 +49,22 @@ bool search_path(Path& out, std::span<const Tile> tiles, const SearchSetup& setu
     return search_path_into(out, tiles, setup, start, test);
 }
 
+// Spare path buffers, kept per thread: a search takes one for the path it returns, and a unit given
+// a new path hands its old one back, so that a settled match allocates no paths.
+Path spare_path();
+void recycle_path(Path&& path);
+
+// Gives the unit `path`; the buffer of the path it had goes back to the spares.
+void set_unit_path(Ent& unit, Path&& path);
+
 // The same, returning the path or nothing.
 template <typename Goal>
 std::optional<Path> search_path(std::span<const Tile> tiles, const SearchSetup& setup, TileIndex start, const Goal& goal) {
-    Path out;
-    if (!search_path(out, tiles, setup, start, goal)) return std::nullopt;
+    Path out = spare_path();
+    if (!search_path(out, tiles, setup, start, goal)) {
+        recycle_path(std::move(out));
+        return std::nullopt;
+    }
     return out;
 }
 
