@@ -291,5 +291,27 @@ TEST_F(Paths, RepeatedSearchesGiveTheSameAnswer) {
     }
 }
 
+// A unit given a path holds exactly it and the given one is left empty, as after a move; the old
+// path's buffer is used again by the next search, holding only that search's path.
+TEST(SparePaths, AUnitsOldPathIsReusedByTheNextSearch) {
+    Ent unit;
+    unit.path = {1, 2, 3, 4, 5, 6, 7, 8};
+    const TileIndex* old = unit.path.data();
+    Path given = {9, 10};
+    set_unit_path(unit, std::move(given));
+    EXPECT_EQ(unit.path, (Path{9, 10}));
+    EXPECT_TRUE(given.empty());
+    Path next = spare_path();
+    EXPECT_EQ(next.data(), old);
+    EXPECT_TRUE(next.empty());
+    recycle_path(std::move(next));
+    const std::vector<Tile> tiles(9 * 9, Tile{TileKind::Floor});
+    ScopedMapSize size(9, 9);
+    const std::optional<Path> found = find_path_walking(tiles, 0, 2);
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(found->data(), old);
+    EXPECT_EQ(*found, (Path{1, 2}));
+}
+
 }  // namespace
 }  // namespace bm
