@@ -563,7 +563,7 @@ std::optional<Path> rival_dig_search(const Game& game, TileIndex start, TilePoin
         open.pop_back();
         if (cost > best(tile)) continue;
         if (goal(tile)) {
-            Path path;
+            Path path = spare_path();
             for (TileIndex t = tile; t != start; t = tables.from[t]) path.push_back(t);
             std::reverse(path.begin(), path.end());
             return path;
@@ -594,7 +594,8 @@ void mark_tunnel(Game& game, const Path& path, const std::vector<uint8_t>& reach
     const auto markable = [&](const Tile& t, TileIndex i) {
         return reach[i] && (!t.m || t.mb == side);
     };
-    std::vector<TileIndex> ore;
+    static thread_local std::vector<TileIndex> ore;
+    ore.clear();
     for (TileIndex i : path) {
         if (i >= game.map.t.size()) continue;
         Tile& t = game.map.t[i];
