@@ -274,22 +274,40 @@ void mood_check(Game& game, Ent& unit) {
     if (at_favourite(game, unit)) unit.happy = std::min(unit.happy + 0.03f, 1.0f);
     const std::span<const UnitKind> hated = hated_kinds(unit.kind);
     if (hated.empty()) return;
-    for (Ent& other : game.ents) {
-        if (!is_fellow(game, other) || other.id == unit.id) continue;
-        if (std::find(hated.begin(), hated.end(), other.kind) == hated.end()) continue;
-        if (!(dist_sq(other.x, other.y, unit.x, unit.y) < 9.0f)) continue;
-        unit.happy -= 0.015f;
-        const bool idle = job_is(unit, {JobKind::None, JobKind::Wander}) && job_is(other, {JobKind::None, JobKind::Wander});
-        if (idle && rng_real(game.rng) < 0.15f) {
-            unit.job = job_on(JobKind::Brawl, other.id);
-            unit.timer = 0.0f;
-            unit.path.clear();
-            other.job = job_on(JobKind::Brawl, unit.id);
-            other.timer = 0.0f;
-            other.path.clear();
-            post_message(game, "msg.brawl", {kind_ref(unit.kind), kind_ref(other.kind)});
-        }
-        return;
+    auto hated_near = [&](const Ent& other) {
+        return is_fellow(game, other) && other.id != unit.id &&
+               std::find(hated.begin(), hated.end(), other.kind) != hated.end() &&
+               dist_sq(other.x, other.y, unit.x, unit.y) < 9.0f;
+    };
+    // The first such unit in list order; during the unit step, among those the index finds near.
+    auto first_in_list = [&]() -> Ent* {
+        for (Ent& other : game.ents)
+            if (hated_near(other)) return &other;
+        return nullptr;
+    };
+    Ent* found = nullptr;
+    if (const std::optional<std::span<const size_t>> near = indexed_slots_near(game, unit.x, unit.y, 3.0f)) {
+        for (size_t s : *near)
+            if (hated_near(game.ents[s])) {
+                found = &game.ents[s];
+                break;
+            }
+        if (unit_index_checking() && found != first_in_list()) count_unit_index_disagreement();
+    } else {
+        found = first_in_list();
+    }
+    if (found == nullptr) return;
+    Ent& other = *found;
+    unit.happy -= 0.015f;
+    const bool idle = job_is(unit, {JobKind::None, JobKind::Wander}) && job_is(other, {JobKind::None, JobKind::Wander});
+    if (idle && rng_real(game.rng) < 0.15f) {
+        unit.job = job_on(JobKind::Brawl, other.id);
+        unit.timer = 0.0f;
+        unit.path.clear();
+        other.job = job_on(JobKind::Brawl, unit.id);
+        other.timer = 0.0f;
+        other.path.clear();
+        post_message(game, "msg.brawl", {kind_ref(unit.kind), kind_ref(other.kind)});
     }
 }
 

@@ -135,6 +135,23 @@ std::optional<const Ent*> indexed_nearest_hostile(const Game& game, SideIndex si
     return best;
 }
 
+std::optional<std::span<const size_t>> indexed_slots_near(const Game& game, float x, float y, float reach) {
+    if (!serves(game)) return std::nullopt;
+    static thread_local std::vector<size_t> slots;
+    slots.clear();
+    // A tile of slack over the reach, as for the nearest foe.
+    const float r = reach + 1.0f;
+    const int32_t c0 = block_col(x - r), c1 = block_col(x + r);
+    const int32_t r0 = block_row(y - r), r1 = block_row(y + r);
+    for (int32_t row = r0; row <= r1; ++row)
+        for (int32_t c = c0; c <= c1; ++c)
+            for (int32_t s = index.head[static_cast<size_t>(row * index.cols + c)]; s != none; s = index.next[s])
+                slots.push_back(static_cast<size_t>(s));
+    std::sort(slots.begin(), slots.end());
+    for (size_t s = index.filed; s < game.ents.size(); ++s) slots.push_back(s);
+    return std::span<const size_t>(slots);
+}
+
 std::optional<Ent*> indexed_free_unit(Game& game, uint32_t id) {
     if (!serves(game) || !index.ids_usable) return std::nullopt;
     auto usable = [id](Ent& e) { return e.id == id && e.alive && !e.held; };

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 
 namespace bm {
 
@@ -28,6 +29,12 @@ void note_slot_moved(const Game& game, size_t slot);
 // nothing when it does not (the caller scans).
 std::optional<const Ent*> indexed_nearest_hostile(const Game& game, SideIndex side, float x, float y,
                                                   float range_sq);
+
+// The slots, in list order, of every unit that may stand within `reach` tiles of (x, y) along
+// each axis (more may be given, never fewer), when the index serves `game`. A scan of these slots
+// meets the units that pass a test of standing that near in the order a scan of the list would.
+// The span lasts until the next call.
+std::optional<std::span<const size_t>> indexed_slots_near(const Game& game, float x, float y, float reach);
 
 // The alive, unheld unit with that id, when the index serves `game`.
 std::optional<Ent*> indexed_free_unit(Game& game, uint32_t id);
