@@ -1,5 +1,5 @@
-// The unit step's index of where units stand and which slot holds an id answers every nearest-foe
-// and by-id lookup as a scan of the whole list would, and the census's lists of room tiles answer
+// The unit step's index of where units stand and which slot holds an id answers every nearest-foe,
+// nearby hated-kind and by-id lookup as a scan of the whole list would, and the census's lists of room tiles answer
 // every "is there a free bed / room tile" as a walk over the map would, and freeing a unit's
 // reservations and bed through the list of claimed tiles misses none, in a crowded fight and a long
 // rival match.
