@@ -39,13 +39,11 @@ Rect card_of(const AppState& state, size_t k) {
 }  // namespace
 
 int run_editor() {
-    char pattern[] = "/tmp/bm_smoke_editor_XXXXXX";
-    const char* folder = mkdtemp(pattern);
-    if (folder == nullptr) {
+    const CheckDataFolder data("editor");
+    if (data.path() == nullptr) {
         std::printf("editor failed: no temporary data folder\n");
         return 1;
     }
-    setenv("BRYNDLEMARCH_DATA", folder, 1);
 
     WindowConfig config;
     config.title = "BryndleMarch";
@@ -172,8 +170,6 @@ int run_editor() {
         }
         return FrameReply{};
     });
-    std::error_code ec;
-    std::filesystem::remove_all(folder, ec);
     if (!ran || !state.stop_message.empty()) {
         std::printf("editor failed: the window or the start-up failed\n");
         return 1;

@@ -1,8 +1,12 @@
-// injected_input: SDL events pushed into the window's queue by the window checks.
+// injected_input: SDL events pushed into the window's queue by the window checks, their data
+// folders and the pictures they keep.
 #include "injected_input.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <string>
 
 #include "picture_file.h"
@@ -58,6 +62,18 @@ void keep_in(const char* env, const Image& shown, const char* name) {
     const char* dir = std::getenv(env);
     if (dir == nullptr || *dir == '\0') return;
     write_picture_png(shown, std::string(dir) + "/" + name + ".png");
+}
+
+CheckDataFolder::CheckDataFolder(const char* name) {
+    std::snprintf(pattern_, sizeof pattern_, "/tmp/bm_smoke_%s_XXXXXX", name);
+    made_ = mkdtemp(pattern_) != nullptr;
+    if (made_) setenv("BRYNDLEMARCH_DATA", pattern_, 1);
+}
+
+CheckDataFolder::~CheckDataFolder() {
+    if (!made_) return;
+    std::error_code ec;
+    std::filesystem::remove_all(pattern_, ec);
 }
 
 }  // namespace bm

@@ -18,6 +18,22 @@ void push_key_event(SDL_Keycode sym, Uint32 type, Uint16 mod = 0);
 void push_key(SDL_Keycode sym);
 void push_text(const char* text);
 
+// A fresh data folder for one window check, named in BRYNDLEMARCH_DATA so that the user's
+// profile stays out of it, and removed with everything in it when the check ends.
+class CheckDataFolder {
+public:
+    explicit CheckDataFolder(const char* name);
+    ~CheckDataFolder();
+    CheckDataFolder(const CheckDataFolder&) = delete;
+    CheckDataFolder& operator=(const CheckDataFolder&) = delete;
+    // Null when the folder could not be made.
+    const char* path() const { return made_ ? pattern_ : nullptr; }
+
+private:
+    char pattern_[96] = {};
+    bool made_ = false;
+};
+
 // Writes the picture as <dir>/<name>.png when the environment variable `env` names a folder.
 void keep_in(const char* env, const Image& shown, const char* name);
 

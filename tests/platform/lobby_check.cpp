@@ -54,13 +54,11 @@ bool on_lobby(const AppState& state) {
 }  // namespace
 
 int run_lobby() {
-    char pattern[] = "/tmp/bm_smoke_lobby_XXXXXX";
-    const char* folder = mkdtemp(pattern);
-    if (folder == nullptr) {
+    const CheckDataFolder data("lobby");
+    if (data.path() == nullptr) {
         std::printf("lobby failed: no temporary data folder\n");
         return 1;
     }
-    setenv("BRYNDLEMARCH_DATA", folder, 1);
 
     WindowConfig config;
     config.title = "BryndleMarch";
@@ -109,8 +107,6 @@ int run_lobby() {
         }
         return FrameReply{};
     });
-    std::error_code ec;
-    std::filesystem::remove_all(folder, ec);
     if (!ran || !state.stop_message.empty()) {
         std::printf("lobby failed: the window or the start-up failed\n");
         return 1;

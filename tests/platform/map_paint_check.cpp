@@ -54,13 +54,11 @@ size_t sky_blue_pixels(const Image& shown, float x, float y, int32_t r) {
 }  // namespace
 
 int run_map_paint() {
-    char pattern[] = "/tmp/bm_smoke_map_XXXXXX";
-    const char* folder = mkdtemp(pattern);
-    if (folder == nullptr) {
+    const CheckDataFolder data("map");
+    if (data.path() == nullptr) {
         std::printf("map-paint failed: no temporary data folder\n");
         return 1;
     }
-    setenv("BRYNDLEMARCH_DATA", folder, 1);
 
     WindowConfig config;
     config.title = "BryndleMarch";
@@ -198,8 +196,6 @@ int run_map_paint() {
         }
         return FrameReply{};
     });
-    std::error_code ec;
-    std::filesystem::remove_all(folder, ec);
     if (!ran || !state.stop_message.empty()) {
         std::printf("map-paint failed: the window or the start-up failed\n");
         return 1;

@@ -74,13 +74,11 @@ std::string stored_settings() {
 }  // namespace
 
 int run_menus() {
-    char pattern[] = "/tmp/bm_smoke_menus_XXXXXX";
-    const char* folder = mkdtemp(pattern);
-    if (folder == nullptr) {
+    const CheckDataFolder data("menus");
+    if (data.path() == nullptr) {
         std::printf("menus failed: no temporary data folder\n");
         return 1;
     }
-    setenv("BRYNDLEMARCH_DATA", folder, 1);
     // The built-in campaign with its first three missions won, each with its carry-over.
     Progress progress;
     for (size_t i = 0; i < 3; ++i) {
@@ -288,8 +286,6 @@ int run_menus() {
         }
         return FrameReply{};
     });
-    std::error_code ec;
-    std::filesystem::remove_all(folder, ec);
     if (!ran || !state.stop_message.empty()) {
         std::printf("menus failed: the window or the start-up failed\n");
         return 1;

@@ -50,13 +50,11 @@ size_t count_kind(const Game& game, UnitKind kind, uint32_t level) {
 }  // namespace
 
 int run_mission_end() {
-    char pattern[] = "/tmp/bm_smoke_mission_end_XXXXXX";
-    const char* folder = mkdtemp(pattern);
-    if (folder == nullptr) {
+    const CheckDataFolder data("mission_end");
+    if (data.path() == nullptr) {
         std::printf("mission-end failed: no temporary data folder\n");
         return 1;
     }
-    setenv("BRYNDLEMARCH_DATA", folder, 1);
 
     WindowConfig config;
     config.title = "BryndleMarch";
@@ -154,8 +152,6 @@ int run_mission_end() {
         }
         return FrameReply{};
     });
-    std::error_code ec;
-    std::filesystem::remove_all(folder, ec);
     if (!ran || !state.stop_message.empty()) {
         std::printf("mission-end failed: the window or the start-up failed\n");
         return 1;

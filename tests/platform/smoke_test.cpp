@@ -16,6 +16,7 @@
 #include "hud_check.h"
 #include "screen_check.h"
 #include "gfx/shapes.h"
+#include "injected_input.h"
 #include "material_checks.h"
 #include "platform/alsa_output.h"
 #include "platform/window.h"
@@ -384,8 +385,7 @@ int run_screens() {
 
 // The hall's achievements and the bestiary's Kobold through the main routine at 1280 x 800.
 int run_records() {
-    char data[] = "/tmp/bm_smoke_records_XXXXXX";
-    if (mkdtemp(data) != nullptr) setenv("BRYNDLEMARCH_DATA", data, 1);  // keep the user's profile out of it
+    const bm::CheckDataFolder data("records");  // keeps the user's profile out of it
     bm::WindowConfig config;
     config.title = "BryndleMarch";
     bm::AppState state;
