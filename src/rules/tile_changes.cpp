@@ -140,6 +140,7 @@ void random_walkable_near(Game& game, Ent& unit, int32_t radius) {
             set_unit_path(unit, std::move(*path));
             break;
         }
+        if (path) recycle_path(std::move(*path));
     }
     const float s = rng_real(game.rng);
     unit.job = job_of(JobKind::Wander);

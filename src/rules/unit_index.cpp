@@ -60,6 +60,8 @@ bool serves(const Game& game) { return index.game == &game && game.ents.size() >
 void file_ids(const Game& game) {
     index.id_limit = game.next_id;
     index.ids_usable = true;
+    // Ids only grow: room for twice as many keeps new units from reallocating the table each step.
+    if (index.slot_of.capacity() < index.id_limit) index.slot_of.reserve(2 * static_cast<size_t>(index.id_limit));
     index.slot_of.assign(index.id_limit, 0);
     for (size_t s = 0; s < game.ents.size(); ++s) {
         const uint32_t id = game.ents[s].id;

@@ -626,6 +626,8 @@ void update_units(Game& game) {
         const Ent& e = game.ents[i];
         if (e.alive && !e.held && e.hp <= 0.0f) kill_unit(game, i);
     }
+    for (Ent& e : game.ents)
+        if (!e.alive) recycle_path(std::move(e.path));
     std::erase_if(game.ents, [](const Ent& e) { return !e.alive; });
 }
 

@@ -215,7 +215,8 @@ void review_dwarf_caves(Game& game) {
     const float target = 0.5f * army_power(game);
     for (const DwarfCave& cave : game.dwarf_caves) {
         const MapPoint centre{static_cast<float>(cave.at.x) + 0.5f, static_cast<float>(cave.at.y) + 0.5f};
-        ArmyList group;
+        static thread_local ArmyList group;  // reused: a step allocates nothing once it has grown
+        group.clear();
         std::optional<size_t> weakest;
         for (size_t i = 0; i < game.ents.size(); ++i) {
             const Ent& e = game.ents[i];

@@ -277,7 +277,11 @@ void random_tile_near(Game& game, Ent& unit) {
         const Tile& t = game.map.t[goal];
         if (!is_walkable_tile(t) && t.k != TileKind::Water && t.k != TileKind::Lava) continue;
         auto path = find_path_flying(game.map.t, start, goal);
-        if (!path || path->size() > 40) continue;
+        if (!path) continue;
+        if (path->size() > 40) {
+            recycle_path(std::move(*path));
+            continue;
+        }
         set_unit_path(unit, std::move(*path));
         break;
     }

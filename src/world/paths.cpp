@@ -35,6 +35,14 @@ struct Scratch {
     std::vector<std::vector<uint32_t>> buckets = std::vector<std::vector<uint32_t>>(ring_size);
     std::vector<uint32_t> used;      // ring slots that received entries in this search
     uint32_t generation = 0;
+    // Every bucket gets its room when the tables are made (a search's front rarely puts more
+    // tiles in one bucket), and one that outgrows it takes at least the largest room any bucket
+    // needed so far, so that the ring stops growing early instead of slot by slot.
+    size_t largest_bucket = 64;
+
+    Scratch() {
+        for (std::vector<uint32_t>& b : buckets) b.reserve(largest_bucket);
+    }
 
     void begin(size_t n) {
         if (nodes.size() < n) nodes.resize(n);
@@ -49,6 +57,10 @@ struct Scratch {
     void push(uint32_t c, uint32_t tile) {
         std::vector<uint32_t>& b = buckets[c & (ring_size - 1)];
         if (b.empty()) used.push_back(c & (ring_size - 1));
+        if (b.size() == b.capacity()) {
+            largest_bucket = std::max(largest_bucket, 2 * b.size());
+            b.reserve(largest_bucket);
+        }
         b.push_back(tile);
     }
 };
@@ -199,8 +211,10 @@ bool run_search(Path& out, const Grid& g, const SearchSetup& setup, TileIndex st
             if (nodes[t].cost != c) continue;  // stale: a cheaper entry settled the tile already
 
             if (goal.test(goal.context, t)) {
-                for (uint32_t at = t; at != start; at = nodes[at].pred) out.push_back(at);
-                std::reverse(out.begin(), out.end());
+                size_t length = 0;
+                for (uint32_t at = t; at != start; at = nodes[at].pred) ++length;
+                out.resize(length);
+                for (uint32_t at = t; at != start; at = nodes[at].pred) out[--length] = at;
                 return true;
             }
 
@@ -373,6 +387,7 @@ std::optional<Path> path_to_target_core(std::span<const Tile> tiles, TileIndex s
 namespace {
 
 constexpr size_t spare_paths_kept = 512;
+constexpr size_t fresh_path_capacity = 64;
 
 std::vector<Path>& spare_paths() {
     static thread_local std::vector<Path> spares = [] {
@@ -387,7 +402,12 @@ std::vector<Path>& spare_paths() {
 
 Path spare_path() {
     std::vector<Path>& spares = spare_paths();
-    if (spares.empty()) return Path{};
+    if (spares.empty()) {
+        // Most paths are short; a new buffer starts large enough that few ever grow.
+        Path path;
+        path.reserve(fresh_path_capacity);
+        return path;
+    }
     Path path = std::move(spares.back());
     spares.pop_back();
     return path;
