@@ -80,15 +80,46 @@ MasterState save_master(Game& game) {
 
 namespace {
 
-// save_master for a swap: the room levels and gear move out with the record instead of being
-// copied, as the incoming master's replace them at once.
-MasterState take_master(Game& game) {
-    std::vector<uint8_t> levels = std::exchange(game.room_level, {});
-    std::vector<uint16_t> gear = std::exchange(game.gear_stock, {});
-    MasterState rec = save_master(game);
-    rec.room_level = std::move(levels);
-    rec.gear_stock = std::move(gear);
-    return rec;
+// Exchanges the acting master with the record in place: afterwards the record holds what
+// save_master would have returned and the game what load_master would have loaded from the
+// record, with no list copied or record made.
+void exchange_master(Game& game, MasterState& rec) {
+    const SideIndex side = rec.side;
+    const Side owner = rec.owner.value_or(owner_of_side(rec.side));
+    rec.side = game.cur_side;
+    rec.owner = game.cur_owner;
+    game.cur_side = side;
+    game.cur_owner = owner;
+    set_current_side(side);
+    std::swap(game.map.core, rec.core);
+    std::swap(game.core_hp, rec.core_hp);
+    std::swap(game.gold, rec.gold);
+    std::swap(game.wood, rec.wood);
+    std::swap(game.mana, rec.mana);
+    std::swap(game.payday, rec.payday);
+    std::swap(game.payday_warned, rec.payday_warned);
+    std::swap(game.hand, rec.hand);
+    std::swap(game.flag, rec.flag);
+    std::swap(game.reserve, rec.reserve);
+    std::swap(game.incoming, rec.incoming);
+    std::swap(game.training_bill, rec.training_bill);
+    std::swap(game.counts, rec.counts);
+    std::swap(game.room_level, rec.room_level);
+    std::swap(game.gear_stock, rec.gear_stock);
+    std::swap(game.gear_work, rec.gear_work);
+    std::swap(game.guard_marks, rec.guard_marks);
+    std::swap(game.attack_marks, rec.attack_marks);
+    std::swap(game.springs, rec.springs);
+    std::swap(game.known, rec.known);
+    std::swap(game.researchable, rec.researchable);
+    std::swap(game.research, rec.research);
+    std::swap(game.forge_work, rec.forge_work);
+    std::swap(game.rune_free, rec.rune_free);
+    std::swap(game.rune_final, rec.rune_final);
+    std::swap(game.rune_next, rec.rune_next);
+    std::swap(game.portal_timer, rec.portal_timer);
+    std::swap(game.punch_ready, rec.punch_ready);
+    std::swap(game.talents, rec.talents);
 }
 
 }  // namespace
@@ -104,11 +135,9 @@ void switch_master(Game& game, SideIndex side) {
         }
     }
     if (at == list.size()) return;
-    MasterState taken = std::move(list[at]);
-    if (at + 1 != list.size()) list[at] = std::move(list.back());
-    list.pop_back();
-    list.push_back(take_master(game));
-    load_master(game, std::move(taken));
+    // The last record takes the taken one's place and the acting master goes to the end.
+    if (at + 1 != list.size()) std::swap(list[at], list.back());
+    exchange_master(game, list.back());
 }
 
 bool has_master(const Game& game, SideIndex side) {

@@ -58,6 +58,36 @@ TEST(SwitchMaster, RoundTripRestoresTheActingMasterAndReordersTheList) {
     EXPECT_EQ(game, expected);
 }
 
+// The swap exchanges fields in place; it must leave the game and the list as taking the record
+// out, saving the acting master to the end and loading the record would.
+TEST(SwitchMaster, EqualsSavingTheActingMasterAndLoadingTheRecord) {
+    for (SideIndex side : {SideIndex{2}, SideIndex{3}}) {
+        Game game = game_with_masters();
+        game.masters[1].owner = Side::Rival3;
+        game.masters[1].flag = TileIndex{9};
+        game.masters[1].attack_marks = {7, 8};
+        game.masters[1].counts[5] = 11;
+        game.masters[1].talents.xp = 3.0f;
+        game.masters[0].gear_stock = {1, 2, 3};
+        game.masters[0].researchable = {false, true};
+        game.springs = 6;
+        game.rune_next = 4;
+
+        Game expected = game;
+        size_t at = 0;
+        while (expected.masters[at].side != side) ++at;
+        MasterState taken = std::move(expected.masters[at]);
+        if (at + 1 != expected.masters.size()) expected.masters[at] = std::move(expected.masters.back());
+        expected.masters.pop_back();
+        expected.masters.push_back(save_master(expected));
+        load_master(expected, std::move(taken));
+
+        switch_master(game, side);
+        EXPECT_EQ(game, expected) << "side " << int{side};
+        EXPECT_EQ(current_side(), side);
+    }
+}
+
 TEST(SaveMaster, MovesListsOutAndCopiesRoomLevelsAndGear) {
     Game game = game_with_masters();
     game.gear_stock = {1, 0, 2};
