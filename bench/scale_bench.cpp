@@ -29,6 +29,7 @@ struct RunFigures {
     double median_ms = 0.0;
     double p99_ms = 0.0;
     double max_ms = 0.0;
+    double settled_max_ms = 0.0;        // the longest step after the first minute
     double allocations_per_step = 0.0;  // after the first minute
     double mean_units = 0.0;
     uint64_t hash = 0;                  // the state at the end
@@ -80,6 +81,7 @@ RunFigures run_timed(bm::HeadlessMatch& match, uint64_t steps) {
         const double took = thread_seconds() - start;
         if (n >= steps_a_minute) settled_allocations += bench::allocation_count() - allocations;
         times.push_back(took);
+        if (n >= steps_a_minute) f.settled_max_ms = std::max(f.settled_max_ms, 1e3 * took);
         game.log.clear();
         game.sounds.clear();
         units += static_cast<double>(alive_units(game));
@@ -103,14 +105,16 @@ RunFigures run_timed(bm::HeadlessMatch& match, uint64_t steps) {
 void report(benchmark::State& state, const std::string& name, const RunFigures& f) {
     figures()[name] = f;
     std::printf("scale %s hash=0x%016" PRIx64 " trace=0x%016" PRIx64 " steps/s=%.0f median=%.3fms p99=%.3fms "
-                "max=%.3fms max/median=%.1f allocations/step=%.2f units=%.0f\n",
+                "max=%.3fms max/median=%.1f settled max=%.3fms allocations/step=%.2f units=%.0f\n",
                 name.c_str(), f.hash, f.trace, f.steps_per_second, f.median_ms, f.p99_ms, f.max_ms,
-                f.median_ms > 0.0 ? f.max_ms / f.median_ms : 0.0, f.allocations_per_step, f.mean_units);
+                f.median_ms > 0.0 ? f.max_ms / f.median_ms : 0.0, f.settled_max_ms, f.allocations_per_step,
+                f.mean_units);
     state.counters["steps/s"] = f.steps_per_second;
     state.counters["median_ms"] = f.median_ms;
     state.counters["p99_ms"] = f.p99_ms;
     state.counters["max_ms"] = f.max_ms;
     state.counters["max/median"] = f.median_ms > 0.0 ? f.max_ms / f.median_ms : 0.0;
+    state.counters["settled_max_ms"] = f.settled_max_ms;
     state.counters["allocs/step"] = f.allocations_per_step;
     state.counters["units"] = f.mean_units;
 }
@@ -152,8 +156,10 @@ void summary(benchmark::State& state) {
     for (auto _ : state) {
     }
     for (const auto& [name, f] : figures())
-        std::printf("scale max/median %s: %.1f (target at most 10); allocations/step %.2f (target 0)\n", name.c_str(),
-                    f.median_ms > 0.0 ? f.max_ms / f.median_ms : 0.0, f.allocations_per_step);
+        std::printf("scale max/median %s: %.1f (target at most 10), after the first minute %.1f; allocations/step %.2f "
+                    "(target 0)\n",
+                    name.c_str(), f.median_ms > 0.0 ? f.max_ms / f.median_ms : 0.0,
+                    f.median_ms > 0.0 ? f.settled_max_ms / f.median_ms : 0.0, f.allocations_per_step);
     ratio("crowd 4000 / crowd 1000 mean step", "Crowd/4000", "Crowd/1000", 4.5, &RunFigures::mean_ms);
     ratio("crowd 4000 / crowd 1000 units", "Crowd/4000", "Crowd/1000", 4.5, &RunFigures::mean_units);
     ratio("rivals 256 / rivals 128 mean step", "Rivals/256x256", "Rivals/128x128", 2.0, &RunFigures::mean_ms);

@@ -122,6 +122,42 @@ void exchange_master(Game& game, MasterState& rec) {
     std::swap(game.talents, rec.talents);
 }
 
+// Two records exchanged field by field: lists trade their buffers and nothing is made or reset,
+// which a swap through a moved-from temporary would do three times over.
+void swap_records(MasterState& a, MasterState& b) {
+    std::swap(a.side, b.side);
+    std::swap(a.owner, b.owner);
+    std::swap(a.core, b.core);
+    std::swap(a.core_hp, b.core_hp);
+    std::swap(a.gold, b.gold);
+    std::swap(a.wood, b.wood);
+    std::swap(a.mana, b.mana);
+    std::swap(a.payday, b.payday);
+    std::swap(a.payday_warned, b.payday_warned);
+    std::swap(a.hand, b.hand);
+    std::swap(a.flag, b.flag);
+    std::swap(a.reserve, b.reserve);
+    std::swap(a.incoming, b.incoming);
+    std::swap(a.training_bill, b.training_bill);
+    std::swap(a.counts, b.counts);
+    std::swap(a.room_level, b.room_level);
+    std::swap(a.gear_stock, b.gear_stock);
+    std::swap(a.gear_work, b.gear_work);
+    std::swap(a.guard_marks, b.guard_marks);
+    std::swap(a.attack_marks, b.attack_marks);
+    std::swap(a.springs, b.springs);
+    std::swap(a.known, b.known);
+    std::swap(a.researchable, b.researchable);
+    std::swap(a.research, b.research);
+    std::swap(a.forge_work, b.forge_work);
+    std::swap(a.rune_free, b.rune_free);
+    std::swap(a.rune_final, b.rune_final);
+    std::swap(a.rune_next, b.rune_next);
+    std::swap(a.portal_timer, b.portal_timer);
+    std::swap(a.punch_ready, b.punch_ready);
+    std::swap(a.talents, b.talents);
+}
+
 }  // namespace
 
 void switch_master(Game& game, SideIndex side) {
@@ -136,7 +172,7 @@ void switch_master(Game& game, SideIndex side) {
     }
     if (at == list.size()) return;
     // The last record takes the taken one's place and the acting master goes to the end.
-    if (at + 1 != list.size()) std::swap(list[at], list.back());
+    if (at + 1 != list.size()) swap_records(list[at], list.back());
     exchange_master(game, list.back());
 }
 

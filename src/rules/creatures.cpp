@@ -286,12 +286,10 @@ void mood_check(Game& game, Ent& unit) {
         return nullptr;
     };
     Ent* found = nullptr;
-    if (const std::optional<std::span<const size_t>> near = indexed_slots_near(game, unit.x, unit.y, 3.0f)) {
-        for (size_t s : *near)
-            if (hated_near(game.ents[s])) {
-                found = &game.ents[s];
-                break;
-            }
+    const UnitTest test{[](const void* c, const Ent& e) { return (*static_cast<const decltype(hated_near)*>(c))(e); },
+                        &hated_near};
+    if (const std::optional<Ent*> near = indexed_first_near(game, unit.x, unit.y, 3.0f, test)) {
+        found = *near;
         if (unit_index_checking() && found != first_in_list()) count_unit_index_disagreement();
     } else {
         found = first_in_list();

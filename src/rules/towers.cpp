@@ -83,9 +83,10 @@ std::optional<size_t> unit_target(const Game& game, const Tower& tower) {
     std::optional<size_t> chosen;
     for (size_t i = 0; i < game.ents.size(); ++i) {
         const Ent& e = game.ents[i];
-        if (!can_be_shot(e) || e.invis > 0.0f || !foe_of_tower(game, tower, e)) continue;
+        // The distance first: most units stand out of range, and it is the cheapest test.
         const float d2 = dist_sq(c.x, c.y, e.x, e.y);
         if (!(d2 < best) || d2 < min_range * min_range) continue;
+        if (!can_be_shot(e) || e.invis > 0.0f || !foe_of_tower(game, tower, e)) continue;
         if (!line_clear(game.map.t, c.x, c.y, e.x, e.y)) continue;
         best = d2;
         chosen = i;

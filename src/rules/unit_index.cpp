@@ -137,21 +137,22 @@ std::optional<const Ent*> indexed_nearest_hostile(const Game& game, SideIndex si
     return best;
 }
 
-std::optional<std::span<const size_t>> indexed_slots_near(const Game& game, float x, float y, float reach) {
+std::optional<Ent*> indexed_first_near(Game& game, float x, float y, float reach, UnitTest test) {
     if (!serves(game)) return std::nullopt;
-    static thread_local std::vector<size_t> slots;
-    slots.clear();
-    // A tile of slack over the reach, as for the nearest foe.
+    // A tile of slack over the reach, as for the nearest foe. The lowest passing slot of the
+    // blocks is the first in list order; slots past the filed ones come after all of them.
     const float r = reach + 1.0f;
     const int32_t c0 = block_col(x - r), c1 = block_col(x + r);
     const int32_t r0 = block_row(y - r), r1 = block_row(y + r);
+    int32_t first = none;
     for (int32_t row = r0; row <= r1; ++row)
         for (int32_t c = c0; c <= c1; ++c)
             for (int32_t s = index.head[static_cast<size_t>(row * index.cols + c)]; s != none; s = index.next[s])
-                slots.push_back(static_cast<size_t>(s));
-    std::sort(slots.begin(), slots.end());
-    for (size_t s = index.filed; s < game.ents.size(); ++s) slots.push_back(s);
-    return std::span<const size_t>(slots);
+                if ((first == none || s < first) && test.test(test.context, game.ents[static_cast<size_t>(s)])) first = s;
+    if (first != none) return &game.ents[static_cast<size_t>(first)];
+    for (size_t s = index.filed; s < game.ents.size(); ++s)
+        if (test.test(test.context, game.ents[s])) return &game.ents[s];
+    return nullptr;
 }
 
 std::optional<Ent*> indexed_free_unit(Game& game, uint32_t id) {

@@ -30,11 +30,17 @@ void note_slot_moved(const Game& game, size_t slot);
 std::optional<const Ent*> indexed_nearest_hostile(const Game& game, SideIndex side, float x, float y,
                                                   float range_sq);
 
-// The slots, in list order, of every unit that may stand within `reach` tiles of (x, y) along
-// each axis (more may be given, never fewer), when the index serves `game`. A scan of these slots
-// meets the units that pass a test of standing that near in the order a scan of the list would.
-// The span lasts until the next call.
-std::optional<std::span<const size_t>> indexed_slots_near(const Game& game, float x, float y, float reach);
+// A test of one unit, by reference, for indexed_first_near.
+struct UnitTest {
+    bool (*test)(const void* context, const Ent& unit) = nullptr;
+    const void* context = nullptr;
+};
+
+// The first unit in list order that passes `test`, looked for only among the units that may stand
+// within `reach` tiles of (x, y) along each axis, when the index serves `game`; nullptr when none
+// does. For a test that only units standing that near pass, this is the unit a scan of the whole
+// list would find first.
+std::optional<Ent*> indexed_first_near(Game& game, float x, float y, float reach, UnitTest test);
 
 // The alive, unheld unit with that id, when the index serves `game`.
 std::optional<Ent*> indexed_free_unit(Game& game, uint32_t id);

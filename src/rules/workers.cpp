@@ -132,6 +132,7 @@ bool take_trap_crate(Game& game, Ent& unit, TileIndex from) {
 
 bool take_repair(Game& game, Ent& unit, TileIndex from) {
     const std::span<const Tower> towers = game.towers;
+    if (!any_tower_needs_repair(towers)) return false;
     std::optional<Path> path = nearest_path(std::span<const Tile>(game.map.t), from, false, [&](TileIndex t) {
         return tower_needs_repair(towers, t).has_value();
     });

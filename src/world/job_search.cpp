@@ -146,6 +146,11 @@ std::optional<uint32_t> tower_needs_repair(std::span<const Tower> towers, TileIn
     return std::nullopt;
 }
 
+bool any_tower_needs_repair(std::span<const Tower> towers) {
+    return std::any_of(towers.begin(), towers.end(),
+                       [](const Tower& t) { return !t.hero && t.hp < tower_full_hp(t) - 1.0f; });
+}
+
 std::optional<uint32_t> prisoner_near(std::span<const Ent> units, TileIndex tile) {
     const TilePoint p = tile_xy(tile);
     for (const Ent& e : units) {
@@ -173,6 +178,7 @@ std::optional<std::vector<TileIndex>> path_to_dig_job(std::span<const Tile> tile
 }
 
 std::optional<std::vector<TileIndex>> path_to_damaged_tower(const Game& game, TileIndex start) {
+    if (!any_tower_needs_repair(game.towers)) return std::nullopt;
     return nearest_path(std::span<const Tile>(game.map.t), start, false,
                         [&](TileIndex t) { return tower_needs_repair(game.towers, t).has_value(); });
 }

@@ -32,6 +32,10 @@ std::optional<TileIndex> reinforceable_wall_near(const Game& game, TileIndex til
 // points less one.
 std::optional<uint32_t> tower_needs_repair(std::span<const Tower> towers, TileIndex tile);
 
+// Whether any tower tower_needs_repair could name: when none does, a search for one would flood
+// every reachable tile and fail.
+bool any_tower_needs_repair(std::span<const Tower> towers);
+
 // Id of the first captive hero lying where it fell, carried by nobody, within one tile.
 std::optional<uint32_t> prisoner_near(std::span<const Ent> units, TileIndex tile);
 
