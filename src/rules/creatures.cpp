@@ -165,6 +165,7 @@ void pick_bed(Game& game, Ent& unit) {
         rest_path_to_bed(game.map.t, from, is_flyer(unit.kind), bed_kind(unit.kind), game.cur_owner);
     if (!path) return;
     const TileIndex bed = path->empty() ? from : path->back();
+    recycle_path(std::move(*path));  // only the bed it leads to is wanted
     game.map.t[bed].b = unit_key(unit);
     note_claim(game, bed);
     unit.bed = bed;
@@ -183,12 +184,16 @@ std::optional<TileIndex> refuge_for(const Game& game, const Ent& unit) {
     const bool flying = is_flyer(unit.kind);
     if (std::optional<Path> p =
             nearest_path(tiles, from, flying, [&](TileIndex t) { return tiles[t].k == kind && tiles[t].o == owner; })) {
-        return p->empty() ? from : p->back();
+        const TileIndex end = p->empty() ? from : p->back();
+        recycle_path(std::move(*p));
+        return end;
     }
     if (std::optional<Path> p = nearest_path(tiles, from, flying, [&](TileIndex t) {
             return adjacent_core(tiles, t, owner).has_value();
         })) {
-        return p->empty() ? from : p->back();
+        const TileIndex end = p->empty() ? from : p->back();
+        recycle_path(std::move(*p));
+        return end;
     }
     return std::nullopt;
 }

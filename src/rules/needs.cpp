@@ -63,6 +63,7 @@ void go_to_sleep(Game& game, Ent& unit, TileIndex from) {
         std::optional<Path> way = sleep_path_to_bed(game.map.t, from, flying, bed_kind(unit.kind), game.cur_owner);
         if (way) {
             const TileIndex bed = way->empty() ? from : way->back();
+            recycle_path(std::move(*way));  // the walk there is searched again below
             game.map.t[bed].b = unit_key(unit);
             note_claim(game, bed);
             unit.bed = bed;

@@ -291,9 +291,11 @@ void seek_gold(Game& game, const Rival& rival, Centre c, ThinkReach& think_reach
         const Tile& t = game.map.t[i];
         return is_ore_kind(t.k) && !t.m && (t.o == Side::None || t.o == owner);
     };
-    const std::optional<Path> path =
+    std::optional<Path> path =
         rival_dig_search(game, index_of(game, start->x, start->y), TilePoint{c.x, c.y}, 40, goal);
-    if (path) mark_tunnel(game, *path, think_reach.get());
+    if (!path) return;
+    mark_tunnel(game, *path, think_reach.get());
+    recycle_path(std::move(*path));
 }
 
 // ---- 4. rooms ----
@@ -563,9 +565,11 @@ std::optional<Path> rival_dig_search(const Game& game, TileIndex start, TilePoin
         open.pop_back();
         if (cost > best(tile)) continue;
         if (goal(tile)) {
+            size_t length = 0;
+            for (TileIndex t = tile; t != start; t = tables.from[t]) ++length;
             Path path = spare_path();
-            for (TileIndex t = tile; t != start; t = tables.from[t]) path.push_back(t);
-            std::reverse(path.begin(), path.end());
+            path.resize(length);
+            for (TileIndex t = tile; t != start; t = tables.from[t]) path[--length] = t;
             return path;
         }
         const TilePoint p = tile_xy(tile);

@@ -374,7 +374,11 @@ std::optional<CrateRoute> path_to_trap_crate(const Game& game, TileIndex from) {
         if (trap.stage != 1 || trap.carrier != 0) continue;
         std::optional<Path> path = find_path_walking(game.map.t, from, trap.crate_tile);
         if (!path) continue;
-        if (best && best->path.size() <= path->size()) continue;
+        if (best && best->path.size() <= path->size()) {
+            recycle_path(std::move(*path));
+            continue;
+        }
+        if (best) recycle_path(std::move(best->path));
         best = CrateRoute{trap.id, std::move(*path)};
     }
     return best;
