@@ -45,12 +45,15 @@ bool listed(const std::vector<SideIndex>& list, SideIndex s) {
     return std::find(list.begin(), list.end(), s) != list.end();
 }
 
-// The tiles the last danger map marked, so that the next one clears those instead of the whole
-// map: kept per thread for the map (by its serial) and the table they were marked in.
+// Where the hostile units stood when the danger map was last marked, and how many of them cover
+// each tile, so that the next one only touches the tiles around units that moved: kept per thread
+// for the map (by its serial) and the table they were marked in.
 struct DangerMarks {
     const uint8_t* table = nullptr;
     uint64_t serial = 0;
-    std::vector<size_t> marked;
+    std::vector<uint16_t> cover;                       // hostile units within two, per tile
+    std::vector<std::pair<int64_t, int64_t>> centres;  // their tiles, sorted
+    std::vector<std::pair<int64_t, int64_t>> now;      // this step's, sorted
 };
 
 DangerMarks& danger_marks() {
@@ -297,31 +300,49 @@ SideIndex lowest_side(const Game& game) {
 void rebuild_danger(Game& game) {
     DangerMarks& marks = danger_marks();
     const size_t n = game.map.t.size();
-    if (game.enemy_near.size() != n || game.enemy_near.data() != marks.table || game.map.serial.n != marks.serial) {
+    if (game.enemy_near.size() != n || game.enemy_near.data() != marks.table || game.map.serial.n != marks.serial ||
+        marks.cover.size() != n) {
         game.enemy_near.assign(n, 0);
-    } else {
-        for (size_t i : marks.marked) game.enemy_near[i] = 0;
+        marks.cover.assign(n, 0);
+        marks.centres.clear();
     }
-    marks.marked.clear();
     marks.table = game.enemy_near.data();
     marks.serial = game.map.serial.n;
-    const int64_t w = static_cast<int64_t>(game.map.w), h = static_cast<int64_t>(game.map.h);
+    marks.now.clear();
     for (const Ent& e : game.ents) {
         if (!e.alive || e.held || e.captive != 0) continue;
         bool hostile = e.hero || (e.side != 0 && !(game.all_allied && e.side >= 2 && e.side <= 4) &&
                                   !are_allied(game, 0, e.side));
-        if (!hostile) continue;
-        int64_t ux = to_i32(e.x), uy = to_i32(e.y);
+        if (hostile) marks.now.emplace_back(to_i32(e.y), to_i32(e.x));
+    }
+    std::sort(marks.now.begin(), marks.now.end());
+    const int64_t w = static_cast<int64_t>(game.map.w), h = static_cast<int64_t>(game.map.h);
+    auto cover = [&](std::pair<int64_t, int64_t> c, bool add) {
+        const auto [uy, ux] = c;
         for (int64_t y = uy - 2; y <= uy + 2; ++y)
             for (int64_t x = ux - 2; x <= ux + 2; ++x)
                 if (x >= 0 && y >= 0 && x < w && y < h) {
                     const size_t i = static_cast<size_t>(y * w + x);
-                    if (game.enemy_near[i] == 0) marks.marked.push_back(i);
-                    game.enemy_near[i] = 1;
+                    if (i >= n) continue;
+                    marks.cover[i] = static_cast<uint16_t>(marks.cover[i] + (add ? 1 : -1));
+                    game.enemy_near[i] = marks.cover[i] != 0 ? 1 : 0;
                 }
+    };
+    // Both lists are sorted: what only the old one holds is uncovered, what only the new one
+    // holds is covered, and units that stayed on their tile cost nothing.
+    size_t a = 0, b = 0;
+    while (a < marks.centres.size() || b < marks.now.size()) {
+        if (b == marks.now.size() || (a < marks.centres.size() && marks.centres[a] < marks.now[b])) {
+            cover(marks.centres[a++], false);
+        } else if (a == marks.centres.size() || marks.now[b] < marks.centres[a]) {
+            cover(marks.now[b++], true);
+        } else {
+            ++a;
+            ++b;
+        }
     }
+    std::swap(marks.centres, marks.now);
 }
-
 
 void world_step(Game& game) {
     const SideIndex lowest = lowest_side(game);
