@@ -109,7 +109,16 @@ TEST(JobTests, SearchesEndBesideTheWork) {
     g.wall_plans = {{at(8, 10), 0}};
     EXPECT_EQ(path_to_wall_plan(g, start, 3)->back(), at(7, 10));
 
-    g.towers.push_back(Tower{.id = 4, .kind = TowerKind::Magic, .tile = at(5, 14), .level = 1, .hp = 100.0f});
+    // Only a masters' tower below its full hit points less one calls for repair.
+    g.towers = {Tower{.id = 5, .kind = TowerKind::Magic, .tile = at(5, 14), .level = 1, .hp = 100000.0f}};
+    EXPECT_FALSE(any_tower_needs_repair(g.towers));
+    EXPECT_FALSE(path_to_damaged_tower(g, start).has_value());
+    g.towers = {Tower{.id = 6, .kind = TowerKind::Magic, .tile = at(5, 14), .level = 1, .hp = 100.0f, .hero = true}};
+    EXPECT_FALSE(any_tower_needs_repair(g.towers));
+    EXPECT_FALSE(path_to_damaged_tower(g, start).has_value());
+
+    g.towers = {Tower{.id = 4, .kind = TowerKind::Magic, .tile = at(5, 14), .level = 1, .hp = 100.0f}};
+    EXPECT_TRUE(any_tower_needs_repair(g.towers));
     EXPECT_EQ(path_to_damaged_tower(g, start)->back(), at(5, 13));
 }
 
