@@ -13,8 +13,6 @@ namespace bm {
 
 namespace {
 
-constexpr float pi = 3.14159265f;
-
 // Clamped into 0 ... 1, NaN as 0.
 float unit_clamp(float v) { return v > 0.0f ? std::min(v, 1.0f) : 0.0f; }
 

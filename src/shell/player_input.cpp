@@ -24,8 +24,6 @@ namespace bm {
 
 namespace {
 
-constexpr KeyCode key_equals = '=';
-constexpr KeyCode key_minus = '-';
 constexpr size_t chat_limit = 80;
 constexpr uint32_t rune_tower_slot = 20;
 

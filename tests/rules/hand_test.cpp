@@ -330,7 +330,7 @@ TEST(Slap, DrivesOnTheSeatsOwnCreatures) {
 
 TEST(Slap, NeutralsPrisonersAndHeldUnitsAreLeftAlone) {
     Match m(4, 4);
-    Ent& beast = m.add_unit(UnitKind::CaveBear, 1.5f, 1.5f, neutral_side);
+    m.add_unit(UnitKind::CaveBear, 1.5f, 1.5f, neutral_side);
     Ent& prisoner = m.add_unit(UnitKind::Knight, 2.5f, 1.5f, 1);
     prisoner.hero = true;
     prisoner.captive = 1;

@@ -141,7 +141,7 @@ TEST(CastSpell, CaveInBuriesTheFloorAndThrowsUnitsOut) {
     SpellMatch m;
     m.at(3, 3).k = TileKind::Lair;  // rooms stand
     m.at(5, 5).o = Side::Rival1;    // floor of any owner falls
-    Ent& thrown = m.add_unit(UnitKind::Ogre, 4.5f, 3.5f);
+    m.add_unit(UnitKind::Ogre, 4.5f, 3.5f);  // thrown out of the fallen ground
     Ent& hero = m.hero(UnitKind::Knight, 5.5f, 5.5f);
     hero.hp = 50.0f;
     cast_spell(m.game, Spell::CaveIn, 4.5f, 4.5f);

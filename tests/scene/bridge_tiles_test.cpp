@@ -26,9 +26,6 @@ ChunkMeshes crossing_at(const Lake& lake, uint32_t x, uint32_t y) {
     return meshes;
 }
 
-// The deck follows the surface and the banks; with water all round there are no banks.
-constexpr size_t deck_first = 4;
-
 TEST(BridgeTiles, BridgeBetweenFloorsSpansXWithTurnedPlanks) {
     const ScopedMapSize size{5, 5};
     const ScopedSeason season{season_ordinary};
