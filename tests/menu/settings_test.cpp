@@ -297,7 +297,7 @@ TEST_F(StoredSettings, StartUpTakesStoredTextElseDefaultsWithTheChosenLanguageEl
         EXPECT_EQ(start.settings.volume, c.volume);
         EXPECT_EQ(start.first_run, c.first_run);
         EXPECT_EQ(stored_files(), files) << "nothing is written at start-up";
-        if (c.settings) EXPECT_EQ(read_whole_file(root_ / "store" / "bm.settings"), c.settings);
+        if (c.settings) { EXPECT_EQ(read_whole_file(root_ / "store" / "bm.settings"), c.settings); }
     }
 }
 

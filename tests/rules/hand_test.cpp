@@ -64,7 +64,7 @@ TEST(PickUp, WhoTheHandMayTake) {
             EXPECT_TRUE(after.path.empty());
             EXPECT_TRUE(m.sounded(21));
         }
-        if (c.hint) EXPECT_TRUE(m.sounded(28));
+        if (c.hint) { EXPECT_TRUE(m.sounded(28)); }
     }
 }
 

@@ -61,8 +61,8 @@ TEST(LocalEnd, DefeatFirstThenTimeThenGoalsThenTheFreeGameRule) {
             EXPECT_EQ(game.sounds.size(), 1u);
             EXPECT_EQ(game.sounds[0].sound, c.state == 1 ? 25 : 26);
         }
-        if (c.state == 1 && !c.mission) EXPECT_GE(game.gate_hp, 0.0f);
-        if (c.core_hp <= 0.0f) EXPECT_EQ(game.core_hp, 0.0f);
+        if (c.state == 1 && !c.mission) { EXPECT_GE(game.gate_hp, 0.0f); }
+        if (c.core_hp <= 0.0f) { EXPECT_EQ(game.core_hp, 0.0f); }
     }
 }
 

@@ -115,8 +115,8 @@ TEST(RivalDefence, IntrudersCancelTheAttackAndDrawTheFlagAndTheSpells) {
     EXPECT_EQ(m.game.flag, m.idx(7, 7));
     EXPECT_FLOAT_EQ(m.game.mana, 200.0f - 50.0f - 60.0f);  // a bolt and a heal
     for (const Ent& e : m.game.ents) {
-        if (e.id == near_id) EXPECT_GT(e.hp, 10.0f);
-        if (e.x == 14.5f) EXPECT_EQ(e.hp, 10.0f);  // more than 6 tiles away
+        if (e.id == near_id) { EXPECT_GT(e.hp, 10.0f); }
+        if (e.x == 14.5f) { EXPECT_EQ(e.hp, 10.0f); }  // more than 6 tiles away
     }
     // The next turn without intruders clears the flag and then may start an attack again.
     std::erase_if(m.game.ents, [](const Ent& e) { return e.side == 0; });

@@ -41,7 +41,7 @@ TEST(ScriptZoneGeometry, TilesOfEachShape) {
         SCOPED_TRACE(c.name);
         const auto got = zone_tiles(c.zone);
         EXPECT_EQ(got.size(), c.count);
-        if (!c.first.empty()) EXPECT_EQ(got, c.first);
+        if (!c.first.empty()) { EXPECT_EQ(got, c.first); }
     }
 }
 

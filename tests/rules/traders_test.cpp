@@ -138,7 +138,7 @@ TEST(Traders, AVisitEndsAfterAMinuteOrWhenTheTraderIsGone) {
             EXPECT_FALSE(m.game.ents[0].alive);
             EXPECT_EQ(m.game.effects.back().kind, 7);
         }
-        if (end == End::Held) EXPECT_TRUE(m.game.ents[0].alive);  // the hand keeps him
+        if (end == End::Held) { EXPECT_TRUE(m.game.ents[0].alive); }  // the hand keeps him
     }
 }
 
