@@ -146,6 +146,7 @@ bool take_repair(Game& game, Ent& unit, TileIndex from) {
 
 bool take_wall_plan(Game& game, Ent& unit, TileIndex from) {
     const uint32_t key = reservation_key(unit);
+    if (!any_wall_plan_open(game, key)) return false;
     std::optional<Path> path = nearest_path(std::span<const Tile>(game.map.t), from, false, [&](TileIndex t) {
         return adjacent_wall_plan(game, t, key).has_value();
     });
@@ -161,6 +162,7 @@ bool take_wall_plan(Game& game, Ent& unit, TileIndex from) {
 }
 
 bool take_worn_bridge(Game& game, Ent& unit, TileIndex from) {
+    if (game.bridgework.wear.empty()) return false;  // no bridge could need mending
     std::optional<Path> path = nearest_path(std::span<const Tile>(game.map.t), from, false, [&](TileIndex t) {
         return bridge_needs_mending(game, t).has_value();
     });

@@ -120,6 +120,14 @@ std::optional<TileIndex> adjacent_wall_plan(const Game& game, TileIndex tile, ui
     return std::nullopt;
 }
 
+bool any_wall_plan_open(const Game& game, uint32_t key) {
+    return std::any_of(game.wall_plans.begin(), game.wall_plans.end(), [&](const WallPlan& w) {
+        if (w.side != game.cur_side || w.tile >= game.map.t.size()) return false;
+        const uint32_t r = game.map.t[w.tile].r;
+        return r == 0 || r == key;
+    });
+}
+
 std::optional<TileIndex> reinforceable_wall_near(const Game& game, TileIndex tile, uint32_t key) {
     if (game.map.t[tile].o != game.cur_owner) return std::nullopt;
     const Area a = current_area();
@@ -184,6 +192,7 @@ std::optional<std::vector<TileIndex>> path_to_damaged_tower(const Game& game, Ti
 }
 
 std::optional<std::vector<TileIndex>> path_to_wall_plan(const Game& game, TileIndex start, uint32_t key) {
+    if (!any_wall_plan_open(game, key)) return std::nullopt;
     return nearest_path(std::span<const Tile>(game.map.t), start, false,
                         [&](TileIndex t) { return adjacent_wall_plan(game, t, key).has_value(); });
 }

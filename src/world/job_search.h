@@ -24,6 +24,10 @@ std::optional<TileIndex> marked_dig_tile_near(std::span<const Tile> tiles, TileI
 // A neighbour of `tile` carrying a wall plan of the acting side that is free or reserved by `key`.
 std::optional<TileIndex> adjacent_wall_plan(const Game& game, TileIndex tile, uint32_t key);
 
+// Whether any wall plan adjacent_wall_plan could name: when none could, a search for one would
+// flood every reachable tile and fail.
+bool any_wall_plan_open(const Game& game, uint32_t key);
+
 // An unreinforced, unmarked Earth neighbour free or reserved by `key`, beside a tile of the
 // acting side's ground.
 std::optional<TileIndex> reinforceable_wall_near(const Game& game, TileIndex tile, uint32_t key);

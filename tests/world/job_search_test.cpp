@@ -108,6 +108,16 @@ TEST(JobTests, SearchesEndBesideTheWork) {
     ASSERT_FALSE(plan.has_value());  // the plan lies beyond the earth wall
     g.wall_plans = {{at(8, 10), 0}};
     EXPECT_EQ(path_to_wall_plan(g, start, 3)->back(), at(7, 10));
+    // A plan of another side, or one another worker reserved, is no plan to search for.
+    EXPECT_TRUE(any_wall_plan_open(g, 3));
+    tile(g, 8, 10).r = 9;
+    EXPECT_FALSE(any_wall_plan_open(g, 3));
+    EXPECT_FALSE(path_to_wall_plan(g, start, 3).has_value());
+    EXPECT_TRUE(any_wall_plan_open(g, 9));
+    tile(g, 8, 10).r = 0;
+    g.wall_plans = {{at(8, 10), 2}};
+    EXPECT_FALSE(any_wall_plan_open(g, 3));
+    EXPECT_FALSE(path_to_wall_plan(g, start, 3).has_value());
 
     // Only a masters' tower below its full hit points less one calls for repair.
     g.towers = {Tower{.id = 5, .kind = TowerKind::Magic, .tile = at(5, 14), .level = 1, .hp = 100000.0f}};
