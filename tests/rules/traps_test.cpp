@@ -346,7 +346,7 @@ TEST(DoorAttacked, BlowsByKindAndTheMagicDoorsZap) {
         EXPECT_FLOAT_EQ(d.unit(u).hp, c.unit_hp_after);
         EXPECT_FLOAT_EQ(d.unit(u).x, c.thrown ? 0.7f : 1.5f);
         EXPECT_EQ(d.unit(u).path.empty(), c.thrown);
-        if (c.thrown) EXPECT_FLOAT_EQ(d.game.traps[0].cd, 1.5f);
+        if (c.thrown) { EXPECT_FLOAT_EQ(d.game.traps[0].cd, 1.5f); }
     }
 }
 

@@ -128,7 +128,7 @@ TEST(AtlasTerrain, RivetedFlagstonesCarryRivetsOnlyAtPlateCentres) {
     for (int32_t v = 0; v < 4; ++v) {
         for (int32_t y = 0; y < 16; ++y) {
             for (int32_t x = 0; x < 16; ++x) {
-                if (atlas_pixel(16 + v, x, y) == rgba(150, 60, 80)) EXPECT_TRUE(x % 8 == 4 && y % 8 == 4);
+                if (atlas_pixel(16 + v, x, y) == rgba(150, 60, 80)) { EXPECT_TRUE(x % 8 == 4 && y % 8 == 4); }
             }
         }
     }

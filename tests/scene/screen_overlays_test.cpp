@@ -119,7 +119,7 @@ TEST(ScreenOverlays, BarsByHealth) {
             continue;
         }
         EXPECT_GE(s.cells_in(c.colour).size(), 1u);
-        if (c.max_hp == 0) EXPECT_EQ(s.cells_in(c.colour).size(), 6u);  // full bar
+        if (c.max_hp == 0) { EXPECT_EQ(s.cells_in(c.colour).size(), 6u); }  // full bar
     }
 }
 
@@ -145,7 +145,7 @@ TEST(ScreenOverlays, TowersAndGate) {
         s.draw();
         // Twelve cells at double scale, full or dimmed, and nothing after them.
         EXPECT_EQ(s.gfx.count(GfxOp::DrawTexture), c.bar ? 12u : 0u);
-        if (c.bar) EXPECT_EQ(s.gfx.calls.back().texture_draw.size.x, 12.0f);
+        if (c.bar) { EXPECT_EQ(s.gfx.calls.back().texture_draw.size.x, 12.0f); }
         EXPECT_TRUE(s.cells_in({255, 160, 60, 255}).empty());
     }
 }

@@ -28,7 +28,7 @@ TEST(TreasuryLibrary, ChestShowsItsFill) {
         draw_treasure_chest(gfx, {1.5f, 0, 5.5f}, 0, 1.0f, c.gold, 0);
         const auto boxes = calls_of(gfx, GfxOp::DrawBox);
         ASSERT_EQ(boxes.size(), c.boxes);
-        if (c.heap > 0) EXPECT_NEAR(boxes[4]->b.y, c.heap, 1e-5f);
+        if (c.heap > 0) { EXPECT_NEAR(boxes[4]->b.y, c.heap, 1e-5f); }
         EXPECT_TRUE(scene_test::all_finite(gfx));
     }
 }

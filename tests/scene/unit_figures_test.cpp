@@ -58,7 +58,7 @@ TEST(UnitFigures, FacingFramesAndMirroring) {
         const GfxCall& call = s.mesh();
         EXPECT_EQ(call.texture, 7u);
         EXPECT_EQ(sprite_row(call), 2 * 5 * c.facing);
-        if (c.mirror >= 0) EXPECT_EQ(mirrored(call), c.mirror == 1);
+        if (c.mirror >= 0) { EXPECT_EQ(mirrored(call), c.mirror == 1); }
     }
 }
 

@@ -56,8 +56,8 @@ TEST(CameraControl, KeysPanAwayFromTheEyeAndToTheScreensRight) {
             steer_camera(cam, follow, pointer, f, settings);
             const Vec2 p = project_to_screen(m, {cam.tx, 0.0f, cam.tz}, screen);
             EXPECT_NEAR(std::hypot(cam.tx - 32.0f, cam.tz - 32.0f), 1.25f * 18.0f * 0.05f, 1e-4f);
-            if (screen_dx != 0.0f) EXPECT_GT(p.x - c.x, 10.0f);
-            if (screen_dy != 0.0f) EXPECT_LT(p.y - c.y, -5.0f);
+            if (screen_dx != 0.0f) { EXPECT_GT(p.x - c.x, 10.0f); }
+            if (screen_dy != 0.0f) { EXPECT_LT(p.y - c.y, -5.0f); }
             EXPECT_NEAR(screen_dx == 0.0f ? p.x : p.y, screen_dx == 0.0f ? c.x : c.y, 0.5f);
         }
     }

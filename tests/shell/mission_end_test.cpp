@@ -149,8 +149,8 @@ TEST(SettleMissionEnd, CoOpRuns) {
         settle_mission_end(s, process_store());
         EXPECT_TRUE(s.mission_end_done);
         EXPECT_EQ(s.coop_run.step, c.step);
-        if (c.step == 1) EXPECT_EQ(s.coop_run.next, c.next);
-        if (c.state == 2) EXPECT_EQ(s.coop_run.carry, s.coop_run.start_carry);
+        if (c.step == 1) { EXPECT_EQ(s.coop_run.next, c.next); }
+        if (c.state == 2) { EXPECT_EQ(s.coop_run.carry, s.coop_run.start_carry); }
         const CoopProgressMap stored = load_coop_progress(process_store());
         EXPECT_EQ(stored.count("League") == 1, c.stored);
         if (c.stored) {

@@ -68,7 +68,7 @@ TEST(EndScreen, MissionLostAndLastMissionWon) {
     EXPECT_EQ(find_text(drawn_texts(lost.gfx.calls, full_font()), tr("end.mission_lost"))->color, red);
     EXPECT_EQ(labels_of(lost), (std::vector<std::string>{"Try again/1", "Campaign/2"}));
     for (const GfxCall& c : lost.gfx.calls)
-        if (c.op == GfxOp::DrawRectLines && c.value == 2.0f) EXPECT_EQ(c.color, red);
+        if (c.op == GfxOp::DrawRectLines && c.value == 2.0f) { EXPECT_EQ(c.color, red); }
 
     game.state = 1;
     game.mission->index = 29;
@@ -115,7 +115,7 @@ TEST(EndScreen, TimeAndWidth) {
         EXPECT_TRUE(left && right);
         // Every subtitle line fits in 44 characters.
         for (const auto& t : texts)
-            if (t.x == px + 36.0f) EXPECT_LE(t.text.size(), 44u);
+            if (t.x == px + 36.0f) { EXPECT_LE(t.text.size(), 44u); }
     }
 }
 

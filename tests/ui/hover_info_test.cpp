@@ -130,7 +130,7 @@ TEST(HoverInfo, TowerLevelsAndUpgrades) {
         ASSERT_EQ(lines.size(), c.upgrade ? 4u : 3u);
         EXPECT_EQ(lines[1].text, tr_args("info.hp", {"1000", c.hp_max}));
         EXPECT_EQ(lines[2].text, tr_args("info.tower_stats", {c.damage, c.range}));
-        if (c.upgrade) EXPECT_EQ(lines[3].text, tr_args("info.tower_upgrade", {*c.upgrade}));
+        if (c.upgrade) { EXPECT_EQ(lines[3].text, tr_args("info.tower_upgrade", {*c.upgrade})); }
     }
     game.towers.clear();
     EXPECT_TRUE(tile_info(game, 2, 2).empty());

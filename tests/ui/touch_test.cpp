@@ -40,7 +40,7 @@ TEST(TouchTap, SecondTapsDecideBetweenDoubleTapAndTwoTaps) {
         touch_tap_or_drag(touch, c.detect, events, c.x2, 0.0f, 1.0 + c.t2, c.factor);
         EXPECT_EQ(kinds(events), c.events);
         EXPECT_EQ(touch.tap_pending, c.pending_after);
-        if (!events.empty()) EXPECT_EQ(events.back().v[0], c.events.back() == K::Tap && c.detect ? 0.0f : c.x2);
+        if (!events.empty()) { EXPECT_EQ(events.back().v[0], c.events.back() == K::Tap && c.detect ? 0.0f : c.x2); }
         if (c.detect && c.events[0] == K::DoubleTap) {
             EXPECT_EQ(touch.last_tap_point, (Vec2{0.0f, 0.0f}));  // the double tap leaves the last tap
         } else {
