@@ -3,6 +3,7 @@
 #include "rules/tile_changes.h"
 
 #include "model/stats.h"
+#include "model/thread_state.h"
 #include "worker_fixture.h"
 
 #include <gtest/gtest.h>
@@ -159,6 +160,7 @@ TEST(HasAbility, UnlockedByLevelNeverForHeroes) {
 }
 
 TEST(ForgeHasWork, OrderedTrapsOrMissingGear) {
+    const ScopedCurrentSide acting(0);  // the gear counted is the acting seat's
     Drawn d({"...."});
     const size_t c = d.add(UnitKind::Ogre, 0, 0);
     d.unit(c).gear = 3;
