@@ -1,7 +1,8 @@
 // map_ledger: lists kept over the match's map from one step to the next, so that the step looks at
 // the tiles that changed rather than at every tile: the room census of every owner, the tiles of
-// each room kind, the farms, the drawbridges, the Cores, every owner's tiles, the reinforced Earth walls, each owner's Treasury
-// tiles, the claimed tiles, and the tiles left holding gold they cannot keep. Lists are in tile index order, as a walk over the map finds them.
+// each room kind, the farms, the drawbridges, the Cores, every owner's tiles, the reinforced Earth
+// walls, each owner's Treasury tiles, the claimed tiles, and the tiles left holding gold they
+// cannot keep. Lists are in tile index order, as a walk over the map finds them.
 //
 // The ledger follows the tile writes the tile watch records. It serves one map per thread; asked
 // about another, or after more writes than the watch keeps, it retakes everything in one walk.

@@ -12,7 +12,7 @@
 namespace bm {
 
 // Fields in saved order; each mirrors an acting-master field of the Game. A new field joins every
-// list of them in master_swap.cpp (save, load and both swaps).
+// list of them in master_swap.cpp (save, load and the swaps).
 struct MasterState {
     SideIndex side = 0;
     std::optional<Side> owner;                 // absent: derived from the side

@@ -80,54 +80,10 @@ MasterState save_master(Game& game) {
 
 namespace {
 
-// Exchanges the acting master with the record in place: afterwards the record holds what
-// save_master would have returned and the game what load_master would have loaded from the
-// record, with no list copied or record made.
-void exchange_master(Game& game, MasterState& rec) {
-    const SideIndex side = rec.side;
-    const Side owner = rec.owner.value_or(owner_of_side(rec.side));
-    rec.side = game.cur_side;
-    rec.owner = game.cur_owner;
-    game.cur_side = side;
-    game.cur_owner = owner;
-    set_current_side(side);
-    std::swap(game.map.core, rec.core);
-    std::swap(game.core_hp, rec.core_hp);
-    std::swap(game.gold, rec.gold);
-    std::swap(game.wood, rec.wood);
-    std::swap(game.mana, rec.mana);
-    std::swap(game.payday, rec.payday);
-    std::swap(game.payday_warned, rec.payday_warned);
-    std::swap(game.hand, rec.hand);
-    std::swap(game.flag, rec.flag);
-    std::swap(game.reserve, rec.reserve);
-    std::swap(game.incoming, rec.incoming);
-    std::swap(game.training_bill, rec.training_bill);
-    std::swap(game.counts, rec.counts);
-    std::swap(game.room_level, rec.room_level);
-    std::swap(game.gear_stock, rec.gear_stock);
-    std::swap(game.gear_work, rec.gear_work);
-    std::swap(game.guard_marks, rec.guard_marks);
-    std::swap(game.attack_marks, rec.attack_marks);
-    std::swap(game.springs, rec.springs);
-    std::swap(game.known, rec.known);
-    std::swap(game.researchable, rec.researchable);
-    std::swap(game.research, rec.research);
-    std::swap(game.forge_work, rec.forge_work);
-    std::swap(game.rune_free, rec.rune_free);
-    std::swap(game.rune_final, rec.rune_final);
-    std::swap(game.rune_next, rec.rune_next);
-    std::swap(game.portal_timer, rec.portal_timer);
-    std::swap(game.punch_ready, rec.punch_ready);
-    std::swap(game.talents, rec.talents);
-}
-
-// Two records exchanged field by field: lists trade their buffers and nothing is made or reset,
-// which a swap through a moved-from temporary would do three times over.
-void swap_records(MasterState& a, MasterState& b) {
-    std::swap(a.side, b.side);
-    std::swap(a.owner, b.owner);
-    std::swap(a.core, b.core);
+// Swaps the acting-master fields that the Game and a record name alike; `a` and `b` are each a
+// Game or a record.
+template <typename A, typename B>
+void swap_named_fields(A& a, B& b) {
     std::swap(a.core_hp, b.core_hp);
     std::swap(a.gold, b.gold);
     std::swap(a.wood, b.wood);
@@ -156,6 +112,30 @@ void swap_records(MasterState& a, MasterState& b) {
     std::swap(a.portal_timer, b.portal_timer);
     std::swap(a.punch_ready, b.punch_ready);
     std::swap(a.talents, b.talents);
+}
+
+// Exchanges the acting master with the record in place: afterwards the record holds what
+// save_master would have returned and the game what load_master would have loaded from the
+// record, with no list copied or record made.
+void exchange_master(Game& game, MasterState& rec) {
+    const SideIndex side = rec.side;
+    const Side owner = rec.owner.value_or(owner_of_side(rec.side));
+    rec.side = game.cur_side;
+    rec.owner = game.cur_owner;
+    game.cur_side = side;
+    game.cur_owner = owner;
+    set_current_side(side);
+    std::swap(game.map.core, rec.core);
+    swap_named_fields(game, rec);
+}
+
+// Two records exchanged field by field: lists trade their buffers and nothing is made or reset,
+// which a swap through a moved-from temporary would do three times over.
+void swap_records(MasterState& a, MasterState& b) {
+    std::swap(a.side, b.side);
+    std::swap(a.owner, b.owner);
+    std::swap(a.core, b.core);
+    swap_named_fields(a, b);
 }
 
 }  // namespace

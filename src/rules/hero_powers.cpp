@@ -142,7 +142,8 @@ ThiefStep flee(Game& game, Ent& unit, TileIndex here, float dt) {
     }
     if (unit.path.empty() && unit.repath <= 0.0f) {
         unit.repath = 1.5f;
-        if (std::optional<Path> p = find_path_walking(game.map.t, here, tile_at(gx, gy))) set_unit_path(unit, std::move(*p));
+        if (std::optional<Path> p = find_path_walking(game.map.t, here, tile_at(gx, gy)))
+            set_unit_path(unit, std::move(*p));
     }
     step_along_path(game, unit, dt);
     return ThiefStep::Ended;

@@ -148,14 +148,17 @@ void spread_columns(const std::vector<uint8_t>& from, std::vector<uint8_t>& to, 
                     int64_t w, int64_t h, const ReachBox& box) {
     counts.assign(static_cast<size_t>(w), 0);
     for (int64_t y = std::max<int64_t>(box.y0 - 5, 0); y <= box.y0 + 5 && y < h; ++y)
-        for (int64_t x = box.x0; x <= box.x1; ++x) counts[static_cast<size_t>(x)] += from[static_cast<size_t>(y * w + x)];
+        for (int64_t x = box.x0; x <= box.x1; ++x)
+            counts[static_cast<size_t>(x)] += from[static_cast<size_t>(y * w + x)];
     for (int64_t y = box.y0; y <= box.y1; ++y) {
         uint8_t* out = to.data() + y * w;
         for (int64_t x = box.x0; x <= box.x1; ++x) out[x] = counts[static_cast<size_t>(x)] > 0 ? 1 : 0;
         if (y + 6 < h)
-            for (int64_t x = box.x0; x <= box.x1; ++x) counts[static_cast<size_t>(x)] += from[static_cast<size_t>((y + 6) * w + x)];
+            for (int64_t x = box.x0; x <= box.x1; ++x)
+                counts[static_cast<size_t>(x)] += from[static_cast<size_t>((y + 6) * w + x)];
         if (y - 5 >= 0)
-            for (int64_t x = box.x0; x <= box.x1; ++x) counts[static_cast<size_t>(x)] -= from[static_cast<size_t>((y - 5) * w + x)];
+            for (int64_t x = box.x0; x <= box.x1; ++x)
+                counts[static_cast<size_t>(x)] -= from[static_cast<size_t>((y - 5) * w + x)];
     }
 }
 

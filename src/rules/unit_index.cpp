@@ -148,7 +148,8 @@ std::optional<Ent*> indexed_first_near(Game& game, float x, float y, float reach
     for (int32_t row = r0; row <= r1; ++row)
         for (int32_t c = c0; c <= c1; ++c)
             for (int32_t s = index.head[static_cast<size_t>(row * index.cols + c)]; s != none; s = index.next[s])
-                if ((first == none || s < first) && test.test(test.context, game.ents[static_cast<size_t>(s)])) first = s;
+                if ((first == none || s < first) && test.test(test.context, game.ents[static_cast<size_t>(s)]))
+                    first = s;
     if (first != none) return &game.ents[static_cast<size_t>(first)];
     for (size_t s = index.filed; s < game.ents.size(); ++s)
         if (test.test(test.context, game.ents[s])) return &game.ents[s];

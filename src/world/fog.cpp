@@ -175,12 +175,14 @@ bool all_seen_around(const Area& a, Source src, const std::vector<uint8_t>& seen
 
 // Grows `box` by `d` tiles each way, kept on the map.
 Rect grown(const Rect& box, int32_t d, const Area& a) {
-    return {std::max(box.x0 - d, 0), std::max(box.y0 - d, 0), std::min(box.x1 + d, a.w - 1), std::min(box.y1 + d, a.h - 1)};
+    return {std::max(box.x0 - d, 0), std::max(box.y0 - d, 0), std::min(box.x1 + d, a.w - 1),
+            std::min(box.y1 + d, a.h - 1)};
 }
 
 // Explores every tile within 3 columns and 3 rows of a seen tile: the square is spread along the
 // rows first, then down the columns. Every seen tile lies in `box`.
-void mark_explored_around(const Area& a, const Rect& box, const std::vector<uint8_t>& seen, std::vector<bool>& explored) {
+void mark_explored_around(const Area& a, const Rect& box, const std::vector<uint8_t>& seen,
+                          std::vector<bool>& explored) {
     const size_t n = seen.size();
     std::vector<uint8_t>& rows = fog_scratch().rows;
     rows.assign(n, 0);
@@ -277,11 +279,8 @@ void recompute(Game& game, const Area& a) {
     }
 
     // What is seen now is explored; a reveal shows tiles without exploring them.
-    auto on_map = [&](const Rect& r) {
-        return Rect{std::max(r.x0, 0), std::max(r.y0, 0), std::min(r.x1, a.w - 1), std::min(r.y1, a.h - 1)};
-    };
     if (map.explored.size() != n) map.explored.assign(n, false);
-    const Rect seen_box = on_map(box);
+    const Rect seen_box = grown(box, 0, a);  // kept on the map
     if (seen_box.x0 <= seen_box.x1 && seen_box.y0 <= seen_box.y1) mark_explored_around(a, seen_box, seen, map.explored);
 
     for (const auto& r : game.reveals) {
@@ -301,7 +300,7 @@ void recompute(Game& game, const Area& a) {
         cover(rx - 8, ry - 8, rx + 8, ry + 8);
     }
 
-    box = on_map(box);
+    box = grown(box, 0, a);
     map.visible.assign(n, false);
     if (box.x0 > box.x1 || box.y0 > box.y1) return;
     for (int32_t y = box.y0; y <= box.y1; ++y)
