@@ -5,6 +5,7 @@
 
 #include "base/rng.h"
 #include "campaign/headless_match.h"
+#include "model/feedback.h"
 #include "model/thread_state.h"
 #include "model/units.h"
 #include "profile/badge_canvas.h"
@@ -58,7 +59,7 @@ void tick_frames(benchmark::State& state, bool every_frame_work) {
             if (match.game.hall.size() < 250) match.game.hall.push_back(bm::Fallen{});
         }
         bm::profile_tick(profile, tracker, match.game, frame, 1700000000 + n++, audio);
-        match.game.log.clear();
+        bm::recycle_log(match.game);
     }
 }
 

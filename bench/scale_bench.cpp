@@ -15,6 +15,7 @@
 #include "alloc_count.h"
 #include "bench_games.h"
 #include "campaign/headless_match.h"
+#include "model/feedback.h"
 #include "rules/commands.h"
 #include "rules/hash.h"
 #include "rules/step.h"
@@ -82,7 +83,7 @@ RunFigures run_timed(bm::HeadlessMatch& match, uint64_t steps) {
         if (n >= steps_a_minute) settled_allocations += bench::allocation_count() - allocations;
         times.push_back(took);
         if (n >= steps_a_minute) f.settled_max_ms = std::max(f.settled_max_ms, 1e3 * took);
-        game.log.clear();
+        bm::recycle_log(game);
         game.sounds.clear();
         units += static_cast<double>(alive_units(game));
         if ((n + 1) % steps_a_minute == 0) f.trace = f.trace * 0x100000001b3ull ^ bm::game_state_hash(game);
@@ -105,7 +106,7 @@ RunFigures run_timed(bm::HeadlessMatch& match, uint64_t steps) {
 void report(benchmark::State& state, const std::string& name, const RunFigures& f) {
     figures()[name] = f;
     std::printf("scale %s hash=0x%016" PRIx64 " trace=0x%016" PRIx64 " steps/s=%.0f median=%.3fms p99=%.3fms "
-                "max=%.3fms max/median=%.1f settled max=%.3fms allocations/step=%.2f units=%.0f\n",
+                "max=%.3fms max/median=%.1f settled max=%.3fms allocations/step=%.4f units=%.0f\n",
                 name.c_str(), f.hash, f.trace, f.steps_per_second, f.median_ms, f.p99_ms, f.max_ms,
                 f.median_ms > 0.0 ? f.max_ms / f.median_ms : 0.0, f.settled_max_ms, f.allocations_per_step,
                 f.mean_units);
@@ -156,7 +157,7 @@ void summary(benchmark::State& state) {
     for (auto _ : state) {
     }
     for (const auto& [name, f] : figures())
-        std::printf("scale max/median %s: %.1f (target at most 10), after the first minute %.1f; allocations/step %.2f "
+        std::printf("scale max/median %s: %.1f (target at most 10), after the first minute %.1f; allocations/step %.4f "
                     "(target 0)\n",
                     name.c_str(), f.median_ms > 0.0 ? f.max_ms / f.median_ms : 0.0,
                     f.median_ms > 0.0 ? f.settled_max_ms / f.median_ms : 0.0, f.allocations_per_step);

@@ -6,6 +6,7 @@
 #include "campaign/builtin_missions.h"
 #include "campaign/custom_mission.h"
 #include "campaign/mission_start.h"
+#include "model/feedback.h"
 #include "rules/commands.h"
 #include "rules/hash.h"
 #include "rules/step.h"
@@ -92,7 +93,7 @@ void run_headless_steps(HeadlessMatch& match, uint64_t steps) {
         step_simulation(game, commands, 1);
         // The shell takes the feedback queues every frame; keep what the player was told.
         for (const LogMessage& m : game.log) match.messages.push_back(m.key);
-        game.log.clear();
+        recycle_log(game);
         game.sounds.clear();
     }
 }

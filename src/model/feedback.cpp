@@ -5,7 +5,10 @@
 #include "base/rng.h"
 #include "model/master_swap.h"
 
+#include <algorithm>
 #include <cmath>
+#include <span>
+#include <string>
 #include <utility>
 
 namespace bm {
@@ -51,12 +54,121 @@ uint32_t splash_count(float k, float s, uint32_t m) {
     return v < m ? m : v;
 }
 
+// At most this many arguments reach a side's message; the wave messages give two.
+constexpr size_t max_side_message_args = 4;
+
+// Log records handed back, kept per thread with their strings' room. A fresh record's texts get
+// room for the longest keys and references, so that a reused one is rarely too small.
+constexpr size_t spare_messages_kept = 64;
+constexpr size_t spare_texts_kept = 256;
+constexpr size_t fresh_text_room = 40;
+constexpr size_t fresh_arg_slots = 4;
+
+std::vector<LogMessage>& spare_messages() {
+    thread_local std::vector<LogMessage> list = [] {
+        std::vector<LogMessage> l;
+        l.reserve(spare_messages_kept);
+        return l;
+    }();
+    return list;
+}
+
+std::vector<std::string>& spare_texts() {
+    thread_local std::vector<std::string> list = [] {
+        std::vector<std::string> l;
+        l.reserve(spare_texts_kept);
+        return l;
+    }();
+    return list;
+}
+
+std::string fresh_text() {
+    std::string text;
+    text.reserve(fresh_text_room);
+    return text;
+}
+
+LogMessage& next_log_record(Game& game) {
+    if (game.log.size() >= max_log_messages) {
+        // The oldest record leaves the log and is written over as the newest.
+        std::rotate(game.log.begin(), game.log.begin() + 1, game.log.end());
+        return game.log.back();
+    }
+    std::vector<LogMessage>& spares = spare_messages();
+    if (spares.empty()) {
+        LogMessage m{fresh_text(), {}};
+        m.args.reserve(fresh_arg_slots);
+        game.log.push_back(std::move(m));
+    } else {
+        game.log.push_back(std::move(spares.back()));
+        spares.pop_back();
+    }
+    return game.log.back();
+}
+
+// Writes `args` into `out`, keeping the strings it already has and parking the ones left over.
+void fill_args(std::vector<std::string>& out, std::span<const MessageArg> args) {
+    std::vector<std::string>& texts = spare_texts();
+    while (out.size() > args.size()) {
+        if (texts.size() < spare_texts_kept) texts.push_back(std::move(out.back()));
+        out.pop_back();
+    }
+    while (out.size() < args.size()) {
+        if (texts.empty()) {
+            out.push_back(fresh_text());
+        } else {
+            out.push_back(std::move(texts.back()));
+            texts.pop_back();
+        }
+    }
+    for (size_t i = 0; i < args.size(); ++i) {
+        const MessageArg& a = args[i];
+        std::string& text = out[i];
+        text.assign(a.head);
+        text.append(a.tail);
+        text.append(a.own.data(), a.own_size);
+    }
+}
+
+void append_record(Game& game, std::string_view key, std::span<const MessageArg> args) {
+    LogMessage& m = next_log_record(game);
+    m.key.assign(key);
+    fill_args(m.args, args);
+}
+
+void notify_viewer_of(Game& game, std::string_view key, std::span<const MessageArg> args, uint8_t sound) {
+    const SideIndex acting = game.cur_side;
+    if (acting != game.viewer_side) switch_master(game, game.viewer_side);
+    if (viewer_acts(game)) append_record(game, key, args);
+    if (sound != no_sound) append_cue(game, std::nullopt, sound);
+    if (game.cur_side != acting) switch_master(game, acting);
+}
+
 }  // namespace
 
-void post_message(Game& game, std::string_view key, std::vector<std::string> args) {
-    if (!viewer_acts(game)) return;
-    game.log.push_back(LogMessage{std::string(key), std::move(args)});
-    if (game.log.size() > max_log_messages) game.log.erase(game.log.begin());
+void post_message(Game& game, std::string_view key, std::initializer_list<MessageArg> args) {
+    if (viewer_acts(game)) append_record(game, key, {args.begin(), args.size()});
+}
+
+void append_log(Game& game, std::string_view key, std::initializer_list<MessageArg> args) {
+    append_record(game, key, {args.begin(), args.size()});
+}
+
+void reserve_feedback_queues(Game& game) {
+    if (game.log.capacity() < max_log_messages) game.log.reserve(max_log_messages);
+    if (game.sounds.capacity() < max_sounds) game.sounds.reserve(max_sounds);
+    if (game.effects.capacity() < max_effects) game.effects.reserve(max_effects);
+    if (game.particles.capacity() < max_particles) game.particles.reserve(max_particles);
+    if (game.ground_marks.capacity() < max_ground_marks) game.ground_marks.reserve(max_ground_marks);
+}
+
+void recycle_log(Game& game) {
+    std::vector<LogMessage>& spares = spare_messages();
+    for (LogMessage& m : game.log) {
+        if (spares.size() >= spare_messages_kept) break;
+        spares.push_back(std::move(m));
+    }
+    game.log.clear();
 }
 
 void show_hint(Game& game, uint8_t slot, std::string_view key) {
@@ -67,25 +179,26 @@ void show_hint(Game& game, uint8_t slot, std::string_view key) {
     post_message(game, key);
 }
 
-void notify_viewer(Game& game, std::string_view key, std::vector<std::string> args, uint8_t sound) {
-    const SideIndex acting = game.cur_side;
-    if (acting != game.viewer_side) switch_master(game, game.viewer_side);
-    post_message(game, key, std::move(args));
-    if (sound != no_sound) append_cue(game, std::nullopt, sound);
-    if (game.cur_side != acting) switch_master(game, acting);
+void notify_viewer(Game& game, std::string_view key, std::initializer_list<MessageArg> args, uint8_t sound) {
+    notify_viewer_of(game, key, {args.begin(), args.size()}, sound);
 }
 
 void post_message_to_side(Game& game, std::string_view key, std::string_view network_key,
-                          std::vector<std::string> args, SideIndex side, uint8_t sound) {
+                          std::initializer_list<MessageArg> args, SideIndex side, uint8_t sound) {
     const bool side_has_master = has_master(game, side);
     if (side_has_master && game.session_mode != 2 && side != game.viewer_side) {
-        args.push_back("@net.side" + std::to_string(side));
-        notify_viewer(game, network_key, std::move(args), sound);
+        // The seat's own message goes to the viewer under the network key, naming the seat last.
+        std::array<MessageArg, max_side_message_args + 1> with_side{};
+        const size_t n = std::min(args.size(), max_side_message_args);
+        std::copy_n(args.begin(), n, with_side.begin());
+        const std::string side_number = std::to_string(side);
+        with_side[n] = MessageArg{"@net.side", side_number};
+        notify_viewer_of(game, network_key, {with_side.data(), n + 1}, sound);
         return;
     }
     const SideIndex acting = game.cur_side;
     if (side != acting) switch_master(game, side);
-    post_message(game, key, std::move(args));
+    if (viewer_acts(game)) append_record(game, key, {args.begin(), args.size()});
     append_cue(game, std::nullopt, sound);
     if (game.cur_side != acting) switch_master(game, acting);
 }

@@ -7,9 +7,9 @@
 #include "model/game.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace bm {
 
@@ -57,19 +57,30 @@ inline constexpr uint8_t creature_max = 35;
 inline constexpr uint8_t no_sound = 255;
 
 // Appends a message while the acting side is the viewer's; keeps the newest 50.
-void post_message(Game& game, std::string_view key, std::vector<std::string> args = {});
+void post_message(Game& game, std::string_view key, std::initializer_list<MessageArg> args = {});
+
+// Appends a message whoever acts; keeps the newest 50. The record is a kept one when there is
+// one: the oldest of a full log, or one handed back by recycle_log.
+void append_log(Game& game, std::string_view key, std::initializer_list<MessageArg> args = {});
+
+// Gives each bounded queue room for its bound, so that filling it during a match allocates nothing.
+void reserve_feedback_queues(Game& game);
+
+// Empties the log, keeping its records (per thread) for the messages posted next: whoever has
+// read the log hands it back this way, and a settled match posts messages without allocating.
+void recycle_log(Game& game);
 
 // Posts `key` as a hint when the viewer acts, hints are on and more than 30 s of game time
 // passed since the slot last showed one. `slot` must be below 48.
 void show_hint(Game& game, uint8_t slot, std::string_view key);
 
 // A message (and a global sound unless `sound` is no_sound) for the viewer, whoever acts.
-void notify_viewer(Game& game, std::string_view key, std::vector<std::string> args, uint8_t sound);
+void notify_viewer(Game& game, std::string_view key, std::initializer_list<MessageArg> args, uint8_t sound);
 
 // A message meant for one side; in a network game another seat's message reaches the viewer
 // under `network_key` with "@net.side<n>" appended.
 void post_message_to_side(Game& game, std::string_view key, std::string_view network_key,
-                          std::vector<std::string> args, SideIndex side, uint8_t sound);
+                          std::initializer_list<MessageArg> args, SideIndex side, uint8_t sound);
 
 // A global sound for the viewer; lost beyond 64 queued cues or when another side acts.
 void queue_sound(Game& game, uint8_t sound);

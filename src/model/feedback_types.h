@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace bm {
@@ -19,6 +20,24 @@ struct LogMessage {
     std::string key;
     std::vector<std::string> args;
     bool operator==(const LogMessage&) const = default;
+};
+
+// The value of one placeholder as it is posted: `head` then `tail` then the first `own_size`
+// characters of `own`. Posting writes the parts straight into a kept log record, so that a
+// reference ("@" and a key) or a short number needs no string of its own.
+struct MessageArg {
+    std::string_view head;
+    std::string_view tail;
+    std::array<char, 32> own{};
+    uint8_t own_size = 0;
+
+    MessageArg() = default;
+    MessageArg(std::string_view text) : head(text) {}
+    MessageArg(const std::string& text) : head(text) {}
+    MessageArg(const char* text) : head(text) {}
+    MessageArg(std::string_view first, std::string_view second) : head(first), tail(second) {}
+    MessageArg(const MessageArg&) = default;
+    MessageArg& operator=(const MessageArg&) = default;
 };
 
 // One sound request; `at` absent for a sound heard everywhere alike.

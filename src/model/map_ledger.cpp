@@ -106,6 +106,14 @@ void retake(MapLedger& ledger, const Map& map) {
         if (t.k == TileKind::Treasury && owner < ledger.treasury.size()) ledger.treasury[owner].push_back(i);
         note_claims_and_gold(ledger, t, i);
     }
+    // Room to grow, so that a dungeon spreading through the match rarely moves its lists.
+    const auto headroom = [](std::vector<TileIndex>& list) { list.reserve(std::max<size_t>(2 * list.size(), 256)); };
+    for (auto& list : ledger.rooms) headroom(list);
+    for (auto& list : ledger.owned) headroom(list);
+    for (auto& list : ledger.treasury) headroom(list);
+    for (std::vector<TileIndex>* list : {&ledger.farms, &ledger.drawbridges, &ledger.cores, &ledger.reinforced_walls,
+                                         &ledger.claimed, &ledger.stray_gold})
+        headroom(*list);
     ledger.retakes += 1;
 
     TileWatch& watch = tile_watch();

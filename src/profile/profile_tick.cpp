@@ -6,6 +6,7 @@
 
 #include "base/numeric.h"
 #include "campaign/progress.h"
+#include "model/feedback.h"
 #include "profile/achievements.h"
 
 namespace bm {
@@ -80,7 +81,7 @@ void count_end(Profile& profile, ProfileTracker& tracker, const Game& game, cons
 }
 
 void announce(Game& game, AudioState& audio, const std::string& id) {
-    game.log.push_back(LogMessage{"msg.achievement", {achievement_text(id).first}});
+    append_log(game, "msg.achievement", {achievement_text(id).first});
     play_sfx(audio, 25, 0.8f, 0.0f);
 }
 

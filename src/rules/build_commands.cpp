@@ -4,6 +4,7 @@
 
 #include "base/numeric.h"
 #include "model/feedback.h"
+#include "model/names.h"
 #include "model/stats.h"
 #include "model/thread_state.h"
 #include "model/unit_kinds.h"
@@ -242,7 +243,7 @@ void apply_siege(Game& game, uint8_t which, TilePoint at) {
     }
     push_effect(game, 8, {255, 208, 64, 255}, c.x, c.y, c.x, c.y, 0.5f);
     queue_sound_at(game, 5, c.x, c.y);
-    post_message(game, "msg.siege_built", {"@" + std::string(unit_kind_info(kind).name)});
+    post_message(game, "msg.siege_built", {kind_ref(kind)});
 }
 
 void apply_wall(Game& game, TileRect rect) {

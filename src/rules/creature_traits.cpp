@@ -12,8 +12,6 @@
 
 namespace bm {
 
-std::string kind_ref(UnitKind kind) { return "@" + std::string(unit_kind_info(kind).name); }
-
 bool is_hostile_to(const Game& game, SideIndex side, const Ent& other) {
     if (!other.alive || other.held || other.captive != 0 || other.chained || other.invis > 0.0f) return false;
     const SideIndex theirs = effective_side(other);

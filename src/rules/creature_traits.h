@@ -24,9 +24,6 @@ inline size_t bed_room(UnitKind kind) { return is_flyer(kind) ? 7 : 1; }
 // Heroes fight for side 1 whatever their `side` holds.
 inline SideIndex effective_side(const Ent& unit) { return unit.hero ? hero_side : unit.side; }
 
-// "@" and the kind's name key: the message argument naming a kind ("@unit.ogre").
-std::string kind_ref(UnitKind kind);
-
 // Alive, not held, not a prisoner, not chained, not invisible, and of an effective side that is
 // neither `side` nor allied with it.
 bool is_hostile_to(const Game& game, SideIndex side, const Ent& other);

@@ -10,6 +10,7 @@
 #include "model/map_ledger.h"
 #include "base/rng.h"
 #include "model/feedback.h"
+#include "model/names.h"
 #include "model/unit_kinds.h"
 #include "model/units.h"
 #include "rules/mark_orders.h"
@@ -138,7 +139,7 @@ void portal_arrivals(Game& game) {
     }
     push_effect(game, 3, Rgba{255, 68, 204, 255}, x, y, 0.0f, 0.0f, 0.6f);
     queue_sound_at(game, 14, x, y);
-    post_message(game, "msg.creature_arrived", {"@" + std::string(unit_kind_info(kind).name)});
+    post_message(game, "msg.creature_arrived", {kind_ref(kind)});
 }
 
 void payday_warning(Game& game) {

@@ -64,9 +64,12 @@ bool is_spill_site(const Map& map, TileIndex i, TileKind liquid) {
     return beside_kind(map, p.x, p.y, liquid);
 }
 
+// Every site in index order, in a list kept per thread: an event reads it to the end before the
+// next event's search fills it again.
 template <typename Next>
-std::vector<TileIndex> all_sites(const Next& next) {
-    std::vector<TileIndex> sites;
+const std::vector<TileIndex>& all_sites(const Next& next) {
+    thread_local std::vector<TileIndex> sites;
+    sites.clear();
     for (std::optional<TileIndex> s = next(0); s; s = next(*s + 1)) sites.push_back(*s);
     return sites;
 }
@@ -85,7 +88,7 @@ bool unit_stands_on(const Game& game, TileIndex tile) {
 
 // True when the quake changed a tile; fewer than 4 sites or no change leave it to the vein.
 bool earthquake(Game& game) {
-    const std::vector<TileIndex> sites =
+    const std::vector<TileIndex>& sites =
         all_sites([&](TileIndex from) { return next_quake_site(game.map, from); });
     if (sites.size() < 4) return false;
     const TileIndex centre = sites[rng_next(game.rng) % sites.size()];
@@ -140,7 +143,7 @@ std::optional<TileIndex> next_spill_site(const Map& map, TileIndex from, TileKin
 }
 
 void event_gold_vein(Game& game) {
-    const std::vector<TileIndex> sites =
+    const std::vector<TileIndex>& sites =
         all_sites([&](TileIndex from) { return next_vein_site(game.map, from); });
     if (sites.empty()) return;
     const TileIndex centre = sites[rng_next(game.rng) % sites.size()];
@@ -153,7 +156,7 @@ void event_gold_vein(Game& game) {
 }
 
 bool event_lava_or_flood(Game& game, TileKind liquid) {
-    const std::vector<TileIndex> sites =
+    const std::vector<TileIndex>& sites =
         all_sites([&](TileIndex from) { return next_spill_site(game.map, from, liquid); });
     if (sites.empty()) return false;
     const TileIndex centre = sites[rng_next(game.rng) % sites.size()];
@@ -171,7 +174,7 @@ bool event_lava_or_flood(Game& game, TileKind liquid) {
 
 void post_event_direction(Game& game, std::string_view key, TileIndex tile) {
     const TilePoint p = tile_xy(tile);
-    const std::string where = "@" + std::string(entry_direction(game.map.core, p));
+    const MessageArg where{"@", entry_direction(game.map.core, p)};
 
     const SideIndex first = game.cur_side;
     for (SideIndex side : master_side_list(game)) {

@@ -88,7 +88,7 @@ void buy_from_trader(Game& game, const TraderVisit& visit, float x, float y) {
         case 4: game.mana = mana_cap(game); break;
         default: game.rune_free += 1; break;
     }
-    post_message(game, "msg.trader_sold", {"@" + std::string(offer.key)});
+    post_message(game, "msg.trader_sold", {MessageArg{"@", offer.key}});
     queue_sound(game, 23);
     trader_leaves(game, TraderFarewell::Silent);
 }

@@ -6,6 +6,7 @@
 #include "base/rng.h"
 #include "model/feedback.h"
 #include "model/master_swap.h"
+#include "model/names.h"
 #include "model/thread_state.h"
 #include "model/unit_kinds.h"
 #include "model/units.h"

@@ -4,6 +4,7 @@
 
 #include "base/rng.h"
 #include "model/feedback.h"
+#include "model/names.h"
 #include "model/unit_kinds.h"
 #include "rules/creature_traits.h"
 #include "rules/tile_changes.h"

@@ -6,6 +6,7 @@
 #include "base/lang.h"
 #include "base/numeric.h"
 #include "model/feedback.h"
+#include "model/names.h"
 #include "model/unit_kinds.h"
 #include "rules/wages.h"
 #include "rules/traps.h"
@@ -107,7 +108,7 @@ void hand_out_gear(Game& game) {
             e.gear = static_cast<uint8_t>(g);
             push_effect(game, 7, forge_colour, e.x, e.y, 0.0f, 0.0f, 0.6f);
             post_message(game, "msg.gear_given",
-                         {"@gear." + std::to_string(g), "@" + std::string(unit_kind_info(e.kind).name)});
+                         {"@gear." + std::to_string(g), kind_ref(e.kind)});
         }
     }
 }
@@ -204,7 +205,7 @@ void forge_step(Game& game) {
                 push_effect(game, 7, forge_colour, cx, cy, 0.0f, 0.0f, 0.6f);
                 queue_sound_at(game, 5, cx, cy);
                 post_message(game, "msg.trap_made",
-                             {std::string("@trap.") + (kind < trap_ids.size() ? trap_ids[kind] : trap_ids[0])});
+                             {MessageArg{"@trap.", kind < trap_ids.size() ? trap_ids[kind] : trap_ids[0]}});
             } else {
                 // No forge tile to put the crate on: the finished trap waits.
                 trap.progress = make;
@@ -270,7 +271,7 @@ void research_step(Game& game) {
         std::erase_if(ups, [&](const RoomUpgrade& u) { return u.side == game.cur_side && u.room == row.room; });
         ups.push_back({game.cur_side, static_cast<uint8_t>(row.room), row.level});
         post_message(game, "msg.room_upgraded",
-                     {std::string("@") + room_keys[row.room], next.step < 8 ? "II" : "III"});
+                     {MessageArg{"@", room_keys[row.room]}, next.step < 8 ? "II" : "III"});
         queue_sound(game, 20);
         return;
     }

@@ -539,8 +539,7 @@ bool is_tower_site(const Game& game, TileIndex tile, int32_t cx, int32_t cy) {
     return false;
 }
 
-std::optional<Path> rival_dig_search(const Game& game, TileIndex start, TilePoint anchor, int32_t limit,
-                                     const std::function<bool(TileIndex)>& goal) {
+std::optional<Path> rival_dig_search(const Game& game, TileIndex start, TilePoint anchor, int32_t limit, GoalTest goal) {
     const size_t n = game.map.t.size();
     if (start >= n) return std::nullopt;
     DigSearchTables& tables = dig_search_tables();
@@ -567,7 +566,7 @@ std::optional<Path> rival_dig_search(const Game& game, TileIndex start, TilePoin
         const auto [cost, tile] = open.back();
         open.pop_back();
         if (cost > best(tile)) continue;
-        if (goal(tile)) {
+        if (goal.test(goal.context, tile)) {
             size_t length = 0;
             for (TileIndex t = tile; t != start; t = tables.from[t]) ++length;
             Path path = spare_path();

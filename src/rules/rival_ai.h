@@ -7,7 +7,6 @@
 #include "world/paths.h"
 
 #include <cstdint>
-#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <vector>
@@ -46,8 +45,15 @@ bool is_tower_site(const Game& game, TileIndex tile, int32_t cx, int32_t cy);
 
 // The cheapest digging path from `start` to the first tile passing `goal`, never leaving the
 // square of half-width `limit` around `anchor`; from the tile after the start to the goal.
+std::optional<Path> rival_dig_search(const Game& game, TileIndex start, TilePoint anchor, int32_t limit, GoalTest goal);
+
+// rival_dig_search with any callable bool(TileIndex) as the goal test, bound without copying it.
+template <typename Goal>
 std::optional<Path> rival_dig_search(const Game& game, TileIndex start, TilePoint anchor, int32_t limit,
-                                     const std::function<bool(TileIndex)>& goal);
+                                     const Goal& goal) {
+    const GoalTest test{[](const void* c, TileIndex t) { return (*static_cast<const Goal*>(c))(t); }, &goal};
+    return rival_dig_search(game, start, anchor, limit, test);
+}
 
 // Marks for the acting side the earth and ore of the path that lie within its reach (and ore
 // beside the marked ore); what lies beyond waits for its land to grow.

@@ -164,11 +164,6 @@ void run_kill(Game& game, ScriptState& state, const block::Kill& k) {
 
 }  // namespace
 
-void push_message_log(Game& game, std::string_view key, std::vector<std::string> args) {
-    game.log.push_back(LogMessage{std::string(key), std::move(args)});
-    if (game.log.size() > max_log_messages) game.log.erase(game.log.begin());
-}
-
 std::string fill_script_vars(std::string_view text, const std::map<std::string, double>& vars) {
     std::string out(text);
     for (const auto& [name, value] : vars) {
@@ -199,13 +194,13 @@ void run_statement(Game& game, ScriptState& state, const Block& block, const Eve
         [&](const auto& b) {
             using T = std::decay_t<decltype(b)>;
             if constexpr (std::is_same_v<T, block::Message>) {
-                push_message_log(game, "msg.script", {fill_script_vars(b.text, state.vars)});
+                append_log(game, "msg.script", {fill_script_vars(b.text, state.vars)});
             } else if constexpr (std::is_same_v<T, block::Objective>) {
                 std::string text = fill_script_vars(b.text, state.vars);
-                push_message_log(game, "msg.script_objective", {text});
+                append_log(game, "msg.script_objective", {text});
                 game.objective = std::move(text);
             } else if constexpr (std::is_same_v<T, block::Hint>) {
-                push_message_log(game, "msg.script_hint", {fill_script_vars(b.text, state.vars)});
+                append_log(game, "msg.script_hint", {fill_script_vars(b.text, state.vars)});
                 queue_sound(game, sound_hint);
             } else if constexpr (std::is_same_v<T, block::Spawn>) {
                 run_spawn(game, state, b, ev);
@@ -232,12 +227,12 @@ void run_statement(Game& game, ScriptState& state, const Block& block, const Eve
                 state.vars[b.name] = std::isfinite(sum) ? sum : 0.0;
             } else if constexpr (std::is_same_v<T, block::Win>) {
                 game.state = 1;
-                push_message_log(game, "msg.mission_won", {});
+                append_log(game, "msg.mission_won");
                 queue_sound(game, sound_won);
                 append_script_log(state, game.time, "win");
             } else if constexpr (std::is_same_v<T, block::Lose>) {
                 game.state = 2;
-                push_message_log(game, "msg.defeat", {});
+                append_log(game, "msg.defeat");
                 queue_sound(game, sound_lost);
                 append_script_log(state, game.time, "lose");
             } else if constexpr (std::is_same_v<T, block::Reveal>) {

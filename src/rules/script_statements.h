@@ -12,9 +12,6 @@
 
 namespace bm {
 
-// Appends to the message log whoever acts or views; keeps the newest 50.
-void push_message_log(Game& game, std::string_view key, std::vector<std::string> args);
-
 // The text with every "{name}" of a variable replaced by its value: whole values as integers,
 // others with one decimal (the value times ten rounded half away from zero, so 0.25 gives 0.3).
 std::string fill_script_vars(std::string_view text, const std::map<std::string, double>& vars);

@@ -6,6 +6,7 @@
 #include <cassert>
 
 #include "base/rng.h"
+#include "model/feedback.h"
 #include "model/master_swap.h"
 #include "model/room_counts.h"
 #include "model/thread_state.h"
@@ -154,17 +155,19 @@ void sample_statistics(Game& game) {
             !e.chained)
             ++creatures;
     bool thin = stats.samples.size() >= 720;
+    if (stats.samples.capacity() < 721) stats.samples.reserve(721);  // the most it holds, before thinning
     stats.samples.push_back(StatSample{game.time, game.gold, static_cast<uint16_t>(std::min<uint64_t>(creatures, 65535)),
                                        army_power(game)});
     if (thin) {
         // Keep a whole match's curve in a bounded list: every other sample, first and newest kept.
-        std::vector<StatSample> kept;
-        for (size_t i = 0; i < stats.samples.size(); i += 2) kept.push_back(stats.samples[i]);
-        stats.samples = std::move(kept);
+        size_t kept = 0;
+        for (size_t i = 0; i < stats.samples.size(); i += 2) stats.samples[kept++] = stats.samples[i];
+        stats.samples.resize(kept);
     }
 }
 
 void step_simulation(Game& game, const std::vector<Command>& commands, uint32_t steps) {
+    reserve_feedback_queues(game);
     apply_commands(game, commands);
     for (uint32_t n = 0; n < steps; ++n) {
         game.tick += 1;

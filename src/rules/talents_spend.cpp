@@ -27,7 +27,7 @@ void learn_talent(Game& game, uint8_t branch) {
         return;
     }
     t.lv[branch] += 1;
-    post_message(game, "msg.talent_learned", {"@" + std::string(tree_keys[branch]), std::to_string(t.lv[branch])});
+    post_message(game, "msg.talent_learned", {MessageArg{"@", tree_keys[branch]}, std::to_string(t.lv[branch])});
     queue_sound(game, 20);
 }
 

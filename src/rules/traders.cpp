@@ -77,7 +77,7 @@ void try_arrival(Game& game) {
     }
     game.trading.here = TraderVisit{id, offer, stay_seconds};
     post_message(game, "msg.trader_arrives",
-                 {"@" + std::string(offers[offer].key), std::to_string(to_i64(offers[offer].price))});
+                 {MessageArg{"@", offers[offer].key}, std::to_string(to_i64(offers[offer].price))});
     queue_sound(game, 4);
 }
 

@@ -150,7 +150,7 @@ void wreck_traps(Game& game) {
         const Trap trap = game.traps[*it];
         game.traps.erase(game.traps.begin() + static_cast<std::ptrdiff_t>(*it));
         wreckage(game, tile_center(trap.tile));
-        post_message(game, "msg.trap_wrecked", {"@" + std::string(trap_name_key(trap.kind))});
+        post_message(game, "msg.trap_wrecked", {MessageArg{"@", trap_name_key(trap.kind)}});
     }
 }
 

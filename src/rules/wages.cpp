@@ -6,6 +6,7 @@
 
 #include "base/numeric.h"
 #include "model/feedback.h"
+#include "model/names.h"
 #include "model/thread_state.h"
 #include "model/unit_kinds.h"
 #include "world/paths.h"
@@ -70,7 +71,7 @@ void pay_wage(Game& game, Ent& unit, std::optional<size_t> tile) {
     unit.pay_due = 0.0f;
     if (due > 0.5f) {
         unit.happy -= 0.45f;
-        post_message(game, "msg.wage_unpaid", {"@" + std::string(unit_kind_info(unit.kind).name)});
+        post_message(game, "msg.wage_unpaid", {kind_ref(unit.kind)});
         queue_sound_at(game, 28, unit.x, unit.y);
     } else {
         unit.happy = std::min(unit.happy + 0.2f, 1.0f);

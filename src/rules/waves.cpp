@@ -191,7 +191,7 @@ void crown_boss(Game& game, size_t first_new, uint32_t n) {
         e.max_hp *= 2.5f;
         e.hp = e.max_hp;
         e.ab_cd = 4.0f;
-        post_message(game, "msg.boss_comes", {"@boss." + std::string(boss_key(e.boss))});
+        post_message(game, "msg.boss_comes", {MessageArg{"@boss.", boss_key(e.boss)}});
         return;
     }
 }

@@ -3,6 +3,7 @@
 
 #include "base/rng.h"
 #include "model/feedback.h"
+#include "model/names.h"
 #include "model/unit_kinds.h"
 #include "rules/deaths.h"
 
@@ -76,7 +77,7 @@ std::optional<MapPoint> strike_unit(Game& game) {
     unit.bane = bane_lightning;
     const MapPoint at{unit.x, unit.y};
     if (!unit.hero && unit.side == game.viewer_side) {
-        notify_viewer(game, "msg.lightning_unit", {"@" + std::string(unit_kind_info(unit.kind).name)}, no_sound);
+        notify_viewer(game, "msg.lightning_unit", {kind_ref(unit.kind)}, no_sound);
     }
     if (game.ents[index].hp <= 0.0f) kill_unit(game, index);
     return at;

@@ -5,6 +5,7 @@
 #include "base/rng.h"
 #include "model/feedback.h"
 #include "model/master_swap.h"
+#include "model/names.h"
 #include "model/stats.h"
 #include "model/unit_kinds.h"
 #include "model/units.h"

@@ -6,6 +6,7 @@
 
 #include "base/lang.h"
 #include "campaign/builtin_missions.h"
+#include "model/feedback.h"
 
 namespace bm {
 
@@ -30,13 +31,13 @@ bool voiced_message_key(std::string_view key) {
 
 void play_speech_blips(AppState& state) {
     const Settings& settings = state.settings;
-    std::vector<LogMessage> messages = std::move(state.game.log);
-    state.game.log.clear();
-    for (LogMessage& m : messages) {
+    for (const LogMessage& m : state.game.log) {
         if (settings.voice && voiced_message_key(m.key))
             queue_speech_blips(state.blips, tr_args(m.key, m.args), message_syllables, state.now);
-        state.hud.feed.push_back(FeedEntry{std::move(m.key), std::move(m.args), state.now});
+        state.hud.feed.push_back(FeedEntry{m.key, m.args, state.now});
     }
+    // The feed keeps copies; the records go back for the next messages of the match.
+    recycle_log(state.game);
 
     const BriefingScreen* briefing = state.menu.screen ? std::get_if<BriefingScreen>(&*state.menu.screen) : nullptr;
     if (briefing) {

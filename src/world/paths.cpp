@@ -39,6 +39,7 @@ struct Scratch {
     // tiles in one bucket), and one that outgrows it takes at least the largest room any bucket
     // needed so far, so that the ring stops growing early instead of slot by slot.
     size_t largest_bucket = 64;
+    size_t longest_path = 64;
 
     Scratch() {
         for (std::vector<uint32_t>& b : buckets) b.reserve(largest_bucket);
@@ -213,6 +214,10 @@ bool run_search(Path& out, const Grid& g, const SearchSetup& setup, TileIndex st
             if (goal.test(goal.context, t)) {
                 size_t length = 0;
                 for (uint32_t at = t; at != start; at = nodes[at].pred) ++length;
+                // A buffer too small takes room for the longest path this thread has written, so that
+                // the buffers passed from unit to unit stop growing once the match has settled.
+                s.longest_path = std::max(s.longest_path, length);
+                if (out.capacity() < length) out.reserve(s.longest_path);
                 out.resize(length);
                 for (uint32_t at = t; at != start; at = nodes[at].pred) out[--length] = at;
                 return true;
@@ -387,12 +392,17 @@ std::optional<Path> path_to_target_core(std::span<const Tile> tiles, TileIndex s
 namespace {
 
 constexpr size_t spare_paths_kept = 512;
-constexpr size_t fresh_path_capacity = 64;
+constexpr size_t fresh_path_capacity = 128;
+constexpr size_t spare_paths_filled = 256;
 
 std::vector<Path>& spare_paths() {
+    // Filled at the start with buffers for as many paths as a busy match holds at once, so that the
+    // units arriving later in a match take kept buffers instead of new ones.
     static thread_local std::vector<Path> spares = [] {
         std::vector<Path> list;
         list.reserve(spare_paths_kept);
+        list.resize(spare_paths_filled);
+        for (Path& path : list) path.reserve(fresh_path_capacity);
         return list;
     }();
     return spares;
@@ -403,7 +413,7 @@ std::vector<Path>& spare_paths() {
 Path spare_path() {
     std::vector<Path>& spares = spare_paths();
     if (spares.empty()) {
-        // Most paths are short; a new buffer starts large enough that few ever grow.
+        // A new buffer has room for a long walk through a large dungeon (1 KB), so that few ever grow.
         Path path;
         path.reserve(fresh_path_capacity);
         return path;

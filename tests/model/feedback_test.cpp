@@ -24,6 +24,29 @@ TEST(PostMessage, KeepsTheNewestFifty) {
     EXPECT_EQ(game.log.back().args, (std::vector<std::string>{"51"}));
 }
 
+TEST(PostMessage, ReusedRecordsCarryNothingOverAndKeepTheirRoom) {
+    Game game;
+    const std::string long_text(100, 'x');
+    post_message(game, "msg.a.rather.long.message.key", {long_text, MessageArg{"@", "unit.chainbreaker"}, "3"});
+    post_message(game, "msg.b", {"1", "2", "3", "4", "5"});
+    recycle_log(game);
+    EXPECT_TRUE(game.log.empty());
+    // The records come back in any order: each must hold exactly what was posted into it.
+    post_message(game, "msg.c", {"x"});
+    post_message(game, "msg.d");
+    post_message(game, "msg.e", {long_text, long_text, MessageArg{"@boss.", "king"}});
+    ASSERT_EQ(game.log.size(), 3u);
+    EXPECT_EQ(game.log[0], (LogMessage{"msg.c", {"x"}}));
+    EXPECT_EQ(game.log[1], (LogMessage{"msg.d", {}}));
+    EXPECT_EQ(game.log[2], (LogMessage{"msg.e", {long_text, long_text, "@boss.king"}}));
+    // A full log writes the next message over its oldest record, with nothing left of it.
+    for (int i = 0; i < 60; ++i) post_message(game, "msg.n", {std::to_string(i), std::to_string(i)});
+    post_message(game, "msg.last");
+    ASSERT_EQ(game.log.size(), 50u);
+    EXPECT_EQ(game.log.front(), (LogMessage{"msg.n", {"11", "11"}}));
+    EXPECT_EQ(game.log.back(), (LogMessage{"msg.last", {}}));
+}
+
 TEST(PostMessage, OnlyWhileTheViewerActs) {
     Game game = game_with_rival();
     switch_master(game, 2);

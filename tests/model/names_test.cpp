@@ -2,27 +2,39 @@
 #include "model/names.h"
 
 #include "base/lang.h"
+#include "model/feedback.h"
 
 #include <gtest/gtest.h>
 
 namespace bm {
 namespace {
 
+// The text a reference becomes once posted.
+std::string posted(const MessageArg& arg) {
+    Game game;
+    append_log(game, "msg.x", {arg});
+    return game.log.back().args.at(0);
+}
+
 TEST(UnitRef, NamedUnitsByKindSeedAndLevelOthersByKindKey) {
     Ent kobold;
     kobold.kind = UnitKind::Kobold;
     kobold.name = 81;
     kobold.level = 3;
-    EXPECT_EQ(unit_ref(kobold), "%1.81.3");
+    EXPECT_EQ(posted(unit_ref(kobold)), "%1.81.3");
     Ent knight;
     knight.kind = UnitKind::Knight;
     knight.hero = true;
-    EXPECT_EQ(unit_ref(knight), "@unit.knight");
+    EXPECT_EQ(posted(unit_ref(knight)), "@unit.knight");
+    EXPECT_EQ(posted(kind_ref(UnitKind::Chainbreaker)), "@unit.chainbreaker");
     Ent inquisitor;
     inquisitor.kind = UnitKind::Inquisitor;
     inquisitor.name = 5;
     inquisitor.level = 10;
-    EXPECT_EQ(unit_ref(inquisitor), "%30.5.10");
+    EXPECT_EQ(posted(unit_ref(inquisitor)), "%30.5.10");
+    inquisitor.name = 4294967295u;
+    inquisitor.level = 4294967295u;
+    EXPECT_EQ(posted(unit_ref(inquisitor)), "%30.4294967295.4294967295");
 }
 
 TEST(DeathCause, ByBane) {
