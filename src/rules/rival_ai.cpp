@@ -294,11 +294,11 @@ void seek_gold(Game& game, const Rival& rival, Centre c, ThinkReach& think_reach
         const Tile& t = game.map.t[i];
         return is_ore_kind(t.k) && !t.m && (t.o == Side::None || t.o == owner);
     };
-    std::optional<Path> path =
-        rival_dig_search(game, index_of(game, start->x, start->y), TilePoint{c.x, c.y}, 40, goal);
-    if (!path) return;
-    mark_tunnel(game, *path, think_reach.get());
-    recycle_path(std::move(*path));
+    Path& path = rival_tunnel_buffer();
+    if (!rival_dig_search_into(path, game, index_of(game, start->x, start->y), TilePoint{c.x, c.y}, 40,
+                               goal_test(goal)))
+        return;
+    mark_tunnel(game, path, think_reach.get());
 }
 
 // ---- 4. rooms ----
@@ -539,9 +539,15 @@ bool is_tower_site(const Game& game, TileIndex tile, int32_t cx, int32_t cy) {
     return false;
 }
 
-std::optional<Path> rival_dig_search(const Game& game, TileIndex start, TilePoint anchor, int32_t limit, GoalTest goal) {
+Path& rival_tunnel_buffer() {
+    thread_local Path path;
+    return path;
+}
+
+bool rival_dig_search_into(Path& out, const Game& game, TileIndex start, TilePoint anchor, int32_t limit,
+                           GoalTest goal) {
     const size_t n = game.map.t.size();
-    if (start >= n) return std::nullopt;
+    if (start >= n) return false;
     DigSearchTables& tables = dig_search_tables();
     tables.begin(n);
     const uint32_t generation = tables.generation;
@@ -569,10 +575,9 @@ std::optional<Path> rival_dig_search(const Game& game, TileIndex start, TilePoin
         if (goal.test(goal.context, tile)) {
             size_t length = 0;
             for (TileIndex t = tile; t != start; t = tables.from[t]) ++length;
-            Path path = spare_path();
-            path.resize(length);
-            for (TileIndex t = tile; t != start; t = tables.from[t]) path[--length] = t;
-            return path;
+            out.resize(length);
+            for (TileIndex t = tile; t != start; t = tables.from[t]) out[--length] = t;
+            return true;
         }
         const TilePoint p = tile_xy(tile);
         for (const StepDir d : orthogonal_dirs) {
@@ -588,7 +593,7 @@ std::optional<Path> rival_dig_search(const Game& game, TileIndex start, TilePoin
             push({c, next});
         }
     }
-    return std::nullopt;
+    return false;
 }
 
 void mark_rival_tunnel(Game& game, const Path& path) { mark_tunnel(game, path, fill_reach(game)); }

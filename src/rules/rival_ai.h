@@ -44,16 +44,25 @@ std::optional<TilePoint> find_room_site(const Game& game, int32_t cx, int32_t cy
 bool is_tower_site(const Game& game, TileIndex tile, int32_t cx, int32_t cy);
 
 // The cheapest digging path from `start` to the first tile passing `goal`, never leaving the
-// square of half-width `limit` around `anchor`; from the tile after the start to the goal.
-std::optional<Path> rival_dig_search(const Game& game, TileIndex start, TilePoint anchor, int32_t limit, GoalTest goal);
+// square of half-width `limit` around `anchor`; from the tile after the start to the goal. It is
+// written into `out` (its room reused); false when no tile in the square passes.
+bool rival_dig_search_into(Path& out, const Game& game, TileIndex start, TilePoint anchor, int32_t limit,
+                           GoalTest goal);
 
-// rival_dig_search with any callable bool(TileIndex) as the goal test, bound without copying it.
+// The same, returning the path or nothing.
 template <typename Goal>
 std::optional<Path> rival_dig_search(const Game& game, TileIndex start, TilePoint anchor, int32_t limit,
                                      const Goal& goal) {
-    const GoalTest test{[](const void* c, TileIndex t) { return (*static_cast<const Goal*>(c))(t); }, &goal};
-    return rival_dig_search(game, start, anchor, limit, test);
+    Path out = spare_path();
+    if (!rival_dig_search_into(out, game, start, anchor, limit, goal_test(goal))) {
+        recycle_path(std::move(out));
+        return std::nullopt;
+    }
+    return out;
 }
+
+// A path buffer kept per thread for the rivals' tunnels, which are marked and then dropped.
+Path& rival_tunnel_buffer();
 
 // Marks for the acting side the earth and ore of the path that lie within its reach (and ore
 // beside the marked ore); what lies beyond waits for its land to grow.

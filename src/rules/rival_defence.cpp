@@ -254,10 +254,9 @@ void plan_rival_tunnel(Game& game, int32_t x0, int32_t y0, Side target_owner, in
         const TilePoint p = tile_xy(i);
         return std::abs(static_cast<int64_t>(p.x) - (tx + 1)) <= 2 && std::abs(static_cast<int64_t>(p.y) - (ty + 1)) <= 2;
     };
-    std::optional<Path> path = rival_dig_search(game, index_of(game, *start), TilePoint{x0, y0}, 200, goal);
-    if (!path) return;
-    mark_rival_tunnel(game, *path);
-    recycle_path(std::move(*path));
+    Path& path = rival_tunnel_buffer();
+    if (!rival_dig_search_into(path, game, index_of(game, *start), TilePoint{x0, y0}, 200, goal_test(goal))) return;
+    mark_rival_tunnel(game, path);
 }
 
 }  // namespace bm

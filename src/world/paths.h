@@ -42,11 +42,16 @@ struct GoalTest {
 // nothing once they have grown to the map.
 bool search_path_into(Path& out, std::span<const Tile> tiles, const SearchSetup& setup, TileIndex start, GoalTest goal);
 
+// Any callable bool(TileIndex) as a goal test, bound without copying it: `goal` must outlive the test.
+template <typename Goal>
+GoalTest goal_test(const Goal& goal) {
+    return GoalTest{[](const void* c, TileIndex t) { return (*static_cast<const Goal*>(c))(t); }, &goal};
+}
+
 // search_path_into with any callable bool(TileIndex) as the goal test.
 template <typename Goal>
 bool search_path(Path& out, std::span<const Tile> tiles, const SearchSetup& setup, TileIndex start, const Goal& goal) {
-    GoalTest test{[](const void* c, TileIndex t) { return (*static_cast<const Goal*>(c))(t); }, &goal};
-    return search_path_into(out, tiles, setup, start, test);
+    return search_path_into(out, tiles, setup, start, goal_test(goal));
 }
 
 // Spare path buffers, kept per thread: a search takes one for the path it returns, and a unit given
