@@ -89,8 +89,12 @@ RoomCensus grow_farms_counting_rooms(Game& game) {
     MapLedger& ledger = update_map_ledger(game.map);
     begin_room_tile_lists(game.map.t);
     RoomTileLists& rooms = room_tile_lists();
-    for (size_t r = 0; r < rooms.tiles.size(); ++r)
-        rooms.tiles[r].assign(ledger.rooms[r].begin(), ledger.rooms[r].end());
+    for (size_t r = 0; r < rooms.tiles.size(); ++r) {
+        std::vector<TileIndex>& list = rooms.tiles[r];
+        // Doubling, as a push would: assigning a longer range would take exactly its size each time.
+        if (list.capacity() < ledger.rooms[r].size()) list.reserve(std::max(ledger.rooms[r].size(), 2 * list.capacity()));
+        list.assign(ledger.rooms[r].begin(), ledger.rooms[r].end());
+    }
     begin_claim_list(game.map.t);
     std::vector<TileIndex>& claims = claim_list().tiles;
     // Tiles no longer claimed leave the kept list here, the claimed ones go to the step's list.
