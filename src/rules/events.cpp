@@ -11,6 +11,7 @@
 #include "rules/weather.h"
 #include "world/masters.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -30,6 +31,45 @@ bool master_floor_near(const Map& map, int32_t r, int32_t x, int32_t y) {
     return false;
 }
 
+// The number of masters' walkable tiles in every rectangle from the map's corner, so that whether
+// a square around a tile holds one takes four lookups instead of a walk over the square. An
+// event's site search builds it once; the table is kept per thread with its room.
+struct MasterFloorSums {
+    int64_t w = 0;
+    int64_t h = 0;
+    std::vector<uint32_t> sum;  // (w + 1) x (h + 1); sum[y * (w + 1) + x] counts the tiles left of x above y
+};
+
+const MasterFloorSums& master_floor_sums(const Map& map) {
+    thread_local MasterFloorSums sums;
+    sums.w = static_cast<int64_t>(map.w);
+    sums.h = static_cast<int64_t>(map.h);
+    const size_t stride = static_cast<size_t>(sums.w) + 1;
+    sums.sum.assign(stride * (static_cast<size_t>(sums.h) + 1), 0);
+    for (int64_t y = 0; y < sums.h; ++y) {
+        uint32_t row = 0;
+        for (int64_t x = 0; x < sums.w; ++x) {
+            const size_t i = static_cast<size_t>(y * sums.w + x);
+            if (i < map.t.size() && is_master_owner(map.t[i].o) && is_walkable_tile(map.t[i])) ++row;
+            const size_t at = static_cast<size_t>(y + 1) * stride + static_cast<size_t>(x + 1);
+            sums.sum[at] = sums.sum[at - stride] + row;
+        }
+    }
+    return sums;
+}
+
+// master_floor_near read from the sums: the square clipped to the map, as the rows skip tiles off it.
+bool master_floor_near(const MasterFloorSums& sums, int32_t r, int32_t x, int32_t y) {
+    const int64_t x0 = std::max<int64_t>(static_cast<int64_t>(x) - r, 0);
+    const int64_t y0 = std::max<int64_t>(static_cast<int64_t>(y) - r, 0);
+    const int64_t x1 = std::min<int64_t>(static_cast<int64_t>(x) + r + 1, sums.w);
+    const int64_t y1 = std::min<int64_t>(static_cast<int64_t>(y) + r + 1, sums.h);
+    if (x0 >= x1 || y0 >= y1) return false;
+    const int64_t stride = sums.w + 1;
+    const auto at = [&](int64_t cx, int64_t cy) { return sums.sum[static_cast<size_t>(cy * stride + cx)]; };
+    return at(x1, y1) - at(x0, y1) - at(x1, y0) + at(x0, y0) > 0;
+}
+
 bool beside_kind(const Map& map, int32_t x, int32_t y, TileKind kind) {
     const int64_t w = static_cast<int64_t>(map.w), h = static_cast<int64_t>(map.h);
     for (const StepDir d : orthogonal_dirs) {
@@ -40,20 +80,23 @@ bool beside_kind(const Map& map, int32_t x, int32_t y, TileKind kind) {
     return false;
 }
 
-bool is_vein_site(const Map& map, TileIndex i) {
+// `near(r, x, y)` tells whether a master's walkable tile lies within r of (x, y).
+template <typename Near>
+bool is_vein_site(const Map& map, TileIndex i, const Near& near) {
     const Tile& t = map.t[i];
     if (t.k != TileKind::Earth || t.rf) return false;
     const TilePoint p = tile_xy(i);
-    return master_floor_near(map, 5, p.x, p.y);
+    return near(5, p.x, p.y);
 }
 
-bool is_quake_site(const Map& map, TileIndex i) {
+template <typename Near>
+bool is_quake_site(const Map& map, TileIndex i, const Near& near) {
     const Tile& t = map.t[i];
     if (t.k != TileKind::Floor || t.o != Side::None || open_to_sky(map, i)) return false;
     const TilePoint p = tile_xy(i);
     const int64_t w = static_cast<int64_t>(map.w), h = static_cast<int64_t>(map.h);
     if (p.x < 3 || p.y < 3 || p.x >= w - 3 || p.y >= h - 3) return false;
-    return master_floor_near(map, 6, p.x, p.y);
+    return near(6, p.x, p.y);
 }
 
 bool is_spill_site(const Map& map, TileIndex i, TileKind liquid) {
@@ -64,12 +107,17 @@ bool is_spill_site(const Map& map, TileIndex i, TileKind liquid) {
     return beside_kind(map, p.x, p.y, liquid);
 }
 
-// Every site in index order, in a list kept per thread: an event reads it to the end before the
-// next event's search fills it again.
-template <typename Next>
-const std::vector<TileIndex>& all_sites(const Next& next) {
+// An event's sites, in a list kept per thread: the event reads it to the end before the next
+// event's search fills it again.
+std::vector<TileIndex>& site_list() {
     thread_local std::vector<TileIndex> sites;
     sites.clear();
+    return sites;
+}
+
+template <typename Next>
+const std::vector<TileIndex>& all_sites(const Next& next) {
+    std::vector<TileIndex>& sites = site_list();
     for (std::optional<TileIndex> s = next(0); s; s = next(*s + 1)) sites.push_back(*s);
     return sites;
 }
@@ -88,8 +136,8 @@ bool unit_stands_on(const Game& game, TileIndex tile) {
 
 // True when the quake changed a tile; fewer than 4 sites or no change leave it to the vein.
 bool earthquake(Game& game) {
-    const std::vector<TileIndex>& sites =
-        all_sites([&](TileIndex from) { return next_quake_site(game.map, from); });
+    std::vector<TileIndex>& sites = site_list();
+    collect_quake_sites(game.map, sites);
     if (sites.size() < 4) return false;
     const TileIndex centre = sites[rng_next(game.rng) % sites.size()];
     bool changed = false;
@@ -122,17 +170,33 @@ bool master_floor_in_row(int32_t r, const Map& map, int32_t x, int32_t y, int32_
 }
 
 std::optional<TileIndex> next_vein_site(const Map& map, TileIndex from) {
+    const auto near = [&](int32_t r, int32_t x, int32_t y) { return master_floor_near(map, r, x, y); };
     for (TileIndex i = from; i < map.t.size(); ++i) {
-        if (is_vein_site(map, i)) return i;
+        if (is_vein_site(map, i, near)) return i;
     }
     return std::nullopt;
 }
 
 std::optional<TileIndex> next_quake_site(const Map& map, TileIndex from) {
+    const auto near = [&](int32_t r, int32_t x, int32_t y) { return master_floor_near(map, r, x, y); };
     for (TileIndex i = from; i < map.t.size(); ++i) {
-        if (is_quake_site(map, i)) return i;
+        if (is_quake_site(map, i, near)) return i;
     }
     return std::nullopt;
+}
+
+void collect_vein_sites(const Map& map, std::vector<TileIndex>& out) {
+    const MasterFloorSums& sums = master_floor_sums(map);
+    const auto near = [&](int32_t r, int32_t x, int32_t y) { return master_floor_near(sums, r, x, y); };
+    for (TileIndex i = 0; i < map.t.size(); ++i)
+        if (is_vein_site(map, i, near)) out.push_back(i);
+}
+
+void collect_quake_sites(const Map& map, std::vector<TileIndex>& out) {
+    const MasterFloorSums& sums = master_floor_sums(map);
+    const auto near = [&](int32_t r, int32_t x, int32_t y) { return master_floor_near(sums, r, x, y); };
+    for (TileIndex i = 0; i < map.t.size(); ++i)
+        if (is_quake_site(map, i, near)) out.push_back(i);
 }
 
 std::optional<TileIndex> next_spill_site(const Map& map, TileIndex from, TileKind liquid) {
@@ -143,8 +207,8 @@ std::optional<TileIndex> next_spill_site(const Map& map, TileIndex from, TileKin
 }
 
 void event_gold_vein(Game& game) {
-    const std::vector<TileIndex>& sites =
-        all_sites([&](TileIndex from) { return next_vein_site(game.map, from); });
+    std::vector<TileIndex>& sites = site_list();
+    collect_vein_sites(game.map, sites);
     if (sites.empty()) return;
     const TileIndex centre = sites[rng_next(game.rng) % sites.size()];
     for (TileIndex s : sites) {

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace bm {
 
@@ -18,6 +19,10 @@ std::optional<TileIndex> next_vein_site(const Map& map, TileIndex from);
 // Earthquake: unowned Floor under a roof, 3 tiles or more from every edge, with a master's
 // walkable tile within 6 tiles.
 std::optional<TileIndex> next_quake_site(const Map& map, TileIndex from);
+// Every vein or quake site in index order, appended to `out`: the sites the iterators above
+// yield one by one, found in one pass that looks up the masters' land around each tile.
+void collect_vein_sites(const Map& map, std::vector<TileIndex>& out);
+void collect_quake_sites(const Map& map, std::vector<TileIndex>& out);
 // Overflow: unowned Floor beside `liquid` (Lava or Water); lava never spills under the sky.
 std::optional<TileIndex> next_spill_site(const Map& map, TileIndex from, TileKind liquid);
 

@@ -89,6 +89,47 @@ TEST(EventSites, EachEventHasItsFilter) {
               (std::vector<TileIndex>{s.idx(9, 10)}));
 }
 
+TEST(EventSites, TheOnePassCollectionFindsWhatTheIteratorsYield) {
+    // A scattered map: masters' floor, doors, raised and lowered bridges, owned rock, heroes'
+    // floor, unowned floor and earth, some reinforced, some under the sky.
+    for (const auto& [w, h] : {std::pair<uint64_t, uint64_t>{61, 47}, {13, 9}, {7, 30}}) {
+        SCOPED_TRACE(testing::Message() << w << " x " << h);
+        EventMatch m(w, h, static_cast<int32_t>(w / 2), static_cast<int32_t>(h / 2));
+        m.game.map.sky.assign(m.game.map.t.size(), false);
+        uint64_t state = 0x9e3779b97f4a7c15ull ^ w;
+        const auto draw = [&](uint64_t n) {
+            state = state * 6364136223846793005ull + 1442695040888963407ull;
+            return (state >> 33) % n;
+        };
+        // Masters' walkable tiles are rare, so that a square's edge decides many sites.
+        const Side masters[] = {Side::Player, Side::Rival1, Side::Rival3};
+        const TileKind walkable[] = {TileKind::Floor, TileKind::Door, TileKind::Drawbridge};
+        for (TileIndex i = 0; i < m.game.map.t.size(); ++i) {
+            Tile& t = m.game.map.t[i];
+            if (t.o == Side::Player) continue;
+            const uint64_t roll = draw(200);
+            if (roll == 0) {
+                t = Tile{.k = walkable[draw(3)], .o = masters[draw(3)]};
+                t.rs = static_cast<uint8_t>(draw(2));  // a raised drawbridge is no floor
+            } else if (roll < 4) {
+                t = Tile{.k = roll == 1 ? TileKind::Floor : TileKind::Rock, .o = roll == 1 ? Side::Hero : Side::Rival2};
+            } else {
+                t = Tile{.k = draw(2) == 0 ? TileKind::Earth : TileKind::Floor};
+                t.rf = draw(4) == 0;
+                m.game.map.sky[i] = draw(6) == 0;
+            }
+        }
+        std::vector<TileIndex> veins;
+        collect_vein_sites(m.game.map, veins);
+        EXPECT_EQ(veins, m.sites([&](TileIndex f) { return next_vein_site(m.game.map, f); }));
+        std::vector<TileIndex> quakes;
+        collect_quake_sites(m.game.map, quakes);
+        EXPECT_EQ(quakes, m.sites([&](TileIndex f) { return next_quake_site(m.game.map, f); }));
+        EXPECT_FALSE(veins.empty());
+        EXPECT_FALSE(quakes.empty());
+    }
+}
+
 TEST(EventEffects, AVeinTurnsTheEarthNearItsCentreToGold) {
     EventMatch m(30, 30, 15, 15);
     for (int32_t x = 12; x <= 18; ++x) m.at(x, 12) = Tile{.k = TileKind::Earth, .h = 2.5f};
