@@ -39,7 +39,6 @@ struct Scratch {
     // tiles in one bucket), and one that outgrows it takes at least the largest room any bucket
     // needed so far, so that the ring stops growing early instead of slot by slot.
     size_t largest_bucket = 64;
-    size_t longest_path = 64;
 
     Scratch() {
         for (std::vector<uint32_t>& b : buckets) b.reserve(largest_bucket);
@@ -214,10 +213,9 @@ bool run_search(Path& out, const Grid& g, const SearchSetup& setup, TileIndex st
             if (goal.test(goal.context, t)) {
                 size_t length = 0;
                 for (uint32_t at = t; at != start; at = nodes[at].pred) ++length;
-                // A buffer too small takes room for the longest path this thread has written, so that
-                // the buffers passed from unit to unit stop growing once the match has settled.
-                s.longest_path = std::max(s.longest_path, length);
-                if (out.capacity() < length) out.reserve(s.longest_path);
+                // A buffer too small at least doubles, as a push would; resizing to the length
+                // alone would grow it again for the next path one tile longer.
+                if (out.capacity() < length) out.reserve(std::max(length, 2 * out.capacity()));
                 out.resize(length);
                 for (uint32_t at = t; at != start; at = nodes[at].pred) out[--length] = at;
                 return true;
