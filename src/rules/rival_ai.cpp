@@ -16,7 +16,6 @@
 #include <array>
 #include <cstdlib>
 #include <initializer_list>
-#include <queue>
 #include <utility>
 
 namespace bm {
@@ -408,36 +407,38 @@ void spend_talents(Game& game, const Rival& rival) {
 
 // ---- the dig search ----
 
-uint64_t dig_cost(const Tile& t) {
-    switch (t.k) {
-        case TileKind::Rock:
-        case TileKind::Core:
-        case TileKind::Tower:
-        case TileKind::Water:
-        case TileKind::Lava: return 0;
-        case TileKind::Drawbridge: return (t.rs & rs_closed_bit) != 0 ? 0 : 10;
-        case TileKind::Earth: return t.rf ? 700 : 70;
-        case TileKind::Gold:
-        case TileKind::Silver:
-        case TileKind::Ruby:
-        case TileKind::Diamond: return 120;
-        case TileKind::Steel: return 3000;
-        case TileKind::Door: return 100;
-        case TileKind::Mushroom:
-        case TileKind::Tree: return 60;
-        default: return 10;
-    }
-}
+// Every step of the dig search costs a multiple of dig_cost_unit, and none more than
+// largest_dig_cost: the open list keeps one bucket per unit of cost in a ring that spans the
+// largest step.
+constexpr uint64_t dig_cost_unit = 10;
+constexpr uint64_t largest_dig_cost = 3000;
+constexpr size_t dig_ring_size = 512;
+static_assert(largest_dig_cost / dig_cost_unit < dig_ring_size);
 
 // Working tables of the rival dig search, kept per thread and grown to the largest map: a
 // tile's cost and predecessor count only while its stamp equals the current generation.
 struct DigSearchTables {
-    using Entry = std::pair<uint64_t, TileIndex>;
     std::vector<uint32_t> stamp;
     std::vector<uint64_t> best;
     std::vector<TileIndex> from;
-    std::vector<Entry> open;
+    std::array<std::vector<TileIndex>, dig_ring_size> ring;  // open tiles by cost / unit, modulo the ring
+    // Every bucket gets room at the start, and one that outgrows it at least the largest room any
+    // bucket needed, so that the ring stops growing early.
+    size_t largest_bucket = 64;
     uint32_t generation = 0;
+
+    DigSearchTables() {
+        for (std::vector<TileIndex>& bucket : ring) bucket.reserve(largest_bucket);
+    }
+
+    void push(uint64_t cost, TileIndex tile) {
+        std::vector<TileIndex>& bucket = ring[(cost / dig_cost_unit) % dig_ring_size];
+        if (bucket.size() == bucket.capacity()) {
+            largest_bucket = std::max(largest_bucket, 2 * bucket.size());
+            bucket.reserve(largest_bucket);
+        }
+        bucket.push_back(tile);
+    }
 
     void begin(size_t n) {
         if (stamp.size() < n) {
@@ -445,7 +446,7 @@ struct DigSearchTables {
             best.resize(n);
             from.resize(n);
         }
-        open.clear();
+        for (std::vector<TileIndex>& bucket : ring) bucket.clear();
         generation += 1;
         if (generation == 0) {
             std::fill(stamp.begin(), stamp.end(), 0);
@@ -460,6 +461,27 @@ DigSearchTables& dig_search_tables() {
 }
 
 }  // namespace
+
+uint64_t rival_dig_cost(const Tile& t) {
+    switch (t.k) {
+        case TileKind::Rock:
+        case TileKind::Core:
+        case TileKind::Tower:
+        case TileKind::Water:
+        case TileKind::Lava: return 0;
+        case TileKind::Drawbridge: return (t.rs & rs_closed_bit) != 0 ? 0 : 10;
+        case TileKind::Earth: return t.rf ? 700 : 70;
+        case TileKind::Gold:
+        case TileKind::Silver:
+        case TileKind::Ruby:
+        case TileKind::Diamond: return 120;
+        case TileKind::Steel: return largest_dig_cost;
+        case TileKind::Door: return 100;
+        case TileKind::Mushroom:
+        case TileKind::Tree: return 60;
+        default: return 10;
+    }
+}
 
 const RivalTier& rival_tier(uint8_t difficulty) { return tiers[std::min<uint8_t>(difficulty, 2)]; }
 
@@ -558,40 +580,43 @@ bool rival_dig_search_into(Path& out, const Game& game, TileIndex start, TilePoi
         tables.best[i] = cost;
         tables.from[i] = pred;
     };
-    // The open list is a binary heap on (cost, tile), as a priority queue of pairs keeps it.
-    using Entry = DigSearchTables::Entry;
-    std::vector<Entry>& open = tables.open;
-    const auto push = [&](Entry e) {
-        open.push_back(e);
-        std::push_heap(open.begin(), open.end(), std::greater<Entry>());
-    };
+    // Tiles are settled in order of (cost, tile index). Every step costs at least one unit, so
+    // nothing joins the bucket being worked, and sorting it gives the index order within a cost.
     set_best(start, 0, start);
-    push({0, start});
-    while (!open.empty()) {
-        std::pop_heap(open.begin(), open.end(), std::greater<Entry>());
-        const auto [cost, tile] = open.back();
-        open.pop_back();
-        if (cost > best(tile)) continue;
-        if (goal.test(goal.context, tile)) {
-            size_t length = 0;
-            for (TileIndex t = tile; t != start; t = tables.from[t]) ++length;
-            out.resize(length);
-            for (TileIndex t = tile; t != start; t = tables.from[t]) out[--length] = t;
-            return true;
+    tables.push(0, start);
+    size_t pending = 1;
+    for (uint64_t unit = 0; pending > 0; ++unit) {
+        std::vector<TileIndex>& bucket = tables.ring[unit % dig_ring_size];
+        if (bucket.empty()) continue;
+        std::sort(bucket.begin(), bucket.end());
+        const uint64_t cost = unit * dig_cost_unit;
+        for (size_t k = 0; k < bucket.size(); ++k) {
+            const TileIndex tile = bucket[k];
+            --pending;
+            if (cost > best(tile)) continue;  // stale: a cheaper entry settled the tile already
+            if (goal.test(goal.context, tile)) {
+                size_t length = 0;
+                for (TileIndex t = tile; t != start; t = tables.from[t]) ++length;
+                out.resize(length);
+                for (TileIndex t = tile; t != start; t = tables.from[t]) out[--length] = t;
+                return true;
+            }
+            const TilePoint p = tile_xy(tile);
+            for (const StepDir d : orthogonal_dirs) {
+                const int64_t nx = static_cast<int64_t>(p.x) + d.dx, ny = static_cast<int64_t>(p.y) + d.dy;
+                if (!on_map(game, nx, ny)) continue;
+                if (std::max(std::abs(nx - anchor.x), std::abs(ny - anchor.y)) > limit) continue;
+                const TileIndex next = index_of(game, nx, ny);
+                const uint64_t step = rival_dig_cost(game.map.t[next]);
+                if (step == 0) continue;
+                const uint64_t c = cost + step;
+                if (c >= best(next)) continue;
+                set_best(next, c, tile);
+                tables.push(c, next);
+                ++pending;
+            }
         }
-        const TilePoint p = tile_xy(tile);
-        for (const StepDir d : orthogonal_dirs) {
-            const int64_t nx = static_cast<int64_t>(p.x) + d.dx, ny = static_cast<int64_t>(p.y) + d.dy;
-            if (!on_map(game, nx, ny)) continue;
-            if (std::max(std::abs(nx - anchor.x), std::abs(ny - anchor.y)) > limit) continue;
-            const TileIndex next = index_of(game, nx, ny);
-            const uint64_t step = dig_cost(game.map.t[next]);
-            if (step == 0) continue;
-            const uint64_t c = cost + step;
-            if (c >= best(next)) continue;
-            set_best(next, c, tile);
-            push({c, next});
-        }
+        bucket.clear();
     }
     return false;
 }

@@ -43,6 +43,10 @@ std::optional<TilePoint> find_room_site(const Game& game, int32_t cx, int32_t cy
 // An own Floor tile more than 3 from (cx, cy) on the rim of the acting side's land.
 bool is_tower_site(const Game& game, TileIndex tile, int32_t cx, int32_t cy);
 
+// What the rival dig search pays to enter a tile by digging or walking; 0 where it cannot go.
+// Every cost is a multiple of 10 and at most 3000.
+uint64_t rival_dig_cost(const Tile& t);
+
 // The cheapest digging path from `start` to the first tile passing `goal`, never leaving the
 // square of half-width `limit` around `anchor`; from the tile after the start to the goal. It is
 // written into `out` (its room reused); false when no tile in the square passes.

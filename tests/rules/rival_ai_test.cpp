@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <queue>
 
 #include "base/rng.h"
 #include "model/master_swap.h"
@@ -152,6 +154,73 @@ TEST(RivalDigSearch, PricesTheGroundAndKeepsToItsSquare) {
     // Rock, water and towers cannot be entered.
     m.at(11, 4).k = TileKind::Water;
     EXPECT_FALSE(rival_dig_search(m.game, start, TilePoint{11, 2}, 3, is_goal));
+}
+
+// The dig search as a binary heap on (cost, tile): the order the search must settle tiles in.
+std::optional<Path> heap_dig_search(const Game& game, TileIndex start, TilePoint anchor, int32_t limit,
+                                    const std::function<bool(TileIndex)>& goal) {
+    using Entry = std::pair<uint64_t, TileIndex>;
+    std::vector<uint64_t> best(game.map.t.size(), UINT64_MAX);
+    std::vector<TileIndex> from(game.map.t.size(), 0);
+    std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> open;
+    best[start] = 0;
+    open.push({0, start});
+    while (!open.empty()) {
+        const auto [cost, tile] = open.top();
+        open.pop();
+        if (cost > best[tile]) continue;
+        if (goal(tile)) {
+            Path path;
+            for (TileIndex t = tile; t != start; t = from[t]) path.insert(path.begin(), t);
+            return path;
+        }
+        const int64_t x = static_cast<int64_t>(tile % game.map.w), y = static_cast<int64_t>(tile / game.map.w);
+        for (const StepDir d : orthogonal_dirs) {
+            const int64_t nx = x + d.dx, ny = y + d.dy;
+            if (nx < 0 || ny < 0 || nx >= static_cast<int64_t>(game.map.w) || ny >= static_cast<int64_t>(game.map.h))
+                continue;
+            if (std::max(std::abs(nx - anchor.x), std::abs(ny - anchor.y)) > limit) continue;
+            const TileIndex next = static_cast<TileIndex>(ny) * game.map.w + static_cast<TileIndex>(nx);
+            const uint64_t step = rival_dig_cost(game.map.t[next]);
+            if (step == 0 || cost + step >= best[next]) continue;
+            best[next] = cost + step;
+            from[next] = tile;
+            open.push({cost + step, next});
+        }
+    }
+    return std::nullopt;
+}
+
+TEST(RivalDigSearch, SettlesTilesInTheOrderOfAHeapOnCostAndIndex) {
+    // Scattered ground of every price, many equal-cost ties, goals near and far and none at all.
+    RivalMatch m(48, 40, 24, 20, 0, TileKind::Earth);
+    uint64_t state = 77;
+    const auto draw = [&](uint64_t n) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return (state >> 33) % n;
+    };
+    const TileKind kinds[] = {TileKind::Earth, TileKind::Earth, TileKind::Floor, TileKind::Rock,  TileKind::Gold,
+                              TileKind::Steel, TileKind::Door,  TileKind::Tree,  TileKind::Water, TileKind::Drawbridge};
+    for (Tile& t : m.game.map.t) {
+        if (t.k == TileKind::Core || t.o != Side::None || draw(3) != 0) continue;
+        t.k = kinds[draw(10)];
+        t.rf = draw(5) == 0;
+        t.rs = static_cast<uint8_t>(draw(2));
+    }
+    for (int trial = 0; trial < 40; ++trial) {
+        SCOPED_TRACE(trial);
+        const TileIndex start = draw(m.game.map.t.size());
+        const TilePoint anchor{static_cast<int32_t>(draw(48)), static_cast<int32_t>(draw(40))};
+        const int32_t limit = static_cast<int32_t>(draw(30));
+        const TileIndex target = draw(m.game.map.t.size());
+        const TileKind wanted = kinds[draw(10)];
+        const auto one_tile = [&](TileIndex t) { return t == target; };
+        const auto of_kind = [&](TileIndex t) { return t != start && m.game.map.t[t].k == wanted; };
+        EXPECT_EQ(rival_dig_search(m.game, start, anchor, limit, one_tile),
+                  heap_dig_search(m.game, start, anchor, limit, one_tile));
+        EXPECT_EQ(rival_dig_search(m.game, start, anchor, limit, of_kind),
+                  heap_dig_search(m.game, start, anchor, limit, of_kind));
+    }
 }
 
 TEST(RivalRooms, BuildsTheFirstWantedRoomOrSavesForIt) {
