@@ -107,6 +107,15 @@ bool is_spill_site(const Map& map, TileIndex i, TileKind liquid) {
     return beside_kind(map, p.x, p.y, liquid);
 }
 
+// Every tile passing `is_site(map, i, near)`, in index order, with `near` read from the sums.
+template <typename IsSite>
+void collect_sites_near_masters(const Map& map, std::vector<TileIndex>& out, const IsSite& is_site) {
+    const MasterFloorSums& sums = master_floor_sums(map);
+    const auto near = [&](int32_t r, int32_t x, int32_t y) { return master_floor_near(sums, r, x, y); };
+    for (TileIndex i = 0; i < map.t.size(); ++i)
+        if (is_site(map, i, near)) out.push_back(i);
+}
+
 // An event's sites, in a list kept per thread: the event reads it to the end before the next
 // event's search fills it again.
 std::vector<TileIndex>& site_list() {
@@ -186,17 +195,15 @@ std::optional<TileIndex> next_quake_site(const Map& map, TileIndex from) {
 }
 
 void collect_vein_sites(const Map& map, std::vector<TileIndex>& out) {
-    const MasterFloorSums& sums = master_floor_sums(map);
-    const auto near = [&](int32_t r, int32_t x, int32_t y) { return master_floor_near(sums, r, x, y); };
-    for (TileIndex i = 0; i < map.t.size(); ++i)
-        if (is_vein_site(map, i, near)) out.push_back(i);
+    collect_sites_near_masters(map, out, [](const Map& m, TileIndex i, const auto& near) {
+        return is_vein_site(m, i, near);
+    });
 }
 
 void collect_quake_sites(const Map& map, std::vector<TileIndex>& out) {
-    const MasterFloorSums& sums = master_floor_sums(map);
-    const auto near = [&](int32_t r, int32_t x, int32_t y) { return master_floor_near(sums, r, x, y); };
-    for (TileIndex i = 0; i < map.t.size(); ++i)
-        if (is_quake_site(map, i, near)) out.push_back(i);
+    collect_sites_near_masters(map, out, [](const Map& m, TileIndex i, const auto& near) {
+        return is_quake_site(m, i, near);
+    });
 }
 
 std::optional<TileIndex> next_spill_site(const Map& map, TileIndex from, TileKind liquid) {

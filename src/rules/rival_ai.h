@@ -53,18 +53,6 @@ uint64_t rival_dig_cost(const Tile& t);
 bool rival_dig_search_into(Path& out, const Game& game, TileIndex start, TilePoint anchor, int32_t limit,
                            GoalTest goal);
 
-// The same, returning the path or nothing.
-template <typename Goal>
-std::optional<Path> rival_dig_search(const Game& game, TileIndex start, TilePoint anchor, int32_t limit,
-                                     const Goal& goal) {
-    Path out = spare_path();
-    if (!rival_dig_search_into(out, game, start, anchor, limit, goal_test(goal))) {
-        recycle_path(std::move(out));
-        return std::nullopt;
-    }
-    return out;
-}
-
 // A path buffer kept per thread for the rivals' tunnels, which are marked and then dropped.
 Path& rival_tunnel_buffer();
 

@@ -91,9 +91,10 @@ RoomCensus grow_farms_counting_rooms(Game& game) {
     RoomTileLists& rooms = room_tile_lists();
     for (size_t r = 0; r < rooms.tiles.size(); ++r) {
         std::vector<TileIndex>& list = rooms.tiles[r];
+        const std::vector<TileIndex>& kept = ledger.rooms[r];
         // Doubling, as a push would: assigning a longer range would take exactly its size each time.
-        if (list.capacity() < ledger.rooms[r].size()) list.reserve(std::max(ledger.rooms[r].size(), 2 * list.capacity()));
-        list.assign(ledger.rooms[r].begin(), ledger.rooms[r].end());
+        if (list.capacity() < kept.size()) list.reserve(std::max(kept.size(), 2 * list.capacity()));
+        list.assign(kept.begin(), kept.end());
     }
     begin_claim_list(game.map.t);
     std::vector<TileIndex>& claims = claim_list().tiles;

@@ -131,13 +131,9 @@ bool take_trap_crate(Game& game, Ent& unit, TileIndex from) {
 }
 
 bool take_repair(Game& game, Ent& unit, TileIndex from) {
-    const std::span<const Tower> towers = game.towers;
-    if (!any_tower_needs_repair(towers)) return false;
-    std::optional<Path> path = nearest_path(std::span<const Tile>(game.map.t), from, false, [&](TileIndex t) {
-        return tower_needs_repair(towers, t).has_value();
-    });
+    std::optional<Path> path = path_to_damaged_tower(game, from);
     if (!path) return false;
-    const std::optional<uint32_t> tower = tower_needs_repair(towers, path_end(*path, from));
+    const std::optional<uint32_t> tower = tower_needs_repair(game.towers, path_end(*path, from));
     if (!tower) return false;
     set_unit_path(unit, std::move(*path));
     unit.job = job_on(JobKind::Repair, *tower);
@@ -146,10 +142,7 @@ bool take_repair(Game& game, Ent& unit, TileIndex from) {
 
 bool take_wall_plan(Game& game, Ent& unit, TileIndex from) {
     const uint32_t key = reservation_key(unit);
-    if (!any_wall_plan_open(game, key)) return false;
-    std::optional<Path> path = nearest_path(std::span<const Tile>(game.map.t), from, false, [&](TileIndex t) {
-        return adjacent_wall_plan(game, t, key).has_value();
-    });
+    std::optional<Path> path = path_to_wall_plan(game, from, key);
     if (!path) return false;
     const std::optional<TileIndex> plan = adjacent_wall_plan(game, path_end(*path, from), key);
     if (!plan) return false;

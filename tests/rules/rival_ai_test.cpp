@@ -130,6 +130,15 @@ TEST(RivalGold, ShortOfMoneyItTunnelsTowardTheNearestOre) {
     EXPECT_FALSE(rich.at(16, 17).m);
 }
 
+// The dig search's path, or nothing.
+template <typename Goal>
+std::optional<Path> rival_dig_search(const Game& game, TileIndex start, TilePoint anchor, int32_t limit,
+                                     const Goal& goal) {
+    Path out;
+    if (!rival_dig_search_into(out, game, start, anchor, limit, goal_test(goal))) return std::nullopt;
+    return out;
+}
+
 TEST(RivalDigSearch, PricesTheGroundAndKeepsToItsSquare) {
     RivalMatch m(20, 9, 4, 4, 0, TileKind::Rock);
     // Two ways from (8, 4) to (14, 4): earth straight through a steel plug, or floor around it.
