@@ -1,10 +1,13 @@
 // Path search speed on generated 64 x 64 and 256 x 256 maps: walking (across the map and short
-// trips), digging across the map and the nearest-goal search for a far treasury.
+// trips), digging across the map, the nearest-goal search for a far treasury and a rival's
+// tunnel search across the map.
 #include "world/paths.h"
 
 #include "base/rng.h"
 #include "model/map.h"
+#include "model/game.h"
 #include "model/thread_state.h"
+#include "rules/rival_ai.h"
 
 #include <benchmark/benchmark.h>
 
@@ -120,6 +123,30 @@ void run(benchmark::State& state, PathRule rule, bool nearest, bool short_trips 
     reset_map_size();
 }
 
+// A rival's tunnel plan: the dig search that prices ground by what digging it costs, across the
+// map to a far tile.
+void BM_RivalTunnel(benchmark::State& state) {
+    const uint32_t size = static_cast<uint32_t>(state.range(0));
+    Game game;
+    game.map.w = size;
+    game.map.h = size;
+    game.map.t = make_map(size);
+    const auto pairs = make_pairs(game.map.t, size, 64);
+    Path path;
+    size_t i = 0;
+    int64_t found = 0;
+    for (auto _ : state) {
+        const auto& [start, goal] = pairs[i++ % pairs.size()];
+        const auto reached = [goal = goal](TileIndex t) { return t == goal; };
+        const TilePoint anchor{static_cast<int32_t>(start % size), static_cast<int32_t>(start / size)};
+        found += rival_dig_search_into(path, game, start, anchor, static_cast<int32_t>(size), goal_test(reached)) ? 1 : 0;
+        benchmark::DoNotOptimize(path.data());
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.counters["found"] = benchmark::Counter(static_cast<double>(found) / static_cast<double>(state.iterations()));
+    reset_map_size();
+}
+
 void BM_PathWalking(benchmark::State& state) { run(state, PathRule::Walk, false); }
 void BM_PathWalkingShort(benchmark::State& state) { run(state, PathRule::Walk, false, true); }
 void BM_PathDigging(benchmark::State& state) { run(state, PathRule::Dig, false); }
@@ -129,6 +156,7 @@ BENCHMARK(BM_PathWalking)->Arg(64)->Arg(256);
 BENCHMARK(BM_PathWalkingShort)->Arg(64)->Arg(256);
 BENCHMARK(BM_PathDigging)->Arg(64)->Arg(256);
 BENCHMARK(BM_PathNearestTreasury)->Arg(64)->Arg(256);
+BENCHMARK(BM_RivalTunnel)->Arg(64)->Arg(256);
 
 }  // namespace
 }  // namespace bm

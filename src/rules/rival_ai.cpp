@@ -415,41 +415,69 @@ constexpr uint64_t largest_dig_cost = 3000;
 constexpr size_t dig_ring_size = 512;
 static_assert(largest_dig_cost / dig_cost_unit < dig_ring_size);
 
+// What one step of the dig search into a tile costs, by kind (0: closed). Reinforced Earth and a
+// raised Drawbridge are settled in dig_step_cost.
+constexpr std::array<uint16_t, tile_kind_count> dig_cost_by_kind = [] {
+    std::array<uint16_t, tile_kind_count> c{};
+    c.fill(10);
+    for (TileKind k : {TileKind::Rock, TileKind::Core, TileKind::Tower, TileKind::Water, TileKind::Lava}) {
+        c[static_cast<size_t>(k)] = 0;
+    }
+    c[static_cast<size_t>(TileKind::Earth)] = 70;
+    for (TileKind k : {TileKind::Gold, TileKind::Silver, TileKind::Ruby, TileKind::Diamond}) {
+        c[static_cast<size_t>(k)] = 120;
+    }
+    c[static_cast<size_t>(TileKind::Steel)] = largest_dig_cost;
+    c[static_cast<size_t>(TileKind::Door)] = 100;
+    c[static_cast<size_t>(TileKind::Mushroom)] = 60;
+    c[static_cast<size_t>(TileKind::Tree)] = 60;
+    return c;
+}();
+
+inline uint32_t dig_step_cost(const Tile& t) {
+    if (t.k == TileKind::Earth && t.rf) return 700;
+    if (t.k == TileKind::Drawbridge && (t.rs & rs_closed_bit) != 0) return 0;
+    return dig_cost_by_kind[static_cast<size_t>(t.k)];
+}
+
 // Working tables of the rival dig search, kept per thread and grown to the largest map: a
-// tile's cost and predecessor count only while its stamp equals the current generation.
+// tile's cost and predecessor count only while its stamp equals the current generation. A
+// path's cost stays far below 2^32 (at most 3000 a step over at most 65536 tiles).
+struct DigNode {
+    uint32_t stamp = 0;
+    uint32_t cost = 0;
+    uint32_t pred = 0;
+};
+
 struct DigSearchTables {
-    std::vector<uint32_t> stamp;
-    std::vector<uint64_t> best;
-    std::vector<TileIndex> from;
-    std::array<std::vector<TileIndex>, dig_ring_size> ring;  // open tiles by cost / unit, modulo the ring
+    std::vector<DigNode> nodes;
+    std::array<std::vector<uint32_t>, dig_ring_size> ring;  // open tiles by cost / unit, modulo the ring
     // Every bucket gets room at the start, and one that outgrows it at least the largest room any
     // bucket needed, so that the ring stops growing early.
     size_t largest_bucket = 64;
     uint32_t generation = 0;
 
     DigSearchTables() {
-        for (std::vector<TileIndex>& bucket : ring) bucket.reserve(largest_bucket);
+        for (std::vector<uint32_t>& bucket : ring) bucket.reserve(largest_bucket);
     }
 
-    void push(uint64_t cost, TileIndex tile) {
-        std::vector<TileIndex>& bucket = ring[(cost / dig_cost_unit) % dig_ring_size];
-        if (bucket.size() == bucket.capacity()) {
-            largest_bucket = std::max(largest_bucket, 2 * bucket.size());
-            bucket.reserve(largest_bucket);
-        }
+    void push(uint32_t cost, uint32_t tile) {
+        std::vector<uint32_t>& bucket = ring[(cost / dig_cost_unit) % dig_ring_size];
+        if (bucket.size() == bucket.capacity()) grow(bucket);
         bucket.push_back(tile);
     }
 
+    [[gnu::noinline]] void grow(std::vector<uint32_t>& bucket) {
+        largest_bucket = std::max(largest_bucket, 2 * bucket.size());
+        bucket.reserve(largest_bucket);
+    }
+
     void begin(size_t n) {
-        if (stamp.size() < n) {
-            stamp.resize(n, 0);
-            best.resize(n);
-            from.resize(n);
-        }
-        for (std::vector<TileIndex>& bucket : ring) bucket.clear();
+        if (nodes.size() < n) nodes.resize(n);
+        for (std::vector<uint32_t>& bucket : ring) bucket.clear();
         generation += 1;
         if (generation == 0) {
-            std::fill(stamp.begin(), stamp.end(), 0);
+            for (DigNode& node : nodes) node.stamp = 0;
             generation = 1;
         }
     }
@@ -462,26 +490,7 @@ DigSearchTables& dig_search_tables() {
 
 }  // namespace
 
-uint64_t rival_dig_cost(const Tile& t) {
-    switch (t.k) {
-        case TileKind::Rock:
-        case TileKind::Core:
-        case TileKind::Tower:
-        case TileKind::Water:
-        case TileKind::Lava: return 0;
-        case TileKind::Drawbridge: return (t.rs & rs_closed_bit) != 0 ? 0 : 10;
-        case TileKind::Earth: return t.rf ? 700 : 70;
-        case TileKind::Gold:
-        case TileKind::Silver:
-        case TileKind::Ruby:
-        case TileKind::Diamond: return 120;
-        case TileKind::Steel: return largest_dig_cost;
-        case TileKind::Door: return 100;
-        case TileKind::Mushroom:
-        case TileKind::Tree: return 60;
-        default: return 10;
-    }
-}
+uint64_t rival_dig_cost(const Tile& t) { return dig_step_cost(t); }
 
 const RivalTier& rival_tier(uint8_t difficulty) { return tiers[std::min<uint8_t>(difficulty, 2)]; }
 
@@ -569,49 +578,53 @@ Path& rival_tunnel_buffer() {
 bool rival_dig_search_into(Path& out, const Game& game, TileIndex start, TilePoint anchor, int32_t limit,
                            GoalTest goal) {
     const size_t n = game.map.t.size();
-    if (start >= n) return false;
+    if (start >= n || game.map.w == 0) return false;
     DigSearchTables& tables = dig_search_tables();
     tables.begin(n);
     const uint32_t generation = tables.generation;
-    // A tile's entries count only while its stamp is this search's.
-    const auto best = [&](TileIndex i) { return tables.stamp[i] == generation ? tables.best[i] : UINT64_MAX; };
-    const auto set_best = [&](TileIndex i, uint64_t cost, TileIndex pred) {
-        tables.stamp[i] = generation;
-        tables.best[i] = cost;
-        tables.from[i] = pred;
-    };
+    DigNode* const nodes = tables.nodes.data();
+    const Tile* const tiles = game.map.t.data();
+    // Map sides are at most 65536, so positions and indices fit 32 bits. A neighbour is searched
+    // when it lies on the map, inside the map's rows that the tile table holds, and within
+    // `limit` of the anchor on both axes: the box below.
+    const int64_t w = static_cast<int64_t>(game.map.w);
+    const int64_t rows = std::min<int64_t>(static_cast<int64_t>(game.map.h), static_cast<int64_t>(n) / w);
+    const int64_t x_lo = std::max<int64_t>(0, static_cast<int64_t>(anchor.x) - limit);
+    const int64_t x_hi = std::min<int64_t>(w - 1, static_cast<int64_t>(anchor.x) + limit);
+    const int64_t y_lo = std::max<int64_t>(0, static_cast<int64_t>(anchor.y) - limit);
+    const int64_t y_hi = std::min<int64_t>(rows - 1, static_cast<int64_t>(anchor.y) + limit);
     // Tiles are settled in order of (cost, tile index). Every step costs at least one unit, so
     // nothing joins the bucket being worked, and sorting it gives the index order within a cost.
-    set_best(start, 0, start);
-    tables.push(0, start);
+    nodes[start] = DigNode{generation, 0, static_cast<uint32_t>(start)};
+    tables.push(0, static_cast<uint32_t>(start));
     size_t pending = 1;
-    for (uint64_t unit = 0; pending > 0; ++unit) {
-        std::vector<TileIndex>& bucket = tables.ring[unit % dig_ring_size];
+    for (uint32_t unit = 0; pending > 0; ++unit) {
+        std::vector<uint32_t>& bucket = tables.ring[unit % dig_ring_size];
         if (bucket.empty()) continue;
         std::sort(bucket.begin(), bucket.end());
-        const uint64_t cost = unit * dig_cost_unit;
+        const uint32_t cost = unit * static_cast<uint32_t>(dig_cost_unit);
         for (size_t k = 0; k < bucket.size(); ++k) {
-            const TileIndex tile = bucket[k];
+            const uint32_t tile = bucket[k];
             --pending;
-            if (cost > best(tile)) continue;  // stale: a cheaper entry settled the tile already
+            if (nodes[tile].cost != cost) continue;  // stale: a cheaper entry settled the tile already
             if (goal.test(goal.context, tile)) {
                 size_t length = 0;
-                for (TileIndex t = tile; t != start; t = tables.from[t]) ++length;
+                for (uint32_t t = tile; t != start; t = nodes[t].pred) ++length;
                 out.resize(length);
-                for (TileIndex t = tile; t != start; t = tables.from[t]) out[--length] = t;
+                for (uint32_t t = tile; t != start; t = nodes[t].pred) out[--length] = t;
                 return true;
             }
-            const TilePoint p = tile_xy(tile);
+            const int64_t x = static_cast<int64_t>(tile) % w, y = static_cast<int64_t>(tile) / w;
             for (const StepDir d : orthogonal_dirs) {
-                const int64_t nx = static_cast<int64_t>(p.x) + d.dx, ny = static_cast<int64_t>(p.y) + d.dy;
-                if (!on_map(game, nx, ny)) continue;
-                if (std::max(std::abs(nx - anchor.x), std::abs(ny - anchor.y)) > limit) continue;
-                const TileIndex next = index_of(game, nx, ny);
-                const uint64_t step = rival_dig_cost(game.map.t[next]);
+                const int64_t nx = x + d.dx, ny = y + d.dy;
+                if (nx < x_lo || nx > x_hi || ny < y_lo || ny > y_hi) continue;
+                const uint32_t next = static_cast<uint32_t>(ny * w + nx);
+                const uint32_t step = dig_step_cost(tiles[next]);
                 if (step == 0) continue;
-                const uint64_t c = cost + step;
-                if (c >= best(next)) continue;
-                set_best(next, c, tile);
+                const uint32_t c = cost + step;
+                DigNode& node = nodes[next];
+                if (node.stamp == generation && c >= node.cost) continue;
+                node = DigNode{generation, c, tile};
                 tables.push(c, next);
                 ++pending;
             }
