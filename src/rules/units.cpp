@@ -39,13 +39,17 @@ constexpr float tick_seconds = 0.02f;
 constexpr Rgba level_gold{255, 221, 68, 255};
 constexpr Rgba death_grey{112, 80, 80, 255};
 
-// What stands in a unit's slot while the unit is out of the list for its turn.
-Ent placeholder() {
-    Ent e;
-    e.alive = false;
-    e.hp = 0.0f;
-    e.max_hp = 1.0f;
-    e.level = 1;
+// What stands in a unit's slot while the unit is out of the list for its turn: made once and
+// copied in, rather than made anew for every unit's turn.
+const Ent& placeholder() {
+    static const Ent e = [] {
+        Ent p;
+        p.alive = false;
+        p.hp = 0.0f;
+        p.max_hp = 1.0f;
+        p.level = 1;
+        return p;
+    }();
     return e;
 }
 
@@ -615,7 +619,8 @@ void update_units(Game& game) {
             switch_master(game, peek.side);
         }
         // Out of its slot for its turn, so that its own searches never meet it.
-        Ent unit = std::exchange(game.ents[i], placeholder());
+        Ent unit = std::move(game.ents[i]);
+        game.ents[i] = placeholder();
         unit_turn(game, unit);
         game.ents[i] = std::move(unit);
         note_slot_moved(game, i);
