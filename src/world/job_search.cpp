@@ -263,8 +263,7 @@ std::optional<std::vector<TileIndex>> path_to_room(const Game& game, const Ent& 
         if (tile.k != room || tile.o != owner || (tile.r != 0 && tile.r != key)) return false;
         return !need_growth || tile.f >= 1.0f;
     };
-    if (!any_room_tile_passes(tiles, room, free_room)) return std::nullopt;
-    return nearest_path(tiles, tile_at(unit.x, unit.y), is_flyer(unit.kind), free_room);
+    return nearest_room_path(tiles, tile_at(unit.x, unit.y), is_flyer(unit.kind), room, free_room);
 }
 
 void path_to_target(Game& game, Ent& unit) {

@@ -34,6 +34,7 @@ struct Scratch {
     std::vector<Node> nodes;
     std::vector<std::vector<uint32_t>> buckets = std::vector<std::vector<uint32_t>>(ring_size);
     std::vector<uint32_t> used;      // ring slots that received entries in this search
+    std::vector<uint32_t> guide;     // a led search's distance from a tile to the goal boxes, set with its node
     uint32_t generation = 0;
     // Every bucket gets its room when the tables are made (a search's front rarely puts more
     // tiles in one bucket), and one that outgrows it takes at least the largest room any bucket
@@ -45,7 +46,10 @@ struct Scratch {
     }
 
     void begin(size_t n) {
-        if (nodes.size() < n) nodes.resize(n);
+        if (nodes.size() < n) {
+            nodes.resize(n);
+            guide.resize(n);
+        }
         for (uint32_t slot : used) buckets[slot].clear();
         used.clear();
         generation += 1;
@@ -54,9 +58,10 @@ struct Scratch {
             generation = 1;
         }
     }
-    void push(uint32_t c, uint32_t tile) {
-        std::vector<uint32_t>& b = buckets[c & (ring_size - 1)];
-        if (b.empty()) used.push_back(c & (ring_size - 1));
+    void push(uint32_t c, uint32_t tile) { push_slot(c & (ring_size - 1), tile); }
+    void push_slot(uint32_t slot, uint32_t tile) {
+        std::vector<uint32_t>& b = buckets[slot];
+        if (b.empty()) used.push_back(slot);
         if (b.size() == b.capacity()) {
             largest_bucket = std::max(largest_bucket, 2 * b.size());
             b.reserve(largest_bucket);
@@ -180,6 +185,71 @@ StepInfo step_info(const Tile& t, const SearchSetup& setup, TileIndex start, Til
     }
 }
 
+// What the neighbour walk needs of the grid, worked out once per search. Maps are at most 65536
+// tiles wide or high (and indices fit 32 bits), so 32-bit sizes.
+struct Around {
+    const Tile* tiles = nullptr;
+    size_t n = 0;
+    uint32_t w = 0;
+    uint32_t h = 0;
+    bool whole_grid = false;  // the tiles fill the grid and it is at least 3 x 3
+    int64_t offset[8] = {};
+};
+
+Around around(const Grid& g) {
+    Around a;
+    a.tiles = g.tiles.data();
+    a.n = g.tiles.size();
+    a.w = static_cast<uint32_t>(g.w);
+    a.h = static_cast<uint32_t>(g.h);
+    a.whole_grid = a.n >= static_cast<size_t>(a.w) * a.h && a.w >= 3 && a.h >= 3;
+    const int64_t iw = a.w;
+    const int64_t offset[8] = {-iw, 1, iw, -1, 1 - iw, iw + 1, iw - 1, -iw - 1};
+    std::copy(offset, offset + 8, a.offset);
+    return a;
+}
+
+// The eight neighbours of tile `t` in the order N, E, S, W, NE, SE, SW, NW: their indices, whether
+// they lie on the map, and what the rule makes of each.
+template <PathRule R>
+inline void neighbours(const Around& a, const SearchSetup& setup, TileIndex start, uint32_t t, uint32_t nb[8],
+                       bool valid[8], StepInfo info[8]) {
+    const uint32_t x = t % a.w;
+    const uint32_t y = t / a.w;
+    if (a.whole_grid && x - 1 < a.w - 2 && y - 1 < a.h - 2) {
+        // Away from the edge every neighbour exists (x - 1 wraps when x is 0).
+        for (int d = 0; d < 8; ++d) {
+            nb[d] = t + static_cast<uint32_t>(a.offset[d]);
+            valid[d] = true;
+            info[d] = step_info<R>(a.tiles[nb[d]], setup, start, nb[d]);
+        }
+        return;
+    }
+    for (int d = 0; d < 8; ++d) {
+        const uint32_t nx = x + static_cast<uint32_t>(step_dirs[d].dx);  // wraps to a huge value below 0
+        const uint32_t ny = y + static_cast<uint32_t>(step_dirs[d].dy);
+        valid[d] = nx < a.w && ny < a.h;
+        if (!valid[d]) continue;
+        nb[d] = ny * a.w + nx;
+        valid[d] = nb[d] < a.n;
+        if (valid[d]) info[d] = step_info<R>(a.tiles[nb[d]], setup, start, nb[d]);
+    }
+}
+
+// The cost of the step in direction `d` from a tile with these neighbours; 0 when the step is
+// closed. The side tiles of a diagonal step are two of the straight neighbours: NE passes N and E,
+// SE passes S and E, SW passes S and W, NW passes N and W.
+inline uint32_t step_cost(int d, const bool valid[8], const StepInfo info[8]) {
+    if (!valid[d]) return 0;
+    if (d < 4) return info[d].straight;
+    constexpr int side_a[4] = {0, 2, 2, 0};  // N, S, S, N for NE, SE, SW, NW
+    constexpr int side_b[4] = {1, 1, 3, 3};  // E, E, W, W
+    const int a = side_a[d - 4];
+    const int b = side_b[d - 4];
+    if (!info[d].diagonal_target || !valid[a] || !valid[b] || !info[a].side_ok || !info[b].side_ok) return 0;
+    return 14;
+}
+
 template <PathRule R>
 bool run_search(Path& out, const Grid& g, const SearchSetup& setup, TileIndex start, GoalTest goal) {
     ScratchLease lease;
@@ -189,13 +259,7 @@ bool run_search(Path& out, const Grid& g, const SearchSetup& setup, TileIndex st
     // Local copies keep the compiler from reloading the thread's tables after every store.
     Node* const nodes = s.nodes.data();
     const uint32_t generation = s.generation;
-    const Tile* const tiles = g.tiles.data();
-    // Maps are at most 65536 tiles wide or high (and indices fit 32 bits), so 32-bit sizes.
-    const uint32_t w = static_cast<uint32_t>(g.w);
-    const uint32_t h = static_cast<uint32_t>(g.h);
-    const bool whole_grid = n >= static_cast<size_t>(w) * h && w >= 3 && h >= 3;
-    const int64_t iw = w;
-    const int64_t offset[8] = {-iw, 1, iw, -1, 1 - iw, iw + 1, iw - 1, -iw - 1};
+    const Around a = around(g);
 
     nodes[start] = Node{generation, 0, static_cast<uint32_t>(start)};
     s.push(0, static_cast<uint32_t>(start));
@@ -221,48 +285,13 @@ bool run_search(Path& out, const Grid& g, const SearchSetup& setup, TileIndex st
                 return true;
             }
 
-            const uint32_t x = t % w;
-            const uint32_t y = t / w;
-            // The side tiles of a diagonal step are two of the straight neighbours: NE passes N
-            // and E, SE passes S and E, SW passes S and W, NW passes N and W.
             uint32_t nb[8];
             bool valid[8];
             StepInfo info[8];
-            if (whole_grid && x - 1 < w - 2 && y - 1 < h - 2) {
-                // Away from the edge every neighbour exists (x - 1 wraps when x is 0).
-                for (int d = 0; d < 8; ++d) {
-                    nb[d] = t + static_cast<uint32_t>(offset[d]);
-                    valid[d] = true;
-                    info[d] = step_info<R>(tiles[nb[d]], setup, start, nb[d]);
-                }
-            } else {
-                for (int d = 0; d < 8; ++d) {
-                    const uint32_t nx = x + static_cast<uint32_t>(step_dirs[d].dx);  // wraps to a huge value below 0
-                    const uint32_t ny = y + static_cast<uint32_t>(step_dirs[d].dy);
-                    valid[d] = nx < w && ny < h;
-                    if (!valid[d]) continue;
-                    nb[d] = ny * w + nx;
-                    valid[d] = nb[d] < n;
-                    if (valid[d]) info[d] = step_info<R>(tiles[nb[d]], setup, start, nb[d]);
-                }
-            }
-            constexpr int side_a[4] = {0, 2, 2, 0};  // N, S, S, N for NE, SE, SW, NW
-            constexpr int side_b[4] = {1, 1, 3, 3};  // E, E, W, W
+            neighbours<R>(a, setup, start, t, nb, valid, info);
             for (int d = 0; d < 8; ++d) {
-                if (!valid[d]) continue;
-                uint32_t step = 0;
-                if (d < 4) {
-                    step = info[d].straight;
-                    if (step == 0) continue;
-                } else {
-                    const int a = side_a[d - 4];
-                    const int b = side_b[d - 4];
-                    if (!info[d].diagonal_target || !valid[a] || !valid[b] || !info[a].side_ok ||
-                        !info[b].side_ok) {
-                        continue;
-                    }
-                    step = 14;
-                }
+                const uint32_t step = step_cost(d, valid, info);
+                if (step == 0) continue;
                 const uint32_t next = c + step;
                 const uint32_t m = nb[d];
                 Node& node = nodes[m];
@@ -275,6 +304,126 @@ bool run_search(Path& out, const Grid& g, const SearchSetup& setup, TileIndex st
         bucket.clear();
     }
     return false;
+}
+
+// The octile distance, in tenths of a straight step, from (x, y) to the nearest of the boxes: no
+// path is shorter, and it falls by no more than a step costs as a step is taken, so a search that
+// adds it to every cost still settles each tile at its true cost.
+uint32_t box_distance(std::span<const TileBox> boxes, uint32_t x, uint32_t y) {
+    uint32_t best = UINT32_MAX;
+    for (const TileBox& b : boxes) {
+        const uint32_t dx = x < b.x0 ? b.x0 - x : (x > b.x1 ? x - b.x1 : 0);
+        const uint32_t dy = y < b.y0 ? b.y0 - y : (y > b.y1 ? y - b.y1 : 0);
+        best = std::min(best, 10 * std::max(dx, dy) + 4 * std::min(dx, dy));
+    }
+    return best;
+}
+
+// The movement search led toward the boxes: tiles are worked in order of their cost plus their
+// distance to the boxes, until every tile whose sum is at most the nearest goal's cost is worked.
+// Each worked tile then holds its true cost, and so does every tile a least-cost path from the
+// start passes. The goal and the path are those of the plain search: of the goals at the least
+// cost the lowest index, and back from it, at each tile, the neighbour the plain search settles
+// first among those a least-cost step comes from: the lowest (cost, index).
+// A led search's open entries lie within two steps (28) of the sum being worked, so it keeps them
+// in the first 64 slots of the ring: fewer buckets grow to hold them.
+constexpr uint32_t led_ring_size = 64;
+static_assert(led_ring_size > 2 * 14 && led_ring_size <= ring_size);
+
+template <PathRule R>
+bool run_led(Path& out, const Grid& g, TileIndex start, GoalTest goal, std::span<const TileBox> boxes) {
+    ScratchLease lease;
+    Scratch& s = lease.get();
+    const size_t n = g.tiles.size();
+    s.begin(n);
+    Node* const nodes = s.nodes.data();
+    uint32_t* const guide = s.guide.data();
+    const uint32_t generation = s.generation;
+    const Around a = around(g);
+    const SearchSetup setup{R};
+    const auto distance = [&](uint32_t t) { return box_distance(boxes, t % a.w, t / a.w); };
+
+    nodes[start] = Node{generation, 0, static_cast<uint32_t>(start)};
+    guide[start] = distance(static_cast<uint32_t>(start));
+    s.push_slot(guide[start] & (led_ring_size - 1), static_cast<uint32_t>(start));
+    size_t pending = 1;
+    uint32_t best = 0;
+    uint32_t best_cost = UINT32_MAX;
+    for (uint32_t f = guide[start]; pending > 0 && f <= best_cost; ++f) {
+        // A step toward the boxes can keep the sum, so tiles join the bucket while it is worked.
+        std::vector<uint32_t>& bucket = s.buckets[f & (led_ring_size - 1)];
+        for (size_t k = 0; k < bucket.size(); ++k) {
+            const uint32_t t = bucket[k];
+            --pending;
+            const uint32_t c = nodes[t].cost;
+            if (c + guide[t] != f) continue;  // stale: a cheaper entry came later
+            if (goal.test(goal.context, t)) {
+                if (c < best_cost || (c == best_cost && t < best)) {
+                    best = t;
+                    best_cost = c;
+                }
+                continue;
+            }
+            uint32_t nb[8];
+            bool valid[8];
+            StepInfo info[8];
+            neighbours<R>(a, setup, start, t, nb, valid, info);
+            for (int d = 0; d < 8; ++d) {
+                const uint32_t step = step_cost(d, valid, info);
+                if (step == 0) continue;
+                const uint32_t next = c + step;
+                const uint32_t m = nb[d];
+                Node& node = nodes[m];
+                if (node.stamp == generation) {
+                    if (next >= node.cost) continue;
+                } else {
+                    guide[m] = distance(m);
+                }
+                node = Node{generation, next, t};
+                s.push_slot((next + guide[m]) & (led_ring_size - 1), m);
+                ++pending;
+            }
+        }
+        bucket.clear();
+    }
+    if (best_cost == UINT32_MAX) return false;
+
+    // Back from the goal. Only a tile holding its true cost can match a least-cost step: a tile
+    // holding more would make the step's end cheaper than its own cost.
+    const auto step_back = [&](uint32_t v) {
+        uint32_t from = v;
+        uint32_t from_cost = UINT32_MAX;
+        uint32_t nb[8];
+        bool valid[8];
+        StepInfo info[8];
+        neighbours<R>(a, setup, start, v, nb, valid, info);
+        for (int e = 0; e < 8; ++e) {
+            if (!valid[e]) continue;
+            const uint32_t u = nb[e];
+            if (nodes[u].stamp != generation || nodes[u].cost >= nodes[v].cost) continue;
+            // The step from u: what u's own neighbours make of it.
+            uint32_t unb[8];
+            bool uvalid[8];
+            StepInfo uinfo[8];
+            neighbours<R>(a, setup, start, u, unb, uvalid, uinfo);
+            for (int d = 0; d < 8; ++d) {
+                if (!uvalid[d] || unb[d] != v) continue;
+                const uint32_t step = step_cost(d, uvalid, uinfo);
+                const uint32_t c = nodes[u].cost;
+                if (step != 0 && c + step == nodes[v].cost && (c < from_cost || (c == from_cost && u < from))) {
+                    from = u;
+                    from_cost = c;
+                }
+            }
+        }
+        return from;
+    };
+    size_t length = 0;
+    for (uint32_t at = best; at != start; at = step_back(at)) ++length;
+    if (out.capacity() < length) out.reserve(std::max(length, 2 * out.capacity()));
+    out.resize(length);
+    for (uint32_t at = best; at != start; at = step_back(at)) out[--length] = at;
+    return true;
 }
 
 std::optional<Path> to_tile(std::span<const Tile> tiles, const SearchSetup& setup, TileIndex start, TileIndex goal) {
@@ -296,6 +445,57 @@ bool search_path_into(Path& out, std::span<const Tile> tiles, const SearchSetup&
         case PathRule::Tunnel: return run_search<PathRule::Tunnel>(out, g, setup, start, goal);
     }
     return false;
+}
+
+bool search_path_toward(Path& out, std::span<const Tile> tiles, bool flying, TileIndex start, GoalTest goal,
+                        std::span<const TileBox> boxes) {
+    out.clear();
+    const MapSize size = map_size();
+    const Grid g{tiles, size.w, size.h};
+    if (start >= tiles.size() || g.w == 0 || boxes.empty()) return false;
+    return flying ? run_led<PathRule::Fly>(out, g, start, goal, boxes) : run_led<PathRule::Walk>(out, g, start, goal, boxes);
+}
+
+std::vector<TileBox>& goal_boxes() {
+    static thread_local std::vector<TileBox> boxes = [] {
+        std::vector<TileBox> b;
+        b.reserve(max_goal_boxes);
+        return b;
+    }();
+    return boxes;
+}
+
+void add_goal_box(std::vector<TileBox>& boxes, TileIndex tile) {
+    const TilePoint p = tile_xy(tile);
+    const uint32_t x = static_cast<uint32_t>(p.x), y = static_cast<uint32_t>(p.y);
+    const auto take = [&](TileBox& b) {
+        b.x0 = std::min(b.x0, x);
+        b.y0 = std::min(b.y0, y);
+        b.x1 = std::max(b.x1, x);
+        b.y1 = std::max(b.y1, y);
+    };
+    // A box within two tiles takes the tile: a room's tiles gather into one box.
+    for (TileBox& b : boxes) {
+        if (x + 2 >= b.x0 && x <= b.x1 + 2 && y + 2 >= b.y0 && y <= b.y1 + 2) {
+            take(b);
+            return;
+        }
+    }
+    if (boxes.size() < max_goal_boxes) {
+        boxes.push_back(TileBox{x, y, x, y});
+        return;
+    }
+    // Every box is taken: the nearest grows to hold the tile.
+    TileBox* nearest = &boxes[0];
+    uint32_t nearest_distance = UINT32_MAX;
+    for (TileBox& b : boxes) {
+        const uint32_t d = box_distance(std::span<const TileBox>(&b, 1), x, y);
+        if (d < nearest_distance) {
+            nearest = &b;
+            nearest_distance = d;
+        }
+    }
+    take(*nearest);
 }
 
 std::optional<Path> find_path(std::span<const Tile> tiles, bool flying, TileIndex start, TileIndex goal) {
@@ -337,8 +537,7 @@ std::optional<Path> rest_path_to_bed(std::span<const Tile> tiles, TileIndex star
         const Tile& tile = tiles[t];
         return tile.k == bed_kind && tile.b == 0 && tile.o == owner;
     };
-    if (!any_room_tile_passes(tiles, bed_kind, free_bed)) return std::nullopt;
-    return nearest_path(tiles, start, flying, free_bed);
+    return nearest_room_path(tiles, start, flying, bed_kind, free_bed);
 }
 
 std::optional<Path> sleep_path_to_bed(std::span<const Tile> tiles, TileIndex start, bool flying, TileKind bed_kind,

@@ -90,21 +90,57 @@ bool any_tile_passes(std::span<const Tile> tiles, const Goal& goal) {
     return false;
 }
 
-// The same for a goal that only tiles of the room kind `kind` pass: while the unit step runs, only
-// the tiles of that kind the step's census listed are looked at.
+// A rectangle of tiles, corners included.
+struct TileBox {
+    uint32_t x0 = 0;
+    uint32_t y0 = 0;
+    uint32_t x1 = 0;
+    uint32_t y1 = 0;
+};
+inline constexpr size_t max_goal_boxes = 8;
+
+// The movement search (walking, or flying when `flying`) to the nearest tile passing `goal`, when
+// every tile that passes lies in one of `boxes`: the same goal and path as search_path_into finds,
+// by a search led toward the boxes that leaves out most of the tiles nearer than the goal.
+bool search_path_toward(Path& out, std::span<const Tile> tiles, bool flying, TileIndex start, GoalTest goal,
+                        std::span<const TileBox> boxes);
+
+// Boxes around goal tiles, kept per thread: a tile joins a box within two tiles of it, or starts a
+// new one while there are fewer than max_goal_boxes, or else widens the nearest.
+std::vector<TileBox>& goal_boxes();
+void add_goal_box(std::vector<TileBox>& boxes, TileIndex tile);
+
+// nearest_path for a goal that only tiles of the room kind `kind` pass. While the unit step runs,
+// the tiles of that kind the step's census listed give the boxes around the goals and the search
+// is led toward them; otherwise a pass over the map says whether any tile passes before the plain
+// search floods toward it.
 template <typename Goal>
-bool any_room_tile_passes(std::span<const Tile> tiles, TileKind kind, const Goal& goal) {
+std::optional<Path> nearest_room_path(std::span<const Tile> tiles, TileIndex start, bool flying, TileKind kind,
+                                      const Goal& goal) {
     const std::optional<std::span<const TileIndex>> listed = listed_room_tiles(tiles, kind);
-    if (!listed) return any_tile_passes(tiles, goal);
-    bool found = false;
+    if (!listed) {
+        if (!any_tile_passes(tiles, goal)) return std::nullopt;
+        return nearest_path(tiles, start, flying, goal);
+    }
+    std::vector<TileBox>& boxes = goal_boxes();
+    boxes.clear();
     for (TileIndex t : *listed)
-        if (goal(t)) {
-            found = true;
-            break;
-        }
+        if (goal(t)) add_goal_box(boxes, t);
     RoomTileLists& lists = room_tile_lists();
-    if (lists.check && found != any_tile_passes(tiles, goal)) ++lists.disagreements;
-    return found;
+    if (lists.check && boxes.empty() == any_tile_passes(tiles, goal)) ++lists.disagreements;
+    if (boxes.empty()) return std::nullopt;
+    Path out = spare_path();
+    const bool found = search_path_toward(out, tiles, flying, start, goal_test(goal), boxes);
+    if (lists.check) {
+        std::optional<Path> flood = nearest_path(tiles, start, flying, goal);
+        if (found != flood.has_value() || (found && out != *flood)) ++lists.disagreements;
+        if (flood) recycle_path(std::move(*flood));
+    }
+    if (!found) {
+        recycle_path(std::move(out));
+        return std::nullopt;
+    }
+    return out;
 }
 
 // ---- searches to one tile --------------------------------------------------------------

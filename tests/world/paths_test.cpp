@@ -1,6 +1,7 @@
 // Tests of the path searches on small hand-drawn maps: reachability, costs and tie-breaks.
 #include "world/paths.h"
 
+#include "base/rng.h"
 #include "model/game.h"
 #include "../support/grid.h"
 
@@ -288,6 +289,88 @@ TEST_F(Paths, RepeatedSearchesGiveTheSameAnswer) {
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(dig_path_to(tiles, at(3, 2), at(0, 0)).has_value(), true);
         EXPECT_EQ(find_path_walking(tiles, at(0, 0), at(3, 2)), first);
+    }
+}
+
+// The search led toward boxes around the goals finds the goal and path the flood does, on scattered
+// ground of open floor (many equal costs), rock, earth, water, doors and drawbridges, with goal
+// tiles in room-like blocks and alone, more clusters than there are boxes, goals on the edge, goals
+// out of reach and starts on a goal; walking and flying.
+TEST_F(Paths, ASearchLedTowardTheGoalsFindsWhatTheFloodFinds) {
+    XorShift32 rng{0x5eed1u};
+    for (const auto& [w, h] : {std::pair{7u, 5u}, std::pair{24u, 24u}, std::pair{61u, 37u}}) {
+        ScopedMapSize size(w, h);
+        for (int map = 0; map < 12; ++map) {
+            std::vector<Tile> tiles(static_cast<size_t>(w) * h);
+            const uint32_t open = 55 + rng_below(rng, 40);  // percent of plain floor
+            for (Tile& t : tiles) {
+                const uint32_t r = rng_below(rng, 100);
+                if (r < open) t.k = TileKind::Floor;
+                else if (r < open + (100 - open) / 3) t.k = TileKind::Rock;
+                else if (r < open + (100 - open) / 2) t.k = TileKind::Water;
+                else if (r < open + 2 * (100 - open) / 3) t.k = TileKind::Earth;
+                else if (r % 2 == 0) t.k = TileKind::Door;
+                else {
+                    t.k = TileKind::Drawbridge;
+                    t.rs = r % 3 == 0 ? rs_closed_bit : 0;
+                }
+            }
+            // Goal tiles: a few blocks and some strays, some of them reserved (not goals).
+            const uint32_t blocks = rng_below(rng, 12);
+            for (uint32_t b = 0; b < blocks; ++b) {
+                const uint32_t x0 = rng_below(rng, w), y0 = rng_below(rng, h);
+                const uint32_t bw = 1 + rng_below(rng, 5), bh = 1 + rng_below(rng, 4);
+                for (uint32_t y = y0; y < std::min(h, y0 + bh); ++y)
+                    for (uint32_t x = x0; x < std::min(w, x0 + bw); ++x) {
+                        Tile& t = tiles[static_cast<size_t>(y) * w + x];
+                        t.k = TileKind::Library;
+                        t.r = rng_below(rng, 3) == 0 ? 7 : 0;
+                    }
+            }
+            for (uint32_t i = 0; i < 3; ++i) tiles[rng_below(rng, w * h)] = Tile{TileKind::Library};
+            const auto goal = [&](TileIndex t) { return tiles[t].k == TileKind::Library && tiles[t].r == 0; };
+            std::vector<TileBox> boxes;
+            for (TileIndex t = 0; t < tiles.size(); ++t)
+                if (goal(t)) add_goal_box(boxes, t);
+            ASSERT_LE(boxes.size(), max_goal_boxes);
+            for (int trial = 0; trial < 20; ++trial) {
+                const TileIndex start = rng_below(rng, w * h);
+                for (const bool flying : {false, true}) {
+                    const std::optional<Path> flood = nearest_path(std::span<const Tile>(tiles), start, flying, goal);
+                    Path led;
+                    const bool found = search_path_toward(led, tiles, flying, start, goal_test(goal), boxes);
+                    ASSERT_EQ(found, flood.has_value()) << w << "x" << h << " map " << map << " start " << start;
+                    if (found) {
+                        EXPECT_EQ(led, *flood) << w << "x" << h << " map " << map << " start " << start;
+                    }
+                }
+            }
+        }
+    }
+}
+
+// Boxes gather a room's tiles into one, start new ones for far tiles, and once all are taken the
+// nearest widens to hold a tile: every goal tile lies in a box.
+TEST_F(Paths, GoalBoxesHoldEveryTileTheyAreGiven) {
+    ScopedMapSize size(100, 100);
+    std::vector<TileBox> boxes;
+    for (uint32_t y = 10; y < 14; ++y)
+        for (uint32_t x = 20; x < 26; ++x) add_goal_box(boxes, y * 100 + x);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].x0, 20u);
+    EXPECT_EQ(boxes[0].y1, 13u);
+    std::vector<TileIndex> given;
+    for (uint32_t i = 0; i < 30; ++i) {
+        const TileIndex t = (i * 37 % 100) * 100 + (i * 53 % 100);
+        given.push_back(t);
+        add_goal_box(boxes, t);
+    }
+    EXPECT_EQ(boxes.size(), max_goal_boxes);
+    for (TileIndex t : given) {
+        const uint32_t x = static_cast<uint32_t>(t % 100), y = static_cast<uint32_t>(t / 100);
+        EXPECT_TRUE(std::any_of(boxes.begin(), boxes.end(),
+                                [&](const TileBox& b) { return x >= b.x0 && x <= b.x1 && y >= b.y0 && y <= b.y1; }))
+            << x << "," << y;
     }
 }
 
