@@ -1,6 +1,6 @@
-// Path search speed on generated 64 x 64 and 256 x 256 maps: walking (across the map and short
-// trips), digging across the map, the nearest-goal search for a far treasury and a rival's
-// tunnel search across the map.
+// Path search speed on generated 64 x 64 and 256 x 256 maps: the plain search walking (across the
+// map and short trips) and digging across the map, the nearest-goal search for a far treasury, a
+// rival's tunnel search across the map, and the game's led searches to one tile.
 #include "world/paths.h"
 
 #include "base/rng.h"
@@ -147,7 +147,28 @@ void BM_RivalTunnel(benchmark::State& state) {
     reset_map_size();
 }
 
+// The game's searches to one tile (find_path_walking, dig_path_to), led toward the goal.
+void run_to_tile(benchmark::State& state, bool digging) {
+    const uint32_t size = static_cast<uint32_t>(state.range(0));
+    const std::vector<Tile> tiles = make_map(size);
+    const auto pairs = make_pairs(tiles, size, 64);
+    size_t i = 0;
+    int64_t found = 0;
+    for (auto _ : state) {
+        const auto& [start, goal] = pairs[i++ % pairs.size()];
+        std::optional<Path> path = digging ? dig_path_to(tiles, start, goal) : find_path_walking(tiles, start, goal);
+        found += path ? 1 : 0;
+        benchmark::DoNotOptimize(path);
+        if (path) recycle_path(std::move(*path));
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.counters["found"] = benchmark::Counter(static_cast<double>(found) / static_cast<double>(state.iterations()));
+    reset_map_size();
+}
+
 void BM_PathWalking(benchmark::State& state) { run(state, PathRule::Walk, false); }
+void BM_FindPathWalking(benchmark::State& state) { run_to_tile(state, false); }
+void BM_DigPathTo(benchmark::State& state) { run_to_tile(state, true); }
 void BM_PathWalkingShort(benchmark::State& state) { run(state, PathRule::Walk, false, true); }
 void BM_PathDigging(benchmark::State& state) { run(state, PathRule::Dig, false); }
 void BM_PathNearestTreasury(benchmark::State& state) { run(state, PathRule::Walk, true); }
@@ -157,6 +178,8 @@ BENCHMARK(BM_PathWalkingShort)->Arg(64)->Arg(256);
 BENCHMARK(BM_PathDigging)->Arg(64)->Arg(256);
 BENCHMARK(BM_PathNearestTreasury)->Arg(64)->Arg(256);
 BENCHMARK(BM_RivalTunnel)->Arg(64)->Arg(256);
+BENCHMARK(BM_FindPathWalking)->Arg(64)->Arg(256);
+BENCHMARK(BM_DigPathTo)->Arg(64)->Arg(256);
 
 }  // namespace
 }  // namespace bm

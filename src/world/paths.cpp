@@ -43,6 +43,8 @@ struct Scratch {
 
     Scratch() {
         for (std::vector<uint32_t>& b : buckets) b.reserve(largest_bucket);
+        // A led search works a front of equal sums through its few slots; they get more room.
+        for (size_t slot = 0; slot < 64; ++slot) buckets[slot].reserve(512);
     }
 
     void begin(size_t n) {
@@ -325,13 +327,16 @@ uint32_t box_distance(std::span<const TileBox> boxes, uint32_t x, uint32_t y) {
 // start passes. The goal and the path are those of the plain search: of the goals at the least
 // cost the lowest index, and back from it, at each tile, the neighbour the plain search settles
 // first among those a least-cost step comes from: the lowest (cost, index).
-// A led search's open entries lie within two steps (28) of the sum being worked, so it keeps them
-// in the first 64 slots of the ring: fewer buckets grow to hold them.
-constexpr uint32_t led_ring_size = 64;
-static_assert(led_ring_size > 2 * 14 && led_ring_size <= ring_size);
+// A led search's open entries lie within a step and a distance of one tile (the dearest step plus
+// 14) of the sum being worked. A movement search's steps cost at most 14, so it keeps them in the
+// first 64 slots of the ring: fewer buckets grow to hold them.
+template <PathRule R>
+constexpr uint32_t led_ring_size = R == PathRule::Walk || R == PathRule::Fly ? 64 : ring_size;
+static_assert(led_ring_size<PathRule::Walk> > 2 * 14 && ring_size > max_step + 14);
 
 template <PathRule R>
-bool run_led(Path& out, const Grid& g, TileIndex start, GoalTest goal, std::span<const TileBox> boxes) {
+bool run_led(Path& out, const Grid& g, const SearchSetup& setup, TileIndex start, GoalTest goal,
+             std::span<const TileBox> boxes) {
     ScratchLease lease;
     Scratch& s = lease.get();
     const size_t n = g.tiles.size();
@@ -340,18 +345,17 @@ bool run_led(Path& out, const Grid& g, TileIndex start, GoalTest goal, std::span
     uint32_t* const guide = s.guide.data();
     const uint32_t generation = s.generation;
     const Around a = around(g);
-    const SearchSetup setup{R};
     const auto distance = [&](uint32_t t) { return box_distance(boxes, t % a.w, t / a.w); };
 
     nodes[start] = Node{generation, 0, static_cast<uint32_t>(start)};
     guide[start] = distance(static_cast<uint32_t>(start));
-    s.push_slot(guide[start] & (led_ring_size - 1), static_cast<uint32_t>(start));
+    s.push_slot(guide[start] & (led_ring_size<R> - 1), static_cast<uint32_t>(start));
     size_t pending = 1;
     uint32_t best = 0;
     uint32_t best_cost = UINT32_MAX;
     for (uint32_t f = guide[start]; pending > 0 && f <= best_cost; ++f) {
         // A step toward the boxes can keep the sum, so tiles join the bucket while it is worked.
-        std::vector<uint32_t>& bucket = s.buckets[f & (led_ring_size - 1)];
+        std::vector<uint32_t>& bucket = s.buckets[f & (led_ring_size<R> - 1)];
         for (size_t k = 0; k < bucket.size(); ++k) {
             const uint32_t t = bucket[k];
             --pending;
@@ -380,7 +384,7 @@ bool run_led(Path& out, const Grid& g, TileIndex start, GoalTest goal, std::span
                     guide[m] = distance(m);
                 }
                 node = Node{generation, next, t};
-                s.push_slot((next + guide[m]) & (led_ring_size - 1), m);
+                s.push_slot((next + guide[m]) & (led_ring_size<R> - 1), m);
                 ++pending;
             }
         }
@@ -426,8 +430,19 @@ bool run_led(Path& out, const Grid& g, TileIndex start, GoalTest goal, std::span
     return true;
 }
 
+// A search to one tile is led straight toward it; a goal off the tiles is never reached.
 std::optional<Path> to_tile(std::span<const Tile> tiles, const SearchSetup& setup, TileIndex start, TileIndex goal) {
-    return search_path(tiles, setup, start, [goal](TileIndex t) { return t == goal; });
+    if (goal >= tiles.size()) return std::nullopt;
+    const TilePoint p = tile_xy(goal);
+    const uint32_t x = static_cast<uint32_t>(p.x), y = static_cast<uint32_t>(p.y);
+    const TileBox box{x, y, x, y};
+    const auto reached = [goal](TileIndex t) { return t == goal; };
+    Path out = spare_path();
+    if (!search_path_toward(out, tiles, setup, start, goal_test(reached), std::span<const TileBox>(&box, 1))) {
+        recycle_path(std::move(out));
+        return std::nullopt;
+    }
+    return out;
 }
 
 }  // namespace
@@ -447,13 +462,20 @@ bool search_path_into(Path& out, std::span<const Tile> tiles, const SearchSetup&
     return false;
 }
 
-bool search_path_toward(Path& out, std::span<const Tile> tiles, bool flying, TileIndex start, GoalTest goal,
-                        std::span<const TileBox> boxes) {
+bool search_path_toward(Path& out, std::span<const Tile> tiles, const SearchSetup& setup, TileIndex start,
+                        GoalTest goal, std::span<const TileBox> boxes) {
     out.clear();
     const MapSize size = map_size();
     const Grid g{tiles, size.w, size.h};
     if (start >= tiles.size() || g.w == 0 || boxes.empty()) return false;
-    return flying ? run_led<PathRule::Fly>(out, g, start, goal, boxes) : run_led<PathRule::Walk>(out, g, start, goal, boxes);
+    switch (setup.rule) {
+        case PathRule::Walk: return run_led<PathRule::Walk>(out, g, setup, start, goal, boxes);
+        case PathRule::Fly: return run_led<PathRule::Fly>(out, g, setup, start, goal, boxes);
+        case PathRule::Dig: return run_led<PathRule::Dig>(out, g, setup, start, goal, boxes);
+        case PathRule::DigFly: return run_led<PathRule::DigFly>(out, g, setup, start, goal, boxes);
+        case PathRule::Tunnel: return run_led<PathRule::Tunnel>(out, g, setup, start, goal, boxes);
+    }
+    return false;
 }
 
 std::vector<TileBox>& goal_boxes() {

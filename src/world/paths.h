@@ -99,11 +99,10 @@ struct TileBox {
 };
 inline constexpr size_t max_goal_boxes = 8;
 
-// The movement search (walking, or flying when `flying`) to the nearest tile passing `goal`, when
-// every tile that passes lies in one of `boxes`: the same goal and path as search_path_into finds,
-// by a search led toward the boxes that leaves out most of the tiles nearer than the goal.
-bool search_path_toward(Path& out, std::span<const Tile> tiles, bool flying, TileIndex start, GoalTest goal,
-                        std::span<const TileBox> boxes);
+// search_path_into when every tile that passes `goal` lies in one of `boxes`: the same goal and
+// path, by a search led toward the boxes that leaves out most of the tiles nearer than the goal.
+bool search_path_toward(Path& out, std::span<const Tile> tiles, const SearchSetup& setup, TileIndex start,
+                        GoalTest goal, std::span<const TileBox> boxes);
 
 // Boxes around goal tiles, kept per thread: a tile joins a box within two tiles of it, or starts a
 // new one while there are fewer than max_goal_boxes, or else widens the nearest.
@@ -130,7 +129,8 @@ std::optional<Path> nearest_room_path(std::span<const Tile> tiles, TileIndex sta
     if (lists.check && boxes.empty() == any_tile_passes(tiles, goal)) ++lists.disagreements;
     if (boxes.empty()) return std::nullopt;
     Path out = spare_path();
-    const bool found = search_path_toward(out, tiles, flying, start, goal_test(goal), boxes);
+    const bool found =
+        search_path_toward(out, tiles, SearchSetup{flying ? PathRule::Fly : PathRule::Walk}, start, goal_test(goal), boxes);
     if (lists.check) {
         std::optional<Path> flood = nearest_path(tiles, start, flying, goal);
         if (found != flood.has_value() || (found && out != *flood)) ++lists.disagreements;

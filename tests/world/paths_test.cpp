@@ -293,26 +293,38 @@ TEST_F(Paths, RepeatedSearchesGiveTheSameAnswer) {
 }
 
 // The search led toward boxes around the goals finds the goal and path the flood does, on scattered
-// ground of open floor (many equal costs), rock, earth, water, doors and drawbridges, with goal
-// tiles in room-like blocks and alone, more clusters than there are boxes, goals on the edge, goals
-// out of reach and starts on a goal; walking and flying.
+// ground of open floor (many equal costs), rock, earth (some reinforced), ore, steel, water, doors,
+// drawbridges and a master's floor, with goal tiles in room-like blocks and alone, more clusters
+// than there are boxes, goals on the edge, goals out of reach and starts on a goal; and to single
+// tiles, as the searches to one tile are led. Every rule: walking, flying, digging, a flyer digging
+// and tunnelling.
 TEST_F(Paths, ASearchLedTowardTheGoalsFindsWhatTheFloodFinds) {
     XorShift32 rng{0x5eed1u};
     for (const auto& [w, h] : {std::pair{7u, 5u}, std::pair{24u, 24u}, std::pair{61u, 37u}}) {
         ScopedMapSize size(w, h);
-        for (int map = 0; map < 12; ++map) {
+        for (int map = 0; map < 10; ++map) {
             std::vector<Tile> tiles(static_cast<size_t>(w) * h);
             const uint32_t open = 55 + rng_below(rng, 40);  // percent of plain floor
             for (Tile& t : tiles) {
                 const uint32_t r = rng_below(rng, 100);
-                if (r < open) t.k = TileKind::Floor;
-                else if (r < open + (100 - open) / 3) t.k = TileKind::Rock;
-                else if (r < open + (100 - open) / 2) t.k = TileKind::Water;
-                else if (r < open + 2 * (100 - open) / 3) t.k = TileKind::Earth;
-                else if (r % 2 == 0) t.k = TileKind::Door;
-                else {
+                const uint32_t kind = rng_below(rng, 10);
+                t.k = TileKind::Floor;
+                if (r < open) {
+                    if (kind == 0) t.o = Side::Player;
+                } else if (kind < 2) {
+                    t.k = TileKind::Rock;
+                } else if (kind < 4) {
+                    t.k = TileKind::Earth;
+                    t.rf = kind == 3 && r % 2 == 0;
+                } else if (kind == 4) {
+                    t.k = r % 2 == 0 ? TileKind::Water : TileKind::Lava;
+                } else if (kind == 5) {
+                    t.k = r % 3 == 0 ? TileKind::Steel : TileKind::Gold;
+                } else if (kind == 6) {
+                    t.k = TileKind::Door;
+                } else if (kind == 7) {
                     t.k = TileKind::Drawbridge;
-                    t.rs = r % 3 == 0 ? rs_closed_bit : 0;
+                    t.rs = r % 2 == 0 ? rs_closed_bit : 0;
                 }
             }
             // Goal tiles: a few blocks and some strays, some of them reserved (not goals).
@@ -323,26 +335,37 @@ TEST_F(Paths, ASearchLedTowardTheGoalsFindsWhatTheFloodFinds) {
                 for (uint32_t y = y0; y < std::min(h, y0 + bh); ++y)
                     for (uint32_t x = x0; x < std::min(w, x0 + bw); ++x) {
                         Tile& t = tiles[static_cast<size_t>(y) * w + x];
-                        t.k = TileKind::Library;
+                        t = Tile{TileKind::Library};
                         t.r = rng_below(rng, 3) == 0 ? 7 : 0;
                     }
             }
             for (uint32_t i = 0; i < 3; ++i) tiles[rng_below(rng, w * h)] = Tile{TileKind::Library};
-            const auto goal = [&](TileIndex t) { return tiles[t].k == TileKind::Library && tiles[t].r == 0; };
+            const auto room = [&](TileIndex t) { return tiles[t].k == TileKind::Library && tiles[t].r == 0; };
             std::vector<TileBox> boxes;
             for (TileIndex t = 0; t < tiles.size(); ++t)
-                if (goal(t)) add_goal_box(boxes, t);
+                if (room(t)) add_goal_box(boxes, t);
             ASSERT_LE(boxes.size(), max_goal_boxes);
-            for (int trial = 0; trial < 20; ++trial) {
+            for (int trial = 0; trial < 16; ++trial) {
                 const TileIndex start = rng_below(rng, w * h);
-                for (const bool flying : {false, true}) {
-                    const std::optional<Path> flood = nearest_path(std::span<const Tile>(tiles), start, flying, goal);
-                    Path led;
-                    const bool found = search_path_toward(led, tiles, flying, start, goal_test(goal), boxes);
-                    ASSERT_EQ(found, flood.has_value()) << w << "x" << h << " map " << map << " start " << start;
-                    if (found) {
-                        EXPECT_EQ(led, *flood) << w << "x" << h << " map " << map << " start " << start;
-                    }
+                const TileIndex one = rng_below(rng, w * h);
+                const TilePoint p = tile_xy(one);
+                const TileBox one_box{static_cast<uint32_t>(p.x), static_cast<uint32_t>(p.y),
+                                      static_cast<uint32_t>(p.x), static_cast<uint32_t>(p.y)};
+                const auto is_one = [one](TileIndex t) { return t == one; };
+                for (const PathRule rule :
+                     {PathRule::Walk, PathRule::Fly, PathRule::Dig, PathRule::DigFly, PathRule::Tunnel}) {
+                    const SearchSetup setup{rule, Side::Player, one};
+                    const auto compare = [&](const auto& goal, std::span<const TileBox> to, const char* what) {
+                        Path flood, led;
+                        const bool flooded = search_path(flood, tiles, setup, start, goal);
+                        const bool found = search_path_toward(led, tiles, setup, start, goal_test(goal), to);
+                        ASSERT_EQ(found, flooded) << what << " rule " << static_cast<int>(rule) << " " << w << "x" << h
+                                                  << " map " << map << " start " << start;
+                        EXPECT_EQ(led, flood) << what << " rule " << static_cast<int>(rule) << " " << w << "x" << h
+                                              << " map " << map << " start " << start;
+                    };
+                    compare(room, boxes, "rooms");
+                    compare(is_one, std::span<const TileBox>(&one_box, 1), "one tile");
                 }
             }
         }
