@@ -478,16 +478,7 @@ bool search_path_toward(Path& out, std::span<const Tile> tiles, const SearchSetu
     return false;
 }
 
-std::vector<TileBox>& goal_boxes() {
-    static thread_local std::vector<TileBox> boxes = [] {
-        std::vector<TileBox> b;
-        b.reserve(max_goal_boxes);
-        return b;
-    }();
-    return boxes;
-}
-
-void add_goal_box(std::vector<TileBox>& boxes, TileIndex tile) {
+void add_goal_box(GoalBoxes& boxes, TileIndex tile) {
     const TilePoint p = tile_xy(tile);
     const uint32_t x = static_cast<uint32_t>(p.x), y = static_cast<uint32_t>(p.y);
     const auto take = [&](TileBox& b) {
@@ -496,21 +487,22 @@ void add_goal_box(std::vector<TileBox>& boxes, TileIndex tile) {
         b.x1 = std::max(b.x1, x);
         b.y1 = std::max(b.y1, y);
     };
+    const std::span<TileBox> held(boxes.box.data(), boxes.count);
     // A box within two tiles takes the tile: a room's tiles gather into one box.
-    for (TileBox& b : boxes) {
+    for (TileBox& b : held) {
         if (x + 2 >= b.x0 && x <= b.x1 + 2 && y + 2 >= b.y0 && y <= b.y1 + 2) {
             take(b);
             return;
         }
     }
-    if (boxes.size() < max_goal_boxes) {
-        boxes.push_back(TileBox{x, y, x, y});
+    if (boxes.count < max_goal_boxes) {
+        boxes.box[boxes.count++] = TileBox{x, y, x, y};
         return;
     }
     // Every box is taken: the nearest grows to hold the tile.
-    TileBox* nearest = &boxes[0];
+    TileBox* nearest = &held[0];
     uint32_t nearest_distance = UINT32_MAX;
-    for (TileBox& b : boxes) {
+    for (TileBox& b : held) {
         const uint32_t d = box_distance(std::span<const TileBox>(&b, 1), x, y);
         if (d < nearest_distance) {
             nearest = &b;

@@ -7,6 +7,7 @@
 #include "model/map.h"
 #include "model/room_counts.h"
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -99,15 +100,21 @@ struct TileBox {
 };
 inline constexpr size_t max_goal_boxes = 8;
 
+// Boxes around goal tiles, held in place (a search's goal test may itself run a search).
+struct GoalBoxes {
+    std::array<TileBox, max_goal_boxes> box{};
+    size_t count = 0;
+    std::span<const TileBox> view() const { return {box.data(), count}; }
+};
+
 // search_path_into when every tile that passes `goal` lies in one of `boxes`: the same goal and
 // path, by a search led toward the boxes that leaves out most of the tiles nearer than the goal.
 bool search_path_toward(Path& out, std::span<const Tile> tiles, const SearchSetup& setup, TileIndex start,
                         GoalTest goal, std::span<const TileBox> boxes);
 
-// Boxes around goal tiles, kept per thread: a tile joins a box within two tiles of it, or starts a
-// new one while there are fewer than max_goal_boxes, or else widens the nearest.
-std::vector<TileBox>& goal_boxes();
-void add_goal_box(std::vector<TileBox>& boxes, TileIndex tile);
+// Puts a goal tile in a box: one within two tiles of it takes it, or it starts a new one while
+// there are fewer than max_goal_boxes, or else the nearest widens to hold it.
+void add_goal_box(GoalBoxes& boxes, TileIndex tile);
 
 // nearest_path for a goal that only tiles of the room kind `kind` pass. While the unit step runs,
 // the tiles of that kind the step's census listed give the boxes around the goals and the search
@@ -121,16 +128,15 @@ std::optional<Path> nearest_room_path(std::span<const Tile> tiles, TileIndex sta
         if (!any_tile_passes(tiles, goal)) return std::nullopt;
         return nearest_path(tiles, start, flying, goal);
     }
-    std::vector<TileBox>& boxes = goal_boxes();
-    boxes.clear();
+    GoalBoxes boxes;
     for (TileIndex t : *listed)
         if (goal(t)) add_goal_box(boxes, t);
     RoomTileLists& lists = room_tile_lists();
-    if (lists.check && boxes.empty() == any_tile_passes(tiles, goal)) ++lists.disagreements;
-    if (boxes.empty()) return std::nullopt;
+    if (lists.check && (boxes.count == 0) == any_tile_passes(tiles, goal)) ++lists.disagreements;
+    if (boxes.count == 0) return std::nullopt;
     Path out = spare_path();
-    const bool found =
-        search_path_toward(out, tiles, SearchSetup{flying ? PathRule::Fly : PathRule::Walk}, start, goal_test(goal), boxes);
+    const bool found = search_path_toward(out, tiles, SearchSetup{flying ? PathRule::Fly : PathRule::Walk}, start,
+                                          goal_test(goal), boxes.view());
     if (lists.check) {
         std::optional<Path> flood = nearest_path(tiles, start, flying, goal);
         if (found != flood.has_value() || (found && out != *flood)) ++lists.disagreements;

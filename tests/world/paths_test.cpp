@@ -341,10 +341,9 @@ TEST_F(Paths, ASearchLedTowardTheGoalsFindsWhatTheFloodFinds) {
             }
             for (uint32_t i = 0; i < 3; ++i) tiles[rng_below(rng, w * h)] = Tile{TileKind::Library};
             const auto room = [&](TileIndex t) { return tiles[t].k == TileKind::Library && tiles[t].r == 0; };
-            std::vector<TileBox> boxes;
+            GoalBoxes boxes;
             for (TileIndex t = 0; t < tiles.size(); ++t)
                 if (room(t)) add_goal_box(boxes, t);
-            ASSERT_LE(boxes.size(), max_goal_boxes);
             for (int trial = 0; trial < 16; ++trial) {
                 const TileIndex start = rng_below(rng, w * h);
                 const TileIndex one = rng_below(rng, w * h);
@@ -364,7 +363,7 @@ TEST_F(Paths, ASearchLedTowardTheGoalsFindsWhatTheFloodFinds) {
                         EXPECT_EQ(led, flood) << what << " rule " << static_cast<int>(rule) << " " << w << "x" << h
                                               << " map " << map << " start " << start;
                     };
-                    compare(room, boxes, "rooms");
+                    compare(room, boxes.view(), "rooms");
                     compare(is_one, std::span<const TileBox>(&one_box, 1), "one tile");
                 }
             }
@@ -376,22 +375,23 @@ TEST_F(Paths, ASearchLedTowardTheGoalsFindsWhatTheFloodFinds) {
 // nearest widens to hold a tile: every goal tile lies in a box.
 TEST_F(Paths, GoalBoxesHoldEveryTileTheyAreGiven) {
     ScopedMapSize size(100, 100);
-    std::vector<TileBox> boxes;
+    GoalBoxes boxes;
     for (uint32_t y = 10; y < 14; ++y)
         for (uint32_t x = 20; x < 26; ++x) add_goal_box(boxes, y * 100 + x);
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].x0, 20u);
-    EXPECT_EQ(boxes[0].y1, 13u);
+    ASSERT_EQ(boxes.count, 1u);
+    EXPECT_EQ(boxes.box[0].x0, 20u);
+    EXPECT_EQ(boxes.box[0].y1, 13u);
     std::vector<TileIndex> given;
     for (uint32_t i = 0; i < 30; ++i) {
         const TileIndex t = (i * 37 % 100) * 100 + (i * 53 % 100);
         given.push_back(t);
         add_goal_box(boxes, t);
     }
-    EXPECT_EQ(boxes.size(), max_goal_boxes);
+    EXPECT_EQ(boxes.count, max_goal_boxes);
     for (TileIndex t : given) {
         const uint32_t x = static_cast<uint32_t>(t % 100), y = static_cast<uint32_t>(t / 100);
-        EXPECT_TRUE(std::any_of(boxes.begin(), boxes.end(),
+        const std::span<const TileBox> held = boxes.view();
+        EXPECT_TRUE(std::any_of(held.begin(), held.end(),
                                 [&](const TileBox& b) { return x >= b.x0 && x <= b.x1 && y >= b.y0 && y <= b.y1; }))
             << x << "," << y;
     }
