@@ -242,12 +242,15 @@ bool path_to_treasury(Game& game, Ent& worker) {
     const std::span<const Tile> tiles = game.map.t;
     const Side owner = game.cur_owner;
     const bool no_treasury = game.counts[0] == 0;
-    auto path = nearest_path(tiles, tile_at(worker.x, worker.y), false, [&](TileIndex t) {
+    const auto delivering = [&](TileIndex t) {
         const Tile& tile = tiles[t];
         if (tile.k == TileKind::Treasury && tile.o == owner) return true;
         // A side without a Treasury delivers beside its own Core, never beside another's.
         return no_treasury && adjacent_core(tiles, t, owner).has_value();
-    });
+    };
+    const TileIndex start = tile_at(worker.x, worker.y);
+    auto path = no_treasury ? nearest_path(tiles, start, false, delivering)
+                            : nearest_room_path(tiles, start, false, TileKind::Treasury, delivering);
     if (!path) return false;
     set_unit_path(worker, std::move(*path));
     worker.job = job_of(JobKind::Deliver);

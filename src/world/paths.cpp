@@ -564,7 +564,7 @@ std::optional<Path> path_beside_tile(std::span<const Tile> tiles, TileIndex star
 }
 
 std::optional<Path> path_to_guard_post(std::span<const Tile> tiles, TileIndex start, Side owner, uint32_t unit_id) {
-    return nearest_path(tiles, start, false, [&](TileIndex t) {
+    return nearest_room_path(tiles, start, false, TileKind::GuardPost, [&](TileIndex t) {
         const Tile& tile = tiles[t];
         return tile.k == TileKind::GuardPost && tile.o == owner && (tile.r == 0 || tile.r == unit_id + 1);
     });
@@ -574,12 +574,14 @@ std::optional<Path> path_to_wage_treasury(const Game& game, TileIndex start, boo
     const std::span<const Tile> tiles = game.map.t;
     const Side owner = game.cur_owner;
     const bool no_treasury = game.counts[0] == 0;
-    return nearest_path(tiles, start, flying, [&](TileIndex t) {
+    const auto paying = [&](TileIndex t) {
         const Tile& tile = tiles[t];
         if (tile.k == TileKind::Treasury && tile.o == owner && tile.g > 0) return true;
         // A side without a Treasury is paid beside its own Core.
         return no_treasury && adjacent_core(tiles, t, owner).has_value();
-    });
+    };
+    if (no_treasury) return nearest_path(tiles, start, flying, paying);
+    return nearest_room_path(tiles, start, flying, TileKind::Treasury, paying);
 }
 
 std::optional<Path> path_to_captive_hero(std::span<const Tile> tiles, TileIndex start, std::span<const Ent> units) {
