@@ -252,6 +252,19 @@ inline uint32_t step_cost(int d, const bool valid[8], const StepInfo info[8]) {
     return 14;
 }
 
+// Calls visit(tile, cost) for each open step from tile `t`, in neighbour order.
+template <PathRule R, typename Visit>
+inline void each_step(const Around& a, const SearchSetup& setup, TileIndex start, uint32_t t, Visit&& visit) {
+    uint32_t nb[8];
+    bool valid[8];
+    StepInfo info[8];
+    neighbours<R>(a, setup, start, t, nb, valid, info);
+    for (int d = 0; d < 8; ++d) {
+        const uint32_t step = step_cost(d, valid, info);
+        if (step != 0) visit(nb[d], step);
+    }
+}
+
 template <PathRule R>
 bool run_search(Path& out, const Grid& g, const SearchSetup& setup, TileIndex start, GoalTest goal) {
     ScratchLease lease;
@@ -287,21 +300,14 @@ bool run_search(Path& out, const Grid& g, const SearchSetup& setup, TileIndex st
                 return true;
             }
 
-            uint32_t nb[8];
-            bool valid[8];
-            StepInfo info[8];
-            neighbours<R>(a, setup, start, t, nb, valid, info);
-            for (int d = 0; d < 8; ++d) {
-                const uint32_t step = step_cost(d, valid, info);
-                if (step == 0) continue;
+            each_step<R>(a, setup, start, t, [&](uint32_t m, uint32_t step) {
                 const uint32_t next = c + step;
-                const uint32_t m = nb[d];
                 Node& node = nodes[m];
-                if (node.stamp == generation && next >= node.cost) continue;
+                if (node.stamp == generation && next >= node.cost) return;
                 node = Node{generation, next, t};
                 s.push(next, m);
                 ++pending;
-            }
+            });
         }
         bucket.clear();
     }
@@ -368,25 +374,18 @@ bool run_led(Path& out, const Grid& g, const SearchSetup& setup, TileIndex start
                 }
                 continue;
             }
-            uint32_t nb[8];
-            bool valid[8];
-            StepInfo info[8];
-            neighbours<R>(a, setup, start, t, nb, valid, info);
-            for (int d = 0; d < 8; ++d) {
-                const uint32_t step = step_cost(d, valid, info);
-                if (step == 0) continue;
+            each_step<R>(a, setup, start, t, [&](uint32_t m, uint32_t step) {
                 const uint32_t next = c + step;
-                const uint32_t m = nb[d];
                 Node& node = nodes[m];
                 if (node.stamp == generation) {
-                    if (next >= node.cost) continue;
+                    if (next >= node.cost) return;
                 } else {
                     guide[m] = distance(m);
                 }
                 node = Node{generation, next, t};
                 s.push_slot((next + guide[m]) & (led_ring_size<R> - 1), m);
                 ++pending;
-            }
+            });
         }
         bucket.clear();
     }
@@ -405,20 +404,14 @@ bool run_led(Path& out, const Grid& g, const SearchSetup& setup, TileIndex start
             if (!valid[e]) continue;
             const uint32_t u = nb[e];
             if (nodes[u].stamp != generation || nodes[u].cost >= nodes[v].cost) continue;
-            // The step from u: what u's own neighbours make of it.
-            uint32_t unb[8];
-            bool uvalid[8];
-            StepInfo uinfo[8];
-            neighbours<R>(a, setup, start, u, unb, uvalid, uinfo);
-            for (int d = 0; d < 8; ++d) {
-                if (!uvalid[d] || unb[d] != v) continue;
-                const uint32_t step = step_cost(d, uvalid, uinfo);
+            // The step from u, as the search takes it from there.
+            each_step<R>(a, setup, start, u, [&](uint32_t m, uint32_t step) {
                 const uint32_t c = nodes[u].cost;
-                if (step != 0 && c + step == nodes[v].cost && (c < from_cost || (c == from_cost && u < from))) {
+                if (m == v && c + step == nodes[v].cost && (c < from_cost || (c == from_cost && u < from))) {
                     from = u;
                     from_cost = c;
                 }
-            }
+            });
         }
         return from;
     };
