@@ -414,31 +414,10 @@ constexpr uint64_t dig_cost_unit = 10;
 constexpr uint64_t largest_dig_cost = 3000;
 constexpr size_t dig_ring_size = 512;
 static_assert(largest_dig_cost / dig_cost_unit < dig_ring_size);
+static_assert(dig_cost_unit * std::ranges::max(dig_tenths_by_kind) <= largest_dig_cost && dig_cost_unit * 70 <= largest_dig_cost);
 
-// What one step of the dig search into a tile costs, by kind (0: closed). Reinforced Earth and a
-// raised Drawbridge are settled in dig_step_cost.
-constexpr std::array<uint16_t, tile_kind_count> dig_cost_by_kind = [] {
-    std::array<uint16_t, tile_kind_count> c{};
-    c.fill(10);
-    for (TileKind k : {TileKind::Rock, TileKind::Core, TileKind::Tower, TileKind::Water, TileKind::Lava}) {
-        c[static_cast<size_t>(k)] = 0;
-    }
-    c[static_cast<size_t>(TileKind::Earth)] = 70;
-    for (TileKind k : {TileKind::Gold, TileKind::Silver, TileKind::Ruby, TileKind::Diamond}) {
-        c[static_cast<size_t>(k)] = 120;
-    }
-    c[static_cast<size_t>(TileKind::Steel)] = largest_dig_cost;
-    c[static_cast<size_t>(TileKind::Door)] = 100;
-    c[static_cast<size_t>(TileKind::Mushroom)] = 60;
-    c[static_cast<size_t>(TileKind::Tree)] = 60;
-    return c;
-}();
-
-inline uint32_t dig_step_cost(const Tile& t) {
-    if (t.k == TileKind::Earth && t.rf) return 700;
-    if (t.k == TileKind::Drawbridge && (t.rs & rs_closed_bit) != 0) return 0;
-    return dig_cost_by_kind[static_cast<size_t>(t.k)];
-}
+// A step of the dig search into a tile costs what a digger's step into it does.
+inline uint32_t dig_step_cost(const Tile& t) { return static_cast<uint32_t>(dig_cost_unit) * dig_entry_tenths(t); }
 
 // Working tables of the rival dig search, kept per thread and grown to the largest map: a
 // tile's cost and predecessor count only while its stamp equals the current generation. A

@@ -120,32 +120,6 @@ constexpr uint64_t dig_side_blocking_kinds =
     kind_bit(TileKind::Lava) | kind_bit(TileKind::Earth) | ore_kinds | kind_bit(TileKind::Steel) |
     kind_bit(TileKind::Door) | kind_bit(TileKind::Mushroom) | kind_bit(TileKind::Tree);
 
-// Entry cost in tenths of a straight step, by kind: 0 closed; 1 open ground (the only kind a
-// diagonal step may enter); more for ground that has to be dug first. Reinforced Earth and a
-// raised Drawbridge are settled in dig_entry_tenths.
-constexpr std::array<uint16_t, tile_kind_count> dig_tenths_by_kind = [] {
-    std::array<uint16_t, tile_kind_count> c{};
-    c.fill(1);
-    for (TileKind k : {TileKind::Rock, TileKind::Core, TileKind::Tower, TileKind::Water, TileKind::Lava}) {
-        c[static_cast<size_t>(k)] = 0;
-    }
-    c[static_cast<size_t>(TileKind::Earth)] = 7;
-    for (TileKind k : {TileKind::Gold, TileKind::Silver, TileKind::Ruby, TileKind::Diamond}) {
-        c[static_cast<size_t>(k)] = 12;
-    }
-    c[static_cast<size_t>(TileKind::Steel)] = 300;
-    c[static_cast<size_t>(TileKind::Door)] = 10;
-    c[static_cast<size_t>(TileKind::Mushroom)] = 6;
-    c[static_cast<size_t>(TileKind::Tree)] = 6;
-    return c;
-}();
-
-uint32_t dig_entry_tenths(const Tile& t) {
-    if (t.k == TileKind::Earth && t.rf) return 70;
-    if (t.k == TileKind::Drawbridge && raised(t)) return 0;
-    return dig_tenths_by_kind[static_cast<size_t>(t.k)];
-}
-
 bool dig_side_blocks(const Tile& t) {
     return kind_in(t.k, dig_side_blocking_kinds) || (t.k == TileKind::Drawbridge && raised(t));
 }

@@ -30,6 +30,32 @@ struct SearchSetup {
     TileIndex target = 0;
 };
 
+// What a digging step into a tile costs, in tenths of a straight step: 0 closed; 1 open ground
+// (the only kind a diagonal step may enter); more for ground that has to be dug first, ten times
+// as much for reinforced Earth. Rivals price the ground they tunnel through the same way.
+inline constexpr std::array<uint16_t, tile_kind_count> dig_tenths_by_kind = [] {
+    std::array<uint16_t, tile_kind_count> c{};
+    c.fill(1);
+    for (TileKind k : {TileKind::Rock, TileKind::Core, TileKind::Tower, TileKind::Water, TileKind::Lava}) {
+        c[static_cast<size_t>(k)] = 0;
+    }
+    c[static_cast<size_t>(TileKind::Earth)] = 7;
+    for (TileKind k : {TileKind::Gold, TileKind::Silver, TileKind::Ruby, TileKind::Diamond}) {
+        c[static_cast<size_t>(k)] = 12;
+    }
+    c[static_cast<size_t>(TileKind::Steel)] = 300;
+    c[static_cast<size_t>(TileKind::Door)] = 10;
+    c[static_cast<size_t>(TileKind::Mushroom)] = 6;
+    c[static_cast<size_t>(TileKind::Tree)] = 6;
+    return c;
+}();
+
+inline uint32_t dig_entry_tenths(const Tile& t) {
+    if (t.k == TileKind::Earth && t.rf) return 70;
+    if (t.k == TileKind::Drawbridge && (t.rs & rs_closed_bit) != 0) return 0;
+    return dig_tenths_by_kind[static_cast<size_t>(t.k)];
+}
+
 // A goal test by reference, called with each tile as it is settled.
 struct GoalTest {
     bool (*test)(const void* context, TileIndex tile) = nullptr;
