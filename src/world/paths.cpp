@@ -404,12 +404,7 @@ std::optional<Path> to_tile(std::span<const Tile> tiles, const SearchSetup& setu
     const uint32_t x = static_cast<uint32_t>(p.x), y = static_cast<uint32_t>(p.y);
     const TileBox box{x, y, x, y};
     const auto reached = [goal](TileIndex t) { return t == goal; };
-    Path out = spare_path();
-    if (!search_path_toward(out, tiles, setup, start, goal_test(reached), std::span<const TileBox>(&box, 1))) {
-        recycle_path(std::move(out));
-        return std::nullopt;
-    }
-    return out;
+    return path_toward(tiles, setup, start, goal_test(reached), std::span<const TileBox>(&box, 1));
 }
 
 }  // namespace
@@ -443,6 +438,16 @@ bool search_path_toward(Path& out, std::span<const Tile> tiles, const SearchSetu
         case PathRule::Tunnel: return run_led<PathRule::Tunnel>(out, g, setup, start, goal, boxes);
     }
     return false;
+}
+
+std::optional<Path> path_toward(std::span<const Tile> tiles, const SearchSetup& setup, TileIndex start, GoalTest goal,
+                                std::span<const TileBox> boxes) {
+    Path out = spare_path();
+    if (!search_path_toward(out, tiles, setup, start, goal, boxes)) {
+        recycle_path(std::move(out));
+        return std::nullopt;
+    }
+    return out;
 }
 
 void add_goal_box(GoalBoxes& boxes, TileIndex tile) {
@@ -527,7 +532,13 @@ std::optional<Path> sleep_path_to_bed(std::span<const Tile> tiles, TileIndex sta
 }
 
 std::optional<Path> path_beside_tile(std::span<const Tile> tiles, TileIndex start, TileIndex tile) {
-    return nearest_path(tiles, start, false, [tile](TileIndex t) { return tiles_adjacent(t, tile); });
+    // Every tile beside it lies in the square around it: the search is led there.
+    const TilePoint p = tile_xy(tile);
+    const uint32_t x = static_cast<uint32_t>(p.x), y = static_cast<uint32_t>(p.y);
+    const TileBox around_tile{x == 0 ? 0 : x - 1, y == 0 ? 0 : y - 1, x + 1, y + 1};
+    const auto beside = [tile](TileIndex t) { return tiles_adjacent(t, tile); };
+    return path_toward(tiles, SearchSetup{PathRule::Walk}, start, goal_test(beside),
+                       std::span<const TileBox>(&around_tile, 1));
 }
 
 std::optional<Path> path_to_guard_post(std::span<const Tile> tiles, TileIndex start, Side owner, uint32_t unit_id) {

@@ -138,6 +138,10 @@ struct GoalBoxes {
 bool search_path_toward(Path& out, std::span<const Tile> tiles, const SearchSetup& setup, TileIndex start,
                         GoalTest goal, std::span<const TileBox> boxes);
 
+// search_path_toward, returning the path or nothing.
+std::optional<Path> path_toward(std::span<const Tile> tiles, const SearchSetup& setup, TileIndex start, GoalTest goal,
+                                std::span<const TileBox> boxes);
+
 // Puts a goal tile in a box: one within two tiles of it takes it, or it starts a new one while
 // there are fewer than max_goal_boxes, or else the nearest widens to hold it.
 void add_goal_box(GoalBoxes& boxes, TileIndex tile);
@@ -160,19 +164,14 @@ std::optional<Path> nearest_room_path(std::span<const Tile> tiles, TileIndex sta
     RoomTileLists& lists = room_tile_lists();
     if (lists.check && (boxes.count == 0) == any_tile_passes(tiles, goal)) ++lists.disagreements;
     if (boxes.count == 0) return std::nullopt;
-    Path out = spare_path();
-    const bool found = search_path_toward(out, tiles, SearchSetup{flying ? PathRule::Fly : PathRule::Walk}, start,
-                                          goal_test(goal), boxes.view());
+    std::optional<Path> led =
+        path_toward(tiles, SearchSetup{flying ? PathRule::Fly : PathRule::Walk}, start, goal_test(goal), boxes.view());
     if (lists.check) {
         std::optional<Path> flood = nearest_path(tiles, start, flying, goal);
-        if (found != flood.has_value() || (found && out != *flood)) ++lists.disagreements;
+        if (led != flood) ++lists.disagreements;
         if (flood) recycle_path(std::move(*flood));
     }
-    if (!found) {
-        recycle_path(std::move(out));
-        return std::nullopt;
-    }
-    return out;
+    return led;
 }
 
 // ---- searches to one tile --------------------------------------------------------------
