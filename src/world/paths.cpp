@@ -44,7 +44,7 @@ struct Scratch {
     Scratch() {
         for (std::vector<uint32_t>& b : buckets) b.reserve(largest_bucket);
         // A led search works a front of equal sums through its few slots; they get more room.
-        for (size_t slot = 0; slot < 64; ++slot) buckets[slot].reserve(512);
+        for (size_t slot = 0; slot < 64; ++slot) buckets[slot].reserve(2048);
     }
 
     void begin(size_t n) {
