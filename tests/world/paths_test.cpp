@@ -300,7 +300,7 @@ TEST_F(Paths, RepeatedSearchesGiveTheSameAnswer) {
 // and tunnelling.
 TEST_F(Paths, ASearchLedTowardTheGoalsFindsWhatTheFloodFinds) {
     XorShift32 rng{0x5eed1u};
-    for (const std::pair<uint32_t, uint32_t> sides : {std::pair{7u, 5u}, std::pair{24u, 24u}, std::pair{61u, 37u}}) {
+    for (const auto& sides : {std::pair{7u, 5u}, std::pair{24u, 24u}, std::pair{61u, 37u}}) {
         const uint32_t w = sides.first, h = sides.second;  // plain names: lambdas below use them
         ScopedMapSize size(w, h);
         for (int map = 0; map < 10; ++map) {
