@@ -278,14 +278,7 @@ bool beside_own_ground(const Game& game, int64_t x, int64_t y) {
 
 void seek_gold(Game& game, const Rival& rival, Centre c, ThinkReach& think_reach) {
     if (game.gold > 1.5f * payroll(game) + 1000.0f) return;
-    uint64_t reachable_ore = 0;
-    for (TileIndex i = 0; i < game.map.t.size(); ++i) {
-        const Tile& t = game.map.t[i];
-        if (!is_ore_kind(t.k) || !rival_marked(t, rival.side)) continue;
-        const TilePoint p = tile_xy(i);
-        if (beside_own_ground(game, p.x, p.y)) ++reachable_ore;
-    }
-    if (reachable_ore >= std::max<uint64_t>(1, count_workers(game) / 3)) return;
+    if (reachable_marked_ore(game, rival.side) >= std::max<uint64_t>(1, count_workers(game) / 3)) return;
     const std::optional<TilePoint> start = rival_start_tile(game, c.x, c.y);
     if (!start) return;
     const Side owner = game.cur_owner;
@@ -356,17 +349,7 @@ void build_tower(Game& game, const RivalTier& tier, Centre c) {
     }
     if (towers >= tier.tower_limit || game.gold < 1800.0f || game.counts[room::treasury] == 0) return;
     if (!rival_tool_available(game, arrow_tool_slot)) return;
-    std::optional<TileIndex> best;
-    int64_t best_d = 0;
-    for (TileIndex i = 0; i < game.map.t.size(); ++i) {
-        if (!is_tower_site(game, i, c.x, c.y)) continue;
-        const TilePoint p = tile_xy(i);
-        const int64_t d = std::abs(static_cast<int64_t>(p.x) - c.x) + std::abs(static_cast<int64_t>(p.y) - c.y);
-        if (!best || d < best_d) {
-            best = i;
-            best_d = d;
-        }
-    }
+    const std::optional<TileIndex> best = nearest_tower_site(game, c.x, c.y);
     if (!best) return;
     const TilePoint p = tile_xy(*best);
     place_tower(game, TowerKind::Arrow, p.x, p.y);
@@ -547,6 +530,55 @@ bool is_tower_site(const Game& game, TileIndex tile, int32_t cx, int32_t cy) {
         if (is_walkable_tile(n) && !own(game, n)) return true;
     }
     return false;
+}
+
+uint64_t reachable_marked_ore(const Game& game, SideIndex side) {
+    const std::vector<TileIndex>* listed = listed_own_tiles(game);
+    if (!listed) {
+        uint64_t n = 0;
+        for (TileIndex i = 0; i < game.map.t.size(); ++i) {
+            const Tile& t = game.map.t[i];
+            if (!is_ore_kind(t.k) || !rival_marked(t, side)) continue;
+            const TilePoint p = tile_xy(i);
+            if (beside_own_ground(game, p.x, p.y)) ++n;
+        }
+        return n;
+    }
+    static thread_local std::vector<TileIndex> ore;
+    ore.clear();
+    for (TileIndex i : *listed) {
+        if (i >= game.map.t.size() || !is_walkable_tile(game.map.t[i])) continue;
+        const TilePoint p = tile_xy(i);
+        for (const StepDir d : orthogonal_dirs) {
+            if (!on_map(game, p.x + d.dx, p.y + d.dy)) continue;
+            const TileIndex n = index_of(game, p.x + d.dx, p.y + d.dy);
+            if (is_ore_kind(game.map.t[n].k) && rival_marked(game.map.t[n], side)) ore.push_back(n);
+        }
+    }
+    std::sort(ore.begin(), ore.end());
+    return static_cast<uint64_t>(std::unique(ore.begin(), ore.end()) - ore.begin());
+}
+
+std::optional<TileIndex> nearest_tower_site(const Game& game, int32_t cx, int32_t cy) {
+    std::optional<TileIndex> best;
+    int64_t best_d = 0;
+    const auto consider = [&](TileIndex i) {
+        if (!is_tower_site(game, i, cx, cy)) return;
+        const TilePoint p = tile_xy(i);
+        const int64_t d = std::abs(static_cast<int64_t>(p.x) - cx) + std::abs(static_cast<int64_t>(p.y) - cy);
+        if (!best || d < best_d || (d == best_d && i < *best)) {
+            best = i;
+            best_d = d;
+        }
+    };
+    // Every site is the owner's own floor: where the ledger lists the owner's tiles, only they are
+    // looked at.
+    if (const std::vector<TileIndex>* listed = listed_own_tiles(game)) {
+        for (TileIndex i : *listed) consider(i);
+    } else {
+        for (TileIndex i = 0; i < game.map.t.size(); ++i) consider(i);
+    }
+    return best;
 }
 
 Path& rival_tunnel_buffer() {

@@ -43,6 +43,13 @@ std::optional<TilePoint> find_room_site(const Game& game, int32_t cx, int32_t cy
 // An own Floor tile more than 3 from (cx, cy) on the rim of the acting side's land.
 bool is_tower_site(const Game& game, TileIndex tile, int32_t cx, int32_t cy);
 
+// The tower site nearest (cx, cy) by steps along the axes, the lowest tile among equals; none when
+// the acting owner has no site.
+std::optional<TileIndex> nearest_tower_site(const Game& game, int32_t cx, int32_t cy);
+
+// How many ore tiles marked by `side` lie beside the acting owner's walkable ground.
+uint64_t reachable_marked_ore(const Game& game, SideIndex side);
+
 // What the rival dig search pays to enter a tile by digging or walking; 0 where it cannot go.
 // Every cost is a multiple of 10 and at most 3000.
 uint64_t rival_dig_cost(const Tile& t);

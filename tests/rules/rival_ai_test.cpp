@@ -320,6 +320,58 @@ TEST(RivalTower, OnTheRimOfItsLandNearestTheCore) {
     EXPECT_EQ(t.game.towers.size(), 1u);  // the limit of difficulty 0
 }
 
+// The ore count and the tower site, taken from the ledger's list of the owner's tiles, match a walk
+// over every tile: scattered land of three owners, open and closed ground, ore marked by this and
+// other sides, on maps of several sizes.
+TEST(RivalLand, OreAndTowerSitesFromTheListedLandAsFromAWalk) {
+    const TileKind kinds[] = {TileKind::Floor, TileKind::Floor, TileKind::Earth, TileKind::Gold,
+                              TileKind::Ruby,  TileKind::Rock,  TileKind::Door,  TileKind::Lair};
+    XorShift32 rng{31};
+    for (const uint64_t side : {uint64_t{5}, uint64_t{23}, uint64_t{64}}) {
+        SCOPED_TRACE(side);
+        Game game;
+        game.map.w = side;
+        game.map.h = side;
+        game.map.t.resize(side * side);
+        game.cur_owner = Side::Rival1;
+        ScopedMapSize size(side, side);
+        for (Tile& t : game.map.t) {
+            t.k = kinds[rng_below(rng, 8)];
+            const uint32_t owner = rng_below(rng, 4);
+            t.o = is_ore_kind(t.k) || t.k == TileKind::Earth || t.k == TileKind::Rock ? Side::None
+                  : owner == 0                                                          ? Side::Rival1
+                  : owner == 1                                                          ? Side::Rival2
+                                                                                        : Side::None;
+            t.m = rng_below(rng, 2) == 0;
+            t.mb = static_cast<SideIndex>(2 + rng_below(rng, 2));
+        }
+        const int64_t w = static_cast<int64_t>(side);
+        const auto own_open = [&](int64_t x, int64_t y) {
+            if (x < 0 || y < 0 || x >= w || y >= w) return false;
+            const Tile& t = game.map.t[static_cast<size_t>(y * w + x)];
+            return is_walkable_tile(t) && t.o == Side::Rival1;
+        };
+        uint64_t ore = 0;
+        std::optional<TileIndex> site;
+        int64_t site_d = 0;
+        const int32_t cx = static_cast<int32_t>(side / 3), cy = static_cast<int32_t>(side / 2);
+        for (TileIndex i = 0; i < game.map.t.size(); ++i) {
+            const Tile& t = game.map.t[i];
+            const int64_t x = static_cast<int64_t>(i) % w, y = static_cast<int64_t>(i) / w;
+            if (is_ore_kind(t.k) && t.m && t.mb == 2 &&
+                (own_open(x - 1, y) || own_open(x + 1, y) || own_open(x, y - 1) || own_open(x, y + 1)))
+                ++ore;
+            const int64_t d = std::abs(x - cx) + std::abs(y - cy);
+            if (is_tower_site(game, i, cx, cy) && (!site || d < site_d)) {
+                site = i;
+                site_d = d;
+            }
+        }
+        EXPECT_EQ(reachable_marked_ore(game, 2), ore);
+        EXPECT_EQ(nearest_tower_site(game, cx, cy), site);
+    }
+}
+
 TEST(RivalGuard, PlacesItsGuardMarkOnceItHasAnArmy) {
     for (uint8_t difficulty : {0, 1}) {
         RivalMatch m(40, 30, 20, 15, difficulty);
