@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <memory>
 
 namespace bm {
@@ -301,12 +302,6 @@ uint32_t box_distance(std::span<const TileBox> boxes, uint32_t x, uint32_t y) {
     return best;
 }
 
-// The movement search led toward the boxes: tiles are worked in order of their cost plus their
-// distance to the boxes, until every tile whose sum is at most the nearest goal's cost is worked.
-// Each worked tile then holds its true cost, and so does every tile a least-cost path from the
-// start passes. The goal and the path are those of the plain search: of the goals at the least
-// cost the lowest index, and back from it, at each tile, the neighbour the plain search settles
-// first among those a least-cost step comes from: the lowest (cost, index).
 // A led search's open entries lie within a step and a distance of one tile (the dearest step plus
 // 14) of the sum being worked. A movement search's steps cost at most 14, so it keeps them in the
 // first 64 slots of the ring: fewer buckets grow to hold them.
@@ -314,6 +309,12 @@ template <PathRule R>
 constexpr uint32_t led_ring_size = R == PathRule::Walk || R == PathRule::Fly ? 64 : ring_size;
 static_assert(led_ring_size<PathRule::Walk> > 2 * 14 && ring_size > max_step + 14);
 
+// The search led toward the boxes: tiles are worked in order of their cost plus their distance to
+// the boxes, until every tile whose sum is at most the nearest goal's cost is worked. Each worked
+// tile then holds its true cost, and so does every tile a least-cost path from the start passes.
+// The goal and the path are those of the plain search: of the goals at the least cost the lowest
+// index, and back from it, at each tile, the neighbour the plain search settles first among those
+// a least-cost step comes from: the lowest (cost, index).
 template <PathRule R>
 bool run_led(Path& out, const Grid& g, const SearchSetup& setup, TileIndex start, GoalTest goal,
              std::span<const TileBox> boxes) {
@@ -387,6 +388,7 @@ bool run_led(Path& out, const Grid& g, const SearchSetup& setup, TileIndex start
                 }
             });
         }
+        assert(from != v);  // the tile that last lowered v's cost is always one
         return from;
     };
     size_t length = 0;
