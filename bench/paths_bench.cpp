@@ -139,7 +139,8 @@ void BM_RivalTunnel(benchmark::State& state) {
         const auto& [start, goal] = pairs[i++ % pairs.size()];
         const auto reached = [goal = goal](TileIndex t) { return t == goal; };
         const TilePoint anchor{static_cast<int32_t>(start % size), static_cast<int32_t>(start / size)};
-        found += rival_dig_search_into(path, game, start, anchor, static_cast<int32_t>(size), goal_test(reached)) ? 1 : 0;
+        const int32_t limit = static_cast<int32_t>(size);
+        found += rival_dig_search_into(path, game, start, anchor, limit, goal_test(reached)) ? 1 : 0;
         benchmark::DoNotOptimize(path.data());
     }
     state.SetItemsProcessed(state.iterations());

@@ -397,7 +397,8 @@ constexpr uint64_t dig_cost_unit = 10;
 constexpr uint64_t largest_dig_cost = 3000;
 constexpr size_t dig_ring_size = 512;
 static_assert(largest_dig_cost / dig_cost_unit < dig_ring_size);
-static_assert(dig_cost_unit * std::ranges::max(dig_tenths_by_kind) <= largest_dig_cost && dig_cost_unit * 70 <= largest_dig_cost);
+// The dearest step: Steel, or reinforced Earth at 70 tenths.
+static_assert(dig_cost_unit * std::max<uint64_t>(std::ranges::max(dig_tenths_by_kind), 70) <= largest_dig_cost);
 
 // A step of the dig search into a tile costs what a digger's step into it does.
 inline uint32_t dig_step_cost(const Tile& t) { return static_cast<uint32_t>(dig_cost_unit) * dig_entry_tenths(t); }
