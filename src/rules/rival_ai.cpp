@@ -620,10 +620,7 @@ bool rival_dig_search_into(Path& out, const Game& game, TileIndex start, TilePoi
             --pending;
             if (nodes[tile].cost != cost) continue;  // stale: a cheaper entry settled the tile already
             if (goal.test(goal.context, tile)) {
-                size_t length = 0;
-                for (uint32_t t = tile; t != start; t = nodes[t].pred) ++length;
-                out.resize(length);
-                for (uint32_t t = tile; t != start; t = nodes[t].pred) out[--length] = t;
+                write_path_back(out, static_cast<uint32_t>(start), tile, [&](uint32_t t) { return nodes[t].pred; });
                 return true;
             }
             const int64_t x = static_cast<int64_t>(tile) % w, y = static_cast<int64_t>(tile) / w;

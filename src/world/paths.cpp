@@ -265,13 +265,7 @@ bool run_search(Path& out, const Grid& g, const SearchSetup& setup, TileIndex st
             if (nodes[t].cost != c) continue;  // stale: a cheaper entry settled the tile already
 
             if (goal.test(goal.context, t)) {
-                size_t length = 0;
-                for (uint32_t at = t; at != start; at = nodes[at].pred) ++length;
-                // A buffer too small at least doubles, as a push would; resizing to the length
-                // alone would grow it again for the next path one tile longer.
-                if (out.capacity() < length) out.reserve(std::max(length, 2 * out.capacity()));
-                out.resize(length);
-                for (uint32_t at = t; at != start; at = nodes[at].pred) out[--length] = at;
+                write_path_back(out, static_cast<uint32_t>(start), t, [&](uint32_t at) { return nodes[at].pred; });
                 return true;
             }
 
@@ -391,11 +385,7 @@ bool run_led(Path& out, const Grid& g, const SearchSetup& setup, TileIndex start
         assert(from != v);  // the tile that last lowered v's cost is always one
         return from;
     };
-    size_t length = 0;
-    for (uint32_t at = best; at != start; at = step_back(at)) ++length;
-    if (out.capacity() < length) out.reserve(std::max(length, 2 * out.capacity()));
-    out.resize(length);
-    for (uint32_t at = best; at != start; at = step_back(at)) out[--length] = at;
+    write_path_back(out, static_cast<uint32_t>(start), best, step_back);
     return true;
 }
 

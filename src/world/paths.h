@@ -7,6 +7,7 @@
 #include "model/map.h"
 #include "model/room_counts.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -68,6 +69,18 @@ struct GoalTest {
 // Working tables are kept per thread and reused with generation stamps, so a search allocates
 // nothing once they have grown to the map.
 bool search_path_into(Path& out, std::span<const Tile> tiles, const SearchSetup& setup, TileIndex start, GoalTest goal);
+
+// Writes into `out` the path from `start` (left out) to `goal`, found by following `back` (the tile
+// a tile was reached from) from the goal. A buffer too small at least doubles, as a push would;
+// resizing to the length alone would grow it again for the next path one tile longer.
+template <typename Back>
+void write_path_back(Path& out, uint32_t start, uint32_t goal, const Back& back) {
+    size_t length = 0;
+    for (uint32_t at = goal; at != start; at = back(at)) ++length;
+    if (out.capacity() < length) out.reserve(std::max(length, 2 * out.capacity()));
+    out.resize(length);
+    for (uint32_t at = goal; at != start; at = back(at)) out[--length] = at;
+}
 
 // Any callable bool(TileIndex) as a goal test, bound without copying it: `goal` must outlive the test.
 template <typename Goal>
