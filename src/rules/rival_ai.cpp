@@ -396,12 +396,9 @@ void spend_talents(Game& game, const Rival& rival) {
 constexpr uint64_t dig_cost_unit = 10;
 constexpr uint64_t largest_dig_cost = 3000;
 constexpr size_t dig_ring_size = 512;
-static_assert(largest_dig_cost / dig_cost_unit < dig_ring_size);
+static_assert(largest_dig_cost / dig_cost_unit < dig_ring_size && dig_cost_unit == 10);  // rival_dig_cost's factor
 // The dearest step: Steel, or reinforced Earth at 70 tenths.
 static_assert(dig_cost_unit * std::max<uint64_t>(std::ranges::max(dig_tenths_by_kind), 70) <= largest_dig_cost);
-
-// A step of the dig search into a tile costs what a digger's step into it does.
-inline uint32_t dig_step_cost(const Tile& t) { return static_cast<uint32_t>(dig_cost_unit) * dig_entry_tenths(t); }
 
 // Working tables of the rival dig search, kept per thread and grown to the largest map: a
 // tile's cost and predecessor count only while its stamp equals the current generation. A
@@ -452,8 +449,6 @@ DigSearchTables& dig_search_tables() {
 }
 
 }  // namespace
-
-uint64_t rival_dig_cost(const Tile& t) { return dig_step_cost(t); }
 
 const RivalTier& rival_tier(uint8_t difficulty) { return tiers[std::min<uint8_t>(difficulty, 2)]; }
 
@@ -628,7 +623,7 @@ bool rival_dig_search_into(Path& out, const Game& game, TileIndex start, TilePoi
                 const int64_t nx = x + d.dx, ny = y + d.dy;
                 if (nx < x_lo || nx > x_hi || ny < y_lo || ny > y_hi) continue;
                 const uint32_t next = static_cast<uint32_t>(ny * w + nx);
-                const uint32_t step = dig_step_cost(tiles[next]);
+                const uint32_t step = static_cast<uint32_t>(rival_dig_cost(tiles[next]));
                 if (step == 0) continue;
                 const uint32_t c = cost + step;
                 DigNode& node = nodes[next];

@@ -50,9 +50,9 @@ std::optional<TileIndex> nearest_tower_site(const Game& game, int32_t cx, int32_
 // How many ore tiles marked by `side` lie beside the acting owner's walkable ground.
 uint64_t reachable_marked_ore(const Game& game, SideIndex side);
 
-// What the rival dig search pays to enter a tile by digging or walking; 0 where it cannot go.
-// Every cost is a multiple of 10 and at most 3000.
-uint64_t rival_dig_cost(const Tile& t);
+// What the rival dig search pays to enter a tile by digging or walking; 0 where it cannot go: ten
+// times a digger's tenths for the same step. Every cost is a multiple of 10 and at most 3000.
+inline uint64_t rival_dig_cost(const Tile& t) { return 10 * uint64_t{dig_entry_tenths(t)}; }
 
 // The cheapest digging path from `start` to the first tile passing `goal`, never leaving the
 // square of half-width `limit` around `anchor`; from the tile after the start to the goal. It is
