@@ -36,8 +36,6 @@ struct MessageArg {
     MessageArg(const std::string& text) : head(text) {}
     MessageArg(const char* text) : head(text) {}
     MessageArg(std::string_view first, std::string_view second) : head(first), tail(second) {}
-    MessageArg(const MessageArg&) = default;
-    MessageArg& operator=(const MessageArg&) = default;
 };
 
 // One sound request; `at` absent for a sound heard everywhere alike.
