@@ -121,7 +121,8 @@ void capture(Game& game, size_t index) {
 void die(Game& game, size_t index) {
     game.ents[index].alive = false;
     free_claims(game, game.ents[index]);
-    const Ent unit = game.ents[index];
+    // Nothing below adds a unit, so the slot stays where it is: no copy of its path is made.
+    const Ent& unit = game.ents[index];
     const bool stone = record_fallen(game, unit);
     glitter(game, 3, Rgba{112, 80, 80, 255}, 0.7f, unit.x, unit.y);
     if (unit.kind != UnitKind::Worker && unit.kind != UnitKind::Revenant) dig_grave(game, unit.x, unit.y);

@@ -78,8 +78,11 @@ void follow_partner(Game& game) {
     game.flag.reset();
 }
 
-std::vector<size_t> intruders(const Game& game) {
-    std::vector<size_t> found;
+// The enemy units standing on the acting master's land, in list order; the list is kept per
+// thread and refilled by every call.
+const std::vector<size_t>& intruders(const Game& game) {
+    static thread_local std::vector<size_t> found;
+    found.clear();
     const SideIndex own = game.cur_side;
     const int64_t w = static_cast<int64_t>(game.map.w), h = static_cast<int64_t>(game.map.h);
     for (size_t i = 0; i < game.ents.size(); ++i) {
@@ -218,7 +221,7 @@ void rival_fight_turn(Game& game, size_t index) {
         follow_partner(game);
         return;
     }
-    const std::vector<size_t> foes = intruders(game);
+    const std::vector<size_t>& foes = intruders(game);
     if (!foes.empty()) {
         defend(game, game.rivals[index], foes);
         return;

@@ -45,24 +45,30 @@ std::optional<TileIndex> trader_spot(const Game& game, TilePoint portal) {
     return std::nullopt;
 }
 
-std::vector<TilePoint> claimed_portals(const Game& game) {
-    std::vector<TilePoint> claimed;
-    for (TilePoint p : game.map.portals) {
-        if (p.x < 0 || p.y < 0 || static_cast<uint64_t>(p.x) >= game.map.w || static_cast<uint64_t>(p.y) >= game.map.h)
-            continue;
-        const TileIndex i = static_cast<TileIndex>(p.y) * game.map.w + static_cast<TileIndex>(p.x);
-        if (i < game.map.t.size() && game.map.t[i].o == game.cur_owner) claimed.push_back(p);
-    }
-    return claimed;
+bool claimed_portal(const Game& game, TilePoint p) {
+    if (p.x < 0 || p.y < 0 || static_cast<uint64_t>(p.x) >= game.map.w || static_cast<uint64_t>(p.y) >= game.map.h)
+        return false;
+    const TileIndex i = static_cast<TileIndex>(p.y) * game.map.w + static_cast<TileIndex>(p.x);
+    return i < game.map.t.size() && game.map.t[i].o == game.cur_owner;
 }
 
 void try_arrival(Game& game) {
     game.trading.t = 540.0f + 180.0f * rng_real(game.rng);
-    const std::vector<TilePoint> portals = claimed_portals(game);
+    size_t claimed = 0;
+    for (TilePoint p : game.map.portals) claimed += claimed_portal(game, p) ? 1 : 0;
     // The portal is drawn only when the master holds one: without a claimed portal the
     // attempt ends before any draw, so the course of the match does not depend on it.
-    if (portals.empty()) return;
-    const TilePoint portal = portals[rng_next(game.rng) % portals.size()];
+    if (claimed == 0) return;
+    // The drawn one of the claimed portals, counted in map order.
+    size_t left = rng_next(game.rng) % claimed;
+    TilePoint portal{};
+    for (TilePoint p : game.map.portals) {
+        if (!claimed_portal(game, p)) continue;
+        if (left-- == 0) {
+            portal = p;
+            break;
+        }
+    }
     const std::optional<TileIndex> spot = trader_spot(game, portal);
     if (!spot) return;
     const uint8_t offer = static_cast<uint8_t>(rng_next(game.rng) % trader_offer_count);

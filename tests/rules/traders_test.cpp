@@ -109,6 +109,35 @@ TEST(Traders, TheSpotIsTheFirstFreeTileAroundThePortal) {
     }
 }
 
+// Of three portals in map order the middle one is a rival's: the draw picks among the other two,
+// in map order, whatever the draw.
+TEST(Traders, ThePortalIsDrawnAmongTheClaimedOnesInMapOrder) {
+    bool seen[2] = {false, false};
+    for (uint32_t seed = 1; seed <= 16; ++seed) {
+        Match m(32, 12, TileKind::Rock, Side::None);
+        const int32_t xs[] = {5, 15, 25};
+        const Side owners[] = {Side::Player, Side::Rival1, Side::Player};
+        for (size_t p = 0; p < 3; ++p) {
+            for (int32_t y = 4; y <= 8; ++y)
+                for (int32_t x = xs[p] - 1; x <= xs[p] + 3; ++x) m.at(x, y).k = TileKind::Floor;
+            for (int32_t y = 5; y <= 7; ++y)
+                for (int32_t x = xs[p]; x <= xs[p] + 2; ++x) m.at(x, y) = Tile{.k = TileKind::Portal, .o = owners[p]};
+            m.game.map.portals.push_back(TilePoint{xs[p], 5});
+        }
+        m.game.rng.state = seed * 0x9e3779b9u;
+        m.game.trading.t = 0.01f;
+        XorShift32 expected = m.game.rng;
+        rng_real(expected);  // the next attempt's time comes first
+        const size_t pick = rng_next(expected) % 2;
+        trader_step(m.game);
+        ASSERT_TRUE(m.game.trading.here);
+        const float px = static_cast<float>(pick == 0 ? xs[0] : xs[2]);
+        EXPECT_EQ(m.game.ents[0].home, (MapPoint{px + 1.5f, 4.5f})) << "seed " << seed;
+        seen[pick] = true;
+    }
+    EXPECT_TRUE(seen[0] && seen[1]);
+}
+
 TEST(Traders, AVisitEndsAfterAMinuteOrWhenTheTraderIsGone) {
     enum class End { Time, Held, Dead, Bought };
     for (End end : {End::Time, End::Held, End::Dead, End::Bought}) {
