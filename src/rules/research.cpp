@@ -1,9 +1,10 @@
 // research: the research order, room upgrades, tool unlocks, and the forge's traps and gear.
 #include "rules/research.h"
 
+#include <algorithm>
 #include <array>
+#include <string_view>
 
-#include "base/lang.h"
 #include "base/numeric.h"
 #include "model/feedback.h"
 #include "model/names.h"
@@ -123,6 +124,15 @@ const char* room_key(size_t room) { return room_keys[room]; }
 std::string tool_name_key(size_t slot) {
     if (is_room_slot(slot)) return std::string("room.") + slot_ids[slot];
     return std::string("tool.") + slot_ids[slot] + ".name";
+}
+
+MessageArg tool_name_ref(size_t slot) {
+    if (is_room_slot(slot)) return MessageArg{"@room.", slot_ids[slot]};
+    MessageArg arg{"@tool.", slot_ids[slot]};
+    constexpr std::string_view name = ".name";
+    std::copy(name.begin(), name.end(), arg.own.begin());
+    arg.own_size = static_cast<uint8_t>(name.size());
+    return arg;
 }
 
 float room_level_factor(const std::vector<uint8_t>& levels, TileKind kind) {
@@ -280,7 +290,7 @@ void research_step(Game& game) {
         if (game.research >= item.cost) {
             game.research -= item.cost;
             game.known[item.tool] = true;
-            post_message(game, "msg.researched", {tr(tool_name_key(item.tool))});
+            post_message(game, "msg.researched", {tool_name_ref(item.tool)});
             queue_sound(game, 20);
         }
         return;

@@ -39,6 +39,8 @@ const RoomUpgradeStep& room_upgrade(size_t step);
 uint32_t tool_threshold(size_t slot);
 // The message key of a tool's name: "room.<id>" for rooms, else "tool.<id>.name".
 std::string tool_name_key(size_t slot);
+// The same key as a message argument ("@" and the key), translated when the message is shown.
+MessageArg tool_name_ref(size_t slot);
 // "room.treasury" ... "room.altar"; room must be 0-13.
 const char* room_key(size_t room);
 

@@ -50,8 +50,11 @@ TEST(Research, BuysTheOpenItemsStrictlyInOrder) {
     EXPECT_FLOAT_EQ(m.game.research, 260);
     EXPECT_FALSE(m.game.known[10]);  // one item a step
     ASSERT_TRUE(m.logged("msg.researched"));
+    // The name goes in as its key, so the message reads in the language it is shown in.
+    EXPECT_EQ(m.game.log.back().args, (std::vector<std::string>{"@room.training"}));
     research_step(m.game);
     EXPECT_TRUE(m.game.known[10]);
+    EXPECT_EQ(m.game.log.back().args, (std::vector<std::string>{"@" + tool_name_key(10)}));
     EXPECT_FLOAT_EQ(m.game.research, 10);
     EXPECT_EQ(upcoming_research(m.game), (std::vector<size_t>{2, 3, 4, 5}));
 }
