@@ -32,6 +32,7 @@ struct RunFigures {
     double max_ms = 0.0;
     double settled_max_ms = 0.0;        // the longest step after the first minute
     double allocations_per_step = 0.0;  // after the first minute
+    uint64_t settled_allocations = 0;   // all of them, after the first minute
     double mean_units = 0.0;
     uint64_t hash = 0;                  // the state at the end
     uint64_t trace = 0;                 // the states at every minute, folded
@@ -98,6 +99,7 @@ RunFigures run_timed(bm::HeadlessMatch& match, uint64_t steps) {
     f.max_ms = times.empty() ? 0.0 : 1e3 * times.back();
     const uint64_t settled = steps > steps_a_minute ? steps - steps_a_minute : 0;
     f.allocations_per_step = settled ? static_cast<double>(settled_allocations) / static_cast<double>(settled) : 0.0;
+    f.settled_allocations = settled_allocations;
     f.mean_units = units / static_cast<double>(std::max<uint64_t>(steps, 1));
     f.hash = bm::game_state_hash(game);
     return f;
@@ -106,10 +108,11 @@ RunFigures run_timed(bm::HeadlessMatch& match, uint64_t steps) {
 void report(benchmark::State& state, const std::string& name, const RunFigures& f) {
     figures()[name] = f;
     std::printf("scale %s hash=0x%016" PRIx64 " trace=0x%016" PRIx64 " steps/s=%.0f median=%.3fms p99=%.3fms "
-                "max=%.3fms max/median=%.1f settled max=%.3fms allocations/step=%.4f units=%.0f\n",
+                "max=%.3fms max/median=%.1f settled max=%.3fms allocations/step=%.4f (%" PRIu64 " after the first minute) "
+                "units=%.0f\n",
                 name.c_str(), f.hash, f.trace, f.steps_per_second, f.median_ms, f.p99_ms, f.max_ms,
                 f.median_ms > 0.0 ? f.max_ms / f.median_ms : 0.0, f.settled_max_ms, f.allocations_per_step,
-                f.mean_units);
+                f.settled_allocations, f.mean_units);
     state.counters["steps/s"] = f.steps_per_second;
     state.counters["median_ms"] = f.median_ms;
     state.counters["p99_ms"] = f.p99_ms;
@@ -157,10 +160,11 @@ void summary(benchmark::State& state) {
     for (auto _ : state) {
     }
     for (const auto& [name, f] : figures())
-        std::printf("scale max/median %s: %.1f (target at most 10), after the first minute %.1f; allocations/step %.4f "
-                    "(target 0)\n",
+        std::printf("scale max/median %s: %.1f (target at most 10), after the first minute %.1f; allocations/step %.4f, "
+                    "%" PRIu64 " in all after the first minute (target 0)\n",
                     name.c_str(), f.median_ms > 0.0 ? f.max_ms / f.median_ms : 0.0,
-                    f.median_ms > 0.0 ? f.settled_max_ms / f.median_ms : 0.0, f.allocations_per_step);
+                    f.median_ms > 0.0 ? f.settled_max_ms / f.median_ms : 0.0, f.allocations_per_step,
+                    f.settled_allocations);
     ratio("crowd 4000 / crowd 1000 mean step", "Crowd/4000", "Crowd/1000", 4.5, &RunFigures::mean_ms);
     ratio("crowd 4000 / crowd 1000 units", "Crowd/4000", "Crowd/1000", 4.5, &RunFigures::mean_units);
     ratio("rivals 256 / rivals 128 mean step", "Rivals/256x256", "Rivals/128x128", 2.0, &RunFigures::mean_ms);

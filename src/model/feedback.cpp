@@ -64,10 +64,21 @@ constexpr size_t spare_texts_kept = 256;
 constexpr size_t fresh_text_room = 40;
 constexpr size_t fresh_arg_slots = 4;
 
+std::string fresh_text() {
+    std::string text;
+    text.reserve(fresh_text_room);
+    return text;
+}
+
+// Both lists start full, so that a match posting more messages at once than it did before takes
+// kept records instead of new ones.
 std::vector<LogMessage>& spare_messages() {
     thread_local std::vector<LogMessage> list = [] {
-        std::vector<LogMessage> l;
-        l.reserve(spare_messages_kept);
+        std::vector<LogMessage> l(spare_messages_kept);
+        for (LogMessage& m : l) {
+            m.key = fresh_text();
+            m.args.reserve(fresh_arg_slots);
+        }
         return l;
     }();
     return list;
@@ -75,17 +86,11 @@ std::vector<LogMessage>& spare_messages() {
 
 std::vector<std::string>& spare_texts() {
     thread_local std::vector<std::string> list = [] {
-        std::vector<std::string> l;
-        l.reserve(spare_texts_kept);
+        std::vector<std::string> l(spare_texts_kept);
+        for (std::string& text : l) text = fresh_text();
         return l;
     }();
     return list;
-}
-
-std::string fresh_text() {
-    std::string text;
-    text.reserve(fresh_text_room);
-    return text;
 }
 
 LogMessage& next_log_record(Game& game) {

@@ -106,8 +106,9 @@ void retake(MapLedger& ledger, const Map& map) {
         if (t.k == TileKind::Treasury && owner < ledger.treasury.size()) ledger.treasury[owner].push_back(i);
         note_claims_and_gold(ledger, t, i);
     }
-    // Room to grow, so that a dungeon spreading through the match rarely moves its lists.
-    const auto headroom = [](std::vector<TileIndex>& list) { list.reserve(std::max<size_t>(2 * list.size(), 256)); };
+    // Room for every tile of the map, so that a dungeon spreading through the match never moves its
+    // lists (room that is never written costs no memory).
+    const auto headroom = [n](std::vector<TileIndex>& list) { list.reserve(n); };
     for (auto& list : ledger.rooms) headroom(list);
     for (auto& list : ledger.owned) headroom(list);
     for (auto& list : ledger.treasury) headroom(list);

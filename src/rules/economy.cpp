@@ -44,6 +44,17 @@ ArrivalScratch& arrival_scratch() {
 
 bool is_master_owner(Side o) { return o != Side::None && o != Side::Hero; }
 
+// Working lists of the wall-corner reinforcement, kept per thread.
+struct CornerScratch {
+    std::vector<size_t> beside;  // two for each wall at most, before duplicates go
+    std::vector<size_t> found;
+};
+
+CornerScratch& corner_scratch() {
+    static thread_local CornerScratch scratch;
+    return scratch;
+}
+
 std::string whole_text(float v) { return std::to_string(sat_cast<int64_t>(v)); }
 
 }  // namespace
@@ -189,7 +200,8 @@ void reinforce_wall_corners(Game& game) {
     static constexpr int corners[4][2] = {{1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
     // Every corner needs a reinforced wall to the east or west, so only the tiles beside the
     // walls are looked at, in index order as a walk over the map would meet them.
-    static thread_local std::vector<size_t> beside, found;
+    std::vector<size_t>& beside = corner_scratch().beside;
+    std::vector<size_t>& found = corner_scratch().found;
     beside.clear();
     found.clear();
     for (TileIndex wall : update_map_ledger(game.map).reinforced_walls) {
@@ -240,6 +252,17 @@ void torch_and_memorial_upkeep(Game& game) {
         const Tile* t = tile(m.tile);
         return !(t && t->k == TileKind::Floor && is_master_owner(t->o));
     });
+}
+
+void reserve_economy_lists(const Game& game) {
+    const size_t tiles = game.map.t.size();
+    CornerScratch& corners = corner_scratch();
+    if (corners.beside.capacity() < 2 * tiles) corners.beside.reserve(2 * tiles);
+    if (corners.found.capacity() < tiles) corners.found.reserve(tiles);
+    ArrivalScratch& arrivals = arrival_scratch();
+    if (arrivals.own.capacity() < game.map.portals.size()) arrivals.own.reserve(game.map.portals.size());
+    // One candidate per kind a portal can send.
+    if (arrivals.list.capacity() < size_t{unit_kind_count}) arrivals.list.reserve(size_t{unit_kind_count});
 }
 
 void update_master(Game& game, const RoomCensus& census) {

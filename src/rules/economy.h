@@ -20,4 +20,8 @@ void payday(Game& game);
 void reinforce_wall_corners(Game& game);
 void torch_and_memorial_upkeep(Game& game);
 
+// Gives the lists the master's step keeps per thread room for `game`'s map, its portals and every
+// kind of arrival, so that they never grow within a match.
+void reserve_economy_lists(const Game& game);
+
 }  // namespace bm

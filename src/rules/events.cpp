@@ -40,8 +40,13 @@ struct MasterFloorSums {
     std::vector<uint32_t> sum;  // (w + 1) x (h + 1); sum[y * (w + 1) + x] counts the tiles left of x above y
 };
 
-const MasterFloorSums& master_floor_sums(const Map& map) {
+MasterFloorSums& kept_floor_sums() {
     thread_local MasterFloorSums sums;
+    return sums;
+}
+
+const MasterFloorSums& master_floor_sums(const Map& map) {
+    MasterFloorSums& sums = kept_floor_sums();
     sums.w = static_cast<int64_t>(map.w);
     sums.h = static_cast<int64_t>(map.h);
     const size_t stride = static_cast<size_t>(sums.w) + 1;
@@ -118,8 +123,13 @@ void collect_sites_near_masters(const Map& map, std::vector<TileIndex>& out, con
 
 // An event's sites, in a list kept per thread: the event reads it to the end before the next
 // event's search fills it again.
-std::vector<TileIndex>& site_list() {
+std::vector<TileIndex>& kept_sites() {
     thread_local std::vector<TileIndex> sites;
+    return sites;
+}
+
+std::vector<TileIndex>& site_list() {
+    std::vector<TileIndex>& sites = kept_sites();
     sites.clear();
     return sites;
 }
@@ -255,6 +265,15 @@ void post_event_direction(Game& game, std::string_view key, TileIndex tile) {
     }
     if (game.cur_side != first) switch_master(game, first);
     add_debug_marker(game, 3, 255, 1, static_cast<float>(p.x) + 0.5f, static_cast<float>(p.y) + 0.5f, 8.0f);
+}
+
+void reserve_event_lists(const Map& map) {
+    const size_t tiles = map.t.size();
+    std::vector<TileIndex>& sites = kept_sites();
+    if (sites.capacity() < tiles) sites.reserve(tiles);
+    std::vector<uint32_t>& sums = kept_floor_sums().sum;
+    const size_t cells = static_cast<size_t>((map.w + 1) * (map.h + 1));
+    if (sums.capacity() < cells) sums.reserve(cells);
 }
 
 void events_step(Game& game) {

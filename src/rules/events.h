@@ -40,4 +40,8 @@ void post_event_direction(Game& game, std::string_view key, TileIndex tile);
 // `happenings`.
 void events_step(Game& game);
 
+// Gives the lists an event's site search keeps per thread room for every tile of `map`, so that
+// the first event of a match finds them ready.
+void reserve_event_lists(const Map& map);
+
 }  // namespace bm

@@ -21,6 +21,12 @@
 namespace bm {
 namespace {
 
+// Ore tiles found by one think, kept per thread with their room.
+std::vector<TileIndex>& ore_list() {
+    static thread_local std::vector<TileIndex> ore;
+    return ore;
+}
+
 constexpr std::array<RivalTier, 3> tiers = {{
     {5.2f, 5, 11, 24, 1, 940.0f, 1.0f},
     {3.25f, 7, 15, 50, 2, 625.0f, 1.2f},
@@ -540,7 +546,7 @@ uint64_t reachable_marked_ore(const Game& game, SideIndex side) {
         }
         return n;
     }
-    static thread_local std::vector<TileIndex> ore;
+    std::vector<TileIndex>& ore = ore_list();
     ore.clear();
     for (TileIndex i : *listed) {
         if (i >= game.map.t.size() || !is_walkable_tile(game.map.t[i])) continue;
@@ -575,6 +581,13 @@ std::optional<TileIndex> nearest_tower_site(const Game& game, int32_t cx, int32_
         for (TileIndex i = 0; i < game.map.t.size(); ++i) consider(i);
     }
     return best;
+}
+
+void reserve_rival_lists(size_t tiles) {
+    std::vector<TileIndex>& ore = ore_list();
+    if (ore.capacity() < 4 * tiles) ore.reserve(4 * tiles);  // an ore tile is found once from each side
+    Path& tunnel = rival_tunnel_buffer();
+    if (tunnel.capacity() < tiles) tunnel.reserve(tiles);
 }
 
 Path& rival_tunnel_buffer() {
@@ -647,7 +660,7 @@ void mark_tunnel(Game& game, const Path& path, const std::vector<uint8_t>& reach
     const auto markable = [&](const Tile& t, TileIndex i) {
         return reach[i] && (!t.m || t.mb == side);
     };
-    static thread_local std::vector<TileIndex> ore;
+    std::vector<TileIndex>& ore = ore_list();
     ore.clear();
     for (TileIndex i : path) {
         if (i >= game.map.t.size()) continue;

@@ -63,6 +63,10 @@ bool rival_dig_search_into(Path& out, const Game& game, TileIndex start, TilePoi
 // A path buffer kept per thread for the rivals' tunnels, which are marked and then dropped.
 Path& rival_tunnel_buffer();
 
+// Gives the lists a rival's think keeps per thread room for a map of `tiles` tiles, so that they
+// never grow within a match.
+void reserve_rival_lists(size_t tiles);
+
 // Marks for the acting side the earth and ore of the path that lie within its reach (and ore
 // beside the marked ore); what lies beyond waits for its land to grow.
 void mark_rival_tunnel(Game& game, const Path& path);

@@ -80,8 +80,13 @@ void follow_partner(Game& game) {
 
 // The enemy units standing on the acting master's land, in list order; the list is kept per
 // thread and refilled by every call.
-const std::vector<size_t>& intruders(const Game& game) {
+std::vector<size_t>& intruder_list() {
     static thread_local std::vector<size_t> found;
+    return found;
+}
+
+const std::vector<size_t>& intruders(const Game& game) {
+    std::vector<size_t>& found = intruder_list();
     found.clear();
     const SideIndex own = game.cur_side;
     const int64_t w = static_cast<int64_t>(game.map.w), h = static_cast<int64_t>(game.map.h);
@@ -211,6 +216,11 @@ void start_attack(Game& game, Rival& rival, float power) {
 }
 
 }  // namespace
+
+void reserve_rival_defence_lists(size_t units) {
+    std::vector<size_t>& found = intruder_list();
+    if (found.capacity() < units) found.reserve(units);
+}
 
 void rival_fight_turn(Game& game, size_t index) {
     if (index >= game.rivals.size()) return;

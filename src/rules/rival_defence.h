@@ -15,6 +15,9 @@ namespace bm {
 // Step 7 of the turn of rival `rival` (an index into `rivals`), whose master is acting.
 void rival_fight_turn(Game& game, size_t rival);
 
+// Gives the per-thread list of intruders room for `units` units.
+void reserve_rival_defence_lists(size_t units);
+
 // The first of the points (x + 2 dx + 1, y + 2 dy + 1) for the offsets that lies on the map on
 // a walkable tile; (x, y) is the top-left tile of a core.
 std::optional<TilePoint> next_open_tile_around(const Game& game, int32_t x, int32_t y,

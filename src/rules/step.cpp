@@ -18,6 +18,7 @@
 #include "rules/hash.h"
 #include "rules/script_run.h"
 #include "rules/spells.h"
+#include "rules/step_room.h"
 #include "rules/towers.h"
 #include "rules/traps.h"
 #include "rules/treasury.h"
@@ -92,8 +93,6 @@ RoomCensus grow_farms_counting_rooms(Game& game) {
     for (size_t r = 0; r < rooms.tiles.size(); ++r) {
         std::vector<TileIndex>& list = rooms.tiles[r];
         const std::vector<TileIndex>& kept = ledger.rooms[r];
-        // Doubling, as a push would: assigning a longer range would take exactly its size each time.
-        if (list.capacity() < kept.size()) list.reserve(std::max(kept.size(), 2 * list.capacity()));
         list.assign(kept.begin(), kept.end());
     }
     begin_claim_list(game.map.t);
@@ -172,7 +171,9 @@ void sample_statistics(Game& game) {
 }
 
 void step_simulation(Game& game, const std::vector<Command>& commands, uint32_t steps) {
+    static thread_local TreasurySurvey survey;
     reserve_feedback_queues(game);
+    make_step_room(game, survey);
     apply_commands(game, commands);
     for (uint32_t n = 0; n < steps; ++n) {
         game.tick += 1;
@@ -182,7 +183,6 @@ void step_simulation(Game& game, const std::vector<Command>& commands, uint32_t 
             else
                 match_step(game);
         }
-        static thread_local TreasurySurvey survey;
         survey_treasuries(game, survey);
         for (SideIndex side : master_side_list(game)) {
             swap_in(game, side);

@@ -110,6 +110,15 @@ void reconcile_treasury(Game& game) {
     reconcile_treasury(game, survey);
 }
 
+void reserve_treasury_lists(TreasurySurvey& survey, size_t tiles, size_t deposits) {
+    for (std::vector<size_t>& list : survey.tiles)
+        if (list.capacity() < tiles) list.reserve(tiles);
+    ReconcileScratch& scratch = reconcile_scratch();
+    if (scratch.piles.capacity() < tiles) scratch.piles.reserve(tiles);
+    if (scratch.near.capacity() < tiles) scratch.near.reserve(tiles);
+    if (scratch.deposits.capacity() < deposits) scratch.deposits.reserve(deposits);
+}
+
 void reconcile_treasury(Game& game, const TreasurySurvey& survey) {
     const size_t owner = static_cast<size_t>(game.cur_owner);
     static const std::vector<size_t> none;

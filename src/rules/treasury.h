@@ -34,5 +34,8 @@ TreasurySurvey survey_treasuries(Game& game);
 // The same into `survey`, whose lists keep their capacity from step to step.
 void survey_treasuries(Game& game, TreasurySurvey& survey);
 void reconcile_treasury(Game& game, const TreasurySurvey& survey);
+// Gives `survey` and the reconcile's per-thread lists room for `tiles` tiles each (a Treasury never
+// has more, so they never grow within a match) and for `deposits` gold deposits of one step.
+void reserve_treasury_lists(TreasurySurvey& survey, size_t tiles, size_t deposits);
 
 }  // namespace bm

@@ -20,6 +20,9 @@ void open_unit_index(const Game& game);
 // Drops the index; lookups scan again.
 void close_unit_index();
 
+// Gives the index room for `units` slots and for ids below `ids`.
+void reserve_unit_index(size_t units, uint32_t ids);
+
 // A unit in the list may have moved: files it under the block it stands in now. A unit held out of
 // the list (the one taking its turn) is filed again when it goes back to its slot.
 void note_unit_moved(const Game& game, const Ent& unit);

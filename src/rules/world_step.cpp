@@ -298,6 +298,12 @@ SideIndex lowest_side(const Game& game) {
 
 }  // namespace
 
+void reserve_danger_lists(size_t units) {
+    DangerMarks& marks = danger_marks();
+    if (marks.now.capacity() < units) marks.now.reserve(units);
+    if (marks.centres.capacity() < units) marks.centres.reserve(units);
+}
+
 void rebuild_danger(Game& game) {
     DangerMarks& marks = danger_marks();
     const size_t n = game.map.t.size();

@@ -310,6 +310,11 @@ void recompute(Game& game, const Area& a) {
 
 }  // namespace
 
+void reserve_fog_lists(size_t sources) {
+    std::vector<Source>& list = fog_scratch().sources;
+    if (list.capacity() < sources) list.reserve(sources);
+}
+
 void update_fog(Game& game, float dt) {
     Map& map = game.map;
     if (map.explored.empty()) return;

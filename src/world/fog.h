@@ -1,6 +1,8 @@
 // fog: which tiles the local player sees now and which it has ever seen.
 #pragma once
 
+#include <cstddef>
+
 namespace bm {
 
 struct Game;
@@ -13,6 +15,8 @@ void reset_fog(Game& game);
 // Recomputes the visible and explored sets for the acting side and its allies, at most every
 // 0.4 s of the dt passed in (seconds). A game that never had its fog reset has none.
 void update_fog(Game& game, float dt);
+// Gives the per-thread list of sight sources room for `sources` units and towers.
+void reserve_fog_lists(size_t sources);
 
 // Tests: the recompute walks the whole map, as it did before it followed the owned tiles and
 // bounded its passes to the tiles that can be seen, so that both can be compared.

@@ -45,7 +45,8 @@ struct Scratch {
     Scratch() {
         for (std::vector<uint32_t>& b : buckets) b.reserve(largest_bucket);
         // A led search works a front of equal sums through its few slots; they get more room.
-        for (size_t slot = 0; slot < 64; ++slot) buckets[slot].reserve(2048);
+        for (size_t slot = 0; slot < 64; ++slot) buckets[slot].reserve(4096);
+        used.reserve(ring_size);
     }
 
     void begin(size_t n) {
@@ -578,15 +579,31 @@ constexpr size_t spare_paths_kept = 512;
 constexpr size_t fresh_path_capacity = 128;
 constexpr size_t spare_paths_filled = 256;
 
-std::vector<Path>& spare_paths() {
+// A new buffer has room for a long walk through a large dungeon (1 KB), so that few ever grow.
+Path fresh_path() {
+    Path path;
+    path.reserve(fresh_path_capacity);
+    return path;
+}
+
+// Path buffers handed back, kept per thread; `made` counts the buffers this thread made, and as
+// many are kept (at least `spare_paths_kept`), so that the list never runs dry again once it has
+// made one for every unit.
+struct SparePaths {
+    std::vector<Path> list;
+    size_t made = 0;
+};
+
+SparePaths& spare_paths() {
     // Filled at the start with buffers for as many paths as a busy match holds at once, so that the
     // units arriving later in a match take kept buffers instead of new ones.
-    static thread_local std::vector<Path> spares = [] {
-        std::vector<Path> list;
-        list.reserve(spare_paths_kept);
-        list.resize(spare_paths_filled);
-        for (Path& path : list) path.reserve(fresh_path_capacity);
-        return list;
+    static thread_local SparePaths spares = [] {
+        SparePaths s;
+        s.list.reserve(spare_paths_kept);
+        s.list.resize(spare_paths_filled);
+        for (Path& path : s.list) path = fresh_path();
+        s.made = spare_paths_filled;
+        return s;
     }();
     return spares;
 }
@@ -594,23 +611,29 @@ std::vector<Path>& spare_paths() {
 }  // namespace
 
 Path spare_path() {
-    std::vector<Path>& spares = spare_paths();
-    if (spares.empty()) {
-        // A new buffer has room for a long walk through a large dungeon (1 KB), so that few ever grow.
-        Path path;
-        path.reserve(fresh_path_capacity);
-        return path;
+    SparePaths& spares = spare_paths();
+    if (spares.list.empty()) {
+        spares.made += 1;
+        return fresh_path();
     }
-    Path path = std::move(spares.back());
-    spares.pop_back();
+    Path path = std::move(spares.list.back());
+    spares.list.pop_back();
     return path;
 }
 
 void recycle_path(Path&& path) {
-    std::vector<Path>& spares = spare_paths();
-    if (path.capacity() == 0 || spares.size() >= spare_paths_kept) return;
+    SparePaths& spares = spare_paths();
+    if (path.capacity() == 0 || spares.list.size() >= std::max(spare_paths_kept, spares.made)) return;
     path.clear();
-    spares.push_back(std::move(path));
+    spares.list.push_back(std::move(path));
+}
+
+void reserve_path_buffers(size_t units) {
+    SparePaths& spares = spare_paths();
+    const size_t wanted = units + spare_paths_filled;
+    if (spares.made >= wanted) return;
+    spares.list.reserve(std::max(spare_paths_kept, wanted));
+    for (; spares.made < wanted; ++spares.made) spares.list.push_back(fresh_path());
 }
 
 void set_unit_path(Ent& unit, Path&& path) {
