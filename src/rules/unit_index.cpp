@@ -57,9 +57,14 @@ void unlink(int32_t slot) {
 
 bool serves(const Game& game) { return index.game == &game && game.ents.size() >= index.filed; }
 
+// Ids from this on are found by the scan: a damaged saved game's huge next id must not make the
+// step build a table of gigabytes.
+constexpr uint32_t largest_id_table = 1u << 22;
+
 void file_ids(const Game& game) {
     index.id_limit = game.next_id;
-    index.ids_usable = true;
+    index.ids_usable = index.id_limit <= largest_id_table;
+    if (!index.ids_usable) return;
     // Ids only grow: room for twice as many keeps new units from reallocating the table each step.
     if (index.slot_of.capacity() < index.id_limit) index.slot_of.reserve(2 * static_cast<size_t>(index.id_limit));
     index.slot_of.assign(index.id_limit, 0);

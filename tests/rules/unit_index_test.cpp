@@ -91,5 +91,23 @@ TEST(UnitIndex, LookupsOutsideTheStepScan) {
     EXPECT_EQ(nearest_hostile(game, player_side, 10.5f, 10.5f, 4.0f), nullptr);
 }
 
+// A damaged saved game can carry any next id: past the table's limit the index finds units by id
+// with the scan, and the step runs without asking for a table of that size.
+TEST(UnitIndex, AHugeNextIdIsLookedUpByTheScan) {
+    HeadlessMatch match = start_headless_match(bench::free_game(64, 64));
+    Game& game = match.game;
+    game.next_id = 4'000'000'000u;
+    ScopedMapSize size(game.map.w, game.map.h);
+    const uint32_t hero = spawn_unit(game, UnitKind::Knight, true, 1, 10.5f, 10.5f);
+    EXPECT_EQ(hero, 4'000'000'000u);
+    open_unit_index(game);
+    Ent* found = free_unit(game, hero);
+    close_unit_index();
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->id, hero);
+    run_headless_steps(match, 50);
+    EXPECT_GT(game.next_id, hero);
+}
+
 }  // namespace
 }  // namespace bm
