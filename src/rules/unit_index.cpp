@@ -57,8 +57,8 @@ void unlink(int32_t slot) {
 
 bool serves(const Game& game) { return index.game == &game && game.ents.size() >= index.filed; }
 
-// Ids from this on are found by the scan: a damaged saved game's huge next id must not make the
-// step build a table of gigabytes.
+// Past this next id, units are found by id with the scan: a damaged saved game's huge next id
+// must not make the step build a table of gigabytes.
 constexpr uint32_t largest_id_table = 1u << 22;
 
 void file_ids(const Game& game) {
