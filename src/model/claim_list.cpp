@@ -25,7 +25,7 @@ ClaimList& claim_list() {
 void begin_claim_list(std::span<const Tile> tiles) {
     ClaimList& list = claim_list();
     list.tiles.clear();
-    if (list.tiles.capacity() < tiles.size()) list.tiles.reserve(tiles.size());
+    list.tiles.reserve(tiles.size());
     list.base = tiles.data();
     list.size = tiles.size();
     list.open = true;

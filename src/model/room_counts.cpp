@@ -36,7 +36,7 @@ void begin_room_tile_lists(std::span<const Tile> tiles) {
     for (std::vector<TileIndex>& list : lists.tiles) {
         list.clear();
         // A kind never has more tiles than the map: the list never grows within a match.
-        if (list.capacity() < tiles.size()) list.reserve(tiles.size());
+        list.reserve(tiles.size());
     }
     lists.base = tiles.data();
     lists.size = tiles.size();

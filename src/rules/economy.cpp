@@ -200,8 +200,9 @@ void reinforce_wall_corners(Game& game) {
     static constexpr int corners[4][2] = {{1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
     // Every corner needs a reinforced wall to the east or west, so only the tiles beside the
     // walls are looked at, in index order as a walk over the map would meet them.
-    std::vector<size_t>& beside = corner_scratch().beside;
-    std::vector<size_t>& found = corner_scratch().found;
+    CornerScratch& scratch = corner_scratch();
+    std::vector<size_t>& beside = scratch.beside;
+    std::vector<size_t>& found = scratch.found;
     beside.clear();
     found.clear();
     for (TileIndex wall : update_map_ledger(game.map).reinforced_walls) {
@@ -257,12 +258,12 @@ void torch_and_memorial_upkeep(Game& game) {
 void reserve_economy_lists(const Game& game) {
     const size_t tiles = game.map.t.size();
     CornerScratch& corners = corner_scratch();
-    if (corners.beside.capacity() < 2 * tiles) corners.beside.reserve(2 * tiles);
-    if (corners.found.capacity() < tiles) corners.found.reserve(tiles);
+    corners.beside.reserve(2 * tiles);
+    corners.found.reserve(tiles);
     ArrivalScratch& arrivals = arrival_scratch();
-    if (arrivals.own.capacity() < game.map.portals.size()) arrivals.own.reserve(game.map.portals.size());
+    arrivals.own.reserve(game.map.portals.size());
     // One candidate per kind a portal can send.
-    if (arrivals.list.capacity() < size_t{unit_kind_count}) arrivals.list.reserve(size_t{unit_kind_count});
+    arrivals.list.reserve(size_t{unit_kind_count});
 }
 
 void update_master(Game& game, const RoomCensus& census) {

@@ -270,10 +270,10 @@ void post_event_direction(Game& game, std::string_view key, TileIndex tile) {
 void reserve_event_lists(const Map& map) {
     const size_t tiles = map.t.size();
     std::vector<TileIndex>& sites = kept_sites();
-    if (sites.capacity() < tiles) sites.reserve(tiles);
+    sites.reserve(tiles);
     std::vector<uint32_t>& sums = kept_floor_sums().sum;
     const size_t cells = static_cast<size_t>((map.w + 1) * (map.h + 1));
-    if (sums.capacity() < cells) sums.reserve(cells);
+    sums.reserve(cells);
 }
 
 void events_step(Game& game) {

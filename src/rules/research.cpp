@@ -121,11 +121,6 @@ const RoomUpgradeStep& room_upgrade(size_t step) { return upgrade_order[step]; }
 uint32_t tool_threshold(size_t slot) { return thresholds[slot]; }
 const char* room_key(size_t room) { return room_keys[room]; }
 
-std::string tool_name_key(size_t slot) {
-    if (is_room_slot(slot)) return std::string("room.") + slot_ids[slot];
-    return std::string("tool.") + slot_ids[slot] + ".name";
-}
-
 MessageArg tool_name_ref(size_t slot) {
     if (is_room_slot(slot)) return MessageArg{"@room.", slot_ids[slot]};
     MessageArg arg{"@tool.", slot_ids[slot]};

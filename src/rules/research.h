@@ -37,9 +37,8 @@ const ResearchItem& research_item(size_t position);
 const RoomUpgradeStep& room_upgrade(size_t step);
 // The mission number from which a campaign mission starts with the slot known.
 uint32_t tool_threshold(size_t slot);
-// The message key of a tool's name: "room.<id>" for rooms, else "tool.<id>.name".
-std::string tool_name_key(size_t slot);
-// The same key as a message argument ("@" and the key), translated when the message is shown.
+// A tool's name as a message argument, translated when the message is shown: "@" and its key,
+// "room.<id>" for rooms, else "tool.<id>.name".
 MessageArg tool_name_ref(size_t slot);
 // "room.treasury" ... "room.altar"; room must be 0-13.
 const char* room_key(size_t room);

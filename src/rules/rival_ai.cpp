@@ -585,9 +585,9 @@ std::optional<TileIndex> nearest_tower_site(const Game& game, int32_t cx, int32_
 
 void reserve_rival_lists(size_t tiles) {
     std::vector<TileIndex>& ore = ore_list();
-    if (ore.capacity() < 4 * tiles) ore.reserve(4 * tiles);  // an ore tile is found once from each side
+    ore.reserve(4 * tiles);  // an ore tile is found once from each side
     Path& tunnel = rival_tunnel_buffer();
-    if (tunnel.capacity() < tiles) tunnel.reserve(tiles);
+    tunnel.reserve(tiles);
 }
 
 Path& rival_tunnel_buffer() {

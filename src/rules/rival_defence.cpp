@@ -219,7 +219,7 @@ void start_attack(Game& game, Rival& rival, float power) {
 
 void reserve_rival_defence_lists(size_t units) {
     std::vector<size_t>& found = intruder_list();
-    if (found.capacity() < units) found.reserve(units);
+    found.reserve(units);
 }
 
 void rival_fight_turn(Game& game, size_t index) {

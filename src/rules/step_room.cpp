@@ -27,28 +27,23 @@ constexpr uint32_t largest_id_room = 1u << 20;
 // Gold deposits one master makes in a step: a delivery or a reward each, far fewer than units.
 constexpr size_t deposits_room = 256;
 
-template <typename T>
-void reserve_at_least(std::vector<T>& list, size_t n) {
-    if (list.capacity() < n) list.reserve(n);
-}
-
 // The lists a master record swaps in and out of the game, each given room for its bound.
 template <typename M>
 void reserve_master_lists(M& m) {
-    reserve_at_least(m.guard_marks, marks_max);
-    reserve_at_least(m.attack_marks, marks_max);
-    reserve_at_least(m.room_level, static_cast<size_t>(room_kind_count));
-    reserve_at_least(m.gear_stock, 3);
-    reserve_at_least(m.incoming, deposits_room);
+    m.guard_marks.reserve(marks_max);
+    m.attack_marks.reserve(marks_max);
+    m.room_level.reserve(static_cast<size_t>(room_kind_count));
+    m.gear_stock.reserve(3);
+    m.incoming.reserve(deposits_room);
 }
 
 // The match's records that grow as it goes. A tower takes a tile of its own and torches stand
 // apart, so one for every four tiles is far beyond what a match holds; an upgrade is one of 14 rooms
 // for each of at most 6 masters.
 void reserve_match_records(Game& game, size_t tiles) {
-    reserve_at_least(game.towers, tiles / 4);
-    reserve_at_least(game.torches, tiles / 4);
-    reserve_at_least(game.map.upgrades, 6 * static_cast<size_t>(room_kind_count));
+    game.towers.reserve(tiles / 4);
+    game.torches.reserve(tiles / 4);
+    game.map.upgrades.reserve(6 * static_cast<size_t>(room_kind_count));
     reserve_master_lists(game);
     for (MasterState& m : game.masters) reserve_master_lists(m);
 }
@@ -67,7 +62,7 @@ void make_step_room(Game& game, TreasurySurvey& survey) {
     const size_t tiles = game.map.t.size();
     if (made.serial != game.map.serial.n || made.tiles != tiles) {
         made = MadeRoom{game.map.serial.n, tiles, 0, 0};
-        reserve_at_least(game.ents, std::max(least_unit_room, 2 * game.ents.size()));
+        game.ents.reserve(std::max(least_unit_room, 2 * game.ents.size()));
         reserve_match_records(game, tiles);
         reserve_event_lists(game.map);
         reserve_rival_lists(tiles);
@@ -75,16 +70,18 @@ void make_step_room(Game& game, TreasurySurvey& survey) {
         reserve_treasury_lists(survey, tiles, deposits_room);
     }
     const size_t units = game.ents.capacity();
-    if (units > made.units) {
+    const bool more_units = units > made.units;
+    if (more_units) {
         made.units = units;
         reserve_danger_lists(units);
         reserve_rival_defence_lists(units);
-        reserve_path_buffers(units);
+        reserve_path_buffers(game.ents);
         reserve_fog_lists(units + game.towers.capacity());
     }
-    if (made.ids == 0 || (game.next_id > made.ids && made.ids < largest_id_room))
+    const bool more_ids = made.ids == 0 || (game.next_id > made.ids && made.ids < largest_id_room);
+    if (more_ids)
         made.ids = std::clamp(2 * std::min(game.next_id, largest_id_room), least_id_room, largest_id_room);
-    reserve_unit_index(made.units, made.ids);
+    if (more_units || more_ids) reserve_unit_index(made.units, made.ids);
 }
 
 }  // namespace bm

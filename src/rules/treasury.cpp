@@ -112,11 +112,11 @@ void reconcile_treasury(Game& game) {
 
 void reserve_treasury_lists(TreasurySurvey& survey, size_t tiles, size_t deposits) {
     for (std::vector<size_t>& list : survey.tiles)
-        if (list.capacity() < tiles) list.reserve(tiles);
+        list.reserve(tiles);
     ReconcileScratch& scratch = reconcile_scratch();
-    if (scratch.piles.capacity() < tiles) scratch.piles.reserve(tiles);
-    if (scratch.near.capacity() < tiles) scratch.near.reserve(tiles);
-    if (scratch.deposits.capacity() < deposits) scratch.deposits.reserve(deposits);
+    scratch.piles.reserve(tiles);
+    scratch.near.reserve(tiles);
+    scratch.deposits.reserve(deposits);
 }
 
 void reconcile_treasury(Game& game, const TreasurySurvey& survey) {

@@ -82,8 +82,8 @@ void file_ids(const Game& game) {
 
 void reserve_unit_index(size_t units, uint32_t ids) {
     for (std::vector<int32_t>* list : {&index.next, &index.prev, &index.block})
-        if (list->capacity() < units) list->reserve(units);
-    if (index.slot_of.capacity() < ids) index.slot_of.reserve(ids);
+        list->reserve(units);
+    index.slot_of.reserve(ids);
 }
 
 void open_unit_index(const Game& game) {

@@ -300,8 +300,8 @@ SideIndex lowest_side(const Game& game) {
 
 void reserve_danger_lists(size_t units) {
     DangerMarks& marks = danger_marks();
-    if (marks.now.capacity() < units) marks.now.reserve(units);
-    if (marks.centres.capacity() < units) marks.centres.reserve(units);
+    marks.now.reserve(units);
+    marks.centres.reserve(units);
 }
 
 void rebuild_danger(Game& game) {

@@ -312,7 +312,7 @@ void recompute(Game& game, const Area& a) {
 
 void reserve_fog_lists(size_t sources) {
     std::vector<Source>& list = fog_scratch().sources;
-    if (list.capacity() < sources) list.reserve(sources);
+    list.reserve(sources);
 }
 
 void update_fog(Game& game, float dt) {

@@ -586,24 +586,16 @@ Path fresh_path() {
     return path;
 }
 
-// Path buffers handed back, kept per thread; `made` counts the buffers this thread made, and as
-// many are kept (at least `spare_paths_kept`), so that the list never runs dry again once it has
-// made one for every unit.
-struct SparePaths {
-    std::vector<Path> list;
-    size_t made = 0;
-};
-
-SparePaths& spare_paths() {
+// Path buffers handed back, kept per thread: as many as the list has room for.
+std::vector<Path>& spare_paths() {
     // Filled at the start with buffers for as many paths as a busy match holds at once, so that the
     // units arriving later in a match take kept buffers instead of new ones.
-    static thread_local SparePaths spares = [] {
-        SparePaths s;
-        s.list.reserve(spare_paths_kept);
-        s.list.resize(spare_paths_filled);
-        for (Path& path : s.list) path = fresh_path();
-        s.made = spare_paths_filled;
-        return s;
+    static thread_local std::vector<Path> spares = [] {
+        std::vector<Path> list;
+        list.reserve(spare_paths_kept);
+        list.resize(spare_paths_filled);
+        for (Path& path : list) path = fresh_path();
+        return list;
     }();
     return spares;
 }
@@ -611,29 +603,29 @@ SparePaths& spare_paths() {
 }  // namespace
 
 Path spare_path() {
-    SparePaths& spares = spare_paths();
-    if (spares.list.empty()) {
-        spares.made += 1;
-        return fresh_path();
-    }
-    Path path = std::move(spares.list.back());
-    spares.list.pop_back();
+    std::vector<Path>& spares = spare_paths();
+    if (spares.empty()) return fresh_path();
+    Path path = std::move(spares.back());
+    spares.pop_back();
     return path;
 }
 
 void recycle_path(Path&& path) {
-    SparePaths& spares = spare_paths();
-    if (path.capacity() == 0 || spares.list.size() >= std::max(spare_paths_kept, spares.made)) return;
+    std::vector<Path>& spares = spare_paths();
+    if (path.capacity() == 0 || spares.size() == spares.capacity()) return;
     path.clear();
-    spares.list.push_back(std::move(path));
+    spares.push_back(std::move(path));
 }
 
-void reserve_path_buffers(size_t units) {
-    SparePaths& spares = spare_paths();
-    const size_t wanted = units + spare_paths_filled;
-    if (spares.made >= wanted) return;
-    spares.list.reserve(std::max(spare_paths_kept, wanted));
-    for (; spares.made < wanted; ++spares.made) spares.list.push_back(fresh_path());
+void reserve_path_buffers(const std::vector<Ent>& units) {
+    std::vector<Path>& spares = spare_paths();
+    // Room to keep a buffer for every unit the list can hold and a spare list's worth more; the
+    // buffers the units already hold come back when they are done with them.
+    spares.reserve(units.capacity() + spare_paths_filled);
+    size_t held = 0;
+    for (const Ent& e : units) held += e.path.capacity() > 0 ? 1 : 0;
+    const size_t wanted = units.capacity() - std::min(held, units.capacity()) + spare_paths_filled;
+    while (spares.size() < wanted) spares.push_back(fresh_path());
 }
 
 void set_unit_path(Ent& unit, Path&& path) {

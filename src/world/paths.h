@@ -98,9 +98,9 @@ bool search_path(Path& out, std::span<const Tile> tiles, const SearchSetup& setu
 // a new path hands its old one back, so that a settled match allocates no paths.
 Path spare_path();
 void recycle_path(Path&& path);
-// Makes path buffers until there is one for each of `units` units and a spare list's worth more,
-// so that units arriving later take kept buffers instead of new ones.
-void reserve_path_buffers(size_t units);
+// Makes path buffers until, with those the units hold, there is one for every unit `units` has room
+// for and a spare list's worth more, so that units arriving later take kept buffers, not new ones.
+void reserve_path_buffers(const std::vector<Ent>& units);
 
 // Gives the unit `path`; the buffer of the path it had goes back to the spares.
 void set_unit_path(Ent& unit, Path&& path);

@@ -54,7 +54,7 @@ TEST(Research, BuysTheOpenItemsStrictlyInOrder) {
     EXPECT_EQ(m.game.log.back().args, (std::vector<std::string>{"@room.training"}));
     research_step(m.game);
     EXPECT_TRUE(m.game.known[10]);
-    EXPECT_EQ(m.game.log.back().args, (std::vector<std::string>{"@" + tool_name_key(10)}));
+    EXPECT_EQ(m.game.log.back().args, (std::vector<std::string>{"@tool.heal.name"}));
     EXPECT_FLOAT_EQ(m.game.research, 10);
     EXPECT_EQ(upcoming_research(m.game), (std::vector<size_t>{2, 3, 4, 5}));
 }
