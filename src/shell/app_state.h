@@ -75,6 +75,16 @@ struct HoldInfo {
     double time = 0.0;
 };
 
+// A finger scrolling a list: the list it began on, its last y and the distance (interface
+// pixels) not yet spent on rows.
+enum class ScrolledList : uint8_t { LanguageGrid, Menu, HudList };
+struct ScrollDrag {
+    bool active = false;
+    ScrolledList list = ScrolledList::Menu;
+    float last_y = 0.0f;
+    float unspent = 0.0f;
+};
+
 // What follows a won mission of the played campaign; not found: the campaign is complete.
 struct NextMission {
     bool found = false;
@@ -194,6 +204,8 @@ struct AppState {
     bool settings_changed = false;  // a hotkey or click changed the settings in this frame
     bool briefing_voiced = false;   // the menu showed the briefing in the previous frame
     bool wheel_taken = false;       // a list scrolled by this frame's wheel; the camera leaves it
+    ScrollDrag scroll_drag;
+    bool touch_scrolled = false;    // the current touch scrolled a list: its lifting is no press
 
     // ---- Sound pacing and music, made at start-up and kept for the whole run, across matches ----
     // The last play time of each sound id and the ambient timers.

@@ -16,6 +16,7 @@
 #include "shell/campaign_screen_actions.h"
 #include "shell/coop_turns.h"
 #include "shell/game_advance.h"
+#include "shell/input_router.h"
 #include "shell/match_start.h"
 #include "shell/mission_end.h"
 #include "shell/script_camera.h"
@@ -45,98 +46,6 @@ void start_frame(AppState& state, const FrameInput& input) {
     state.dt = std::min(dt, max_frame_time);
 }
 
-// The chat line, the help, the language grid or a menu takes the input; the title demo is
-// always under the title menu.
-bool ui_blocks(const AppState& state) {
-    return state.hud.chat_open || state.hud.help_shown || state.hud.language_select || state.menu.screen.has_value();
-}
-
-bool touch_mode(const AppState& state) {
-    const uint8_t touch_ui = state.settings.touch_ui;
-    return touch_ui == 1 || (touch_ui != 2 && state.touch_active);
-}
-
-// In touch mode the pointer is the newest finger point of the frame, the finger still down,
-// or far off the screen (interface pixels).
-Vec2 touch_pointer(const AppState& state) {
-    for (auto it = state.pointer_events.rbegin(); it != state.pointer_events.rend(); ++it) {
-        switch (it->kind) {
-            case PointerKind::Down:
-            case PointerKind::Tap:
-            case PointerKind::DoubleTap:
-            case PointerKind::LongPress:
-            case PointerKind::Up:
-                return Vec2{it->v[0], it->v[1]};
-            default:
-                break;
-        }
-    }
-    if (state.touch.state == TouchState::OneFinger) return state.touch.current;
-    return Vec2{-100000.0f, -100000.0f};
-}
-
-// Touches act as the mouse exactly when touch controls are off; otherwise the recogniser turns
-// them into the frame's pointer events, and any touch puts automatic mode into touch mode.
-void read_touch_gestures(AppState& state, const FrameInput& input) {
-    const uint8_t touch_ui = state.settings.touch_ui;
-    state.touches_as_mouse = touch_ui == 2;
-    state.pointer_events.clear();
-    if (touch_ui != 2) {
-        TouchFrame frame;
-        frame.now = state.now;
-        frame.touches = input.touches;
-        frame.factor = interface_factor(state.ui);
-        frame.dpi_scale = input.dpi_scale;
-        // Double taps belong to the hand tool with no menu; neither shows yet.
-        frame.double_tap_allowed = false;
-        state.pointer_events = recognise_touches(state.touch, frame);
-    }
-    if (!input.touches.empty())
-        state.touch_active = true;
-    else if (input.left.pressed || input.right.pressed)
-        state.touch_active = false;
-    state.ui.touch_mode = touch_mode(state);
-    if (state.ui.touch_mode) state.ui.last_touch = touch_pointer(state);
-}
-
-CamFrame camera_frame(const AppState& state, const FrameInput& input) {
-    CamFrame frame;
-    frame.dt = state.dt;
-    frame.now = state.now;
-    frame.touch_mode = touch_mode(state);
-    frame.mouse = input.mouse;
-    if (frame.touch_mode) {
-        const float factor = interface_factor(state.ui);
-        const Vec2 p = ui_mouse(state.ui);
-        frame.mouse = factor > 0.0f ? Vec2{p.x / factor, p.y / factor} : p;
-    }
-    frame.window_size = input.window_size;
-    frame.screen = ScreenMetrics{input.screen_size.x, input.screen_size.y, input.dpi_scale};
-    frame.ui_scale = interface_factor(state.ui);
-    frame.ui_blocks = ui_blocks(state);
-    frame.middle = input.middle;
-    frame.right = input.right;
-    frame.wheel = state.wheel_taken ? 0.0f : input.wheel.y;
-    // The bound camera keys join the arrows when the key bindings land.
-    frame.keys.forward = is_key_down(input, key_up);
-    frame.keys.back = is_key_down(input, key_down);
-    frame.keys.left = is_key_down(input, key_left);
-    frame.keys.right = is_key_down(input, key_right);
-    frame.events = state.pointer_events;
-    return frame;
-}
-
-// Returns whether the right button was let go without panning: a right click.
-bool control_camera(AppState& state, const FrameInput& input) {
-    return steer_camera(state.cam, state.cam_follow, state.cam_pointer, camera_frame(state, input), state.settings);
-}
-
-// After the clicks: the minimap drag, the map's bounds and the eased follow point.
-void settle_view(AppState& state, const FrameInput& input) {
-    const bool press_held = input.left.down || (touch_mode(state) && state.touch.state == TouchState::OneFinger);
-    settle_camera(state.cam, state.cam_follow, state.cam_pointer, camera_frame(state, input), press_held, {});
-}
-
 // The picked file waits in the dialog's slot; a file dropped on the window with contents
 // replaces it, the last one winning.
 void take_loaded_file(AppState& state, const FrameInput& input) {
@@ -156,70 +65,6 @@ void load_file_text(AppState& state) {
         return;
     }
     load_save(state, text);
-}
-
-Vec2 frame_pointer(const AppState& state, const FrameInput& input);
-
-// The menus' text fields and the scrolled lists take their keys and wheel first.
-void feed_menu_input(AppState& state, const FrameInput& input) {
-    feed_menu_text(state.menu, input);
-    submit_online_form(state, input);
-    const Vec2 p = frame_pointer(state, input);
-    const float f = interface_factor(state.ui);
-    state.wheel_taken = scroll_menu_lists(state, input, Vec2{p.x * f, p.y * f});
-}
-
-// The key-capture screen with an action to bind; an index out of range lets the frame run on.
-const KeyCaptureScreen* key_capture_screen(const AppState& state) {
-    const KeyCaptureScreen* capture = state.menu.screen ? std::get_if<KeyCaptureScreen>(&*state.menu.screen) : nullptr;
-    if (!capture || capture->action >= bindable_actions().size()) return nullptr;
-    return capture;
-}
-bool key_capture_shown(const AppState& state) { return key_capture_screen(state) != nullptr; }
-
-// The frame's pointer in logical window pixels: the mouse, or the finger in touch mode.
-Vec2 frame_pointer(const AppState& state, const FrameInput& input) {
-    if (!touch_mode(state)) return input.mouse;
-    const float factor = interface_factor(state.ui);
-    const Vec2 p = ui_mouse(state.ui);
-    return factor > 0.0f ? Vec2{p.x / factor, p.y / factor} : p;
-}
-
-void draw_frame(AppState& state, const FrameInput& input, Gfx& gfx);
-
-// Escape goes back to the keys tab; a named key is bound (its old holder takes the rebound
-// action's key). Only the drawing follows: no step of the match runs in this frame.
-void run_key_capture(AppState& state, const FrameInput& input, Gfx& gfx) {
-    const KeyCaptureScreen capture = *key_capture_screen(state);
-    const MenuScreen keys_tab = SettingsScreen{capture.from_title, 5};
-    if (is_key_pressed(input, key_escape)) {
-        state.menu.screen = keys_tab;
-    } else if (!input.keys_pressed.empty()) {
-        const uint16_t key = input.keys_pressed.back();
-        const std::string name = key_name(key);
-        if (name != "?" && name != "-") {
-            rebind_key(state.settings, bindable_actions()[capture.action], key);
-            settings_changed(state);
-            if (key_capture_shown(state)) state.menu.screen = keys_tab;
-        }
-    }
-    draw_frame(state, input, gfx);
-}
-
-// The Escape chain and the chat line, then the hotkeys.
-void handle_hotkeys_and_commands(AppState& state, const FrameInput& input) {
-    if (is_key_pressed(input, key_escape)) {
-        handle_escape(state);
-    } else {
-        handle_chat_line(state, input, input_frame(state, input, frame_pointer(state, input)));
-    }
-    handle_hotkeys(state, input, input_frame(state, input, frame_pointer(state, input)));
-}
-
-// Clicks and touches on the menu, the HUD and the world, after the camera moved.
-void handle_clicks_and_touches(AppState& state, const FrameInput& input, bool right_click) {
-    handle_clicks(state, input, input_frame(state, input, frame_pointer(state, input)), right_click);
-    settle_player_input(state);
 }
 
 // The menu's copies of the running match.
@@ -335,16 +180,12 @@ ResumePoint run_one_frame(AppState& state, const FrameInput& input, Gfx& gfx) {
     take_loaded_file(state, input);
     load_file_text(state);
     settle_account_outcome(state);
-    feed_menu_input(state, input);
-    if (key_capture_shown(state)) {
-        run_key_capture(state, input, gfx);
+    if (route_frame_input(state, input) == InputTaken::KeyCapture) {
+        // Only the drawing follows: no step of the match runs in this frame.
+        draw_frame(state, input, gfx);
         present_frame(gfx, state.ui);
         return ResumePoint::AfterKeyCapture;
     }
-    handle_hotkeys_and_commands(state, input);
-    const bool right_click = control_camera(state, input);
-    handle_clicks_and_touches(state, input, right_click);
-    settle_view(state, input);
     run_menu_action(state, input);
     advance_game(state);
     take_camera_request(state.game, state.cam);

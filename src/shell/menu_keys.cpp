@@ -1,10 +1,13 @@
-// menu_keys: what the menus take from the keyboard and the wheel before the match sees them:
-// typing into their text fields and scrolling the language grid and the HUD's list panel.
+// menu_keys: what the menus take from the keyboard, the wheel and the finger before the match
+// sees them: typing into their text fields, the lobby's Enter, and scrolling the language grid,
+// the menus' lists and the HUD's list panel.
 #include "shell/menu_keys.h"
 
 #include <cmath>
 
+#include "base/unicode_text.h"
 #include "menu/menu_navigation.h"
+#include "shell/menu_actions.h"
 #include "ui/hud_state.h"
 
 namespace bm {
@@ -48,6 +51,32 @@ void remove_last_utf8(std::string& text) {
     }
 }
 
+// One row of a list: up (-1) or down (+1), never above its top.
+void scroll_list(AppState& state, ScrolledList list, int32_t step) {
+    HudState& hud = state.hud;
+    switch (list) {
+        case ScrolledList::LanguageGrid:
+            if (step > 0)
+                ++hud.language_scroll;
+            else if (hud.language_scroll > 0)
+                --hud.language_scroll;
+            break;
+        case ScrolledList::Menu: menu_scroll(state.menu, step); break;
+        case ScrolledList::HudList: hud.list_scroll = std::max(hud.list_scroll + step, 0); break;
+    }
+}
+
+// The list a wheel or a finger at this interface point scrolls: the language grid, the shown
+// menu, or the HUD's open list panel under the point.
+std::optional<ScrolledList> list_at(const AppState& state, Vec2 ui_point) {
+    const HudState& hud = state.hud;
+    if (hud.language_select) return ScrolledList::LanguageGrid;
+    if (state.menu.screen) return ScrolledList::Menu;
+    if (hud.overview_open && hud.overview_rect && rect_contains(*hud.overview_rect, ui_point.x, ui_point.y))
+        return ScrolledList::HudList;
+    return std::nullopt;
+}
+
 }  // namespace
 
 void feed_menu_text(MenuState& menu, const FrameInput& input) {
@@ -78,30 +107,64 @@ void feed_menu_text(MenuState& menu, const FrameInput& input) {
     // Enter submits the online forms, done with the account screens.
 }
 
+void submit_lobby_form(AppState& state, const FrameInput& input) {
+    MenuState& menu = state.menu;
+    if (!menu.screen || !std::holds_alternative<LobbyScreen>(*menu.screen)) return;
+    if (!is_key_pressed(input, key_enter) && !is_key_pressed(input, key_kp_enter)) return;
+    MenuAction action;
+    if (menu.focus == 1) {
+        action.kind = MenuActionKind::SendChat;
+        action.text = std::move(menu.fields[1]);
+        menu.fields[1].clear();
+    } else {
+        action.kind = MenuActionKind::JoinMatch;
+        action.text = std::string(trim_unicode_space(menu.fields[0]));
+    }
+    carry_out_menu_action(state, std::move(action));
+}
+
 bool scroll_menu_lists(AppState& state, const FrameInput& input, Vec2 ui_point) {
     const float wheel = input.wheel.y;
     if (wheel == 0.0f) return false;
-    HudState& hud = state.hud;
-    // A wheel turned up (away from the user) scrolls towards the top.
-    if (hud.language_select) {
-        if (wheel > 0.0f) {
-            if (hud.language_scroll > 0) --hud.language_scroll;
-        } else {
-            ++hud.language_scroll;
+    const std::optional<ScrolledList> list = list_at(state, ui_point);
+    if (!list) return false;
+    // One row a frame, whatever the wheel's count: turned up (away from the user) towards the top.
+    scroll_list(state, *list, wheel > 0.0f ? -1 : 1);
+    return true;
+}
+
+void scroll_by_touch(AppState& state) {
+    if (!state.ui.touch_mode) {
+        state.scroll_drag.active = false;
+        return;
+    }
+    ScrollDrag& drag = state.scroll_drag;
+    const float row = 32.0f * static_cast<float>(ui_scale(state.ui));
+    for (const PointerEvent& e : state.pointer_events) {
+        switch (e.kind) {
+            case PointerKind::Down: state.touch_scrolled = false; break;
+            case PointerKind::DragStart:
+                if (const std::optional<ScrolledList> list = list_at(state, Vec2{e.v[0], e.v[1]})) {
+                    drag = ScrollDrag{true, *list, e.v[1], 0.0f};
+                    state.touch_scrolled = true;
+                }
+                break;
+            case PointerKind::DragMove:
+                if (!drag.active) break;
+                drag.unspent += e.v[1] - drag.last_y;
+                drag.last_y = e.v[1];
+                // A finger moving up pulls the list's later rows into view.
+                while (row > 0.0f && std::abs(drag.unspent) >= row) {
+                    const bool up = drag.unspent < 0.0f;
+                    scroll_list(state, drag.list, up ? 1 : -1);
+                    drag.unspent += up ? row : -row;
+                }
+                break;
+            case PointerKind::DragEnd:
+            case PointerKind::PinchStart: drag.active = false; break;
+            default: break;
         }
-        return true;
     }
-    if (state.menu.screen) {
-        // A notch up (away from the user) moves towards the top.
-        const int32_t notches = static_cast<int32_t>(std::lround(wheel));
-        menu_scroll(state.menu, notches != 0 ? -notches : (wheel > 0.0f ? -1 : 1));
-        return true;
-    }
-    if (hud.overview_open && hud.overview_rect && rect_contains(*hud.overview_rect, ui_point.x, ui_point.y)) {
-        hud.list_scroll = wheel > 0.0f ? std::max(hud.list_scroll - 1, 0) : hud.list_scroll + 1;
-        return true;
-    }
-    return false;
 }
 
 }  // namespace bm

@@ -12,6 +12,8 @@
 #include "rules/commands.h"
 #include "scene/picking.h"
 #include "shell/camera_control.h"
+#include "menu/lobby_client.h"
+#include "menu/menu_click.h"
 #include "menu/menu_navigation.h"
 #include "shell/match_start.h"
 #include "shell/online_screens.h"
@@ -90,10 +92,22 @@ void append_char(std::string& text, char32_t c) {
     }
 }
 
-// Sending goes to the lobby once networked play lands; the line empties and closes either way.
+// A line with text goes to the lobby on the chosen channel; the line empties and closes either way.
 void send_chat_line(AppState& state) {
-    state.hud.chat_input.clear();
-    state.hud.chat_open = false;
+    HudState& hud = state.hud;
+    if (!hud.chat_input.empty()) {
+        std::string text = hud.chat_input;
+        while (char_count(text) > chat_limit) remove_last_char(text);
+        lobby_send_chat(state.lobby, text, hud.chat_team ? ChatChannel::Team : ChatChannel::All);
+    }
+    hud.chat_input.clear();
+    hud.chat_open = false;
+}
+
+// The chat line closes without sending while a menu or an overlay is shown.
+void close_chat_line(HudState& hud) {
+    hud.chat_input.clear();
+    hud.chat_open = false;
 }
 
 bool rune_tower_allowed(const Game& game) {
@@ -126,6 +140,14 @@ bool hand_on_unit(AppState& state, const InputFrame& frame, bool shift, Vec2 win
     return true;
 }
 
+// The goals panel opens what the pause menu's Goals opens, for the match being played.
+void open_goals(AppState& state) {
+    refresh_menu_from_match(state);
+    const MenuLists lists{state.cloud.saves.size(), {}};
+    carry_out_menu_action(state, carry_out_menu_item(state.menu, state.settings, menu_item(MenuItemTag::Briefing),
+                                                     MenuRect{}, std::nullopt, lists));
+}
+
 }  // namespace
 
 InputFrame input_frame(const AppState& state, const FrameInput& input, Vec2 pointer) {
@@ -134,14 +156,19 @@ InputFrame input_frame(const AppState& state, const FrameInput& input, Vec2 poin
     frame.pointer = pointer;
     const float factor = interface_factor(state.ui);
     frame.ui_point = Vec2{pointer.x * factor, pointer.y * factor};
+    frame.touch = state.ui.touch_mode;
+    frame.shift = is_key_down(input, key_left_shift) || is_key_down(input, key_right_shift);
+    refresh_input_frame(state, frame);
+    return frame;
+}
+
+void refresh_input_frame(const AppState& state, InputFrame& frame) {
     frame.overlay = state.hud.language_select || state.hud.help_shown;
     frame.menu_shown = state.menu.screen.has_value();
     frame.ui_blocks = state.hud.chat_open || frame.overlay || frame.menu_shown;
     frame.over_hud = frame.overlay;
     for (const HudRect& r : state.hud.panels)
         frame.over_hud = frame.over_hud || rect_contains(r, frame.ui_point.x, frame.ui_point.y);
-    frame.shift = is_key_down(input, key_left_shift) || is_key_down(input, key_right_shift);
-    return frame;
 }
 
 PointedTile pointed_tile(const Game& game, const Tool& tool, const Cam& cam, const CamAnchor& follow,
@@ -164,8 +191,7 @@ PointedTile pointed_tile(const Game& game, const Tool& tool, const Cam& cam, con
 void handle_escape(AppState& state) {
     HudState& hud = state.hud;
     if (hud.chat_open) {
-        hud.chat_open = false;
-        hud.chat_input.clear();
+        close_chat_line(hud);
     } else if (hud.language_select) {
     } else if (hud.help_shown) {
         hud.help_shown = false;
@@ -182,7 +208,7 @@ void handle_chat_line(AppState& state, const FrameInput& input, const InputFrame
     HudState& hud = state.hud;
     if (!hud.chat_open) return;
     if (frame.overlay || frame.menu_shown) {
-        send_chat_line(state);
+        close_chat_line(hud);
         return;
     }
     for (char32_t c : input.typed)
@@ -202,8 +228,10 @@ void handle_hotkeys(AppState& state, const FrameInput& input, const InputFrame& 
         }
         for (uint32_t slot = 0; slot < tool_table_size; ++slot) {
             if (!pressed(input, key_of(settings, tool_action(slot)))) continue;
-            if (!tool_available(game, slot)) continue;
-            if (slot == rune_tower_slot && !rune_tower_allowed(game)) continue;
+            if (!tool_available(game, slot) || (slot == rune_tower_slot && !rune_tower_allowed(game))) {
+                slot_refused(game, slot);
+                continue;
+            }
             state.hud.current_tool = tool_at_slot(slot);
             state.drag = {};
         }
@@ -267,7 +295,8 @@ void carry_out_hud_action(AppState& state, const HudAction& action, const InputF
         case HudActionKind::ChatChannel: state.hud.chat_team = action.channel == 1; break;
         case HudActionKind::ChatSend: send_chat_line(state); break;
         case HudActionKind::SendGold:
-            queue_command(game, act_send_gold(action.side, static_cast<uint32_t>(std::max(action.amount, 0))));
+            // -1 is "all": every bit set, as the command reads it.
+            queue_command(game, act_send_gold(action.side, static_cast<uint32_t>(action.amount)));
             break;
         case HudActionKind::LearnTalent: queue_command(game, act_plain(CommandTag::Talent, action.tree)); break;
         case HudActionKind::NewGame:
@@ -276,8 +305,7 @@ void carry_out_hud_action(AppState& state, const HudAction& action, const InputF
             break;
         case HudActionKind::EndChoice1: continue_after_end(state); break;
         case HudActionKind::EndChoice2: back_after_end(state); break;
-        // The briefing comes with the campaigns.
-        case HudActionKind::OpenBriefing:
+        case HudActionKind::OpenBriefing: open_goals(state); break;
         case HudActionKind::Consumed: break;
     }
 }
@@ -374,7 +402,7 @@ void handle_clicks(AppState& state, const FrameInput& input, const InputFrame& f
     } else {
         for (const PointerEvent& e : state.pointer_events)
             press = press || e.kind == PointerKind::Down ||
-                    (e.kind == PointerKind::Up && (frame.menu_shown || frame.overlay));
+                    (e.kind == PointerKind::Up && (frame.menu_shown || frame.overlay) && !state.touch_scrolled);
         if (press) {
             state.world_touch = !(frame.over_hud || frame.ui_blocks);
             state.hold = {};
@@ -397,6 +425,8 @@ void handle_clicks(AppState& state, const FrameInput& input, const InputFrame& f
     // Touch events on the world.
     if (touch) {
         for (const PointerEvent& e : state.pointer_events) {
+            // The finger's pan ends with the finger, or when a second one joins.
+            if (e.kind == PointerKind::Up || e.kind == PointerKind::PinchStart) state.cam_pointer.touch_pan = false;
             if (frame.ui_blocks) break;
             const Vec2 window = to_window(e);
             switch (e.kind) {
@@ -417,6 +447,12 @@ void handle_clicks(AppState& state, const FrameInput& input, const InputFrame& f
                     } else {
                         state.hold = HoldInfo{true, Vec2{e.v[0], e.v[1]}, state.now};
                     }
+                    break;
+                case PointerKind::DragStart:
+                    if (!state.world_touch || state.drag.set) break;
+                    state.cam_pointer.touch_pan = true;
+                    state.cam_pointer.touch_last = window;
+                    state.cam_pointer.touch_last_set = true;
                     break;
                 case PointerKind::Up:
                     if (state.drag.set && state.world_touch) pick_tile(state, frame, window);

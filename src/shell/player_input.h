@@ -12,11 +12,13 @@
 
 namespace bm {
 
-// The frame's view of the pointer, recomputed every frame before the hotkeys.
+// The frame's view of the pointer, made once a frame by the input router; the flags are
+// refreshed as the frame's steps open and close the chat line, the overlays and the menus.
 struct InputFrame {
     ScreenMetrics screen;
     Vec2 pointer;   // logical window pixels
     Vec2 ui_point;  // interface pixels
+    bool touch = false;       // the frame is in touch mode
     bool overlay = false;     // the language grid or the help
     bool menu_shown = false;
     bool ui_blocks = false;   // the chat line, an overlay or a menu takes the input
@@ -26,6 +28,9 @@ struct InputFrame {
 
 // `pointer` is the frame's pointer in logical window pixels (the finger's in touch mode).
 InputFrame input_frame(const AppState& state, const FrameInput& input, Vec2 pointer);
+
+// The flags again, after a step of the frame changed what is shown.
+void refresh_input_frame(const AppState& state, InputFrame& frame);
 
 struct PointedTile {
     bool found = false;
@@ -42,11 +47,11 @@ PointedTile pointed_tile(const Game& game, const Tool& tool, const Cam& cam, con
 // menu goes back; cancel a pending drag; open the pause menu.
 void handle_escape(AppState& state);
 
-// The open chat line: typing, Backspace and Enter (which sends and closes it).
+// The open chat line: typing, Backspace and Enter (which sends the line to the lobby and closes it).
 void handle_chat_line(AppState& state, const FrameInput& input, const InputFrame& frame);
 
-// The hotkeys: the chat line's Enter, tool keys, help, pause, outlines, N after a match's end,
-// mute and volume.
+// The hotkeys: Enter opening the chat line, tool keys (a tool not available says why, as its
+// palette button does), help, pause, outlines, N after a match's end, mute and volume.
 void handle_hotkeys(AppState& state, const FrameInput& input, const InputFrame& frame);
 
 // Carries out what a HUD click meant.
@@ -59,7 +64,8 @@ void pick_build_target(AppState& state, const InputFrame& frame, bool shift, Vec
 void pick_tile(AppState& state, const InputFrame& frame, Vec2 window);
 
 // The frame's presses, releases, right click and touch events, after the camera moved.
-// `right_click` is the right button let go without panning.
+// `right_click` is the right button let go without panning. A finger lifted after it scrolled a
+// list is no press; a finger dragged on the world pans the view.
 void handle_clicks(AppState& state, const FrameInput& input, const InputFrame& frame, bool right_click);
 
 // After the clicks: the long press expires; changed settings are applied, stored and reach the

@@ -40,7 +40,7 @@ bool load_save(AppState& state, std::string_view text) {
 void autosave_step(AppState& state, KeyValueStore& store, MatchCovered covered) {
     if (covered == MatchCovered::Yes || state.test_play || state.coop_match) return;
     const Game& game = state.game;
-    if (game.session_mode != 2 || is_title_demo(game) || game.state != 0 || game.paused) return;
+    if (game.session_mode != 2 || is_title_demo(game) || game.state != 0) return;
     state.autosave_timer += state.dt;
     state.autosave_long_timer += state.dt;
     const bool short_due = state.autosave_timer >= autosave_short_period;

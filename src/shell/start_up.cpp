@@ -53,6 +53,8 @@ void start_up_settings(AppState& state, KeyValueStore& store) {
     StartSettings start = start_settings(store);
     state.settings = std::move(start.settings);
     state.first_run = start.first_run;
+    // No language was ever chosen: the language grid comes before anything else.
+    state.hud.language_select = start.first_run;
     state.hints = state.settings.hints;
     state.debug_command_markers = state.settings.debug_command_markers;
     apply_settings(state.settings, state.scene, state.ui, state.audio);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 #include <string>
 
@@ -64,10 +65,16 @@ void keep_in(const char* env, const Image& shown, const char* name) {
     write_picture_png(shown, std::string(dir) + "/" + name + ".png");
 }
 
-CheckDataFolder::CheckDataFolder(const char* name) {
+CheckDataFolder::CheckDataFolder(const char* name, bool fresh) {
     std::snprintf(pattern_, sizeof pattern_, "/tmp/bm_smoke_%s_XXXXXX", name);
     made_ = mkdtemp(pattern_) != nullptr;
-    if (made_) setenv("BRYNDLEMARCH_DATA", pattern_, 1);
+    if (!made_) return;
+    setenv("BRYNDLEMARCH_DATA", pattern_, 1);
+    if (fresh) return;
+    const std::filesystem::path store = std::filesystem::path(pattern_) / "store";
+    std::error_code ec;
+    std::filesystem::create_directories(store, ec);
+    std::ofstream(store / "bm.lang", std::ios::binary) << "en";
 }
 
 CheckDataFolder::~CheckDataFolder() {

@@ -22,7 +22,8 @@ void push_text(const char* text);
 // profile stays out of it, and removed with everything in it when the check ends.
 class CheckDataFolder {
 public:
-    explicit CheckDataFolder(const char* name);
+    // A player's folder in which English was chosen; `fresh`: nothing in it, as on the first run.
+    explicit CheckDataFolder(const char* name, bool fresh = false);
     ~CheckDataFolder();
     CheckDataFolder(const CheckDataFolder&) = delete;
     CheckDataFolder& operator=(const CheckDataFolder&) = delete;

@@ -1,6 +1,7 @@
 // play_check: a free game played through the real window and frame loop with injected events.
 #include "play_check.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -38,6 +39,14 @@ void push_key(SDL_Keycode sym) {
         e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
         SDL_PushEvent(&e);
     }
+}
+
+void push_key_state(SDL_Keycode sym, Uint32 type) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.keysym.sym = sym;
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    SDL_PushEvent(&e);
 }
 
 void push_mouse(Vec2 at, std::optional<bool> button_down) {
@@ -151,6 +160,9 @@ std::optional<std::pair<TilePoint, TilePoint>> earth_pair(const AppState& state,
 
 }  // namespace
 
+// Frames of the first-run language screen before the title.
+constexpr int lang_frames = 3;
+
 int run_play() {
     WindowConfig config;
     config.title = "BryndleMarch";
@@ -164,6 +176,7 @@ int run_play() {
     float zoom_before = 0.0f;
     uint64_t hash_before = 0;
     size_t toast_before = 0;
+    Cam cam_before;
     int stage = 0;  // after the dig: 0 minimap, 1 tap, 2 pinch, 3 drop, 4 done
     int stage_frame = 0;
     const std::string dropped_path = (std::getenv("TMPDIR") ? std::string(std::getenv("TMPDIR")) : std::string("/tmp")) +
@@ -178,31 +191,47 @@ int run_play() {
         const ScreenMetrics screen{input.screen_size.x, input.screen_size.y, input.dpi_scale};
         const Mat4 matrix = screen_matrix(state.cam, state.cam_follow, screen);
         ++frames;
-        if (frames == 3) {
+        if (frames == 2) {
+            // A fresh data folder: the language grid comes first.
+            keep(gfx.read_window_pixels(), "language");
+            const auto english = std::find_if(state.hud.language_buttons.begin(), state.hud.language_buttons.end(),
+                                              [](const auto& button) { return button.second == "en"; });
+            if (!state.hud.language_select || english == state.hud.language_buttons.end()) {
+                fault = "a fresh data folder did not open on the language screen";
+                return FrameReply{false, false};
+            }
+            const float f = interface_factor(state.ui);
+            const Vec2 at{(english->first.x + english->first.w / 2) / f, (english->first.y + english->first.h / 2) / f};
+            push_mouse(at, true);
+            push_mouse(at, false);
+        } else if (frames == lang_frames + 1 && state.hud.language_select) {
+            fault = "a click on English did not close the language screen";
+            return FrameReply{false, false};
+        } else if (frames == lang_frames + 3) {
             keep(gfx.read_window_pixels(), "title");
             if (!click_item(state, MenuItemTag::NewGame)) fault = "the title shows no new-game button";
-        } else if (frames == 4) {
+        } else if (frames == lang_frames + 4) {
             if (!click_item(state, MenuItemTag::StartNewGame)) fault = "the new-game screen shows no start button";
-        } else if (frames == 5) {
+        } else if (frames == lang_frames + 5) {
             if (state.game.demo) fault = "Start on the new-game screen began no free game";
             push_key(SDLK_ESCAPE);
-        } else if (frames == 6) {
+        } else if (frames == lang_frames + 6) {
             push_key(SDLK_1);
-        } else if (frames == 7) {
+        } else if (frames == lang_frames + 7) {
             dug = earth_pair(state, input);
             if (!dug) {
                 fault = "no earth tiles in view";
                 return FrameReply{false, false};
             }
             push_mouse(project_to_screen(matrix, {dug->first.x + 0.5f, 0.95f, dug->first.y + 0.5f}, screen), true);
-        } else if (frames == 8) {
+        } else if (frames == lang_frames + 8) {
             push_mouse(project_to_screen(matrix, {dug->second.x + 0.5f, 0.95f, dug->second.y + 0.5f}, screen), false);
-        } else if (frames == 13) {
+        } else if (frames == lang_frames + 13) {
             marked = tile_of(state.game, dug->first).m && tile_of(state.game, dug->second).m;
             marked_at = state.now;
             if (state.hud.current_tool.tag != ToolTag::Dig && fault.empty()) fault = "key 1 did not choose the dig tool";
             push_mouse({640.0f, 400.0f}, std::nullopt);
-        } else if (frames > 13 && stage == 0 && state.now > marked_at + 0.5) {
+        } else if (frames > lang_frames + 13 && stage == 0 && state.now > marked_at + 0.5) {
             // The minimap, refreshed since the marks, shows them in the marked colour.
             const Image shown = gfx.read_window_pixels();
             keep(shown, "marked");
@@ -268,6 +297,21 @@ int run_play() {
             push_key(SDLK_ESCAPE);
             stage = 4;
             stage_frame = frames;
+        } else if (stage == 4 && frames == stage_frame + 5) {
+            // W held moves the view, Q held turns it.
+            cam_before = state.cam;
+            push_key_state(SDLK_w, SDL_KEYDOWN);
+        } else if (stage == 4 && frames == stage_frame + 8) {
+            push_key_state(SDLK_w, SDL_KEYUP);
+        } else if (stage == 4 && frames == stage_frame + 10) {
+            if (state.cam.tx == cam_before.tx && state.cam.tz == cam_before.tz && fault.empty())
+                fault = "holding W did not move the view";
+            cam_before = state.cam;
+            push_key_state(SDLK_q, SDL_KEYDOWN);
+        } else if (stage == 4 && frames == stage_frame + 13) {
+            push_key_state(SDLK_q, SDL_KEYUP);
+        } else if (stage == 4 && frames == stage_frame + 15) {
+            if (!(state.cam.yaw > cam_before.yaw) && fault.empty()) fault = "holding Q did not turn the view";
         } else if (stage == 4 && frames == stage_frame + 20) {
             keep(gfx.read_window_pixels(), "play");
             return FrameReply{false, false};

@@ -421,6 +421,10 @@ int main(int argc, char** argv) {
         std::printf("smoke test skipped: no display\n");
         return 77;
     }
+    // Every check runs in a folder of its own in which English was chosen, but the play, which
+    // starts as a first run does.
+    const bool play = argc > 1 && std::string(argv[1]) == "play";
+    const bm::CheckDataFolder data(play ? "play" : "smoke", play);
     if (argc > 1 && std::string(argv[1]) == "text-scale-3") return run_text_at_scale_3();
     if (argc > 1 && std::string(argv[1]) == "screens") return run_screens();
     if (argc > 1 && std::string(argv[1]) == "play") return run_play();

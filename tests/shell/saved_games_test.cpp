@@ -152,13 +152,22 @@ TEST_F(SavedGames, AutosaveTimers) {
     EXPECT_LT(s.autosave_long_timer, 1.0f);
 }
 
+TEST_F(SavedGames, ThePauseKeyDoesNotStopTheTimers) {
+    AppState s;
+    s.game = small_match(10.0f);
+    s.game.paused = true;
+    run_frames(s, store_, 15.05f);
+    ASSERT_TRUE(autosave_on_disk());
+    EXPECT_EQ(*autosave_on_disk(), write_save(s.game));
+    EXPECT_NEAR(s.autosave_long_timer, 15.0f, 0.2f);
+}
+
 TEST_F(SavedGames, NoTimeCountsAndNothingIsStoredForMatchesThatAreNotSaved) {
     struct Case {
         const char* name;
         void (*set)(AppState&);
     };
     const Case cases[] = {
-        {"paused", [](AppState& s) { s.game.paused = true; }},
         {"menu", [](AppState& s) { s.menu_open = true; }},
         {"won", [](AppState& s) { s.game.state = 1; }},
         {"lost", [](AppState& s) { s.game.state = 2; }},

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -22,12 +23,17 @@ inline void forget_store_cache() {
 
 class ScopedDataDir {
 public:
-    ScopedDataDir() {
+    // A player's folder in which English was chosen; `fresh`: nothing in it, as on the first run.
+    explicit ScopedDataDir(bool fresh = false) {
         const char* v = std::getenv("BRYNDLEMARCH_DATA");
         saved_ = v ? std::optional<std::string>(v) : std::nullopt;
         char pattern[] = "/tmp/bm_data_XXXXXX";
         root_ = mkdtemp(pattern);
         setenv("BRYNDLEMARCH_DATA", root_.c_str(), 1);
+        if (!fresh) {
+            std::filesystem::create_directories(std::filesystem::path(root_) / "store");
+            std::ofstream(std::filesystem::path(root_) / "store" / "bm.lang", std::ios::binary) << "en";
+        }
         forget_store_cache();
     }
     ~ScopedDataDir() {

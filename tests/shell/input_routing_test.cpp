@@ -1,0 +1,679 @@
+// Tests of the frame's input routing through the real frame: every key binding, every HUD click
+// kind, every command-bar category and every item of every menu screen reaches what it acts on.
+#include "shell/input_router.h"
+
+#include <functional>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "gfx/recording_gfx.h"
+#include "menu/settings.h"
+#include "rules/commands.h"
+#include "rules/hash.h"
+#include "scene/screen_camera.h"
+#include "model/units.h"
+#include "world/masters.h"
+#include "shell/main_loop.h"
+#include "shell/match_start.h"
+#include "shell/menu_keys.h"
+#include "shell/player_input.h"
+#include "ui/key_bindings.h"
+#include "ui/tools.h"
+#include "../support/data_dir.h"
+
+namespace bm {
+namespace {
+
+// A window of 1280 x 800 at 20 frames a second, with one data folder for the whole test.
+struct Rig {
+    test::ScopedDataDir data;
+    AppState state;
+    RecordingGfx gfx;
+    FrameInput input;
+    double now = 0.0;
+
+    explicit Rig(bool fresh = false) : data(fresh) {
+        state.hooks.start_audio_output = []() -> std::optional<AudioOutput> { return std::nullopt; };
+        input.window_size = input.screen_size = {1280.0f, 800.0f};
+        input.dpi_scale = 1.0f;
+        input.frame_time = 0.05;
+        frame();
+    }
+    // One frame; what was pressed in it is let go.
+    void frame() {
+        input.now = now;
+        run_frame(state, input, gfx);
+        now += 0.05;
+        input.keys_pressed.clear();
+        input.keys_down.clear();
+        input.typed.clear();
+        input.wheel = {};
+        input.left = input.right = input.middle = {};
+        input.touches.clear();
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) frame();
+    }
+    // The key pressed and held for one frame.
+    void key(KeyCode k) {
+        input.keys_pressed = {k};
+        input.keys_down = {k};
+        frame();
+    }
+    // A press and a release of the left button at an interface point.
+    void click_ui(Vec2 ui) {
+        const float f = interface_factor(state.ui);
+        input.mouse = Vec2{ui.x / f, ui.y / f};
+        input.left = {true, true, false};
+        frame();
+        input.left = {false, false, true};
+        frame();
+    }
+    // A free game with its help closed and the HUD drawn.
+    void free_game() {
+        state.new_game_seed = 4321;
+        start_free_game(state);
+        state.hud.help_shown = false;
+        frames(3);
+    }
+};
+
+Vec2 middle(const HudRect& r) { return Vec2{r.x + r.w / 2, r.y + r.h / 2}; }
+Vec2 middle(const MenuHit& h) { return Vec2{h.x + h.w / 2, h.y + h.h / 2}; }
+
+// The message reached the feed after `since`.
+bool said(const AppState& s, std::string_view key, double since) {
+    return std::any_of(s.hud.feed.begin(), s.hud.feed.end(),
+                       [&](const FeedEntry& e) { return e.msg_key == key && e.arrived > since; });
+}
+
+// Everything a press may change that a player or the match can see.
+struct Seen {
+    std::optional<MenuScreen> screen;
+    std::string selected;
+    std::optional<MenuRect> dropdown;
+    uint64_t dropdown_scroll = 0;
+    uint64_t scroll = 0;
+    uint64_t focus = 0;
+    std::string save_name;
+    std::array<std::string, 4> fields;
+    std::optional<std::string> account_message;
+    uint64_t campaign_missions = 0;
+    uint64_t selected_mission = 0;
+    bool campaign_file_requested = false;
+    bool coop_doc = false;
+    uint64_t coop_builtin_mission = 0;
+    uint64_t coop_custom_mission = 0;
+    bool coop_from_doc = false;
+    bool coop_use_league = false;
+    uint64_t gold_target = 0;
+    bool hall_toggle = false;
+    std::string settings;
+    std::optional<std::string> toast;
+    bool editor = false;
+    bool demo = false;
+    uint64_t game_hash = 0;
+    size_t commands = 0;
+    size_t log = 0;
+    bool paused = false;
+    std::string hud;
+    std::string cam;
+    std::string lobby;
+    std::string cloud;
+    bool operator==(const Seen&) const = default;
+};
+
+std::string selected_text(const std::optional<MenuItem>& item) {
+    if (!item) return "-";
+    return std::to_string(static_cast<uint32_t>(item->tag)) + "/" + std::to_string(item->arg) + "/" +
+           std::to_string(item->index);
+}
+
+Seen seen(const AppState& s) {
+    Seen out;
+    const MenuState& m = s.menu;
+    out.screen = m.screen;
+    out.selected = selected_text(m.selected);
+    out.dropdown = m.dropdown;
+    out.dropdown_scroll = m.dropdown_scroll;
+    out.scroll = m.scroll;
+    out.focus = m.focus;
+    out.save_name = m.save_name;
+    out.fields = m.fields;
+    out.account_message = m.account_message;
+    out.campaign_missions = m.campaign.missions.size();
+    out.selected_mission = m.selected_mission;
+    out.campaign_file_requested = m.campaign_file_requested;
+    out.coop_doc = m.coop_doc.has_value();
+    out.coop_builtin_mission = m.coop_builtin_mission;
+    out.coop_custom_mission = m.coop_custom_mission;
+    out.coop_from_doc = m.coop_from_doc;
+    out.coop_use_league = m.coop_use_league;
+    out.gold_target = m.gold_target;
+    out.hall_toggle = m.hall_toggle;
+    out.settings = settings_text(s.settings);
+    out.toast = s.toast;
+    out.editor = s.editor.has_value();
+    out.demo = s.game.demo.has_value();
+    out.game_hash = game_state_hash(s.game);
+    out.commands = s.game.commands.size();
+    out.log = s.hud.feed.size();
+    out.paused = s.game.paused;
+    const HudState& h = s.hud;
+    std::ostringstream hud;
+    hud << tool_id(h.current_tool) << ' ' << h.help_shown << h.language_select << h.chat_open << h.chat_team
+        << h.overview_open << h.talents_open << h.overview_hall << h.category_open << ' ' << h.open_category << ' '
+        << h.list_scroll << ' ' << h.gift_target << ' ' << h.language_scroll << ' ' << s.drag.set;
+    out.hud = hud.str();
+    std::ostringstream cam;
+    cam << s.cam.tx << ' ' << s.cam.tz << ' ' << s.cam.yaw << ' ' << s.cam.pitch << ' ' << s.cam.zoom;
+    out.cam = cam.str();
+    std::ostringstream lobby;
+    lobby << s.lobby.outbox.size() << ' ' << s.lobby.connected << ' ' << s.lobby.room.has_value() << ' '
+          << s.lobby.join_code.value_or("-") << ' ' << s.lobby.error.value_or("-") << ' ' << s.coop_match;
+    out.lobby = lobby.str();
+    std::ostringstream cloud;
+    cloud << (s.cloud.pending ? static_cast<int>(*s.cloud.pending) : -1) << ' ' << s.cloud.session.has_value() << ' '
+          << s.cloud.editor_status.value_or("-") << ' ' << s.online_menu.selected.has_value();
+    out.cloud = cloud.str();
+    return out;
+}
+
+// ---- Keys ----
+
+// A key no default binding holds, for the tools that have none.
+constexpr KeyCode spare_key = key_f1 + 5;  // F6
+
+TEST(InputRouting, EveryKeyBindingActsThroughTheFrame) {
+    Rig rig;
+    rig.free_game();
+    rig.state.settings.volume = 0.5f;
+    const AppState base = rig.state;
+    for (const KeyAction& action : bindable_actions()) {
+        const std::string name = key_action_name(action);
+        rig.state = base;
+        AppState& s = rig.state;
+        KeyCode key = key_for_action(s.settings.keys, action);
+        if (key == no_key) {
+            // Tools past the defaults have no key: the test binds them one.
+            rebind_key(s.settings, action, spare_key);
+            key = spare_key;
+        }
+        // Another tool in the hand, so that choosing this one shows.
+        s.hud.current_tool = tool_at_slot(action.tag == 0 && action.index == 1 ? 0 : 1);
+        const AppState before = s;
+        rig.key(key);
+        const AppState& after = rig.state;
+        bool acted = false;
+        switch (action.tag) {
+            case 0:
+                // Chosen, or refused with the palette's message.
+                acted = after.hud.current_tool == tool_at_slot(action.index) ||
+                        said(after, "msg.tool_research", before.now) || said(after, "msg.tool_locked", before.now);
+                break;
+            case 1: case 2: case 3: case 4:
+                acted = after.cam.tx != before.cam.tx || after.cam.tz != before.cam.tz;
+                break;
+            case 5: case 6: acted = after.cam.yaw != before.cam.yaw; break;
+            case 7: case 8: acted = after.cam.pitch != before.cam.pitch; break;
+            case 9: acted = after.game.paused != before.game.paused; break;
+            case 10: acted = after.settings.muted != before.settings.muted; break;
+            case 11: acted = after.settings.volume > before.settings.volume; break;
+            case 12: acted = after.settings.volume < before.settings.volume; break;
+            case 13: acted = after.settings.outlines != before.settings.outlines; break;
+            case 14: acted = after.hud.help_shown; break;
+        }
+        EXPECT_TRUE(acted) << "the key " << key_name(key) << " of " << name << " did nothing";
+    }
+}
+
+TEST(InputRouting, TheCameraKeysFollowTheirBindings) {
+    Rig rig;
+    rig.free_game();
+    rebind_key(rig.state.settings, command_action(KeyCommand::CamForward), 'I');
+    rebind_key(rig.state.settings, command_action(KeyCommand::RotateLeft), 'Z');
+    rebind_key(rig.state.settings, command_action(KeyCommand::TiltDown), 'L');
+    const AppState base = rig.state;
+    struct Case {
+        KeyCode key;
+        bool moves, turns, tilts;
+    };
+    const Case cases[] = {
+        {'I', true, false, false}, {'W', false, false, false}, {'Z', false, true, false},
+        {'Q', false, false, false}, {'L', false, false, true}, {'F', false, false, false},
+        {key_up, true, false, false},
+    };
+    for (const Case& c : cases) {
+        rig.state = base;
+        rig.key(c.key);
+        const AppState& s = rig.state;
+        EXPECT_EQ(s.cam.tx != base.cam.tx || s.cam.tz != base.cam.tz, c.moves) << key_name(c.key);
+        EXPECT_EQ(s.cam.yaw != base.cam.yaw, c.turns) << key_name(c.key);
+        EXPECT_EQ(s.cam.pitch != base.cam.pitch, c.tilts) << key_name(c.key);
+    }
+}
+
+TEST(InputRouting, AToolKeyRefusedSaysWhyAsThePaletteDoes) {
+    Rig rig;
+    rig.free_game();
+    Game& game = rig.state.game;
+    // Slot 5 unknown but researchable, slot 6 unknown and locked.
+    game.known.assign(tool_table_size, 1);
+    game.researchable.assign(tool_table_size, 0);
+    game.known[5] = game.known[6] = 0;
+    game.researchable[5] = 1;
+    const AppState base = rig.state;
+    for (const auto& [slot, message] : {std::pair{5u, "msg.tool_research"}, std::pair{6u, "msg.tool_locked"}}) {
+        rig.state = base;
+        rig.key(key_for_action(rig.state.settings.keys, tool_action(slot)));
+        EXPECT_EQ(rig.state.hud.current_tool, base.hud.current_tool) << slot;
+        EXPECT_TRUE(said(rig.state, message, base.now)) << slot;
+    }
+}
+
+TEST(InputRouting, TheKeyCaptureScreenTakesTheMinusKey) {
+    Rig rig;
+    const size_t help = bindable_actions().size() - 1;
+    struct Case {
+        KeyCode key;
+        bool bound;
+    };
+    for (const Case c : {Case{'-', true}, Case{key_f1 + 4, false}, Case{'K', true}}) {
+        rig.state.settings.keys.clear();
+        rig.state.menu.screen = KeyCaptureScreen{true, help};
+        rig.key(c.key);
+        EXPECT_EQ(key_for_action(rig.state.settings.keys, bindable_actions()[help]) == c.key, c.bound) << c.key;
+        EXPECT_EQ(std::holds_alternative<SettingsScreen>(*rig.state.menu.screen), c.bound) << c.key;
+    }
+}
+
+// ---- Chat and the lobby's Enter ----
+
+TEST(InputRouting, EnterSendsTheChatLineOnceAndLetsNoHotkeyThrough) {
+    Rig rig;
+    rig.free_game();
+    rig.state.game.session_mode = 0;
+    rig.key(key_enter);
+    ASSERT_TRUE(rig.state.hud.chat_open);
+    rig.input.typed = U"hello";
+    rig.key(key_enter);
+    EXPECT_FALSE(rig.state.hud.chat_open) << "Enter sent the line and opened it again";
+    EXPECT_EQ(rig.state.hud.chat_input, "");
+    // Keys typed into the line are no hotkeys.
+    rig.key(key_enter);
+    const Tool tool = rig.state.hud.current_tool;
+    rig.input.typed = U"2h";
+    rig.input.keys_pressed = {'2', 'H'};
+    rig.frame();
+    EXPECT_FALSE(rig.state.hud.help_shown);
+    EXPECT_EQ(rig.state.hud.current_tool, tool);
+    EXPECT_EQ(rig.state.hud.chat_input, "2h");
+}
+
+// Sending needs an open relay link, which the frame's account step closes in this build: the
+// lines are checked at the handlers with the link held open.
+TEST(InputRouting, TheChatLineAndTheLobbysEnterReachTheLobby) {
+    AppState s;
+    s.menu.screen.reset();
+    s.lobby.connected = true;
+    s.hud.chat_open = true;
+    s.hud.chat_team = true;
+    FrameInput input;
+    input.typed = U"hello";
+    input.keys_pressed = {key_enter};
+    handle_chat_line(s, input, input_frame(s, input, {}));
+    ASSERT_EQ(s.lobby.outbox.size(), 1u);
+    EXPECT_NE(s.lobby.outbox[0].find("\"hello\""), std::string::npos);
+    EXPECT_NE(s.lobby.outbox[0].find("\"team\""), std::string::npos);
+    EXPECT_FALSE(s.hud.chat_open);
+
+    s.menu.screen = LobbyScreen{true};
+    s.menu.focus = 1;
+    s.menu.fields[1] = "hi all";
+    submit_lobby_form(s, input);
+    ASSERT_EQ(s.lobby.outbox.size(), 2u);
+    EXPECT_NE(s.lobby.outbox[1].find("\"hi all\""), std::string::npos);
+    EXPECT_EQ(s.menu.fields[1], "");
+    s.menu.focus = 0;
+    s.menu.fields[0] = " abc123 ";
+    input.keys_pressed = {key_kp_enter};
+    submit_lobby_form(s, input);
+    ASSERT_EQ(s.lobby.outbox.size(), 3u);
+    EXPECT_NE(s.lobby.outbox[2].find("\"ABC123\""), std::string::npos);
+}
+
+TEST(InputRouting, EnterOnTheLobbysChatFieldSendsAndEmptiesIt) {
+    Rig rig;
+    rig.state.menu.screen = LobbyScreen{true};
+    rig.frame();
+    rig.state.menu.focus = 1;
+    rig.state.menu.fields[1] = "hi all";
+    rig.key(key_enter);
+    EXPECT_EQ(rig.state.menu.fields[1], "");
+    EXPECT_TRUE((rig.state.menu.screen == MenuScreen{LobbyScreen{true}}));
+}
+
+// ---- First run ----
+
+TEST(InputRouting, AFreshDataFolderOpensOnTheLanguageScreen) {
+    Rig rig(true);
+    ASSERT_TRUE(rig.state.hud.language_select);
+    rig.frame();
+    ASSERT_FALSE(rig.state.hud.language_buttons.empty());
+    // Escape does not leave it.
+    rig.key(key_escape);
+    EXPECT_TRUE(rig.state.hud.language_select);
+    rig.frame();
+    const auto& [rect, code] = rig.state.hud.language_buttons.front();
+    const std::string chosen = code;
+    rig.click_ui(middle(rect));
+    EXPECT_FALSE(rig.state.hud.language_select);
+    EXPECT_EQ(rig.state.settings.language, chosen);
+}
+
+// ---- HUD clicks ----
+
+struct HudCase {
+    const char* name;
+    std::function<void(Rig&)> setup;                          // then a frame draws the HUD
+    std::function<std::optional<Vec2>(const AppState&)> where;  // interface point to press
+    std::function<bool(const AppState& before, const AppState& after)> acted;
+};
+
+std::optional<Vec2> button_of(const AppState& s, uint8_t kind, std::function<bool(const HudButton&)> fits = {}) {
+    for (const HudButton& b : s.hud.buttons)
+        if (b.kind == kind && (!fits || fits(b))) return middle(b.rect);
+    return std::nullopt;
+}
+
+std::optional<Vec2> end_button(const AppState& s, uint8_t kind) {
+    for (const auto& [rect, k] : s.hud.end_buttons)
+        if (k == kind) return middle(rect);
+    return std::nullopt;
+}
+
+// A networked match with an allied master beside the player's.
+void team_game(Rig& rig) {
+    Game& game = rig.state.game;
+    if (master_sides(game).size() < 2) add_master(game, 2, game.map.core.x + 8, game.map.core.y + 8);
+    game.session_mode = 0;
+    game.all_allied = true;
+}
+
+// The first built-in mission running, its story and briefing put away.
+void mission(Rig& r) {
+    start_builtin_campaign_mission(r.state, 0);
+    r.state.pending_story.reset();
+    r.state.menu.screen.reset();
+    r.state.hud.help_shown = false;
+}
+
+TEST(InputRouting, EveryHudClickKindActsThroughTheFrame) {
+    const std::vector<HudCase> cases = {
+        {"world", [](Rig&) {},
+         [](const AppState& s) -> std::optional<Vec2> {
+             const float f = interface_factor(s.ui);
+             return Vec2{640.0f * f, 380.0f * f};
+         },
+         [](const AppState& b, const AppState& a) { return a.drag.set || a.game.commands.size() > b.game.commands.size() || seen(a) != seen(b); }},
+        {"tool chosen", [](Rig&) {}, [](const AppState& s) { return button_of(s, 0, [](const HudButton& b) { return b.slot == 1; }); },
+         [](const AppState&, const AppState& a) { return a.hud.current_tool.tag == ToolTag::Hand; }},
+        {"tool refused",
+         [](Rig& r) {
+             r.state.game.known.assign(tool_table_size, 1);
+             r.state.game.known[1] = 0;
+         },
+         [](const AppState& s) { return button_of(s, 0, [](const HudButton& b) { return b.slot == 1; }); },
+         [](const AppState& b, const AppState& a) { return said(a, "msg.tool_locked", b.now); }},
+        {"palette tool", [](Rig& r) { r.state.hud.category_open = true; r.state.hud.open_category = 2; },
+         [](const AppState& s) { return button_of(s, 1); },
+         [](const AppState& b, const AppState& a) {
+             return !(a.hud.current_tool == b.hud.current_tool) || said(a, "msg.tool_locked", b.now) ||
+                    said(a, "msg.tool_research", b.now);
+         }},
+        {"minimap", [](Rig&) {}, [](const AppState& s) { return std::optional<Vec2>(Vec2{s.hud.minimap_rect.x + 3, s.hud.minimap_rect.y + 3}); },
+         [](const AppState& b, const AppState& a) { return a.cam.tx < b.cam.tx && a.cam.tz < b.cam.tz; }},
+        {"pause", [](Rig&) {}, [](const AppState& s) { return button_of(s, 2); },
+         [](const AppState&, const AppState& a) { return a.menu.screen && std::holds_alternative<PauseScreen>(*a.menu.screen); }},
+        {"overview", [](Rig&) {}, [](const AppState& s) { return button_of(s, 3); },
+         [](const AppState&, const AppState& a) { return a.hud.overview_open; }},
+        {"talents", [](Rig&) {}, [](const AppState& s) { return button_of(s, 4); },
+         [](const AppState&, const AppState& a) { return a.hud.talents_open; }},
+        {"talent",
+         [](Rig& r) {
+             r.state.hud.talents_open = true;
+             r.state.game.session_mode = 0;
+             r.state.game.talents.xp = 1.0e6f;
+         },
+         [](const AppState& s) { return button_of(s, 5); },
+         [](const AppState& b, const AppState& a) {
+             return a.game.commands.size() > b.game.commands.size() && a.game.commands.back().act.tag == CommandTag::Talent;
+         }},
+        {"creature row",
+         [](Rig& r) {
+             const Map& map = r.state.game.map;
+             spawn_unit(r.state.game, UnitKind::Kobold, false, 1, map.core.x + 2.5f, map.core.y + 2.5f);
+             r.state.hud.overview_open = true;
+         },
+         [](const AppState& s) { return button_of(s, 6); },
+         [](const AppState& b, const AppState& a) { return a.cam.tx != b.cam.tx || a.cam.tz != b.cam.tz; }},
+        {"scroll arrow",
+         [](Rig& r) {
+             r.state.game.hall.assign(40, Fallen{});
+             r.state.hud.overview_open = r.state.hud.overview_hall = true;
+             r.state.hud.list_scroll = 1;
+         },
+         [](const AppState& s) { return button_of(s, 7); },
+         [](const AppState& b, const AppState& a) { return a.hud.list_scroll != b.hud.list_scroll; }},
+        {"overview tab", [](Rig& r) { r.state.hud.overview_open = true; },
+         [](const AppState& s) { return button_of(s, 8); },
+         [](const AppState&, const AppState& a) { return a.hud.overview_hall; }},
+        {"gift target", [](Rig& r) { team_game(r); r.state.hud.overview_open = true; },
+         [](const AppState& s) { return button_of(s, 9); },
+         [](const AppState& b, const AppState& a) { return a.hud.gift_target == b.hud.gift_target + 1; }},
+        {"gift of all the gold", [](Rig& r) { team_game(r); r.state.hud.overview_open = true; },
+         [](const AppState& s) { return button_of(s, 10, [](const HudButton& b) { return b.id == -1; }); },
+         [](const AppState& b, const AppState& a) {
+             if (a.game.commands.size() <= b.game.commands.size()) return false;
+             const CommandAct& act = a.game.commands.back().act;
+             return act.tag == CommandTag::SendGold && act_amount(act) == 0xFFFFFFFFu;
+         }},
+        {"help closed", [](Rig& r) { r.state.hud.help_shown = true; },
+         [](const AppState&) { return std::optional<Vec2>(Vec2{50, 50}); },
+         [](const AppState&, const AppState& a) { return !a.hud.help_shown; }},
+        {"chat channel", [](Rig& r) { team_game(r); r.state.hud.chat_open = true; },
+         [](const AppState& s) { return std::optional<Vec2>(middle(s.hud.chat_team_rect)); },
+         [](const AppState&, const AppState& a) { return a.hud.chat_team; }},
+        {"chat send",
+         [](Rig& r) {
+             team_game(r);
+             r.state.lobby.connected = true;
+             r.state.hud.chat_open = true;
+             r.state.hud.chat_input = "to all";
+         },
+         [](const AppState& s) { return std::optional<Vec2>(middle(s.hud.chat_send_rect)); },
+         [](const AppState&, const AppState& a) { return !a.hud.chat_open && a.hud.chat_input.empty(); }},
+        {"goals panel", [](Rig& r) { mission(r); },
+         [](const AppState& s) { return std::optional<Vec2>(middle(s.hud.goals_rect)); },
+         [](const AppState&, const AppState& a) {
+             const BriefingScreen* b = a.menu.screen ? std::get_if<BriefingScreen>(&*a.menu.screen) : nullptr;
+             return b && b->from_pause;
+         }},
+        {"end screen: new game", [](Rig& r) { r.state.game.state = 2; },
+         [](const AppState& s) { return end_button(s, 0); },
+         [](const AppState& b, const AppState& a) { return a.game.state == 0 && a.new_game_seed != b.new_game_seed; }},
+        {"end screen: back",
+         [](Rig& r) {
+             mission(r);
+             r.state.game.state = 2;
+         },
+         [](const AppState& s) { return end_button(s, 2); },
+         [](const AppState& b, const AppState& a) { return seen(a) != seen(b) && a.menu.screen.has_value(); }},
+        {"end screen: continue",
+         [](Rig& r) {
+             mission(r);
+             r.state.game.state = 1;
+         },
+         [](const AppState& s) { return end_button(s, 1); },
+         [](const AppState& b, const AppState& a) { return seen(a) != seen(b); }},
+    };
+    Rig rig;
+    rig.free_game();
+    const AppState base = rig.state;
+    for (const HudCase& c : cases) {
+        rig.state = base;
+        c.setup(rig);
+        rig.frames(2);
+        const std::optional<Vec2> at = c.where(rig.state);
+        if (!at) {
+            ADD_FAILURE() << c.name << ": nothing to press was drawn";
+            continue;
+        }
+        const AppState before = rig.state;
+        rig.click_ui(*at);
+        EXPECT_TRUE(c.acted(before, rig.state)) << c.name << ": the click did nothing";
+    }
+}
+
+TEST(InputRouting, EveryCommandBarCategoryOpensOrChooses) {
+    Rig rig;
+    rig.free_game();
+    const AppState base = rig.state;
+    for (uint64_t g = 0; g < tool_category_count; ++g) {
+        rig.state = base;
+        rig.state.hud.current_tool = Tool{};
+        rig.state.hud.current_tool.tag = ToolTag::Flag;
+        const std::optional<Vec2> at = button_of(rig.state, 0, [g](const HudButton& b) { return b.slot == g; });
+        if (!at) {
+            ADD_FAILURE() << "category " << g << " has no button";
+            continue;
+        }
+        rig.click_ui(*at);
+        const HudState& hud = rig.state.hud;
+        if (g <= 1)
+            EXPECT_EQ(hud.current_tool, tool_at_slot(tool_category(g).slots[0])) << g;
+        else
+            EXPECT_TRUE(hud.category_open && hud.open_category == g) << g;
+    }
+}
+
+TEST(InputRouting, DraggingOnTheMinimapMovesTheView) {
+    Rig rig;
+    rig.free_game();
+    const HudRect r = rig.state.hud.minimap_rect;
+    ASSERT_GT(r.w, 0.0f);
+    const float f = interface_factor(rig.state.ui);
+    rig.input.mouse = Vec2{(r.x + r.w * 0.25f) / f, (r.y + r.h * 0.25f) / f};
+    rig.input.left = {true, true, false};
+    rig.frame();
+    const float x0 = rig.state.cam.tx, z0 = rig.state.cam.tz;
+    rig.input.mouse = Vec2{(r.x + r.w * 0.75f) / f, (r.y + r.h * 0.75f) / f};
+    rig.input.left = {false, true, false};
+    rig.frame();
+    EXPECT_GT(rig.state.cam.tx, x0 + 10.0f);
+    EXPECT_GT(rig.state.cam.tz, z0 + 10.0f);
+    // Let go, the pointer moves on without the view.
+    rig.frame();
+    const float x1 = rig.state.cam.tx;
+    rig.input.mouse = Vec2{(r.x + r.w * 0.1f) / f, (r.y + r.h * 0.1f) / f};
+    rig.frame();
+    EXPECT_EQ(rig.state.cam.tx, x1);
+}
+
+// ---- Touch, wheel and autosave ----
+
+void finger(Rig& rig, Vec2 at, TouchPhase phase) {
+    rig.input.touches = {Touch{1, at, phase}};
+    rig.frame();
+}
+
+TEST(InputRouting, ADoubleTapWithTheHandSlapsWhereASingleTapPicksUp) {
+    Rig rig;
+    rig.free_game();
+    AppState& s = rig.state;
+    s.settings.touch_ui = 1;
+    s.game.session_mode = 0;  // the queue stays for the test to read
+    s.hud.current_tool = tool_at_slot(1);
+    rig.frame();
+    const ScreenMetrics screen{1280.0f, 800.0f, 1.0f};
+    std::optional<Vec2> at;
+    uint32_t id = 0;
+    for (const Ent& e : s.game.ents) {
+        if (e.side != 0 || e.hero || !e.alive || e.held) continue;
+        const Vec2 p = project_to_screen(screen_matrix(s.cam, s.cam_follow, screen), Vec3{e.draw_x, 0.3f, e.draw_y}, screen);
+        if (p.x < 200 || p.y < 200 || p.x > 1080 || p.y > 600) continue;
+        at = p;
+        id = e.id;
+        break;
+    }
+    ASSERT_TRUE(at.has_value());
+    const auto queued = [&](CommandTag tag) {
+        return std::any_of(s.game.commands.begin(), s.game.commands.end(),
+                           [&](const Command& c) { return c.act.tag == tag && act_unit(c.act) == id; });
+    };
+    finger(rig, *at, TouchPhase::Started);
+    finger(rig, *at, TouchPhase::Ended);
+    finger(rig, *at, TouchPhase::Started);
+    finger(rig, *at, TouchPhase::Ended);
+    EXPECT_TRUE(queued(CommandTag::Slap));
+    EXPECT_FALSE(queued(CommandTag::Pickup));
+    // One tap alone picks up, once the wait for a second one is over.
+    s.game.commands.clear();
+    finger(rig, *at, TouchPhase::Started);
+    finger(rig, *at, TouchPhase::Ended);
+    rig.frames(8);
+    EXPECT_TRUE(queued(CommandTag::Pickup));
+    EXPECT_FALSE(queued(CommandTag::Slap));
+}
+
+TEST(InputRouting, AFingerScrollsAMenuListAndItsLiftingIsNoPress) {
+    Rig rig;
+    rig.state.settings.touch_ui = 1;
+    rig.state.menu.screen = SettingsScreen{true, 5};
+    rig.frame();
+    ASSERT_EQ(rig.state.menu.scroll, 0u);
+    const float row = 32.0f * static_cast<float>(ui_scale(rig.state.ui)) / interface_factor(rig.state.ui);
+    Vec2 p{640.0f, 600.0f};
+    finger(rig, p, TouchPhase::Started);
+    for (int i = 0; i < 10; ++i) {
+        p.y -= row / 2;
+        finger(rig, p, TouchPhase::Moved);
+    }
+    finger(rig, p, TouchPhase::Ended);
+    rig.frame();
+    EXPECT_GE(rig.state.menu.scroll, 4u);
+    EXPECT_TRUE((rig.state.menu.screen == MenuScreen{SettingsScreen{true, 5}}));
+    EXPECT_TRUE(rig.state.settings.keys.empty());
+}
+
+TEST(InputRouting, TheWheelMovesAMenuOneStepAFrame) {
+    Rig rig;
+    rig.state.menu.screen = SettingsScreen{true, 5};
+    rig.frame();
+    rig.input.wheel = {0.0f, -3.0f};
+    rig.frame();
+    EXPECT_EQ(rig.state.menu.scroll, 1u);
+    rig.input.wheel = {0.0f, 2.0f};
+    rig.frame();
+    EXPECT_EQ(rig.state.menu.scroll, 0u);
+}
+
+TEST(InputRouting, TheAutosaveTimersRunUnderThePauseKeyButNotUnderTheMenu) {
+    Rig rig;
+    rig.free_game();
+    rig.state.autosave_timer = rig.state.autosave_long_timer = 0.0f;
+    rig.key('P');
+    ASSERT_TRUE(rig.state.game.paused);
+    const float t0 = rig.state.autosave_timer;
+    rig.frames(10);
+    EXPECT_NEAR(rig.state.autosave_timer - t0, 0.5f, 1e-3f);
+    rig.key(key_escape);
+    ASSERT_TRUE(rig.state.menu.screen.has_value());
+    const float t1 = rig.state.autosave_timer;
+    rig.frames(10);
+    EXPECT_EQ(rig.state.autosave_timer, t1);
+}
+
+}  // namespace
+}  // namespace bm
