@@ -4,6 +4,7 @@
 #include "text_check.h"
 
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -70,12 +71,56 @@ void keep_picture(const bm::Image& image) {
     std::fclose(file);
 }
 
+// Draws "1. The First Shard." and reads back each full stop's cell: its ink must be one filled
+// square sitting on the baseline, with nothing above or below it, not the plus the font once had.
+std::string check_full_stops(bm::GlGfx& gfx, const bm::BitmapFont& font, float scale) {
+    using namespace bm;
+    const std::string sentence = "1. The First Shard.";
+    const float x0 = 8.0f, y0 = 8.0f;
+    gfx.set_default_camera();
+    gfx.clear({0, 0, 0, 255});
+    draw_text(gfx, font, sentence, x0, y0, scale, white_color);
+    const Image shown = gfx.read_window_pixels();
+    const int k = static_cast<int>(scale);
+    int stops = 0;
+    for (size_t i = 0; i < sentence.size(); ++i) {
+        if (sentence[i] != '.') continue;
+        ++stops;
+        const int cx = static_cast<int>(x0) + static_cast<int>(i) * 6 * k;
+        const int cy = static_cast<int>(y0);
+        int left = 1 << 20, right = -1, top = 1 << 20, bottom = -1, inked = 0;
+        for (int y = 0; y < 8 * k; ++y)
+            for (int x = 0; x < 6 * k; ++x)
+                if (pixel_at(shown, cx + x, cy + y).r > 127) {
+                    ++inked;
+                    left = std::min(left, x), right = std::max(right, x);
+                    top = std::min(top, y), bottom = std::max(bottom, y);
+                }
+        char where[200];
+        std::snprintf(where, sizeof where, "the full stop at column %zu: %d ink pixels in (%d..%d, %d..%d)", i, inked,
+                      left, right, top, bottom);
+        if (inked == 0) return std::string(where) + ": nothing drawn";
+        // One filled block: every pixel of the ink's bounding box is ink.
+        if (inked != (right - left + 1) * (bottom - top + 1)) return std::string(where) + ": not one filled dot";
+        // On the baseline: its last row is the cell's row 6, the last one above the baseline.
+        if (bottom != 7 * k - 1) return std::string(where) + ": not on the baseline";
+        // Nothing above it: a dot, not a mark reaching up into the letters' height.
+        if (bottom - top + 1 > 2 * k || right - left + 1 > 2 * k) return std::string(where) + ": larger than a dot";
+    }
+    if (stops != 2) return "the sentence lost its full stops";
+    return {};
+}
+
 }  // namespace
 
 std::string check_text_drawing(bm::GlGfx& gfx, float scale) {
     using namespace bm;
     Result<BitmapFont> font = build_embedded_font(gfx);
     if (!font) return font.error();
+    if (std::string stop_fault = check_full_stops(gfx, *font, scale); !stop_fault.empty()) {
+        gfx.free_texture(font->atlas);
+        return stop_fault;
+    }
     Result<Image> unicode = decode_image(find_asset("fonts/unicode.png").value_or(""));
     Result<Image> code_page = decode_image(find_asset("fonts/cp437.png").value_or(""));
     if (!unicode || !code_page) return "the embedded sheets do not decode";
@@ -118,5 +163,6 @@ std::string check_text_drawing(bm::GlGfx& gfx, float scale) {
         }
     }
     std::printf("text check at scale %d: %zu glyphs match their atlas cells\n", k, glyphs);
+    std::printf("text check at scale %d: the full stops of \"1. The First Shard.\" are dots on the baseline\n", k);
     return {};
 }

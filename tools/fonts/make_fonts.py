@@ -8,7 +8,7 @@ Python 3, standard library only; not part of the build. Run from anywhere:
     python3 tools/fonts/make_fonts.py            # writes both sheets
     python3 tools/fonts/make_fonts.py --check    # only reports what is missing
 
-A glyph comes from 5x8 first, then from 5x7, then is composed of a base letter and a mark,
+A glyph comes from 5x8 first (the few in FROM_5X7 the other way round), then from 5x7, then is composed of a base letter and a mark,
 and last from extra_glyphs.txt. Every glyph sits in the left five columns of its 6x8 cell on
 the fonts' common baseline (row 6 is the last row above it). The tool writes nothing while a
 cell that the game expects inked is empty.
@@ -37,6 +37,11 @@ INKED_RANGES = [
 ]
 # Cells that keep whatever the two fonts hold, and nothing else.
 OPTIONAL_RANGES = [(0x0500, 0x05FF)]
+
+# Glyphs taken from 5x7 although 5x8 has them: 5x8's full stop is a three-row diamond reaching
+# under the baseline, which reads as a small plus at the game's sizes; 5x7's is a square dot on
+# the baseline, the same dot as the colon's.
+FROM_5X7 = {0x002E}
 
 # Code page 437, cells 1-31 and 127; 128-255 come from Python's codec.
 CP437_LOW = "☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼"
@@ -327,7 +332,7 @@ def main():
     font7 = parse_bdf(os.path.join(HERE, "5x7.bdf"))
 
     def from_fonts(code):
-        for font in (font8, font7):
+        for font in ((font7, font8) if code in FROM_5X7 else (font8, font7)):
             if code in font and has_ink(font[code]):
                 return font[code]
         return None
@@ -343,7 +348,7 @@ def main():
     counts = {"5x8": 0, "5x7": 0, "composed": 0, "hand-made": 0}
     for c in must:
         if from_fonts(c) is not None:
-            counts["5x8" if c in font8 and has_ink(font8[c]) else "5x7"] += 1
+            counts["5x8" if c in font8 and has_ink(font8[c]) and c not in FROM_5X7 else "5x7"] += 1
         elif compose(c, glyph) is not None:
             counts["composed"] += 1
         elif c in extra:
@@ -361,7 +366,9 @@ def main():
     code_page = []
     for n in range(256):
         code = table[n]
-        rows = font8.get(code) if code is not None and n not in (0, 32, 255) else None
+        rows = None
+        if code is not None and n not in (0, 32, 255):
+            rows = from_fonts(code) if code in FROM_5X7 else font8.get(code)
         if n not in (0, 32, 255) and not (rows and has_ink(rows)):
             print(f"code page cell {n} (U+{code:04X}) has no glyph in 5x8")
             return 1
