@@ -10,6 +10,7 @@
 #include "editor/block_commands.h"
 #include "editor/block_palette.h"
 #include "editor/widgets.h"
+#include "gfx/short_text.h"
 #include "gfx/text_widgets.h"
 
 #include <algorithm>
@@ -75,24 +76,39 @@ BlockContext block_context(const MissionDoc& mission, const std::vector<Block>& 
     return context;
 }
 
+struct Tool {
+    const char* key;
+    BlockCommand command;
+};
+constexpr Tool edit_tools[] = {{"ed.delete", BlockCommand::Delete},
+                               {"ed.paste", BlockCommand::Paste},
+                               {"ed.copy", BlockCommand::Copy},
+                               {"ed.redo", BlockCommand::Redo},
+                               {"ed.undo", BlockCommand::Undo}};
+
+// The width of an edit button: its label at 2 s, or at s when `compact`.
+float tool_width(const Tool& tool, float s, bool compact) {
+    return (compact ? 6.0f : 12.0f) * s * static_cast<float>(code_point_count(tr(tool.key))) + 24.0f * s;
+}
+
+// Whether the edit buttons must take half-size labels so that the search field and some of the
+// title still fit between them and the Back button.
+bool compact_tools(float s, float width) {
+    float right = width - 12.0f * s;
+    for (const Tool& tool : edit_tools) right -= tool_width(tool, s, false) + 6.0f * s;
+    return right + 6.0f * s - 234.0f * s < 168.0f * s + 12.0f * s * 8.0f;
+}
+
 // The five edit buttons, placed from the right edge leftwards; returns the clicked command and
 // the x of the leftmost (Undo).
 BlockCommand draw_toolbar(Gfx& gfx, EditorState& editor, const BitmapFont& font, float& undo_x) {
     const float s = editor.frame.scale;
-    struct Tool {
-        const char* key;
-        BlockCommand command;
-    };
-    constexpr Tool tools[] = {{"ed.delete", BlockCommand::Delete},
-                              {"ed.paste", BlockCommand::Paste},
-                              {"ed.copy", BlockCommand::Copy},
-                              {"ed.redo", BlockCommand::Redo},
-                              {"ed.undo", BlockCommand::Undo}};
+    const bool compact = compact_tools(s, editor.frame.width);
     BlockCommand clicked = BlockCommand::None;
     float right = editor.frame.width - 12.0f * s;
-    for (const Tool& tool : tools) {
+    for (const Tool& tool : edit_tools) {
         const std::string label = tr(tool.key);
-        const float w = 12.0f * s * static_cast<float>(code_point_count(label)) + 24.0f * s;
+        const float w = tool_width(tool, s, compact);
         const float x = right - w;
         if (ed_button(gfx, editor, font, {x, 11.2f * s, w, 27.2f * s}, label, tan)) clicked = tool.command;
         undo_x = x;
@@ -126,8 +142,9 @@ void draw_palette(Gfx& gfx, BlockEditorState& state, EditorState& editor, const 
         const Rect r{6.0f * s, y, 324.0f * s, 28.8f * s};
         const bool hovered = inside(editor, r);
         draw_block_box(gfx, r, colour, hovered, false, s);
-        ed_draw_text(gfx, font, tr("blk." + std::string(row.kind)), r.x + 19.2f * s, r.y + 6.4f * s, 2.0f * s,
-                     text_colour);
+        // 24 characters fit the row beside its handle.
+        ed_draw_text(gfx, font, shorten_text(tr("blk." + std::string(row.kind)), 24), r.x + 19.2f * s, r.y + 6.4f * s,
+                     2.0f * s, text_colour);
         if (hovered) state.help = tr("blk.help." + std::string(row.kind));
         if (hovered && editor.clicked) {
             editor.clicked = false;
@@ -170,20 +187,28 @@ bool draw_block_editor(Gfx& gfx, BlockEditorState& state, EditorState& editor, c
     if (key_pressed(editor, key_escape) && !editor.had_focus && state.drag.kind == BlockDragKind::None) close = true;
     float undo_x = W;
     const BlockCommand button = draw_toolbar(gfx, editor, font, undo_x);
-    const float search_x = undo_x - 234.0f * s;
-    (void)ed_text_field(gfx, editor, font, block_search_field_id, {search_x, 11.2f * s, 216.0f * s, 27.2f * s},
+    // The search field narrows rather than run under the Back button.
+    const float search_w = std::clamp(undo_x - 18.0f * s - 168.0f * s, 48.0f * s, 216.0f * s);
+    const float search_x = undo_x - 18.0f * s - search_w;
+    (void)ed_text_field(gfx, editor, font, block_search_field_id, {search_x, 11.2f * s, search_w, 27.2f * s},
                         state.search, 24);
     if (state.search.empty() && editor.focus != block_search_field_id) {
-        ed_draw_text(gfx, font, tr("ed.search"), search_x + 6.0f * s, 16.0f * s, 2.0f * s, dim);
+        const float hint_room = std::floor((search_w - 12.0f * s) / (12.0f * s));
+        ed_draw_text(gfx, font, shorten_text(tr("ed.search"), hint_room > 0.0f ? static_cast<size_t>(hint_room) : 0),
+                     search_x + 6.0f * s, 16.0f * s, 2.0f * s, dim);
     }
+    // The title ends a character before the search field, shortened with "…" on a narrow window.
     const float room = std::trunc((search_x - 180.0f * s) / (12.0f * s));
-    const size_t title_chars = static_cast<size_t>(std::max(4.0f, room));
-    ed_draw_text(gfx, font, first_chars(edited.title, title_chars), 168.0f * s, 16.0f * s, 2.0f * s, gold);
+    ed_draw_text(gfx, font, shorten_text(edited.title, room > 0.0f ? static_cast<size_t>(room) : 0), 168.0f * s,
+                 16.0f * s, 2.0f * s, gold);
+    // The problem line under the title stops short of the search field too.
+    const float line_chars = std::floor((search_x - 174.0f * s) / (6.0f * s));
+    const size_t line_room = line_chars > 0.0f ? static_cast<size_t>(line_chars) : 0;
     if (!context.problems.empty()) {
-        ed_draw_text(gfx, font, tr_args("ed.problems", {std::to_string(context.problems.size())}), 168.0f * s,
-                     35.2f * s, s, red);
+        ed_draw_text(gfx, font, shorten_text(tr_args("ed.problems", {std::to_string(context.problems.size())}), line_room),
+                     168.0f * s, 35.2f * s, s, red);
     } else {
-        ed_draw_text(gfx, font, tr("ed.no_problems"), 168.0f * s, 35.2f * s, s, green);
+        ed_draw_text(gfx, font, shorten_text(tr("ed.no_problems"), line_room), 168.0f * s, 35.2f * s, s, green);
     }
 
     // Shortcuts and commands.
@@ -213,7 +238,9 @@ bool draw_block_editor(Gfx& gfx, BlockEditorState& state, EditorState& editor, c
                                     events, targets);
     state.scroll = std::min(state.scroll, std::max(0.0f, h - canvas.h / 2.0f));
     if (list.empty()) {
-        ed_draw_text(gfx, font, tr("ed.empty_script"), 360.0f * s, 83.2f * s - state.scroll, 2.0f * s, dim);
+        const float empty_room = std::floor((W - 384.0f * s) / (12.0f * s));
+        ed_draw_text(gfx, font, shorten_text(tr("ed.empty_script"), empty_room > 0.0f ? static_cast<size_t>(empty_room) : 0),
+                     360.0f * s, 83.2f * s - state.scroll, 2.0f * s, dim);
     }
     apply_canvas_events(state, list, events);
 

@@ -132,8 +132,9 @@ void draw_editor_tooltip(Gfx& gfx, EditorState& ed, const BitmapFont& font) {
     for (const std::string& line : lines) longest = std::max(longest, code_point_count(line));
     const float w = static_cast<float>(longest) * 6.0f * s + 24.0f * s;
     const float h = 8.0f * s * static_cast<float>(lines.size()) + 16.0f * s;
-    const float left = std::min(ed.mouse_x + 18.0f * s, ed.frame.width - w - 2.0f);
-    const float top = std::min(ed.mouse_y + 24.0f * s, ed.frame.height - h - 2.0f);
+    // Beside the pointer, moved back inside the window where it would run past an edge.
+    const float left = std::max(std::min(ed.mouse_x + 18.0f * s, ed.frame.width - w - 2.0f), 0.0f);
+    const float top = std::max(std::min(ed.mouse_y + 24.0f * s, ed.frame.height - h - 2.0f), 0.0f);
     gfx.draw_rect(Rect{left, top, w, h}, tooltip_fill);
     gfx.draw_rect_lines(Rect{left, top, w, h}, 2.0f, ed_color::tan);
     for (size_t k = 0; k < lines.size(); ++k)

@@ -184,7 +184,8 @@ void run_map_mode(Gfx& gfx, EditorState& ed, const BitmapFont& font, EditorView&
                                             : ScreenMetrics{ed.frame.width, ed.frame.height, 1.0f};
     const Vec2 pointer = ed.frame.window_mouse;
 
-    const bool over_ui = ed.mouse_x < 360.0f * s || ed.mouse_y < 48.0f * s || ed.popup.has_value();
+    const bool over_ui = ed.mouse_x < 360.0f * s || ed.mouse_y < map_top_bar_height(p, s, ed.frame.width) ||
+                         ed.popup.has_value();
     map_camera_step(ed, p, screen, dt, over_ui);
 
     const std::optional<TilePoint> hovered =

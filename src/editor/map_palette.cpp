@@ -15,6 +15,7 @@
 #include "editor/map_zones.h"
 #include "editor/trigger_panel.h"
 #include "editor/widgets.h"
+#include "gfx/short_text.h"
 #include "model/room_counts.h"
 #include "save/game_json.h"
 #include "world/fog.h"
@@ -127,64 +128,127 @@ void draw_zone_list(const Layout& l, MapPainter& p, MissionDoc& mission, float y
     if (removed) remove_zone(p, mission, *removed);
 }
 
+// How the top bar lays out its parts: the switches, then the mirror box, Undo, Redo and the map's
+// figures, on one row when the window has room; else the mirror box and what follows go to a
+// second row, and the figures to a third when they do not fit beside the buttons.
+struct TopBarFit {
+    float left = 0.0f;
+    float right = 0.0f;
+    float switches = 0.0f;  // width of the brush stepper and the check boxes
+    float edits = 0.0f;     // width of the mirror box and the two buttons
+    std::string info;
+    bool one_row = true;
+    int rows = 1;
+};
+
+TopBarFit top_bar_fit(const MapPainter& p, float s, float pw, float width) {
+    const bool ground = p.tool == MapTool::Terrain || p.tool == MapTool::Rooms;
+    auto chars = [](std::string_view key) { return static_cast<float>(code_point_count(tr(key))); };
+    auto check_width = [&](std::string_view key) { return 48.0f * s + 12.0f * s * chars(key); };
+    const auto alive = std::count_if(p.game.ents.begin(), p.game.ents.end(), [](const Ent& e) { return e.alive; });
+    TopBarFit f;
+    f.info = tr_args("ed.map_info", {std::to_string(p.game.map.w), std::to_string(p.game.map.h),
+                                     std::to_string(alive), std::to_string(p.game.towers.size())});
+    f.left = pw + 12.0f * s;
+    f.right = width - 12.0f * s;
+    if (ground || p.tool == MapTool::Zones) f.switches += 24.0f * s + 12.0f * s * chars("ed.brush") + 120.0f * s;
+    if (ground) f.switches += check_width("ed.rect") + check_width("ed.fill");
+    if (p.tool == MapTool::Zones && p.zone_shape == 2) f.switches += check_width("ed.zone_erase");
+    f.edits = 288.0f * s + 42.0f * s + 12.0f * s * (chars("ed.undo") + chars("ed.redo")) + 18.0f * s;
+    const float info_w = 6.0f * s * static_cast<float>(code_point_count(f.info));
+    f.one_row = f.left + f.switches + f.edits + info_w <= f.right;
+    if (f.one_row) return f;
+    const bool edits_down = f.switches > 0.0f;
+    const float after_edits = (edits_down ? f.left : f.left + f.switches) + f.edits;
+    f.rows = 1 + (edits_down ? 1 : 0) + (after_edits + info_w > f.right ? 1 : 0);
+    return f;
+}
+
 void draw_top_bar(const Layout& l, MapPainter& p) {
     Gfx& gfx = l.gfx;
     EditorState& ed = l.ed;
     const float s = l.s;
     const bool ground = p.tool == MapTool::Terrain || p.tool == MapTool::Rooms;
-    float x = l.pw + 12.0f * s;
-    auto advance = [&](std::string_view key) { x += 48.0f * s + 12.0f * s * static_cast<float>(code_point_count(tr(key))); };
+    const bool zone_erase = p.tool == MapTool::Zones && p.zone_shape == 2;
+    auto check_width = [&](std::string_view key) {
+        return 48.0f * s + 12.0f * s * static_cast<float>(code_point_count(tr(key)));
+    };
+    const TopBarFit fit = top_bar_fit(p, s, l.pw, ed.frame.width);
+    const std::string& info = fit.info;
+    const float left = fit.left;
+    const float right = fit.right;
+    const float switches = fit.switches;
+    const float edits = fit.edits;
+    const bool one_row = fit.one_row;
+    const float info_w = 6.0f * s * static_cast<float>(code_point_count(info));
+    const Rect bar{l.pw, 0.0f, ed.frame.width - l.pw, map_top_bar_height(p, s, ed.frame.width)};
+    gfx.draw_rect(bar, ed_color::panel_fill);
+    gfx.draw_rect_lines(bar, 2.0f, ed_color::tan);
+    float x = left;
+    float y = 9.6f * s;
     if (ground || p.tool == MapTool::Zones) {
         const std::string brush = tr("ed.brush");
-        l.label("ed.brush", x, 14.4f * s);
+        l.label("ed.brush", x, y + 4.8f * s);
         x += 12.0f * s + 12.0f * s * static_cast<float>(code_point_count(brush));
-        const int32_t step = ed_stepper(gfx, ed, l.font, Rect{x, 9.6f * s, 108.0f * s, 27.2f * s}, std::to_string(p.brush));
+        const int32_t step = ed_stepper(gfx, ed, l.font, Rect{x, y, 108.0f * s, 27.2f * s}, std::to_string(p.brush));
         p.brush = std::clamp<int32_t>(p.brush + step, 1, 5);
         x += 120.0f * s;
     }
     if (ground) {
-        if (ed_check_box(gfx, ed, l.font, tr("ed.rect"), p.rect, x, 12.0f * s) && p.rect) p.fill = false;
-        advance("ed.rect");
-        if (ed_check_box(gfx, ed, l.font, tr("ed.fill"), p.fill, x, 12.0f * s) && p.fill) p.rect = false;
-        advance("ed.fill");
+        if (ed_check_box(gfx, ed, l.font, tr("ed.rect"), p.rect, x, y + 2.4f * s) && p.rect) p.fill = false;
+        x += check_width("ed.rect");
+        if (ed_check_box(gfx, ed, l.font, tr("ed.fill"), p.fill, x, y + 2.4f * s) && p.fill) p.rect = false;
+        x += check_width("ed.fill");
     }
-    if (p.tool == MapTool::Zones && p.zone_shape == 2) {
-        ed_check_box(gfx, ed, l.font, tr("ed.zone_erase"), p.zone_erase, x, 12.0f * s);
-        advance("ed.zone_erase");
+    if (zone_erase) {
+        ed_check_box(gfx, ed, l.font, tr("ed.zone_erase"), p.zone_erase, x, y + 2.4f * s);
+        x += check_width("ed.zone_erase");
     }
+    if (!one_row && switches > 0.0f) {
+        x = left;
+        y += 33.6f * s;
+    }
+    // The mirror box gives up width before anything runs past the window's edge.
+    const float mirror_w = std::clamp(right - x - (edits - 288.0f * s), 96.0f * s, 276.0f * s);
     const std::vector<std::string> mirrors = translated(mirror_labels);
-    if (const auto pick = ed_choice_box(gfx, ed, l.font, widget_id(0, salt::mirror), Rect{x, 9.6f * s, 276.0f * s, 27.2f * s},
+    if (const auto pick = ed_choice_box(gfx, ed, l.font, widget_id(0, salt::mirror), Rect{x, y, mirror_w, 27.2f * s},
                                         mirrors[std::min<size_t>(p.mirror, 3)], mirrors))
         p.mirror = static_cast<uint8_t>(std::min<size_t>(*pick, 3));
-    x += 288.0f * s;
+    x += mirror_w + 12.0f * s;
     for (const bool undo : {true, false}) {
         const std::string label = tr(undo ? "ed.undo" : "ed.redo");
         const float w = 24.0f * s + 12.0f * s * static_cast<float>(code_point_count(label));
-        if (ed_button(gfx, ed, l.font, Rect{x, 9.6f * s, w, 27.2f * s}, label, ed_color::tan)) {
+        if (ed_button(gfx, ed, l.font, Rect{x, y, w, 27.2f * s}, label, ed_color::tan)) {
             if (undo) map_undo(p);
             else map_redo(p);
         }
         x += w + (undo ? 6.0f : 12.0f) * s;
     }
-    const auto alive = std::count_if(p.game.ents.begin(), p.game.ents.end(), [](const Ent& e) { return e.alive; });
-    l.small(tr_args("ed.map_info", {std::to_string(p.game.map.w), std::to_string(p.game.map.h), std::to_string(alive),
-                                    std::to_string(p.game.towers.size())}),
-            x, 14.4f * s);
-    l.small(tr("ed.map_hint"), l.pw + 12.0f * s, ed.frame.height - 24.0f * s);
+    // The figures follow the buttons, or go under them when the row is full.
+    if (x + info_w > right) {
+        x = left;
+        y += 33.6f * s;
+    }
+    const float info_room = std::floor((right - x) / (6.0f * s));
+    l.small(shorten_text(info, info_room > 0.0f ? static_cast<size_t>(info_room) : 0), x, y + 4.8f * s);
+    const float hint_room = std::floor((right - left) / (6.0f * s));
+    l.small(shorten_text(tr("ed.map_hint"), hint_room > 0.0f ? static_cast<size_t>(hint_room) : 0), left,
+            ed.frame.height - 24.0f * s);
 }
 
 }  // namespace
 
+float map_top_bar_height(const MapPainter& painter, float s, float width) {
+    return 48.0f * s + 33.6f * s * static_cast<float>(top_bar_fit(painter, s, 360.0f * s, width).rows - 1);
+}
+
 bool draw_map_palette(Gfx& gfx, MapPainter& p, EditorState& ed, const BitmapFont& font, MissionDoc& mission,
                       float pw) {
-    const float s = ed.frame.scale, W = ed.frame.width, H = ed.frame.height;
+    const float s = ed.frame.scale, H = ed.frame.height;
     const Layout l{gfx, ed, font, s, pw};
     const Rect panel{0.0f, 0.0f, pw, H};
-    const Rect bar{pw, 0.0f, W - pw, 48.0f * s};
-    for (const Rect& r : {panel, bar}) {
-        gfx.draw_rect(r, ed_color::panel_fill);
-        gfx.draw_rect_lines(r, 2.0f, ed_color::tan);
-    }
+    gfx.draw_rect(panel, ed_color::panel_fill);
+    gfx.draw_rect_lines(panel, 2.0f, ed_color::tan);
     const bool done = ed_button(gfx, ed, font, Rect{12.0f * s, 9.6f * s, pw - 24.0f * s, 27.2f * s}, tr("ed.map_done"),
                                 ed_color::green);
     float y = 46.4f * s;
@@ -202,13 +266,18 @@ bool draw_map_palette(Gfx& gfx, MapPainter& p, EditorState& ed, const BitmapFont
     }
     y += 150.4f * s;
 
+    // The entries in one column, or in two when one would push the rows below off a low window.
     const std::vector<std::string> entries = entry_labels(p.tool);
+    const size_t columns = y + 24.0f * s * static_cast<float>(entries.size()) > H - 160.0f * s ? 2 : 1;
+    const size_t per_column = (entries.size() + columns - 1) / columns;
+    const float ew = columns == 1 ? pw - 24.0f * s : cw;
     for (size_t e = 0; e < entries.size(); ++e) {
         Color c = ed_color::text;
-        const Rect r{12.0f * s, y + 24.0f * s * static_cast<float>(e), pw - 24.0f * s, 24.0f * s - 2.0f};
+        const Rect r{12.0f * s + static_cast<float>(e / per_column) * (cw + 3.0f * s),
+                     y + 24.0f * s * static_cast<float>(e % per_column), ew, 24.0f * s - 2.0f};
         if (ed_list_row(gfx, ed, font, r, entries[e], p.entry == e, c)) p.entry = e;
     }
-    y += 24.0f * s * static_cast<float>(entries.size()) + 12.8f * s;
+    y += 24.0f * s * static_cast<float>(per_column) + 12.8f * s;
 
     const MapTool t = p.tool;
     if (t == MapTool::Terrain || t == MapTool::Rooms || t == MapTool::Towers) {

@@ -20,4 +20,8 @@ bool draw_map_palette(Gfx& gfx, MapPainter& painter, EditorState& ed, const Bitm
 // no messages, rooms, torches and fog made afresh, and the mission's size set to the map's.
 void finish_map(MapPainter& painter, MissionDoc& mission);
 
+// The height of the painter's top bar: one row, or two or three where the window is too narrow
+// for the bar's switches, buttons and figures on one row.
+float map_top_bar_height(const MapPainter& painter, float s, float width);
+
 }  // namespace bm

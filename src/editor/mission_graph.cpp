@@ -9,6 +9,7 @@
 #include "base/utf8.h"
 #include "campaign/validation.h"
 #include "editor/widgets.h"
+#include "gfx/short_text.h"
 
 namespace bm {
 
@@ -264,7 +265,8 @@ std::string card_goals_line(const MissionDoc& mission) {
         if (i > 0) line += ", ";
         line += goal_display_text(mission.goals[i]);
     }
-    return first_chars(line, 30);
+    // Cut between words with "…": a goal cut inside its number would state another goal.
+    return shorten_text(line, 30);
 }
 
 Rect card_rect(const EditorState& ed, std::pair<float, float> pos) {

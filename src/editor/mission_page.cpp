@@ -12,6 +12,7 @@
 #include "editor/map_tab.h"
 #include "editor/scripts_tab.h"
 #include "editor/widgets.h"
+#include "gfx/short_text.h"
 #include "gfx/text_widgets.h"
 
 namespace bm {
@@ -115,8 +116,10 @@ void draw_general_tab(Gfx& gfx, EditorState& ed, const BitmapFont& font, size_t 
     const float xl = 24.0f * s;
     const float xc = 276.0f * s;
     const float wf = std::min(ed.frame.width - 312.0f * s, 720.0f * s);
+    // A label keeps a character clear of its field: 20 characters left of the fields, 15 before
+    // the wave steppers.
     const auto label = [&](const char* key, float x, float y, Color color) {
-        ed_draw_text(gfx, font, tr(key), x, y + 4.0f * s, 2.0f * s, color);
+        ed_draw_text(gfx, font, shorten_text(tr(key), x < xc ? 20 : 15), x, y + 4.0f * s, 2.0f * s, color);
     };
     MissionDoc& m = ed.doc.missions[i];
 
@@ -176,10 +179,14 @@ EditorAction draw_mission_page(Gfx& gfx, EditorState& ed, const BitmapFont& font
         ed.page = editor_page::Campaign{};
         return editor_action::None{};
     }
-    ed_draw_text(gfx, font, first_chars(ed.doc.missions[mission].title, 40), 198.0f * s, 14.4f * s, 2.0f * s,
-                 ed_color::gold);
     const std::string test_label = tr("ed.test");
     const float test_w = text_width_2s(test_label, s) + 36.0f * s;
+    // At most 40 characters of the title, and none under the test button.
+    const float title_room = std::floor((W - 12.0f * s - test_w - 12.0f * s - 198.0f * s) / (12.0f * s));
+    ed_draw_text(gfx, font,
+                 shorten_text(first_chars(ed.doc.missions[mission].title, 40),
+                              title_room > 0.0f ? static_cast<size_t>(title_room) : 0),
+                 198.0f * s, 14.4f * s, 2.0f * s, ed_color::gold);
     const bool test =
         ed_button(gfx, ed, font, Rect{W - 12.0f * s - test_w, 9.6f * s, test_w, 27.2f * s}, test_label, ed_color::green);
 

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "base/utf8.h"
+#include "gfx/short_text.h"
 
 namespace bm {
 
@@ -146,7 +147,7 @@ bool ed_list_row(Gfx& gfx, EditorState& ed, const BitmapFont& font, Rect rect, s
         gfx.draw_rect(rect, ed_color::selected_fill);
     if (selected) text_color = ed_color::gold;
     const size_t n = std::max<size_t>(1, floor_count(rect.w / (12.0f * s)) > 0 ? floor_count(rect.w / (12.0f * s)) - 1 : 0);
-    ed_draw_text(gfx, font, first_chars(label, n), rect.x + 6.0f * s, centred_text_y(rect.y, rect.h, s), 2.0f * s,
+    ed_draw_text(gfx, font, shorten_text(label, n), rect.x + 6.0f * s, centred_text_y(rect.y, rect.h, s), 2.0f * s,
                  text_color);
     if (ed.clicked && inside) {
         ed.clicked = false;
@@ -184,7 +185,7 @@ int32_t ed_stepper(Gfx& gfx, EditorState& ed, const BitmapFont& font, Rect rect,
     if (ed_button(gfx, ed, font, Rect{rect.x + rect.w - 24.0f * s, rect.y, 24.0f * s, rect.h}, ">", ed_color::tan))
         step = 1;
     const size_t room = rect.w < 60.0f * s ? 0 : floor_count((rect.w - 48.0f * s) / (12.0f * s));
-    const std::string shown = first_chars(value_text, room);
+    const std::string shown = shorten_text(value_text, room);
     const float width = 12.0f * s * static_cast<float>(code_point_count(shown));
     ed_draw_text(gfx, font, shown, std::floor(rect.x + (rect.w - width) / 2.0f), centred_text_y(rect.y, rect.h, s),
                  2.0f * s, ed_color::value);
@@ -203,11 +204,17 @@ bool ed_button(Gfx& gfx, EditorState& ed, const BitmapFont& font, Rect rect, std
     if (hovered) border = ed_color::gold;
     gfx.draw_rect(rect, hovered ? ed_color::hover_fill : ed_color::button_fill);
     gfx.draw_rect_lines(rect, 2.0f, border);
+    // The label at 2 s when it fits with a character to spare, else at s (a narrow window's
+    // toolbars size their buttons for that), shortened with "…" if need be.
     const size_t cells = floor_count(rect.w / (12.0f * s));
-    const std::string shown = first_chars(label, std::max<size_t>(1, cells > 0 ? cells - 1 : 0));
-    const float width = 12.0f * s * static_cast<float>(code_point_count(shown));
-    ed_draw_text(gfx, font, shown, std::floor(rect.x + (rect.w - width) / 2.0f), centred_text_y(rect.y, rect.h, s),
-                 2.0f * s, hovered ? ed_color::gold : ed_color::text);
+    const size_t chars = code_point_count(label);
+    const bool small = chars + 1 > cells;
+    const float g = small ? s : 2.0f * s;
+    const size_t room = small ? floor_count((rect.w - 12.0f * s) / (6.0f * s)) : chars;
+    const std::string shown = shorten_text(label, std::max<size_t>(1, room));
+    const float width = 6.0f * g * static_cast<float>(code_point_count(shown));
+    ed_draw_text(gfx, font, shown, std::floor(rect.x + (rect.w - width) / 2.0f), std::floor(rect.y + (rect.h - 8.0f * g) / 2.0f),
+                 g, hovered ? ed_color::gold : ed_color::text);
     if (ed.clicked && inside) {
         ed.clicked = false;
         return true;

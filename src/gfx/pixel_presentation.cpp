@@ -14,6 +14,20 @@ bool is_manual_factor(uint8_t factor) { return factor >= 2 && factor <= 4; }
 
 uint32_t scale_in_range(uint32_t s) { return std::clamp(s, 1u, 4u); }
 
+// The room every screen's layout needs per step of the interface scale, in interface pixels: the
+// menus, the editor and the HUD are laid out for at least this much at scale 1.
+constexpr Vec2 layout_step_size = {800.0f, 450.0f};
+
+// The largest scale from `wanted` down to 1 at which the layouts still fit `screen`: a manual
+// interface size too large for the window steps down rather than drawing off-screen.
+uint32_t fitting_scale(Vec2 screen, uint32_t wanted) {
+    uint32_t s = scale_in_range(wanted);
+    while (s > 1 && (screen.x < layout_step_size.x * static_cast<float>(s) ||
+                     screen.y < layout_step_size.y * static_cast<float>(s)))
+        --s;
+    return s;
+}
+
 // Replaces the target in `slot` when it is missing or of another size.
 void ensure_target(Gfx& gfx, std::optional<PixelTarget>& slot, uint32_t width, uint32_t height, Filter filter) {
     if (slot && slot->width == width && slot->height == height) return;
@@ -55,9 +69,9 @@ Vec2 ui_screen_size(const InterfaceCells& cells) {
 }
 
 uint32_t ui_scale(const InterfaceCells& cells) {
-    if (is_manual_factor(cells.ui_factor)) return cells.ui_factor;
-    if (cells.virtual_rows != 0) return 1;
     Vec2 screen = ui_screen_size(cells);
+    if (is_manual_factor(cells.ui_factor)) return fitting_scale(screen, cells.ui_factor);
+    if (cells.virtual_rows != 0) return 1;
     uint32_t s = scale_in_range(to_u32(std::floor(std::min(screen.x / 1280.0f, screen.y / 760.0f))));
     if (!cells.touch_mode) return s;
     uint32_t t = std::min(to_u32(std::floor(screen.x / 480.0f)), to_u32(std::round(2.0f * cells.dpi_scale / 3.0f)));

@@ -5,6 +5,7 @@
 
 #include "base/lang.h"
 #include "base/utf8.h"
+#include "gfx/short_text.h"
 #include "gfx/text_widgets.h"
 #include "ui/language_flags.h"
 
@@ -71,7 +72,8 @@ void text_input_field(MenuState& menu, const MenuUi& ui, std::string_view label,
                       float x, float y, float w) {
     const float s = ui.s;
     const float h = 32.0f * s;
-    menu_text(ui, label, x, y + 8.0f * s, 2.0f * s, menu_colour::text);
+    // The label keeps a character clear of the box.
+    menu_text(ui, shorten_text(label, 15), x, y + 8.0f * s, 2.0f * s, menu_colour::text);
     const float bx = x + 192.0f * s;
     const float bw = w - 192.0f * s;
     const bool focused = menu.focus == field;

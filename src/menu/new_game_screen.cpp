@@ -7,6 +7,7 @@
 
 #include "base/lang.h"
 #include "base/utf8.h"
+#include "gfx/short_text.h"
 #include "gfx/text_widgets.h"
 
 namespace bm {
@@ -46,22 +47,27 @@ void draw_new_game_screen(MenuState& menu, const MenuUi& ui, const Settings& set
     const float bh = 32.0f * s;
     for (int r = 0; r < 4; ++r) {
         const float yr = y + 16.0f * s * (2.0f + 2.5f * static_cast<float>(r));
-        menu_text(ui, tr(rows[r].label), x + 36.0f * s, std::floor(yr + 8.0f * s), 2.0f * s, menu_colour::text);
+        const float label_room = std::floor((span - 12.0f * s - (x + 36.0f * s)) / (12.0f * s));
+        menu_text(ui, shorten_text(tr(rows[r].label), label_room > 0.0f ? static_cast<size_t>(label_room) : 0),
+                  x + 36.0f * s, std::floor(yr + 8.0f * s), 2.0f * s, menu_colour::text);
         const bool toggle = rows[r].tag == MenuItemTag::LandToggle;
         const float rx = span + 186.0f * s;
         draw_button(ui.gfx, ui.font, Rect{span, yr, bw, bh}, "<", point_in(ui.mouse, span, yr, bw, bh), menu_colour::edge, s);
         draw_button(ui.gfx, ui.font, Rect{rx, yr, bw, bh}, ">", point_in(ui.mouse, rx, yr, bw, bh), menu_colour::edge, s);
         menu.hits.push_back(MenuHit{span, yr, bw, bh, menu_item(rows[r].tag, toggle ? 1 : -1)});
         menu.hits.push_back(MenuHit{rx, yr, bw, bh, menu_item(rows[r].tag, 1)});
-        const float n = static_cast<float>(code_point_count(rows[r].value));
-        const float g = n * 12.0f * s <= 150.0f * s ? 2.0f * s : s;
-        menu_text(ui, rows[r].value, span + (216.0f * s - n * 6.0f * g) / 2.0f, std::floor(yr + 8.0f * s), g,
+        // At 2 s when it fits between the arrows, else at s, shortened past 26 characters.
+        const float g = static_cast<float>(code_point_count(rows[r].value)) * 12.0f * s <= 150.0f * s ? 2.0f * s : s;
+        const std::string value = shorten_text(rows[r].value, 26);
+        const float n = static_cast<float>(code_point_count(value));
+        menu_text(ui, value, span + (216.0f * s - n * 6.0f * g) / 2.0f, std::floor(yr + 8.0f * s), g,
                   menu_colour::value);
     }
 
     const uint64_t p = free_game_portals(settings.map_w, settings.map_h);
-    menu_text(ui, tr_args("newgame.info", {std::to_string(p), std::to_string(p - 1)}), x + 36.0f * s,
-              y + 12.5f * 16.0f * s, 2.0f * s, menu_colour::hint);
+    menu_text(ui, shorten_text(tr_args("newgame.info", {std::to_string(p), std::to_string(p - 1)}),
+                               static_cast<size_t>(std::max(cols - 6, 0))),
+              x + 36.0f * s, y + 12.5f * 16.0f * s, 2.0f * s, menu_colour::hint);
     const std::vector<std::string> lines =
         wrap_text(tr(free_game_opponents_key(settings.map_w, settings.map_h)), static_cast<size_t>(std::max(cols - 6, 0)));
     for (size_t i = 0; i < lines.size() && i < 2; ++i)

@@ -48,19 +48,23 @@ void draw_pause_screen(MenuState& menu, const MenuUi& ui) {
     const int32_t n = static_cast<int32_t>(items.size());
     const bool gold_row = online && !menu.partners.empty();
     const int32_t cols = gold_row ? 40 : 32;
-    const int32_t rows = 3 * n + 4 + (gold_row ? 6 : 0);
+    // Buttons three cells apart, or two and a half when the window is too low for that.
+    const int32_t extra = 4 + (gold_row ? 6 : 0);
+    const bool tight = static_cast<float>(3 * n + extra) * 16.0f * s > ui.h;
+    const int32_t list_rows = tight ? (5 * n + 1) / 2 : 3 * n;
+    const int32_t rows = list_rows + extra;
     const float width = 12.0f * s * static_cast<float>(cols);
     const float height = 16.0f * s * static_cast<float>(rows);
     const float x = 12.0f * s * std::floor(((ui.w - width) / 2.0f) / (12.0f * s));
     const float y = std::max(16.0f * s * std::floor(((ui.h - height) / 2.0f) / (16.0f * s)), 0.0f);
     menu_panel(ui, cols, rows, x, y, tr("menu.paused"));
     const float button_w = s * (12.0f * static_cast<float>(cols) - 72.0f);
-    draw_button_list(menu, ui, items, x + 36.0f * s, y + 32.0f * s, button_w, 48.0f * s);
+    draw_button_list(menu, ui, items, x + 36.0f * s, y + 32.0f * s, button_w, (tight ? 40.0f : 48.0f) * s);
 
     if (gold_row) {
         menu.gold_target = std::min<uint64_t>(menu.gold_target, menu.partners.size() - 1);
         const uint8_t side = menu.partners[menu.gold_target];
-        const float yg = y + 16.0f * s * static_cast<float>(3 * n + 2);
+        const float yg = y + 16.0f * s * static_cast<float>(list_rows + 2);
         const std::string target = tr_args("gold.send_to", {tr("net.side") + std::to_string(side)});
         menu_button(menu, ui, x + 36.0f * s, yg, button_w, 32.0f * s, target, menu_item(MenuItemTag::GoldTarget),
                     side_outline(side));

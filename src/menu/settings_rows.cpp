@@ -104,7 +104,7 @@ std::span<const uint32_t> settings_tab_rows(uint64_t tab) {
 
 const char* setting_label_key(uint32_t row) { return row < label_keys.size() ? label_keys[row] : ""; }
 
-std::string setting_value_text(uint32_t row, const Settings& s, bool touch_now) {
+std::string setting_value_text(uint32_t row, const Settings& s, bool touch_now, uint32_t scale_now) {
     if (const bool* flag = toggle_of(row, const_cast<Settings&>(s))) return tr(on_off(*flag));
     switch (row) {
         case 0: {
@@ -119,13 +119,12 @@ std::string setting_value_text(uint32_t row, const Settings& s, bool touch_now) 
         case 6: return percent(s.zoom_speed);
         case 10: return tr(s.wall_detail == 1 ? "val.low" : s.wall_detail == 3 ? "val.high" : "val.medium");
         case 11: return std::to_string(s.max_lights);
-        case 12:
-            switch (s.ui_factor) {
-                case 2: return tr("val.large");
-                case 3: return tr("val.medium");
-                case 4: return tr("val.small");
-                default: return tr("val.auto_plain");
-            }
+        case 12: {
+            if (s.ui_factor < 2 || s.ui_factor > 4) return tr("val.auto_plain");
+            const std::string size = tr(s.ui_factor == 2 ? "val.large" : s.ui_factor == 3 ? "val.medium" : "val.small");
+            if (scale_now == 0 || scale_now >= s.ui_factor) return size;
+            return size + " (" + std::to_string(scale_now) + "x)";
+        }
         case 13: return tr_args("set.pixel_rows_val", {std::to_string(s.pixel_rows)});
         case 20: {
             const float g = s.game_speed;

@@ -6,6 +6,7 @@
 
 #include "base/lang.h"
 #include "base/utf8.h"
+#include "gfx/short_text.h"
 #include "gfx/text_widgets.h"
 #include "menu/settings_rows.h"
 #include "ui/key_bindings.h"
@@ -15,6 +16,9 @@ namespace bm {
 namespace {
 
 float chars(std::string_view text) { return static_cast<float>(code_point_count(text)); }
+
+// Characters at 2 s that fit between a row's < and > buttons (156 s).
+constexpr size_t value_chars = 13;
 
 struct Panel {
     int32_t cols = 0;
@@ -38,16 +42,23 @@ void draw_tabs(MenuState& menu, const MenuUi& ui, const Panel& p, uint64_t tab) 
     float x = p.x + 24.0f * s;
     const float y = p.y + 24.0f * s;
     const float h = 32.0f * s;
+    // Labels at 2 s when the row of tabs fits inside the panel, else all at s (a long language
+    // would otherwise run the last tab past the frame).
+    float row_width = -12.0f * s;
+    for (uint64_t i = 0; i < settings_tab_count; ++i)
+        row_width += chars(tr(settings_tab_key(i))) * 12.0f * s + 36.0f * s;
+    const float g = row_width <= static_cast<float>(p.cols) * 12.0f * s - 48.0f * s ? 2.0f * s : s;
     for (uint64_t i = 0; i < settings_tab_count; ++i) {
         const std::string label = tr(settings_tab_key(i));
-        const float w = chars(label) * 12.0f * s + 24.0f * s;
+        const float w = chars(label) * 6.0f * g + 12.0f * g;
         const bool current = i == tab;
         ui.gfx.draw_rect(Rect{x, y, w, h}, current ? menu_colour::lit_fill : unit_color(0.1f, 0.07f, 0.07f));
         const bool lit = current || point_in(ui.mouse, x, y, w, h);
         ui.gfx.draw_rect_lines(Rect{x, y, w, h}, 2.0f, lit ? menu_colour::gold : menu_colour::edge);
-        menu_text(ui, label, x + 12.0f * s, std::floor(y + 8.0f * s), 2.0f * s, current ? menu_colour::gold : menu_colour::text);
+        menu_text(ui, label, x + 6.0f * g, std::floor(y + (h - 8.0f * g) / 2.0f), g,
+                  current ? menu_colour::gold : menu_colour::text);
         menu.hits.push_back(MenuHit{x, y, w, h, menu_item(MenuItemTag::SettingsTab, 0, i)});
-        x += w + 12.0f * s;
+        x += w + 6.0f * g;
     }
 }
 
@@ -58,8 +69,11 @@ void draw_rows(MenuState& menu, const MenuUi& ui, const Settings& settings, cons
     for (size_t i = 0; i < rows.size(); ++i) {
         const uint32_t r = rows[i];
         const float y = top + static_cast<float>(i) * 40.0f * s;
-        menu_text(ui, tr(setting_label_key(r)), p.x + 36.0f * s, std::floor(y + 8.0f * s), 2.0f * s, menu_colour::text);
         const float vx = p.x + static_cast<float>(p.cols) * 12.0f * s - 252.0f * s;
+        // The label ends a character before the value span.
+        const float label_room = std::floor((vx - 12.0f * s - (p.x + 36.0f * s)) / (12.0f * s));
+        menu_text(ui, shorten_text(tr(setting_label_key(r)), label_room > 0.0f ? static_cast<size_t>(label_room) : 0),
+                  p.x + 36.0f * s, std::floor(y + 8.0f * s), 2.0f * s, menu_colour::text);
         if (r == 0) {
             draw_language_list(menu, ui, vx, y, 216.0f * s);
             continue;
@@ -69,7 +83,9 @@ void draw_rows(MenuState& menu, const MenuUi& ui, const Settings& settings, cons
         draw_button(ui.gfx, ui.font, Rect{vx, y, bw, bh}, "<", point_in(ui.mouse, vx, y, bw, bh), menu_colour::edge, s);
         const float rx = vx + 186.0f * s;
         draw_button(ui.gfx, ui.font, Rect{rx, y, bw, bh}, ">", point_in(ui.mouse, rx, y, bw, bh), menu_colour::edge, s);
-        const std::string value = setting_value_text(r, settings, touch_now);
+        // The text between the arrows: 13 characters at 2 s; a longer one is shortened.
+        const std::string value = shorten_text(setting_value_text(r, settings, touch_now, static_cast<uint32_t>(s)),
+                                               value_chars);
         menu_text(ui, value, vx + (216.0f * s - chars(value) * 12.0f * s) / 2.0f, std::floor(y + 8.0f * s), 2.0f * s,
                   menu_colour::value);
         menu.hits.push_back(MenuHit{vx, y, bw, bh, menu_item(MenuItemTag::SettingStep, -1, i)});

@@ -260,7 +260,8 @@ HudRect draw_tooltip(Gfx& gfx, const Game& game, const BitmapFont& font, const H
     const float px = grid.touch ? grid.width / 2.0f : grid.mouse.x;
     float x = grid.cell_w * std::floor((px - w / 2.0f) / grid.cell_w);
     x = std::max(std::min(x, grid.width - w), 0.0f);
-    const float y = palette_top.value_or(grid.bottom_top) - grid.cell_h * static_cast<float>(rows);
+    // Above the palette or the bar; a tooltip taller than the room there starts at the top.
+    const float y = std::max(palette_top.value_or(grid.bottom_top) - grid.cell_h * static_cast<float>(rows), 0.0f);
     draw_hud_panel(gfx, font, grid, t, rows, x, y, hud_color::highlight, tool_info(tool_at_slot(slot)).name,
                    hud_color::highlight);
     for (size_t i = 0; i < lines.size(); ++i) {

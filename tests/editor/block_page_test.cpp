@@ -105,7 +105,8 @@ TEST(BlockPage, ClosingAndTheTitle) {
     narrow.mission().scripts.triggers.push_back(t);
     open_block_page(narrow.ed, ScriptTarget{ScriptTargetKind::Trigger, 0}, 0);
     narrow.frame();
-    const auto title = find_text(drawn_texts(narrow.gfx.calls, narrow.font), "Trig");
+    // At 800 pixels the edit buttons take half-size labels, leaving the title seven characters.
+    const auto title = find_text(drawn_texts(narrow.gfx.calls, narrow.font), "Trigge…");
     ASSERT_TRUE(title);
     EXPECT_EQ(title->x, 168.0f);
     BlockRig wide;

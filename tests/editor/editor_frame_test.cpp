@@ -37,6 +37,31 @@ TEST(EditorFrame, EscapeClosesOnlyTheDialogAndThePageSeesNoClick) {
     EXPECT_TRUE(rig.ed.open_dialog);
 }
 
+TEST(EditorFrame, ATooltipStaysInsideEvenAWindowNarrowerThanIt) {
+    struct Case {
+        float w, h, mouse_x, mouse_y;
+    };
+    for (const Case& c : {Case{1280, 800, 1270, 790}, Case{200, 60, 190, 50}}) {
+        SCOPED_TRACE(c.w);
+        EditorState ed = state_at(c.w, c.h);
+        ed.mouse_x = c.mouse_x;
+        ed.mouse_y = c.mouse_y;
+        ed.tooltip = "A problem in this block: the zone it names is not in the mission any more.";
+        RecordingGfx gfx;
+        draw_editor_tooltip(gfx, ed, full_font());
+        ASSERT_FALSE(gfx.calls.empty());
+        const Rect box = gfx.calls.front().rect;
+        EXPECT_GE(box.x, 0.0f);
+        EXPECT_GE(box.y, 0.0f);
+        if (box.w <= c.w) {
+            EXPECT_LE(box.x + box.w, c.w);
+        }
+        if (box.h <= c.h) {
+            EXPECT_LE(box.y + box.h, c.h);
+        }
+    }
+}
+
 TEST(EditorFrame, TwoTemplatesTakeTheNextTwoGridPlaces) {
     FrameRig rig;
     ASSERT_EQ(rig.ed.doc.missions.size(), 1u);

@@ -51,15 +51,20 @@ TEST(PixelPresentation, WindowsSettingsAndScales) {
         {"1280x800 direct", {}, 0, {1280, 800}, 1, {}},
         {"1920x1080 k=1", {1920, 1080}, 1080, {1920, 1080}, 1, {1920, 1080}},
         {"2560x1440 k=2", {2560, 1440}, 1080, {1920, 1080}, 1, {3840, 2160}},
-        {"factor 2 at 1280x800", {1280, 800, 1, 2}, 720, {1152, 720}, 2, {2304, 1440}},
-        {"portrait 800x1280 factor 2", {800, 1280, 1, 2}, 1152, {720, 1152}, 2, {1440, 2304}},
+        // A manual size steps down to the largest scale whose layouts fit (800 x 450 per step).
+        {"factor 2 at 1280x800 steps down", {1280, 800, 1, 2}, 720, {1152, 720}, 1, {2304, 1440}},
+        {"portrait 800x1280 factor 2 steps down", {800, 1280, 1, 2}, 1152, {720, 1152}, 1, {1440, 2304}},
+        {"factor 2 at 1920x1080, 480 rows", {1920, 1080, 1, 2, 480}, 960, {1707, 960}, 2, {3414, 1920}},
+        {"factor 3 at 2560x1440, 480 rows", {2560, 1440, 1, 3, 480}, 1440, {2560, 1440}, 3, {2560, 1440}},
+        {"factor 4 at 2560x1440 steps down to 3", {2560, 1440, 1, 4, 480}, 0, {2560, 1440}, 3, {}},
         {"800x600 direct", {800, 600}, 0, {800, 600}, 1, {}},
         {"800x400 dpi 2.5 touch", {800, 400, 2.5f, 0, 360, true}, 0, {2000, 1000}, 2, {}},
         {"800x400 dpi 2.5 no touch", {800, 400, 2.5f}, 0, {2000, 1000}, 1, {}},
         {"portrait 400x800 dpi 2.5 touch", {400, 800, 2.5f, 0, 360, true}, 0, {1000, 2000}, 2, {}},
         {"stored factor 200 is automatic", {1280, 800, 1, 200}, 0, {1280, 800}, 1, {}},
         {"stored factor 200 in pixel mode", {1920, 1080, 1, 200}, 1080, {1920, 1080}, 1, {1920, 1080}},
-        {"factor 3 in direct mode", {1280, 800, 1, 3}, 0, {1280, 800}, 3, {}},
+        {"factor 3 in direct mode steps down", {1280, 800, 1, 3}, 0, {1280, 800}, 1, {}},
+        {"factor 3 in a large direct window", {3840, 1000, 1, 3}, 0, {3840, 1000}, 2, {}},
         {"300 rows act as 360", {1920, 1080, 1, 0, 300}, 1080, {1920, 1080}, 1, {1920, 1080}},
         {"480 rows", {1920, 1080, 1, 0, 480}, 960, {1707, 960}, 1, {3414, 1920}},
         {"zero-sized window", {0, 0}, 0, {0, 0}, 1, {}},
@@ -171,7 +176,7 @@ TEST(PixelPresentation, AFrameThatNeverBeganOnlyRestoresTheWindowCamera) {
 
 TEST(PixelPresentation, GridCentreOffsetSnapsToCharacterCells) {
     EXPECT_EQ(grid_center_offset(cells_for({}), 1000, 300), 348.0f);
-    EXPECT_EQ(grid_center_offset(cells_for({1280, 800, 1, 2}), 1000, 300), 336.0f);
+    EXPECT_EQ(grid_center_offset(cells_for({1920, 1080, 1, 2, 480}), 1000, 300), 336.0f);
     EXPECT_EQ(grid_center_offset(cells_for({}), 300, 1000), -360.0f);
 }
 

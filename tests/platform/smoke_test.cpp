@@ -35,6 +35,7 @@
 #include "scene_check.h"
 #include "shell/main_loop.h"
 #include "text_check.h"
+#include "layout_pictures.h"
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -321,13 +322,14 @@ std::string check_key_codes() {
     return {};
 }
 
-// The interface at scale 3: a 1920 x 1080 window with ui_factor 3 runs its picture at the window's
-// own size (k = 1), and text drawn three times as large still shows each atlas pixel exactly.
+// The interface at scale 3: a 2560 x 1440 window with ui_factor 3 and 480 rows runs its picture at
+// the window's own size (k = 1), and text drawn three times as large still shows each atlas pixel
+// exactly.
 int run_text_at_scale_3() {
     bm::WindowConfig config;
     config.title = "BryndleMarch";
-    config.width = 1920;
-    config.height = 1080;
+    config.width = 2560;
+    config.height = 1440;
     bm::AppState state;
     int frames = 0;
     std::string fault;
@@ -335,9 +337,10 @@ int run_text_at_scale_3() {
         bm::run_frame(state, input, gfx);
         if (!state.stop_message.empty()) return bm::FrameReply{false, false};
         // The start-up applies the stored settings; the scale is chosen after it, as applying
-        // the setting would.
+        // the setting would. A 2560 x 1440 picture of 480 rows has room for scale 3.
         state.settings.ui_factor = 3;
         state.ui.ui_factor = 3;
+        state.settings.pixel_rows = 480;
         if (++frames < 3) return bm::FrameReply{};
         if (bm::ui_scale(state.ui) != 3u) fault = "the interface scale is not 3";
         if (fault.empty()) fault = check_text_drawing(gfx, 3.0f);
@@ -435,6 +438,8 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::string(argv[1]) == "editor") return run_editor();
     if (argc > 1 && std::string(argv[1]) == "map-paint") return run_map_paint();
     if (argc > 1 && std::string(argv[1]) == "lobby") return run_lobby();
+    if (argc > 5 && std::string(argv[1]) == "layout-pictures")
+        return run_layout_pictures(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), argv[5]);
 
     bm::WindowConfig config;
     config.title = "BryndleMarch";

@@ -85,6 +85,22 @@ TEST(CommandBar, TooltipAtTheRightEdgeIsPulledBackInside) {
     EXPECT_EQ(r.y + r.h, grid.bottom_top);
 }
 
+TEST(CommandBar, ATooltipTallerThanTheRoomAboveThePaletteStartsAtTheTop) {
+    select_language("en");
+    InterfaceCells cells = hud_test::cells_of(800, 500);
+    cells.mouse = {400.0f, 60.0f};
+    const HudGrid grid = hud_grid(cells);
+    Game game;
+    RecordingGfx gfx;
+    const HudRect r = draw_tooltip(gfx, game, hud_test::full_font(), grid, 16, "T", 40.0f);
+    EXPECT_EQ(r.y, 0.0f);
+    for (const GfxCall& c : gfx.calls) {
+        if (c.op == GfxOp::DrawTexture) {
+            EXPECT_GE(c.a.y, 0.0f);
+        }
+    }
+}
+
 TEST(CommandBar, TooltipLinesWithCostAndKey) {
     select_language("en");
     Game game;

@@ -1,0 +1,32 @@
+// short_text: shortening a text to its room with an ellipsis.
+#include "gfx/short_text.h"
+
+#include <cstdint>
+#include <vector>
+
+#include "base/utf8.h"
+
+namespace bm {
+
+std::string shorten_text(std::string_view text, size_t chars) {
+    std::vector<uint32_t> cps;
+    for (size_t pos = 0; pos < text.size();) cps.push_back(next_code_point(text, pos));
+    if (cps.size() <= chars) return std::string(text);
+    if (chars == 0) return {};
+    // Keep room for the ellipsis; when the cut falls inside a word, go back to that word's start.
+    size_t keep = chars - 1;
+    if (cps[keep] != ' ') {
+        size_t space = keep;
+        while (space > 0 && cps[space - 1] != ' ') --space;
+        if (space > 0) keep = space - 1;
+    }
+    cps.resize(keep);
+    auto dangling = [](uint32_t c) { return c == ' ' || c == '(' || c == '[' || c == ',' || c == ':' || c == '-'; };
+    while (!cps.empty() && dangling(cps.back())) cps.pop_back();
+    cps.push_back(0x2026);
+    std::string out;
+    for (uint32_t cp : cps) append_code_point(out, cp == bad_code_point ? '?' : cp);
+    return out;
+}
+
+}  // namespace bm

@@ -1,0 +1,108 @@
+// layout_pictures: every screen drawn through the real window and frame loop at a chosen window
+// size, interface size and language, kept as pictures.
+#include "layout_pictures.h"
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "base/lang.h"
+#include "campaign/campaign_doc.h"
+#include "editor/map_tab.h"
+#include "editor/scripts_tab.h"
+#include "injected_input.h"
+#include "platform/window.h"
+#include "shell/main_loop.h"
+
+namespace {
+
+using namespace bm;
+
+struct Shot {
+    const char* name;
+    std::function<void(AppState&)> show;
+};
+
+void menu(AppState& state, MenuScreen screen) {
+    state.editor.reset();
+    state.menu.screen = screen;
+}
+
+void editor_page_of(AppState& state, EditorPage page, MissionTab tab = MissionTab::General) {
+    state.menu.screen.reset();
+    if (!state.editor) state.editor = open_editor_state(new_campaign_doc());
+    state.editor->page = page;
+    state.editor->mission_tab = tab;
+}
+
+}  // namespace
+
+int run_layout_pictures(int width, int height, int factor, const char* code) {
+    CheckDataFolder data("layout");
+    WindowConfig config;
+    config.title = "BryndleMarch";
+    config.width = width;
+    config.height = height;
+    config.resizable = false;
+    AppState state;
+    const std::vector<Shot> shots = {
+        {"title", [](AppState& s) { menu(s, TitleScreen{}); }},
+        {"settings_sound", [](AppState& s) { menu(s, SettingsScreen{true, 0}); }},
+        {"settings_camera", [](AppState& s) { menu(s, SettingsScreen{true, 1}); }},
+        {"settings_graphics", [](AppState& s) { menu(s, SettingsScreen{true, 2}); }},
+        {"settings_game", [](AppState& s) { menu(s, SettingsScreen{true, 3}); }},
+        {"settings_debug", [](AppState& s) { menu(s, SettingsScreen{true, 4}); }},
+        {"settings_keys", [](AppState& s) { menu(s, SettingsScreen{true, 5}); }},
+        {"new_game", [](AppState& s) { menu(s, NewGameScreen{}); }},
+        {"pause", [](AppState& s) { menu(s, PauseScreen{}); }},
+        {"lobby", [](AppState& s) { menu(s, LobbyScreen{true}); }},
+        {"editor_campaign", [](AppState& s) { editor_page_of(s, editor_page::Campaign{}); }},
+        {"editor_mission", [](AppState& s) { editor_page_of(s, editor_page::Mission{0}); }},
+        {"editor_goals", [](AppState& s) { editor_page_of(s, editor_page::Mission{0}, MissionTab::Goals); }},
+        {"editor_map_tab", [](AppState& s) { editor_page_of(s, editor_page::Mission{0}, MissionTab::Map); }},
+        {"editor_scripts", [](AppState& s) { editor_page_of(s, editor_page::Mission{0}, MissionTab::Scripts); }},
+        {"block_editor",
+         [](AppState& s) {
+             editor_page_of(s, editor_page::Campaign{});
+             open_block_page(*s.editor, ScriptTarget{}, 0);
+         }},
+        {"map_painter",
+         [](AppState& s) {
+             editor_page_of(s, editor_page::Campaign{});
+             start_map_painting(*s.editor, 0);
+         }},
+    };
+    int frames = 0;
+    size_t shown = 0;
+    Status ran = run_window(config, [&](const FrameInput& input, GlGfx& gfx) {
+        run_frame(state, input, gfx);
+        if (!state.stop_message.empty()) return FrameReply{false, false};
+        ++frames;
+        if (frames == 2) {
+            select_language(code);
+            state.settings.language = code;
+            state.settings.ui_factor = static_cast<uint8_t>(factor);
+            state.ui.ui_factor = static_cast<uint8_t>(factor);
+        }
+        // From the third frame on: a screen is set, drawn twice, then kept.
+        const int at = frames - 3;
+        if (at < 0) return FrameReply{};
+        const size_t shot = static_cast<size_t>(at / 3);
+        if (shot >= shots.size()) return FrameReply{false, false};
+        if (at % 3 == 0) shots[shot].show(state);
+        if (at % 3 == 2) {
+            const std::string name = std::string(code) + "_" + std::to_string(width) + "x" + std::to_string(height) +
+                                     "_size" + std::to_string(factor) + "_" + shots[shot].name;
+            keep_in("BM_SMOKE_LAYOUT", gfx.read_window_pixels(), name.c_str());
+            ++shown;
+        }
+        return FrameReply{};
+    });
+    if (!ran || !state.stop_message.empty()) {
+        std::printf("layout pictures failed: the window or the start-up failed\n");
+        return 1;
+    }
+    std::printf("layout pictures: %zu screens at %dx%d, size %d, %s\n", shown, width, height, factor, code);
+    return shown == shots.size() ? 0 : 1;
+}
