@@ -154,7 +154,8 @@ TopBarFit top_bar_fit(const MapPainter& p, float s, float pw, float width) {
     if (ground || p.tool == MapTool::Zones) f.switches += 24.0f * s + 12.0f * s * chars("ed.brush") + 120.0f * s;
     if (ground) f.switches += check_width("ed.rect") + check_width("ed.fill");
     if (p.tool == MapTool::Zones && p.zone_shape == 2) f.switches += check_width("ed.zone_erase");
-    f.edits = 288.0f * s + 42.0f * s + 12.0f * s * (chars("ed.undo") + chars("ed.redo")) + 18.0f * s;
+    // The mirror box and its gap, Undo and Redo (each 24 s beyond its label) and their gaps.
+    f.edits = 288.0f * s + 48.0f * s + 12.0f * s * (chars("ed.undo") + chars("ed.redo")) + 18.0f * s;
     const float info_w = 6.0f * s * static_cast<float>(code_point_count(f.info));
     f.one_row = f.left + f.switches + f.edits + info_w <= f.right;
     if (f.one_row) return f;
@@ -209,7 +210,7 @@ void draw_top_bar(const Layout& l, MapPainter& p) {
         y += 33.6f * s;
     }
     // The mirror box gives up width before anything runs past the window's edge.
-    const float mirror_w = std::clamp(right - x - (edits - 288.0f * s), 96.0f * s, 276.0f * s);
+    const float mirror_w = std::clamp(right - x - (edits - 276.0f * s), 96.0f * s, 276.0f * s);
     const std::vector<std::string> mirrors = translated(mirror_labels);
     if (const auto pick = ed_choice_box(gfx, ed, l.font, widget_id(0, salt::mirror), Rect{x, y, mirror_w, 27.2f * s},
                                         mirrors[std::min<size_t>(p.mirror, 3)], mirrors))
