@@ -1,5 +1,6 @@
 // Benchmark: the map painter on a 256 x 256 painted map: an undo snapshot, an undo, a flood fill
-// of 20,000 centres with the largest brush, and the palette and zone overlays of one frame.
+// of 20,000 centres with the largest brush, a held frame of a tiles-zone rectangle drag, and the
+// palette and zone overlays of one frame.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include "editor/map_mode.h"
 #include "editor/map_paint_ops.h"
 #include "editor/map_palette.h"
+#include "editor/map_strokes.h"
 #include "gfx/recording_gfx.h"
 #include "editor/map_undo.h"
 #include "editor/map_zones.h"
@@ -34,6 +36,17 @@ bm::MapPainter painted_map() {
     p.entry = 1;
     std::printf("painted map: %zu bytes of JSON, %zu units\n", bm::game_to_json(p.game).size(), p.game.ents.size());
     return p;
+}
+
+// A 256 x 256 map of unowned floor.
+bm::MapPainter floor_map() {
+    bm::Game g;
+    g.map.w = 256;
+    g.map.h = 256;
+    bm::Tile floor;
+    floor.k = bm::TileKind::Floor;
+    g.map.t.assign(256 * 256, floor);
+    return bm::open_map_painter(std::move(g));
 }
 
 bm::MapPainter& shared_map() {
@@ -67,15 +80,7 @@ BENCHMARK(BM_MapUndo)->Unit(benchmark::kMillisecond);
 // 20,000 centres of brush 5, mirrored both ways: unowned floor painted as unowned floor, so every
 // tile keeps matching and only the visited flags and the centre limit end the fill.
 void BM_FloodFillBrush5(benchmark::State& state) {
-    bm::MapPainter base = bm::open_map_painter([] {
-        bm::Game g;
-        g.map.w = 256;
-        g.map.h = 256;
-        bm::Tile floor;
-        floor.k = bm::TileKind::Floor;
-        g.map.t.assign(256 * 256, floor);
-        return g;
-    }());
+    bm::MapPainter base = floor_map();
     base.brush = 5;
     base.mirror = 3;
     base.entry = 0;
@@ -115,5 +120,24 @@ void BM_PaletteAndOverlays(benchmark::State& state) {
     p.tool = bm::MapTool::Terrain;
 }
 BENCHMARK(BM_PaletteAndOverlays)->Unit(benchmark::kMillisecond);
+
+// One held frame of a tiles-zone drag with the Rectangle switch on, from corner to corner of the
+// 256 x 256 map's 254 x 254 inner tiles: the whole rectangle is re-added to the zone that the
+// press frame made.
+void BM_TilesZoneRectDrag(benchmark::State& state) {
+    bm::MapPainter p = floor_map();
+    p.tool = bm::MapTool::Zones;
+    p.zone_shape = 2;
+    p.rect = true;
+    bm::MissionDoc mission;
+    bm::map_press(p, mission, 1, 1);
+    bm::map_hold(p, mission, 254, 254);
+    std::printf("zone drag: %zu tiles in the zone\n", mission.zones.at(0).tiles->size());
+    for (auto _ : state) {
+        bm::map_hold(p, mission, 254, 254);
+        benchmark::DoNotOptimize(mission.zones[0].tiles->data());
+    }
+}
+BENCHMARK(BM_TilesZoneRectDrag)->Unit(benchmark::kMillisecond);
 
 }  // namespace

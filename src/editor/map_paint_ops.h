@@ -55,9 +55,12 @@ inline constexpr uint64_t SOLID_KINDS =
     kind_bit(TileKind::Lava) | kind_bit(TileKind::Silver) | kind_bit(TileKind::Ruby) |
     kind_bit(TileKind::Diamond) | kind_bit(TileKind::Steel);
 
+// The core, portal and gate blocks: nothing placed on one of their tiles may break them.
+inline constexpr uint64_t landmark_kinds =
+    kind_bit(TileKind::Core) | kind_bit(TileKind::Portal) | kind_bit(TileKind::Gate);
+
 // Landmarks no brush paints over.
-inline constexpr uint64_t protected_kinds = kind_bit(TileKind::Core) | kind_bit(TileKind::Portal) |
-                                            kind_bit(TileKind::Gate) | kind_bit(TileKind::Tower);
+inline constexpr uint64_t protected_kinds = landmark_kinds | kind_bit(TileKind::Tower);
 
 // The label key of a group ("ed.cat.terrain" ...).
 std::string_view map_tool_label(MapTool tool);

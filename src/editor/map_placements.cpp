@@ -112,7 +112,7 @@ void place_tower(MapPainter& p, const Grid& g, int32_t x, int32_t y) {
     Game& game = p.game;
     const TileIndex idx = static_cast<TileIndex>(y) * g.w + static_cast<TileIndex>(x);
     Tile& t = g.at(x, y);
-    if (kind_in(t.k, SOLID_KINDS)) return;
+    if (kind_in(t.k, SOLID_KINDS) || kind_in(t.k, landmark_kinds)) return;
     const TowerKind kind = static_cast<TowerKind>(std::min<size_t>(p.entry, 3));
     clear_tile_contents(game, idx);
     const bool hero = p.owner_choice == 1;
@@ -133,7 +133,7 @@ void place_trap(MapPainter& p, const Grid& g, int32_t x, int32_t y) {
     Game& game = p.game;
     const TileIndex idx = static_cast<TileIndex>(y) * g.w + static_cast<TileIndex>(x);
     Tile& t = g.at(x, y);
-    if (!map_standable(t)) return;
+    if (!map_standable(t) || kind_in(t.k, landmark_kinds)) return;
     if (std::any_of(game.traps.begin(), game.traps.end(), [&](const Trap& tr) { return tr.tile == idx; })) return;
     Trap trap;
     trap.id = game.next_id++;

@@ -24,6 +24,24 @@ std::string generated_name(const std::vector<ZoneDoc>& zones) {
 
 MapPoint point(int32_t x, int32_t y) { return MapPoint{static_cast<float>(x), static_cast<float>(y)}; }
 
+// A set of the map's tiles, one flag a tile: a dragged rectangle is re-added every held frame, and
+// a search through the zone's list for each of its tiles stalls the painter on a large map.
+struct TileSet {
+    uint64_t w = 0, h = 0;
+    std::vector<uint8_t> on;
+
+    explicit TileSet(const Map& map) : w(map.w), h(map.h), on(map.w * map.h, 0) {}
+    bool in(TilePoint t) const {
+        return t.x >= 0 && t.y >= 0 && static_cast<uint64_t>(t.x) < w && static_cast<uint64_t>(t.y) < h;
+    }
+    uint8_t& flag(TilePoint t) { return on[static_cast<uint64_t>(t.y) * w + static_cast<uint64_t>(t.x)]; }
+    void add_all(const std::vector<TilePoint>& tiles) {
+        for (const TilePoint t : tiles) {
+            if (in(t)) flag(t) = 1;
+        }
+    }
+};
+
 }  // namespace
 
 void create_zone(MapPainter& p, MissionDoc& mission, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
@@ -34,8 +52,17 @@ void create_zone(MapPainter& p, MissionDoc& mission, int32_t x0, int32_t y0, int
     if (tiles_shape && p.zone < zones.size() && zones[p.zone].shape == "tiles") {
         ZoneDoc& zone = zones[p.zone];
         if (!zone.tiles) zone.tiles.emplace();
+        std::vector<TilePoint>& held = *zone.tiles;
+        TileSet set(p.game.map);
+        set.add_all(held);
         for (const TilePoint t : brush_tiles(p, x1, y1)) {
-            if (std::find(zone.tiles->begin(), zone.tiles->end(), t) == zone.tiles->end()) zone.tiles->push_back(t);
+            // Brush tiles lie inside the map; the search is only a guard for any that would not.
+            if (!set.in(t)) {
+                if (std::find(held.begin(), held.end(), t) == held.end()) held.push_back(t);
+            } else if (set.flag(t) == 0) {
+                set.flag(t) = 1;
+                held.push_back(t);
+            }
         }
         return;
     }
@@ -72,8 +99,9 @@ void remove_zone_tiles(MapPainter& p, std::vector<ZoneDoc>& zones, int32_t x, in
     if (p.zone >= zones.size()) return;
     ZoneDoc& zone = zones[p.zone];
     if (zone.shape != "tiles" || !zone.tiles || zone.tiles->empty()) return;
-    std::erase_if(*zone.tiles,
-                  [&](const TilePoint t) { return std::find(brush.begin(), brush.end(), t) != brush.end(); });
+    TileSet set(p.game.map);
+    set.add_all(brush);
+    std::erase_if(*zone.tiles, [&](const TilePoint t) { return set.in(t) && set.flag(t) != 0; });
 }
 
 void remove_zone(MapPainter& p, MissionDoc& mission, size_t index) {

@@ -179,6 +179,34 @@ TEST(MapPlacements, TowerRefusedOnRockAndClearsItsTile) {
     EXPECT_EQ(p.game.ents[0].x, 7.5f);
 }
 
+// A tower, trap or door pressed on a core, portal or gate tile would break that block.
+TEST(MapPlacements, TowersTrapsAndDoorsKeepLandmarksWhole) {
+    struct Case {
+        MapTool tool;
+        size_t entry;
+        size_t place;  // the Places entry that builds the block
+    };
+    const Case cases[] = {
+        {MapTool::Towers, 0, 0}, {MapTool::Towers, 3, 1}, {MapTool::Towers, 1, 2},
+        {MapTool::Traps, 0, 0},  {MapTool::Traps, 3, 1},  {MapTool::Traps, 2, 2},
+        {MapTool::Traps, 7, 0},  {MapTool::Traps, 8, 1},  {MapTool::Traps, 9, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << static_cast<int>(c.tool) << " " << c.entry << " on " << c.place);
+        MapPainter p = placing(MapTool::Places, c.place);
+        place_at(p, 20, 20);
+        p.tool = c.tool;
+        p.entry = c.entry;
+        const Game before = p.game;
+        place_at(p, 20, 20);
+        place_at(p, 21, 19);
+        EXPECT_EQ(p.game, before);
+        // Next to the block the same press still places.
+        place_at(p, 25, 25);
+        EXPECT_NE(p.game, before);
+    }
+}
+
 TEST(MapPlacements, Units) {
     struct Case {
         size_t side_choice;

@@ -94,6 +94,25 @@ TEST(MapZones, TilesZonesGrowAndShrink) {
     EXPECT_EQ(m.zones[0].tiles->size(), 1u);
 }
 
+// A zone read from a file may hold tiles in any order, repeats and tiles off the map: a drag adds
+// only what it lacks, after them, and removal leaves what the brush does not cover.
+TEST(MapZones, RectangleDragOnALoadedTilesZone) {
+    MapPainter p = painter_on(16, 16);
+    MissionDoc m;
+    m.zones = {named("loaded", "tiles")};
+    m.zones[0].tiles = std::vector<TilePoint>{{4, 3}, {40, 2}, {2, 2}, {4, 3}, {-1, 5}};
+    p.zone_shape = 2;
+    p.rect = true;
+    p.anchor = TilePoint{2, 2};
+    create_zone(p, m, 4, 3, 4, 3);
+    ASSERT_EQ(m.zones.size(), 1u);
+    EXPECT_EQ(m.zones[0].tiles, (std::vector<TilePoint>{{4, 3}, {40, 2}, {2, 2}, {4, 3}, {-1, 5},
+                                                        {2, 3}, {3, 2}, {3, 3}, {4, 2}}));
+    p.anchor = TilePoint{3, 2};
+    remove_zone_tiles(p, m.zones, 4, 3);
+    EXPECT_EQ(m.zones[0].tiles, (std::vector<TilePoint>{{40, 2}, {2, 2}, {-1, 5}, {2, 3}}));
+}
+
 TEST(MapZones, RemovalKeepsTheSelectionOnTheList) {
     MapPainter p = painter_on(32, 32);
     MissionDoc m;
