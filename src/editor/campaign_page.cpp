@@ -25,6 +25,9 @@ float text_width_2s(std::string_view text, float s) { return 12.0f * s * static_
 
 enum class Tool : uint8_t { Close, SaveOnline, SaveFile, Open, New, Play };
 
+// The armed key of "New": it throws the whole campaign away, so it asks for a second click.
+constexpr uint64_t armed_new = 20000;
+
 struct ToolButton {
     const char* key;
     Tool tool;
@@ -69,7 +72,8 @@ EditorAction run_toolbar(Gfx& gfx, EditorState& ed, const BitmapFont& font, cons
         const float w = widths[i];
         const Rect rect{cursor - w, 8.0f * s, w, 27.2f * s};
         cursor = cursor - w - 6.0f * s;
-        if (!ed_button(gfx, ed, font, rect, label, b.border)) continue;
+        const bool armed = b.tool == Tool::New && ed.pending_delete == armed_new;
+        if (!ed_button(gfx, ed, font, rect, label, armed ? ed_color::red : b.border)) continue;
         switch (b.tool) {
             case Tool::Close: action = editor_action::Close{}; break;
             case Tool::SaveOnline: action = editor_action::SaveOnline{}; break;
@@ -78,7 +82,10 @@ EditorAction run_toolbar(Gfx& gfx, EditorState& ed, const BitmapFont& font, cons
                 ed.open_dialog = true;
                 action = editor_action::RefreshOnline{};
                 break;
-            case Tool::New: start_new = true; break;
+            case Tool::New:
+                if (armed) start_new = true;
+                else ed.pending_delete = armed_new;
+                break;
             case Tool::Play: action = editor_action::Play{}; break;
         }
     }
@@ -186,6 +193,7 @@ EditorAction campaign_page(Gfx& gfx, EditorState& ed, const BitmapFont& font) {
     bool start_new = false;
     EditorAction action = run_toolbar(gfx, ed, font, widths, start_new);
     if (start_new) {
+        // Clears the armed "New" with the old document's marks.
         replace_editor_doc(ed, new_editor_campaign());
         ed.online_id.reset();
     }

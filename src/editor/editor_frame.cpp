@@ -150,6 +150,9 @@ EditorAction editor_frame(Gfx& gfx, EditorState& ed, const BitmapFont& font, Edi
     ed.pick.reset();
     ed.tooltip.reset();
     ed.had_focus = ed.focus.has_value();
+    // A click that neither confirms nor arms a two-click button disarms the one armed.
+    const bool clicked = ed.clicked;
+    const std::optional<uint64_t> armed = ed.pending_delete;
     const bool pending_click = run_popup_input(ed);
 
     // The page under the open dialog is drawn but gets no mouse.
@@ -175,6 +178,7 @@ EditorAction editor_frame(Gfx& gfx, EditorState& ed, const BitmapFont& font, Edi
         begin_pixel_target(gfx, *view.cells);
         action = run_open_dialog(gfx, ed, font, std::move(action));
     }
+    if (clicked && ed.pending_delete == armed) ed.pending_delete.reset();
     // The overlays go on the interface picture whatever the page left as the target.
     begin_pixel_target(gfx, *view.cells);
     draw_editor_toast(gfx, ed, font, now);

@@ -189,8 +189,9 @@ struct EditorState {
 
     // Page state.
     BlockEditorState block_editor;
-    // An armed two-click delete: a mission index on the campaign page, 10000 + trigger index on
-    // the Scripts tab.
+    // An armed two-click button, disarmed by any other click: a mission's delete mark by its index
+    // on the campaign page, 10000 + trigger index on the Scripts tab, 20000 the campaign page's
+    // "New", 30000 + mission index the Map tab's "Make it a random map".
     std::optional<uint64_t> pending_delete;
     std::optional<MapPainter> map_painter;
     GraphState graph;

@@ -18,6 +18,10 @@ namespace {
 
 constexpr Color grey = unit_color(0.6f, 0.56f, 0.5f);
 
+// The armed key of "Make it a random map" for a mission: the painted map is lost for good, so
+// the button asks for a second click.
+constexpr uint64_t armed_make_random_base = 30000;
+
 constexpr std::array<std::string_view, map_row_count> row_labels = {
     "ed.map_width", "ed.map_height", "ed.map_seed",    "ed.rivers",  "ed.lava_rivers",
     "ed.forts",     "ed.rivals",     "ed.difficulty", "ed.portals", "ed.surface",
@@ -129,9 +133,16 @@ void draw_map_tab(Gfx& gfx, EditorState& ed, const BitmapFont& font, size_t inde
         if (ed_button(gfx, ed, font, Rect{x0, yb, 360.0f * s, 28.8f * s}, tr("ed.edit_map"), ed_color::green)) {
             edit_painted_map(ed, index);
         }
+        const uint64_t key = armed_make_random_base + index;
+        const bool armed = ed.pending_delete == key;
         if (ed_button(gfx, ed, font, Rect{x0 + 372.0f * s, yb, 360.0f * s, 28.8f * s}, tr("ed.make_random"),
-                      ed_color::tan)) {
-            ed.doc.missions[index].map = MapDoc{};
+                      armed ? ed_color::red : ed_color::tan)) {
+            if (armed) {
+                ed.doc.missions[index].map = MapDoc{};
+                ed.pending_delete.reset();
+            } else {
+                ed.pending_delete = key;
+            }
         }
     }
     if (index >= ed.doc.missions.size()) return;

@@ -54,6 +54,7 @@ bool needs_confirmation(const MenuState& menu, const MenuItem& item) {
         case MenuItemTag::DeleteSave:
         case MenuItemTag::DeleteMission:
         case MenuItemTag::DeleteUser:
+        case MenuItemTag::ResetKeys:
         case MenuItemTag::AbortMatch: return true;
         default: return false;
     }

@@ -132,8 +132,11 @@ void draw_keys(MenuState& menu, const MenuUi& ui, const Settings& settings, cons
               menu_colour::hint);
     const std::string reset = tr("set.reset_keys");
     const float rw = chars(reset) * 12.0f * s + 48.0f * s;
+    const MenuItem item = menu_item(MenuItemTag::ResetKeys);
+    const bool armed = menu.selected && menu_item_eq(*menu.selected, item);
     menu_button(menu, ui, p.x + static_cast<float>(p.cols) * 12.0f * s - rw - 24.0f * s,
-                p.y + static_cast<float>(p.rows - 4) * 16.0f * s, rw, 32.0f * s, reset, menu_item(MenuItemTag::ResetKeys));
+                p.y + static_cast<float>(p.rows - 4) * 16.0f * s, rw, 32.0f * s, reset, item,
+                armed ? menu_colour::danger : menu_colour::edge);
 }
 
 }  // namespace

@@ -100,11 +100,14 @@ TEST(MapTab, GenerateEditAndMakeRandom) {
     EXPECT_EQ(ed.page, EditorPage{editor_page::Mission{0}});
     EXPECT_EQ(ed.doc.missions[0].map.game, "{broken");
 
-    // "Make it a random map" through the tab, without a question.
+    // "Make it a random map" through the tab: the first click arms it, the second acts.
     ed.mission_tab = MissionTab::Map;
     RecordingGfx gfx;
     const BitmapFont font = full_font();
     const float s = ed.frame.scale;
+    click_at(ed, 24.0f * s + 372.0f * s + 10.0f, 96.0f * s + 57.6f * s + 16.0f * s + 10.0f);
+    draw_map_tab(gfx, ed, font, 0, Vec2{24.0f * s, 96.0f * s}, 1000.0f);
+    EXPECT_EQ(ed.doc.missions[0].map.kind, MapKind::Fixed);
     click_at(ed, 24.0f * s + 372.0f * s + 10.0f, 96.0f * s + 57.6f * s + 16.0f * s + 10.0f);
     draw_map_tab(gfx, ed, font, 0, Vec2{24.0f * s, 96.0f * s}, 1000.0f);
     EXPECT_EQ(ed.doc.missions[0].map.kind, MapKind::Random);

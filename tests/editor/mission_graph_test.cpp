@@ -170,6 +170,10 @@ TEST(MissionGraph, NewAfterAnArmedDeleteDeletesNothingOnTheNextClick) {
         new_button = Rect{cursor - w, 8.0f, w, 27.2f};
         cursor = cursor - w - 6.0f;
     }
+    // The first click on "New" arms it in place of the delete; the second replaces the campaign.
+    p.frame(new_button.x + 5.0f, new_button.y + 5.0f, true, true);
+    EXPECT_EQ(p.ed.doc.missions.size(), 2u);
+    EXPECT_NE(p.ed.pending_delete, std::optional<uint64_t>(0));
     p.frame(new_button.x + 5.0f, new_button.y + 5.0f, true, true);
     EXPECT_EQ(p.ed.doc.name, "New campaign");
     EXPECT_FALSE(p.ed.pending_delete);

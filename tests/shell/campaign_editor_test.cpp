@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -13,6 +14,7 @@
 #include "base/store.h"
 #include "campaign/coop_league.h"
 #include "campaign/validation.h"
+#include "editor/widgets.h"
 #include "gfx/recording_gfx.h"
 #include "shell/main_loop.h"
 #include "shell/mission_end.h"
@@ -184,6 +186,69 @@ TEST(CampaignEditorFrame, CloseReturnsToTheTitleBattleAndReopeningKeepsTheDocume
     ASSERT_TRUE(run.state.editor);
     EXPECT_EQ(run.state.editor->doc.name, "Kept for later");
     EXPECT_EQ(run.state.editor->page, EditorPage{editor_page::Campaign{}});
+}
+
+// "New" and "Make it a random map" throw work away: the first click arms the button (outlined
+// red), any other click disarms it, and only the second click in a row acts.
+TEST(CampaignEditorFrame, NewAndMakeItARandomMapActOnTheSecondClick) {
+    EditorRun run;
+    run.open_editor_from_title();
+    EditorState& ed = *run.state.editor;
+    ed.doc.name = "A week of work";
+    ed.doc.missions[0].title = "The long dig";
+    ed.doc.missions[0].map.kind = MapKind::Fixed;
+    ed.doc.missions[0].map.game = "{\"painted\":true}";
+    run.step();
+    // The button under a drawn label is outlined red, seen with the pointer away from it.
+    const auto outlined_red = [&](const std::string& label) {
+        run.input.mouse = {-100.0f, -100.0f};
+        run.step();
+        const std::optional<hud_test::DrawnText> t = run.text(label);
+        if (!t) return false;
+        for (const GfxCall& c : run.gfx.calls) {
+            if (c.op == GfxOp::DrawRectLines && c.color == ed_color::red && c.rect.x <= t->x &&
+                t->x <= c.rect.x + c.rect.w && c.rect.y <= t->y && t->y <= c.rect.y + c.rect.h)
+                return true;
+        }
+        return false;
+    };
+
+    // The painted map, reached from its card.
+    ASSERT_TRUE(run.press_text("The long dig"));
+    ASSERT_EQ(ed.page, EditorPage{editor_page::Mission{0}});
+    run.step();
+    ed.mission_tab = MissionTab::Map;
+    run.step();
+    ASSERT_EQ(ed.mission_tab, MissionTab::Map);
+    const MapDoc painted = ed.doc.missions[0].map;
+    EXPECT_FALSE(outlined_red("Make it a random map"));
+    ASSERT_TRUE(run.press_text("Make it a random map"));
+    EXPECT_EQ(ed.doc.missions[0].map, painted);
+    EXPECT_TRUE(outlined_red("Make it a random map"));
+    ASSERT_TRUE(run.press_text("Map"));  // any other click
+    EXPECT_FALSE(outlined_red("Make it a random map"));
+    ASSERT_TRUE(run.press_text("Make it a random map"));
+    EXPECT_EQ(ed.doc.missions[0].map, painted);
+    ASSERT_TRUE(run.press_text("Make it a random map"));
+    EXPECT_EQ(ed.doc.missions[0].map.kind, MapKind::Random);
+    EXPECT_TRUE(ed.doc.missions[0].map.game.empty());
+
+    ASSERT_TRUE(run.press_text("< Campaign"));
+    ASSERT_EQ(ed.page, EditorPage{editor_page::Campaign{}});
+    run.step();
+    EXPECT_FALSE(outlined_red("New"));
+    ASSERT_TRUE(run.press_text("New"));
+    EXPECT_EQ(ed.doc.name, "A week of work");
+    EXPECT_TRUE(outlined_red("New"));
+    ASSERT_TRUE(run.press_text("Campaign editor"));  // a click on no button
+    EXPECT_FALSE(outlined_red("New"));
+    ASSERT_TRUE(run.press_text("New"));
+    EXPECT_EQ(ed.doc.name, "A week of work");
+    ASSERT_TRUE(run.press_text("New"));
+    EXPECT_EQ(ed.doc.name, "New campaign");
+    ASSERT_EQ(ed.doc.missions.size(), 1u);
+    EXPECT_NE(ed.doc.missions[0].title, "The long dig");
+    EXPECT_FALSE(outlined_red("New"));
 }
 
 TEST(CampaignEditorFrame, OpeningOverAnEmptyDocumentGivesOneMissionAndTheLanguage) {

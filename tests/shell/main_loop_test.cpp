@@ -5,6 +5,7 @@
 #include "shell/match_start.h"
 #include "shell/start_up.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include "campaign/skirmish.h"
 #include "base/file_dialog.h"
 #include "gfx/recording_gfx.h"
+#include "menu/menu_widgets.h"
 #include "rules/hash.h"
 #include "scene/screen_camera.h"
 #include "save/save_file.h"
@@ -537,6 +539,37 @@ TEST(MainLoop, AKeyBoundByCaptureSurvivesARestart) {
     test::forget_store_cache();
     Player again(false);
     EXPECT_EQ(key_for_action(again.h.state.settings.keys, tool_action(0)), 'K');
+}
+
+// Reset keys throws every binding away: the first click arms it (outlined in the destructive
+// colour), any other click disarms it, and only a second click in a row resets.
+TEST(MainLoop, ResetKeysActsOnTheSecondClick) {
+    Player p;
+    p.click(MenuItemTag::Settings);
+    p.click(MenuItemTag::SettingsTab, 0, 5);
+    p.click(MenuItemTag::BindKey, 0, 0);
+    p.key('K');
+    const auto bound = [&] { return key_for_action(p.h.state.settings.keys, tool_action(0)); };
+    // Drawn with the pointer away from the button.
+    const auto outlined_danger = [&] {
+        p.input.mouse = {2.0f, 2.0f};
+        p.h.gfx.calls.clear();
+        p.step();
+        return std::any_of(p.h.gfx.calls.begin(), p.h.gfx.calls.end(),
+                           [](const GfxCall& c) { return c.color == menu_colour::danger; });
+    };
+    ASSERT_EQ(bound(), 'K');
+    EXPECT_FALSE(outlined_danger());
+    p.click(MenuItemTag::ResetKeys);
+    EXPECT_EQ(bound(), 'K');
+    EXPECT_TRUE(outlined_danger());
+    p.click(MenuItemTag::SettingsTab, 0, 5);
+    EXPECT_FALSE(outlined_danger());
+    p.click(MenuItemTag::ResetKeys);
+    EXPECT_EQ(bound(), 'K');
+    p.click(MenuItemTag::ResetKeys);
+    EXPECT_EQ(bound(), '1');
+    EXPECT_FALSE(outlined_danger());
 }
 
 TEST(MainLoop, AStoredAutosaveOffersContinueAtStartUp) {
