@@ -4,6 +4,7 @@
 
 #include "base/lang.h"
 #include "base/unicode_text.h"
+#include "editor/block_commands.h"
 #include "editor/block_palette.h"
 #include "editor/block_value_editor.h"
 #include "editor/trigger_panel.h"
@@ -105,8 +106,11 @@ void draw_head_fields(Gfx& gfx, BlockEditorState& state, EditorState& editor, co
                       const BlockPath& p, FlowCursor& flow, const BlockContext& context) {
     const float s = editor.frame.scale;
     auto label = [&](std::string_view text) { draw_label_centered(flow, gfx, font, text, s); };
+    // A kind picked in a value may nest it deeper than a saved script reads back.
+    const BlockPath list_path = p.empty() ? BlockPath{} : BlockPath(p.begin(), p.end() - 1);
+    const auto fits = [&] { return insertion_fits(block, list_path, context.target); };
     auto value = [&](Val& v, bool boolean, uint64_t slot) {
-        draw_value_editor(gfx, state, editor, font, v, boolean, p, slot, flow, context);
+        draw_value_editor(gfx, state, editor, font, v, boolean, p, slot, flow, context, fits);
     };
     auto id = [&](uint64_t slot) { return block_widget_id(p, slot); };
     std::visit(

@@ -176,7 +176,8 @@ bool draw_block_editor(Gfx& gfx, BlockEditorState& state, EditorState& editor, c
     std::vector<Block>& list = *edited.list;
     const float s = editor.frame.scale, W = editor.frame.width, H = editor.frame.height;
 
-    const BlockContext context = block_context(mission, list, state.search);
+    BlockContext context = block_context(mission, list, state.search);
+    context.target = target;
     const std::string frame_start = block_list_text(list);
     if (state.baseline.empty()) state.baseline = frame_start;
 

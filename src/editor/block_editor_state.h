@@ -59,6 +59,7 @@ struct BlockEditorState {
 
 // What one frame of a block page knows about its mission, built afresh every frame.
 struct BlockContext {
+    ScriptTarget target;  // the list's place in the mission, for the readers' depth limit
     std::vector<std::string> zones;
     std::vector<std::string> vars;
     std::vector<std::string> triggers;

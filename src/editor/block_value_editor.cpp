@@ -10,6 +10,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <utility>
 
 namespace bm {
 
@@ -133,7 +134,7 @@ Rect place_in_flow(FlowCursor& flow, float width, float s) {
 
 void draw_value_editor(Gfx& gfx, BlockEditorState& state, EditorState& editor, const BitmapFont& font, Val& value,
                        bool boolean, const BlockPath& path, uint64_t slot, FlowCursor& flow,
-                       const BlockContext& context) {
+                       const BlockContext& context, const std::function<bool()>& fits) {
     const float s = editor.frame.scale;
     // The kind button keeps room for a short field beside it on its row.
     if (flow.x + 115.2f * s > flow.right && flow.x > flow.left + 1.0f) {
@@ -148,14 +149,17 @@ void draw_value_editor(Gfx& gfx, BlockEditorState& state, EditorState& editor, c
         const std::string_view kind =
             boolean ? (*picked < boolean_value_kinds.size() ? boolean_value_kinds[*picked] : "")
                     : (*picked < numeric_value_kinds.size() ? numeric_value_kinds[*picked] : "");
-        if (std::optional<Val> fresh = default_val(kind)) value = std::move(*fresh);
+        if (std::optional<Val> fresh = default_val(kind)) {
+            Val old = std::exchange(value, std::move(*fresh));
+            if (!fits()) value = std::move(old);
+        }
     }
     flow.x += 21.6f * s;
 
     auto label = [&](std::string_view text) { draw_label_centered(flow, gfx, font, text, s); };
     auto nested = [&](Boxed<Val>& part, bool part_boolean, uint64_t part_slot) {
         draw_value_editor(gfx, state, editor, font, *part, part_boolean, path, nested_slot(slot, part_slot), flow,
-                          context);
+                          context, fits);
     };
     const uint64_t choice_id = value_widget_id(path, slot, ValueWidget::Choice);
 

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -50,10 +51,11 @@ Rect place_in_flow(FlowCursor& flow, float width, float s);
 
 // Draws `value` into the block head's flow and edits it in place: its kind button (the kinds of a
 // condition slot when `boolean`, else of a number slot) and the fields of its kind, nested values
-// by calling itself. Ids come from the block's `path` and the `slot`.
+// by calling itself. Ids come from the block's `path` and the `slot`. A picked kind is taken back
+// when `fits` then says the block holding the value no longer reads back.
 void draw_value_editor(Gfx& gfx, BlockEditorState& state, EditorState& editor, const BitmapFont& font, Val& value,
                        bool boolean, const BlockPath& path, uint64_t slot, FlowCursor& flow,
-                       const BlockContext& context);
+                       const BlockContext& context, const std::function<bool()>& fits);
 
 // The operator list offered for `op`: arithmetic for a single "+", "-", "*" or "/", else the
 // comparisons.

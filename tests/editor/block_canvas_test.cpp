@@ -201,7 +201,7 @@ TEST(BlockValueEditor, KindPicksAndTypedNumbers) {
     const BlockPath path{0};
     auto draw = [&](Val& v, bool boolean) {
         FlowCursor flow{0, 100, 100, 100, 1200};
-        draw_value_editor(gfx, state, ed, font, v, boolean, path, 1, flow, context);
+        draw_value_editor(gfx, state, ed, font, v, boolean, path, 1, flow, context, [] { return true; });
         next_frame(ed);
     };
 
@@ -243,7 +243,7 @@ TEST(BlockValueEditor, KindPicksAndTypedNumbers) {
     for (const char* text : {"(", "Gold", ")"}) EXPECT_TRUE(any_text(gfx, font, text)) << text;
     click_at(ed, 105, 110);  // the kind button
     FlowCursor flow{0, 100, 100, 100, 1200};
-    draw_value_editor(gfx, state, ed, font, cond, true, path, 1, flow, context);
+    draw_value_editor(gfx, state, ed, font, cond, true, path, 1, flow, context, [] { return true; });
     ASSERT_TRUE(ed.popup);
     EXPECT_EQ(ed.popup->entries.size(), 7u);
 }

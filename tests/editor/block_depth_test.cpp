@@ -2,6 +2,10 @@
 // in a saved game; one level more would not read, so the editor refuses it.
 #include "editor/block_commands.h"
 
+#include "editor/block_canvas.h"
+#include "editor/block_value_editor.h"
+#include "editor_fixture.h"
+
 #include "campaign/campaign_doc.h"
 #include "campaign/custom_mission.h"
 #include "save/save_file.h"
@@ -112,6 +116,51 @@ TEST(BlockDepth, ARefusedPasteOrDropLeavesTheList) {
     release_block_drag(state, list, DropPlace{body, 0}, false, target);
     ASSERT_EQ(list.size(), 3u);
     EXPECT_EQ(list[1], empty_repeat());
+}
+
+// Picking "not" again and again in an If's condition nests it deeper each time; the value editor
+// refuses the pick that would make the script unreadable, so the deepest one still saves.
+TEST(BlockDepth, TheValueEditorRefusesAConditionTooDeep) {
+    const ScriptTarget target{ScriptTargetKind::Trigger, 0};
+    BlockPath body;
+    std::vector<Block> list = deepest(target, body);
+    // The deepest body that still takes an If, five levels up from the innermost.
+    BlockPath at(body.begin(), body.end() - 10);
+    const Block start{block::If{Val{val::Bool{true}}, {}, {}}};
+    const std::optional<BlockPath> if_path = insert_block(list, at, 0, start, target);
+    ASSERT_TRUE(if_path);
+
+    EditorState ed = editor_test::state_at();
+    const BitmapFont font = editor_test::full_font();
+    RecordingGfx gfx;
+    BlockContext context;
+    context.target = target;
+    std::vector<CanvasEvent> events;
+    std::vector<DropTarget> targets;
+    uint64_t slot = 1;
+    size_t picks = 0;
+    bool refused = false;
+    for (; picks < 200 && !refused; ++picks) {
+        std::vector<Block>* holder = list_at(list, at);
+        ASSERT_NE(holder, nullptr);
+        const Block before = (*holder)[0];
+        ed.pick = WidgetPick{value_widget_id(*if_path, slot, ValueWidget::Kind), 3};  // "not"
+        (void)draw_block_list(gfx, ed.block_editor, ed, font, *holder, at, 0.0f, 0.0f, 1200.0f, context, events,
+                              targets);
+        editor_test::next_frame(ed);
+        gfx.calls.clear();
+        refused = (*holder)[0] == before;
+        slot = nested_slot(slot, 2);
+    }
+    ASSERT_TRUE(refused) << picks << " picks all taken";
+    EXPECT_GT(picks, 3u);
+
+    CampaignDoc doc = campaign_with_trigger(list);
+    Result<CampaignDoc> back = parse_campaign(campaign_to_json(doc));
+    ASSERT_TRUE(back) << back.error();
+    Game game = start_custom_mission(doc.missions[0], 0, 7, false);
+    SaveRead read = read_save(write_save(game));
+    ASSERT_TRUE(read.save) << read.detail;
 }
 
 }  // namespace
