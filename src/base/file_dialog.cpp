@@ -12,6 +12,7 @@
 #include <system_error>
 #include <thread>
 
+#include "base/lang.h"
 #include "base/store.h"
 
 extern char** environ;
@@ -64,6 +65,14 @@ std::optional<std::string> run_program(const std::vector<std::string>& command) 
     return out;
 }
 
+// zenity splits a filter at its bar: a name keeps none, and no blanks at its ends.
+std::string filter_name(std::string name) {
+    std::erase(name, '|');
+    const size_t first = name.find_first_not_of(' ');
+    if (first == std::string::npos) return "*";
+    return name.substr(first, name.find_last_not_of(' ') - first + 1);
+}
+
 void dialog_thread(FileDialog& dialog, std::vector<std::string> command) {
     pthread_setname_np(pthread_self(), "file dialog");
     std::error_code ec;
@@ -85,11 +94,18 @@ FileDialog& process_file_dialog() {
     return dialog;
 }
 
-std::vector<std::string> file_dialog_command(const std::string& start_folder) {
+std::vector<std::string> file_dialog_command(const std::string& start_folder, FileKind kind) {
     // zenity opens inside a folder when the file name ends with a slash.
     std::string folder = start_folder;
     if (folder.empty() || folder.back() != '/') folder += '/';
-    return {"zenity", "--file-selection", "--filename=" + folder};
+    const bool saves = kind == FileKind::SavedGame;
+    return {"zenity",
+            "--file-selection",
+            "--filename=" + folder,
+            "--title=" + tr(saves ? "save.choose" : "campaign.choose"),
+            "--file-filter=" + filter_name(tr(saves ? "file.saves" : "campaign.title")) +
+                (saves ? " | *.bmsave" : " | *.bmcamp"),
+            "--file-filter=" + filter_name(tr("file.all")) + " | *"};
 }
 
 void open_file_dialog(FileDialog& dialog, std::vector<std::string> command) {
@@ -101,11 +117,12 @@ void open_file_dialog(FileDialog& dialog, std::vector<std::string> command) {
     }
 }
 
-void open_file_dialog() {
+void open_file_dialog(FileKind kind) {
     std::error_code ec;
     std::filesystem::path saves = std::filesystem::absolute(data_dir() / "saves", ec);
     if (ec) saves = data_dir() / "saves";
-    open_file_dialog(process_file_dialog(), file_dialog_command(saves.string()));
+    // Built here: only the thread that draws translates.
+    open_file_dialog(process_file_dialog(), file_dialog_command(saves.string(), kind));
 }
 
 std::optional<std::string> take_picked_file(FileDialog& dialog) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -18,16 +19,20 @@ struct FileDialog {
 
 FileDialog& process_file_dialog();
 
-// The dialog program and its arguments, opened in `start_folder`: zenity's file selection.
-std::vector<std::string> file_dialog_command(const std::string& start_folder);
+// What the dialog is opened for: its title and the filter offered first follow it.
+enum class FileKind : uint8_t { SavedGame, Campaign };
+
+// The dialog program and its arguments, opened in `start_folder`: zenity's file selection in the
+// current language, titled for `kind`, with a filter for its files first and one for all files.
+std::vector<std::string> file_dialog_command(const std::string& start_folder, FileKind kind);
 
 // Returns at once. Unless a dialog is already open, starts a detached thread "file dialog" that
 // makes sure the saves folder exists, runs `command` (program first, started directly with this
 // argument vector and no shell) and, when it prints the path of a readable UTF-8 file, puts the
 // file's text into the slot. A missing program, a cancel or a bad file put nothing there.
 void open_file_dialog(FileDialog& dialog, std::vector<std::string> command);
-// zenity on the process's dialog, starting in the saves folder.
-void open_file_dialog();
+// zenity on the process's dialog for `kind`, starting in the saves folder.
+void open_file_dialog(FileKind kind);
 
 // Moves the waiting text out of the slot; none when nothing waits.
 std::optional<std::string> take_picked_file(FileDialog& dialog);

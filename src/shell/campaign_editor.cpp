@@ -51,7 +51,7 @@ bool carry_out(AppState& state, EditorState& ed, const EditorAction& action) {
             } else if constexpr (std::is_same_v<A, editor_action::SaveFile>) {
                 save_campaign_file(ed, now);
             } else if constexpr (std::is_same_v<A, editor_action::OpenFileDialog>) {
-                open_file_dialog();
+                open_file_dialog(FileKind::Campaign);
             } else if constexpr (std::is_same_v<A, editor_action::SaveOnline>) {
                 save_campaign_online(ed, state.cloud, now);
             } else if constexpr (std::is_same_v<A, editor_action::RefreshOnline>) {

@@ -62,7 +62,7 @@ void new_menu_campaign(AppState& state) {
 
 void open_menu_campaign_file(AppState& state) {
     state.menu.campaign_file_requested = true;
-    open_file_dialog();
+    open_file_dialog(FileKind::Campaign);
     set_toast(state, tr("campaign.choose"));
 }
 

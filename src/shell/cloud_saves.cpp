@@ -45,7 +45,7 @@ void export_running_game(AppState& state) {
 }
 
 void import_save_file(AppState& state) {
-    open_file_dialog();
+    open_file_dialog(FileKind::SavedGame);
     set_toast(state, tr("save.choose"));
 }
 

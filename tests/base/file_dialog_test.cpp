@@ -1,6 +1,8 @@
 // Tests of the file dialog thread and its slot, with stand-in dialog programs.
 #include "base/file_dialog.h"
 
+#include "base/lang.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -95,13 +97,35 @@ TEST_F(FileDialogTest, AnUntakenTextIsReplacedByTheNextPick) {
     EXPECT_EQ(take_picked_file(dialog_), std::optional<std::string>("B"));
 }
 
-TEST(FileDialogCommand, StartsZenityInsideTheFolderWithoutAShell) {
-    std::vector<std::string> command = file_dialog_command("/home/a b/saves");
-    ASSERT_EQ(command.size(), 3u);
-    EXPECT_EQ(command[0], "zenity");
-    EXPECT_EQ(command[1], "--file-selection");
-    // One argument however the folder is spelled, ending in a slash so the dialog opens inside it.
-    EXPECT_EQ(command[2], "--filename=/home/a b/saves/");
+TEST(FileDialogCommand, StartsZenityInsideTheFolderTitledAndFilteredForItsKind) {
+    struct Case {
+        const char* language;
+        FileKind kind;
+        const char* title;
+        const char* filter;
+        const char* all;
+    };
+    const Case cases[] = {
+        {"en", FileKind::SavedGame, "Choose a savegame", "Saved games | *.bmsave", "All files | *"},
+        {"en", FileKind::Campaign, "Choose a campaign file", "Campaign files | *.bmcamp", "All files | *"},
+        {"de", FileKind::SavedGame, "Spielstand wählen", "Spielstände | *.bmsave", "Alle Dateien | *"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        select_language(c.language);
+        const std::vector<std::string> command = file_dialog_command("/home/a b/saves", c.kind);
+        // One argument each however the folder and the texts are spelled: no shell splits them.
+        const std::vector<std::string> expected = {
+            "zenity",
+            "--file-selection",
+            "--filename=/home/a b/saves/",  // the trailing slash opens the dialog inside the folder
+            std::string("--title=") + c.title,
+            std::string("--file-filter=") + c.filter,
+            std::string("--file-filter=") + c.all,
+        };
+        EXPECT_EQ(command, expected);
+    }
+    select_language("en");
 }
 
 }  // namespace

@@ -72,6 +72,7 @@ epithets 2: mid, high
 name 1: epithet
 hall 4: title, count, empty, kills
 cause 6: slain, lava, water, snare, lightning, fell
+file 2: saves, all
 )";
 
 // One line per placeholder count: "<n> <keys> = <group>: <names>; <group>: <names>".

@@ -134,7 +134,7 @@ TEST(MapMode, AFramePaintsTheTileUnderThePointer) {
     run_map_mode(gfx, ed, font, view, 0.0f, 0.0);
     EXPECT_EQ(p.undo.size(), 1u);
     EXPECT_EQ(test::tile(p, under->x, under->y).k, TileKind::Water);
-    EXPECT_TRUE(any_text(gfx, font, "48x40, 0 units, 0 towers"));
+    EXPECT_TRUE(any_text(gfx, font, "48x40, units: 0, towers: 0"));
     EXPECT_TRUE(any_text(gfx, font, std::to_string(under->x) + ", " + std::to_string(under->y)));
 
     // A click over the palette picks nothing on the map.

@@ -57,13 +57,13 @@ struct TextCase {
 TEST(Achievements, TextsInEnglish) {
     select_language("en");
     const TextCase cases[] = {
-        {"heroes.2", "Hero Bane II", "Defeat 50 heroes."},
+        {"heroes.2", "Hero Bane II", "Heroes defeated: 50."},
         {"gold.3", "Hoarder III", "Earn 1.000.000 gold."},
-        {"heroes.9", "Hero Bane V", "Defeat 0 heroes."},
-        {"heroes.x", "Hero Bane I", "Defeat 1 heroes."},
-        {"heroes.+4", "Hero Bane IV", "Defeat 1.000 heroes."},
-        {"heroes.0", "Hero Bane V", "Defeat 0 heroes."},
-        {"heroes.99999999999999999999", "Hero Bane I", "Defeat 1 heroes."},
+        {"heroes.9", "Hero Bane V", "Heroes defeated: 0."},
+        {"heroes.x", "Hero Bane I", "Heroes defeated: 1."},
+        {"heroes.+4", "Hero Bane IV", "Heroes defeated: 1.000."},
+        {"heroes.0", "Hero Bane V", "Heroes defeated: 0."},
+        {"heroes.99999999999999999999", "Hero Bane I", "Heroes defeated: 1."},
         {"legend", "Living Legend", "A creature reaches level ten."},
     };
     for (const TextCase& c : cases) {

@@ -56,7 +56,7 @@ TEST(HallScreen, EmptyHallShowsTheCountAndTheEmptyText) {
     HallRig rig(1280, 800);
     rig.menu.hall_toggle = true;
     const auto texts = rig.draw();
-    EXPECT_TRUE(rig.shows(texts, "0 fallen creatures remembered"));
+    EXPECT_TRUE(rig.shows(texts, "Fallen creatures remembered: 0"));
     EXPECT_TRUE(rig.shows(texts, "No one has fallen yet. Long may it last."));
     rig.menu.scroll += rig.menu.scroll_page;  // the down button: one page
     rig.draw();
@@ -97,7 +97,7 @@ TEST(HallScreen, AchievementsPageShowsTenRowsWithLockedFramesAndDimmedBadges) {
     rig.menu.hall_copy.totals["minutes"] = 1234.4;
     const auto texts = rig.draw();
     EXPECT_EQ(rig.menu.scroll_page, 10u);
-    EXPECT_TRUE(rig.shows(texts, "1 of 64 achievements unlocked \u00B7 1.234 minutes played"));
+    EXPECT_TRUE(rig.shows(texts, "Achievements unlocked: 1 of 64 \u00B7 minutes played: 1.234"));
     std::vector<const GfxCall*> frames, badges;
     for (const GfxCall& c : rig.gfx.calls) {
         if (c.op == GfxOp::DrawRectLines && c.value == 3.0f) frames.push_back(&c);
