@@ -52,9 +52,13 @@ void play(benchmark::State& state, Config c) {
     setup.campaign = c.campaign;
     const uint64_t steps = c.seconds * 50;
     bm::HeadlessMatchResult last;
+    // A mission brings its own map, whatever size the configuration asks for.
+    uint64_t map_w = 0, map_h = 0;
     for (auto _ : state) {
         state.PauseTiming();
         bm::HeadlessMatch match = bm::start_headless_match(setup);
+        map_w = match.game.map.w;
+        map_h = match.game.map.h;
         match.script = bm::opening_script(match.game);
         state.ResumeTiming();
         bm::run_headless_steps(match, steps);
@@ -66,7 +70,7 @@ void play(benchmark::State& state, Config c) {
     std::printf("match seed=%" PRIu32 " size=%" PRIu64 "x%" PRIu64 " opponents=%s steps=%" PRIu64
                 " hash=0x%016" PRIx64 " gold=%.1f reserve=%.1f mana=%.1f creatures=%" PRIu64 " workers=%" PRIu64
                 " heroes=%" PRIu64 " units=%" PRIu64 " room_tiles=%" PRIu64 " masters=%" PRIu64 "\n",
-                last.seed, c.w, c.h, last.gate ? "gate" : "rivals", last.steps, last.hash, t.gold, t.reserve, t.mana,
+                last.seed, map_w, map_h, last.gate ? "gate" : "rivals", last.steps, last.hash, t.gold, t.reserve, t.mana,
                 t.creatures, t.workers, t.heroes, t.units, t.room_tiles, t.masters);
     state.counters["steps/s"] =
         benchmark::Counter(static_cast<double>(steps) * static_cast<double>(state.iterations()),

@@ -8,18 +8,13 @@
 #include "base/lang.h"
 #include "base/utf8.h"
 #include "gfx/text_widgets.h"
-#include "menu/account_screen.h"
-#include "menu/bestiary_screen.h"
 #include "menu/briefing_screen.h"
 #include "menu/campaign_chooser_screen.h"
 #include "menu/campaign_files_screen.h"
-#include "menu/hall_screen.h"
 #include "menu/lobby_screen.h"
-#include "menu/login_screen.h"
 #include "menu/menu_widgets.h"
 #include "menu/new_game_screen.h"
 #include "menu/pause_screen.h"
-#include "menu/saves_screen.h"
 #include "menu/settings_screen.h"
 #include "menu/story_page_screen.h"
 #include "menu/title_screen.h"
@@ -40,24 +35,15 @@ void draw_screen_of(MenuState& menu, const MenuUi& ui, const Settings& settings,
             else if constexpr (std::is_same_v<S, SettingsScreen>) draw_settings(menu, ui, settings, shown.tab, context.touch_now);
             else if constexpr (std::is_same_v<S, NewGameScreen>) draw_new_game_screen(menu, ui, settings);
             else if constexpr (std::is_same_v<S, KeyCaptureScreen>) draw_key_capture(menu, ui, settings, shown.action, shown.from_title);
-            else if constexpr (std::is_same_v<S, SavesScreen> || std::is_same_v<S, LoginScreen> ||
-                               std::is_same_v<S, AccountScreen>) {
-                if (context.draw_online) context.draw_online(menu);
-                else if constexpr (std::is_same_v<S, SavesScreen>) draw_saves_screen(menu, ui);
-                else if constexpr (std::is_same_v<S, LoginScreen>) draw_login_screen(menu, ui);
-                else draw_account_screen(menu, ui);
-            }
             else if constexpr (std::is_same_v<S, CampaignChooserScreen>) draw_campaign_chooser_screen(menu, ui);
             else if constexpr (std::is_same_v<S, CampaignFilesScreen>) draw_campaign_files_screen(menu, ui);
             else if constexpr (std::is_same_v<S, BriefingScreen>) draw_briefing_screen(menu, ui);
             else if constexpr (std::is_same_v<S, StoryPageScreen>) draw_story_page_screen(menu, ui);
             else if constexpr (std::is_same_v<S, LobbyScreen>) draw_lobby(menu, ui);
-            else if constexpr (std::is_same_v<S, BestiaryScreen>) {
-                if (context.draw_bestiary) context.draw_bestiary(menu);
-                else draw_bestiary_screen(menu, ui);
-            } else if constexpr (std::is_same_v<S, HallScreen>) {
-                if (context.draw_hall) context.draw_hall(menu);
-                else draw_hall_screen(menu, ui);
+            else if constexpr (std::is_same_v<S, SavesScreen> || std::is_same_v<S, LoginScreen> ||
+                               std::is_same_v<S, AccountScreen> || std::is_same_v<S, BestiaryScreen> ||
+                               std::is_same_v<S, HallScreen>) {
+                if (context.draw_upper_screen) context.draw_upper_screen(menu);
             }
         },
         screen);

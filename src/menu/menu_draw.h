@@ -19,14 +19,9 @@ struct MenuContext {
     bool touch_now = false;   // the touch mode in force, shown by the automatic touch row
     // The logged-in user while the account service is reachable: the title's account button.
     std::optional<std::string> account_user;
-    // The hall and the bestiary pages, drawn by the achievements code with the badge and sprite
-    // textures; each records its buttons in the menu's hit list. Without them the screens show
-    // their titled panel and Back.
-    std::function<void(MenuState&)> draw_hall;
-    std::function<void(MenuState&)> draw_bestiary;
-    // The login, account and saves screens, drawn by the account code over the backdrop with
-    // its own hit list. Without it those screens show their titled panel and Back.
-    std::function<void(MenuState&)> draw_online;
+    // The login, account, saves, hall and bestiary screens, drawn by the layers above the menu
+    // with the account client and the badge and sprite textures; each records its own hits.
+    std::function<void(MenuState&)> draw_upper_screen;
 };
 
 // Empties the hit lists (keeping their storage) and copies the language and match size; with no

@@ -102,20 +102,6 @@ void draw_list_row(const MenuUi& ui, std::string_view code, std::string_view tex
     menu_text(ui, code_point_prefix(text, n), tx, y + (h - 16.0f * s) / 2.0f, 2.0f * s, colour);
 }
 
-void draw_titled_panel_with_back(MenuState& menu, const MenuUi& ui, std::string_view title) {
-    const float s = ui.s;
-    const int32_t cols = std::min(static_cast<int32_t>(std::trunc(ui.w / (12.0f * s))) - 2, 48);
-    const int32_t rows = std::min(static_cast<int32_t>(std::trunc(ui.h / (16.0f * s))) - 2, 20);
-    const float x = std::max(grid_centred_x(ui, 12.0f * s * static_cast<float>(cols)), 0.0f);
-    const float y =
-        std::max(16.0f * s * std::floor(((ui.h - 16.0f * s * static_cast<float>(rows)) / 2.0f) / (16.0f * s)), 0.0f);
-    menu_panel(ui, cols, rows, x, y, title);
-    const std::string back = tr("menu.back");
-    menu_button(menu, ui, x + 24.0f * s, y + 16.0f * s * static_cast<float>(rows - 4),
-                static_cast<float>(code_point_count(back)) * 12.0f * s + 72.0f * s, 32.0f * s, back,
-                menu_item(MenuItemTag::Back));
-}
-
 std::string version_line() { return tr("menu.version") + " v202611-00076"; }
 
 }  // namespace bm

@@ -68,10 +68,6 @@ void text_input_field(MenuState& menu, const MenuUi& ui, std::string_view label,
 void draw_list_row(const MenuUi& ui, std::string_view code, std::string_view text, float x, float y, float w,
                    float h, Color colour);
 
-// A panel over most of the screen with `title` in its frame and a Back button at its foot: what
-// a screen shows until its contents are built.
-void draw_titled_panel_with_back(MenuState& menu, const MenuUi& ui, std::string_view title);
-
 // The version line's text.
 std::string version_line();
 

@@ -176,8 +176,4 @@ void draw_saves_screen(Gfx& gfx, const OnlineScreenFrame& frame, const CloudClie
     record(file_rect, save_mode ? OnlineItemKind::ExportFile : OnlineItemKind::ImportFile);
 }
 
-void draw_saves_screen(MenuState& menu, const MenuUi& ui) {
-    draw_titled_panel_with_back(menu, ui, tr("menu.load"));
-}
-
 }  // namespace bm

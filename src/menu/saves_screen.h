@@ -18,7 +18,4 @@ std::string save_date_text(int64_t unix_seconds);
 void draw_saves_screen(Gfx& gfx, const OnlineScreenFrame& frame, const CloudClient& client, bool save_mode,
                        MenuState& menu, OnlineMenu& online);
 
-// Without the account code: the titled panel and a Back button.
-void draw_saves_screen(MenuState& menu, const MenuUi& ui);
-
 }  // namespace bm

@@ -226,13 +226,14 @@ void draw_screen(Gfx& gfx, ScreenContext& ctx) {
         menu_context.now = ctx.now;
         menu_context.touch_now = ctx.touch_mode;
         menu_context.account_user = ctx.account_user;
-        menu_context.draw_hall = [&](MenuState& menu) {
-            draw_hall(gfx, menu, HallView{&font, &cells, ctx.badge_atlas});
+        menu_context.draw_upper_screen = [&](MenuState& menu) {
+            if (menu.screen && std::holds_alternative<HallScreen>(*menu.screen))
+                draw_hall(gfx, menu, HallView{&font, &cells, ctx.badge_atlas});
+            else if (menu.screen && std::holds_alternative<BestiaryScreen>(*menu.screen))
+                draw_bestiary_page_screen(gfx, menu, BestiaryView{&font, &cells, ctx.sprite_atlas, ctx.world_atlas});
+            else if (ctx.draw_online_screen)
+                ctx.draw_online_screen(gfx);
         };
-        menu_context.draw_bestiary = [&](MenuState& menu) {
-            draw_bestiary_page_screen(gfx, menu, BestiaryView{&font, &cells, ctx.sprite_atlas, ctx.world_atlas});
-        };
-        if (ctx.draw_online_screen) menu_context.draw_online = [&](MenuState&) { ctx.draw_online_screen(gfx); };
         draw_menu(gfx, font, cells, *ctx.menu_state, settings, ctx.toast ? *ctx.toast : std::nullopt, menu_context);
     }
 
