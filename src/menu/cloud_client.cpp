@@ -232,8 +232,15 @@ bool cloud_store_profile(CloudClient& client, std::string profile_text) {
     return cloud_send(client, profile_store_request(std::move(profile_text)));
 }
 
+void cloud_download_standalone(CloudClient& client) { client.download_pending = true; }
+
 CloudEvent cloud_poll(CloudClient& client) {
-    if (!client.pending) return {};
+    if (!client.pending) {
+        // The download comes after the pending request; it fails as nothing leaves the machine.
+        if (!client.download_pending) return {};
+        client.download_pending = false;
+        return CloudEvent{CloudEventKind::Message, std::string(standalone_failed)};
+    }
     const CloudRequest ended = *client.pending;
     client.pending.reset();
     const CloudEvent network_error{CloudEventKind::Message, std::string(cloud_network_error)};

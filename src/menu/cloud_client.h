@@ -88,6 +88,8 @@ struct CloudClient {
     std::optional<std::string> received_campaign;
     std::optional<CloudCampaignEntry> received_campaign_info;
     std::optional<std::string> received_profile;
+    // The standalone download was asked for; like every request it ends at the next poll.
+    bool download_pending = false;
 };
 
 enum class CloudEventKind : uint8_t {
@@ -110,6 +112,7 @@ struct CloudEvent {
 };
 
 inline constexpr std::string_view cloud_network_error = "cloud.err_net";
+inline constexpr std::string_view standalone_failed = "standalone.failed";
 
 // The stored login from the text of "bm.session": the object {"name","token","admin"} (unknown
 // keys skipped) or the array [name, token, admin]. A missing text, a repeated key, a missing
@@ -167,8 +170,11 @@ void cloud_delete_user(CloudClient& client, std::string_view name);
 // The two profile requests are made only with a session and an idle client.
 bool cloud_fetch_profile(CloudClient& client);
 bool cloud_store_profile(CloudClient& client, std::string profile_text);
+// Asks for the standalone download; its end comes with the next poll.
+void cloud_download_standalone(CloudClient& client);
 
-// Ends the pending request with its outcome; the client is idle afterwards.
+// Ends the pending request with its outcome; the client is idle afterwards. With none pending,
+// ends an asked-for standalone download ("standalone.failed").
 CloudEvent cloud_poll(CloudClient& client);
 
 // The service is known online and a login is stored: the cloud saves replace the file ones.

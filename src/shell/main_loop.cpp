@@ -7,7 +7,6 @@
 #include "base/file_dialog.h"
 #include "gfx/pixel_presentation.h"
 #include "gfx/bitmap_font.h"
-#include "scene/scene_frame.h"
 #include "shell/saved_games.h"
 #include "scene/season.h"
 #include "shell/account_step.h"
@@ -15,6 +14,7 @@
 #include "shell/campaign_editor.h"
 #include "shell/campaign_screen_actions.h"
 #include "shell/coop_turns.h"
+#include "shell/frame_drawing.h"
 #include "shell/game_advance.h"
 #include "shell/input_router.h"
 #include "shell/match_start.h"
@@ -26,7 +26,6 @@
 #include "shell/settings_change.h"
 #include "shell/player_input.h"
 #include "shell/profile_upkeep.h"
-#include "shell/screen_drawing.h"
 #include "shell/speech_blips.h"
 #include "shell/start_up.h"
 #include "shell/touch_input.h"
@@ -95,68 +94,6 @@ void choose_music(AppState& state) {
     choose_music_track(state.music, state.audio, state.menu.screen, state.game, state.cam_follow,
                        state.settings.music_track);
 }
-MenuView menu_view(const MenuState& menu) {
-    if (!menu.screen) return {};
-    MenuView view;
-    // The screen kinds follow the menu's screens in tag order.
-    view.screen = static_cast<MenuScreenKind>(menu.screen->index());
-    std::visit(
-        [&view](const auto& screen) {
-            using S = std::decay_t<decltype(screen)>;
-            if constexpr (std::is_same_v<S, BriefingScreen>)
-                view.flag = screen.from_pause ? 1 : 0;
-            else if constexpr (requires { screen.from_title; })
-                view.flag = screen.from_title ? 1 : 0;
-        },
-        *menu.screen);
-    return view;
-}
-
-// The whole screen: the 3D view under the HUD, menus and overlays, then nothing else draws.
-void draw_frame(AppState& state, const FrameInput& input, Gfx& gfx) {
-    state.hud.end_role = 2;
-    state.hud.coop_has_next = false;
-    state.hud.coop_next_requested = false;
-    const bool touch = touch_mode(state);
-    ScreenContext ctx;
-    ctx.game = &state.game;
-    ctx.font = &state.font;
-    ctx.hud = &state.hud;
-    ctx.settings = &state.settings;
-    ctx.cells = &state.ui;
-    ctx.menu = menu_view(state.menu);
-    ctx.menu_state = &state.menu;
-    ctx.cam = state.cam;
-    ctx.cam_follow = state.cam_follow;
-    ctx.screen = ScreenMetrics{input.screen_size.x, input.screen_size.y, input.dpi_scale};
-    ctx.pointer = frame_pointer(state, input);
-    ctx.now = state.now;
-    ctx.pointer_state.touch_active = state.touch.state == TouchState::OneFinger;
-    ctx.pointer_state.touch_point = ctx.pointer;
-    ctx.pointer_state.dragging = state.drag.set;
-    ctx.pointer_state.drag_start = {state.drag.x, state.drag.y};
-    ctx.touch_mode = touch;
-    ctx.toast = &state.toast;
-    ctx.toast_time = state.toast_time;
-    ctx.test_play = state.test_play;
-    ctx.debug.frame_rate = state.frame_times.smoothed_fps;
-    ctx.debug.frame_time = state.frame_times.smoothed_ms;
-    ctx.debug.frame_ring = state.frame_times.ring;
-    ctx.debug.ring_index = state.frame_times.next;
-    ctx.world_atlas = state.world_atlas;
-    ctx.badge_atlas = state.badge_atlas;
-    ctx.sprite_atlas = state.sprite_atlas;
-    ctx.cursor_textures = CursorTextures{state.sprite_atlas, state.cursor_strip, state.world_atlas};
-    ctx.draw_world = [&state](Gfx& g, const SceneCursor& cursor, double time) {
-        draw_world_3d(g, state.scene, state.game, state.font, SceneTextures{state.sprite_atlas, state.world_atlas},
-                      state.cam, state.cam_follow, cursor, time, state.ui);
-    };
-    ctx.draw_online_screen = [&state](Gfx& g) { draw_online_screen(g, state); };
-    if (account_button_shown(state.cloud)) ctx.account_user = state.cloud.session->name;
-    gfx.set_default_camera();
-    draw_screen(gfx, ctx);
-}
-
 // The picture height follows the settings and the window; touch mode is set again once the
 // frame has read its touches.
 void set_interface_cells(AppState& state, const FrameInput& input) {

@@ -260,6 +260,27 @@ void continue_after_end(AppState& state) {
     continue_builtin(state);
 }
 
+CoopEndView coop_end_view(const AppState& state) {
+    CoopEndView view;
+    const Game& game = state.game;
+    // A single mission's test play goes back to the editor whatever it was.
+    if (state.test_play && state.single_mission) return view;
+    if (state.coop_campaign_run) {
+        view.role = game.viewer_side == 0 ? 1 : 0;
+        view.has_next = state.coop_run.step == run_next;
+        view.next_requested = view.role == 1 && state.coop_run.announced;
+        return view;
+    }
+    if (state.coop_local_start) {
+        // The built-in co-op missions played alone: this machine is the host; a loss is played
+        // again and a win goes on until the stepping wraps past the last mission.
+        view.role = 1;
+        const uint64_t i = game.mission ? game.mission->index : 0;
+        view.has_next = !won(game) || step_coop_builtin_mission(i, 1) > i;
+    }
+    return view;
+}
+
 void back_after_end(AppState& state) {
     if (state.test_play && state.single_mission) {
         reset_session_view(state);

@@ -20,6 +20,17 @@ void settle_mission_end(AppState& state, KeyValueStore& store);
 void continue_after_end(AppState& state);
 void back_after_end(AppState& state);
 
+// What the end screen offers, read from the co-op session as "continue" and "back" will act on
+// it: the local role (2 outside a co-op run, 1 the host, 0 a guest), whether the run goes on to
+// a next mission, and whether the host already asked the lobby for it.
+struct CoopEndView {
+    uint8_t role = 2;
+    bool has_next = false;
+    bool next_requested = false;
+    bool operator==(const CoopEndView&) const = default;
+};
+CoopEndView coop_end_view(const AppState& state);
+
 // The carries of a won co-op mission, one per master side in ascending order: the five strongest
 // free creatures, a fifth of the gold (never negative), the runes and empty talents.
 std::vector<SideCarry> coop_side_carries(const Game& game);

@@ -24,6 +24,16 @@ void toast(AppState& state, std::string_view key) {
     state.toast_time = state.now;
 }
 
+// The lobby's requests travel over the relay. While the lobby is not connected a request tries to
+// open it, as the lobby screen does, and tells the player when none opens; nothing is sent.
+bool lobby_online(AppState& state) {
+    if (state.lobby.connected) return true;
+    const char* key = netplay_connect(state) ? "net.status_connecting" : "net.status_offline";
+    notice(state, key);
+    toast(state, key);
+    return false;
+}
+
 // A message of the lobby with its tag and the given members, keys in byte order.
 JsonValue message(std::string_view tag) {
     JsonValue m = json_object();
@@ -65,8 +75,8 @@ void create_user(AppState& state, const online::CreateUser& a) {
 
 // The code trimmed and upper-cased in ASCII only, so that its 6-byte test keeps its meaning.
 void join_match(AppState& state, const online::JoinMatch& a) {
+    if (!lobby_online(state)) return;
     LobbyClient& lobby = state.lobby;
-    if (!lobby.connected) return;
     std::string code(trim_unicode_space(a.code));
     for (char& c : code)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -90,6 +100,7 @@ std::vector<uint8_t> offered_sides(uint64_t match_size) {
 }
 
 void create_match(AppState& state) {
+    if (!lobby_online(state)) return;
     LobbyClient& lobby = state.lobby;
     const Settings& settings = state.settings;
     const size_t queued = lobby.outbox.size();
@@ -109,6 +120,7 @@ void coop_builtin(AppState& state, uint64_t index) {
         state.menu.account_message = tr_args("net.status_closed", {"?"});
         return;
     }
+    if (!lobby_online(state)) return;
     lobby_send_create(state.lobby, {0, 2, 3, 4}, missions[index].width, missions[index].height,
                       state.settings.difficulty, index, std::nullopt);
 }
@@ -119,6 +131,7 @@ void coop_editor(AppState& state, uint64_t index) {
     const CampaignDoc campaign = clone_campaign_doc(source);
     if (index >= campaign.missions.size() || !mission_fits_coop(campaign.missions[index]))
         return notice(state, "net.coop_editor_none");
+    if (!lobby_online(state)) return;
     lobby_start_campaign(state.lobby, campaign, index, state.settings.difficulty, std::nullopt);
 }
 
@@ -162,6 +175,7 @@ void handle_online_action(OnlineAction action, AppState& state) {
                 cloud_delete_user(state.cloud, a.name);
             } else if constexpr (std::is_same_v<A, online::Standalone>) {
                 toast(state, "standalone.running");
+                cloud_download_standalone(state.cloud);
             } else if constexpr (std::is_same_v<A, online::FieldTapped> ||
                                  std::is_same_v<A, online::LobbyFieldTapped>) {
                 // The focus already moved with the click.

@@ -194,12 +194,12 @@ void draw_screen(Gfx& gfx, ScreenContext& ctx) {
         shapes.insert(shapes.end(), paths.begin(), paths.end());
     }
     wall_plan_shapes(game, ctx.now, shapes);
-    if (ctx.draw_world_shape)
-        for (const WorldShape& s : shapes) ctx.draw_world_shape(gfx, s);
+    draw_world_shapes(gfx, shapes, ctx.cam, ctx.cam_follow, cells);
     begin_pixel_target(gfx, cells);
 
-    // 9. The HUD by the open menu screen.
-    if (hud_shown(ctx.menu)) {
+    // 9. The HUD by the open menu screen. The title's demo world has no master of the player's
+    // to show, whatever menu covers it.
+    if (hud_shown(ctx.menu) && !game.demo) {
         std::vector<HoverLine> hover;
         if (!over_ui && !(ctx.touch_mode && !ctx.pointer_state.touch_active)) {
             const UnitPick pick = pick_unit_at(game.ents, game.ents.size(), ctx.cam, ctx.cam_follow, ctx.screen, pointer.x, pointer.y);

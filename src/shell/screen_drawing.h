@@ -46,8 +46,8 @@ struct MenuView {
     uint8_t flag = 0;
 };
 
-// Everything one frame is drawn from. The 3D view and the world's debug shapes are drawn
-// through the two callbacks, so the frame can be laid together without a scene.
+// Everything one frame is drawn from. The 3D view is drawn through its callback, so the frame
+// can be laid together without a scene.
 struct ScreenContext {
     const Game* game = nullptr;
     const BitmapFont* font = nullptr;
@@ -76,7 +76,6 @@ struct ScreenContext {
     TextureId sprite_atlas;
     CursorTextures cursor_textures;
     std::function<void(Gfx&, const SceneCursor&, double)> draw_world;
-    std::function<void(Gfx&, const WorldShape&)> draw_world_shape;
     // The login, account and saves screens, drawn under the toast.
     std::function<void(Gfx&)> draw_online_screen;
 };

@@ -13,22 +13,12 @@
 #include "gfx/bitmap_font.h"
 #include "gfx/pixel_presentation.h"
 #include "model/settings.h"
+#include "scene/world_shapes.h"
 #include "ui/hud.h"
 
 namespace bm {
 
 struct Game;
-
-// One shape laid on the map: a thick line from `a` to `b`, or a horizontal disc about `a`.
-struct WorldShape {
-    bool disc = false;
-    Vec3 a;
-    Vec3 b;
-    std::array<float, 4> colour = {1.0f, 1.0f, 1.0f, 1.0f};
-    float width = 0.0f;
-    uint32_t segments = 0;
-    float radius = 0.0f;
-};
 
 // The zone's colour from FNV-1a of its name (32-bit basis, 64-bit prime), each channel 0-1.
 std::array<float, 3> zone_colour(std::string_view name);

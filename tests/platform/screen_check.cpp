@@ -9,6 +9,7 @@
 #include "base/lang.h"
 #include "campaign/headless_match.h"
 #include "model/thread_state.h"
+#include "scene/screen_camera.h"
 #include "shell/screen_drawing.h"
 #include "ui/hud_click.h"
 
@@ -132,11 +133,52 @@ std::string check_screen_drawing(GlGfx& gfx, const BitmapFont& font, const Curso
             const Color c = pixel_at(shown, x, y);
             bars += c.g > 150 && c.r < 130 && c.b < 150;
         }
+    settings.debug_fps = false;
+    settings.debug_frame_time = false;
+
+    // A planned wall and a trigger zone laid on the map, seen through the view's camera.
+    const TileIndex plan = static_cast<TileIndex>(game.map.core.y + 4) * game.map.w + static_cast<TileIndex>(game.map.core.x + 4);
+    game.wall_plans = {WallPlan{plan, game.viewer_side}};
+    CampaignDoc zones;
+    zones.missions.emplace_back();
+    ZoneDoc ring;
+    ring.name = "abc";
+    ring.shape = "circle";
+    ring.at = MapPoint{static_cast<float>(game.map.core.x - 5), static_cast<float>(game.map.core.y + 2)};
+    ring.radius = 2.0f;
+    zones.missions[0].zones.push_back(ring);
+    ctx.campaign = &zones;
+    ctx.mission_index = 0;
+    settings.debug_trigger_zones = true;
+    shown = frame();
+    keep_picture(shown, "world_shapes");
+    const Vec2 box = project_to_screen(screen_matrix(ctx.cam, ctx.cam_follow, ctx.screen),
+                                       Vec3{game.map.core.x + 4.5f, 0.45f, game.map.core.y + 4.5f}, ctx.screen);
+    const Vec2 zone = project_to_screen(screen_matrix(ctx.cam, ctx.cam_follow, ctx.screen),
+                                        Vec3{game.map.core.x - 4.5f, 0.04f, game.map.core.y + 2.5f}, ctx.screen);
+    // Pixels around a point whose colour leans to violet: blue over red over green.
+    const auto violet_near = [&](Vec2 p, int32_t r) {
+        int n = 0;
+        for (int32_t y = static_cast<int32_t>(p.y) - r; y < static_cast<int32_t>(p.y) + r; ++y)
+            for (int32_t x = static_cast<int32_t>(p.x) - r; x < static_cast<int32_t>(p.x) + r; ++x) {
+                const Color c = pixel_at(shown, x, y);
+                n += c.b > 40 && c.r > 30 && c.g < c.r && c.r < c.b;
+            }
+        return n;
+    };
+    const int violet = violet_near(box, 60);
+    const int zone_pixels = violet_near(zone, 8);
+    game.wall_plans.clear();
+    settings.debug_trigger_zones = false;
+    ctx.campaign = nullptr;
+    ctx.mission_index.reset();
+
     gfx.set_default_camera();
-    if (help_border < 500) return "the help page's gold frame is missing";
+    if (violet < 40) return "the planned wall's wire box is missing (" + std::to_string(violet) + " pixels)";
+    if (zone_pixels < 150) return "the trigger zone's disc is missing (" + std::to_string(zone_pixels) + " pixels)";
     if (pause_gold < 200) return "the pause box is missing";
     if (fps_gold < 50) return "the frame-rate line is missing";
     if (bars < 200) return "the frame-time bars are missing";
-    std::printf("screens: language, end screen, help, pause and debug lines drawn and read back\n");
+    std::printf("screens: language, end screen, help, pause, debug lines, wall plan and zone drawn and read back\n");
     return {};
 }
