@@ -74,8 +74,9 @@ void spread_plague(Game& game, MapPoint p0) {
 void run_plague(Game& game, Ent& unit, MapPoint p0) {
     unit.plague -= tick_seconds;
     unit.hp -= 0.08f;
-    // The spread draws from the visual generator, unlike every other rule of the match.
-    if (rng_real(game.fx_rng) < 0.02f) spread_plague(game, p0);
+    // The spread is a rule of the match, so it draws from the match's generator; only the puff
+    // below is a visual.
+    if (rng_real(game.rng) < 0.02f) spread_plague(game, p0);
     if (rng_real(game.fx_rng) < 0.08f) {
         const float r = rng_real(game.fx_rng);
         Particle p;

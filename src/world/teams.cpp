@@ -74,9 +74,9 @@ bool set_team_sides(Game& game, const std::vector<SideIndex>& sides, SideIndex l
 void set_allies(Game& game, const std::vector<SideIndex>& sides, uint8_t difficulty) {
     if (game.session_mode == 2) return;
     game.partner_difficulty = difficulty;
-    game.participants.clear();
-    for (SideIndex s : sides)
-        if (s != game.viewer_side) game.participants.push_back(s);
+    // The list is the relay's own, the viewer included: every machine of the session must
+    // hold the same participants and rival records, whichever side it views.
+    game.participants = sides;
 
     for (SideIndex d : game.participants) {
         if (contains(game.out_sides, d)) continue;

@@ -17,8 +17,9 @@ struct Game;
 // never set up twice.
 bool set_team_sides(Game& game, const std::vector<SideIndex>& sides, SideIndex local);
 
-// Records the network participants other than the viewer and gives each one still in the
-// match a Rival record at its Core. Nothing in local play.
+// Records the network participants as the relay names them (the players' seats in seat order,
+// then the computer seats; the viewer's own seat too, so every machine holds the same list) and
+// gives each one still in the match a Rival record at its Core. Nothing in local play.
 void set_allies(Game& game, const std::vector<SideIndex>& sides, uint8_t difficulty);
 
 }  // namespace bm

@@ -2,6 +2,7 @@
 // and a match loaded from its save goes on exactly as the one that was saved.
 #include "campaign/headless_match.h"
 
+#include "model/units.h"
 #include "rules/hash.h"
 #include "save/save_file.h"
 #include "script_mission_fixture.h"
@@ -169,6 +170,42 @@ TEST(SavedScriptMatch, ContinuesWithTheSameTextWhenTheUnsavedValuesAreRestored) 
         ASSERT_EQ(game_state_hash(b.game), game_state_hash(a.game));
     }
     EXPECT_EQ(a.game.state, 1);  // the script won after the load as before it
+}
+
+// The plague spreads by the match's own generator: a game saved while it spreads among the heroes
+// and loaded again (the visual generator starts afresh) goes on as the one that was never saved.
+TEST(SavedPlagueMatch, ContinuesWithTheSameHashWhileThePlagueSpreads) {
+    HeadlessMatch a = played(SavedMatchCase{"gate", 31, 64, 64, Opponents::Gate, 2});
+    // A band of knights at the gate, every other one sick.
+    std::vector<uint32_t> sick;
+    const float gx = static_cast<float>(a.game.map.gate.x) + 0.5f;
+    const float gy = static_cast<float>(a.game.map.gate.y) + 0.5f;
+    for (int k = 0; k < 6; ++k) {
+        const uint32_t id = spawn_unit(a.game, UnitKind::Knight, true, 2, gx + 0.3f * static_cast<float>(k % 3),
+                                       gy + 0.3f * static_cast<float>(k / 3));
+        if (k % 2 != 0) continue;
+        a.game.ents[*unit_index(a.game, id)].plague = 12.0f;
+        sick.push_back(id);
+    }
+    for (int n = 0; n < 500 && (a.game.tick % 5 != 0 || a.game.forge_work != 0.0f || !a.game.incoming.empty()); ++n)
+        run_headless_steps(a, 1);
+    const uint64_t saved_tick = a.game.tick;
+    HeadlessMatch b = loaded_copy(a, write_save(a.game));
+    size_t caught = 0;
+    for (int second = 1; second <= 60; ++second) {
+        run_headless_steps(a, 50);
+        run_headless_steps(b, 50);
+        for (const Ent& e : a.game.ents)
+            if (e.hero && e.plague > 0.0f && std::find(sick.begin(), sick.end(), e.id) == sick.end()) {
+                sick.push_back(e.id);
+                ++caught;
+            }
+        SCOPED_TRACE(second);
+        Game probe = b.game;
+        probe.tick += saved_tick;
+        ASSERT_EQ(game_state_hash(probe), game_state_hash(a.game));
+    }
+    EXPECT_GT(caught, 0u);  // the plague did spread
 }
 
 INSTANTIATE_TEST_SUITE_P(Matches, SavedMatch,

@@ -14,6 +14,7 @@ namespace bm {
 namespace {
 
 using test::draws_between;
+using test::DrawRange;
 using test::Dungeon;
 using test::rng_drawing;
 
@@ -110,38 +111,60 @@ TEST(LevelUp, GearRaisesTheNewMaximumAndHeroesLevelQuietly) {
     EXPECT_TRUE(d.game.log.empty());
 }
 
-TEST(Plague, HurtsAndSpreadsFromTheVisualGeneratorButNeverToThePlayersCreatures) {
-    Dungeon d;
-    Ent sick = d.creature(UnitKind::Knight, 5, 5, hero_side);
-    sick.hero = true;
-    sick.plague = 3.0f;
-    sick.think = 10.0f;
-    Ent knight = d.creature(UnitKind::Knight, 5, 6, hero_side);
-    knight.hero = true;
-    knight.think = 10.0f;
-    Ent monk = knight;
-    monk.id = d.game.next_id++;
-    monk.kind = UnitKind::Monk;
-    Ent own = d.creature(UnitKind::Kobold, 6, 5);
-    own.think = 10.0f;
-    own.job = job_of(JobKind::Wander);
-    own.timer = 100.0f;
-    Ent far = knight;
-    far.id = d.game.next_id++;
-    far.x += 3.0f;
-    for (const Ent& e : {sick, knight, monk, own, far}) d.place(e);
-    d.game.fx_rng = rng_drawing({{0.0f, 0.02f}, {0.5f, 1.0f}});
-    const XorShift32 sim = d.game.rng;
-    d.game.ents[1].think = d.game.ents[2].think = 10.0f;
-    d.game.ents[1].repath = d.game.ents[2].repath = d.game.ents[4].repath = 10.0f;
-    update_units(d.game);
-    EXPECT_FLOAT_EQ(only(d, sick.id).hp, 100.0f - 0.08f);
-    EXPECT_FLOAT_EQ(only(d, sick.id).plague, 2.98f);
-    EXPECT_GT(only(d, knight.id).plague, 9.9f);
-    EXPECT_EQ(only(d, monk.id).plague, 0.0f);
-    EXPECT_EQ(only(d, own.id).plague, 0.0f);
-    EXPECT_EQ(only(d, far.id).plague, 0.0f);
-    EXPECT_EQ(d.game.rng.state, sim.state);
+// The spread is a rule of the match and draws from its generator; only the puff draws from the
+// visual one, which two machines (or a loaded game) draw at their own pace.
+TEST(Plague, HurtsAndSpreadsFromTheMatchGeneratorButNeverToThePlayersCreatures) {
+    struct Case {
+        const char* name;
+        DrawRange sim;
+        DrawRange fx;
+        bool spreads;
+        int sim_draws;  // the spread checks: the knight caught it and checks too
+        int fx_draws;   // the puff checks, and the puff's own draw
+        size_t puffs;
+    };
+    for (const Case& c : {Case{"spread drawn", {0.0f, 0.02f}, {0.5f, 1.0f}, true, 2, 2, 0},
+                          Case{"only the visual draw is low", {0.5f, 1.0f}, {0.0f, 0.02f}, false, 1, 2, 1}}) {
+        SCOPED_TRACE(c.name);
+        Dungeon d;
+        Ent sick = d.creature(UnitKind::Knight, 5, 5, hero_side);
+        sick.hero = true;
+        sick.plague = 3.0f;
+        sick.think = 10.0f;
+        Ent knight = d.creature(UnitKind::Knight, 5, 6, hero_side);
+        knight.hero = true;
+        knight.think = 10.0f;
+        Ent monk = knight;
+        monk.id = d.game.next_id++;
+        monk.kind = UnitKind::Monk;
+        Ent own = d.creature(UnitKind::Kobold, 6, 5);
+        own.think = 10.0f;
+        own.job = job_of(JobKind::Wander);
+        own.timer = 100.0f;
+        Ent far = knight;
+        far.id = d.game.next_id++;
+        far.x += 3.0f;
+        for (const Ent& e : {sick, knight, monk, own, far}) d.place(e);
+        d.game.rng = rng_drawing({c.sim});
+        d.game.fx_rng = rng_drawing({c.fx, {0.5f, 1.0f}});
+        const XorShift32 sim = d.game.rng;
+        const XorShift32 fx = d.game.fx_rng;
+        d.game.ents[1].think = d.game.ents[2].think = 10.0f;
+        d.game.ents[1].repath = d.game.ents[2].repath = d.game.ents[4].repath = 10.0f;
+        update_units(d.game);
+        EXPECT_FLOAT_EQ(only(d, sick.id).hp, 100.0f - 0.08f);
+        EXPECT_FLOAT_EQ(only(d, sick.id).plague, 2.98f);
+        if (c.spreads)
+            EXPECT_GT(only(d, knight.id).plague, 9.9f);
+        else
+            EXPECT_EQ(only(d, knight.id).plague, 0.0f);
+        EXPECT_EQ(only(d, monk.id).plague, 0.0f);
+        EXPECT_EQ(only(d, own.id).plague, 0.0f);
+        EXPECT_EQ(only(d, far.id).plague, 0.0f);
+        EXPECT_EQ(draws_between(sim, d.game.rng), c.sim_draws);
+        EXPECT_EQ(draws_between(fx, d.game.fx_rng), c.fx_draws);
+        EXPECT_EQ(d.game.particles.size(), c.puffs);
+    }
 }
 
 // A captured hero laid on a tile of `kind`, waiting `torture_t` seconds into its bout.

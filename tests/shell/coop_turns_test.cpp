@@ -72,7 +72,7 @@ TEST_F(CoopTurns, APausedOrEndedTurnUpdatesTheAlliesAndDropsItsCommands) {
         const uint64_t tick = game().tick;
         game().net_turns_in.push_back(NetTurn{{dig()}, {0, 2, 3}});
         run_coop_turns(game(), state_.lobby);
-        EXPECT_EQ(game().participants, (std::vector<SideIndex>{2, 3}));
+        EXPECT_EQ(game().participants, (std::vector<SideIndex>{0, 2, 3}));
         EXPECT_EQ(game().net_turn, 0u);
         EXPECT_EQ(game().tick, tick);
         EXPECT_EQ(marked(), 0u);
@@ -96,7 +96,7 @@ TEST_F(CoopTurns, SeveralTurnsInOneFrameEachRunFiveSteps) {
     EXPECT_EQ(game().net_turn, 3u);
     EXPECT_EQ(game().tick, tick + 15);
     EXPECT_GT(marked(), 0u);
-    EXPECT_EQ(game().participants, (std::vector<SideIndex>{2}));
+    EXPECT_EQ(game().participants, (std::vector<SideIndex>{0, 2}));
 
     game().net_turns_in.push_back(NetTurn{{dig()}, {0, 2}});
     run_coop_turns(game(), state_.lobby);
@@ -206,7 +206,7 @@ TEST_F(CoopTurns, TheFrameMovesReceivedMessagesInArrivalOrder) {
     EXPECT_TRUE(state_.lobby.peer_checks.empty());
     EXPECT_EQ(game().net_turn, 3u);
     EXPECT_GT(marked(), 0u);
-    EXPECT_EQ(game().participants, (std::vector<SideIndex>{2, 3}));
+    EXPECT_EQ(game().participants, (std::vector<SideIndex>{0, 2, 3}));
 }
 
 }  // namespace

@@ -110,7 +110,6 @@ std::vector<ScriptedAct> player_script(SideIndex side, uint32_t turns, TilePoint
                                 static_cast<uint8_t>(pick(14)));
         } else if (roll < 85) {
             uint8_t spell = static_cast<uint8_t>(pick(9));
-            // The plague spreads by the visual generator (see the disabled test below).
             if (!plague && spell == static_cast<uint8_t>(Spell::Plague)) spell = static_cast<uint8_t>(Spell::Haste);
             act = act_with_point(CommandTag::Cast, {static_cast<float>(p.x) + 0.5f, static_cast<float>(p.y) + 0.25f},
                                  spell);
@@ -312,21 +311,41 @@ TEST(CoopTurnsTwoInstances, GoldChangedOnOneMachineIsFoundByBothAtTheNextSum) {
 namespace bm {
 namespace {
 
-// Known drifts, kept for whoever mends the rules they point at; both fail today.
-// The plague's spread draws from the visual generator, which the frame's effects also draw from
-// at the frame rate, so two machines at different frame rates spread it differently.
-TEST(CoopTurnsTwoInstances, DISABLED_PlagueAtTheCoreStaysInStep) {
-    Match m(3000, true);
-    m.run_to(3000);
+// Both instances end with one hash and neither reported a drift.
+void expect_in_step(Match& m, uint32_t turns) {
+    EXPECT_EQ(m.a.state->game.net_turn, turns);
+    EXPECT_EQ(m.b.state->game.net_turn, turns);
     EXPECT_EQ(first_drift(m.a, m.b), std::nullopt);
+    EXPECT_EQ(m.hash(m.a), m.hash(m.b));
+    EXPECT_EQ(m.a.desync_seen + m.b.desync_seen, 0u);
+    EXPECT_EQ(m.a.state->game.session_mode, 0);
+    EXPECT_EQ(m.b.state->game.session_mode, 0);
 }
 
-// The alliance update leaves the viewer out of the turn's participants, so a turn naming the two
-// players' own seats gives each machine a different list and a Rival for the other player.
-TEST(CoopTurnsTwoInstances, DISABLED_TurnsNamingThePlayersSeatsStayInStep) {
+// The plague spreads among the heroes at both cores while the two machines draw their frames at
+// different rates, so anything the frame's visuals draw must stay out of the spread.
+TEST(CoopTurnsTwoInstances, PlagueAtTheCoreStaysInStep) {
+    Match m(3000, true);
+    m.run_to(3000);
+    expect_in_step(m, 3000);
+    size_t casts = 0;
+    for (const std::string& text : m.relay.log) {
+        Result<PeerMessage> read = read_peer_message(text);
+        ASSERT_TRUE(read);
+        for (const Command& c : std::get<PeerTurn>(read->body).commands)
+            casts += c.act.tag == CommandTag::Cast && c.act.arg == static_cast<uint8_t>(Spell::Plague) ? 1 : 0;
+    }
+    EXPECT_GT(casts, 100u);
+}
+
+// Turns that name the two players' own seats as well as the computer's give both machines the
+// same participants, whichever of them is the viewer.
+TEST(CoopTurnsTwoInstances, TurnsNamingThePlayersSeatsStayInStep) {
     Match m(300, false, {0, 2, 3});
     m.run_to(300);
-    EXPECT_EQ(first_drift(m.a, m.b), std::nullopt);
+    expect_in_step(m, 300);
+    m.a.thread.run([&] { EXPECT_EQ(m.a.state->game.participants, (std::vector<SideIndex>{0, 2, 3})); });
+    m.b.thread.run([&] { EXPECT_EQ(m.b.state->game.participants, (std::vector<SideIndex>{0, 2, 3})); });
 }
 
 }  // namespace

@@ -90,9 +90,12 @@ TEST(Allies, ParticipantsGetRivalRecordsInNetworkPlay) {
     g.out_sides = {3};
     set_allies(g, {0, 2, 3, 4}, 2);
     EXPECT_EQ(g.partner_difficulty, 2);
-    EXPECT_EQ(g.participants, (std::vector<SideIndex>{2, 3, 4}));
-    ASSERT_EQ(g.rivals.size(), 1u);  // 3 is out, 4 has no master
-    const Rival& r = g.rivals[0];
+    // The viewer's own seat stays listed: every machine of the session holds the same list.
+    EXPECT_EQ(g.participants, (std::vector<SideIndex>{0, 2, 3, 4}));
+    ASSERT_EQ(g.rivals.size(), 2u);  // 3 is out, 4 has no master
+    EXPECT_EQ(g.rivals[0].side, 0);
+    EXPECT_EQ(g.rivals[0].core, g.map.core);
+    const Rival& r = g.rivals[1];
     EXPECT_EQ(r.side, 2);
     EXPECT_EQ(r.core, (TilePoint{66, 12}));
     EXPECT_EQ(r.hp, 2000.0f);
@@ -102,7 +105,7 @@ TEST(Allies, ParticipantsGetRivalRecordsInNetworkPlay) {
     EXPECT_EQ(r.think_t, 1.0f);
     EXPECT_EQ(r.difficulty, 2);
     set_allies(g, {0, 2}, 1);
-    EXPECT_EQ(g.rivals.size(), 1u);
+    EXPECT_EQ(g.rivals.size(), 2u);
 }
 
 }  // namespace
