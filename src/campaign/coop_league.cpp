@@ -149,6 +149,9 @@ Block raid_spawn(const char* kind, double count, double level, uint8_t zone) {
     return spawn_block(hero_side, kind, count, level, zone_place(entry_zones[zone].name), "");
 }
 
+// True once no hero is alive and free.
+Val no_hero_free() { return Val{val::Cmp{"==", Val{val::Creatures{hero_side, ""}}, num(0)}}; }
+
 TriggerDoc timer_trigger(std::string name, double secs, bool every, std::vector<Block> script) {
     return make_trigger(std::move(name), TriggerKind{trigger::Timer{secs, every}}, !every, true, std::move(script));
 }
@@ -160,9 +163,14 @@ MissionScripts league_scripts(uint32_t n, const LeagueRow& row) {
     s.triggers.push_back(timer_trigger("story2", 360, false, {Block{block::Hint{tr(text_key(n, "t2"))}}}));
     for (size_t i = 0; i < row.raids.size(); ++i) {
         const Raid& r = row.raids[i];
-        s.triggers.push_back(timer_trigger("raid" + std::to_string(i + 1), r.secs, r.repeat,
-                                           {Block{block::Message{tr("coop.raid")}},
-                                            raid_spawn(r.kind, r.count, r.level, r.zone)}));
+        std::vector<Block> raid = {Block{block::Message{tr("coop.raid")}}, raid_spawn(r.kind, r.count, r.level, r.zone)};
+        // The first mission's map has no heroes until its raid, so its KillAll is dropped at the
+        // start: the raid's thread wins it once no hero is left free.
+        if (n == 1) {
+            raid.push_back(Block{block::Until{no_hero_free(), {Block{block::Wait{num(1)}}}}});
+            raid.push_back(Block{block::Win{}});
+        }
+        s.triggers.push_back(timer_trigger("raid" + std::to_string(i + 1), r.secs, r.repeat, std::move(raid)));
     }
     const double level = static_cast<double>((n - 1) / 3 + 1);
     if (n >= 7) {

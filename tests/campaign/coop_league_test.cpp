@@ -6,11 +6,17 @@
 #include <algorithm>
 
 #include "base/lang.h"
+#include "campaign/builtin_missions.h"
 #include "campaign/carry_over.h"
+#include "campaign/custom_mission.h"
+#include "campaign/doc_building.h"
+#include "campaign/headless_match.h"
+#include "campaign/mission_entry.h"
 #include "campaign/skirmish.h"
 #include "campaign/validation.h"
 #include "save/game_json.h"
 #include "model/thread_state.h"
+#include "rules/hash.h"
 
 namespace bm {
 namespace {
@@ -260,6 +266,96 @@ TEST(CoopCampaign, TheStoredMapHoldsTheZonesAndBases) {
                             [](const Ent& e) { return e.kind == UnitKind::Chainbreaker && e.chained; }));
     // The stored match has no script of its own: the mission brings it.
     EXPECT_FALSE(c01->script);
+}
+
+
+// c01 starts without heroes, so its KillAll is dropped; its raid's thread wins it once the raid
+// has come and no hero of it is left free.
+TEST(CoopCampaign, TheFirstMissionIsWonByKillingItsRaid) {
+    HeadlessMatchSetup setup;
+    setup.campaign = league();
+    setup.mission = 0;
+    setup.seed = 9101;
+    HeadlessMatch m = start_headless_match(setup);
+    ASSERT_TRUE(m.game.mission.has_value());
+    EXPECT_TRUE(m.game.mission->goals.empty());
+    const auto free_heroes = [&] {
+        return std::count_if(m.game.ents.begin(), m.game.ents.end(),
+                             [](const Ent& e) { return e.alive && e.hero && e.captive == 0; });
+    };
+    EXPECT_EQ(free_heroes(), 0);
+    run_headless_steps(m, 50 * 149);  // no hero, yet nothing won before the raid
+    EXPECT_EQ(m.game.state, 0);
+    run_headless_steps(m, 50 * 2);
+    EXPECT_EQ(free_heroes(), 3);
+    run_headless_steps(m, 50 * 5);
+    EXPECT_EQ(m.game.state, 0);
+    ASSERT_GT(free_heroes(), 0);
+    for (Ent& e : m.game.ents)
+        if (e.alive && e.hero) e.hp = 0.0f;
+    run_headless_steps(m, 50 * 3);
+    EXPECT_EQ(free_heroes(), 0);
+    EXPECT_EQ(m.game.state, 1);
+}
+
+// FNV-1a of a text.
+uint64_t text_print(const std::string& text) {
+    uint64_t h = 0xcbf29ce484222325ull;
+    for (const char c : text) h = (h ^ static_cast<uint8_t>(c)) * 0x100000001b3ull;
+    return h;
+}
+
+// Every mission starts as it always did: the 30 built-in ones and the league's (started as a
+// co-op session does), and the league's documents but c01's script are the same to the byte.
+TEST(CoopCampaign, EveryMissionStartsAsItAlwaysDid) {
+    const uint64_t builtin[30] = {
+        0x9126f2c6204261eaull, 0xad2e8b940b15eabfull, 0x6a768f13affe011cull,
+        0x9493d20c31acd92eull, 0x18d6ce9f021740d2ull, 0x4a83e169ee584b37ull,
+        0xee1c726f2660f2f3ull, 0xbdd808591cb18e51ull, 0x66a5f7358a5b1426ull,
+        0xd1f900a90e6a79ecull, 0xce0bbe7d2236d06eull, 0xc2cdcd0c16ae6350ull,
+        0x8fa2d52a98915ea0ull, 0x0e116d0c99fd1432ull, 0xdb4af47b177a2b03ull,
+        0x88bc6fdba15bd672ull, 0xb15f5fd1be509db9ull, 0xde4c212a6c6f9d9eull,
+        0xeda4c3f41552ef38ull, 0x6b1a52858442d80eull, 0xc1c2399f09071f66ull,
+        0x417b1a078786bca2ull, 0xafb4fd66f0e298c4ull, 0x7742a897d8240031ull,
+        0x1ac1858863006f7eull, 0x41d93e856ad74fafull, 0x20d9ff2f3b34d7e6ull,
+        0x6707a3bde7478012ull, 0x400e15bd6b002f1dull, 0xbdddfb15905fe12full,
+    };
+    const uint64_t league_start[20] = {
+        0x2e649d90daf95438ull, 0x8d95aeaaed8dd685ull, 0x293932885797785cull,
+        0x46d39b0370c674a1ull, 0x2f2e0407254102f7ull, 0xe72cc6522d73a9f2ull,
+        0x14aae182d900e531ull, 0x3324e1e3be64ae47ull, 0x0285a7f3c6374380ull,
+        0x2f2bdf1fca3d0397ull, 0x3d2843b213ccc877ull, 0x02e42e83c2ecbab5ull,
+        0x6969bfa23c406dc7ull, 0x3f87e6d90a902052ull, 0xdabfb6f1c18173b2ull,
+        0x60a2a0354b08226cull, 0x9f974e3ca9d9b34bull, 0xb83d59ac59568cf2ull,
+        0x97d70586005b972full, 0x45503c7e2ec4bc04ull,
+    };
+    const uint64_t league_doc[20] = {
+        0x526947d14080c0c1ull, 0xd3d1483e99e708caull, 0x67a29116bd437a65ull,
+        0x7afb240ccbb5f60aull, 0x141838f7fe7c8a3cull, 0xdc3bc02e3805847bull,
+        0xecbfa087d00e53a5ull, 0x8137d1a3bc92f4f6ull, 0x9c1718ef8ca2a0f6ull,
+        0xa33916ed1dc12ad5ull, 0xbe389c965568d5d7ull, 0x70e07f7875a34375ull,
+        0xc7dd38a970c3f929ull, 0x1664bd8d97e67a60ull, 0x1389ad77f42eb5aeull,
+        0x95e5f1ee377fec09ull, 0x40793d684211e3c9ull, 0x690e8323633c75f7ull,
+        0x83fe76bdec4beda0ull, 0xa44332f39de5c851ull,
+    };
+    const KeptMapSize kept;
+    for (uint64_t i = 0; i < 30; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(game_state_hash(enter_campaign_mission(i, {}).game), builtin[i]);
+    }
+    const CampaignDoc& doc = league();
+    for (uint64_t i = 0; i < 20; ++i) {
+        SCOPED_TRACE(doc.missions[i].key);
+        const MissionDoc& mission = doc.missions[i];
+        EXPECT_EQ(game_state_hash(start_custom_mission(mission, i, mission.seed, true)), league_start[i]);
+        if (i == 0) {
+            EXPECT_EQ(text_print(mission.map.game), league_doc[0]);
+            continue;
+        }
+        JsonWriter w = json_writer();
+        write_mission_doc(w, mission);
+        EXPECT_EQ(text_print(w.out), league_doc[i]);
+    }
 }
 
 }  // namespace
