@@ -1,4 +1,4 @@
-// briefing_screen: a built-in mission's briefing.
+// briefing_screen: a mission's briefing, of the built-in campaign or of a document.
 #include "menu/briefing_screen.h"
 
 #include <algorithm>
@@ -88,11 +88,53 @@ std::vector<BriefingLine> briefing_lines(uint64_t mission, bool from_pause, cons
     return lines;
 }
 
+std::vector<BriefingLine> doc_briefing_lines(const DocBriefing& briefing, size_t width) {
+    std::vector<BriefingLine> lines;
+    const std::string_view story = briefing.story;
+    size_t start = 0;
+    while (start <= story.size()) {
+        const size_t end = std::min(story.find('\n', start), story.size());
+        const std::string_view line = story.substr(start, end - start);
+        if (line.empty())
+            lines.push_back(BriefingLine{"", menu_colour::text});
+        else
+            add_wrapped(lines, line, width, menu_colour::text);
+        start = end + 1;
+    }
+    lines.push_back(BriefingLine{"", menu_colour::text});
+    lines.push_back(BriefingLine{tr("camp.goals"), menu_colour::value});
+    for (const Goal& goal : parse_goals(briefing.goals)) add_wrapped(lines, "► " + goal_text(goal), width, goal_colour);
+    if (briefing.time_limit > 0.0f) {
+        const std::string time = briefing_time(static_cast<uint64_t>(briefing.time_limit));
+        lines.push_back(BriefingLine{"► " + tr_args("camp.time_limit", {time}), goal_colour});
+    }
+    return lines;
+}
+
+void keep_doc_briefing(std::optional<DocBriefing>& kept, const MissionDoc* mission, uint64_t index) {
+    if (mission == nullptr) {
+        kept.reset();
+        return;
+    }
+    // Asked every frame: the comparison copies nothing.
+    if (kept && kept->mission == index && kept->title == mission->title && kept->story == mission->story &&
+        kept->goals == mission->goals && kept->time_limit == mission->time_limit)
+        return;
+    kept = DocBriefing{index, mission->title, mission->story, mission->goals, mission->time_limit};
+}
+
+void open_goals_briefing(MenuState& menu) {
+    if (!menu.pause_mission) return;
+    menu.screen = BriefingScreen{true, *menu.pause_mission};
+    menu.scroll = 0;
+}
+
 void draw_briefing_screen(MenuState& menu, const MenuUi& ui) {
     const auto* screen = menu.screen ? std::get_if<BriefingScreen>(&*menu.screen) : nullptr;
     if (!screen) return;
     const std::vector<BuiltinMission> missions = builtin_missions();
-    if (screen->mission >= missions.size()) return;
+    const DocBriefing* doc = screen->from_pause && menu.pause_briefing ? &*menu.pause_briefing : nullptr;
+    if (!doc && screen->mission >= missions.size()) return;
     const float s = ui.s;
     const int32_t cols = std::min(static_cast<int32_t>(std::floor(ui.w / (12.0f * s))) - 2, 64);
     const int32_t rows = std::min(static_cast<int32_t>(std::floor(ui.h / (16.0f * s))) - 2, 38);
@@ -102,12 +144,14 @@ void draw_briefing_screen(MenuState& menu, const MenuUi& ui) {
     const float bottom = y0 + 16.0f * s * static_cast<float>(rows - 5);
     const size_t page = static_cast<size_t>(std::max(1.0f, std::floor((bottom - top) / (16.0f * s))));
 
-    const std::string title = tr_args("camp.mission_title", {std::to_string(screen->mission + 1),
-                                                             tr("camp." + missions[screen->mission].key + ".title")});
+    const std::string title =
+        tr_args("camp.mission_title", {std::to_string(screen->mission + 1),
+                                       doc ? doc->title : tr("camp." + missions[screen->mission].key + ".title")});
     menu_panel(ui, cols, rows, x0, y0, title);
 
     const size_t width = cols > 6 ? static_cast<size_t>(cols - 6) : 0;
-    const std::vector<BriefingLine> lines = briefing_lines(screen->mission, screen->from_pause, menu.progress, width);
+    const std::vector<BriefingLine> lines =
+        doc ? doc_briefing_lines(*doc, width) : briefing_lines(screen->mission, screen->from_pause, menu.progress, width);
     menu.scroll = std::min<uint64_t>(menu.scroll, lines.size() > page ? lines.size() - page : 0);
     menu.scroll_page = page;
     for (size_t j = menu.scroll; j < lines.size() && j < menu.scroll + page; ++j) {

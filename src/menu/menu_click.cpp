@@ -10,6 +10,7 @@
 #include "campaign/carry_over.h"
 #include "campaign/coop_league.h"
 #include "menu/bestiary.h"
+#include "menu/briefing_screen.h"
 #include "menu/menu_navigation.h"
 #include "menu/settings_rows.h"
 #include "ui/key_bindings.h"
@@ -219,7 +220,7 @@ MenuAction carry_out_menu_item(MenuState& menu, Settings& settings, const MenuIt
             return a;
         }
         case MenuItemTag::Briefing:
-            if (menu.pause_mission) open_screen(menu, BriefingScreen{true, *menu.pause_mission});
+            open_goals_briefing(menu);
             break;
         case MenuItemTag::TextField: {
             menu.focus = item.index;

@@ -46,6 +46,16 @@ struct CampaignChooserScreen {
 struct CampaignFilesScreen {
     bool operator==(const CampaignFilesScreen&) const = default;
 };
+// What a document's mission tells in its briefing, copied from its `MissionDoc`.
+struct DocBriefing {
+    uint64_t mission = 0;  // its place in the document
+    std::string title;
+    std::string story;
+    std::vector<std::string> goals;  // as the document writes them
+    float time_limit = 0.0f;
+    bool operator==(const DocBriefing&) const = default;
+};
+
 struct BriefingScreen {
     bool from_pause = false;
     uint64_t mission = 0;  // index into the built-in campaign
@@ -184,7 +194,10 @@ struct MenuState {
     std::array<std::string, 4> fields;
     std::optional<std::string> account_message;
     Progress progress;  // the built-in campaign's progress, read from the store at start-up
-    std::optional<uint64_t> pause_mission;  // the built-in mission being played, set every frame
+    std::optional<uint64_t> pause_mission;  // the mission being played, set every frame
+    // The briefing of that mission when it comes from a document (the tutorial, a campaign file,
+    // the league) rather than the built-in campaign; kept in step with the match every frame.
+    std::optional<DocBriefing> pause_briefing;
     std::string story_title;
     std::string story_text;
     CampaignDoc campaign = new_campaign_doc();

@@ -27,12 +27,7 @@ void leave_runs(AppState& state) {
     state.coop_team_setup = false;
     state.coop_campaign_run = false;
     state.coop_local_start = false;
-    state.tutorial_run = false;
-    state.mission_end_done = false;
-    state.played_campaign.reset();
-    state.played_progress.reset();
-    state.played_mission.reset();
-    state.next_mission = NextMission{};
+    leave_campaign_run(state);
 }
 
 // A mission in single play: the screens of a new match without the help, and no team.
@@ -49,6 +44,15 @@ void open_mission(AppState& state, MissionEntry entry) {
 }  // namespace
 
 uint32_t next_game_seed(uint32_t seed) { return (seed * 1103515245u + 12345u) | 1u; }
+
+void leave_campaign_run(AppState& state) {
+    state.tutorial_run = false;
+    state.mission_end_done = false;
+    state.played_campaign.reset();
+    state.played_progress.reset();
+    state.played_mission.reset();
+    state.next_mission = NextMission{};
+}
 
 void install_match(AppState& state, Game game, const Cam& cam, const CamAnchor& anchor) {
     assert(map_size().w == game.map.w && map_size().h == game.map.h);
@@ -74,6 +78,9 @@ void start_free_game(AppState& state) {
 }
 
 void start_builtin_campaign_mission(AppState& state, uint64_t index) {
+    // The built-in campaign is a run of its own: its end is stored under its progress, never
+    // settled as a mission of the tutorial or a campaign file played before.
+    leave_campaign_run(state);
     open_mission(state, enter_campaign_mission(index, state.menu.progress.carry));
 }
 

@@ -15,6 +15,10 @@ namespace bm {
 // The next seed of the chain of free games: seed x 1103515245 + 12345, lowest bit set.
 uint32_t next_game_seed(uint32_t seed);
 
+// Drops the tutorial, campaign-file or test-play run the shell holds (its document, progress
+// and mission, the next mission) and the settled-end mark, so the next end is settled afresh.
+void leave_campaign_run(AppState& state);
+
 // Makes `game` the running match with its camera; the map size installed on this thread must
 // be the game's. Copies the hint and command-marker settings into it.
 void install_match(AppState& state, Game game, const Cam& cam, const CamAnchor& anchor);

@@ -5,6 +5,7 @@
 #include "base/file_dialog.h"
 #include "base/lang.h"
 #include "base/store.h"
+#include "menu/briefing_screen.h"
 #include "menu/menu_click.h"
 #include "model/command.h"
 #include "rules/commands.h"
@@ -31,13 +32,26 @@ void leave_networked_match(AppState& state) {
     state.coop_local_start = false;
 }
 
+// The document mission the match plays: of the co-op run, or of the tutorial, campaign file or
+// test play; none for a built-in mission or a free game.
+const MissionDoc* played_document_mission(const AppState& state) {
+    if (!state.game.mission) return nullptr;
+    const uint64_t index = state.game.mission->index;
+    const std::vector<MissionDoc>* missions = nullptr;
+    if (state.coop_campaign_run)
+        missions = &state.coop_run.missions;
+    else if (state.played_campaign && !state.coop_team_setup)  // a team match without a run is built-in
+        missions = &state.played_campaign->missions;
+    return missions && index < missions->size() ? &(*missions)[index] : nullptr;
+}
+
 void quit_to_title(AppState& state) {
     // A test play goes back to the campaign editor instead.
     if (state.test_play) {
         reset_session_view(state);
         return;
     }
-    state.tutorial_run = false;
+    leave_campaign_run(state);
     if (state.coop_match || state.game.session_mode != 2) {
         leave_networked_match(state);
     } else if (state.game.state == 0) {
@@ -98,6 +112,8 @@ void refresh_menu_from_match(AppState& state) {
     state.menu.online_session = state.coop_match || state.game.session_mode != 2;
     state.menu.pause_mission.reset();
     if (state.game.mission) state.menu.pause_mission = state.game.mission->index;
+    keep_doc_briefing(state.menu.pause_briefing, played_document_mission(state),
+                      state.menu.pause_mission.value_or(0));
 }
 
 }  // namespace bm

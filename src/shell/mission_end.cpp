@@ -182,10 +182,7 @@ void continue_builtin(AppState& state) {
 
 // The tutorial won: back to the title with the campaign dropped.
 void leave_campaign_to_title(AppState& state) {
-    state.tutorial_run = false;
-    state.played_campaign.reset();
-    state.played_progress.reset();
-    state.played_mission.reset();
+    leave_campaign_run(state);
     state.menu.screen = TitleScreen{};
     state.new_game_seed = next_game_seed(state.new_game_seed);
     install_demo_world(state);
@@ -301,6 +298,8 @@ void back_after_end(AppState& state) {
         leave_campaign_to_title(state);
         return;
     }
+    // Giving up a lost mission leaves its run: what is started from the chooser is not part of it.
+    if (state.game.state == 2) leave_campaign_run(state);
     state.menu.screen = CampaignChooserScreen{};
 }
 

@@ -126,6 +126,11 @@ void draw_boss_bar(Gfx& gfx, const HudState& hud, const Game& game, const Bitmap
 void draw_goals(Gfx& gfx, HudState& hud, const Game& game, const BitmapFont& font, const HudGrid& grid) {
     const int32_t p = std::min(grid.cols - 2, 34);
     std::vector<std::pair<std::string, Color>> lines;
+    // The script's current objective leads: it says what to do now, the goals what wins.
+    if (game.objective && !game.objective->empty()) {
+        for (std::string& l : wrap_text(*game.objective, static_cast<size_t>(std::max(p - 4, 1))))
+            lines.emplace_back(std::move(l), hud_color::highlight);
+    }
     for (const Goal& goal : game.mission->goals) {
         const auto [text, met] = goal_line(game, goal);
         for (std::string& l : wrap_text(text, static_cast<size_t>(std::max(p - 4, 1)))) {

@@ -87,5 +87,35 @@ TEST(Briefing, LinesInOrderWithToolsAndCarry) {
     EXPECT_TRUE(briefing_lines(30, false, Progress{}, 58).empty());
 }
 
+
+// A document's mission tells its own story, goals and time limit, and nothing of the built-in
+// campaign's tools or carry.
+TEST(Briefing, ADocumentsMissionBriefsFromItsDocument) {
+    const DocBriefing doc{2, "Thin Ice", "The ice cracks.\n\nRun to the far shore", {"Loot(300)", "nonsense", "KillAll"}, 125.0f};
+    EXPECT_EQ(texts(doc_briefing_lines(doc, 12)).at(4), "far shore");  // the story wraps
+    EXPECT_EQ(texts(doc_briefing_lines(doc, 200)),
+              (std::vector<std::string>{"The ice cracks.", "", "Run to the far shore", "", tr("camp.goals"),
+                                        "► " + goal_text(Goal{GoalKind::Loot, 300}),
+                                        "► " + goal_text(Goal{GoalKind::KillAll, 0}),
+                                        "► " + tr_args("camp.time_limit", {"2:05"})}));
+
+    // Kept in step with the mission, and dropped without one.
+    MissionDoc mission;
+    mission.title = "Thin Ice";
+    mission.story = "Run.";
+    mission.goals = {"Towers"};
+    std::optional<DocBriefing> kept;
+    keep_doc_briefing(kept, &mission, 1);
+    ASSERT_TRUE(kept.has_value());
+    EXPECT_EQ(*kept, (DocBriefing{1, "Thin Ice", "Run.", {"Towers"}, 0.0f}));
+    mission.story = "Walk.";
+    keep_doc_briefing(kept, &mission, 1);
+    EXPECT_EQ(kept->story, "Walk.");
+    keep_doc_briefing(kept, &mission, 0);
+    EXPECT_EQ(kept->mission, 0u);
+    keep_doc_briefing(kept, nullptr, 0);
+    EXPECT_FALSE(kept.has_value());
+}
+
 }  // namespace
 }  // namespace bm

@@ -8,6 +8,7 @@
 
 #include "base/lang.h"
 #include "gfx/recording_gfx.h"
+#include "menu/briefing_screen.h"
 #include "menu/menu_widgets.h"
 #include "menu/new_game_screen.h"
 #include "../ui/drawn_text.h"
@@ -257,6 +258,36 @@ TEST(MenuWidgets, TheTextFieldShowsItsTailAndTheCaret) {
     text_input_field(d.menu, later, "", 2, true, 0, 0, 336);
     EXPECT_TRUE(d.shows("*****"));
     EXPECT_FALSE(d.shows("_"));
+}
+
+
+// Goals opened over the pause menu show the document's mission when one is played, the built-in
+// briefing of that index otherwise; the chooser's briefing is always the built-in one.
+TEST(MenuDraw, TheGoalsBriefingComesFromTheMissionsDocument) {
+    select_language("en");
+    Drawn d(1280, 800);
+    d.menu.pause_mission = 0;
+    d.menu.pause_briefing = DocBriefing{0, "Tunnel Lessons", "Dig.", {"Loot(300)"}, 0.0f};
+    open_goals_briefing(d.menu);
+    EXPECT_TRUE(menu_screen_eq(d.menu.screen, BriefingScreen{true, 0}));
+    d.draw();
+    EXPECT_TRUE(d.shows(tr_args("camp.mission_title", {"1", "Tunnel Lessons"})));
+    EXPECT_FALSE(d.shows(tr("camp.m01.title")));
+
+    d.menu.pause_briefing.reset();
+    d.draw();
+    EXPECT_TRUE(d.shows(tr("camp.m01.title")));
+
+    d.menu.pause_briefing = DocBriefing{0, "Tunnel Lessons", "Dig.", {"Loot(300)"}, 0.0f};
+    d.menu.screen = BriefingScreen{false, 0};
+    d.draw();
+    EXPECT_TRUE(d.shows(tr("camp.m01.title")));
+
+    // Outside a mission Goals opens nothing.
+    d.menu.screen = PauseScreen{};
+    d.menu.pause_mission.reset();
+    open_goals_briefing(d.menu);
+    EXPECT_TRUE(menu_screen_eq(d.menu.screen, PauseScreen{}));
 }
 
 }  // namespace

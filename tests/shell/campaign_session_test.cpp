@@ -5,10 +5,13 @@
 
 #include "base/file_dialog.h"
 #include "base/lang.h"
+#include "base/store.h"
 #include "campaign/campaign_doc.h"
+#include "campaign/progress.h"
 #include "gfx/recording_gfx.h"
 #include "shell/main_loop.h"
 #include "shell/menu_actions.h"
+#include "shell/team_start.h"
 #include "../support/data_dir.h"
 
 namespace bm {
@@ -58,6 +61,26 @@ struct Session {
             return;
         }
         ADD_FAILURE() << "no menu item " << static_cast<int>(tag) << " drawn";
+    }
+    // Presses the end screen's button of that kind (1 "continue", 2 "back") as the last frame drew it.
+    void click_end(uint8_t kind) {
+        for (const auto& [rect, k] : state.hud.end_buttons) {
+            if (k != kind) continue;
+            const float f = interface_factor(state.ui);
+            input.mouse = Vec2{(rect.x + rect.w / 2) / f, (rect.y + rect.h / 2) / f};
+            input.left = {true, true, false};
+            step();
+            input.left = {false, false, true};
+            step();
+            return;
+        }
+        ADD_FAILURE() << "no end button " << static_cast<int>(kind) << " drawn";
+    }
+    // Steps until the match has ended and its end screen is drawn.
+    void until_end_screen() {
+        for (int i = 0; i < 400 && (state.game.state == 0 || state.hud.end_buttons.empty()); ++i) step();
+        ASSERT_NE(state.game.state, 0);
+        ASSERT_FALSE(state.hud.end_buttons.empty());
     }
     // Presses the centre of the last drawn rectangle of that item.
     void click(MenuItemTag tag, int32_t arg = 0, uint64_t index = 0) {
@@ -163,6 +186,107 @@ TEST(CampaignSession, ABuiltinMissionItsBriefingDroppedCampaignsAndATestPlay) {
     // Without the request a dropped file is read as a saved game.
     p.drop(campaign_to_json(two_missions()));
     EXPECT_NE(p.state.toast, tr_args("campaign.loaded", {"Frost"}));
+}
+
+// The tutorial started and then left, by Main menu or by "back" after losing it, is no part of
+// the built-in campaign: mission 1 started from the chooser is stored when won, and "continue"
+// leads on to mission 2.
+TEST(CampaignSession, ABuiltinMissionAfterTheTutorialIsStoredAndLeadsOn) {
+    struct Case {
+        const char* name;
+        void (*leave)(Session&);
+    };
+    const Case cases[] = {
+        {"main menu",
+         [](Session& p) {
+             p.key(key_escape);
+             ASSERT_TRUE(menu_screen_eq(p.state.menu.screen, PauseScreen{}));
+             p.click(MenuItemTag::MainMenu);
+             ASSERT_TRUE(menu_screen_eq(p.state.menu.screen, TitleScreen{}));
+             p.click(MenuItemTag::Campaign);
+         }},
+        {"lost and back",
+         [](Session& p) {
+             p.state.game.state = 2;
+             p.until_end_screen();
+             p.click_end(2);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Session p;
+        p.click(MenuItemTag::Tutorial);
+        ASSERT_TRUE(p.state.tutorial_run);
+        if (menu_screen_eq(p.state.menu.screen, StoryPageScreen{})) p.click(MenuItemTag::Resume);
+        ASSERT_FALSE(p.state.menu.screen.has_value());
+        c.leave(p);
+        ASSERT_TRUE(menu_screen_eq(p.state.menu.screen, CampaignChooserScreen{}));
+
+        p.click(MenuItemTag::CampaignMission, 0, 0);
+        p.click(MenuItemTag::StartMission);
+        ASSERT_TRUE(p.state.game.mission.has_value());
+        EXPECT_EQ(p.state.game.mission->index, 0u);
+        EXPECT_FALSE(p.state.tutorial_run);
+        EXPECT_FALSE(p.state.played_campaign.has_value());
+        p.state.game.shards_taken = p.state.game.mission->shards;  // the goal met
+        p.until_end_screen();
+        EXPECT_EQ(p.state.game.state, 1);
+
+        const Progress stored = load_campaign_progress(process_store());
+        ASSERT_FALSE(stored.done.empty());
+        EXPECT_TRUE(stored.done[0]);
+        p.click_end(1);
+        EXPECT_TRUE(menu_screen_eq(p.state.menu.screen, BriefingScreen{false, 1}));
+    }
+}
+
+
+// Goals over the pause menu opens the briefing of the mission being played from its own
+// document: the tutorial's, a co-op run's, and the built-in one for a built-in mission.
+TEST(CampaignSession, GoalsBriefTheMissionBeingPlayed) {
+    Session p;
+    const auto open_goals = [&p] {
+        p.key(key_escape);
+        ASSERT_TRUE(menu_screen_eq(p.state.menu.screen, PauseScreen{}));
+        p.click(MenuItemTag::Briefing);
+    };
+
+    p.click(MenuItemTag::Tutorial);
+    if (menu_screen_eq(p.state.menu.screen, StoryPageScreen{})) p.click(MenuItemTag::Resume);
+    open_goals();
+    EXPECT_TRUE(menu_screen_eq(p.state.menu.screen, BriefingScreen{true, 0}));
+    ASSERT_TRUE(p.state.menu.pause_briefing.has_value());
+    const MissionDoc& tutorial = p.state.played_campaign->missions[0];
+    EXPECT_EQ(p.state.menu.pause_briefing->title, tutorial.title);
+    EXPECT_EQ(p.state.menu.pause_briefing->goals, tutorial.goals);
+    p.click(MenuItemTag::Back);
+    EXPECT_TRUE(menu_screen_eq(p.state.menu.screen, PauseScreen{}));
+    p.click(MenuItemTag::MainMenu);
+
+    // A co-op run of a campaign file, started on this machine.
+    CampaignDoc doc = two_missions();
+    for (MissionDoc& m : doc.missions) {
+        m.size = {80, 80};
+        m.goals = {"Loot(500)"};
+    }
+    doc.missions[1].time_limit = 600.0f;
+    ASSERT_TRUE(start_campaign_mission(p.state, doc, 1, true, 5, {}));
+    p.step();
+    if (menu_screen_eq(p.state.menu.screen, StoryPageScreen{})) p.click(MenuItemTag::Resume);
+    open_goals();
+    EXPECT_TRUE(menu_screen_eq(p.state.menu.screen, BriefingScreen{true, 1}));
+    ASSERT_TRUE(p.state.menu.pause_briefing.has_value());
+    EXPECT_EQ(*p.state.menu.pause_briefing, (DocBriefing{1, "Thin Ice", doc.missions[1].story, {"Loot(500)"}, 600.0f}));
+    p.click(MenuItemTag::Back);
+    p.click(MenuItemTag::MainMenu);
+
+    // Built-in mission 1 from the chooser.
+    p.click(MenuItemTag::Campaign);
+    p.click(MenuItemTag::CampaignMission, 0, 0);
+    p.click(MenuItemTag::StartMission);
+    open_goals();
+    EXPECT_TRUE(menu_screen_eq(p.state.menu.screen, BriefingScreen{true, 0}));
+    EXPECT_FALSE(p.state.menu.pause_briefing.has_value());
 }
 
 }  // namespace

@@ -6,10 +6,12 @@
 
 #include "base/lang.h"
 #include "gfx/recording_gfx.h"
+#include "drawn_text.h"
 #include "hud_fixture.h"
 #include "model/thread_state.h"
 #include "ui/hud_click.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace bm {
@@ -224,6 +226,52 @@ TEST(Hud, TouchModeShowsTheFlashedToolForAWhile) {
     draw_hud(without, hud, game, hud_test::full_font(), cells, Settings{}, inputs);
     EXPECT_FALSE(hud.flash);
     EXPECT_GT(with.calls.size(), without.calls.size());  // the tooltip
+}
+
+
+// The goals panel's lines from the top: the script's objective first when one is set, then the
+// goals; the panel grows by the objective's wrapped lines.
+TEST(Hud, TheGoalsPanelLeadsWithTheObjective) {
+    select_language("en");
+    ScopedMapSize size(32, 32);
+    ScopedCurrentSide side(0);
+    struct Case {
+        const char* name;
+        std::optional<std::string> objective;
+        std::vector<std::string> lines;  // the objective's, above the goal's own lines
+    };
+    const Case cases[] = {
+        {"none", std::nullopt, {}},
+        {"empty", std::string(), {}},
+        {"short", std::string("Dig the tunnel"), {"Dig the tunnel"}},
+        {"wrapped", std::string("Dig the tunnel to the gold vein in the east and claim it"),
+         {"Dig the tunnel to the gold", "vein in the east and claim it"}},
+    };
+    std::vector<std::string> goal_lines;  // as drawn without an objective
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Game game = hud_test::floored_game(32, 32);
+        game.mission = MissionState{};
+        game.mission->goals = {Goal{GoalKind::Loot, 500}};
+        game.objective = c.objective;
+        HudState hud;
+        RecordingGfx gfx;
+        draw_hud(gfx, hud, game, hud_test::full_font(), hud_test::cells_of(1280, 800), Settings{}, HudInputs{});
+        std::vector<std::pair<float, std::string>> inside;
+        for (const hud_test::DrawnText& t : hud_test::drawn_texts(gfx.calls, hud_test::full_font()))
+            if (t.x < hud.goals_rect.x + hud.goals_rect.w && t.y > hud.goals_rect.y + 8.0f &&
+                t.y < hud.goals_rect.y + hud.goals_rect.h - 16.0f)
+                inside.emplace_back(t.y, t.text);
+        std::sort(inside.begin(), inside.end());
+        std::vector<std::string> lines;
+        for (const auto& [y, text] : inside) lines.push_back(text);
+        if (!c.objective) goal_lines = lines;
+        ASSERT_FALSE(goal_lines.empty());
+        std::vector<std::string> expected = c.lines;
+        expected.insert(expected.end(), goal_lines.begin(), goal_lines.end());
+        EXPECT_EQ(lines, expected);
+        EXPECT_EQ(hud.goals_rect.h, 16.0f * static_cast<float>(expected.size() + 2));
+    }
 }
 
 }  // namespace
