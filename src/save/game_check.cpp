@@ -7,6 +7,7 @@
 #include "rules/research.h"
 
 #include <algorithm>
+#include <cmath>
 #include <unordered_set>
 
 namespace bm {
@@ -87,6 +88,9 @@ Status check_loaded_game(Game& game) {
         map.w * map.h != tiles) {
         return Error{std::string(unreadable_map_text)};
     }
+    if (!std::isfinite(game.time) ||
+        std::any_of(game.ents.begin(), game.ents.end(), [](const Ent& e) { return !std::isfinite(e.x) || !std::isfinite(e.y); }))
+        return Error{std::string(unreadable_clock_text)};
     Names n;
     n.tiles = tiles;
     n.w = static_cast<int64_t>(map.w);
@@ -119,8 +123,15 @@ Status check_loaded_game(Game& game) {
     // The acting master and the waiting ones.
     check_economy(game.room_level, game.gear_stock, game.hand, game.flag, game.guard_marks, game.attack_marks,
                   game.known, game.researchable, game.talents, n);
+    for (MasterState& m : game.masters) clamp_side(m.side);
+    // A side has one master: the acting side's is the Game's own, and a repeated side is dropped.
+    std::vector<SideIndex> mastered = {game.cur_side};
+    drop_if(game.masters, [&](const MasterState& m) {
+        if (std::find(mastered.begin(), mastered.end(), m.side) != mastered.end()) return true;
+        mastered.push_back(m.side);
+        return false;
+    });
     for (MasterState& m : game.masters) {
-        clamp_side(m.side);
         if (m.owner && static_cast<uint8_t>(*m.owner) >= side_count) m.owner = Side::None;
         m.core = clamp_point(m.core, n);
         check_economy(m.room_level, m.gear_stock, m.hand, m.flag, m.guard_marks, m.attack_marks, m.known,

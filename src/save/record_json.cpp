@@ -510,7 +510,7 @@ BM_RECORD_FUNCTIONS(Events, events_record)
 
 constexpr JsonField<Trading> trading_fields[] = {
     json_field<&Trading::t>("t", req_f),
-    json_field<&Trading::here>("here", def),
+    json_field<&Trading::here>("here"),  // optional: a missing key is no trader; the array form needs it
 };
 constexpr JsonRecord<Trading> trading_record{"Trading", trading_fields};
 BM_RECORD_FUNCTIONS(Trading, trading_record)

@@ -47,6 +47,12 @@ bool read_last(JsonReader& r, std::vector<double>& out) {
     return read_json_list<read_f64_null_infinity>(r, out);
 }
 
+// A variable that grew past every number is written as null and reads back as 0, its default.
+bool read_vars(JsonReader& r, std::map<std::string, double>& out) {
+    return read_json_map(r, out, [](JsonReader& rr, double& slot) { return read_f64_null_keeps(rr, slot); });
+}
+void write_vars(JsonWriter& w, const std::map<std::string, double>& vars) { write_json(w, vars); }
+
 constexpr JsonField<Seen> seen_fields[] = {
     json_field<&Seen::id>("id"),
     json_field<&Seen::kind>("kind"),
@@ -81,7 +87,7 @@ constexpr JsonRecord<Thread> thread_record{"Thread", thread_fields};
 constexpr JsonField<ScriptState> state_fields[] = {
     json_field<&ScriptState::scripts>("scripts"),
     json_field<&ScriptState::zones>("zones"),
-    json_field<&ScriptState::vars>("vars"),
+    json_field<&ScriptState::vars, read_vars, write_vars>("vars"),
     json_field<&ScriptState::enabled>("enabled"),
     json_field<&ScriptState::done>("done"),
     json_field<&ScriptState::inside>("inside"),

@@ -79,9 +79,12 @@ constexpr JsonRecord<ZoneDoc> zone_record{"ZoneDoc", zone_fields};
 
 }  // namespace
 
+// Null is what the game writes for a value that was not finite: it keeps `out`, the field's
+// default, so that every script document the game wrote reads back.
 bool read_finite_f32(JsonReader& r, float& out) {
     if (r.failed) return false;
     int c = json_peek(r);
+    if (c == 'n') return json_read_null(r);
     if (c != '-' && (c < '0' || c > '9')) return json_invalid_type(r, "f32");
     JsonNumber n;
     if (!json_read_number(r, n) || !json_number_f32(r, n, out)) return false;

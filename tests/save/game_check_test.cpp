@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace bm {
 namespace {
 
@@ -112,6 +114,55 @@ TEST(GameCheck, RepairsWhatNamesNothing) {
     EXPECT_EQ(g.weather.kind, 3);
     EXPECT_EQ(g.trading.here->offer, 4);
     EXPECT_EQ(g.state, 2);
+}
+
+
+// A clock or unit position that is not finite would be copied by the script into what the next
+// save writes as null; such a match is refused, whatever else it holds.
+TEST(GameCheck, RefusesAClockOrUnitPositionThatIsNotFinite) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* name;
+        float time, x, y;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"finite", 12.5f, 1.5f, 2.5f, true},   {"clock infinite", inf, 1.5f, 2.5f, false},
+        {"clock NaN", nan, 1.5f, 2.5f, false}, {"x infinite", 0.0f, -inf, 2.5f, false},
+        {"y NaN", 0.0f, 1.5f, nan, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Game g = game_of(4, 3, 12);
+        g.time = c.time;
+        Ent e;
+        e.id = 1;
+        g.ents.push_back(e);
+        e.id = 2;
+        e.x = c.x;
+        e.y = c.y;
+        g.ents.push_back(e);
+        const Status checked = check_loaded_game(g);
+        EXPECT_EQ(static_cast<bool>(checked), c.ok);
+        if (!c.ok) {
+            EXPECT_EQ(checked.error(), unreadable_clock_text);
+        }
+    }
+}
+
+// One master per side: the acting side's is the Game's own, so a waiting record of it goes, and
+// of two records of one side the first stays.
+TEST(GameCheck, DropsWaitingMastersOfTheActingOrARepeatedSide) {
+    Game g = game_of(4, 3, 12);
+    for (const SideIndex side : {2, 0, 3, 2, 4, 3}) {
+        g.masters.emplace_back().side = side;
+        g.masters.back().gold = static_cast<float>(g.masters.size());
+    }
+    ASSERT_TRUE(check_loaded_game(g));
+    std::vector<std::pair<SideIndex, float>> kept;
+    for (const MasterState& m : g.masters) kept.emplace_back(m.side, m.gold);
+    EXPECT_EQ(kept, (std::vector<std::pair<SideIndex, float>>{{2, 1.0f}, {3, 3.0f}, {4, 5.0f}}));
 }
 
 }  // namespace

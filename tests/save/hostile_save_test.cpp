@@ -110,5 +110,26 @@ TEST(HostileSave, DamagedTextsFailOrLoadAndPlay) {
     EXPECT_GT(loaded, 250);  // the damage must reach the check and the steps, not only the parser
 }
 
+
+// A clock or a unit position beyond f32 reads as an infinity; such a match is refused with the
+// invalid-savegame message rather than loaded to write nulls into its next autosave.
+TEST(HostileSave, AnInfiniteClockOrUnitPositionIsRefused) {
+    Game g = seed_match();
+    g.time = 61.25f;
+    const std::string good = write_save(g);
+    ASSERT_TRUE(read_save(good).save);
+    for (const std::string_view value : {"\"time\":61.25", "\"x\":2.5", "\"y\":1.5"}) {
+        SCOPED_TRACE(value);
+        std::string text = good;
+        const size_t at = text.find(value);
+        ASSERT_NE(at, std::string::npos);
+        const size_t colon = value.find(':') + 1;
+        text.replace(at + colon, value.size() - colon, "-1e39");
+        const SaveRead read = read_save(text);
+        EXPECT_FALSE(read.save.has_value());
+        EXPECT_EQ(save_fault_key(read.fault), "save.err_invalid");
+    }
+}
+
 }  // namespace
 }  // namespace bm

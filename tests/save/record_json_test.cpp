@@ -212,6 +212,10 @@ TEST(WorldRecords, FieldRules) {
     ASSERT_TRUE(trading);
     EXPECT_EQ(trading->here, (TraderVisit{17, 2, 12.5f}));
     EXPECT_FALSE(read_text<Trading>(R"({"t":3})")->here);
+    // The array form holds both values, "here" possibly null.
+    expect_cases<Trading>({{"[3]", "invalid length 1, expected struct Trading with 2 elements"},
+                           {"[3,null]", ""},
+                           {"[3,[17,2,12.5]]", ""}});
     auto bridges = read_text<BridgeWork>(R"({"burning":[[4,0.5]],"wear":[]})");
     ASSERT_TRUE(bridges);
     EXPECT_TRUE(bridges->cooled.empty());

@@ -22,7 +22,9 @@ TEST(ScriptZones, ReadTable) {
          R"({"name":"","shape":"hex","at":[0.1,0.0],"radius":2.0,"tiles":null,"from":null,"to":null,"width":null})"},
         {R"({"name":null})", "invalid type: null, expected a string at line 1 column 12"},
         {R"({"at":[1]})", "invalid length 1, expected a tuple of size 2 at line 1 column 9"},
-        {R"({"at":[1,null]})", "invalid type: null, expected f32 at line 1 column 13"},
+        // A point the game wrote with a coordinate that was not finite reads that one as 0.
+        {R"({"at":[1,null]})",
+         R"({"name":"","shape":"circle","at":[1.0,0.0],"radius":null,"tiles":null,"from":null,"to":null,"width":null})"},
         {R"({"tiles":[[1.5,2]]})", "invalid type: floating point `1.5`, expected i32 at line 1 column 14"},
         {R"({"radius":1e39})", "invalid value: floating point `1e39`, expected f32 at line 1 column 14"},
         {R"({"name":"a","name":"b"})", "duplicate field `name` at line 1 column 18"},
