@@ -62,16 +62,20 @@ struct Session {
         }
         ADD_FAILURE() << "no menu item " << static_cast<int>(tag) << " drawn";
     }
+    // A press and release of the pointer at the centre of a rectangle in interface pixels.
+    void click_at(float x, float y, float w, float h) {
+        const float f = interface_factor(state.ui);
+        input.mouse = Vec2{(x + w / 2) / f, (y + h / 2) / f};
+        input.left = {true, true, false};
+        step();
+        input.left = {false, false, true};
+        step();
+    }
     // Presses the end screen's button of that kind (1 "continue", 2 "back") as the last frame drew it.
     void click_end(uint8_t kind) {
         for (const auto& [rect, k] : state.hud.end_buttons) {
             if (k != kind) continue;
-            const float f = interface_factor(state.ui);
-            input.mouse = Vec2{(rect.x + rect.w / 2) / f, (rect.y + rect.h / 2) / f};
-            input.left = {true, true, false};
-            step();
-            input.left = {false, false, true};
-            step();
+            click_at(rect.x, rect.y, rect.w, rect.h);
             return;
         }
         ADD_FAILURE() << "no end button " << static_cast<int>(kind) << " drawn";
@@ -86,12 +90,7 @@ struct Session {
     void click(MenuItemTag tag, int32_t arg = 0, uint64_t index = 0) {
         for (const MenuHit& hit : state.menu.hits) {
             if (!menu_item_eq(hit.item, menu_item(tag, arg, index))) continue;
-            const float f = interface_factor(state.ui);
-            input.mouse = Vec2{(hit.x + hit.w / 2) / f, (hit.y + hit.h / 2) / f};
-            input.left = {true, true, false};
-            step();
-            input.left = {false, false, true};
-            step();
+            click_at(hit.x, hit.y, hit.w, hit.h);
             return;
         }
         ADD_FAILURE() << "no menu item " << static_cast<int>(tag) << " drawn";
