@@ -1,5 +1,6 @@
-// script_run: fuzzes the interpreter: a read interpreter state runs 200 steps in a small free
-// game; the state it leaves must write, read and write back the same bytes.
+// script_run: fuzzes the interpreter: a read interpreter state runs 200 steps in a small free game
+// (fewer once its units pass the trial's limit); the state it leaves must write, read and write
+// back the same bytes.
 #include "fuzz/harness.h"
 
 #include "campaign/script_trial.h"

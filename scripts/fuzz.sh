@@ -24,9 +24,12 @@ shift 2
 scripts/install-deps.sh --fuzz
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
 build=build/fuzz
-CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBM_FUZZ=ON \
+mkdir -p "$build"
+export CCACHE_NOHASHDIR=1
+CC=clang CXX=clang++ flock "$build/.build-lock" cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBM_FUZZ=ON \
   -DBM_BUILD_GAME=OFF -DBM_BUILD_TESTS=OFF -DBM_BUILD_BENCH=OFF >/dev/null
-nice cmake --build "$build" -j"${BM_JOBS:-4}" --target "fuzz_$name"
+# Several harnesses may be started at once: their builds of the one folder take turns.
+flock "$build/.build-lock" nice cmake --build "$build" -j"${BM_JOBS:-4}" --target "fuzz_$name"
 
 mkdir -p "$build/corpus/$name" "$build/findings/$name"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1}"

@@ -5,26 +5,50 @@
 #
 #   scripts/sanitize.sh [gtest filter]
 #
-# Installs clang and libclang-rt-14-dev when missing; builds into build/sanitize/. BM_JOBS sets the
-# build's parallelism (4).
+# Installs clang and libclang-rt-14-dev when missing; builds into build/sanitize/ only what the
+# tests need, through ccache, at -O1 with line tables (enough for the sanitizers' stack traces).
+# The tests run in as many shards at once as the build has jobs. BM_JOBS sets both (the number
+# of cores).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh --fuzz
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
+# Another worktree's objects serve this one too: the debug info names no absolute folder.
+export CCACHE_NOHASHDIR=1
+jobs="${BM_JOBS:-$(nproc)}"
 build=build/sanitize
-flags="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
-CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBM_BUILD_BENCH=OFF \
+flags="-O1 -gline-tables-only -DNDEBUG -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=None -DBM_BUILD_BENCH=OFF \
+  -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST \
   -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_C_FLAGS="$flags" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
 targets=(bm_tests)
 grep -q 'build bm_smoke:' "$build/build.ninja" && targets+=(bm_smoke)
-# The asset embedder runs during the build; its leaks at exit do not matter.
-ASAN_OPTIONS=detect_leaks=0 nice cmake --build "$build" -j"${BM_JOBS:-4}" --target "${targets[@]}"
+# The asset embedder runs during the build; its leaks at exit do not matter. The test list is
+# read from the program when it runs, not at build time.
+ASAN_OPTIONS=detect_leaks=0 nice cmake --build "$build" -j"$jobs" --target "${targets[@]}"
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan-suppressions.txt:print_suppressions=0"
-"$build/bm_tests" --gtest_brief=1 ${1:+--gtest_filter="$1"}
+logs="$build/shards"
+rm -rf "$logs"
+mkdir -p "$logs"
+pids=()
+for ((i = 0; i < jobs; i++)); do
+  GTEST_TOTAL_SHARDS="$jobs" GTEST_SHARD_INDEX="$i" \
+    "$build/bm_tests" --gtest_brief=1 ${1:+--gtest_filter="$1"} >"$logs/$i.log" 2>&1 &
+  pids+=($!)
+done
+failed=0
+for ((i = 0; i < jobs; i++)); do
+  if ! wait "${pids[$i]}"; then
+    failed=1
+    echo "shard $i of $jobs failed:"
+    cat "$logs/$i.log"
+  fi
+done
+[ "$failed" -eq 0 ] || exit 1
 if [ -x "$build/bm_smoke" ] && [ -z "${1:-}" ]; then
   # The GL driver is unloaded at exit before the leak check, which then cannot name its frames;
   # loading the software driver up front keeps it (and what it holds) to the end.

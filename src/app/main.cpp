@@ -3,6 +3,8 @@
 #include <string>
 
 #include "base/assets.h"
+#include "base/save_writer.h"
+#include "base/store.h"
 #include "platform/alsa_output.h"
 #include "platform/window.h"
 #include "shell/main_loop.h"
@@ -38,10 +40,14 @@ int run() {
 
     AppState state;
     state.hooks.start_audio_output = start_audio_output;
+    // Every store write leaves the main thread; the frame never waits for the disk.
+    process_store().writer = &process_writer();
     Status ran = run_window(config, [&state](const FrameInput& input, GlGfx& gfx) {
         run_frame(state, input, gfx);
         return FrameReply{state.stop_message.empty(), state.touches_as_mouse};
     });
+    // A game closed during a save waits for it.
+    wait_for_writes(process_writer());
     if (!ran) {
         std::fprintf(stderr, "X11 backend failed\n");
         return 1;

@@ -78,11 +78,11 @@ void dialog_thread(FileDialog& dialog, std::vector<std::string> command) {
     std::error_code ec;
     std::filesystem::create_directories(data_dir() / "saves", ec);
     if (std::optional<std::string> path = run_program(command)) {
-        std::optional<std::string> text = read_whole_file(*path);
-        if (text && is_valid_utf8(*text)) {
-            std::lock_guard<std::mutex> guard(dialog.lock);
-            dialog.picked = std::move(*text);
-        }
+        // The bytes go as they are, text or not; a file that cannot be read, or is too large to
+        // be, goes as nothing. Either way the loader refuses it with its message.
+        std::optional<std::string> bytes = read_whole_file(*path);
+        std::lock_guard<std::mutex> guard(dialog.lock);
+        dialog.picked = bytes.value_or(std::string());
     }
     dialog.busy.store(false);
 }

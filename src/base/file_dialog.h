@@ -28,8 +28,9 @@ std::vector<std::string> file_dialog_command(const std::string& start_folder, Fi
 
 // Returns at once. Unless a dialog is already open, starts a detached thread "file dialog" that
 // makes sure the saves folder exists, runs `command` (program first, started directly with this
-// argument vector and no shell) and, when it prints the path of a readable UTF-8 file, puts the
-// file's text into the slot. A missing program, a cancel or a bad file put nothing there.
+// argument vector and no shell) and, when it prints a path, puts the file's bytes into the slot:
+// as they are (text or not), or empty when the file cannot be read or is larger than
+// max_read_bytes. A missing program or a cancel put nothing there.
 void open_file_dialog(FileDialog& dialog, std::vector<std::string> command);
 // zenity on the process's dialog for `kind`, starting in the saves folder.
 void open_file_dialog(FileKind kind);

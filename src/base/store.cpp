@@ -11,6 +11,8 @@
 #include <cstring>
 #include <system_error>
 
+#include "base/save_writer.h"
+
 namespace bm {
 
 namespace {
@@ -72,6 +74,16 @@ Status write_all(int fd, std::string_view bytes) {
     return ok_status();
 }
 
+// Makes a rename in the file's folder last. The file is already in place, so a folder that
+// cannot be synced (some file systems refuse) is not a failed write.
+void sync_folder(const std::filesystem::path& path) {
+    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
 std::filesystem::path store_file(std::string_view key) {
     return data_dir() / "store" / file_name_for_key(key);
 }
@@ -80,11 +92,37 @@ std::filesystem::path saves_file(std::string_view name) {
     return data_dir() / "saves" / file_name_for_key(name);
 }
 
-void write_reporting(const std::filesystem::path& path, std::string_view bytes) {
+Status write_reporting(const std::filesystem::path& path, std::string_view bytes) {
     Status written = write_atomic(path, bytes);
     if (!written)
         std::fprintf(stderr, "BryndleMarch: cannot write %s: %s\n", path.string().c_str(),
                      written.error().c_str());
+    return written;
+}
+
+// Through the store's writer when it has one, so that its writes keep their order.
+void write_entry(KeyValueStore& store, const std::filesystem::path& path, std::string_view bytes) {
+    if (store.writer) {
+        queue_write(*store.writer, path, std::string(bytes));
+        return;
+    }
+    (void)write_reporting(path, bytes);
+}
+
+// Renames the entry's file to its key with ".unreadable" appended; true when it was there.
+bool set_entry_aside(std::string_view key, const char* why) {
+    const std::filesystem::path path = store_file(key);
+    const std::filesystem::path aside = store_file(std::string(key) + std::string(unreadable_suffix));
+    if (::rename(path.c_str(), aside.c_str()) != 0) return false;
+    std::fprintf(stderr, "BryndleMarch: %s %s; kept as %s\n", std::string(key).c_str(), why, aside.string().c_str());
+    return true;
+}
+
+// The entry's bytes as they are on disk; an entry too large to read is set aside and is absent.
+std::optional<std::string> read_entry(std::string_view key) {
+    FileRead read = read_file_capped(store_file(key));
+    if (read.too_large) set_entry_aside(key, "is larger than 64 MiB");
+    return std::move(read.bytes);
 }
 
 }  // namespace
@@ -141,6 +179,14 @@ Status write_atomic(const std::filesystem::path& path, std::string_view bytes) {
         ::unlink(temp.c_str());
         return written;
     }
+    // The bytes reach the disk before the name does: after a power cut the target is the old
+    // file or the new one, never an empty one.
+    if (::fsync(fd) != 0 && errno != EINVAL) {
+        int err = errno;
+        ::close(fd);
+        ::unlink(temp.c_str());
+        return error_from(err);
+    }
     if (::close(fd) != 0) {
         int err = errno;
         ::unlink(temp.c_str());
@@ -151,6 +197,7 @@ Status write_atomic(const std::filesystem::path& path, std::string_view bytes) {
         ::unlink(temp.c_str());
         return error_from(err);
     }
+    sync_folder(path);
     return ok_status();
 }
 
@@ -160,31 +207,47 @@ std::filesystem::path temporary_path_for(const std::filesystem::path& path) {
     return path.parent_path() / name;
 }
 
-std::optional<std::string> read_whole_file(const std::filesystem::path& path) {
+FileRead read_file_capped(const std::filesystem::path& path) {
     // Opening a FIFO must not wait for a writer, and only a regular file has an end to read to
     // (a link to /dev/zero would fill memory).
+    FileRead out;
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
+    if (fd < 0) return out;
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        return std::nullopt;
+        return out;
+    }
+    if (static_cast<uint64_t>(st.st_size) > max_read_bytes) {
+        ::close(fd);
+        out.too_large = true;
+        return out;
     }
     std::string text;
+    text.reserve(static_cast<size_t>(st.st_size));
     char buffer[65536];
     for (;;) {
+        // A file that grows while it is read stops at the limit all the same.
+        if (text.size() > max_read_bytes) {
+            ::close(fd);
+            out.too_large = true;
+            return out;
+        }
         ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             ::close(fd);
-            return std::nullopt;
+            return out;
         }
         if (n == 0) break;
         text.append(buffer, static_cast<size_t>(n));
     }
     ::close(fd);
-    return text;
+    out.bytes = std::move(text);
+    return out;
 }
+
+std::optional<std::string> read_whole_file(const std::filesystem::path& path) { return read_file_capped(path).bytes; }
 
 KeyValueStore& process_store() {
     static KeyValueStore store;
@@ -194,10 +257,27 @@ KeyValueStore& process_store() {
 std::optional<std::string> store_get(KeyValueStore& store, std::string_view key) {
     std::lock_guard<std::mutex> guard(store.lock);
     if (auto it = store.cache.find(key); it != store.cache.end()) return it->second;
-    std::optional<std::string> text = read_whole_file(store_file(key));
+    std::optional<std::string> text = read_entry(key);
     if (!text || !is_valid_utf8(*text)) return std::nullopt;
     store.cache.emplace(std::string(key), *text);
     return text;
+}
+
+std::optional<std::string> store_get_bytes(KeyValueStore& store, std::string_view key) {
+    std::lock_guard<std::mutex> guard(store.lock);
+    if (auto it = store.cache.find(key); it != store.cache.end()) return it->second;
+    return read_entry(key);
+}
+
+bool store_has(KeyValueStore& store, std::string_view key) {
+    std::lock_guard<std::mutex> guard(store.lock);
+    if (store.cache.contains(key)) return true;
+    const std::filesystem::path path = store_file(key);
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    if (static_cast<uint64_t>(st.st_size) <= max_read_bytes) return true;
+    set_entry_aside(key, "is larger than 64 MiB");
+    return false;
 }
 
 void store_set(KeyValueStore& store, std::string_view key, std::string_view text) {
@@ -205,13 +285,45 @@ void store_set(KeyValueStore& store, std::string_view key, std::string_view text
         std::lock_guard<std::mutex> guard(store.lock);
         store.cache.insert_or_assign(std::string(key), std::string(text));
     }
-    write_reporting(store_file(key), text);
+    write_entry(store, store_file(key), text);
+}
+
+void keep_unreadable(KeyValueStore& store, std::string_view key, const std::function<bool(std::string_view)>& reads) {
+    std::optional<std::string> old = store_get_bytes(store, key);
+    if (!old || old->find_first_not_of(" \t\r\n") == std::string::npos) return;
+    if (is_valid_utf8(*old) && reads(*old)) return;
+    const std::filesystem::path aside = store_file(std::string(key) + std::string(unreadable_suffix));
+    std::error_code ec;
+    if (std::filesystem::exists(std::filesystem::symlink_status(aside, ec))) return;
+    std::fprintf(stderr, "BryndleMarch: %s could not be read; kept as %s\n", std::string(key).c_str(),
+                 aside.string().c_str());
+    write_entry(store, aside, *old);
+}
+
+void store_set_aside(KeyValueStore& store, std::string_view key) {
+    // A write of the entry still on its way would land after the rename and undo it.
+    if (store.writer) wait_for_writes(*store.writer);
+    std::optional<std::string> cached;
+    {
+        std::lock_guard<std::mutex> guard(store.lock);
+        if (auto it = store.cache.find(key); it != store.cache.end()) {
+            cached = std::move(it->second);
+            store.cache.erase(it);
+        }
+        if (set_entry_aside(key, "could not be read")) return;
+    }
+    // Only the cache held it (its write had failed): the text itself is kept.
+    if (cached) write_entry(store, store_file(std::string(key) + std::string(unreadable_suffix)), *cached);
 }
 
 std::optional<std::string> store_get(std::string_view key) { return store_get(process_store(), key); }
 void store_set(std::string_view key, std::string_view text) { store_set(process_store(), key, text); }
 
-void save_write(std::string_view name, std::string_view bytes) { write_reporting(saves_file(name), bytes); }
+Status save_write(std::string_view name, std::string_view bytes) { return write_reporting(saves_file(name), bytes); }
+
+uint64_t queue_save_write(SaveWriter& writer, std::string_view name, std::string bytes) {
+    return queue_watched_write(writer, saves_file(name), std::move(bytes));
+}
 
 std::string save_path_text(std::string_view name) { return saves_file(name).string(); }
 

@@ -27,16 +27,6 @@ constexpr JsonField<CampaignProgress> campaign_progress_fields[] = {
 constexpr JsonRecord<CampaignProgress> campaign_progress_record{"CampaignProgress",
                                                                 campaign_progress_fields};
 
-// Keeps a stored text that does not read, once, before a write replaces it.
-template <typename Read>
-void keep_unreadable(KeyValueStore& store, std::string_view key, Read&& reads) {
-    std::optional<std::string> old = store_get(store, key);
-    if (!old || old->find_first_not_of(" \t\r\n") == std::string::npos || reads(*old)) return;
-    std::string aside = std::string(key) + std::string(unreadable_suffix);
-    if (store_get(store, aside)) return;
-    store_set(store, aside, *old);
-}
-
 }  // namespace
 
 bool read_json(JsonReader& r, Progress& p) { return read_record(r, p, progress_record); }
@@ -71,8 +61,7 @@ Progress load_campaign_progress(KeyValueStore& store) {
 Progress load_campaign_progress() { return load_campaign_progress(process_store()); }
 
 void save_campaign_progress(KeyValueStore& store, const Progress& p) {
-    keep_unreadable(store, campaign_progress_key,
-                    [](std::string_view t) { return read_progress_text(t).has_value(); });
+    keep_unreadable(store, campaign_progress_key, [](std::string_view t) { return read_progress_text(t).has_value(); });
     store_set(store, campaign_progress_key, progress_text(p));
 }
 void save_campaign_progress(const Progress& p) { save_campaign_progress(process_store(), p); }
@@ -95,8 +84,7 @@ CoopProgressMap load_coop_progress() { return load_coop_progress(process_store()
 void save_coop_progress(KeyValueStore& store, std::string_view key, const CampaignProgress& p) {
     CoopProgressMap map = load_coop_progress(store);
     map[std::string(key)] = p;
-    keep_unreadable(store, coop_progress_key,
-                    [](std::string_view t) { return read_coop_progress_text(t).has_value(); });
+    keep_unreadable(store, coop_progress_key, [](std::string_view t) { return read_coop_progress_text(t).has_value(); });
     store_set(store, coop_progress_key, coop_progress_text(map));
 }
 void save_coop_progress(std::string_view key, const CampaignProgress& p) {

@@ -16,9 +16,6 @@ namespace bm {
 
 inline constexpr std::string_view campaign_progress_key = "bm.campaign30";
 inline constexpr std::string_view coop_progress_key = "bm.coop_editor_progress";
-// Beside a record that could not be read, its text is kept once under this suffix before the
-// record is written over.
-inline constexpr std::string_view unreadable_suffix = ".unreadable";
 
 // The built-in campaign has this many missions.
 inline constexpr size_t builtin_mission_count = 30;

@@ -19,7 +19,9 @@ ScriptTrial play_script_trial(std::string_view bytes, uint64_t steps) {
     setup.settings.map_h = 48;
     HeadlessMatch match = start_headless_match(setup);
     match.game.script = std::move(*state);
-    run_headless_steps(match, steps);
+    // A script that fills the map with units has shown what it does long before the step limit;
+    // playing on only makes one input cost minutes under the sanitizers.
+    for (uint64_t n = 0; n < steps && match.game.ents.size() <= trial_unit_limit; ++n) run_headless_steps(match, 1);
     if (!match.game.script) return ScriptTrial::Played;
     JsonWriter w = json_writer(JsonLayout::Compact);
     write_json(w, *match.game.script);

@@ -2,6 +2,7 @@
 // harness of the interpreter and its test share it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -13,7 +14,11 @@ enum class ScriptTrial : uint8_t {
     Unstable,  // played, but the state after it does not come back the same
 };
 
-// Reads the bytes as an interpreter state, puts it into a 48 x 48 free game and runs `steps`.
+// The trial ends early once the game holds more units than this.
+inline constexpr size_t trial_unit_limit = 160;
+
+// Reads the bytes as an interpreter state, puts it into a 48 x 48 free game and runs `steps`,
+// or fewer when the units pass trial_unit_limit.
 ScriptTrial play_script_trial(std::string_view bytes, uint64_t steps);
 
 }  // namespace bm

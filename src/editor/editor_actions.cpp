@@ -5,6 +5,7 @@
 
 #include "base/json_writer.h"
 #include "base/lang.h"
+#include "base/save_notice.h"
 #include "base/store.h"
 #include "base/unicode_text.h"
 
@@ -103,8 +104,8 @@ void take_picked_campaign(EditorState& ed, std::optional<std::string> bytes, dou
 
 void save_campaign_file(EditorState& ed, double now) {
     const std::string name = campaign_file_name(ed.doc.name);
-    save_write(name, campaign_to_json(ed.doc));
-    show_editor_toast(ed, tr_args("campaign.saved", {save_path_text(name)}), now);
+    const Status written = save_write(name, campaign_to_json(ed.doc));
+    show_editor_toast(ed, saved_file_notice("campaign.saved", save_path_text(name), written), now);
 }
 
 ServiceRequest save_online_request(const EditorState& ed) {

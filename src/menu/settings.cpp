@@ -73,6 +73,8 @@ std::string settings_text(const Settings& settings) {
 }
 
 void save_settings(KeyValueStore& store, const Settings& settings) {
+    // The player's keys and volumes in a record that did not read are kept, not lost.
+    keep_unreadable(store, settings_key, [](std::string_view text) { return read_settings(text).ok(); });
     store_set(store, settings_key, settings_text(settings));
 }
 

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "profile/achievements.h"
 #include "profile/profile_json.h"
@@ -11,9 +10,6 @@
 namespace bm {
 
 namespace {
-
-// Where the store keeps a key (the raw bytes of an entry that is not text are read from there).
-std::filesystem::path entry_path(std::string_view key) { return data_dir() / "store" / file_name_for_key(key); }
 
 bool same_fallen(const Fallen& a, const Fallen& b) { return a.when == b.when && a.name == b.name && a.kind == b.kind; }
 
@@ -25,17 +21,9 @@ double merged_total(double local, double received) {
 }
 
 // Before the first write replaces an entry that did not read, its bytes are kept beside it, once.
-void keep_unreadable_profile(ProfileTracker& tracker) {
+void keep_unreadable_profile(KeyValueStore& store, ProfileTracker& tracker) {
     if (!tracker.unreadable) return;
-    const std::filesystem::path aside = entry_path(profile_unreadable_key);
-    std::error_code ec;
-    if (!std::filesystem::exists(aside, ec)) {
-        if (Status kept = write_atomic(aside, *tracker.unreadable); kept)
-            std::fprintf(stderr, "BryndleMarch: %s could not be read; kept as %s\n", std::string(profile_key).c_str(),
-                         aside.string().c_str());
-        else
-            std::fprintf(stderr, "BryndleMarch: cannot write %s: %s\n", aside.string().c_str(), kept.error().c_str());
-    }
+    keep_unreadable(store, profile_key, [](std::string_view text) { return read_profile(text).ok(); });
     tracker.unreadable.reset();
 }
 
@@ -55,7 +43,7 @@ Profile load_profile(KeyValueStore& store, ProfileTracker& tracker) {
         return Profile{};
     }
     // Missing, or present but not UTF-8 (the store gives none for both).
-    tracker.unreadable = read_whole_file(entry_path(profile_key));
+    tracker.unreadable = store_get_bytes(store, profile_key);
     return Profile{};
 }
 
@@ -103,7 +91,7 @@ void profile_store_step(Profile& profile, ProfileTracker& tracker, ProfileAccoun
     if (tracker.dirty && (tracker.write_timer > 10.0f || tracker.upload_pending)) {
         tracker.write_timer = 0.0f;
         tracker.dirty = false;
-        keep_unreadable_profile(tracker);
+        keep_unreadable_profile(store, tracker);
         store_set(store, profile_key, write_profile(profile));
     }
     if (tracker.upload_pending && account.session && tracker.upload_timer > 30.0f && !tracker.fetch_requested &&

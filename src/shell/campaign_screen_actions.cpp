@@ -3,6 +3,7 @@
 
 #include "base/file_dialog.h"
 #include "base/lang.h"
+#include "base/save_notice.h"
 #include "base/store.h"
 #include "campaign/campaign_doc.h"
 #include "campaign/progress.h"
@@ -68,9 +69,8 @@ void open_menu_campaign_file(AppState& state) {
 
 void save_menu_campaign(AppState& state) {
     const std::string name = campaign_file_name(state.menu.campaign.name);
-    // A failed write prints its own line; the toast names the path all the same.
-    save_write(name, campaign_to_json(state.menu.campaign));
-    set_toast(state, tr_args("campaign.saved", {save_path_text(name)}));
+    const Status written = save_write(name, campaign_to_json(state.menu.campaign));
+    set_toast(state, saved_file_notice("campaign.saved", save_path_text(name), written));
 }
 
 void add_menu_mission(AppState& state) {

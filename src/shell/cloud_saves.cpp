@@ -3,6 +3,7 @@
 
 #include "base/file_dialog.h"
 #include "base/lang.h"
+#include "base/save_writer.h"
 #include "base/store.h"
 #include "save/save_file.h"
 
@@ -39,9 +40,9 @@ void open_save_game(AppState& state) {
 }
 
 void export_running_game(AppState& state) {
-    const std::string name = export_file_name();
-    save_write(name, write_save(state.game));
-    set_toast(state, tr_args("save.saved", {save_path_text(name)}));
+    // The text is made now; the disk is the writer's, and its result becomes the toast
+    // (report_finished_saves).
+    queue_save_write(process_writer(), export_file_name(), write_save(state.game));
 }
 
 void import_save_file(AppState& state) {

@@ -45,12 +45,13 @@ void start_frame(AppState& state, const FrameInput& input) {
     state.dt = std::min(dt, max_frame_time);
 }
 
-// The picked file waits in the dialog's slot; a file dropped on the window with contents
-// replaces it, the last one winning.
+// The picked file waits in the dialog's slot; a file dropped on the window replaces it, the last
+// one winning. A dropped file that could not be read (or was too large to) arrives empty, so
+// that it is refused with the reader's message.
 void take_loaded_file(AppState& state, const FrameInput& input) {
     state.file_text = take_picked_file();
     for (const DroppedFile& file : input.dropped)
-        if (file.contents) state.file_text = file.contents;
+        if (file.path || file.contents) state.file_text = file.contents.value_or(std::string());
 }
 
 // A taken text is read as a campaign when the campaign screen asked for one, else as a save.
@@ -116,6 +117,7 @@ ResumePoint run_one_frame(AppState& state, const FrameInput& input, Gfx& gfx) {
     read_touch_gestures(state, input);
     take_loaded_file(state, input);
     load_file_text(state);
+    report_finished_saves(state, process_writer());
     settle_account_outcome(state);
     if (route_frame_input(state, input) == InputTaken::KeyCapture) {
         // Only the drawing follows: no step of the match runs in this frame.

@@ -76,7 +76,7 @@ void carry_out_menu_action(AppState& state, MenuAction action) {
     }
     switch (action.kind) {
         case MenuActionKind::Continue:
-            if (std::optional<std::string> text = store_get(process_store(), autosave_key)) load_save(state, *text);
+            continue_autosave(state, process_store());
             break;
         case MenuActionKind::NewGame: start_free_game(state); break;
         // Without a login the saves screens fall back to the save files.

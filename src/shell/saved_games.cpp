@@ -2,12 +2,15 @@
 #include "shell/saved_games.h"
 
 #include "base/lang.h"
+#include "base/save_notice.h"
+#include "base/save_writer.h"
 #include "save/save_file.h"
 
 namespace bm {
 
 bool load_save(AppState& state, std::string_view text) {
-    SaveRead read = read_save(text);
+    // Bytes that are not text are no saved game, whatever a lenient reader would make of them.
+    SaveRead read = is_valid_utf8(text) ? read_save(text) : SaveRead{};
     if (!read.save) {
         state.toast = tr(save_fault_key(read.fault));
         state.toast_time = state.now;
@@ -35,6 +38,25 @@ bool load_save(AppState& state, std::string_view text) {
     state.notices = {Notice{"save.loaded", {}, state.now}};
     state.toast.reset();
     return true;
+}
+
+void continue_autosave(AppState& state, KeyValueStore& store) {
+    std::optional<std::string> bytes = store_get_bytes(store, autosave_key);
+    if (bytes && load_save(state, *bytes)) return;
+    if (!bytes) {
+        state.toast = tr(save_fault_key(SaveFault::Invalid));
+        state.toast_time = state.now;
+    }
+    // Said once: the file goes aside as it is, and Continue is offered no more.
+    store_set_aside(store, autosave_key);
+    state.menu.has_autosave = false;
+}
+
+void report_finished_saves(AppState& state, SaveWriter& writer) {
+    for (const FinishedWrite& done : take_finished_writes(writer)) {
+        state.toast = saved_file_notice("save.saved", done.path, done.status);
+        state.toast_time = state.now;
+    }
 }
 
 void autosave_step(AppState& state, KeyValueStore& store, MatchCovered covered) {

@@ -1,6 +1,7 @@
 // saved_games: installing a saved match in the window, and the autosave of a running local match.
 #pragma once
 
+#include "base/save_writer.h"
 #include "base/store.h"
 #include "shell/app_state.h"
 
@@ -16,6 +17,13 @@ inline constexpr float autosave_long_period = 120.0f;
 // the start camera), the player's switches, a closed menu, the one notice "save.loaded". A text
 // that does not read changes nothing but the toast. True when the match was installed.
 bool load_save(AppState& state, std::string_view text);
+
+// Continue: the autosave is loaded. One that does not load shows the invalid-savegame message,
+// is kept aside as it is under "bm.autosave.unreadable", and Continue is offered no more.
+void continue_autosave(AppState& state, KeyValueStore& store);
+
+// Once a frame: each exported save the writer finished shows whether it was saved.
+void report_finished_saves(AppState& state, SaveWriter& writer);
 
 // The autosave of a frame in which a local match advanced: both timers count the frame's real
 // time; the 15-second one stores the match under bm.autosave, the 120-second one stores it too

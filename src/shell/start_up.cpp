@@ -77,7 +77,7 @@ Status run_start_up(AppState& state, Gfx& gfx) {
     load_stored_profile(state);
     start_up_settings(state, process_store());
     // Any stored autosave, even an empty one, lets the title offer to continue.
-    state.menu.has_autosave = store_get(process_store(), autosave_key).has_value();
+    state.menu.has_autosave = store_has(process_store(), autosave_key);
 
     state.new_game_seed = start_up_seed(calendar_milliseconds());
     state.snow_rng = XorShift32{state.new_game_seed ^ 0x5bd1e995u};

@@ -52,19 +52,23 @@ TEST_F(FileDialogTest, APickedFileWaitsInTheSlotUntilTaken) {
     EXPECT_EQ(take_picked_file(dialog_), std::nullopt);
 }
 
-TEST_F(FileDialogTest, NothingArrivesWhenThePickCannotBeUsed) {
+TEST_F(FileDialogTest, APickThatCannotBeReadArrivesSoTheLoaderCanRefuseIt) {
     fs::path binary = make_file("bad.bmsave", "ok\xFF\xFE");
-    const std::vector<std::vector<std::string>> commands = {
-        {"false"},                                            // cancelled
-        {"bm-no-such-dialog-program"},                        // missing program
-        {"printf", "%s\\n", binary.string()},                 // not UTF-8
-        {"printf", "%s\\n", (root_ / "missing").string()},    // unreadable
+    struct Case {
+        std::vector<std::string> command;
+        std::optional<std::string> picked;
     };
-    for (const auto& command : commands) {
-        SCOPED_TRACE(command[0]);
-        open_file_dialog(dialog_, command);
+    const Case cases[] = {
+        {{"false"}, std::nullopt},                                          // cancelled
+        {{"bm-no-such-dialog-program"}, std::nullopt},                      // missing program
+        {{"printf", "%s\\n", binary.string()}, std::string("ok\xFF\xFE")},  // not UTF-8: as it is
+        {{"printf", "%s\\n", (root_ / "missing").string()}, std::string()},  // unreadable: empty
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command.back());
+        open_file_dialog(dialog_, c.command);
         wait_until_idle();
-        EXPECT_EQ(take_picked_file(dialog_), std::nullopt);
+        EXPECT_EQ(take_picked_file(dialog_), c.picked);
         EXPECT_TRUE(fs::is_directory(root_ / "data/saves"));
     }
 }

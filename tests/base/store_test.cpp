@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <iterator>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -150,7 +151,7 @@ TEST_F(StoreTest, AFailedWriteLeavesATargetEndingInTmpAsItWas) {
 
 TEST_F(StoreTest, ExportingDoesNotTouchAnotherSavedFile) {
     write_file(root_ / "saves/report.tmp", "the user's own");
-    save_write("report.json", "{}");
+    EXPECT_TRUE(save_write("report.json", "{}").ok());
     EXPECT_EQ(read_file(root_ / "saves/report.tmp"), "the user's own");
     EXPECT_EQ(read_file(root_ / "saves/report.json"), "{}");
 }
@@ -256,9 +257,125 @@ TEST_F(StoreTest, AFailedWriteIsReportedAndStillCached) {
 }
 
 TEST_F(StoreTest, ExportedFilesGoToTheSavesFolder) {
-    save_write("my save/1", "game");
+    EXPECT_TRUE(save_write("my save/1", "game").ok());
     EXPECT_EQ(read_file(root_ / "saves/my_save_1"), "game");
     EXPECT_EQ(save_path_text("my save/1"), (root_ / "saves/my_save_1").string());
+}
+
+TEST_F(StoreTest, AFailedExportSaysWhy) {
+    write_file(root_ / "saves", "not a folder");
+    testing::internal::CaptureStderr();
+    Status written = save_write("game.bmsave", "game");
+    testing::internal::GetCapturedStderr();
+    ASSERT_FALSE(written.ok());
+    EXPECT_EQ(written.error(), std::make_error_code(std::errc::not_a_directory).message());
+}
+
+// A sparse file: as large as asked, yet it takes no room on the disk.
+void make_large_file(const fs::path& path, uint64_t size) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << "{";
+    fs::resize_file(path, size);
+}
+
+TEST_F(StoreTest, AnEntryTooLargeToReadIsSetAsideUnreadAndAbsent) {
+    const fs::path entry = root_ / "store/bm.campaign30";
+    const fs::path aside = root_ / "store/bm.campaign30.unreadable";
+    struct Case {
+        const char* name;
+        std::function<bool(KeyValueStore&)> present;
+    };
+    const Case cases[] = {
+        {"store_get", [](KeyValueStore& s) { return store_get(s, "bm.campaign30").has_value(); }},
+        {"store_get_bytes", [](KeyValueStore& s) { return store_get_bytes(s, "bm.campaign30").has_value(); }},
+        {"store_has", [](KeyValueStore& s) { return store_has(s, "bm.campaign30"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(aside);
+        make_large_file(entry, max_read_bytes + 1);
+        KeyValueStore store;
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(c.present(store));
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("kept as " + aside.string()), std::string::npos);
+        EXPECT_FALSE(fs::exists(entry));
+        ASSERT_TRUE(fs::exists(aside));
+        EXPECT_EQ(fs::file_size(aside), max_read_bytes + 1);
+        EXPECT_FALSE(c.present(store));
+    }
+    // At the limit an entry is still read.
+    fs::remove(aside);
+    make_large_file(entry, max_read_bytes);
+    KeyValueStore store;
+    EXPECT_TRUE(store_has(store, "bm.campaign30"));
+    EXPECT_EQ(store_get_bytes(store, "bm.campaign30").value_or("").size(), max_read_bytes);
+    EXPECT_FALSE(fs::exists(aside));
+}
+
+TEST_F(StoreTest, FilesTooLargeToReadAreRefusedUnread) {
+    make_large_file(root_ / "big.bmsave", max_read_bytes + 1);
+    FileRead read = read_file_capped(root_ / "big.bmsave");
+    EXPECT_TRUE(read.too_large);
+    EXPECT_FALSE(read.bytes);
+    EXPECT_EQ(read_whole_file(root_ / "big.bmsave"), std::nullopt);
+    write_file(root_ / "small.bmsave", "\xff\xfe");
+    EXPECT_EQ(read_whole_file(root_ / "small.bmsave"), "\xff\xfe");
+}
+
+TEST_F(StoreTest, AnUnreadableRecordIsKeptByteForByteOnceBeforeItIsWrittenOver) {
+    const auto reads = [](std::string_view t) { return t.rfind("ok", 0) == 0; };
+    struct Case {
+        const char* name;
+        std::optional<std::string> stored;  // none: no entry
+        bool kept;
+    };
+    const Case cases[] = {
+        {"not UTF-8", std::string("{\"done\":[true,true,\xff\xfe true]}"), true},
+        {"text that does not read", std::string("{\"done\":["), true},
+        {"readable", std::string("ok"), false},
+        {"blank", std::string(" \n"), false},
+        {"missing", std::nullopt, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(root_ / "store");
+        if (c.stored) write_file(root_ / "store/bm.settings", *c.stored);
+        KeyValueStore store;
+        keep_unreadable(store, "bm.settings", reads);
+        store_set(store, "bm.settings", "ok new");
+        if (c.kept) {
+            EXPECT_EQ(read_whole_file(root_ / "store/bm.settings.unreadable"), c.stored);
+        } else {
+            EXPECT_FALSE(fs::exists(root_ / "store/bm.settings.unreadable"));
+        }
+        // What is kept first stays: a later unreadable text does not replace it.
+        write_file(root_ / "store/bm.settings", "second");
+        KeyValueStore later;
+        keep_unreadable(later, "bm.settings", reads);
+        if (c.kept) {
+            EXPECT_EQ(read_whole_file(root_ / "store/bm.settings.unreadable"), c.stored);
+        }
+    }
+}
+
+TEST_F(StoreTest, AValueSetAsideIsRenamedAsItIsAndAbsentFromThenOn) {
+    write_file(root_ / "store/bm.autosave", "\x01\xff broken");
+    KeyValueStore store;
+    EXPECT_TRUE(store_has(store, "bm.autosave"));
+    testing::internal::CaptureStderr();
+    store_set_aside(store, "bm.autosave");
+    testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(store_has(store, "bm.autosave"));
+    EXPECT_EQ(read_whole_file(root_ / "store/bm.autosave.unreadable"), "\x01\xff broken");
+
+    // A cached text whose file is gone (its write failed) is kept from the cache.
+    store_set(store, "bm.autosave", "cached only");
+    fs::remove(root_ / "store/bm.autosave");
+    testing::internal::CaptureStderr();
+    store_set_aside(store, "bm.autosave");
+    testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(store_get(store, "bm.autosave"));
+    EXPECT_EQ(read_whole_file(root_ / "store/bm.autosave.unreadable"), "cached only");
 }
 
 TEST(Utf8, AcceptsOnlyWellFormedText) {

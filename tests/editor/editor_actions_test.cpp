@@ -47,14 +47,14 @@ TEST(EditorActions, SaveFileWritesTheCampaignAndNamesThePath) {
     EXPECT_TRUE(fs::exists(fs::path(dir.root()) / "saves" / "campaign.bmcamp"));
 }
 
-TEST(EditorActions, AFailedSaveStillShowsThePathAndTellsStandardError) {
+TEST(EditorActions, AFailedSaveSaysWhyAndTellsStandardError) {
     test::ScopedDataDir dir;
     std::ofstream(fs::path(dir.root()) / "saves") << "a file where the folder should be";
     EditorState ed = named("Tale");
     testing::internal::CaptureStderr();
     save_campaign_file(ed, 1.0);
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(ed.toast_text, "Campaign saved: " + save_path_text("Tale.bmcamp"));
+    EXPECT_EQ(ed.toast_text, "Could not save Tale.bmcamp: Not a directory");
     EXPECT_NE(err.find("BryndleMarch: cannot write "), std::string::npos);
     EXPECT_NE(err.find("Tale.bmcamp"), std::string::npos);
 }

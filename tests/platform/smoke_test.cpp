@@ -31,6 +31,7 @@
 #include "scene/world_atlas.h"
 #include "save/save_file.h"
 #include "records_check.h"
+#include "saves_check.h"
 #include "room_check.h"
 #include "scene_check.h"
 #include "shell/main_loop.h"
@@ -440,6 +441,9 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::string(argv[1]) == "lobby") return run_lobby();
     if (argc > 5 && std::string(argv[1]) == "layout-pictures")
         return run_layout_pictures(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), argv[5]);
+    if (argc > 1 && std::string(argv[1]) == "saves-full-disk") return run_saves_full_disk();
+    if (argc > 1 && std::string(argv[1]) == "autosave-frames") return run_autosave_frames();
+    if (argc > 1 && std::string(argv[1]) == "start-memory") return run_start_memory();
 
     bm::WindowConfig config;
     config.title = "BryndleMarch";

@@ -169,7 +169,7 @@ std::string file_text(const std::filesystem::path& path) {
     return out.str();
 }
 
-TEST(CampaignActions, SaveWritesTheFileUnderItsNameAndToastsThePathEvenWhenTheWriteFails) {
+TEST(CampaignActions, SaveWritesTheFileUnderItsNameAndToastsThePathOrWhyItFailed) {
     test::ScopedDataDir dir;
     CampaignDoc doc = two_missions();
     doc.name = "¡¿ !";
@@ -178,13 +178,15 @@ TEST(CampaignActions, SaveWritesTheFileUnderItsNameAndToastsThePathEvenWhenTheWr
     EXPECT_EQ(state.toast, tr_args("campaign.saved", {save_path_text("campaign.bmcamp")}));
     EXPECT_EQ(file_text(data_dir() / "saves" / "campaign.bmcamp"), campaign_to_json(doc));
 
-    // A file where the saves folder should be: the write fails, the toast still names the path.
+    // A file where the saves folder should be: the write fails, and the toast says so and why.
     std::filesystem::remove_all(data_dir() / "saves");
     std::ofstream(data_dir() / "saves") << "in the way";
     state.toast.reset();
     state.menu.campaign.name = "Frost";
+    testing::internal::CaptureStderr();
     carry_out_campaign_action(state, action_of(MenuActionKind::SaveCampaign));
-    EXPECT_EQ(state.toast, tr_args("campaign.saved", {save_path_text("Frost.bmcamp")}));
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(state.toast, "Could not save Frost.bmcamp: Not a directory");
 }
 
 TEST(CampaignActions, OpenAsksForAFileAndThePromptsChangeNothing) {

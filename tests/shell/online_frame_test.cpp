@@ -4,10 +4,12 @@
 #include "shell/main_loop.h"
 
 #include "base/lang.h"
+#include "base/save_writer.h"
 #include "base/store.h"
 #include "gfx/recording_gfx.h"
 #include "shell/cloud_saves.h"
 #include "shell/online_screens.h"
+#include "shell/saved_games.h"
 #include "tests/ui/drawn_text.h"
 
 #include <gtest/gtest.h>
@@ -130,6 +132,9 @@ TEST_F(OnlineFrame, SaveAndLoadFallBackToFilesWhileTheServiceIsOffline) {
     open_save_game(state_);
     EXPECT_TRUE(std::holds_alternative<PauseScreen>(*state_.menu.screen));
     EXPECT_FALSE(state_.cloud.pending);
+    // The file is written on the writer's thread; its result is the toast.
+    wait_for_writes(process_writer());
+    report_finished_saves(state_, process_writer());
     ASSERT_TRUE(state_.toast);
     EXPECT_EQ(state_.toast->rfind("Saved: ", 0), 0u);
     EXPECT_FALSE(fs::is_empty(root_ / "saves"));

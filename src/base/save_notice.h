@@ -1,0 +1,16 @@
+// save_notice: the toast that tells the player whether a file was saved.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "base/result.h"
+
+namespace bm {
+
+// `saved_key` with the file's path when the write succeeded; otherwise "save.failed" with the
+// file's name and the system's reason, so a failed save never reads as saved.
+std::string saved_file_notice(std::string_view saved_key, const std::filesystem::path& path, const Status& written);
+
+}  // namespace bm

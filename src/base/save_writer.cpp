@@ -1,0 +1,115 @@
+// save_writer: the background file writer.
+#include "base/save_writer.h"
+
+#include <pthread.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <system_error>
+
+#include "base/store.h"
+
+namespace bm {
+
+namespace {
+
+// Writes one job, reporting a failure on standard error like every store write.
+Status write_job(const QueuedWrite& job) {
+    Status status = write_atomic(job.path, job.bytes);
+    if (!status)
+        std::fprintf(stderr, "BryndleMarch: cannot write %s: %s\n", job.path.string().c_str(), status.error().c_str());
+    return status;
+}
+
+void run_writer(SaveWriter& writer) {
+    pthread_setname_np(pthread_self(), "save writer");
+    std::unique_lock<std::mutex> guard(writer.lock);
+    for (;;) {
+        writer.wake.wait(guard, [&] { return writer.stopping || !writer.queue.empty(); });
+        if (writer.queue.empty()) return;  // stopping, and nothing left to write
+        QueuedWrite job = std::move(writer.queue.front());
+        writer.queue.pop_front();
+        writer.writing = true;
+        guard.unlock();
+        Status status = write_job(job);
+        guard.lock();
+        writer.writing = false;
+        if (job.ticket != 0) writer.finished.push_back(FinishedWrite{job.ticket, std::move(job.path), std::move(status)});
+        if (writer.queue.empty()) writer.idle.notify_all();
+    }
+}
+
+// Called with the lock held.
+void start_thread(SaveWriter& writer) {
+    if (writer.thread.joinable()) return;
+    try {
+        writer.thread = std::thread(run_writer, std::ref(writer));
+    } catch (const std::system_error&) {
+        // No thread to be had: the queue is written in the caller's thread below.
+    }
+}
+
+uint64_t queue(SaveWriter& writer, std::filesystem::path path, std::string bytes, bool watched) {
+    std::unique_lock<std::mutex> guard(writer.lock);
+    uint64_t ticket = watched ? writer.next_ticket++ : 0;
+    // Only the last waiting write of the path may take the new text, so that order still holds.
+    auto last = std::find_if(writer.queue.rbegin(), writer.queue.rend(),
+                             [&](const QueuedWrite& w) { return w.path == path; });
+    if (!watched && last != writer.queue.rend() && last->ticket == 0) {
+        last->bytes = std::move(bytes);
+    } else {
+        writer.queue.push_back(QueuedWrite{std::move(path), std::move(bytes), ticket});
+    }
+    start_thread(writer);
+    if (!writer.thread.joinable()) {
+        // Without a thread the write happens here, still one at a time and in order.
+        while (!writer.queue.empty()) {
+            QueuedWrite job = std::move(writer.queue.front());
+            writer.queue.pop_front();
+            Status status = write_job(job);
+            if (job.ticket != 0)
+                writer.finished.push_back(FinishedWrite{job.ticket, std::move(job.path), std::move(status)});
+        }
+        return ticket;
+    }
+    writer.wake.notify_one();
+    return ticket;
+}
+
+}  // namespace
+
+SaveWriter::~SaveWriter() {
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        stopping = true;
+    }
+    wake.notify_all();
+    if (thread.joinable()) thread.join();
+}
+
+SaveWriter& process_writer() {
+    static SaveWriter writer;
+    return writer;
+}
+
+void queue_write(SaveWriter& writer, std::filesystem::path path, std::string bytes) {
+    queue(writer, std::move(path), std::move(bytes), false);
+}
+
+uint64_t queue_watched_write(SaveWriter& writer, std::filesystem::path path, std::string bytes) {
+    return queue(writer, std::move(path), std::move(bytes), true);
+}
+
+std::vector<FinishedWrite> take_finished_writes(SaveWriter& writer) {
+    std::lock_guard<std::mutex> guard(writer.lock);
+    std::vector<FinishedWrite> out = std::move(writer.finished);
+    writer.finished.clear();
+    return out;
+}
+
+void wait_for_writes(SaveWriter& writer) {
+    std::unique_lock<std::mutex> guard(writer.lock);
+    writer.idle.wait(guard, [&] { return writer.queue.empty() && !writer.writing; });
+}
+
+}  // namespace bm

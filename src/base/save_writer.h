@@ -1,0 +1,68 @@
+// save_writer: a background thread that writes files one at a time, so the frame never waits for
+// the disk, and reports each write's result back.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/result.h"
+
+namespace bm {
+
+// One queued file write. `ticket` is 0 when nobody waits for its result.
+struct QueuedWrite {
+    std::filesystem::path path;
+    std::string bytes;
+    uint64_t ticket = 0;
+};
+
+// The outcome of a write that was queued with a ticket.
+struct FinishedWrite {
+    uint64_t ticket = 0;
+    std::filesystem::path path;
+    Status status = ok_status();
+};
+
+// The queue and its one thread, started by the first write. Writes run in the order queued, so
+// the same file is never written twice at once and a later write of a file always wins. The
+// destructor finishes every queued write before it returns: a game closed during a save waits.
+struct SaveWriter {
+    std::mutex lock;
+    std::condition_variable wake;  // a write was queued, or the writer is to stop
+    std::condition_variable idle;  // the queue ran empty
+    std::deque<QueuedWrite> queue;
+    std::vector<FinishedWrite> finished;
+    uint64_t next_ticket = 1;
+    bool writing = false;
+    bool stopping = false;
+    std::thread thread;
+
+    SaveWriter() = default;
+    SaveWriter(const SaveWriter&) = delete;
+    SaveWriter& operator=(const SaveWriter&) = delete;
+    ~SaveWriter();
+};
+
+// The writer of the process, made on first use and finished when the program ends.
+SaveWriter& process_writer();
+
+// Queues the bytes for `path` and returns at once. A failed write prints
+// "BryndleMarch: cannot write {path}: {error}". A write of the same path that waits unstarted and
+// unwatched is replaced: only the newest text of a file needs to reach the disk.
+void queue_write(SaveWriter& writer, std::filesystem::path path, std::string bytes);
+// The same, keeping the result for `take_finished_writes`; returns the write's ticket.
+uint64_t queue_watched_write(SaveWriter& writer, std::filesystem::path path, std::string bytes);
+
+// The results of the watched writes finished since the last call, oldest first.
+std::vector<FinishedWrite> take_finished_writes(SaveWriter& writer);
+
+// Blocks until every queued write is done.
+void wait_for_writes(SaveWriter& writer);
+
+}  // namespace bm

@@ -1,0 +1,297 @@
+// saves_check: saving on a full disk, the autosave's frames, and records too large to read,
+// through the real window and frame loop.
+#include "saves_check.h"
+
+#include <sys/mount.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <SDL.h>
+
+#include "base/lang.h"
+#include "base/save_writer.h"
+#include "base/store.h"
+#include "injected_input.h"
+#include "platform/window.h"
+#include "shell/main_loop.h"
+#include "shell/saved_games.h"
+
+namespace {
+
+using namespace bm;
+namespace fs = std::filesystem;
+
+// Clicks the middle of the item's last drawn rectangle; false when it was not drawn.
+bool click_item(const AppState& state, MenuItemTag tag) {
+    const float f = interface_factor(state.ui);
+    for (const MenuHit& hit : state.menu.hits)
+        if (hit.item.tag == tag) {
+            push_click((hit.x + hit.w / 2) / f, (hit.y + hit.h / 2) / f);
+            return true;
+        }
+    return false;
+}
+
+// Runs the window with one step every second frame from the third on, until the steps end or
+// one of them sets `fault`; `every_frame` runs around each frame. False when the window or the
+// start-up failed.
+bool run_steps(AppState& state, std::vector<std::function<void()>>& steps, std::string& fault,
+               const std::function<void(bool before)>& every_frame = nullptr) {
+    WindowConfig config;
+    config.title = "BryndleMarch";
+    int frames = 0;
+    Status ran = run_window(config, [&](const FrameInput& input, GlGfx& gfx) {
+        if (every_frame) every_frame(true);
+        run_frame(state, input, gfx);
+        if (every_frame) every_frame(false);
+        if (!state.stop_message.empty()) return FrameReply{false, false};
+        const int at = ++frames - 3;
+        if (at >= 0 && at % 2 == 0) {
+            const size_t step = static_cast<size_t>(at / 2);
+            if (step >= steps.size() || !fault.empty()) return FrameReply{false, false};
+            steps[step]();
+        }
+        return FrameReply{};
+    });
+    return ran && state.stop_message.empty();
+}
+
+// Title, New game, Start, then the help and the pause menu.
+std::vector<std::function<void()>> free_game_paused(AppState& state, std::string& fault) {
+    return {
+        [&] {
+            if (!click_item(state, MenuItemTag::NewGame)) fault = "the title shows no new-game button";
+        },
+        [&] {
+            if (!click_item(state, MenuItemTag::StartNewGame)) fault = "the new-game screen shows no start button";
+        },
+        [&] { push_key(SDLK_ESCAPE); },  // the help
+        [&] { push_key(SDLK_ESCAPE); },
+    };
+}
+
+std::map<std::string, std::string> folder_files(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec))
+        files[entry.path().filename().string()] = read_whole_file(entry.path()).value_or("<unreadable>");
+    return files;
+}
+
+// Fills the file system under `folder` until a write fails for want of room.
+bool fill_disk(const fs::path& folder) {
+    std::FILE* f = std::fopen((folder / "filler").c_str(), "wb");
+    if (f == nullptr) return false;
+    const std::string block(4096, 'x');
+    while (std::fwrite(block.data(), 1, block.size(), f) == block.size()) {
+    }
+    const bool full = errno == ENOSPC;
+    std::fclose(f);
+    return full;
+}
+
+double thread_milliseconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
+int report(const char* name, const std::string& fault, bool ran) {
+    if (!ran) {
+        std::printf("%s failed: the window or the start-up failed\n", name);
+        return 1;
+    }
+    if (!fault.empty()) {
+        std::printf("%s failed: %s\n", name, fault.c_str());
+        return 1;
+    }
+    std::printf("1 passed, 0 failed\n");
+    return 0;
+}
+
+}  // namespace
+
+int run_saves_full_disk() {
+    const CheckDataFolder data("saves");
+    if (data.path() == nullptr) {
+        std::printf("saves failed: no temporary data folder\n");
+        return 1;
+    }
+    // A small file system of its own, so that it can be filled without touching anything else.
+    if (mount("tmpfs", data.path(), "tmpfs", 0, "size=6m,mode=0700") != 0) {
+        std::printf("saves skipped: no tmpfs can be mounted here (%s)\n", std::strerror(errno));
+        return 77;
+    }
+    struct Unmount {
+        const char* path;
+        ~Unmount() { umount2(path, MNT_DETACH); }
+    } unmount{data.path()};
+    select_language("en");
+    const fs::path saves = fs::path(data.path()) / "saves";
+    AppState state;
+    std::string fault;
+    std::map<std::string, std::string> before;
+    std::vector<std::function<void()>> steps = free_game_paused(state, fault);
+    const std::vector<std::function<void()>> saving = {
+        [&] {
+            if (!menu_screen_eq(state.menu.screen, PauseScreen{})) fault = "Escape did not pause the free game";
+            else if (!click_item(state, MenuItemTag::SaveGame)) fault = "the pause menu shows no save button";
+        },
+        [&] {
+            wait_for_writes(process_writer());
+        },
+        [&] {
+            before = folder_files(saves);
+            if (before.size() != 1) fault = "the first save left " + std::to_string(before.size()) + " files";
+            else if (state.toast != tr_args("save.saved", {(saves / before.begin()->first).string()}))
+                fault = "the first save showed \"" + state.toast.value_or("") + "\"";
+            else if (!fill_disk(data.path())) fault = "the small file system could not be filled";
+        },
+        [&] {
+            state.toast.reset();
+            if (!click_item(state, MenuItemTag::SaveGame)) fault = "the pause menu shows no save button";
+        },
+        [&] { wait_for_writes(process_writer()); },
+        [&] {
+            // "Could not save {file name}: No space left on device"
+            const std::string toast = state.toast.value_or("");
+            const std::string reason = std::string(".bmsave: ") + std::strerror(ENOSPC);
+            if (toast.rfind("Could not save bryndlemarch_", 0) != 0 || toast.size() < reason.size() ||
+                toast.compare(toast.size() - reason.size(), std::string::npos, reason) != 0)
+                fault = "the save on the full disk showed \"" + toast + "\"";
+            else if (folder_files(saves) != before)
+                fault = "the save on the full disk changed the saves folder";
+            else
+                std::printf("saves: the full disk's toast reads \"%s\"\n", toast.c_str());
+        },
+    };
+    steps.insert(steps.end(), saving.begin(), saving.end());
+    const bool ran = run_steps(state, steps, fault);
+    return report("saves", fault, ran);
+}
+
+int run_autosave_frames() {
+    const CheckDataFolder data("autosave");
+    if (data.path() == nullptr) {
+        std::printf("autosave failed: no temporary data folder\n");
+        return 1;
+    }
+    // As the game itself runs: every store write on the writer's thread.
+    process_store().writer = &process_writer();
+    AppState state;
+    std::string fault;
+    std::vector<std::function<void()>> steps = free_game_paused(state, fault);
+    steps.push_back([&] { push_key(SDLK_ESCAPE); });  // back into the match
+    steps.push_back([&] {
+        if (state.menu.screen) fault = "the match did not run on after the pause";
+    });
+    constexpr int autosaves = 6;
+    constexpr int period = 12;
+    std::vector<double> frame_ms;
+    std::vector<size_t> autosave_frames;
+    bool measuring = false;
+    double started = 0.0;
+    const auto every_frame = [&](bool before) {
+        if (!measuring) return;
+        if (before) {
+            // The 15-second timer is due in this frame: the frame writes the autosave.
+            if (frame_ms.size() % period == period / 2) {
+                state.autosave_timer = autosave_short_period;
+                autosave_frames.push_back(frame_ms.size());
+            }
+            started = thread_milliseconds();
+            return;
+        }
+        frame_ms.push_back(thread_milliseconds() - started);
+    };
+    steps.push_back([&] { measuring = true; });
+    for (int i = 0; i < autosaves * period / 2 + 2; ++i) steps.push_back([] {});
+    const bool ran = run_steps(state, steps, fault, every_frame);
+    process_store().writer = nullptr;
+    wait_for_writes(process_writer());
+    if (ran && fault.empty()) {
+        std::vector<double> excess;
+        for (size_t at : autosave_frames) {
+            if (at + 6 > frame_ms.size()) break;
+            std::vector<double> neighbours;
+            for (size_t k = at - 5; k <= at + 5; ++k)
+                if (k != at) neighbours.push_back(frame_ms[k]);
+            const double m = median(neighbours);
+            excess.push_back(frame_ms[at] - m);
+            std::printf("autosave: frame %zu took %.2f ms of the main thread, its neighbours' median %.2f ms\n", at,
+                        frame_ms[at], m);
+        }
+        const double typical = median(excess);
+        std::printf("autosave: %zu autosave frames, median excess %.2f ms, largest %.2f ms\n", excess.size(), typical,
+                    excess.empty() ? 0.0 : *std::max_element(excess.begin(), excess.end()));
+        if (excess.size() < autosaves - 1) fault = "too few autosave frames were measured";
+        else if (typical > 2.0) fault = "an autosave frame takes more than 2 ms over its neighbours";
+        else if (!read_whole_file(fs::path(data.path()) / "store" / "bm.autosave"))
+            fault = "no autosave was written";
+    }
+    return report("autosave", fault, ran);
+}
+
+int run_start_memory() {
+    const CheckDataFolder data("memory");
+    if (data.path() == nullptr) {
+        std::printf("memory failed: no temporary data folder\n");
+        return 1;
+    }
+    const fs::path store = fs::path(data.path()) / "store";
+    const std::vector<std::string> keys = {"bm.profile", "bm.session", "bm.settings", "bm.lang", "bm.autosave",
+                                           "bm.campaign30"};
+    constexpr uint64_t large = uint64_t{65} << 20;
+    fs::create_directories(store);
+    // Sparse: as large as that, yet taking no room on the disk.
+    const auto make_large = [](const fs::path& path) {
+        std::ofstream(path, std::ios::binary) << "[";
+        fs::resize_file(path, large);
+    };
+    for (const std::string& key : keys) make_large(store / key);
+    make_large(fs::path(data.path()) / "large.bmsave");
+    select_language("en");
+    AppState state;
+    std::string fault;
+    std::vector<std::function<void()>> steps = {
+        [&] {
+            for (const std::string& key : keys)
+                if (fs::exists(store / key) || !fs::exists(store / (key + ".unreadable")))
+                    fault = key + " was not set aside";
+            if (state.menu.has_autosave) fault = "a 65 MiB autosave is offered to continue";
+            SDL_Event e{};
+            e.type = SDL_DROPFILE;
+            e.drop.file = SDL_strdup((fs::path(data.path()) / "large.bmsave").c_str());
+            SDL_PushEvent(&e);
+        },
+        [&] {
+            if (state.toast != tr("save.err_invalid"))
+                fault = "a 65 MiB dropped file showed \"" + state.toast.value_or("") + "\"";
+            std::ifstream status("/proc/self/status");
+            std::string line;
+            long peak_kb = -1;
+            while (std::getline(status, line))
+                if (line.rfind("VmHWM:", 0) == 0) peak_kb = std::stol(line.substr(6));
+            std::printf("memory: peak %ld kB with every record and a dropped file 65 MiB large\n", peak_kb);
+            if (peak_kb < 0 || peak_kb > 150 * 1000) fault = "the peak memory passed 150 MB";
+        },
+    };
+    const bool ran = run_steps(state, steps, fault);
+    return report("memory", fault, ran);
+}

@@ -1,0 +1,19 @@
+// saves_check: saving and the kept data through the real window and frame loop, on a full disk,
+// with forced autosaves and with records too large to read.
+#pragma once
+
+// With the data folder on a small tmpfs: a free game saved from the pause menu shows the saved
+// toast; with the disk then filled, the next save shows the failure toast with the file's name
+// and "No space left on device", and every file in the saves folder is unchanged byte for byte.
+// Skipped (77) where no tmpfs can be mounted. Returns 0 when it passed, 1 when it failed.
+int run_saves_full_disk();
+
+// A free game with the store writing on its writer thread, as the game runs it, and an autosave
+// forced every 12th frame: reports the main thread's time of each autosave frame against the
+// median of its neighbours, and fails when the median excess passes 2 ms.
+int run_autosave_frames();
+
+// Every record read at start-up 65 MiB large: each is set aside unread, a 65 MiB file dropped
+// on the window is refused with the invalid-savegame message, and the process's peak memory
+// stays at 150 MB or less.
+int run_start_memory();
