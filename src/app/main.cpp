@@ -44,7 +44,8 @@ int run() {
     process_store().writer = &process_writer();
     Status ran = run_window(config, [&state](const FrameInput& input, GlGfx& gfx) {
         run_frame(state, input, gfx);
-        return FrameReply{state.stop_message.empty(), state.touches_as_mouse};
+        // A held match showing its kept picture moves only with input.
+        return FrameReply{state.stop_message.empty(), state.touches_as_mouse, state.scene.kept_view != 0};
     });
     // A game closed during a save waits for it.
     wait_for_writes(process_writer());

@@ -162,6 +162,27 @@ MaterialDesc lit_desc() {
     return desc;
 }
 
+// The same texts for meshes whose every vertex alpha is at least 192, whose interpolated alpha
+// never falls into the rivers' range: the river work sits behind a test of a uniform that never
+// holds, which the shader compiler turns into a real jump, so no pixel pays for it. (Removing
+// the work outright lets the compiler sample the texture by another path, which moves a few
+// pixels to the next texel.)
+MaterialDesc lit_solid_desc() {
+    MaterialDesc desc = lit_desc();
+    std::string& text = desc.fragment;
+    const auto replace = [&text](const std::string& from, const std::string& to) {
+        text.replace(text.find(from), from.size(), to);
+    };
+    replace("    bool liquid = vc.a > 0.38 && vc.a < 0.75;\n    bool lava = liquid && vc.a < 0.5;\n",
+            "    bool liquid = false;\n    bool lava = false;\n");
+    replace("    if (liquid) {\n",
+            "    if (LightCount < 0.0) {\n    liquid = vc.a > 0.38 && vc.a < 0.75;\n    lava = liquid && vc.a < 0.5;\n"
+            "    if (liquid) {\n");
+    replace("        wave = 0.6 * (0.45 * slope.x + 0.35 * slope.y) + 0.4 * ripple;\n    }\n",
+            "        wave = 0.6 * (0.45 * slope.x + 0.35 * slope.y) + 0.4 * ripple;\n    }\n    }\n");
+    return desc;
+}
+
 MaterialDesc glow_desc() {
     // Glow geometry is see-through, so it must not hide what lies behind it when drawn first.
     MaterialDesc desc;
@@ -198,6 +219,9 @@ Result<Materials> build_materials(Gfx& gfx) {
     Result<MaterialId> opaque = build_one(gfx, opaque_desc(), "opaque material");
     if (!opaque) return opaque.take_error();
     materials.opaque = *opaque;
+    Result<MaterialId> lit_solid = build_one(gfx, lit_solid_desc(), "lit material");
+    if (!lit_solid) return lit_solid.take_error();
+    materials.lit_solid = *lit_solid;
     return materials;
 }
 

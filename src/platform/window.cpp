@@ -22,6 +22,8 @@ namespace {
 
 // Without a working vertical sync (a virtual display) the loop would spin; no frame is shorter.
 constexpr double min_frame_seconds = 1.0 / 120.0;
+// A still frame waits this long for input before the next one runs anyway.
+constexpr double still_frame_seconds = 0.05;
 
 struct SdlSession {
     SDL_Window* window = nullptr;
@@ -288,6 +290,13 @@ Status run_window(const WindowConfig& config, const FrameFunction& frame) {
             }
         }
         if (!running) break;
+        // A hidden or minimised window shows nothing: no frame runs, and the loop sleeps until
+        // an event comes (or a quarter second passes). The time asleep is no frame's time.
+        if ((SDL_GetWindowFlags(session.window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0) {
+            SDL_WaitEventTimeout(nullptr, 250);
+            last = static_cast<double>(SDL_GetPerformanceCounter() - start) / static_cast<double>(frequency);
+            continue;
+        }
 
         double now = static_cast<double>(SDL_GetPerformanceCounter() - start) / static_cast<double>(frequency);
         input.now = now;
@@ -303,7 +312,9 @@ Status run_window(const WindowConfig& config, const FrameFunction& frame) {
         SDL_GL_SwapWindow(session.window);
 
         double spent = static_cast<double>(SDL_GetPerformanceCounter() - start) / static_cast<double>(frequency) - now;
-        if (spent < min_frame_seconds)
+        if (reply.still && spent < still_frame_seconds)
+            SDL_WaitEventTimeout(nullptr, static_cast<int>((still_frame_seconds - spent) * 1000.0) + 1);
+        else if (spent < min_frame_seconds)
             std::this_thread::sleep_for(std::chrono::duration<double>(min_frame_seconds - spent));
     }
     gfx.reset();

@@ -31,13 +31,17 @@ struct WindowConfig {
 struct FrameReply {
     bool keep_running = true;      // false closes the window
     bool touches_as_mouse = false;  // touches also move the pointer and press the left button
+    // Nothing on screen moves by itself: the next frame may wait for input, up to a short while
+    // (short enough to keep the sound fed).
+    bool still = false;
 };
 
 // Called once per displayed frame on the main thread.
 using FrameFunction = std::function<FrameReply(const FrameInput& input, GlGfx& gfx)>;
 
 // Opens the window and runs the event loop until the window is closed or the frame function
-// asks to stop. Fails, without running a frame, when no window or GL context can be made.
+// asks to stop. Fails, without running a frame, when no window or GL context can be made. While the
+// window is hidden or minimised no frame runs and the loop sleeps until the next event.
 Status run_window(const WindowConfig& config, const FrameFunction& frame);
 
 // The window layer's key code for an SDL key; 511 for keys it cannot name.

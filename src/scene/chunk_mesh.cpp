@@ -198,7 +198,7 @@ bool is_open_neighbour(std::span<const Tile> tiles, uint32_t x, uint32_t y, int3
 
 bool is_open_ground(const Map& map, uint64_t index) {
     const Tile& t = map.t[index];
-    return t.k == TileKind::Floor && t.o == Side::None && index < map.sky.size() && map.sky[index];
+    return t.o == Side::None && index < map.sky.size() && map.sky[index];
 }
 
 bool is_tile_unexplored(const Map& map, uint64_t index) {

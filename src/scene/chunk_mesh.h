@@ -72,7 +72,8 @@ const Tile* tile_at_offset(std::span<const Tile> tiles, uint32_t x, uint32_t y, 
 // Whether the neighbour (x + dx, y + dy) lies on the map and is of no solid kind.
 bool is_open_neighbour(std::span<const Tile> tiles, uint32_t x, uint32_t y, int32_t dx, int32_t dy);
 
-// An unowned Floor tile under open sky: shown as bare ground, without seams or floor marks.
+// An unowned tile of any kind under open sky: it draws no seams or floor marks, and an unowned
+// Floor tile there shows bare ground.
 bool is_open_ground(const Map& map, uint64_t index);
 
 // Whether the tile is hidden under a black cover: inside `explored` and not explored, and not in

@@ -323,10 +323,49 @@ void upload_light_uniforms(Gfx& gfx, MaterialId lit, const LightUniforms& unifor
     gfx.set_uniform_vec2(lit, "AtlasSize", uniforms.atlas_size);
 }
 
-void set_scene_lights(Gfx& gfx, MaterialId lit, const Game& game, const Cam& cam, uint64_t max_lights,
-                      double time) {
+LightUniforms set_scene_lights(Gfx& gfx, MaterialId lit, const Game& game, const Cam& cam, uint64_t max_lights,
+                               double time, MaterialId solid) {
     float t = static_cast<float>(time);
-    upload_light_uniforms(gfx, lit, light_uniforms(gather_lights(game, cam, t), max_lights, time));
+    LightUniforms uniforms = light_uniforms(gather_lights(game, cam, t), max_lights, time);
+    upload_light_uniforms(gfx, lit, uniforms);
+    if (solid.id != 0) {
+        gfx.set_uniform_float(solid, "Time", uniforms.time);
+        gfx.set_uniform_vec2(solid, "AtlasSize", uniforms.atlas_size);
+    }
+    return uniforms;
+}
+
+LightUniforms lights_reaching(const LightUniforms& all, const WorldBox& box) {
+    LightUniforms out;
+    out.time = all.time;
+    out.atlas_size = all.atlas_size;
+    const size_t count = static_cast<size_t>(std::clamp(all.count, 0.0f, static_cast<float>(max_scene_lights)));
+    size_t n = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const Vec4& p = all.positions[i];
+        // The nearest point of the box; a light is kept unless it surely ends before it. A reach
+        // that is not above 0 lights everything (the shader's fall-off never reaches 0), and a
+        // non-finite position or reach is kept as well.
+        const float dx = std::max({box.low.x - p.x, 0.0f, p.x - box.high.x});
+        const float dy = std::max({box.low.y - p.y, 0.0f, p.y - box.high.y});
+        const float dz = std::max({box.low.z - p.z, 0.0f, p.z - box.high.z});
+        const float reach = p.w * 1.001f + 0.01f;
+        if (p.w > 0.0f && dx * dx + dy * dy + dz * dz > reach * reach) continue;
+        out.positions[n] = p;
+        out.colours[n] = all.colours[i];
+        ++n;
+    }
+    out.count = static_cast<float>(n);
+    return out;
+}
+
+void upload_light_list(Gfx& gfx, MaterialId lit, const LightUniforms& uniforms) {
+    const size_t n = static_cast<size_t>(uniforms.count);
+    if (n > 0) {
+        gfx.set_uniform_vec4_array(lit, "LightPos", std::span<const Vec4>(uniforms.positions.data(), n));
+        gfx.set_uniform_vec4_array(lit, "LightCol", std::span<const Vec4>(uniforms.colours.data(), n));
+    }
+    gfx.set_uniform_float(lit, "LightCount", uniforms.count);
 }
 
 }  // namespace bm

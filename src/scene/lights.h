@@ -10,6 +10,7 @@
 #include "gfx/materials.h"
 #include "model/camera.h"
 #include "model/game.h"
+#include "scene/picking.h"
 
 namespace bm {
 
@@ -47,8 +48,16 @@ LightUniforms light_uniforms(std::vector<LightSource> lights, uint64_t max_light
 // Writes LightPos, LightCol, LightCount, Time and AtlasSize of the lit material.
 void upload_light_uniforms(Gfx& gfx, MaterialId lit, const LightUniforms& uniforms);
 
-// The whole light stage of a frame.
-void set_scene_lights(Gfx& gfx, MaterialId lit, const Game& game, const Cam& cam, uint64_t max_lights,
-                      double time);
+// The whole light stage of a frame; returns what it wrote to `lit`. With `solid` (the lit
+// material's solid variant) it also takes Time and AtlasSize.
+LightUniforms set_scene_lights(Gfx& gfx, MaterialId lit, const Game& game, const Cam& cam, uint64_t max_lights,
+                               double time, MaterialId solid = {});
+
+// The frame's lights that reach into `box`, in their order, the others left out: a light whose
+// reach ends before the box adds exactly nothing to any point of it. Time and atlas size as given.
+LightUniforms lights_reaching(const LightUniforms& all, const WorldBox& box);
+
+// Writes only LightPos, LightCol and LightCount: the first `count` entries of each array.
+void upload_light_list(Gfx& gfx, MaterialId lit, const LightUniforms& uniforms);
 
 }  // namespace bm

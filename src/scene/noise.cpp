@@ -8,6 +8,7 @@
 #include <array>
 #include <cassert>
 #include <cmath>
+#include <cstring>
 
 namespace bm {
 namespace {
@@ -97,7 +98,9 @@ float bilinear(std::span<const float> grid, uint64_t w, uint64_t h, float x, flo
 
 float value_noise_3d(Vec3 p, uint32_t salt) { return cell_noise(lattice_cell(p), salt); }
 
-Vec3 noise_offset(Vec3 p) {
+namespace {
+
+Vec3 computed_noise_offset(Vec3 p) {
     const LatticeCell a = lattice_cell(Vec3{2.3f * p.x, 2.3f * p.y, 2.3f * p.z});
     const LatticeCell b = lattice_cell(Vec3{5.1f * p.x, 5.1f * p.y, 5.1f * p.z});
     Vec3 r;
@@ -105,6 +108,38 @@ Vec3 noise_offset(Vec3 p) {
     // Floor points stay on the floor; a NaN y is not below 0.01 and takes the vertical branch.
     if (!(p.y < 0.01f)) r.y = ((cell_noise(b, 12) * 0.35f + cell_noise(a, 2)) * 0.6f) * 0.11f;
     r.z = (cell_noise(b, 13) * 0.35f + cell_noise(a, 3)) * 0.11f;
+    return r;
+}
+
+// A wall's corner points are displaced again by its lines, its neighbours' faces and its dig
+// outline: the offsets last computed are kept by the point's exact bits, per thread.
+struct NoiseMemo {
+    static constexpr size_t slots = 4096;
+    std::array<std::array<uint32_t, 3>, slots> keys{};
+    std::array<Vec3, slots> values{};
+    std::array<bool, slots> filled{};
+};
+
+std::array<uint32_t, 3> point_bits(Vec3 p) {
+    std::array<uint32_t, 3> bits{};
+    std::memcpy(&bits[0], &p.x, 4);
+    std::memcpy(&bits[1], &p.y, 4);
+    std::memcpy(&bits[2], &p.z, 4);
+    return bits;
+}
+
+}  // namespace
+
+Vec3 noise_offset(Vec3 p) {
+    thread_local NoiseMemo memo;
+    const std::array<uint32_t, 3> key = point_bits(p);
+    const uint32_t h = (key[0] * 0x9E3779B1u) ^ (key[1] * 0x85EBCA77u) ^ (key[2] * 0xC2B2AE3Du);
+    const size_t slot = (h ^ (h >> 15)) & (NoiseMemo::slots - 1);
+    if (memo.filled[slot] && memo.keys[slot] == key) return memo.values[slot];
+    const Vec3 r = computed_noise_offset(p);
+    memo.keys[slot] = key;
+    memo.values[slot] = r;
+    memo.filled[slot] = true;
     return r;
 }
 

@@ -104,11 +104,15 @@ UnitPick pick_unit_at(std::span<const Ent> units, uint64_t count, const Cam& cam
 }
 
 bool tile_on_screen(const Mat4& matrix, const ScreenMetrics& screen, int32_t cx, int32_t cy) {
-    float x0 = chunk_tiles * static_cast<float>(cx), z0 = chunk_tiles * static_cast<float>(cy);
+    const float x0 = chunk_tiles * static_cast<float>(cx), z0 = chunk_tiles * static_cast<float>(cy);
+    return box_on_screen(matrix, screen, {{x0, 0.0f, z0}, {x0 + chunk_tiles, chunk_box_height, z0 + chunk_tiles}});
+}
+
+bool box_on_screen(const Mat4& matrix, const ScreenMetrics& screen, const WorldBox& box) {
     float min_x = 0.0f, max_x = 0.0f, min_y = 0.0f, max_y = 0.0f;
     for (int corner = 0; corner < 8; ++corner) {
-        Vec3 p{x0 + ((corner & 1) ? chunk_tiles : 0.0f), (corner & 2) ? chunk_box_height : 0.0f,
-               z0 + ((corner & 4) ? chunk_tiles : 0.0f)};
+        Vec3 p{(corner & 1) ? box.high.x : box.low.x, (corner & 2) ? box.high.y : box.low.y,
+               (corner & 4) ? box.high.z : box.low.z};
         Vec2 s = project_to_screen(matrix, p, screen);
         if (corner == 0) {
             min_x = max_x = s.x;

@@ -52,6 +52,16 @@ UnitPick pick_unit_at(std::span<const Ent> units, uint64_t count, const Cam& cam
 // projected with the frame's screen matrix; no margin.
 bool tile_on_screen(const Mat4& matrix, const ScreenMetrics& screen, int32_t cx, int32_t cy);
 
+// A box in world units.
+struct WorldBox {
+    Vec3 low;
+    Vec3 high;
+};
+
+// Whether the box overlaps the window when projected with the frame's screen matrix, as
+// tile_on_screen tests a chunk's box.
+bool box_on_screen(const Mat4& matrix, const ScreenMetrics& screen, const WorldBox& box);
+
 // The sight rule: a tile is shown when it lies beyond the explored list, is explored, or is in
 // sight now.
 bool tile_shown(const Map& map, TileIndex index);

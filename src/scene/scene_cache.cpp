@@ -152,6 +152,8 @@ void free_slots(Gfx& gfx, ChunkMesh& chunk) {
         if (slot.id != 0) gfx.free_mesh(slot);
         slot = {};
     }
+    for (const ChunkPart& part : chunk.parts) gfx.free_mesh(part.mesh);
+    chunk.parts.clear();
 }
 
 // A new map size throws every mesh away and starts a grid of stale chunks.
@@ -171,10 +173,85 @@ void invalidate_all(SceneCache& cache) {
     for (ChunkMesh& chunk : cache.chunks) chunk.hash = 0;
 }
 
-void rebuild_chunk(Gfx& gfx, ChunkMesh& chunk, ChunkMeshSlots built, uint64_t hash) {
+// Rivers swell by up to 0.05 in the lit material's vertex stage.
+constexpr float swell_margin = 0.06f;
+
+// Grows the box (empty until `any`) over the vertices.
+void grow_box(WorldBox& box, bool& any, std::span<const MeshVertex> vertices) {
+    for (const MeshVertex& v : vertices) {
+        const Vec3 p = v.position;
+        if (!any) box = {p, p};
+        any = true;
+        box.low = {std::min(box.low.x, p.x), std::min(box.low.y, p.y), std::min(box.low.z, p.z)};
+        box.high = {std::max(box.high.x, p.x), std::max(box.high.y, p.y), std::max(box.high.z, p.z)};
+    }
+}
+
+// The box around the vertices of the slots; empty slots add nothing.
+WorldBox slot_bounds(const ChunkMeshSlots& built, std::initializer_list<size_t> slots) {
+    bool any = false;
+    WorldBox box;
+    for (size_t s : slots)
+        if (built[s]) grow_box(box, any, built[s]->vertices);
+    return box;
+}
+
+// The main mesh is kept in bands of this many tile rows: each band's lights are found apart.
+constexpr float part_rows = 2.0f;
+
+// Cuts the main mesh into runs of triangles in their built order: a run ends where the next
+// triangle lies in a later band of rows (the builder goes row by row). Each run keeps only its
+// own vertices.
+void keep_main_parts(Gfx& gfx, ChunkMesh& chunk, const MeshData& main, float z0) {
+    const auto band_of = [&](size_t first) {
+        float z = 0.0f;
+        for (size_t k = 0; k < 3; ++k) z += main.vertices[main.indices[first + k]].position.z;
+        const float band = std::floor((z / 3.0f - z0) / part_rows);
+        return band > 0.0f ? static_cast<int32_t>(std::min(band, 64.0f)) : 0;
+    };
+    std::vector<uint32_t> remap(main.vertices.size(), UINT32_MAX);
+    MeshData part;
+    part.texture = main.texture;
+    int32_t band = -1;
+    const auto keep = [&] {
+        if (part.indices.empty()) return;
+        ChunkPart kept;
+        bool any = false;
+        grow_box(kept.bounds, any, part.vertices);
+        kept.bounds.low.y -= swell_margin;
+        kept.bounds.high.y += swell_margin;
+        kept.solid = std::all_of(part.vertices.begin(), part.vertices.end(),
+                                 [](const MeshVertex& v) { return v.color[3] >= 192; });
+        kept.mesh = gfx.upload_mesh(part);
+        if (kept.mesh.id != 0) chunk.parts.push_back(kept);
+        part.vertices.clear();
+        part.indices.clear();
+        std::fill(remap.begin(), remap.end(), UINT32_MAX);
+    };
+    for (size_t first = 0; first + 2 < main.indices.size(); first += 3) {
+        const int32_t b = band_of(first);
+        if (b > band) {
+            keep();
+            band = b;
+        }
+        for (size_t k = 0; k < 3; ++k) {
+            const uint16_t i = main.indices[first + k];
+            if (remap[i] == UINT32_MAX) {
+                remap[i] = static_cast<uint32_t>(part.vertices.size());
+                part.vertices.push_back(main.vertices[i]);
+            }
+            part.indices.push_back(static_cast<uint16_t>(remap[i]));
+        }
+    }
+    keep();
+}
+
+void rebuild_chunk(Gfx& gfx, ChunkMesh& chunk, ChunkMeshSlots built, uint64_t hash, float z0) {
     free_slots(gfx, chunk);
-    for (size_t s = 0; s < built.size(); ++s)
+    for (size_t s = 1; s < built.size(); ++s)
         if (built[s]) chunk.slots[s] = gfx.upload_mesh(*built[s]);
+    if (built[0]) keep_main_parts(gfx, chunk, *built[0], z0);
+    chunk.glow_bounds = slot_bounds(built, {1, 2, 3});
     chunk.hash = hash;
 }
 
@@ -185,6 +262,7 @@ SceneCache new_scene_cache(const Materials& materials) {
     cache.lit_material = materials.lit;
     cache.glow_material = materials.glow;
     cache.opaque_material = materials.opaque;
+    cache.lit_solid_material = materials.lit_solid;
     return cache;
 }
 
@@ -318,7 +396,7 @@ ChunkUpdate update_chunks(Gfx& gfx, SceneCache& cache, const Game& game, const M
             rebuild_chunk(gfx, chunk,
                           build_chunk_mesh(game.map, light, cache.glow, static_cast<uint32_t>(cx),
                                            static_cast<uint32_t>(cy), atlas, cache.subdivisions),
-                          hash);
+                          hash, static_cast<float>(cy) * 16.0f);
             ++update.rebuilt;
         }
     }
@@ -327,19 +405,36 @@ ChunkUpdate update_chunks(Gfx& gfx, SceneCache& cache, const Game& game, const M
 
 void draw_chunk_main_meshes(Gfx& gfx, const SceneCache& cache, const Mat4& matrix, const ScreenMetrics& screen) {
     gfx.use_material(cache.lit_material);
+    bool narrowed = false;
     for (int32_t cy = 0; cy < cache.grid.h; ++cy) {
         for (int32_t cx = 0; cx < cache.grid.w; ++cx) {
             const ChunkMesh& chunk = cache.chunks[static_cast<size_t>(cy) * static_cast<size_t>(cache.grid.w) +
                                                   static_cast<size_t>(cx)];
-            if (chunk.slots[0].id == 0 || !tile_on_screen(matrix, screen, cx, cy)) continue;
-            gfx.draw_kept_mesh(chunk.slots[0]);
+            if ((chunk.slots[0].id == 0 && chunk.parts.empty()) || !tile_on_screen(matrix, screen, cx, cy)) continue;
+            if (chunk.slots[0].id != 0) {
+                gfx.use_material(cache.lit_material);
+                if (narrowed) upload_light_list(gfx, cache.lit_material, cache.lights);
+                narrowed = false;
+                gfx.draw_kept_mesh(chunk.slots[0]);
+            }
+            for (const ChunkPart& part : chunk.parts) {
+                const MaterialId material =
+                    part.solid && cache.lit_solid_material.id != 0 ? cache.lit_solid_material : cache.lit_material;
+                gfx.use_material(material);
+                upload_light_list(gfx, material, lights_reaching(cache.lights, part.bounds));
+                narrowed = narrowed || material.id == cache.lit_material.id;
+                gfx.draw_kept_mesh(part.mesh);
+            }
         }
     }
+    gfx.use_material(cache.lit_material);
+    if (narrowed) upload_light_list(gfx, cache.lit_material, cache.lights);
 }
 
-void draw_chunk_glow_meshes(Gfx& gfx, const SceneCache& cache) {
+void draw_chunk_glow_meshes(Gfx& gfx, const SceneCache& cache, const Mat4& matrix, const ScreenMetrics& screen) {
     gfx.use_material(cache.glow_material);
     for (const ChunkMesh& chunk : cache.chunks) {
+        if (!box_on_screen(matrix, screen, chunk.glow_bounds)) continue;
         if (cache.outlines && chunk.slots[2].id != 0) gfx.draw_kept_mesh(chunk.slots[2]);
         if (chunk.slots[1].id != 0) gfx.draw_kept_mesh(chunk.slots[1]);
         if (chunk.slots[3].id != 0) gfx.draw_kept_mesh(chunk.slots[3]);

@@ -14,15 +14,27 @@
 #include "model/settings.h"
 #include "scene/chunk_mesh.h"
 #include "scene/cursor_marks.h"
+#include "scene/lights.h"
 #include "scene/screen_camera.h"
 
 namespace bm {
 
-// The kept meshes of one chunk: slot 0 main (lit material), slot 1 unused, slot 2 detail,
-// slot 3 outline (glow material). Handle 0 is an empty slot. Only the GPU holds the meshes.
+// A run of the main mesh's triangles in their built order, kept on its own with the box around
+// it (rivers' swell included), so that it is drawn with only the lights that reach it.
+struct ChunkPart {
+    KeptMeshId mesh;
+    WorldBox bounds;
+    bool solid = false;  // every vertex alpha at least 192: no river surface, nothing see-through
+};
+
+// The kept meshes of one chunk: the main mesh (lit material) in `parts`, drawn in order; slot 1
+// unused, slot 2 detail, slot 3 outline (glow material); slot 0 holds a main mesh made by other
+// means, drawn whole. Handle 0 is an empty slot. Only the GPU holds the meshes.
 struct ChunkMesh {
     std::array<KeptMeshId, 4> slots{};
-    uint64_t hash = 0;  // the content hash the slots were built for; 0 must be rebuilt
+    std::vector<ChunkPart> parts;
+    uint64_t hash = 0;     // the content hash the slots were built for; 0 must be rebuilt
+    WorldBox glow_bounds;  // what slots 1 to 3 cover: whether they can show
 };
 
 struct ChunkGrid {
@@ -41,12 +53,18 @@ struct SceneCache {
     MaterialId lit_material;
     MaterialId glow_material;
     MaterialId opaque_material;
+    MaterialId lit_solid_material;
     // From the settings.
     uint64_t subdivisions = 3;
     uint64_t max_lights = 24;
     uint32_t pixel_rows = 360;
     bool outlines = true;  // draw every chunk's detail slot
     CursorShells cursor_shells;  // the dig drag's shells, kept while they hold
+    // Set by the shell for a frame in which the match stands still: an unchanged view then shows
+    // the last picture instead of drawing the scene again. The frame's drawing clears it.
+    bool hold = false;
+    LightUniforms lights;  // the frame's lights, each chunk drawn with those that reach it
+    uint64_t kept_view = 0;  // the view the scene's picture shows while held; 0 none
 };
 
 // The start-up state: no chunks, no target, the three materials and the default options.
@@ -90,12 +108,14 @@ struct ChunkUpdate {
 ChunkUpdate update_chunks(Gfx& gfx, SceneCache& cache, const Game& game, const Mat4& matrix,
                           const ScreenMetrics& screen, TextureId atlas);
 
-// The lit stage's terrain: the lit material made current, then slot 0 of every chunk on screen.
+// The lit stage's terrain: the main mesh of every chunk on screen, part by part, each part with
+// only the frame's lights that reach it and the solid variant of the lit material where it
+// serves; the lit material made current and the whole light list written back after them.
 void draw_chunk_main_meshes(Gfx& gfx, const SceneCache& cache, const Mat4& matrix, const ScreenMetrics& screen);
 
-// The glow stage's terrain: the glow material made current, then for every chunk in list order,
-// on screen or not, slot 2 (only with outlines on), slot 1 and slot 3.
-void draw_chunk_glow_meshes(Gfx& gfx, const SceneCache& cache);
+// The glow stage's terrain: the glow material made current, then for every chunk on screen in
+// list order, slot 2 (only with outlines on), slot 1 and slot 3.
+void draw_chunk_glow_meshes(Gfx& gfx, const SceneCache& cache, const Mat4& matrix, const ScreenMetrics& screen);
 
 // Frees every kept chunk mesh and empties the list and its grid (a new map size does the same);
 // the next update makes a fresh grid.

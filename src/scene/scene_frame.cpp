@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 
 #include "base/numeric.h"
 #include "model/thread_state.h"
@@ -17,6 +18,7 @@
 #include "scene/room_animations.h"
 #include "scene/room_furnishings.h"
 #include "scene/screen_overlays.h"
+#include "scene/season.h"
 #include "scene/soul_cores.h"
 #include "scene/torches.h"
 #include "scene/tower_lights.h"
@@ -33,18 +35,15 @@ namespace {
 
 // ---- the frame ----
 
-// Makes (or keeps) the scene's picture and sets the 3D camera into it, cleared with depth; or,
-// without a picture, releases any old one and draws straight onto the window. Returns the
-// picture's size when there is one.
-std::optional<SceneTargetSize> begin_scene_target(Gfx& gfx, SceneCache& scene, Camera3D camera,
-                                                  const ScreenMetrics& screen, uint32_t rows) {
-    std::optional<SceneTargetSize> size = scene_target_size(screen, rows, scene.pixel_rows);
+// Makes (or keeps) the scene's picture of `size` and sets the 3D camera into it, cleared with
+// depth; or, without a size, releases any old picture and draws straight onto the window.
+void begin_scene_target(Gfx& gfx, SceneCache& scene, Camera3D camera, std::optional<SceneTargetSize> size) {
     if (!size) {
         if (scene.target) gfx.free_render_target(*scene.target);
         scene.target.reset();
         scene.target_size = {};
         gfx.set_camera_3d(camera);
-        return std::nullopt;
+        return;
     }
     const std::array<uint32_t, 2> wanted{size->width, size->height};
     if (!scene.target || scene.target_size != wanted) {
@@ -53,12 +52,59 @@ std::optional<SceneTargetSize> begin_scene_target(Gfx& gfx, SceneCache& scene, C
         if (scene.target) gfx.free_render_target(*scene.target);
         scene.target = made;
         scene.target_size = wanted;
+        scene.kept_view = 0;
     }
     camera.aspect = static_cast<float>(size->width) / static_cast<float>(size->height);
     camera.target_surface = *scene.target;
     gfx.set_camera_3d(camera);
     gfx.clear(scene_clear_colour);
-    return size;
+}
+
+// Where the scene is drawn: its own picture in pixel mode; while the match is held, straight-to-
+// window frames draw into a picture of the window's own pixels, so that it can be kept.
+std::optional<SceneTargetSize> scene_picture_size(const SceneCache& scene, const ScreenMetrics& screen, uint32_t rows) {
+    std::optional<SceneTargetSize> size = scene_target_size(screen, rows, scene.pixel_rows);
+    if (size || !scene.hold) return size;
+    SceneTargetSize window;
+    window.width = std::max(to_u32(screen.width), 1u);
+    window.height = std::max(to_u32(screen.height), 1u);
+    return window;
+}
+
+void mix_view(uint64_t& h, uint64_t v) { h = (h ^ v) * 0x100000001b3ull; }
+void mix_view(uint64_t& h, float v) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    mix_view(h, static_cast<uint64_t>(bits));
+}
+
+// Everything a held match can still change in the scene's picture: the camera and the window,
+// the view settings, the pointer's marks, which match is shown, and the units still easing to
+// their places. Never 0.
+uint64_t held_view_key(const SceneCache& scene, const Game& game, const Cam& cam, const CamAnchor& follow,
+                       const SceneCursor& cursor, const ScreenMetrics& screen, uint32_t rows) {
+    uint64_t h = 0xcbf29ce484222325ull;
+    for (float v : {cam.tx, cam.tz, cam.yaw, cam.pitch, cam.zoom, follow.x, follow.z, screen.width, screen.height,
+                    screen.dpi, cursor.ring_x, cursor.ring_z, cursor.ring_radius, game.time, game.weather.level,
+                    game.weather.flash})
+        mix_view(h, v);
+    for (float v : cursor.colour) mix_view(h, v);
+    for (uint64_t v : {uint64_t{follow.set}, uint64_t{rows}, scene.subdivisions, scene.max_lights,
+                       uint64_t{scene.pixel_rows}, uint64_t{scene.outlines}, uint64_t{cursor.hover},
+                       static_cast<uint64_t>(cursor.hover_x), static_cast<uint64_t>(cursor.hover_y),
+                       uint64_t{cursor.dragging}, static_cast<uint64_t>(cursor.drag_from.x),
+                       static_cast<uint64_t>(cursor.drag_from.y), static_cast<uint64_t>(cursor.drag_to.x),
+                       static_cast<uint64_t>(cursor.drag_to.y), uint64_t{cursor.ring}, uint64_t{cursor.dig_tool},
+                       reinterpret_cast<uint64_t>(&game), reinterpret_cast<uint64_t>(game.map.t.data()),
+                       game.map.w, game.map.h, uint64_t{game.weather.shown}, uint64_t{current_season()},
+                       game.ents.size(), game.effects.size(), game.particles.size()})
+        mix_view(h, v);
+    for (const Ent& e : game.ents) {
+        mix_view(h, e.draw_x);
+        mix_view(h, e.draw_y);
+        mix_view(h, uint64_t{e.alive});
+    }
+    return h == 0 ? 1 : h;
 }
 
 void draw_lit_stage(Gfx& gfx, const SceneCache& scene, const Game& game, const SceneTextures& textures,
@@ -82,9 +128,9 @@ void draw_prop_stage(Gfx& gfx, const Game& game, const Cam& cam, const TileMarks
     draw_roller_boulders(gfx, game, t);
 }
 
-void draw_glow_stage(Gfx& gfx, SceneCache& scene, const Game& game, const Cam& cam,
-                     const SceneCursor& cursor, const TileMarks& marks, float t) {
-    draw_chunk_glow_meshes(gfx, scene);  // makes the glow material current
+void draw_glow_stage(Gfx& gfx, SceneCache& scene, const Game& game, const Cam& cam, const SceneCursor& cursor,
+                     const TileMarks& marks, const Mat4& matrix, const ScreenMetrics& screen, float t) {
+    draw_chunk_glow_meshes(gfx, scene, matrix, screen);  // makes the glow material current
     draw_torch_flames(gfx, game, t);
     draw_ground_marks(gfx, game);
     draw_order_markers(gfx, game, t);
@@ -115,6 +161,26 @@ void copy_to_interface_picture(Gfx& gfx, const SceneCache& scene, std::optional<
     gfx.use_material({});
 }
 
+// Steps 3-9: the view axis, the scene's picture begun, the lights and every stage.
+void draw_scene(Gfx& gfx, SceneCache& scene, const Game& game, const SceneTextures& textures, const Cam& cam,
+                const CamAnchor& follow, const SceneCursor& cursor, const Camera3D& camera,
+                const Mat4& matrix, std::optional<SceneTargetSize> size, const ScreenMetrics& screen, double time) {
+    const float t = static_cast<float>(time);
+    const Vec3 axis = eye_direction(cam);
+    set_view_axis(axis.x, axis.y, axis.z);
+
+    begin_scene_target(gfx, scene, camera, size);
+    scene.lights =
+        set_scene_lights(gfx, scene.lit_material, game, cam, scene.max_lights, time, scene.lit_solid_material);
+
+    draw_lit_stage(gfx, scene, game, textures, cam, matrix, screen, t);
+    // What the units do to room tiles, shared by the furniture and the room animations.
+    const TileMarks marks = collect_tile_marks(game);
+    draw_prop_stage(gfx, game, cam, marks, t);
+    draw_glow_stage(gfx, scene, game, cam, cursor, marks, matrix, screen, t);
+    draw_weather(gfx, game, cam, follow, screen, t);
+}
+
 }  // namespace
 
 std::optional<SceneTargetSize> scene_target_size(const ScreenMetrics& screen, uint32_t rows, uint32_t pixel_rows) {
@@ -140,24 +206,23 @@ void draw_world_3d(Gfx& gfx, SceneCache& scene, const Game& game, const BitmapFo
     const Vec2 window = gfx.screen_size();
     const ScreenMetrics screen{window.x, window.y, gfx.dpi_scale()};
 
-    // 1-3: the screen camera, the chunks on screen brought up to date, the view axis.
+    // 1-2: the screen camera and the chunks on screen brought up to date.
     const Camera3D camera = screen_camera(cam, follow, screen);
     const Mat4 matrix = camera_3d_matrix(camera);
-    update_chunks(gfx, scene, game, matrix, screen, textures.world_atlas);
-    const Vec3 axis = eye_direction(cam);
-    set_view_axis(axis.x, axis.y, axis.z);
+    const ChunkUpdate chunks = update_chunks(gfx, scene, game, matrix, screen, textures.world_atlas);
 
-    // 4-5: where the scene is drawn, and its lights.
-    const std::optional<SceneTargetSize> size = begin_scene_target(gfx, scene, camera, screen, ui.virtual_rows);
-    set_scene_lights(gfx, scene.lit_material, game, cam, scene.max_lights, time);
-
-    // 6-9: the stages.
-    draw_lit_stage(gfx, scene, game, textures, cam, matrix, screen, t);
-    // What the units do to room tiles, shared by the furniture and the room animations.
-    const TileMarks marks = collect_tile_marks(game);
-    draw_prop_stage(gfx, game, cam, marks, t);
-    draw_glow_stage(gfx, scene, game, cam, cursor, marks, t);
-    draw_weather(gfx, game, cam, follow, screen, t);
+    // 3-9, unless the match is held and the view is the one the kept picture shows. The hold
+    // lasts one frame: the shell sets it again for every frame that stands still.
+    const std::optional<SceneTargetSize> size = scene_picture_size(scene, screen, ui.virtual_rows);
+    const uint64_t view =
+        scene.hold && chunks.rebuilt == 0 ? held_view_key(scene, game, cam, follow, cursor, screen, ui.virtual_rows) : 0;
+    scene.hold = false;
+    if (view == 0 || view != scene.kept_view || !size || !scene.target ||
+        scene.target_size != std::array<uint32_t, 2>{size->width, size->height}) {
+        scene.kept_view = 0;
+        draw_scene(gfx, scene, game, textures, cam, follow, cursor, camera, matrix, size, screen, time);
+        if (scene.target) scene.kept_view = view;
+    }
 
     // 10-11: into the interface's picture, then the marks over it.
     copy_to_interface_picture(gfx, scene, size, ui);

@@ -13,6 +13,8 @@ namespace {
 
 // Far beyond any map, small enough that every sum below stays inside i64.
 constexpr int64_t max_reach = int64_t{1} << 40;
+// Most bands one lightning flash draws.
+constexpr int64_t max_bands = 1024;
 
 bool is_sky(const Game& game, int64_t x, int64_t z) {
     if (x < 0 || z < 0 || static_cast<uint64_t>(x) >= game.map.w || static_cast<uint64_t>(z) >= game.map.h) return false;
@@ -65,15 +67,15 @@ void draw_flash(Gfx& gfx, const Game& game, const WeatherWindow& win) {
     const float d = game.time - game.weather.flash;
     if (!(game.weather.flash > 0.0f) || !(d >= 0.0f) || !(d < 0.25f)) return;
     const Color c = colour_bytes(0.9f, 0.92f, 1.0f, 0.35f * (1.0f - 4.0f * d));
-    // Bands every 4 rows across the window; those wholly off the map's rows are left out, which
-    // keeps a huge window's band count bounded by the map.
-    int64_t z = win.cz - win.reach;
-    const int64_t below = -4 - z;
-    if (below > 0) z += (below + 3) / 4 * 4;
-    const int64_t last = std::min<int64_t>(win.cz + win.reach, static_cast<int64_t>(game.map.h) + 4);
-    for (; z <= last; z += 4)
-        gfx.draw_plane({static_cast<float>(win.cx), 0.05f, static_cast<float>(z) + 2.0f},
-                       {static_cast<float>(win.reach), 2.0f}, c);
+    // Bands every 4 rows over the whole window, beyond the map's edge too. A window too tall for
+    // max_bands draws wider bands over the same rows, so the count stays bounded.
+    const int64_t first = win.cz - win.reach;
+    const int64_t rows = 2 * win.reach + 1;
+    const int64_t step = 4 * std::max<int64_t>((rows + 4 * max_bands - 1) / (4 * max_bands), 1);
+    const float half = static_cast<float>(step) / 2.0f;
+    for (int64_t z = first; z <= win.cz + win.reach; z += step)
+        gfx.draw_plane({static_cast<float>(win.cx), 0.05f, static_cast<float>(z) + half},
+                       {static_cast<float>(win.reach), half}, c);
 }
 
 }  // namespace

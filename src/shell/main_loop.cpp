@@ -77,6 +77,7 @@ void run_autosave(AppState& state) {
 void advance_game(AppState& state) {
     const AdvanceKind advanced =
         advance_game_by_frame(state.game, state.cam, state.dt, ui_blocks(state), state.settings.game_speed);
+    state.scene.hold = advanced == AdvanceKind::None;
     ease_drawn_positions(state.game, state.dt);
     add_snow(state.game, state.cam, current_season(), state.snow_rng);
     if (advanced == AdvanceKind::Local && state.game.state == 0 && !state.coop_match && !state.test_play)

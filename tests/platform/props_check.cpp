@@ -203,8 +203,10 @@ DrawnProps draw_props(GlGfx& gfx, const FrameInput& input, const AppState& state
     gfx.flush();
     DrawnProps drawn;
     drawn.draws = gfx.draw_counts().draws;
-    for (const ChunkMesh& chunk : scene.chunks)
+    for (const ChunkMesh& chunk : scene.chunks) {
         for (KeptMeshId slot : chunk.slots) drawn.slots += slot.id != 0;
+        drawn.slots += chunk.parts.size();
+    }
     present_frame(gfx, cells);
     drawn.shown = gfx.read_window_pixels();
     free_chunk_meshes(gfx, scene);

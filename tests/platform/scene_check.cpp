@@ -65,8 +65,10 @@ std::string check_scene_frame(bm::GlGfx& gfx, const bm::FrameInput& input, const
     const Image shown = gfx.read_window_pixels();
 
     size_t slots = 0;
-    for (const ChunkMesh& chunk : scene.chunks)
+    for (const ChunkMesh& chunk : scene.chunks) {
         for (KeptMeshId slot : chunk.slots) slots += slot.id != 0;
+        slots += chunk.parts.size();
+    }
     const bool made_target = scene.target.has_value() && scene.target_size == std::array<uint32_t, 2>{640, 400};
     free_chunk_meshes(gfx, scene);
     if (scene.target) gfx.free_render_target(*scene.target);

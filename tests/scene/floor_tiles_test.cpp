@@ -99,6 +99,16 @@ TEST(FloorTiles, OpenGroundHasNoSeams) {
     EXPECT_TRUE(floor_at(g, 2, 2).detail.vertices.empty());
     tile_of(g.map, 2, 2).o = Side::Player;
     EXPECT_EQ(floor_at(g, 2, 2).detail.vertices.size(), 8u);
+
+    // Any kind counts: trees and groves under the sky draw no seams either, unless owned.
+    for (TileKind kind : {TileKind::Tree, TileKind::Grove, TileKind::Mushroom}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        Ground wood = ground(5, 5, kind);
+        wood.map.sky.assign(25, true);
+        EXPECT_TRUE(floor_at(wood, 2, 2).detail.vertices.empty());
+        wood.map.sky.assign(25, false);
+        EXPECT_EQ(floor_at(wood, 2, 2).detail.vertices.size(), 8u);
+    }
 }
 
 // Gold strips of tile (x, y) in a 5 x 5 map of Lairs of the player, with a 3 x 3 Lair at 1..3.

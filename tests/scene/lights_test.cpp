@@ -326,5 +326,35 @@ TEST(SceneLights, UploadWritesTheFiveUniformsOfTheLitMaterial) {
     EXPECT_EQ(gfx.calls[4].values[0].y, 224.0f);
 }
 
+TEST(SceneLights, AChunkGetsTheLightsThatReachItInTheirOrder) {
+    LightUniforms all;
+    // x, y, z, reach: one over the box, one whose reach ends short of it, one just reaching it,
+    // one of no reach (lights everything), one beyond the far side, one that is not a number.
+    const Vec4 lights[] = {{8, 1, 8, 5}, {30, 1, 8, 5}, {-4.9f, 0.5f, 8, 5}, {100, 1, 100, 0},
+                           {8, 12, 8, 3}, {std::nanf(""), 1, 8, 5}};
+    for (size_t i = 0; i < 6; ++i) {
+        all.positions[i] = lights[i];
+        all.colours[i] = {1, 0.5f, 0.25f, static_cast<float>(i)};
+    }
+    all.count = 6;
+    all.time = 12.5f;
+    const LightUniforms got = lights_reaching(all, WorldBox{{0, 0, 0}, {16, 1.5f, 16}});
+    ASSERT_EQ(got.count, 4.0f);
+    EXPECT_EQ(got.colours[0].w, 0.0f);
+    EXPECT_EQ(got.colours[1].w, 2.0f);
+    EXPECT_EQ(got.colours[2].w, 3.0f);
+    EXPECT_EQ(got.colours[3].w, 5.0f);
+    EXPECT_EQ(got.positions[4].w, 0.0f);  // the rest stays zero
+    EXPECT_EQ(got.time, 12.5f);
+
+    RecordingGfx gfx;
+    upload_light_list(gfx, MaterialId{7}, got);
+    ASSERT_EQ(gfx.calls.size(), 3u);
+    EXPECT_EQ(gfx.calls[0].name, "LightPos");
+    EXPECT_EQ(gfx.calls[0].values.size(), 4u);
+    EXPECT_EQ(gfx.calls[2].name, "LightCount");
+    EXPECT_EQ(gfx.calls[2].value, 4.0f);
+}
+
 }  // namespace
 }  // namespace bm

@@ -56,6 +56,14 @@ TEST(ParticleGlows, FlashGrowsAndFades) {
     EXPECT_EQ(s[0]->color, (Color{255, 242, 204, 242}));
     EXPECT_EQ(e[0]->color.a, 0);
     EXPECT_EQ(e[1]->color.a, 0);
+
+    // Halfway through its life the outer sphere is 0.3 (1 + 0.5) of its size across.
+    RecordingGfx half;
+    draw_particle_glow(half, particle(8, 0.5f, 1.0f, 2.0f));
+    const auto h = calls_of(half, GfxOp::DrawSphere);
+    ASSERT_EQ(h.size(), 2u);
+    EXPECT_NEAR(h[1]->value, 0.9f, 1e-5f);
+    EXPECT_NEAR(h[0]->value, 0.54f, 1e-5f);
 }
 
 TEST(ParticleGlows, RingGrowsAtItsOwnHeight) {

@@ -51,8 +51,10 @@ struct Fixture {
     }
     size_t live_slots() const {
         size_t n = 0;
-        for (const ChunkMesh& c : cache.chunks)
+        for (const ChunkMesh& c : cache.chunks) {
             for (KeptMeshId s : c.slots) n += s.id != 0;
+            n += c.parts.size();
+        }
         return n;
     }
 };
@@ -466,11 +468,14 @@ struct DrawFixture : Fixture {
         MeshData quad;
         quad.vertices.resize(4);
         quad.indices = {0, 1, 2, 0, 2, 3};
-        for (ChunkMesh& c : cache.chunks)
+        for (ChunkMesh& c : cache.chunks) {
+            for (const ChunkPart& part : c.parts) gfx.free_mesh(part.mesh);
+            c.parts.clear();
             for (KeptMeshId& s : c.slots) {
                 gfx.free_mesh(s);
                 s = gfx.upload_mesh(quad);
             }
+        }
         gfx.calls.clear();
     }
     std::vector<uint32_t> drawn() const {
@@ -481,23 +486,38 @@ struct DrawFixture : Fixture {
     }
 };
 
-TEST(ChunkDrawing, GlowStageDrawsDetailPlacesOneAndOutlinesOfEveryChunkInListOrder) {
+TEST(ChunkDrawing, GlowStageDrawsDetailPlacesOneAndOutlinesOfTheChunksOnScreenInListOrder) {
     DrawFixture f;
-    draw_chunk_glow_meshes(f.gfx, f.cache);
+    f.cam.tx = f.cam.tz = 8.0f;
+    f.cam.zoom = 4.0f;
+    const Mat4 m = f.matrix();
+    // Each chunk's glow slots cover its own 16 x 16 tiles.
+    for (int32_t i = 0; i < 4; ++i) {
+        const float x = 16.0f * static_cast<float>(i % 2), z = 16.0f * static_cast<float>(i / 2);
+        f.cache.chunks[static_cast<size_t>(i)].glow_bounds = {{x, 0.0f, z}, {x + 16.0f, 1.0f, z + 16.0f}};
+    }
+    draw_chunk_glow_meshes(f.gfx, f.cache, m, f.screen);
     ASSERT_FALSE(f.gfx.calls.empty());
     EXPECT_EQ(f.gfx.calls[0].op, GfxOp::UseMaterial);
     EXPECT_EQ(f.gfx.calls[0].handle, 2u);
     std::vector<uint32_t> expected;
-    for (const ChunkMesh& c : f.cache.chunks)
+    size_t shown = 0;
+    for (const ChunkMesh& c : f.cache.chunks) {
+        if (!box_on_screen(m, f.screen, c.glow_bounds)) continue;
+        ++shown;
         for (int s : {2, 1, 3}) expected.push_back(c.slots[static_cast<size_t>(s)].id);
+    }
     EXPECT_EQ(f.drawn(), expected);
+    EXPECT_GT(shown, 0u);
+    EXPECT_LT(shown, 4u);  // a chunk off screen draws nothing
 
     f.gfx.calls.clear();
     f.cache.outlines = false;
-    draw_chunk_glow_meshes(f.gfx, f.cache);
+    draw_chunk_glow_meshes(f.gfx, f.cache, m, f.screen);
     expected.clear();
     for (const ChunkMesh& c : f.cache.chunks)
-        for (int s : {1, 3}) expected.push_back(c.slots[static_cast<size_t>(s)].id);
+        if (box_on_screen(m, f.screen, c.glow_bounds))
+            for (int s : {1, 3}) expected.push_back(c.slots[static_cast<size_t>(s)].id);
     EXPECT_EQ(f.drawn(), expected);
 }
 
@@ -519,6 +539,60 @@ TEST(ChunkDrawing, LitStageDrawsTheMainSlotOfChunksOnScreen) {
     EXPECT_EQ(f.drawn(), expected);
     EXPECT_FALSE(expected.empty());
     EXPECT_LT(expected.size(), 4u);
+}
+
+TEST(ChunkDrawing, TheMainMeshIsKeptInBandsOfRowsInItsOrderEachWithTheLightsThatReachIt) {
+    Fixture f(16, 16);
+    for (uint64_t x = 0; x < 16; ++x) f.tile(x, 9).k = TileKind::Water;  // a river across row 9
+    f.frame();
+    ASSERT_EQ(f.cache.chunks.size(), 1u);
+    const ChunkMesh& chunk = f.cache.chunks[0];
+    EXPECT_EQ(chunk.slots[0].id, 0u);
+    ASSERT_GE(chunk.parts.size(), 4u);
+    // The parts' triangles, in part order, are the built main mesh's triangles in its order.
+    const ChunkMeshSlots built = build_chunk_mesh(f.game.map, light_grid(f.game.map, 16), f.cache.glow, 0, 0,
+                                                  f.atlas, f.cache.subdivisions);
+    std::vector<Vec3> want, got;
+    for (uint16_t i : built[0]->indices) want.push_back(built[0]->vertices[i].position);
+    size_t liquid_parts = 0;
+    for (const ChunkPart& part : chunk.parts) {
+        const GfxCall* upload = nullptr;
+        for (const GfxCall& c : f.gfx.calls)
+            if (c.op == GfxOp::UploadMesh && c.handle == part.mesh.id) upload = &c;
+        ASSERT_NE(upload, nullptr);
+        for (uint16_t i : upload->indices) {
+            const Vec3 p = upload->vertices[i].position;
+            got.push_back(p);
+            EXPECT_TRUE(p.x >= part.bounds.low.x && p.x <= part.bounds.high.x && p.z >= part.bounds.low.z &&
+                        p.z <= part.bounds.high.z && p.y > part.bounds.low.y && p.y < part.bounds.high.y);
+        }
+        liquid_parts += !part.solid;
+    }
+    EXPECT_EQ(got, want);
+    EXPECT_GE(liquid_parts, 1u);  // the river's band draws with the full lit material
+    EXPECT_LT(liquid_parts, chunk.parts.size());
+
+    // Drawn in order, each with its own lights: a light over row 0 reaches only the first band.
+    f.cache.lit_solid_material = MaterialId{4};
+    f.cache.lights.count = 1;
+    f.cache.lights.positions[0] = {8.0f, 0.5f, 0.5f, 1.0f};
+    f.cache.lights.colours[0] = {1.0f, 1.0f, 1.0f, 1.0f};
+    f.gfx.calls.clear();
+    draw_chunk_main_meshes(f.gfx, f.cache, f.matrix(), f.screen);
+    std::vector<float> counts;
+    std::vector<uint32_t> drawn;
+    for (const GfxCall& c : f.gfx.calls) {
+        if (c.op == GfxOp::SetUniform && c.name == "LightCount") counts.push_back(c.value);
+        if (c.op == GfxOp::DrawKeptMesh) drawn.push_back(c.handle);
+    }
+    ASSERT_EQ(drawn.size(), chunk.parts.size());
+    for (size_t i = 0; i < drawn.size(); ++i) EXPECT_EQ(drawn[i], chunk.parts[i].mesh.id);
+    ASSERT_GE(counts.size(), chunk.parts.size());
+    EXPECT_EQ(counts[0], 1.0f);
+    for (size_t i = 1; i < chunk.parts.size(); ++i) EXPECT_EQ(counts[i], 0.0f) << i;
+    // The lit material gets the whole list back for the units.
+    EXPECT_EQ(counts.back(), 1.0f);
+    EXPECT_EQ(f.gfx.calls.back().op, GfxOp::SetUniform);
 }
 
 }  // namespace

@@ -68,6 +68,32 @@ TEST(WeatherView, ClearWeatherShowsOnlyTheFlashAndNoSkyNothing) {
     EXPECT_TRUE(calm.gfx.calls.empty());
 }
 
+TEST(WeatherView, FlashCoversTheWholeWindowBeyondTheMap) {
+    // A window lying wholly above the map's first row still flashes, band by band.
+    WeatherFixture f;
+    f.game.weather.flash = 49.9f;
+    f.game.weather.shown = 0;
+    f.game.weather.level = 0.8f;
+    draw_weather(f.gfx, f.game, WeatherWindow{8, -20, 7}, 1.0f);
+    const auto planes = calls_of(f.gfx, GfxOp::DrawPlane);
+    ASSERT_EQ(planes.size(), 4u);  // rows -27, -23, -19 and -15
+    EXPECT_NEAR(planes[0]->a.z, -25.0f, 1e-6f);
+    EXPECT_NEAR(planes[3]->a.z, -13.0f, 1e-6f);
+    EXPECT_EQ(planes[0]->b.x, 7.0f);
+    EXPECT_EQ(planes[0]->b.z, 2.0f);
+
+    // A window far wider than the map: the bands span all of it.
+    WeatherFixture wide;
+    wide.game.weather.flash = 49.9f;
+    wide.draw(0, 0.8f);
+    wide.gfx.calls.clear();
+    draw_weather(wide.gfx, wide.game, WeatherWindow{8, 8, 100}, 1.0f);
+    const auto bands = calls_of(wide.gfx, GfxOp::DrawPlane);
+    ASSERT_EQ(bands.size(), 51u);  // rows -92 to 108, every 4
+    EXPECT_NEAR(bands.front()->a.z, -90.0f, 1e-6f);
+    EXPECT_NEAR(bands.back()->a.z, 110.0f, 1e-6f);
+}
+
 TEST(WeatherView, FlashLastsAQuarterSecond) {
     const struct { float time; bool shown; } cases[] = {{100.0f, true}, {100.2f, true}, {100.25f, false}, {99.9f, false}};
     for (const auto& c : cases) {

@@ -465,6 +465,58 @@ TEST(MainLoop, NewGameWiderThenStartGivesTheFreeGameWithTheHelp) {
     EXPECT_GT(p.h.state.game.tick, tick);
 }
 
+// Draws of the chunk meshes and settings of the lights in the last frame: the 3D view drawn again.
+size_t scene_draws(const RecordingGfx& gfx) {
+    size_t n = 0;
+    for (const GfxCall& call : gfx.calls)
+        n += call.op == GfxOp::DrawKeptMesh || (call.op == GfxOp::SetUniform && call.name == "Time");
+    return n;
+}
+
+TEST(MainLoop, ThePauseMenuKeepsTheLastPictureOfTheHeldMatch) {
+    // Both the default window (the scene drawn straight to it while the match runs) and a picture
+    // of 720 rows.
+    for (uint8_t factor : {uint8_t{0}, uint8_t{2}}) {
+        SCOPED_TRACE(static_cast<int>(factor));
+        Player p;
+        p.h.state.settings.ui_factor = factor;
+        apply_settings(p.h.state.settings, p.h.state.scene, p.h.state.ui, p.h.state.audio);
+        p.step();  // the title drawn at that size
+        p.click(MenuItemTag::NewGame);
+        p.click(MenuItemTag::StartNewGame);
+        p.key(key_escape);  // the help
+        p.h.gfx.calls.clear();
+        p.step();
+        EXPECT_GT(scene_draws(p.h.gfx), 0u);  // running: drawn every frame
+
+        p.key(key_escape);  // the pause menu
+        ASSERT_TRUE(p.h.state.menu.screen.has_value());
+        // The units settle into their drawn places, then nothing in view changes.
+        for (int i = 0; i < 30; ++i) p.step();
+        p.h.gfx.calls.clear();
+        p.step();
+        EXPECT_EQ(scene_draws(p.h.gfx), 0u);
+        // The kept picture is copied in, then the menu drawn over it.
+        ASSERT_TRUE(p.h.state.scene.target.has_value());
+        const TextureId kept = p.h.gfx.render_target_texture(*p.h.state.scene.target);
+        bool copied = false;
+        for (const GfxCall& call : p.h.gfx.calls) copied = copied || (call.op == GfxOp::DrawTexture && call.handle == kept.id);
+        EXPECT_TRUE(copied);
+
+        // A turn of the camera while held is drawn; so is every frame once the match runs again.
+        p.h.state.cam.yaw += 0.5f;
+        p.h.gfx.calls.clear();
+        p.step();
+        EXPECT_GT(scene_draws(p.h.gfx), 0u);
+        p.key(key_escape);
+        EXPECT_FALSE(p.h.state.menu.screen.has_value());
+        p.h.gfx.calls.clear();
+        p.step();
+        EXPECT_GT(scene_draws(p.h.gfx), 0u);
+        EXPECT_EQ(p.h.state.scene.target.has_value(), factor != 0);  // straight to the window again
+    }
+}
+
 TEST(MainLoop, CampaignRowBriefingAndStartPlayTheFirstMissionWithoutHelp) {
     Player p;
     p.click(MenuItemTag::Campaign);
