@@ -187,6 +187,7 @@ TEST(FrameDrawing, TriggerZonesAndUnitPathsShowWhileTheirDebugDisplaysAreOn) {
     const auto worker = std::find_if(game.ents.begin(), game.ents.end(), [](const Ent& e) { return e.alive && e.side == 0; });
     ASSERT_NE(worker, game.ents.end());
     const TileIndex here = static_cast<TileIndex>(std::floor(worker->y)) * game.map.w + static_cast<TileIndex>(std::floor(worker->x));
+    for (Ent& e : game.ents) e.path.clear();  // only this unit walks
     worker->path = {here + 1, here + 2, here + 2 + game.map.w};
 
     const auto zone_discs = [&] {
