@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/save_writer.h"
 #include "gfx/recording_gfx.h"
 #include "menu/settings.h"
 #include "rules/commands.h"
@@ -732,15 +733,23 @@ bool set_up_for(AppState& s, const OnlineItem& item) {
     return true;
 }
 
+// A save is written in the background and says how it went a frame after the write ends.
+void settle_writes(Rig& rig) {
+    wait_for_writes(process_writer());
+    rig.frame();
+}
+
 // Whether a press at the interface point changes what the same frames without it leave.
 bool press_acts(Rig& rig, const AppState& from, Vec2 at) {
     rig.state = from;
     const float f = interface_factor(rig.state.ui);
     rig.input.mouse = Vec2{at.x / f, at.y / f};
     rig.frames(2);
+    settle_writes(rig);
     const Seen without = seen(rig.state);
     rig.state = from;
     rig.click_ui(at);
+    settle_writes(rig);
     return seen(rig.state) != without;
 }
 
