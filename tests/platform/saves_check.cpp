@@ -67,6 +67,12 @@ bool run_steps(AppState& state, std::vector<std::function<void()>>& steps, std::
     return ran && state.stop_message.empty();
 }
 
+// A language chosen before: the first run's language grid would take the clicks.
+void choose_language_before(const char* data) {
+    fs::create_directories(fs::path(data) / "store");
+    std::ofstream(fs::path(data) / "store" / "bm.lang") << "en";
+}
+
 // Title, New game, Start, then the help and the pause menu.
 std::vector<std::function<void()>> free_game_paused(AppState& state, std::string& fault) {
     return {
@@ -142,6 +148,7 @@ int run_saves_full_disk() {
         const char* path;
         ~Unmount() { umount2(path, MNT_DETACH); }
     } unmount{data.path()};
+    choose_language_before(data.path());
     select_language("en");
     const fs::path saves = fs::path(data.path()) / "saves";
     AppState state;
@@ -192,6 +199,7 @@ int run_autosave_frames() {
         std::printf("autosave failed: no temporary data folder\n");
         return 1;
     }
+    choose_language_before(data.path());
     // As the game itself runs: every store write on the writer's thread.
     process_store().writer = &process_writer();
     AppState state;
