@@ -219,6 +219,8 @@ std::string tr_in(std::string_view code, std::string_view key) {
     return std::string(key);
 }
 
+LanguageCatalogue& thread_catalogue() { return catalogue(); }
+
 std::string current_language() {
     const LanguageCatalogue& c = catalogue();
     return c.languages[c.current].code;

@@ -55,6 +55,8 @@ std::string tr_args(std::string_view key, const std::vector<std::string>& args);
 std::string tr_in(std::string_view code, std::string_view key);
 
 std::string current_language();
+// The calling thread's catalogue, for a test that puts texts of its own in place.
+LanguageCatalogue& thread_catalogue();
 // (code, own name) of every built-in language in display order.
 std::vector<std::pair<std::string, std::string>> language_list();
 // Display rank of a code: de 0, en 1, es 2, ... el 17; anything else 18.

@@ -184,32 +184,38 @@ bool draw_block_editor(Gfx& gfx, BlockEditorState& state, EditorState& editor, c
     // Top bar.
     gfx.draw_rect({0, 0, W, 51.2f * s}, panel);
     gfx.draw_rect_lines({0, 0, W, 51.2f * s}, 2.0f, tan);
-    bool close = ed_button(gfx, editor, font, {12.0f * s, 11.2f * s, 144.0f * s, 27.2f * s}, tr("ed.back"), tan);
+    // On a narrow bar Back fits its label at half size, and the title and problem line keep a
+    // column of at least 14 half-size characters; the search field takes what is left.
+    const bool compact = compact_tools(s, W);
+    const std::string back = tr("ed.back");
+    const float back_w =
+        compact ? std::min(144.0f * s, 24.0f * s + 6.0f * s * static_cast<float>(code_point_count(back))) : 144.0f * s;
+    bool close = ed_button(gfx, editor, font, {12.0f * s, 11.2f * s, back_w, 27.2f * s}, back, tan);
     if (key_pressed(editor, key_escape) && !editor.had_focus && state.drag.kind == BlockDragKind::None) close = true;
     float undo_x = W;
     const BlockCommand button = draw_toolbar(gfx, editor, font, undo_x);
-    // The search field narrows rather than run under the Back button.
-    const float search_w = std::clamp(undo_x - 18.0f * s - 168.0f * s, 48.0f * s, 216.0f * s);
+    const float title_x = back_w + 24.0f * s;
+    const float title_min = compact ? 96.0f * s : 0.0f;
+    const float search_w = std::clamp(undo_x - 18.0f * s - title_x - title_min, 48.0f * s, 216.0f * s);
     const float search_x = undo_x - 18.0f * s - search_w;
     (void)ed_text_field(gfx, editor, font, block_search_field_id, {search_x, 11.2f * s, search_w, 27.2f * s},
                         state.search, 24);
     if (state.search.empty() && editor.focus != block_search_field_id) {
-        const float hint_room = std::floor((search_w - 12.0f * s) / (12.0f * s));
-        ed_draw_text(gfx, font, shorten_text(tr("ed.search"), hint_room > 0.0f ? static_cast<size_t>(hint_room) : 0),
+        ed_draw_text(gfx, font, shorten_text(tr("ed.search"), chars_in(search_w - 12.0f * s, 12.0f * s)),
                      search_x + 6.0f * s, 16.0f * s, 2.0f * s, dim);
     }
     // The title ends a character before the search field, shortened with "…" on a narrow window.
-    const float room = std::trunc((search_x - 180.0f * s) / (12.0f * s));
-    ed_draw_text(gfx, font, shorten_text(edited.title, room > 0.0f ? static_cast<size_t>(room) : 0), 168.0f * s,
-                 16.0f * s, 2.0f * s, gold);
+    const float title_g = compact ? s : 2.0f * s;
+    const size_t title_room = chars_in(search_x - title_x - 12.0f * s, 6.0f * title_g);
+    ed_draw_text(gfx, font, shorten_text(edited.title, title_room), title_x, compact ? 18.4f * s : 16.0f * s, title_g,
+                 gold);
     // The problem line under the title stops short of the search field too.
-    const float line_chars = std::floor((search_x - 174.0f * s) / (6.0f * s));
-    const size_t line_room = line_chars > 0.0f ? static_cast<size_t>(line_chars) : 0;
+    const size_t line_room = chars_in(search_x - title_x - 6.0f * s, 6.0f * s);
     if (!context.problems.empty()) {
         ed_draw_text(gfx, font, shorten_text(tr_args("ed.problems", {std::to_string(context.problems.size())}), line_room),
-                     168.0f * s, 35.2f * s, s, red);
+                     title_x, 35.2f * s, s, red);
     } else {
-        ed_draw_text(gfx, font, shorten_text(tr("ed.no_problems"), line_room), 168.0f * s, 35.2f * s, s, green);
+        ed_draw_text(gfx, font, shorten_text(tr("ed.no_problems"), line_room), title_x, 35.2f * s, s, green);
     }
 
     // Shortcuts and commands.

@@ -83,12 +83,17 @@ void run_branch_rows(Gfx& gfx, EditorState& ed, const BitmapFont& font, size_t i
             xa += 156.0f * s;
         }
         draw_glyph(gfx, font, 0x2192, xa, std::floor(y + 4.8f * s), 2.0f * s, ed_color::gold);
+        // The next mission's box narrows so that the row's delete button stays on the page.
+        const float next_w =
+            std::clamp(ed.frame.width - 24.0f * s - 48.0f * s - (xa + 24.0f * s), 120.0f * s, 288.0f * s);
         if (const std::optional<size_t> k =
-                ed_choice_box(gfx, ed, font, widget_id(key, widget_salt::branch_next), Rect{xa + 24.0f * s, y, 288.0f * s, 25.6f * s},
+                ed_choice_box(gfx, ed, font, widget_id(key, widget_salt::branch_next),
+                              Rect{xa + 24.0f * s, y, next_w, 25.6f * s},
                               title_of_key(ed.doc, b.next), titles);
             k && *k < keys.size())
             b.next = keys[*k];
-        if (ed_button(gfx, ed, font, Rect{xa + 324.0f * s, y, 36.0f * s, 25.6f * s}, "x", ed_color::tan)) remove = r;
+        if (ed_button(gfx, ed, font, Rect{xa + 36.0f * s + next_w, y, 36.0f * s, 25.6f * s}, "x", ed_color::tan))
+            remove = r;
         y += 32.0f * s;
     }
     if (remove) branches.erase(branches.begin() + static_cast<std::ptrdiff_t>(*remove));

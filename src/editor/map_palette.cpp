@@ -3,6 +3,7 @@
 #include "editor/map_palette.h"
 
 #include <algorithm>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -128,16 +129,21 @@ void draw_zone_list(const Layout& l, MapPainter& p, MissionDoc& mission, float y
     if (removed) remove_zone(p, mission, *removed);
 }
 
-// How the top bar lays out its parts: the switches, then the mirror box, Undo, Redo and the map's
-// figures, on one row when the window has room; else the mirror box and what follows go to a
-// second row, and the figures to a third when they do not fit beside the buttons.
+// Where the top bar's parts go: the brush stepper, the switches, the mirror box, Undo, Redo and
+// the map's figures flow left to right, each going to a new row when it would pass the window's
+// edge; on a row of its own the mirror box takes the room Undo and Redo leave it.
 struct TopBarFit {
+    struct Place {
+        float x = 0.0f;
+        float y = 0.0f;
+        float w = 0.0f;
+    };
     float left = 0.0f;
     float right = 0.0f;
-    float switches = 0.0f;  // width of the brush stepper and the check boxes
-    float edits = 0.0f;     // width of the mirror box and the two buttons
-    std::string info;
-    bool one_row = true;
+    std::optional<Place> brush;  // the label's start; the stepper follows it
+    std::optional<Place> rect, fill, erase;
+    Place mirror, undo, redo, info;
+    std::string info_text;
     int rows = 1;
 };
 
@@ -147,21 +153,45 @@ TopBarFit top_bar_fit(const MapPainter& p, float s, float pw, float width) {
     auto check_width = [&](std::string_view key) { return 48.0f * s + 12.0f * s * chars(key); };
     const auto alive = std::count_if(p.game.ents.begin(), p.game.ents.end(), [](const Ent& e) { return e.alive; });
     TopBarFit f;
-    f.info = tr_args("ed.map_info", {std::to_string(p.game.map.w), std::to_string(p.game.map.h),
-                                     std::to_string(alive), std::to_string(p.game.towers.size())});
     f.left = pw + 12.0f * s;
     f.right = width - 12.0f * s;
-    if (ground || p.tool == MapTool::Zones) f.switches += 24.0f * s + 12.0f * s * chars("ed.brush") + 120.0f * s;
-    if (ground) f.switches += check_width("ed.rect") + check_width("ed.fill");
-    if (p.tool == MapTool::Zones && p.zone_shape == 2) f.switches += check_width("ed.zone_erase");
-    // The mirror box and its gap, Undo and Redo (each 24 s beyond its label) and their gaps.
-    f.edits = 288.0f * s + 48.0f * s + 12.0f * s * (chars("ed.undo") + chars("ed.redo")) + 18.0f * s;
-    const float info_w = 6.0f * s * static_cast<float>(code_point_count(f.info));
-    f.one_row = f.left + f.switches + f.edits + info_w <= f.right;
-    if (f.one_row) return f;
-    const bool edits_down = f.switches > 0.0f;
-    const float after_edits = (edits_down ? f.left : f.left + f.switches) + f.edits;
-    f.rows = 1 + (edits_down ? 1 : 0) + (after_edits + info_w > f.right ? 1 : 0);
+    float x = f.left;
+    float y = 9.6f * s;
+    // A part of width w (its gap after it included in `advance`) at the cursor, or on a new row.
+    auto place = [&](float w, float advance) {
+        if (x > f.left && x + w > f.right) {
+            x = f.left;
+            y += 33.6f * s;
+            ++f.rows;
+        }
+        const TopBarFit::Place at{x, y, w};
+        x += advance;
+        return at;
+    };
+    if (ground || p.tool == MapTool::Zones) {
+        const float label = 12.0f * s + 12.0f * s * chars("ed.brush");
+        f.brush = place(label + 108.0f * s, label + 120.0f * s);
+    }
+    if (ground) {
+        f.rect = place(check_width("ed.rect") - 12.0f * s, check_width("ed.rect"));
+        f.fill = place(check_width("ed.fill") - 12.0f * s, check_width("ed.fill"));
+    }
+    if (p.tool == MapTool::Zones && p.zone_shape == 2)
+        f.erase = place(check_width("ed.zone_erase") - 12.0f * s, check_width("ed.zone_erase"));
+    const float undo_w = 24.0f * s + 12.0f * s * chars("ed.undo");
+    const float redo_w = 24.0f * s + 12.0f * s * chars("ed.redo");
+    const float buttons = undo_w + 6.0f * s + redo_w;
+    // The mirror box gives up width before Undo and Redo leave its row.
+    if (x > f.left && x + 96.0f * s + 12.0f * s + buttons > f.right) place(f.right, 0.0f);
+    const float beside = f.right - x - 12.0f * s - buttons;
+    const float mirror_w = beside >= 96.0f * s ? std::min(beside, 276.0f * s) : std::min(276.0f * s, f.right - x);
+    f.mirror = place(mirror_w, mirror_w + 12.0f * s);
+    f.undo = place(undo_w, undo_w + 6.0f * s);
+    f.redo = place(redo_w, redo_w + 12.0f * s);
+    f.info_text = tr_args("ed.map_info", {std::to_string(p.game.map.w), std::to_string(p.game.map.h),
+                                          std::to_string(alive), std::to_string(p.game.towers.size())});
+    f.info = place(6.0f * s * static_cast<float>(code_point_count(f.info_text)), 0.0f);
+    f.info.w = std::min(f.info.w, f.right - f.info.x);
     return f;
 }
 
@@ -169,71 +199,39 @@ void draw_top_bar(const Layout& l, MapPainter& p) {
     Gfx& gfx = l.gfx;
     EditorState& ed = l.ed;
     const float s = l.s;
-    const bool ground = p.tool == MapTool::Terrain || p.tool == MapTool::Rooms;
-    const bool zone_erase = p.tool == MapTool::Zones && p.zone_shape == 2;
-    auto check_width = [&](std::string_view key) {
-        return 48.0f * s + 12.0f * s * static_cast<float>(code_point_count(tr(key)));
-    };
     const TopBarFit fit = top_bar_fit(p, s, l.pw, ed.frame.width);
-    const std::string& info = fit.info;
-    const float left = fit.left;
-    const float right = fit.right;
-    const float switches = fit.switches;
-    const float edits = fit.edits;
-    const bool one_row = fit.one_row;
-    const float info_w = 6.0f * s * static_cast<float>(code_point_count(info));
     const Rect bar{l.pw, 0.0f, ed.frame.width - l.pw, map_top_bar_height(p, s, ed.frame.width)};
     gfx.draw_rect(bar, ed_color::panel_fill);
     gfx.draw_rect_lines(bar, 2.0f, ed_color::tan);
-    float x = left;
-    float y = 9.6f * s;
-    if (ground || p.tool == MapTool::Zones) {
-        const std::string brush = tr("ed.brush");
-        l.label("ed.brush", x, y + 4.8f * s);
-        x += 12.0f * s + 12.0f * s * static_cast<float>(code_point_count(brush));
-        const int32_t step = ed_stepper(gfx, ed, l.font, Rect{x, y, 108.0f * s, 27.2f * s}, std::to_string(p.brush));
+    if (fit.brush) {
+        l.label("ed.brush", fit.brush->x, fit.brush->y + 4.8f * s);
+        const float x = fit.brush->x + 12.0f * s + 12.0f * s * static_cast<float>(code_point_count(tr("ed.brush")));
+        const int32_t step =
+            ed_stepper(gfx, ed, l.font, Rect{x, fit.brush->y, 108.0f * s, 27.2f * s}, std::to_string(p.brush));
         p.brush = std::clamp<int32_t>(p.brush + step, 1, 5);
-        x += 120.0f * s;
     }
-    if (ground) {
-        if (ed_check_box(gfx, ed, l.font, tr("ed.rect"), p.rect, x, y + 2.4f * s) && p.rect) p.fill = false;
-        x += check_width("ed.rect");
-        if (ed_check_box(gfx, ed, l.font, tr("ed.fill"), p.fill, x, y + 2.4f * s) && p.fill) p.rect = false;
-        x += check_width("ed.fill");
-    }
-    if (zone_erase) {
-        ed_check_box(gfx, ed, l.font, tr("ed.zone_erase"), p.zone_erase, x, y + 2.4f * s);
-        x += check_width("ed.zone_erase");
-    }
-    if (!one_row && switches > 0.0f) {
-        x = left;
-        y += 33.6f * s;
-    }
-    // The mirror box gives up width before anything runs past the window's edge.
-    const float mirror_w = std::clamp(right - x - (edits - 276.0f * s), 96.0f * s, 276.0f * s);
+    if (fit.rect && ed_check_box(gfx, ed, l.font, tr("ed.rect"), p.rect, fit.rect->x, fit.rect->y + 2.4f * s) && p.rect)
+        p.fill = false;
+    if (fit.fill && ed_check_box(gfx, ed, l.font, tr("ed.fill"), p.fill, fit.fill->x, fit.fill->y + 2.4f * s) && p.fill)
+        p.rect = false;
+    if (fit.erase)
+        ed_check_box(gfx, ed, l.font, tr("ed.zone_erase"), p.zone_erase, fit.erase->x, fit.erase->y + 2.4f * s);
     const std::vector<std::string> mirrors = translated(mirror_labels);
-    if (const auto pick = ed_choice_box(gfx, ed, l.font, widget_id(0, salt::mirror), Rect{x, y, mirror_w, 27.2f * s},
+    if (const auto pick = ed_choice_box(gfx, ed, l.font, widget_id(0, salt::mirror),
+                                        Rect{fit.mirror.x, fit.mirror.y, fit.mirror.w, 27.2f * s},
                                         mirrors[std::min<size_t>(p.mirror, 3)], mirrors))
         p.mirror = static_cast<uint8_t>(std::min<size_t>(*pick, 3));
-    x += mirror_w + 12.0f * s;
     for (const bool undo : {true, false}) {
-        const std::string label = tr(undo ? "ed.undo" : "ed.redo");
-        const float w = 24.0f * s + 12.0f * s * static_cast<float>(code_point_count(label));
-        if (ed_button(gfx, ed, l.font, Rect{x, y, w, 27.2f * s}, label, ed_color::tan)) {
+        const TopBarFit::Place& at = undo ? fit.undo : fit.redo;
+        if (ed_button(gfx, ed, l.font, Rect{at.x, at.y, at.w, 27.2f * s}, tr(undo ? "ed.undo" : "ed.redo"),
+                      ed_color::tan)) {
             if (undo) map_undo(p);
             else map_redo(p);
         }
-        x += w + (undo ? 6.0f : 12.0f) * s;
     }
-    // The figures follow the buttons, or go under them when the row is full.
-    if (x + info_w > right) {
-        x = left;
-        y += 33.6f * s;
-    }
-    const float info_room = std::floor((right - x) / (6.0f * s));
-    l.small(shorten_text(info, info_room > 0.0f ? static_cast<size_t>(info_room) : 0), x, y + 4.8f * s);
-    const float hint_room = std::floor((right - left) / (6.0f * s));
-    l.small(shorten_text(tr("ed.map_hint"), hint_room > 0.0f ? static_cast<size_t>(hint_room) : 0), left,
+    l.small(shorten_text(fit.info_text, chars_in(fit.info.w, 6.0f * s)), fit.info.x, fit.info.y + 4.8f * s);
+    // The hint stops short of the hovered tile's figures in the corner.
+    l.small(shorten_text(tr("ed.map_hint"), chars_in(ed.frame.width - 132.0f * s - fit.left, 6.0f * s)), fit.left,
             ed.frame.height - 24.0f * s);
 }
 

@@ -8,9 +8,11 @@
 #include <string>
 
 #include "base/lang.h"
+#include "base/utf8.h"
 #include "campaign/custom_mission.h"
 #include "editor/map_paint_ops.h"
 #include "editor/widgets.h"
+#include "gfx/short_text.h"
 #include "save/game_json.h"
 
 namespace bm {
@@ -104,27 +106,38 @@ void edit_painted_map(EditorState& ed, size_t index) {
 }
 
 void draw_map_tab(Gfx& gfx, EditorState& ed, const BitmapFont& font, size_t index, Vec2 origin, float width) {
-    (void)width;
     if (index >= ed.doc.missions.size()) return;
     const float s = ed.frame.scale;
     const float x0 = origin.x;
     float y = origin.y;
     const bool random = ed.doc.missions[index].map.kind == MapKind::Random;
+    // A low page closes the rows up (steppers 27.2 s apart, smaller gaps) so that the button and
+    // the zones line stay above its lower edge.
+    const float tall = y + 57.6f * s + 32.0f * s * static_cast<float>(map_row_count) + 16.0f * s + 56.0f * s;
+    const bool low = random && tall > ed.frame.height - 8.0f * s;
+    const float pitch = low ? 27.2f * s : 32.0f * s;
     ed_draw_text(gfx, font, tr(random ? "ed.map_is_random" : "ed.map_is_fixed"), x0, y, 2.0f * s, ed_color::gold);
     y += 25.6f * s;
     ed_draw_text(gfx, font, tr(random ? "ed.map_random_hint" : "ed.map_fixed_hint"), x0, y, s, grey);
-    y += 32.0f * s;
+    y += low ? 24.0f * s : 32.0f * s;
     if (random) {
+        // The steppers stand right of the longest label when the page has room, else its labels
+        // are shortened.
+        float widest = 0.0f;
+        for (const std::string_view key : row_labels)
+            widest = std::max(widest, 12.0f * s * static_cast<float>(code_point_count(tr(key))));
+        const float column = std::clamp(widest + 12.0f * s, 276.0f * s, std::max(width - 216.0f * s, 276.0f * s));
         for (size_t row = 0; row < map_row_count; ++row) {
             MissionDoc& m = ed.doc.missions[index];
-            ed_draw_text(gfx, font, tr(row_labels[row]), x0, y + 4.0f * s, 2.0f * s, ed_color::text);
+            ed_draw_text(gfx, font, shorten_text(tr(row_labels[row]), chars_in(column - 12.0f * s, 12.0f * s)), x0,
+                         y + 4.0f * s, 2.0f * s, ed_color::text);
             const int32_t step =
-                ed_stepper(gfx, ed, font, Rect{x0 + 276.0f * s, y, 192.0f * s, 25.6f * s}, row_value(m, row));
+                ed_stepper(gfx, ed, font, Rect{x0 + column, y, 192.0f * s, 25.6f * s}, row_value(m, row));
             step_map_row(m, row, step);
-            y += 32.0f * s;
+            y += pitch;
         }
     }
-    const float yb = y + 16.0f * s;
+    const float yb = y + (low ? 8.0f : 16.0f) * s;
     if (random) {
         if (ed_button(gfx, ed, font, Rect{x0, yb, 360.0f * s, 28.8f * s}, tr("ed.paint_map"), ed_color::green)) {
             start_map_painting(ed, index);
@@ -154,7 +167,7 @@ void draw_map_tab(Gfx& gfx, EditorState& ed, const BitmapFont& font, size_t inde
     }
     ed_draw_text(gfx, font,
                  tr_args("ed.zones_list", {std::to_string(m.zones.size()), first_chars(names, 80)}), x0,
-                 yb + 48.0f * s, s, grey);
+                 yb + (low ? 36.8f : 48.0f) * s, s, grey);
 }
 
 }  // namespace bm

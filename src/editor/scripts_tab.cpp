@@ -2,10 +2,14 @@
 // opening in the block-script editor; triggers are added, named, set up and deleted here.
 #include "editor/scripts_tab.h"
 
+#include <algorithm>
+
 #include "base/lang.h"
+#include "base/utf8.h"
 #include "campaign/validation.h"
 #include "editor/trigger_panel.h"
 #include "editor/widgets.h"
+#include "gfx/short_text.h"
 
 namespace bm {
 
@@ -100,14 +104,20 @@ void draw_scripts_tab(Gfx& gfx, EditorState& ed, const BitmapFont& font, size_t 
         const std::vector<Block>& list = m.scripts.*special.list;
         const size_t problems = check_mission_blocks(m, list).size();
         const std::string n = std::to_string(list.size());
-        ed_draw_text(gfx, font, tr(special.label), x0, y + 4.0f * s, 2.0f * s, ed_color::text);
+        // On a narrow page the Edit button keeps to the page and the texts before it shorten.
+        const float edit_x = std::min(x0 + 648.0f * s, x0 + wc - 48.0f * s - 168.0f * s);
+        const float count_x = std::min(x0 + 408.0f * s, edit_x - 180.0f * s);
+        ed_draw_text(gfx, font, shorten_text(tr(special.label), chars_in(count_x - x0 - 12.0f * s, 12.0f * s)), x0,
+                     y + 4.0f * s, 2.0f * s, ed_color::text);
+        const size_t count_room = chars_in(edit_x - count_x - 12.0f * s, 6.0f * s);
         if (problems > 0) {
-            ed_draw_text(gfx, font, tr_args("ed.blocks_problems", {n, std::to_string(problems)}), x0 + 408.0f * s,
-                         y + 4.0f * s, s, ed_color::red);
+            const std::string count = tr_args("ed.blocks_problems", {n, std::to_string(problems)});
+            ed_draw_text(gfx, font, shorten_text(count, count_room), count_x, y + 4.0f * s, s, ed_color::red);
         } else {
-            ed_draw_text(gfx, font, tr_args("ed.blocks_count", {n}), x0 + 408.0f * s, y + 4.0f * s, s, grey);
+            ed_draw_text(gfx, font, shorten_text(tr_args("ed.blocks_count", {n}), count_room), count_x, y + 4.0f * s, s,
+                         grey);
         }
-        if (ed_button(gfx, ed, font, {x0 + 648.0f * s, y, 168.0f * s, 25.6f * s}, tr("ed.edit_blocks"), ed_color::tan)) {
+        if (ed_button(gfx, ed, font, {edit_x, y, 168.0f * s, 25.6f * s}, tr("ed.edit_blocks"), ed_color::tan)) {
             open = ScriptTarget{special.target, 0};
         }
         y += 32.0f * s;
@@ -130,9 +140,19 @@ void draw_scripts_tab(Gfx& gfx, EditorState& ed, const BitmapFont& font, size_t 
         TriggerDoc& t = m.scripts.triggers[r];
         const uint64_t k = static_cast<uint64_t>(mission) * 1000 + r;
         const bool flagged = !check_mission_blocks(m, t.script).empty() || trigger_zone_missing(t.kind, m.zones);
-        gfx.draw_rect_lines({x0 - 6.0f * s, y - 4.8f * s, wc - 12.0f * s, 73.6f * s}, 1.0f,
-                            flagged ? ed_color::red : ed_color::dim);
         const float xr = x0 - 18.0f * s + wc;
+        // The switches stand a long label apart; when they and the two buttons do not fit beside
+        // the name and kind, they go to a third line under the settings, and the card grows.
+        auto check_w = [&](std::string_view key) {
+            return 26.4f * s + 12.0f * s * static_cast<float>(code_point_count(tr(key)));
+        };
+        const float enabled_at = std::max(528.0f * s + check_w("ed.once") + 12.0f * s, 648.0f * s);
+        const bool split = x0 + enabled_at + check_w("ed.enabled") + 12.0f * s > xr - 312.0f * s;
+        const float extra = split ? 32.0f * s : 0.0f;
+        const float yc = y + extra + (split ? 35.2f * s : 0.0f);
+        const float xc = split ? x0 - 528.0f * s : x0;
+        gfx.draw_rect_lines({x0 - 6.0f * s, y - 4.8f * s, wc - 12.0f * s, 73.6f * s + extra}, 1.0f,
+                            flagged ? ed_color::red : ed_color::dim);
         (void)ed_text_field(gfx, ed, font, widget_id(k, widget_salt::trigger_name), {x0, y, 216.0f * s, 25.6f * s},
                             t.name, 24);
         if (std::optional<size_t> picked =
@@ -142,19 +162,19 @@ void draw_scripts_tab(Gfx& gfx, EditorState& ed, const BitmapFont& font, size_t 
                 if (std::optional<TriggerKind> fresh = default_trigger(TRIGGER_KIND_NAMES[*picked])) t.kind = *fresh;
             }
         }
-        (void)ed_check_box(gfx, ed, font, tr("ed.once"), t.once, x0 + 528.0f * s, y);
-        (void)ed_check_box(gfx, ed, font, tr("ed.enabled"), t.enabled, x0 + 648.0f * s, y);
-        if (ed_button(gfx, ed, font, {xr - 312.0f * s, y, 192.0f * s, 25.6f * s},
+        (void)ed_check_box(gfx, ed, font, tr("ed.once"), t.once, xc + 528.0f * s, yc);
+        (void)ed_check_box(gfx, ed, font, tr("ed.enabled"), t.enabled, xc + enabled_at, yc);
+        if (ed_button(gfx, ed, font, {xr - 312.0f * s, yc, 192.0f * s, 25.6f * s},
                       tr_args("ed.edit_trigger_blocks", {std::to_string(t.script.size())}), ed_color::tan)) {
             open = ScriptTarget{ScriptTargetKind::Trigger, r};
         }
         const bool armed = ed.pending_delete == trigger_delete_base + r;
-        if (ed_button(gfx, ed, font, {xr - 108.0f * s, y, 96.0f * s, 25.6f * s}, armed ? "?" : "x", ed_color::red)) {
+        if (ed_button(gfx, ed, font, {xr - 108.0f * s, yc, 96.0f * s, 25.6f * s}, armed ? "?" : "x", ed_color::red)) {
             if (armed) marked = r;
             else ed.pending_delete = trigger_delete_base + r;
         }
         block_settings_panel(gfx, ed, font, k, t.kind, zones, x0, y + 35.2f * s, vars);
-        y += 83.2f * s;
+        y += 83.2f * s + extra;
     }
     if (marked) {
         m.scripts.triggers.erase(m.scripts.triggers.begin() + static_cast<ptrdiff_t>(*marked));

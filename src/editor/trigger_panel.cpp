@@ -7,6 +7,7 @@
 
 #include "base/lang.h"
 #include "base/numeric.h"
+#include "base/utf8.h"
 #include "base/unicode_text.h"
 #include "editor/widgets.h"
 #include "model/ent.h"
@@ -92,7 +93,9 @@ void value_row(Row& row, trigger::Value& v, const std::vector<std::string>& vari
 
 void timer_row(Row& row, trigger::Timer& t) {
     label(row, tr(t.every ? "ed.every" : "ed.after"));
-    row.cursor += 120.0f * row.s;
+    // The stepper stands clear of the longer of the two labels, so it does not move on a toggle.
+    const size_t longest = std::max(code_point_count(tr("ed.every")), code_point_count(tr("ed.after")));
+    row.cursor += std::max(120.0f, 12.0f * static_cast<float>(longest) + 12.0f) * row.s;
     const int32_t step = ed_stepper(row.gfx, row.ed, row.font, box(row, 168.0f), whole(t.secs) + " s");
     if (step != 0)
         t.secs = std::min(36000.0, std::max(1.0, finite_or_zero(t.secs) + 5.0 * static_cast<double>(step)));

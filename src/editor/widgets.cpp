@@ -45,6 +45,8 @@ size_t floor_count(float v) { return v > 0.0f ? static_cast<size_t>(std::floor(v
 
 }  // namespace
 
+size_t chars_in(float room, float per_char) { return per_char > 0.0f ? floor_count(room / per_char) : 0; }
+
 std::vector<uint64_t> editor_widget_salts() {
     using namespace widget_salt;
     return {campaign_name, campaign_author, campaign_language, template_box,     mission_title,    mission_briefing,

@@ -77,6 +77,9 @@ bool pointer_in(const EditorState& ed, Rect rect);
 // Text of the editor: one glyph every 6 x scale, spaces advance without drawing.
 void ed_draw_text(Gfx& gfx, const BitmapFont& font, std::string_view text, float x, float y, float scale,
                   Color color);
+// How many characters `per_char` pixels wide fit in `room` pixels; 0 when none.
+size_t chars_in(float room, float per_char);
+
 // A text cut to its first `count` code points.
 std::string first_chars(std::string_view text, size_t count);
 

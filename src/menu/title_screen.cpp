@@ -1,6 +1,7 @@
 // title_screen: the screen the game starts on, over the turning demo world.
 #include "menu/title_screen.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -62,11 +63,17 @@ void draw_title_screen(MenuState& menu, const MenuUi& ui, const std::optional<st
     } else if (top + n * 40.0f * s <= bottom) {
         draw_button_list(menu, ui, items, grid_centred_x(ui, width), top, width, 40.0f * s);
     } else {
+        // Two columns; on a low window they close up, and start under the subtitle if need be,
+        // rather than run over the hint lines.
         const float x = grid_centred_x(ui, 648.0f * s);
         const size_t first = (items.size() + 1) / 2;
+        const float rows = static_cast<float>(first);
+        float column_top = top;
+        if (column_top + rows * 34.0f * s > bottom) column_top = o.y + 72.0f * s;
+        const float pitch = std::clamp(std::floor((bottom + 8.0f * s - column_top) / rows), 32.0f * s, 40.0f * s);
         const std::span<const std::pair<MenuItem, std::string>> all(items);
-        draw_button_list(menu, ui, all.first(first), x, top, width, 40.0f * s);
-        draw_button_list(menu, ui, all.subspan(first), x + width + 24.0f * s, top, width, 40.0f * s);
+        draw_button_list(menu, ui, all.first(first), x, column_top, width, pitch);
+        draw_button_list(menu, ui, all.subspan(first), x + width + 24.0f * s, column_top, width, pitch);
     }
 
     centred_small(ui, tr("menu.drop_hint"), ui.h - 128.0f * s);

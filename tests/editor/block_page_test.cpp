@@ -104,11 +104,13 @@ TEST(BlockPage, ClosingAndTheTitle) {
     t.name = "a_rather_long_trigger_nm";
     narrow.mission().scripts.triggers.push_back(t);
     open_block_page(narrow.ed, ScriptTarget{ScriptTargetKind::Trigger, 0}, 0);
+    narrow.mission().scripts.triggers.front().name = "a_long_trigger_name";
     narrow.frame();
-    // At 800 pixels the edit buttons take half-size labels, leaving the title seven characters.
-    const auto title = find_text(drawn_texts(narrow.gfx.calls, narrow.font), "Trigge…");
+    // At 800 pixels the edit buttons and Back take half-size labels, and the title a half-size
+    // column after Back (at 12 + 60 + 12) that holds it whole.
+    const auto title = find_text(drawn_texts(narrow.gfx.calls, narrow.font), "Trigger: a_long_trigger_name");
     ASSERT_TRUE(title);
-    EXPECT_EQ(title->x, 168.0f);
+    EXPECT_EQ(title->x, 84.0f);
     BlockRig wide;
     wide.mission().scripts.triggers.push_back(t);
     open_block_page(wide.ed, ScriptTarget{ScriptTargetKind::Trigger, 0}, 0);

@@ -87,10 +87,13 @@ TEST(MenuDraw, ALowTitleSetsTwelveButtonsInTwoColumnsOfSix) {
         if (h.item.tag != MenuItemTag::LanguageList) buttons.push_back(h);
     ASSERT_EQ(buttons.size(), 12u);
     EXPECT_EQ(buttons[0].item.tag, MenuItemTag::Continue);
-    // x = 12 floor(((640 - 648) / 2) / 12) = -12; y0 = 32, list at 128.
+    // x = 12 floor(((640 - 648) / 2) / 12) = -12; y0 = 32. Six rows 40 apart from 128 would run
+    // over the hint at 232, so the columns start under the subtitle (32 + 72) and close up, here to
+    // the least pitch, the buttons' own height (a screen this low, below the interface's least
+    // room, cannot clear the hint at all).
     for (size_t i = 0; i < 12; ++i) {
         EXPECT_EQ(buttons[i].x, i < 6 ? -12.0f : 324.0f) << i;
-        EXPECT_EQ(buttons[i].y, 128.0f + 40.0f * static_cast<float>(i % 6)) << i;
+        EXPECT_EQ(buttons[i].y, 104.0f + 32.0f * static_cast<float>(i % 6)) << i;
         EXPECT_EQ(buttons[i].w, 312.0f);
         EXPECT_EQ(buttons[i].h, 32.0f);
     }

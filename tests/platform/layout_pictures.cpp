@@ -4,16 +4,18 @@
 
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "base/lang.h"
-#include "campaign/campaign_doc.h"
 #include "editor/map_tab.h"
 #include "editor/scripts_tab.h"
 #include "injected_input.h"
 #include "platform/window.h"
 #include "shell/main_loop.h"
+#include "../support/longest_texts.h"
+#include "../support/shown_screens.h"
 
 namespace {
 
@@ -23,18 +25,6 @@ struct Shot {
     const char* name;
     std::function<void(AppState&)> show;
 };
-
-void menu(AppState& state, MenuScreen screen) {
-    state.editor.reset();
-    state.menu.screen = screen;
-}
-
-void editor_page_of(AppState& state, EditorPage page, MissionTab tab = MissionTab::General) {
-    state.menu.screen.reset();
-    if (!state.editor) state.editor = open_editor_state(new_campaign_doc());
-    state.editor->page = page;
-    state.editor->mission_tab = tab;
-}
 
 }  // namespace
 
@@ -47,32 +37,38 @@ int run_layout_pictures(int width, int height, int factor, const char* code) {
     config.resizable = false;
     AppState state;
     const std::vector<Shot> shots = {
-        {"title", [](AppState& s) { menu(s, TitleScreen{}); }},
-        {"settings_sound", [](AppState& s) { menu(s, SettingsScreen{true, 0}); }},
-        {"settings_camera", [](AppState& s) { menu(s, SettingsScreen{true, 1}); }},
-        {"settings_graphics", [](AppState& s) { menu(s, SettingsScreen{true, 2}); }},
-        {"settings_game", [](AppState& s) { menu(s, SettingsScreen{true, 3}); }},
-        {"settings_debug", [](AppState& s) { menu(s, SettingsScreen{true, 4}); }},
-        {"settings_keys", [](AppState& s) { menu(s, SettingsScreen{true, 5}); }},
-        {"new_game", [](AppState& s) { menu(s, NewGameScreen{}); }},
-        {"pause", [](AppState& s) { menu(s, PauseScreen{}); }},
-        {"lobby", [](AppState& s) { menu(s, LobbyScreen{true}); }},
-        {"editor_campaign", [](AppState& s) { editor_page_of(s, editor_page::Campaign{}); }},
-        {"editor_mission", [](AppState& s) { editor_page_of(s, editor_page::Mission{0}); }},
-        {"editor_goals", [](AppState& s) { editor_page_of(s, editor_page::Mission{0}, MissionTab::Goals); }},
-        {"editor_map_tab", [](AppState& s) { editor_page_of(s, editor_page::Mission{0}, MissionTab::Map); }},
-        {"editor_scripts", [](AppState& s) { editor_page_of(s, editor_page::Mission{0}, MissionTab::Scripts); }},
+        {"title", [](AppState& s) { test::show_menu_screen(s, TitleScreen{}); }},
+        {"settings_sound", [](AppState& s) { test::show_menu_screen(s, SettingsScreen{true, 0}); }},
+        {"settings_camera", [](AppState& s) { test::show_menu_screen(s, SettingsScreen{true, 1}); }},
+        {"settings_graphics", [](AppState& s) { test::show_menu_screen(s, SettingsScreen{true, 2}); }},
+        {"settings_game", [](AppState& s) { test::show_menu_screen(s, SettingsScreen{true, 3}); }},
+        {"settings_debug", [](AppState& s) { test::show_menu_screen(s, SettingsScreen{true, 4}); }},
+        {"settings_keys", [](AppState& s) { test::show_menu_screen(s, SettingsScreen{true, 5}); }},
+        {"new_game", [](AppState& s) { test::show_menu_screen(s, NewGameScreen{}); }},
+        {"pause", [](AppState& s) { test::show_menu_screen(s, PauseScreen{}); }},
+        {"lobby", [](AppState& s) { test::show_menu_screen(s, LobbyScreen{true}); }},
+        {"editor_campaign", [](AppState& s) { test::show_editor_page(s, editor_page::Campaign{}); }},
+        {"editor_mission", [](AppState& s) { test::show_editor_page(s, editor_page::Mission{0}); }},
+        {"editor_goals", [](AppState& s) { test::show_editor_page(s, editor_page::Mission{0}, MissionTab::Goals); }},
+        {"editor_map_tab", [](AppState& s) { test::show_editor_page(s, editor_page::Mission{0}, MissionTab::Map); }},
+        {"editor_map_tab_random",
+         [](AppState& s) { test::show_editor_page(s, editor_page::Mission{0}, MissionTab::Map, true); }},
+        {"editor_scripts",
+         [](AppState& s) { test::show_editor_page(s, editor_page::Mission{0}, MissionTab::Scripts); }},
         {"block_editor",
          [](AppState& s) {
-             editor_page_of(s, editor_page::Campaign{});
+             test::show_editor_page(s, editor_page::Campaign{});
              open_block_page(*s.editor, ScriptTarget{}, 0);
          }},
         {"map_painter",
          [](AppState& s) {
-             editor_page_of(s, editor_page::Campaign{});
+             test::show_editor_page(s, editor_page::Campaign{});
              start_map_painting(*s.editor, 0);
          }},
     };
+    // "longest": each text in the longest of its translations.
+    const bool longest = std::string(code) == "longest";
+    std::optional<test::LongestTexts> longest_texts;
     int frames = 0;
     size_t shown = 0;
     Status ran = run_window(config, [&](const FrameInput& input, GlGfx& gfx) {
@@ -80,8 +76,9 @@ int run_layout_pictures(int width, int height, int factor, const char* code) {
         if (!state.stop_message.empty()) return FrameReply{false, false};
         ++frames;
         if (frames == 2) {
-            select_language(code);
-            state.settings.language = code;
+            if (longest) longest_texts.emplace();
+            else select_language(code);
+            state.settings.language = longest ? "en" : code;
             state.settings.ui_factor = static_cast<uint8_t>(factor);
             state.ui.ui_factor = static_cast<uint8_t>(factor);
         }
