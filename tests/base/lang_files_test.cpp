@@ -2,11 +2,13 @@
 // and the characters the font can draw.
 #include "base/assets.h"
 #include "base/lang.h"
+#include "base/utf8.h"
 #include "lang_inventory.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cctype>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -252,6 +254,58 @@ TEST(LanguageFiles, EveryFileMatchesTheInventory) {
                 ADD_FAILURE() << "character U+" << std::hex << cp << " is not in the font";
                 break;
             }
+    }
+}
+
+// The letters of the word that follows a single space at the start of `text`.
+size_t letters_after_space(std::string_view text) {
+    if (!text.starts_with(' ')) return 0;
+    size_t letters = 0;
+    for (size_t pos = 1; pos < text.size();) {
+        const uint32_t cp = next_code_point(text, pos);
+        const bool letter = (cp < 0x80 && std::isalpha(static_cast<int>(cp))) ||
+                            (cp >= 0xC0 && cp != 0xD7 && cp != 0xF7 && (cp < 0x2000 || cp > 0x2BFF));
+        if (!letter) break;
+        ++letters;
+    }
+    return letters;
+}
+
+// A count the game fills in never stands before a noun that a count of 1 would need in another
+// form ("1 heroes"): the thing is named first and the count follows ("Heroes: 1"). Hungarian
+// names a counted thing in the singular after any number, so its "{0} hős" reads right for 1.
+TEST(LanguageFiles, CountedMessagesNameTheThingBeforeItsCount) {
+    struct Counted {
+        std::string_view key;
+        std::vector<std::string_view> counts;
+    };
+    const std::vector<Counted> counted = {
+        {"msg.payday_partial", {"{0}", "{2}"}}, {"msg.payday", {"{0}"}},
+        {"msg.wave_boss", {"{1}"}},            {"msg.wave", {"{1}"}},
+        {"msg.gate_boss", {"{0}"}},            {"msg.gate_defenders", {"{0}"}},
+        {"msg.payday_walk", {"{0}"}},          {"msg.rival1_attack", {"{0}"}},
+        {"msg.rival2_attack", {"{0}"}},        {"msg.rival3_attack", {"{0}"}},
+        {"msg.wave_on_rival1", {"{1}"}},       {"msg.wave_on_rival2", {"{1}"}},
+        {"msg.wave_on_master", {"{1}"}},       {"msg.order_attack", {"{0}"}},
+        {"msg.order_guard", {"{0}"}},          {"cost.rune", {"{0}"}},
+        {"newgame.info", {"{0}", "{1}"}},      {"camp.progress", {"{1}"}},
+        {"camp.carry", {"{0}"}},               {"goal.survive", {"{0}"}},
+        {"goal.springs", {"{0}"}},             {"goal.freed", {"{0}"}},
+        {"ov.summary", {"{0}"}},
+    };
+    for (const BuiltinLanguage& lang : builtin_languages) {
+        if (lang.code == "hu") continue;
+        for (const Counted& c : counted) {
+            const std::string text = tr_in(lang.code, c.key);
+            for (std::string_view count : c.counts) {
+                const size_t at = text.find(count);
+                ASSERT_NE(at, std::string::npos) << lang.code << " " << c.key;
+                const std::string_view after = std::string_view(text).substr(at + count.size());
+                // A word of two letters or more after the count is the counted noun; a sign, a
+                // one-letter word ("and" in several languages) or nothing is fine.
+                EXPECT_LT(letters_after_space(after), 2u) << lang.code << " " << c.key << ": " << text;
+            }
+        }
     }
 }
 
