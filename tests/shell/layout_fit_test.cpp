@@ -191,6 +191,13 @@ std::vector<Screen> screens() {
     list.back().view = [](float s, float w, float h) {
         return std::optional<Rect>(Rect{12 * s, 88 * s, w - 24 * s, h - 104 * s});
     };
+    // The zones tool with the tile shape shows the top bar's erase switch.
+    list.push_back({"map painter zones", [](AppState& s) {
+                        test::show_editor_page(s, editor_page::Campaign{});
+                        start_map_painting(*s.editor, 0);
+                        s.editor->map_painter->tool = MapTool::Zones;
+                        s.editor->map_painter->zone_shape = 2;
+                    }});
     list.push_back({"mission map (random)", [](AppState& s) {
                         test::show_editor_page(s, editor_page::Mission{0}, MissionTab::Map, true);
                     }});
