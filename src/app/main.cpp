@@ -3,6 +3,7 @@
 #include <string>
 
 #include "base/assets.h"
+#include "base/heap_policy.h"
 #include "base/save_writer.h"
 #include "base/store.h"
 #include "platform/alsa_output.h"
@@ -26,6 +27,7 @@ std::vector<Image> window_icons() {
 }
 
 int run() {
+    keep_freed_memory();
     WindowConfig config;
     config.title = "BryndleMarch";
     config.width = 1280;
@@ -42,6 +44,7 @@ int run() {
     state.hooks.start_audio_output = start_audio_output;
     // Every store write leaves the main thread; the frame never waits for the disk.
     process_store().writer = &process_writer();
+    start_writer(process_writer());
     Status ran = run_window(config, [&state](const FrameInput& input, GlGfx& gfx) {
         run_frame(state, input, gfx);
         // A held match showing its kept picture moves only with input.

@@ -2,6 +2,7 @@
 #include "base/base64.h"
 
 #include <array>
+#include <cstring>
 
 namespace bm {
 
@@ -19,32 +20,43 @@ constexpr std::array<uint8_t, 256> decode_table() {
 
 constexpr std::array<uint8_t, 256> table = decode_table();
 
+// The two characters of every 12-bit group: half as many look-ups as one character at a time.
+constexpr std::array<std::array<char, 2>, 4096> pair_table() {
+    std::array<std::array<char, 2>, 4096> t{};
+    for (size_t i = 0; i < t.size(); ++i) t[i] = {alphabet[i >> 6], alphabet[i & 63]};
+    return t;
+}
+
+constexpr std::array<std::array<char, 2>, 4096> pairs = pair_table();
+
 }  // namespace
 
 std::string base64_encode(std::span<const uint8_t> bytes) {
     std::string out;
-    out.reserve(bytes.size() / 3 * 4 + 4);
+    base64_append(out, bytes);
+    return out;
+}
+
+void base64_append(std::string& out, std::span<const uint8_t> bytes) {
+    // Sized once and filled in place: a save's tile text is most of its bytes.
+    const size_t at = out.size();
+    out.resize(at + (bytes.size() + 2) / 3 * 4);
+    char* p = out.data() + at;
     size_t i = 0;
     for (; i + 3 <= bytes.size(); i += 3) {
         uint32_t n = (uint32_t{bytes[i]} << 16) | (uint32_t{bytes[i + 1]} << 8) | bytes[i + 2];
-        out.push_back(alphabet[(n >> 18) & 63]);
-        out.push_back(alphabet[(n >> 12) & 63]);
-        out.push_back(alphabet[(n >> 6) & 63]);
-        out.push_back(alphabet[n & 63]);
+        std::memcpy(p, pairs[n >> 12].data(), 2);
+        std::memcpy(p + 2, pairs[n & 0xFFF].data(), 2);
+        p += 4;
     }
     size_t left = bytes.size() - i;
-    if (left == 0) return out;
+    if (left == 0) return;
     uint32_t n = uint32_t{bytes[i]} << 16;
     if (left == 2) n |= uint32_t{bytes[i + 1]} << 8;
-    out.push_back(alphabet[(n >> 18) & 63]);
-    out.push_back(alphabet[(n >> 12) & 63]);
-    if (left == 2) {
-        out.push_back(alphabet[(n >> 6) & 63]);
-        out.push_back('=');
-    } else {
-        out += "==";
-    }
-    return out;
+    p[0] = alphabet[(n >> 18) & 63];
+    p[1] = alphabet[(n >> 12) & 63];
+    p[2] = left == 2 ? alphabet[(n >> 6) & 63] : '=';
+    p[3] = '=';
 }
 
 std::optional<std::vector<uint8_t>> base64_decode(std::string_view text) {

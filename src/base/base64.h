@@ -12,6 +12,8 @@ namespace bm {
 
 // Canonical form: 4 * ceil(n / 3) characters, padded with `=`, no line breaks.
 std::string base64_encode(std::span<const uint8_t> bytes);
+// The same text appended to `out`.
+void base64_append(std::string& out, std::span<const uint8_t> bytes);
 
 // Lenient about padding, strict about everything else: every `=` is dropped wherever it stands,
 // the rest is decoded in groups of four (a last group of one character gives nothing, unused low

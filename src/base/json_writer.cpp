@@ -169,21 +169,25 @@ void json_write_raw(JsonWriter& w, std::string_view json) {
     w.state = after_item;
 }
 
+void json_begin_raw_value(JsonWriter& w) {
+    before_item(w);
+    w.state = after_item;
+}
+
 void json_write_null(JsonWriter& w) { json_write_raw(w, "null"); }
 
 void json_write_bool(JsonWriter& w, bool v) { json_write_raw(w, v ? "true" : "false"); }
 
 namespace {
 
-// Formats straight into the output: numbers are most of a saved game.
+// Formats on the stack and appends the digits alone: numbers are most of a saved game, and
+// growing the output by a fixed margin first would clear that margin for every number.
 template <typename Format>
 void write_formatted(JsonWriter& w, Format&& format) {
     before_item(w);
-    size_t at = w.out.size();
-    w.out.resize(at + 40);
-    char* begin = w.out.data() + at;
-    char* end = format(begin);
-    w.out.resize(at + static_cast<size_t>(end - begin));
+    char buf[40];
+    const char* end = format(buf);
+    w.out.append(buf, static_cast<size_t>(end - buf));
     w.state = after_item;
 }
 

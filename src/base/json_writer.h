@@ -40,6 +40,9 @@ void json_write_f64(JsonWriter& w, double v);
 void json_write_string(JsonWriter& w, std::string_view v);
 // Appends already formed JSON text as one value (a number kept as written, say).
 void json_write_raw(JsonWriter& w, std::string_view json);
+// Places one value that the caller then appends to `w.out` itself as finished JSON text: a long
+// packed string is made in place, without a copy.
+void json_begin_raw_value(JsonWriter& w);
 
 // Formats a finite float in the writer's form into `buf` (at least 32 bytes) and returns the end.
 // Plain decimals between 1e-5 and 1e16 (f64) or 1e-6 and 1e13 (f32), exponents beyond: 12.0,

@@ -92,6 +92,11 @@ SaveWriter& process_writer() {
     return writer;
 }
 
+void start_writer(SaveWriter& writer) {
+    std::lock_guard<std::mutex> guard(writer.lock);
+    start_thread(writer);
+}
+
 void queue_write(SaveWriter& writer, std::filesystem::path path, std::string bytes) {
     queue(writer, std::move(path), std::move(bytes), false);
 }

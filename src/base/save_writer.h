@@ -52,6 +52,10 @@ struct SaveWriter {
 // The writer of the process, made on first use and finished when the program ends.
 SaveWriter& process_writer();
 
+// Starts the writer's thread now instead of at the first write: making a thread costs the
+// caller a few ms on a busy machine, better spent at start-up than in the frame of a save.
+void start_writer(SaveWriter& writer);
+
 // Queues the bytes for `path` and returns at once. A failed write prints
 // "BryndleMarch: cannot write {path}: {error}". A write of the same path that waits unstarted and
 // unwatched is replaced: only the newest text of a file needs to reach the disk.

@@ -101,9 +101,9 @@ Status write_reporting(const std::filesystem::path& path, std::string_view bytes
 }
 
 // Through the store's writer when it has one, so that its writes keep their order.
-void write_entry(KeyValueStore& store, const std::filesystem::path& path, std::string_view bytes) {
+void write_entry(KeyValueStore& store, const std::filesystem::path& path, std::string bytes) {
     if (store.writer) {
-        queue_write(*store.writer, path, std::string(bytes));
+        queue_write(*store.writer, path, std::move(bytes));
         return;
     }
     (void)write_reporting(path, bytes);
@@ -280,12 +280,12 @@ bool store_has(KeyValueStore& store, std::string_view key) {
     return false;
 }
 
-void store_set(KeyValueStore& store, std::string_view key, std::string_view text) {
+void store_set(KeyValueStore& store, std::string_view key, std::string text) {
     {
         std::lock_guard<std::mutex> guard(store.lock);
-        store.cache.insert_or_assign(std::string(key), std::string(text));
+        store.cache.insert_or_assign(std::string(key), text);
     }
-    write_entry(store, store_file(key), text);
+    write_entry(store, store_file(key), std::move(text));
 }
 
 void keep_unreadable(KeyValueStore& store, std::string_view key, const std::function<bool(std::string_view)>& reads) {
@@ -317,7 +317,7 @@ void store_set_aside(KeyValueStore& store, std::string_view key) {
 }
 
 std::optional<std::string> store_get(std::string_view key) { return store_get(process_store(), key); }
-void store_set(std::string_view key, std::string_view text) { store_set(process_store(), key, text); }
+void store_set(std::string_view key, std::string_view text) { store_set(process_store(), key, std::string(text)); }
 
 Status save_write(std::string_view name, std::string_view bytes) { return write_reporting(saves_file(name), bytes); }
 

@@ -76,8 +76,9 @@ std::optional<std::string> store_get_bytes(KeyValueStore& store, std::string_vie
 // than max_read_bytes (a larger one is set aside as by store_get).
 bool store_has(KeyValueStore& store, std::string_view key);
 // Caches the text, then writes it; a failed write prints
-// "BryndleMarch: cannot write {path}: {error}" and is otherwise ignored.
-void store_set(KeyValueStore& store, std::string_view key, std::string_view text);
+// "BryndleMarch: cannot write {path}: {error}" and is otherwise ignored. A text moved in goes to
+// the writer as it is: a large autosave is copied once, for the cache, not twice.
+void store_set(KeyValueStore& store, std::string_view key, std::string text);
 
 // Before a record is written over: when its present value is neither blank nor readable by
 // `reads` (bytes that are not UTF-8 never are), its bytes are kept under the key with

@@ -4,7 +4,9 @@
 #include "base/base64.h"
 #include "save/record_json.h"
 
+#include <algorithm>
 #include <cstring>
+#include <span>
 
 namespace bm {
 
@@ -67,31 +69,57 @@ constexpr std::string_view untagged_text = "data did not match any variant of un
 
 }  // namespace
 
-std::string pack_tiles(const std::vector<Tile>& tiles) {
+namespace {
+
+// Whether two tiles give the same record: exactly the bytes encode_tile writes, compared without
+// writing them (the floats by their bits).
+bool same_record(const Tile& a, const Tile& b) {
+    return a.k.v == b.k.v && a.o.v == b.o.v && a.m == b.m && a.rf.v == b.rf.v && ((a.rs ^ b.rs) & 3) == 0 &&
+           ((a.mb ^ b.mb) & 7) == 0 && bits_of(a.h) == bits_of(b.h) && a.g.v == b.g.v && bits_of(a.f) == bits_of(b.f) &&
+           a.r.v == b.r.v && a.b.v == b.b.v;
+}
+
+// The bytes of the packed tiles: the count, the variants two bits each, then the runs. Made in a
+// buffer the thread keeps, so an autosave does not fault in fresh pages for it every time.
+std::span<const uint8_t> tile_bytes(const std::vector<Tile>& tiles) {
+    thread_local std::vector<uint8_t> buf;
     const size_t n = tiles.size();
-    std::vector<uint8_t> buf(4 + (n + 3) / 4);
-    buf.reserve(buf.size() + run_size * 64);
+    const size_t head = 4 + (n + 3) / 4;
+    buf.resize(head);
     put_u32(buf.data(), static_cast<uint32_t>(n));
-    for (size_t i = 0; i < n; ++i) {
-        buf[4 + i / 4] |= static_cast<uint8_t>((tiles[i].v & 3) << (2 * (i % 4)));
+    for (size_t i = 0; i < n; i += 4) {
+        uint8_t packed = 0;
+        for (size_t j = i; j < std::min(i + 4, n); ++j) {
+            packed |= static_cast<uint8_t>((tiles[j].v & 3) << (2 * (j % 4)));
+        }
+        buf[4 + i / 4] = packed;
     }
-    uint8_t rec[tile_record_size];
-    uint8_t next[tile_record_size];
     size_t i = 0;
     while (i < n) {
-        encode_tile(tiles[i], rec);
+        const Tile& first = tiles[i];
         uint32_t len = 1;
-        while (i + len < n && len < max_run) {
-            encode_tile(tiles[i + len], next);
-            if (std::memcmp(rec, next, tile_record_size) != 0) break;
-            ++len;
-        }
-        buf.push_back(static_cast<uint8_t>(len));
-        buf.push_back(static_cast<uint8_t>(len >> 8));
-        buf.insert(buf.end(), rec, rec + tile_record_size);
+        while (i + len < n && len < max_run && same_record(first, tiles[i + len])) ++len;
+        uint8_t run[run_size];
+        run[0] = static_cast<uint8_t>(len);
+        run[1] = static_cast<uint8_t>(len >> 8);
+        encode_tile(first, run + 2);
+        buf.insert(buf.end(), run, run + run_size);
         i += len;
     }
-    return "v2:" + base64_encode(buf);
+    return buf;
+}
+
+}  // namespace
+
+void append_packed_tiles(std::string& out, const std::vector<Tile>& tiles) {
+    out += "v2:";
+    base64_append(out, tile_bytes(tiles));
+}
+
+std::string pack_tiles(const std::vector<Tile>& tiles) {
+    std::string text;
+    append_packed_tiles(text, tiles);
+    return text;
 }
 
 Result<std::vector<Tile>> unpack_tiles(std::string_view text) {
@@ -166,7 +194,13 @@ bool read_tiles_in(JsonReader& r, std::vector<Tile>& tiles) {
     return true;
 }
 
-void write_tiles_v2(JsonWriter& w, const std::vector<Tile>& tiles) { json_write_string(w, pack_tiles(tiles)); }
+// Neither "v2:" nor base64 needs escaping: the text goes into the document as it is made.
+void write_tiles_v2(JsonWriter& w, const std::vector<Tile>& tiles) {
+    json_begin_raw_value(w);
+    w.out.push_back('"');
+    append_packed_tiles(w.out, tiles);
+    w.out.push_back('"');
+}
 
 bool read_bitset_b64(JsonReader& r, std::vector<bool>& bits) {
     if (r.failed) return false;

@@ -16,6 +16,8 @@ inline constexpr uint64_t max_map_tiles = 65536;
 
 // The packed text of a tile list, "v2:" and base64 of runs of byte-identical tile records.
 std::string pack_tiles(const std::vector<Tile>& tiles);
+// The same text appended to `out`.
+void append_packed_tiles(std::string& out, const std::vector<Tile>& tiles);
 // The tiles of a packed text, or the fault: "bad tile data", "map too large".
 Result<std::vector<Tile>> unpack_tiles(std::string_view text);
 

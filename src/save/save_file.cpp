@@ -109,11 +109,20 @@ std::string two_digits(unsigned v) {
     return buf;
 }
 
+// Room for the whole text of a usual save, taken once: doubling its way up would copy the text
+// and fault in fresh pages several times over in the frame that writes it. Packed tiles take
+// about 8 bytes each (a map of all different tiles takes up to 34 and grows the text), a unit
+// rarely a kilobyte.
+size_t save_text_room(const Game& game) {
+    const Map& map = game.map;
+    return 65536 + 8 * map.t.size() + (map.explored.size() + map.sky.size()) / 6 + 1024 * game.ents.size();
+}
+
 }  // namespace
 
 std::string write_save(const Game& game) {
     JsonWriter w;
-    w.out.reserve(128);
+    w.out.reserve(save_text_room(game));
     json_begin_object(w);
     json_key(w, "format");
     json_write_string(w, save_format_tag);

@@ -125,41 +125,56 @@ void push_tile(ChunkMeshes& meshes, const Map& map, const ChunkTile& tile, const
     }
 }
 
-void reserve_mesh(MeshData& mesh, size_t vertices) {
+void reserve_mesh(MeshData& mesh, size_t vertices, size_t indices) {
     mesh.vertices.reserve(vertices);
-    mesh.indices.reserve(vertices / 2 * 3);
+    mesh.indices.reserve(indices);
 }
 
 // Room for about what the chunk will hold, taken once: growing the lists step by step would copy
-// and fault in every page of a busy chunk several times over.
+// and fault in every page of a busy chunk several times over. Quads take six indices per four
+// vertices, a block's grids six per cell.
 void reserve_chunk(ChunkMeshes& meshes, const Map& map, uint64_t x0, uint64_t x_end, uint64_t y0, uint64_t y_end,
                    uint64_t n) {
     const MapSize size = map_size();
     const size_t grid = static_cast<size_t>((n + 1) * (n + 1));
-    size_t main = 0, detail = 0, outline = 0;
+    const size_t grid_indices = static_cast<size_t>(6 * n * n);
+    size_t main = 0, main_indices = 0, detail = 0, outline = 0, outline_indices = 0;
     for (uint64_t y = y0; y < y_end; ++y) {
         for (uint64_t x = x0; x < x_end; ++x) {
             const uint64_t index = y * size.w + x;
             const Tile& t = map.t[index];
             if (is_tile_unexplored(map, index)) {
                 main += 8;
+                main_indices += 12;
             } else if (is_solid_kind(t.k)) {
                 size_t open = 0;
                 for (const StepDir d : orthogonal_dirs) {
                     open += is_open_neighbour(map.t, static_cast<uint32_t>(x), static_cast<uint32_t>(y), d.dx, d.dy);
                 }
                 main += 4 + grid * (1 + open);
+                main_indices += 6 + grid_indices * (1 + open);
                 detail += static_cast<size_t>(4 * n * 4 + 8 * n * open);
-                if (t.m) outline += 5 * grid + static_cast<size_t>(48 * n);
+                if (t.m) {
+                    outline += 5 * grid + static_cast<size_t>(48 * n);
+                    outline_indices += 5 * grid_indices + static_cast<size_t>(72 * n);
+                }
             } else {
-                main += (t.k == TileKind::Tree || t.k == TileKind::Mushroom) ? 64 : 32;
+                const size_t quads = (t.k == TileKind::Tree || t.k == TileKind::Mushroom) ? 16 : 8;
+                main += 4 * quads;
+                main_indices += 6 * quads;
                 detail += 16;
             }
         }
     }
-    reserve_mesh(meshes.main, main);
-    reserve_mesh(meshes.detail, detail);
-    reserve_mesh(meshes.outline, std::min<size_t>(outline, 34000 + 5 * grid + static_cast<size_t>(48 * n)));
+    // Outlines stop past their ceiling; their indices are cut in the same proportion.
+    const size_t outline_cap = 34000 + 5 * grid + static_cast<size_t>(48 * n);
+    if (outline > outline_cap) {
+        outline_indices = outline_indices * outline_cap / outline + grid_indices;
+        outline = outline_cap;
+    }
+    reserve_mesh(meshes.main, main, main_indices);
+    reserve_mesh(meshes.detail, detail, detail / 2 * 3);
+    reserve_mesh(meshes.outline, outline, outline_indices);
 }
 
 std::optional<MeshData> finished(MeshData& mesh) {

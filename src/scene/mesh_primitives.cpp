@@ -35,23 +35,21 @@ Vec3 normalise_or_zero(Vec3 v) {
 void push_quad(MeshData& mesh, const std::array<Vec3, 4>& positions, const std::array<Vec2, 4>& uvs,
                const std::array<uint32_t, 4>& colours, const std::array<Vec3, 4>& normals) {
     const size_t k = mesh.vertices.size();
+    std::array<MeshVertex, 4> corners;
     for (size_t i = 0; i < 4; ++i) {
-        MeshVertex v;
+        MeshVertex& v = corners[i];
         v.position = positions[i];
         v.uv = uvs[i];
         v.color = unpack_colour(colours[i]);
         v.normal = Vec4{normals[i].x, normals[i].y, normals[i].z, 0.0f};
-        mesh.vertices.push_back(v);
     }
+    // One append per list; insert grows the lists geometrically.
+    mesh.vertices.insert(mesh.vertices.end(), corners.begin(), corners.end());
     // Past 65,536 vertices the 16-bit indices wrap onto other vertices: a caller's fault.
     assert(mesh.vertices.size() <= max_mesh_vertices);
     const auto index = [k](size_t corner) { return static_cast<uint16_t>((k + corner) & 0xFFFFu); };
-    // Room for the six indices in one step, growing geometrically: reserving the exact size would
-    // copy the whole list on every quad.
-    if (mesh.indices.capacity() - mesh.indices.size() < 6) {
-        mesh.indices.reserve(std::max<size_t>(mesh.indices.capacity() * 2, mesh.indices.size() + 6));
-    }
-    for (size_t corner : {0u, 1u, 2u, 0u, 2u, 3u}) mesh.indices.push_back(index(corner));
+    const std::array<uint16_t, 6> triangles = {index(0), index(1), index(2), index(0), index(2), index(3)};
+    mesh.indices.insert(mesh.indices.end(), triangles.begin(), triangles.end());
 }
 
 void push_box(MeshData& mesh, Vec3 min, Vec3 max, uint32_t cell, uint32_t side_colour, uint32_t top_colour) {

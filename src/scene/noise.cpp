@@ -112,12 +112,17 @@ Vec3 computed_noise_offset(Vec3 p) {
 }
 
 // A wall's corner points are displaced again by its lines, its neighbours' faces and its dig
-// outline: the offsets last computed are kept by the point's exact bits, per thread.
+// outline: the offsets last computed are kept by the point's exact bits, per thread. A slot keeps
+// its key and value together, so a look-up reads one cache line.
+struct NoiseSlot {
+    std::array<uint32_t, 3> key{};
+    bool filled = false;
+    Vec3 value;
+};
+
 struct NoiseMemo {
     static constexpr size_t slots = 4096;
-    std::array<std::array<uint32_t, 3>, slots> keys{};
-    std::array<Vec3, slots> values{};
-    std::array<bool, slots> filled{};
+    std::array<NoiseSlot, slots> slot{};
 };
 
 std::array<uint32_t, 3> point_bits(Vec3 p) {
@@ -134,13 +139,12 @@ Vec3 noise_offset(Vec3 p) {
     thread_local NoiseMemo memo;
     const std::array<uint32_t, 3> key = point_bits(p);
     const uint32_t h = (key[0] * 0x9E3779B1u) ^ (key[1] * 0x85EBCA77u) ^ (key[2] * 0xC2B2AE3Du);
-    const size_t slot = (h ^ (h >> 15)) & (NoiseMemo::slots - 1);
-    if (memo.filled[slot] && memo.keys[slot] == key) return memo.values[slot];
-    const Vec3 r = computed_noise_offset(p);
-    memo.keys[slot] = key;
-    memo.values[slot] = r;
-    memo.filled[slot] = true;
-    return r;
+    NoiseSlot& slot = memo.slot[(h ^ (h >> 15)) & (NoiseMemo::slots - 1)];
+    if (slot.filled && slot.key == key) return slot.value;
+    slot.value = computed_noise_offset(p);
+    slot.key = key;
+    slot.filled = true;
+    return slot.value;
 }
 
 std::vector<Vec3> noisy_polyline(Vec3 a, Vec3 b, uint64_t n) {

@@ -73,7 +73,7 @@ void autosave_step(AppState& state, KeyValueStore& store, MatchCovered covered) 
     // One text per frame, even when both timers fire.
     std::string text = write_save(game);
     if (text.empty()) return;  // a text that could not be written must not replace a good one
-    store_set(store, autosave_key, text);
+    store_set(store, autosave_key, std::move(text));
     if (long_due) state.menu.has_autosave = true;
 }
 

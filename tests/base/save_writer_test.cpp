@@ -13,6 +13,7 @@
 #include <iterator>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "base/store.h"
 #include "../support/data_dir.h"
@@ -76,6 +77,27 @@ TEST(SaveWriter, AWatchedWriteReportsItsOwnResult) {
     EXPECT_EQ(done[1].status.error(), std::make_error_code(std::errc::not_a_directory).message());
     EXPECT_TRUE(take_finished_writes(writer).empty());
     EXPECT_EQ(read_whole_file(root / "saves" / "c"), "unwatched");
+}
+
+// A writer started ahead of its first write has its thread at once, keeps the one thread when
+// started again, and writes as before; closing it with nothing queued returns.
+TEST(SaveWriter, AWriterStartedAheadWritesOnItsOneThread) {
+    test::ScopedDataDir dir;
+    const fs::path root = dir.root();
+    {
+        SaveWriter idle;
+        start_writer(idle);
+        EXPECT_TRUE(idle.thread.joinable());
+    }
+    SaveWriter writer;
+    start_writer(writer);
+    ASSERT_TRUE(writer.thread.joinable());
+    const std::thread::id first = writer.thread.get_id();
+    start_writer(writer);
+    EXPECT_EQ(writer.thread.get_id(), first);
+    queue_write(writer, root / "f0", round_text(0, 1));
+    wait_for_writes(writer);
+    EXPECT_EQ(round_of(0, read_whole_file(root / "f0").value_or("")), 1);
 }
 
 // A child process writes rounds of eight store files through a store with its own writer, and is

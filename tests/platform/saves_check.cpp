@@ -200,17 +200,30 @@ int run_autosave_frames() {
         return 1;
     }
     choose_language_before(data.path());
-    // As the game itself runs: every store write on the writer's thread.
+    // As the game itself runs: every store write on the writer's thread, started before the match.
     process_store().writer = &process_writer();
+    start_writer(process_writer());
     AppState state;
     std::string fault;
-    std::vector<std::function<void()>> steps = free_game_paused(state, fault);
+    // The largest free game: its save text is about half a megabyte.
+    std::vector<std::function<void()>> steps = {[&] {
+        state.settings.map_w = 256;
+        state.settings.map_h = 256;
+    }};
+    for (std::function<void()>& step : free_game_paused(state, fault)) steps.push_back(std::move(step));
     steps.push_back([&] { push_key(SDLK_ESCAPE); });  // back into the match
     steps.push_back([&] {
         if (state.menu.screen) fault = "the match did not run on after the pause";
     });
-    constexpr int autosaves = 6;
-    constexpr int period = 12;
+    // Autosaves in groups of three. Each group stands for one autosave and counts by its best
+    // frame: on a busy machine any single frame can lose a few ms to the rest of the system, but
+    // an autosave that costs more than 2 ms costs it in all three.
+    constexpr size_t groups = 6;
+    constexpr size_t tries = 3;
+    constexpr size_t period = 10;
+    constexpr size_t around = 5;  // frames on each side that an autosave frame is held against
+    // CPU time of the main thread, not wall time: a frame that waits for its turn on a core is
+    // not slower in itself, and the writer thread's work is not the frame's.
     std::vector<double> frame_ms;
     std::vector<size_t> autosave_frames;
     bool measuring = false;
@@ -229,29 +242,54 @@ int run_autosave_frames() {
         frame_ms.push_back(thread_milliseconds() - started);
     };
     steps.push_back([&] { measuring = true; });
-    for (int i = 0; i < autosaves * period / 2 + 2; ++i) steps.push_back([] {});
+    for (size_t i = 0; i < groups * tries * period / 2 + 2; ++i) steps.push_back([] {});
     const bool ran = run_steps(state, steps, fault, every_frame);
     process_store().writer = nullptr;
     wait_for_writes(process_writer());
     if (ran && fault.empty()) {
-        std::vector<double> excess;
-        for (size_t at : autosave_frames) {
-            if (at + 6 > frame_ms.size()) break;
+        // The excess of frame `at` over the median of the frames around it.
+        const auto excess_at = [&](size_t at) {
             std::vector<double> neighbours;
-            for (size_t k = at - 5; k <= at + 5; ++k)
+            for (size_t k = at - around; k <= at + around; ++k)
                 if (k != at) neighbours.push_back(frame_ms[k]);
-            const double m = median(neighbours);
-            excess.push_back(frame_ms[at] - m);
-            std::printf("autosave: frame %zu took %.2f ms of the main thread, its neighbours' median %.2f ms\n", at,
-                        frame_ms[at], m);
+            return frame_ms[at] - median(neighbours);
+        };
+        std::vector<double> best;
+        for (size_t g = 0; g < groups; ++g) {
+            double group_best = 1e9;
+            for (size_t t = 0; t < tries; ++t) {
+                const size_t i = g * tries + t;
+                if (i >= autosave_frames.size()) break;
+                const size_t at = autosave_frames[i];
+                if (at + around >= frame_ms.size()) break;
+                const double excess = excess_at(at);
+                group_best = std::min(group_best, excess);
+                std::printf("autosave: frame %zu took %.2f ms of the main thread, %.2f ms over the ten around it\n", at,
+                            frame_ms[at], excess);
+            }
+            if (group_best < 1e9) best.push_back(group_best);
         }
-        const double typical = median(excess);
-        std::printf("autosave: %zu autosave frames, median excess %.2f ms, largest %.2f ms\n", excess.size(), typical,
-                    excess.empty() ? 0.0 : *std::max_element(excess.begin(), excess.end()));
-        if (excess.size() < autosaves - 1) fault = "too few autosave frames were measured";
-        else if (typical > 2.0) fault = "an autosave frame takes more than 2 ms over its neighbours";
-        else if (!read_whole_file(fs::path(data.path()) / "store" / "bm.autosave"))
-            fault = "no autosave was written";
+        // How often a frame without an autosave is that much over its own neighbours: the noise of the machine.
+        size_t plain = 0;
+        size_t plain_over = 0;
+        for (size_t at = around; at + around < frame_ms.size(); ++at) {
+            if (std::find(autosave_frames.begin(), autosave_frames.end(), at) != autosave_frames.end()) continue;
+            ++plain;
+            if (excess_at(at) > 2.0) ++plain_over;
+        }
+        std::printf("autosave: %zu of %zu frames without an autosave were more than 2 ms over the ten around them\n",
+                    plain_over, plain);
+        size_t over = 0;
+        for (size_t g = 0; g < best.size(); ++g) {
+            std::printf("autosave: group %zu at best %.2f ms over\n", g + 1, best[g]);
+            if (best[g] > 2.0) ++over;
+        }
+        const std::optional<std::string> saved = read_whole_file(fs::path(data.path()) / "store" / "bm.autosave");
+        if (saved) std::printf("autosave: the autosave holds %zu bytes\n", saved->size());
+        if (best.size() < groups) fault = "too few autosave frames were measured";
+        else if (over > 0) fault = std::to_string(over) + " autosaves took more than 2 ms over the frames around them";
+        else if (!saved) fault = "no autosave was written";
+        else if (saved->size() < 400000) fault = "the autosave is smaller than the large match should give";
     }
     return report("autosave", fault, ran);
 }

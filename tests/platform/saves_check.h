@@ -8,9 +8,11 @@
 // Skipped (77) where no tmpfs can be mounted. Returns 0 when it passed, 1 when it failed.
 int run_saves_full_disk();
 
-// A free game with the store writing on its writer thread, as the game runs it, and an autosave
-// forced every 12th frame: reports the main thread's time of each autosave frame against the
-// median of its neighbours, and fails when the median excess passes 2 ms.
+// A 256 x 256 free game (a save of about half a megabyte) with the store writing on its writer
+// thread, as the game runs it, and an autosave forced every 10th frame: reports the main
+// thread's CPU time of each autosave frame against the median of the ten frames around it.
+// The autosaves come in six groups of three; fails when the best frame of any group passes
+// that median by more than 2 ms.
 int run_autosave_frames();
 
 // Every record read at start-up 65 MiB large: each is set aside unread, a 65 MiB file dropped

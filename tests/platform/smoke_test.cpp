@@ -12,6 +12,7 @@
 #include <SDL.h>
 
 #include "gfx/pixel_presentation.h"
+#include "base/heap_policy.h"
 #include "base/lang.h"
 #include "hud_check.h"
 #include "screen_check.h"
@@ -416,6 +417,7 @@ int run_records() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    bm::keep_freed_memory();  // as the game runs
     if (std::string fault = check_key_codes(); !fault.empty()) {
         std::printf("smoke test failed: key codes: %s\n", fault.c_str());
         return 1;

@@ -11,6 +11,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace bm {
 namespace {
@@ -362,6 +365,118 @@ TEST(ChunkMesh, GeneratedFreeGameMeshesAreSound) {
     {
         SCOPED_TRACE("without fog");
         expect_sound_chunks(map, light, glow);
+    }
+}
+
+// Fixed chunks built from hand-made maps, one for each geometry path.
+uint64_t fnv_bytes(uint64_t h, const void* data, size_t size) {
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < size; ++i) h = (h ^ bytes[i]) * 0x100000001b3ull;
+    return h;
+}
+
+// Every byte the renderer receives from the slots: presence, vertices, indices and texture.
+uint64_t slots_digest(const ChunkMeshSlots& slots) {
+    uint64_t h = 0xcbf29ce484222325ull;
+    for (const std::optional<MeshData>& slot : slots) {
+        const uint8_t present = slot ? 1 : 0;
+        h = fnv_bytes(h, &present, 1);
+        if (!slot) continue;
+        for (const MeshVertex& v : slot->vertices) {
+            h = fnv_bytes(h, &v.position, sizeof v.position);
+            h = fnv_bytes(h, &v.uv, sizeof v.uv);
+            h = fnv_bytes(h, v.color.data(), v.color.size());
+            h = fnv_bytes(h, &v.normal, sizeof v.normal);
+        }
+        h = fnv_bytes(h, slot->indices.data(), slot->indices.size() * sizeof(uint16_t));
+        h = fnv_bytes(h, &slot->texture.id, sizeof slot->texture.id);
+    }
+    return h;
+}
+
+struct PinnedChunk {
+    const char* name;
+    uint64_t n;
+    uint64_t digest;
+};
+
+// 48 x 48 maps; chunk (1, 1) is built, so that every tile has neighbours on all sides. Light and
+// glow vary from tile to tile.
+Map pinned_map(const std::string& name) {
+    constexpr uint64_t side = 48;
+    Map map = filled_map(side, side, TileKind::Floor);
+    for (uint64_t y = 0; y < side; ++y) {
+        for (uint64_t x = 0; x < side; ++x) {
+            Tile& t = tile_of(map, x, y);
+            t.v = static_cast<uint8_t>((x * 3 + y) % 4);
+            if (name == "marked checkerboard") {
+                if ((x + y) % 2 != 0) continue;
+                t.k = TileKind::Earth;
+                t.m = true;
+                t.mb = static_cast<uint8_t>(x % 3 == 0 ? 2 : 0);
+            } else if (name == "liquids and bridges") {
+                // Pools in diagonal bands, with banks of floor between some of them.
+                const TileKind kinds[] = {TileKind::Water,      TileKind::Water,    TileKind::Bridge, TileKind::Lava,
+                                          TileKind::LavaBridge, TileKind::Obsidian, TileKind::Floor};
+                t.k = kinds[((x + 2 * y) / 3) % 7];
+                if ((x * y) % 5 == 1) {
+                    t.k = TileKind::Drawbridge;
+                    t.rs = static_cast<uint8_t>((x + y) % 8);
+                }
+            } else if (name == "rooms, plants and walls") {
+                const TileKind kinds[] = {TileKind::Floor, TileKind::Treasury, TileKind::Farm,  TileKind::Lair,
+                                          TileKind::Mushroom, TileKind::Tree,  TileKind::Shard, TileKind::Core};
+                t.k = kinds[(x / 2 + y / 2) % 8];
+                t.o = Side::Player;
+                t.g = 800;
+                t.f = static_cast<float>((x + y) % 4);
+                t.rs = static_cast<uint8_t>(x % 2);
+                if ((x * 5 + y * 11) % 13 == 0) t.k = TileKind::Rock;
+                if ((x * 3 + y * 7) % 11 == 0) t.k = TileKind::Gold;
+            }
+        }
+    }
+    map.upgrades = {{0, 0, 3}, {0, 1, 3}, {0, 2, 2}};
+    // A band of unexplored tiles with their covers, and open sky over a corner.
+    map.explored.assign(side * side, true);
+    for (uint64_t x = 0; x < side; ++x) map.explored[20 * side + x] = false;
+    map.sky.assign(side * side, false);
+    for (uint64_t y = 26; y < 32; ++y)
+        for (uint64_t x = 26; x < 32; ++x) map.sky[y * side + x] = true;
+    return map;
+}
+
+uint64_t pinned_digest(const std::string& name, uint64_t n) {
+    const Map map = pinned_map(name);
+    std::vector<float> light(map.t.size());
+    std::vector<float> glow(map.t.size());
+    for (size_t i = 0; i < map.t.size(); ++i) {
+        light[i] = static_cast<float>((i * 2654435761u) % 17u) / 10.0f;
+        glow[i] = static_cast<float>((i * 40503u) % 11u) / 10.0f;
+    }
+    return slots_digest(build_chunk_mesh(map, light, glow, 1, 1, TextureId{7}, n));
+}
+
+// The builder is made faster from time to time; what it builds stays the same to the last bit of
+// every vertex, index and slot. The digests were taken from the builder as first written.
+TEST(ChunkMesh, BuiltMeshesKeepTheirBytes) {
+    const ScopedMapSize size{48, 48};
+    const ScopedSeason season{season_winter};
+    const ScopedViewSide view{0};
+    const PinnedChunk pinned[] = {
+        {"marked checkerboard", 2, 0x4420c1540a42704eull},
+        {"marked checkerboard", 3, 0x4b6fa06045a3437aull},
+        {"marked checkerboard", 4, 0xe5793723e2875dc7ull},
+        {"liquids and bridges", 3, 0x5ab1641c0d928b2bull},
+        {"rooms, plants and walls", 2, 0xcdaf43c05562bdd6ull},
+        {"rooms, plants and walls", 3, 0x879dce86ed80039bull},
+        {"rooms, plants and walls", 4, 0x3fed84b3611adee6ull},
+    };
+    for (const PinnedChunk& chunk : pinned) {
+        SCOPED_TRACE(std::string(chunk.name) + " n=" + std::to_string(chunk.n));
+        EXPECT_EQ(pinned_digest(chunk.name, chunk.n), chunk.digest);
+        // Built again on the same thread: nothing a build keeps changes the next one.
+        EXPECT_EQ(pinned_digest(chunk.name, chunk.n), chunk.digest);
     }
 }
 
