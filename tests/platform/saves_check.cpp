@@ -214,13 +214,18 @@ int run_autosave_frames() {
     steps.push_back([&] { push_key(SDLK_ESCAPE); });  // back into the match
     steps.push_back([&] {
         if (state.menu.screen) fault = "the match did not run on after the pause";
+        // Held with the pause key, as a player may: the autosave runs all the same, and without
+        // the steps, whose count changes from frame to frame with the frame time, the frames
+        // around it vary less.
+        state.game.paused = true;
     });
-    // Autosaves in groups of three. Each group stands for one autosave and counts by its best
-    // frame: on a busy machine any single frame can lose a few ms to the rest of the system, but
-    // an autosave that costs more than 2 ms costs it in all three.
+    // Autosaves in groups of five. Each group stands for one autosave and counts by its best
+    // frame: on a busy machine any single frame can lose a few ms to the rest of the system (one
+    // frame in ten or twenty without an autosave does), but an autosave that costs more than
+    // 2 ms costs it in all five.
     constexpr size_t groups = 6;
-    constexpr size_t tries = 3;
-    constexpr size_t period = 10;
+    constexpr size_t tries = 5;
+    constexpr size_t period = 8;
     constexpr size_t around = 5;  // frames on each side that an autosave frame is held against
     // CPU time of the main thread, not wall time: a frame that waits for its turn on a core is
     // not slower in itself, and the writer thread's work is not the frame's.
