@@ -1,0 +1,54 @@
+// Benchmark: the first step of a 256 x 256 free game, which makes room for the lists every later
+// step fills, against the step after it. The first match of the program also makes the room kept
+// by the thread; later matches make only their own.
+#include <benchmark/benchmark.h>
+
+#include <time.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "campaign/skirmish.h"
+#include "model/thread_state.h"
+#include "rules/step.h"
+
+namespace {
+
+// CPU time of this thread: other programs on a shared machine do not count.
+double thread_ms() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) * 1e-6;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
+void BM_FirstStepOfAMatch(benchmark::State& state) {
+    bm::ScopedMapSize keep(64, 64);
+    const bm::SkirmishStart start = bm::start_skirmish(7, bm::FreeGameSettings{256, 256, 1, false, true});
+    std::vector<double> first;
+    std::vector<double> second;
+    for (auto _ : state) {
+        state.PauseTiming();
+        bm::Game game = start.game;  // a copied map is a new map to the step
+        bm::set_map_size(game.map.w, game.map.h);
+        state.ResumeTiming();
+        const double a = thread_ms();
+        bm::step_simulation(game, {}, 1);
+        const double b = thread_ms();
+        bm::step_simulation(game, {}, 1);
+        first.push_back(b - a);
+        second.push_back(thread_ms() - b);
+        benchmark::DoNotOptimize(game.tick);
+    }
+    std::printf("first step of a 256 x 256 free game: %.2f ms CPU in the program's first match, median %.2f ms in "
+                "later ones; the step after it %.3f ms\n",
+                first.front(), median({first.begin() + 1, first.end()}), median(second));
+}
+BENCHMARK(BM_FirstStepOfAMatch)->Iterations(9)->Unit(benchmark::kMillisecond);
+
+}  // namespace
