@@ -6,8 +6,9 @@
 // medians over the measured frames. Targets: none fixed; compare the binaries of two versions in
 // one run.
 //
-//   bm_frame_bench [--frames N] [--keep DIR]   runs every case; --keep writes each case's last
-//                                              window picture as DIR/<case>.ppm
+//   bm_frame_bench [--frames N] [--keep DIR] [--case NAME]
+//                                              runs every case (or the one named); --keep writes
+//                                              each case's last window picture as DIR/<case>.ppm
 //   bm_frame_bench compare A.ppm B.ppm         counts the pixels that differ and by how much
 #include <algorithm>
 #include <cstdio>
@@ -149,6 +150,9 @@ bool run_case(const Case& c, int frames, const std::string& keep) {
                 return bm::FrameReply{false, false};
             }
             state.new_game_seed = 0x5eed2101u;
+            // The winter snow's generator starts from the clock at start-up: fixed here, so that
+            // two runs (and two versions) draw the same flakes.
+            state.snow_rng = bm::XorShift32{0x5eed2102u};
             bm::install_demo_world(state);
             heavy = bm::heavy_scene();
         }
@@ -189,10 +193,11 @@ bool run_case(const Case& c, int frames, const std::string& keep) {
 int main(int argc, char** argv) {
     if (argc == 4 && std::string(argv[1]) == "compare") return compare(argv[2], argv[3]);
     int frames = 10;
-    std::string keep;
+    std::string keep, only;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::string(argv[i]) == "--frames") frames = std::max(std::atoi(argv[i + 1]), 1);
         if (std::string(argv[i]) == "--keep") keep = argv[i + 1];
+        if (std::string(argv[i]) == "--case") only = argv[i + 1];
     }
     const char* display = std::getenv("DISPLAY");
     if (display == nullptr || *display == '\0') {
@@ -204,7 +209,8 @@ int main(int argc, char** argv) {
                           {"heavy-pixel", 1920, 1080, false},
                           {"title", 1280, 800, true}};
     bool ok = true;
-    for (const Case& c : cases) ok = run_case(c, frames, keep) && ok;
+    for (const Case& c : cases)
+        if (only.empty() || only == c.name) ok = run_case(c, frames, keep) && ok;
     if (!data.empty()) std::filesystem::remove_all(data);
     return ok ? 0 : 1;
 }

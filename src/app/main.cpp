@@ -48,7 +48,7 @@ int run() {
     Status ran = run_window(config, [&state](const FrameInput& input, GlGfx& gfx) {
         run_frame(state, input, gfx);
         // A held match showing its kept picture moves only with input.
-        return FrameReply{state.stop_message.empty(), state.touches_as_mouse, state.scene.kept_view != 0};
+        return FrameReply{state.stop_message.empty(), state.touches_as_mouse, frame_is_still(state)};
     });
     // A game closed during a save waits for it.
     wait_for_writes(process_writer());

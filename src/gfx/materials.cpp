@@ -163,10 +163,10 @@ MaterialDesc lit_desc() {
 }
 
 // The same texts for meshes whose every vertex alpha is at least 192, whose interpolated alpha
-// never falls into the rivers' range: the river work sits behind a test of a uniform that never
-// holds, which the shader compiler turns into a real jump, so no pixel pays for it. (Removing
-// the work outright lets the compiler sample the texture by another path, which moves a few
-// pixels to the next texel.)
+// never falls into the rivers' or the see-through range: that work sits behind a test of a
+// uniform that never holds, which the shader compiler turns into a real jump, so no pixel pays
+// for it. (Removing the work outright lets the compiler sample the texture by another path,
+// which moves a few pixels to the next texel.)
 MaterialDesc lit_solid_desc() {
     MaterialDesc desc = lit_desc();
     std::string& text = desc.fragment;
@@ -180,6 +180,10 @@ MaterialDesc lit_solid_desc() {
             "    if (liquid) {\n");
     replace("        wave = 0.6 * (0.45 * slope.x + 0.35 * slope.y) + 0.4 * ripple;\n    }\n",
             "        wave = 0.6 * (0.45 * slope.x + 0.35 * slope.y) + 0.4 * ripple;\n    }\n    }\n");
+    // Nothing of such a mesh is see-through: the checkerboard's test goes behind the same jump.
+    const std::string see_through =
+        "    if (vc.a < 0.37 && mod(floor(gl_FragCoord.x) + floor(gl_FragCoord.y), 2.0) < 1.0) discard;\n";
+    replace(see_through, "    if (LightCount < 0.0) {\n" + see_through + "    }\n");
     return desc;
 }
 

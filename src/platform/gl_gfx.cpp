@@ -150,6 +150,72 @@ void GlGfx::set_window_size(Vec2 logical, Vec2 physical) {
     physical_size_ = physical;
 }
 
+void GlGfx::begin_recorded_frame() {
+    flush();
+    recording_ = true;
+    resources_changed_ = false;
+    fingerprint_ = 0xcbf29ce484222325ull;
+    recorded_.clear();
+}
+
+bool GlGfx::finish_recorded_frame() {
+    flush();
+    if (!recording_) {
+        // Sent part-way (a picture was read back): shown, and its fingerprint is incomplete.
+        shown_ = 0;
+        return true;
+    }
+    const bool same = !resources_changed_ && shown_ != 0 && fingerprint_ == shown_;
+    if (same) {
+        recorded_.clear();
+        recording_ = false;
+        return false;
+    }
+    send_recorded();
+    shown_ = resources_changed_ ? 0 : fingerprint_;
+    return true;
+}
+
+void GlGfx::forget_shown_frame() { shown_ = 0; }
+
+void GlGfx::send(std::function<void()> call) {
+    if (recording_) recorded_.push_back(std::move(call));
+    else call();
+}
+
+void GlGfx::send_recorded() {
+    recording_ = false;
+    for (const std::function<void()>& call : recorded_) call();
+    recorded_.clear();
+}
+
+void GlGfx::note_change() {
+    if (recording_) resources_changed_ = true;
+}
+
+void GlGfx::note(uint64_t value) { fingerprint_ = (fingerprint_ ^ value) * 0x100000001b3ull + (fingerprint_ >> 29); }
+
+void GlGfx::note(const void* data, size_t bytes) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    uint64_t word = 0;
+    for (; bytes >= 8; bytes -= 8, p += 8) {
+        std::memcpy(&word, p, 8);
+        note(word);
+    }
+    word = 0;
+    std::memcpy(&word, p, bytes);
+    note(word ^ (uint64_t{bytes} << 56));
+}
+
+void GlGfx::note(const DrawState& state) {
+    note(uint64_t{state.material});
+    note(state.projection.m.data(), state.projection.m.size() * sizeof(float));
+    note(uint64_t{state.surface.framebuffer});
+    note((static_cast<uint64_t>(static_cast<uint32_t>(state.surface.width)) << 32) |
+         static_cast<uint32_t>(state.surface.height));
+    note(uint64_t{state.three_d});
+}
+
 Vec2 GlGfx::screen_size() const { return physical_size_; }
 
 float GlGfx::dpi_scale() const {
@@ -162,40 +228,68 @@ GLuint GlGfx::texture_name(TextureId texture) const {
     return it == textures_.end() ? white_ : it->second.name;
 }
 
-TextureId GlGfx::make_texture(const Image& image) {
-    GlTexture t;
-    glGenTextures(1, &t.name);
-    uint32_t id = next_texture_++;
-    textures_[id] = t;
-    glBindTexture(GL_TEXTURE_2D, t.name);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    update_texture({id}, image);
-    return {id};
-}
+namespace {
 
-void GlGfx::update_texture(TextureId texture, const Image& image) {
-    auto it = textures_.find(texture.id);
-    if (it == textures_.end()) return;
-    flush();
-    it->second.width = image.width;
-    it->second.height = image.height;
-    glBindTexture(GL_TEXTURE_2D, it->second.name);
+void upload_pixels(GLuint name, const Image& image) {
+    glBindTexture(GL_TEXTURE_2D, name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     const bool complete = image.pixels.size() >= static_cast<size_t>(image.width) * image.height * 4;
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  complete && !image.pixels.empty() ? image.pixels.data() : nullptr);
 }
 
+void set_filter(GLuint name, Filter filter) {
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter_of(filter));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter_of(filter));
+}
+
+}  // namespace
+
+TextureId GlGfx::make_texture(const Image& image) {
+    flush();
+    note_change();
+    GlTexture t;
+    glGenTextures(1, &t.name);
+    uint32_t id = next_texture_++;
+    t.width = image.width;
+    t.height = image.height;
+    textures_[id] = t;
+    glBindTexture(GL_TEXTURE_2D, t.name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    // A new texture: nothing kept before can read it.
+    upload_pixels(t.name, image);
+    return {id};
+}
+
+void GlGfx::update_texture(TextureId texture, const Image& image) {
+    auto it = textures_.find(texture.id);
+    if (it == textures_.end()) return;
+    // A picture refreshed with what it already holds (a map that did not change) is no change.
+    Image& last = last_updates_[texture.id];
+    if (last.width == image.width && last.height == image.height && last.pixels == image.pixels &&
+        it->second.width == image.width && it->second.height == image.height)
+        return;
+    last = image;
+    flush();
+    note_change();
+    it->second.width = image.width;
+    it->second.height = image.height;
+    const GLuint name = it->second.name;
+    if (recording_) send([name, image] { upload_pixels(name, image); });
+    else upload_pixels(name, image);
+}
+
 void GlGfx::set_texture_filter(TextureId texture, Filter filter) {
     auto it = textures_.find(texture.id);
     if (it == textures_.end()) return;
     flush();
-    glBindTexture(GL_TEXTURE_2D, it->second.name);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter_of(filter));
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter_of(filter));
+    note_change();
+    const GLuint name = it->second.name;
+    send([name, filter] { set_filter(name, filter); });
 }
 
 Vec2 GlGfx::texture_size(TextureId texture) const {
@@ -208,12 +302,16 @@ void GlGfx::free_texture(TextureId texture) {
     auto it = textures_.find(texture.id);
     if (it == textures_.end()) return;
     flush();
-    glDeleteTextures(1, &it->second.name);
+    note_change();
+    const GLuint name = it->second.name;
     textures_.erase(it);
+    last_updates_.erase(texture.id);
+    send([name] { glDeleteTextures(1, &name); });
 }
 
 RenderTargetId GlGfx::make_render_target(uint32_t width, uint32_t height, DepthBuffer depth) {
     flush();
+    note_change();
     width = std::max(width, 1u);
     height = std::max(height, 1u);
     Image blank;
@@ -240,7 +338,7 @@ RenderTargetId GlGfx::make_render_target(uint32_t width, uint32_t height, DepthB
     }
     uint32_t id = next_target_++;
     targets_[id] = t;
-    bind_surface(surface_);
+    bind_surface(surface_of(surface_));
     return {id};
 }
 
@@ -253,15 +351,22 @@ void GlGfx::free_render_target(RenderTargetId target) {
     auto it = targets_.find(target.id);
     if (it == targets_.end()) return;
     flush();
-    glDeleteFramebuffers(1, &it->second.framebuffer);
-    if (it->second.depth != 0) glDeleteRenderbuffers(1, &it->second.depth);
-    free_texture({it->second.texture});
+    note_change();
+    const GLuint framebuffer = it->second.framebuffer;
+    const GLuint depth = it->second.depth;
+    const uint32_t texture = it->second.texture;
     targets_.erase(it);
+    send([framebuffer, depth] {
+        glDeleteFramebuffers(1, &framebuffer);
+        if (depth != 0) glDeleteRenderbuffers(1, &depth);
+    });
+    free_texture({texture});
     if (surface_ == target.id) set_default_camera();
 }
 
 Result<MaterialId> GlGfx::make_material(const MaterialDesc& desc) {
     flush();
+    note_change();
     Result<GLuint> program = link_program(desc.vertex, desc.fragment);
     if (!program) return program.take_error();
     GlMaterial m;
@@ -288,8 +393,15 @@ void GlGfx::set_uniform_float(MaterialId material, std::string_view name, float 
     auto u = it->second.uniforms.find(std::string(name));
     if (u == it->second.uniforms.end() || u->second < 0) return;
     flush();
-    glUseProgram(it->second.program);
-    glUniform1f(u->second, value);
+    const GLuint program = it->second.program;
+    const GLint location = u->second;
+    note(0x756631u);
+    note(uint64_t{program} << 32 | static_cast<uint32_t>(location));
+    note(&value, sizeof value);
+    send([program, location, value] {
+        glUseProgram(program);
+        glUniform1f(location, value);
+    });
 }
 
 void GlGfx::set_uniform_vec2(MaterialId material, std::string_view name, Vec2 value) {
@@ -298,8 +410,16 @@ void GlGfx::set_uniform_vec2(MaterialId material, std::string_view name, Vec2 va
     auto u = it->second.uniforms.find(std::string(name));
     if (u == it->second.uniforms.end() || u->second < 0) return;
     flush();
-    glUseProgram(it->second.program);
-    glUniform2f(u->second, value.x, value.y);
+    const GLuint program = it->second.program;
+    const GLint location = u->second;
+    note(0x756632u);
+    note(uint64_t{program} << 32 | static_cast<uint32_t>(location));
+    note(&value.x, sizeof value.x);
+    note(&value.y, sizeof value.y);
+    send([program, location, value] {
+        glUseProgram(program);
+        glUniform2f(location, value.x, value.y);
+    });
 }
 
 void GlGfx::set_uniform_vec4_array(MaterialId material, std::string_view name,
@@ -309,19 +429,29 @@ void GlGfx::set_uniform_vec4_array(MaterialId material, std::string_view name,
     auto u = it->second.uniforms.find(std::string(name));
     if (u == it->second.uniforms.end() || u->second < 0) return;
     flush();
-    glUseProgram(it->second.program);
-    glUniform4fv(u->second, static_cast<GLsizei>(values.size()), &values[0].x);
+    const GLuint program = it->second.program;
+    const GLint location = u->second;
+    std::vector<float> floats;
+    floats.reserve(values.size() * 4);
+    for (const Vec4& v : values) floats.insert(floats.end(), {v.x, v.y, v.z, v.w});
+    note(0x756634u);
+    note(uint64_t{program} << 32 | static_cast<uint32_t>(location));
+    note(floats.data(), floats.size() * sizeof(float));
+    send([program, location, floats = std::move(floats)] {
+        glUseProgram(program);
+        glUniform4fv(location, static_cast<GLsizei>(floats.size() / 4), floats.data());
+    });
 }
 
-void GlGfx::bind_surface(uint32_t target) {
+GlGfx::Surface GlGfx::surface_of(uint32_t target) const {
     auto it = targets_.find(target);
-    if (it == targets_.end()) {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glViewport(0, 0, to_i32(physical_size_.x), to_i32(physical_size_.y));
-        return;
-    }
-    glBindFramebuffer(GL_FRAMEBUFFER, it->second.framebuffer);
-    glViewport(0, 0, static_cast<GLsizei>(it->second.width), static_cast<GLsizei>(it->second.height));
+    if (it == targets_.end()) return {0, to_i32(physical_size_.x), to_i32(physical_size_.y)};
+    return {it->second.framebuffer, static_cast<GLsizei>(it->second.width), static_cast<GLsizei>(it->second.height)};
+}
+
+void GlGfx::bind_surface(const Surface& surface) {
+    glBindFramebuffer(GL_FRAMEBUFFER, surface.framebuffer);
+    glViewport(0, 0, surface.width, surface.height);
 }
 
 void GlGfx::set_projection(const Mat4& matrix, uint32_t target, bool three_d) {
@@ -336,7 +466,7 @@ void GlGfx::set_projection(const Mat4& matrix, uint32_t target, bool three_d) {
         projection_ = mat4_mul(flip, matrix);
     }
     camera_3d_ = three_d;
-    bind_surface(surface_);
+    if (!recording_) bind_surface(surface_of(surface_));
 }
 
 void GlGfx::set_camera_2d(const Camera2D& camera) {
@@ -353,22 +483,38 @@ void GlGfx::set_default_camera() {
 
 void GlGfx::clear(Color color) {
     flush();
-    bind_surface(surface_);
-    glDepthMask(GL_TRUE);
-    glClearColor(color.r / 255.0f, color.g / 255.0f, color.b / 255.0f, color.a / 255.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    const Surface surface = surface_of(surface_);
+    note(0x636c72u);
+    note(&color, sizeof color);
+    note(uint64_t{surface.framebuffer});
+    send([this, surface, color] {
+        bind_surface(surface);
+        glDepthMask(GL_TRUE);
+        glClearColor(color.r / 255.0f, color.g / 255.0f, color.b / 255.0f, color.a / 255.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    });
 }
 
-void GlGfx::apply_draw_state(GLuint texture) {
-    auto found = materials_.find(material_);
+GlGfx::DrawState GlGfx::draw_state() const {
+    DrawState state;
+    state.material = material_;
+    state.projection = projection_;
+    state.surface = surface_of(surface_);
+    state.three_d = camera_3d_;
+    return state;
+}
+
+void GlGfx::apply_draw_state(const DrawState& state, GLuint texture) {
+    bind_surface(state.surface);
+    auto found = materials_.find(state.material);
     const GlMaterial& m = found == materials_.end() ? default_material_ : found->second;
     PipelineState pipe = m.pipeline;
-    if (found == materials_.end()) pipe = {camera_3d_, camera_3d_, true};
+    if (found == materials_.end()) pipe = {state.three_d, state.three_d, true};
 
     glUseProgram(m.program);
     Mat4 identity;
     glUniformMatrix4fv(m.model, 1, GL_FALSE, identity.m.data());
-    glUniformMatrix4fv(m.projection, 1, GL_FALSE, projection_.m.data());
+    glUniformMatrix4fv(m.projection, 1, GL_FALSE, state.projection.m.data());
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture);
     glUniform1i(m.texture, 0);
@@ -408,13 +554,28 @@ void GlGfx::point_attributes() {
 
 void GlGfx::submit(std::span<const MeshVertex> vertices, std::span<const uint16_t> indices, TextureId texture,
                    BatchMode mode) {
-    draw_buffers(vertices.data(), vertices.size(), indices.data(), indices.size(), texture_name(texture),
-                 mode == BatchMode::Lines ? GL_LINES : GL_TRIANGLES);
+    const DrawState state = draw_state();
+    const GLuint name = texture_name(texture);
+    const GLenum gl_mode = mode == BatchMode::Lines ? GL_LINES : GL_TRIANGLES;
+    if (!recording_) {
+        draw_buffers(state, vertices.data(), vertices.size(), indices.data(), indices.size(), name, gl_mode);
+        return;
+    }
+    note(0x647277u);
+    note(state);
+    note(uint64_t{name} << 32 | gl_mode);
+    note(vertices.data(), vertices.size_bytes());
+    note(indices.data(), indices.size_bytes());
+    send([this, state, name, gl_mode, kept_vertices = std::vector<MeshVertex>(vertices.begin(), vertices.end()),
+          kept_indices = std::vector<uint16_t>(indices.begin(), indices.end())] {
+        draw_buffers(state, kept_vertices.data(), kept_vertices.size(), kept_indices.data(), kept_indices.size(),
+                     name, gl_mode);
+    });
 }
 
-void GlGfx::draw_buffers(const MeshVertex* vertices, size_t vertex_count, const uint16_t* indices,
-                         size_t index_count, GLuint texture, GLenum mode) {
-    apply_draw_state(texture);
+void GlGfx::draw_buffers(const DrawState& state, const MeshVertex* vertices, size_t vertex_count,
+                         const uint16_t* indices, size_t index_count, GLuint texture, GLenum mode) {
+    apply_draw_state(state, texture);
     glBindBuffer(GL_ARRAY_BUFFER, vertex_buffer_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertex_count * sizeof(MeshVertex)), vertices,
                  GL_STREAM_DRAW);
@@ -428,6 +589,7 @@ void GlGfx::draw_buffers(const MeshVertex* vertices, size_t vertex_count, const 
 KeptMeshId GlGfx::upload_mesh(const MeshData& mesh) {
     if (mesh.vertices.empty() || mesh.indices.empty() || mesh.vertices.size() > max_mesh_vertices) return {};
     flush();
+    note_change();
     GlKeptMesh kept;
     kept.index_count = static_cast<GLsizei>(mesh.indices.size());
     kept.texture = mesh.texture;
@@ -448,11 +610,20 @@ void GlGfx::draw_kept_mesh(KeptMeshId mesh) {
     auto it = kept_.find(mesh.id);
     if (it == kept_.end()) return;
     flush();
-    apply_draw_state(texture_name(it->second.texture));
-    glBindBuffer(GL_ARRAY_BUFFER, it->second.vertices);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, it->second.indices);
-    point_attributes();
-    glDrawElements(GL_TRIANGLES, it->second.index_count, GL_UNSIGNED_SHORT, nullptr);
+    const DrawState state = draw_state();
+    const GlKeptMesh kept = it->second;
+    const GLuint name = texture_name(kept.texture);
+    note(0x6b6570u);
+    note(state);
+    note(uint64_t{kept.vertices} << 32 | kept.indices);
+    note(uint64_t{name} << 32 | static_cast<uint32_t>(kept.index_count));
+    send([this, state, kept, name] {
+        apply_draw_state(state, name);
+        glBindBuffer(GL_ARRAY_BUFFER, kept.vertices);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, kept.indices);
+        point_attributes();
+        glDrawElements(GL_TRIANGLES, kept.index_count, GL_UNSIGNED_SHORT, nullptr);
+    });
     count_draw(0);
 }
 
@@ -460,13 +631,18 @@ void GlGfx::free_mesh(KeptMeshId mesh) {
     auto it = kept_.find(mesh.id);
     if (it == kept_.end()) return;
     flush();
-    glDeleteBuffers(1, &it->second.vertices);
-    glDeleteBuffers(1, &it->second.indices);
+    note_change();
+    const GLuint buffers[2] = {it->second.vertices, it->second.indices};
     kept_.erase(it);
+    send([buffers0 = buffers[0], buffers1 = buffers[1]] {
+        const GLuint both[2] = {buffers0, buffers1};
+        glDeleteBuffers(2, both);
+    });
 }
 
 Image GlGfx::read_window_pixels() {
     flush();
+    if (recording_) send_recorded();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     uint32_t w = std::min(to_u32(physical_size_.x), 65535u);
     uint32_t h = std::min(to_u32(physical_size_.y), 65535u);
@@ -478,7 +654,7 @@ Image GlGfx::read_window_pixels() {
     size_t stride = static_cast<size_t>(w) * 4;
     for (uint32_t y = 0; y < h; ++y)
         std::memcpy(image.pixels.data() + y * stride, rows.data() + (h - 1 - y) * stride, stride);
-    bind_surface(surface_);
+    bind_surface(surface_of(surface_));
     return image;
 }
 
@@ -486,6 +662,7 @@ Image GlGfx::read_target_pixels(RenderTargetId target) {
     auto it = targets_.find(target.id);
     if (it == targets_.end()) return {};
     flush();
+    if (recording_) send_recorded();
     glBindFramebuffer(GL_FRAMEBUFFER, it->second.framebuffer);
     uint32_t w = std::min(it->second.width, 65535u);
     uint32_t h = std::min(it->second.height, 65535u);
@@ -494,7 +671,7 @@ Image GlGfx::read_target_pixels(RenderTargetId target) {
     // Targets are drawn upside down in GL terms, so GL's first row is the picture's top row.
     glReadPixels(0, 0, static_cast<GLsizei>(w), static_cast<GLsizei>(h), GL_RGBA, GL_UNSIGNED_BYTE,
                  image.pixels.data());
-    bind_surface(surface_);
+    bind_surface(surface_of(surface_));
     return image;
 }
 

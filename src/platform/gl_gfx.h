@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -22,6 +23,18 @@ public:
 
     // The window layer tells the drawing layer the window's size before each frame.
     void set_window_size(Vec2 logical, Vec2 physical);
+
+    // A still frame that draws what the window already shows need not be drawn again. Between
+    // begin_recorded_frame and finish_recorded_frame every call that draws is kept, not sent,
+    // and a fingerprint of all of them is taken.
+    void begin_recorded_frame();
+    // Sends the kept calls and returns true (the frame is to be shown), unless they draw exactly
+    // what the last shown frame drew and nothing was made, changed or freed meanwhile: then they
+    // are dropped, and it returns false: the window goes on showing that frame.
+    bool finish_recorded_frame();
+    // What the window shows is no longer known (a frame drawn without recording, or the window
+    // exposed or resized): the next recorded frame is sent whatever it draws.
+    void forget_shown_frame();
     // flush() sends everything queued to GL; the window layer calls it before showing the frame.
     // The window's picture as drawn so far, rows top to bottom.
     Image read_window_pixels();
@@ -98,6 +111,8 @@ private:
     std::unordered_map<uint32_t, GlTarget> targets_;
     std::unordered_map<uint32_t, GlMaterial> materials_;
     std::unordered_map<uint32_t, GlKeptMesh> kept_;
+    // What each texture was last updated with, by id: the same pixels again change nothing.
+    std::unordered_map<uint32_t, Image> last_updates_;
     uint32_t next_kept_ = 1;
     uint32_t next_texture_ = 1;
     uint32_t next_target_ = 1;
@@ -114,16 +129,49 @@ private:
     uint32_t surface_ = 0;  // render target id, 0 = window
     bool camera_3d_ = false;
 
+    // Where a draw lands: a framebuffer (0 = the window's) and its size.
+    struct Surface {
+        GLuint framebuffer = 0;
+        GLsizei width = 0;
+        GLsizei height = 0;
+    };
+    // Everything a draw is drawn with, taken when it is asked for.
+    struct DrawState {
+        uint32_t material = 0;
+        Mat4 projection;
+        Surface surface;
+        bool three_d = false;
+    };
+
+    // The recorded frame: the kept calls, whether any resource was made, changed or freed during
+    // it, the fingerprint of its calls, and the last shown frame's (0: not known).
+    bool recording_ = false;
+    bool resources_changed_ = false;
+    uint64_t fingerprint_ = 0;
+    uint64_t shown_ = 0;
+    std::vector<std::function<void()>> recorded_;
 
     GLuint texture_name(TextureId texture) const;
-    void bind_surface(uint32_t target);
+    Surface surface_of(uint32_t target) const;
+    void bind_surface(const Surface& surface);
     void set_projection(const Mat4& matrix, uint32_t target, bool three_d);
-    void draw_buffers(const MeshVertex* vertices, size_t vertex_count, const uint16_t* indices,
-                      size_t index_count, GLuint texture, GLenum mode);
-    // Sets the program, its matrices and texture, and the pipeline of the current material.
-    void apply_draw_state(GLuint texture);
+    DrawState draw_state() const;
+    void draw_buffers(const DrawState& state, const MeshVertex* vertices, size_t vertex_count,
+                      const uint16_t* indices, size_t index_count, GLuint texture, GLenum mode);
+    // Binds the surface and sets the program, its matrices and texture, and the pipeline.
+    void apply_draw_state(const DrawState& state, GLuint texture);
     // Points the vertex attributes into the bound vertex buffer.
     void point_attributes();
+    // Runs a call that draws or changes what later draws read, now or (while recording) at the
+    // frame's end, in order.
+    void send(std::function<void()> call);
+    // Runs the kept calls and stops recording: the frame is sent.
+    void send_recorded();
+    // A resource changed during a recorded frame: it is sent.
+    void note_change();
+    void note(const void* data, size_t bytes);
+    void note(uint64_t value);
+    void note(const DrawState& state);
 };
 
 }  // namespace bm

@@ -220,6 +220,9 @@ Status run_window(const WindowConfig& config, const FrameFunction& frame) {
     double last = 0.0;
     bool running = true;
     bool touches_as_mouse = false;
+    // The last frame was still; the window was uncovered, resized or shown since the last frame.
+    bool still = false;
+    bool exposed = true;
 
     while (running) {
         input.keys_pressed.clear();
@@ -241,6 +244,7 @@ Status run_window(const WindowConfig& config, const FrameFunction& frame) {
         while (SDL_PollEvent(&e) != 0) {
             switch (e.type) {
                 case SDL_QUIT: running = false; break;
+                case SDL_WINDOWEVENT: exposed = true; break;
                 case SDL_KEYDOWN: {
                     KeyCode key = key_code_for(e.key.keysym.sym);
                     if (e.key.repeat == 0) add_unique(input.keys_pressed, key);
@@ -305,11 +309,20 @@ Status run_window(const WindowConfig& config, const FrameFunction& frame) {
 
         gfx->set_window_size(input.window_size, input.screen_size);
         gfx->set_default_camera();
+        // After a still frame the next one is kept until it is known to draw something new; one
+        // that draws what the window shows is not drawn again, nor shown.
+        const bool record = still && !exposed;
+        if (record) gfx->begin_recorded_frame();
         FrameReply reply = frame(input, *gfx);
         running = reply.keep_running;
         touches_as_mouse = reply.touches_as_mouse;
+        still = reply.still;
+        exposed = false;
+        bool show = true;
+        if (record) show = gfx->finish_recorded_frame();
+        else gfx->forget_shown_frame();
         gfx->flush();
-        SDL_GL_SwapWindow(session.window);
+        if (show) SDL_GL_SwapWindow(session.window);
 
         double spent = static_cast<double>(SDL_GetPerformanceCounter() - start) / static_cast<double>(frequency) - now;
         if (reply.still && spent < still_frame_seconds)

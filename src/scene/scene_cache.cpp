@@ -196,23 +196,35 @@ WorldBox slot_bounds(const ChunkMeshSlots& built, std::initializer_list<size_t> 
     return box;
 }
 
-// The main mesh is kept in bands of this many tile rows: each band's lights are found apart.
+// The main mesh is kept in pieces of this many tile rows and columns: each piece's lights are
+// found apart, so a light reaching one corner of a chunk is not paid for all over it.
 constexpr float part_rows = 2.0f;
+constexpr float part_cols = 4.0f;
 
-// Cuts the main mesh into runs of triangles in their built order: a run ends where the next
-// triangle lies in a later band of rows (the builder goes row by row). Each run keeps only its
-// own vertices.
-void keep_main_parts(Gfx& gfx, ChunkMesh& chunk, const MeshData& main, float z0) {
-    const auto band_of = [&](size_t first) {
-        float z = 0.0f;
-        for (size_t k = 0; k < 3; ++k) z += main.vertices[main.indices[first + k]].position.z;
-        const float band = std::floor((z / 3.0f - z0) / part_rows);
-        return band > 0.0f ? static_cast<int32_t>(std::min(band, 64.0f)) : 0;
+// Sorts the main mesh's triangles into pieces by where their middle lies, each piece keeping its
+// triangles in their built order (a surface laid over another on the same tile stays after it).
+// Each piece keeps only its own vertices.
+void keep_main_parts(Gfx& gfx, ChunkMesh& chunk, const MeshData& main, float x0, float z0) {
+    const auto piece_of = [&](size_t first) {
+        float x = 0.0f, z = 0.0f;
+        for (size_t k = 0; k < 3; ++k) {
+            x += main.vertices[main.indices[first + k]].position.x;
+            z += main.vertices[main.indices[first + k]].position.z;
+        }
+        const float row = std::floor((z / 3.0f - z0) / part_rows);
+        const float col = std::floor((x / 3.0f - x0) / part_cols);
+        const int32_t r = row > 0.0f ? static_cast<int32_t>(std::min(row, 64.0f)) : 0;
+        const int32_t c = col > 0.0f ? static_cast<int32_t>(std::min(col, 64.0f)) : 0;
+        return r * 65 + c;
     };
+    std::vector<std::pair<int32_t, size_t>> order;  // (piece, first index) in built order
+    order.reserve(main.indices.size() / 3);
+    for (size_t first = 0; first + 2 < main.indices.size(); first += 3) order.push_back({piece_of(first), first});
+    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+
     std::vector<uint32_t> remap(main.vertices.size(), UINT32_MAX);
     MeshData part;
     part.texture = main.texture;
-    int32_t band = -1;
     const auto keep = [&] {
         if (part.indices.empty()) return;
         ChunkPart kept;
@@ -228,11 +240,11 @@ void keep_main_parts(Gfx& gfx, ChunkMesh& chunk, const MeshData& main, float z0)
         part.indices.clear();
         std::fill(remap.begin(), remap.end(), UINT32_MAX);
     };
-    for (size_t first = 0; first + 2 < main.indices.size(); first += 3) {
-        const int32_t b = band_of(first);
-        if (b > band) {
+    int32_t piece = -1;
+    for (const auto& [p, first] : order) {
+        if (p != piece) {
             keep();
-            band = b;
+            piece = p;
         }
         for (size_t k = 0; k < 3; ++k) {
             const uint16_t i = main.indices[first + k];
@@ -246,11 +258,11 @@ void keep_main_parts(Gfx& gfx, ChunkMesh& chunk, const MeshData& main, float z0)
     keep();
 }
 
-void rebuild_chunk(Gfx& gfx, ChunkMesh& chunk, ChunkMeshSlots built, uint64_t hash, float z0) {
+void rebuild_chunk(Gfx& gfx, ChunkMesh& chunk, ChunkMeshSlots built, uint64_t hash, float x0, float z0) {
     free_slots(gfx, chunk);
     for (size_t s = 1; s < built.size(); ++s)
         if (built[s]) chunk.slots[s] = gfx.upload_mesh(*built[s]);
-    if (built[0]) keep_main_parts(gfx, chunk, *built[0], z0);
+    if (built[0]) keep_main_parts(gfx, chunk, *built[0], x0, z0);
     chunk.glow_bounds = slot_bounds(built, {1, 2, 3});
     chunk.hash = hash;
 }
@@ -396,7 +408,7 @@ ChunkUpdate update_chunks(Gfx& gfx, SceneCache& cache, const Game& game, const M
             rebuild_chunk(gfx, chunk,
                           build_chunk_mesh(game.map, light, cache.glow, static_cast<uint32_t>(cx),
                                            static_cast<uint32_t>(cy), atlas, cache.subdivisions),
-                          hash, static_cast<float>(cy) * 16.0f);
+                          hash, static_cast<float>(cx) * 16.0f, static_cast<float>(cy) * 16.0f);
             ++update.rebuilt;
         }
     }
@@ -405,27 +417,32 @@ ChunkUpdate update_chunks(Gfx& gfx, SceneCache& cache, const Game& game, const M
 
 void draw_chunk_main_meshes(Gfx& gfx, const SceneCache& cache, const Mat4& matrix, const ScreenMetrics& screen) {
     gfx.use_material(cache.lit_material);
-    bool narrowed = false;
+    // Pieces nearest the eye first: what they hide fails the depth test before it is shaded.
+    const ViewAxis axis = view_axis();
+    std::vector<std::pair<float, const ChunkPart*>> pieces;
     for (int32_t cy = 0; cy < cache.grid.h; ++cy) {
         for (int32_t cx = 0; cx < cache.grid.w; ++cx) {
             const ChunkMesh& chunk = cache.chunks[static_cast<size_t>(cy) * static_cast<size_t>(cache.grid.w) +
                                                   static_cast<size_t>(cx)];
             if ((chunk.slots[0].id == 0 && chunk.parts.empty()) || !tile_on_screen(matrix, screen, cx, cy)) continue;
-            if (chunk.slots[0].id != 0) {
-                gfx.use_material(cache.lit_material);
-                if (narrowed) upload_light_list(gfx, cache.lit_material, cache.lights);
-                narrowed = false;
-                gfx.draw_kept_mesh(chunk.slots[0]);
-            }
+            if (chunk.slots[0].id != 0) gfx.draw_kept_mesh(chunk.slots[0]);
             for (const ChunkPart& part : chunk.parts) {
-                const MaterialId material =
-                    part.solid && cache.lit_solid_material.id != 0 ? cache.lit_solid_material : cache.lit_material;
-                gfx.use_material(material);
-                upload_light_list(gfx, material, lights_reaching(cache.lights, part.bounds));
-                narrowed = narrowed || material.id == cache.lit_material.id;
-                gfx.draw_kept_mesh(part.mesh);
+                const WorldBox& b = part.bounds;
+                const float towards_eye = (b.low.x + b.high.x) * axis.x + (b.low.y + b.high.y) * axis.y +
+                                          (b.low.z + b.high.z) * axis.z;
+                pieces.push_back({towards_eye, &part});
             }
         }
+    }
+    std::stable_sort(pieces.begin(), pieces.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    bool narrowed = false;
+    for (const auto& [depth, part] : pieces) {
+        const MaterialId material =
+            part->solid && cache.lit_solid_material.id != 0 ? cache.lit_solid_material : cache.lit_material;
+        gfx.use_material(material);
+        upload_light_list(gfx, material, lights_reaching(cache.lights, part->bounds));
+        narrowed = narrowed || material.id == cache.lit_material.id;
+        gfx.draw_kept_mesh(part->mesh);
     }
     gfx.use_material(cache.lit_material);
     if (narrowed) upload_light_list(gfx, cache.lit_material, cache.lights);

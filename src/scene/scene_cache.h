@@ -19,15 +19,16 @@
 
 namespace bm {
 
-// A run of the main mesh's triangles in their built order, kept on its own with the box around
-// it (rivers' swell included), so that it is drawn with only the lights that reach it.
+// The main mesh's triangles whose middles lie in one piece of a few tiles, in their built order,
+// kept on its own with the box around it (rivers' swell included), so that it is drawn with only
+// the lights that reach it, and before the pieces it hides.
 struct ChunkPart {
     KeptMeshId mesh;
     WorldBox bounds;
     bool solid = false;  // every vertex alpha at least 192: no river surface, nothing see-through
 };
 
-// The kept meshes of one chunk: the main mesh (lit material) in `parts`, drawn in order; slot 1
+// The kept meshes of one chunk: the main mesh (lit material) in `parts`; slot 1
 // unused, slot 2 detail, slot 3 outline (glow material); slot 0 holds a main mesh made by other
 // means, drawn whole. Handle 0 is an empty slot. Only the GPU holds the meshes.
 struct ChunkMesh {
@@ -108,9 +109,10 @@ struct ChunkUpdate {
 ChunkUpdate update_chunks(Gfx& gfx, SceneCache& cache, const Game& game, const Mat4& matrix,
                           const ScreenMetrics& screen, TextureId atlas);
 
-// The lit stage's terrain: the main mesh of every chunk on screen, part by part, each part with
-// only the frame's lights that reach it and the solid variant of the lit material where it
-// serves; the lit material made current and the whole light list written back after them.
+// The lit stage's terrain: the main mesh of every chunk on screen, part by part, the parts
+// nearest the eye (along the thread's view axis) first, each part with only the frame's lights
+// that reach it and the solid variant of the lit material where it serves; the lit material
+// made current and the whole light list written back after them.
 void draw_chunk_main_meshes(Gfx& gfx, const SceneCache& cache, const Mat4& matrix, const ScreenMetrics& screen);
 
 // The glow stage's terrain: the glow material made current, then for every chunk on screen in

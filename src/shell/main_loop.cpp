@@ -142,6 +142,8 @@ ResumePoint run_one_frame(AppState& state, const FrameInput& input, Gfx& gfx) {
 
 }  // namespace
 
+bool frame_is_still(const AppState& state) { return state.scene.kept_view != 0; }
+
 void run_frame(AppState& state, const FrameInput& input, Gfx& gfx) {
     switch (state.resume_point) {
         case ResumePoint::StartUp:

@@ -24,6 +24,8 @@ TEST(Materials, AreBuiltLitThenGlowThenOpaqueThenTheSolidLit) {
     const std::string& solid = gfx.calls[3].name;
     EXPECT_NE(solid.find("    bool liquid = false;\n    bool lava = false;\n"), std::string::npos);
     EXPECT_NE(solid.find("    if (LightCount < 0.0) {\n    liquid = vc.a > 0.38"), std::string::npos);
+    // So is the see-through checkerboard: such meshes have nothing see-through.
+    EXPECT_NE(solid.find("    if (LightCount < 0.0) {\n    if (vc.a < 0.37 && mod("), std::string::npos);
     EXPECT_NE(solid.find("for (int i = 0; i < 24; i++)"), std::string::npos);
     for (const GfxCall& call : gfx.calls) EXPECT_EQ(call.name.rfind("#version 100\n", 0), 0u);
 }

@@ -32,6 +32,7 @@
 #include "scene/world_atlas.h"
 #include "save/save_file.h"
 #include "records_check.h"
+#include "pause_cpu_check.h"
 #include "saves_check.h"
 #include "room_check.h"
 #include "scene_check.h"
@@ -446,6 +447,7 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::string(argv[1]) == "saves-full-disk") return run_saves_full_disk();
     if (argc > 1 && std::string(argv[1]) == "autosave-frames") return run_autosave_frames();
     if (argc > 1 && std::string(argv[1]) == "start-memory") return run_start_memory();
+    if (argc > 1 && std::string(argv[1]) == "pause-cpu") return run_pause_cpu();
 
     bm::WindowConfig config;
     config.title = "BryndleMarch";

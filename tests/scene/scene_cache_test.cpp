@@ -2,7 +2,10 @@
 // grids, the settings it takes, and that no kept mesh outlives its chunk.
 #include "scene/scene_cache.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <limits>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -541,57 +544,108 @@ TEST(ChunkDrawing, LitStageDrawsTheMainSlotOfChunksOnScreen) {
     EXPECT_LT(expected.size(), 4u);
 }
 
-TEST(ChunkDrawing, TheMainMeshIsKeptInBandsOfRowsInItsOrderEachWithTheLightsThatReachIt) {
+TEST(ChunkDrawing, TheMainMeshIsKeptInPiecesEachInItsOrderDrawnNearestFirstWithTheLightsThatReachIt) {
     Fixture f(16, 16);
     for (uint64_t x = 0; x < 16; ++x) f.tile(x, 9).k = TileKind::Water;  // a river across row 9
     f.frame();
     ASSERT_EQ(f.cache.chunks.size(), 1u);
     const ChunkMesh& chunk = f.cache.chunks[0];
     EXPECT_EQ(chunk.slots[0].id, 0u);
-    ASSERT_GE(chunk.parts.size(), 4u);
-    // The parts' triangles, in part order, are the built main mesh's triangles in its order.
+    ASSERT_GE(chunk.parts.size(), 16u);
+    // Every built triangle is in exactly one part; each part keeps the built order; each part's
+    // triangles have their middles in one piece of 4 columns by 2 rows.
     const ChunkMeshSlots built = build_chunk_mesh(f.game.map, light_grid(f.game.map, 16), f.cache.glow, 0, 0,
                                                   f.atlas, f.cache.subdivisions);
-    std::vector<Vec3> want, got;
-    for (uint16_t i : built[0]->indices) want.push_back(built[0]->vertices[i].position);
+    using Triangle = std::array<Vec3, 3>;
+    const auto less = [](const Triangle& a, const Triangle& b) {
+        for (size_t k = 0; k < 3; ++k) {
+            if (a[k].x != b[k].x) return a[k].x < b[k].x;
+            if (a[k].y != b[k].y) return a[k].y < b[k].y;
+            if (a[k].z != b[k].z) return a[k].z < b[k].z;
+        }
+        return false;
+    };
+    std::vector<Triangle> want;
+    for (size_t i = 0; i + 2 < built[0]->indices.size(); i += 3)
+        want.push_back({built[0]->vertices[built[0]->indices[i]].position,
+                        built[0]->vertices[built[0]->indices[i + 1]].position,
+                        built[0]->vertices[built[0]->indices[i + 2]].position});
+    std::vector<Triangle> got;
     size_t liquid_parts = 0;
     for (const ChunkPart& part : chunk.parts) {
         const GfxCall* upload = nullptr;
         for (const GfxCall& c : f.gfx.calls)
             if (c.op == GfxOp::UploadMesh && c.handle == part.mesh.id) upload = &c;
         ASSERT_NE(upload, nullptr);
-        for (uint16_t i : upload->indices) {
-            const Vec3 p = upload->vertices[i].position;
-            got.push_back(p);
-            EXPECT_TRUE(p.x >= part.bounds.low.x && p.x <= part.bounds.high.x && p.z >= part.bounds.low.z &&
-                        p.z <= part.bounds.high.z && p.y > part.bounds.low.y && p.y < part.bounds.high.y);
+        std::vector<Triangle> own;
+        for (size_t i = 0; i + 2 < upload->indices.size(); i += 3)
+            own.push_back({upload->vertices[upload->indices[i]].position,
+                           upload->vertices[upload->indices[i + 1]].position,
+                           upload->vertices[upload->indices[i + 2]].position});
+        ASSERT_FALSE(own.empty());
+        const auto piece = [](const Triangle& t) {
+            return std::pair<int, int>{static_cast<int>(std::floor((t[0].x + t[1].x + t[2].x) / 3.0f / 4.0f)),
+                                       static_cast<int>(std::floor((t[0].z + t[1].z + t[2].z) / 3.0f / 2.0f))};
+        };
+        size_t at = 0;  // where in the built order the part's last triangle was found
+        for (const Triangle& t : own) {
+            EXPECT_EQ(piece(t), piece(own[0]));
+            while (at < want.size() && (less(want[at], t) || less(t, want[at]))) ++at;
+            EXPECT_LT(at, want.size()) << "a part's triangles are out of the built order";
+            ++at;
+            for (const Vec3& p : t)
+                EXPECT_TRUE(p.x >= part.bounds.low.x && p.x <= part.bounds.high.x && p.z >= part.bounds.low.z &&
+                            p.z <= part.bounds.high.z && p.y > part.bounds.low.y && p.y < part.bounds.high.y);
         }
+        got.insert(got.end(), own.begin(), own.end());
         liquid_parts += !part.solid;
     }
-    EXPECT_EQ(got, want);
-    EXPECT_GE(liquid_parts, 1u);  // the river's band draws with the full lit material
+    std::sort(want.begin(), want.end(), less);
+    std::sort(got.begin(), got.end(), less);
+    EXPECT_TRUE(got == want);
+    EXPECT_GE(liquid_parts, 1u);  // the river's pieces draw with the full lit material
     EXPECT_LT(liquid_parts, chunk.parts.size());
 
-    // Drawn in order, each with its own lights: a light over row 0 reaches only the first band.
+    // Drawn nearest the eye first, each with its own lights: a light over row 0 at column 2
+    // reaches only the pieces around it.
     f.cache.lit_solid_material = MaterialId{4};
     f.cache.lights.count = 1;
-    f.cache.lights.positions[0] = {8.0f, 0.5f, 0.5f, 1.0f};
+    f.cache.lights.positions[0] = {2.0f, 0.5f, 0.5f, 1.0f};
     f.cache.lights.colours[0] = {1.0f, 1.0f, 1.0f, 1.0f};
     f.gfx.calls.clear();
     draw_chunk_main_meshes(f.gfx, f.cache, f.matrix(), f.screen);
-    std::vector<float> counts;
-    std::vector<uint32_t> drawn;
+    std::vector<std::pair<uint32_t, float>> drawn;  // each draw with the light count it had
+    float count = -1.0f;
     for (const GfxCall& c : f.gfx.calls) {
-        if (c.op == GfxOp::SetUniform && c.name == "LightCount") counts.push_back(c.value);
-        if (c.op == GfxOp::DrawKeptMesh) drawn.push_back(c.handle);
+        if (c.op == GfxOp::SetUniform && c.name == "LightCount") count = c.value;
+        if (c.op == GfxOp::DrawKeptMesh) drawn.push_back({c.handle, count});
     }
     ASSERT_EQ(drawn.size(), chunk.parts.size());
-    for (size_t i = 0; i < drawn.size(); ++i) EXPECT_EQ(drawn[i], chunk.parts[i].mesh.id);
-    ASSERT_GE(counts.size(), chunk.parts.size());
-    EXPECT_EQ(counts[0], 1.0f);
-    for (size_t i = 1; i < chunk.parts.size(); ++i) EXPECT_EQ(counts[i], 0.0f) << i;
+    const ViewAxis axis = view_axis();
+    float last = std::numeric_limits<float>::infinity();
+    size_t lit = 0;
+    for (const auto& [handle, lights] : drawn) {
+        const auto part = std::find_if(chunk.parts.begin(), chunk.parts.end(),
+                                       [&](const ChunkPart& p) { return p.mesh.id == handle; });
+        ASSERT_NE(part, chunk.parts.end());
+        const WorldBox& b = part->bounds;
+        const float towards_eye =
+            (b.low.x + b.high.x) * axis.x + (b.low.y + b.high.y) * axis.y + (b.low.z + b.high.z) * axis.z;
+        EXPECT_LE(towards_eye, last);
+        last = towards_eye;
+        // The distance from the light to the box's nearest point, against its reach of 1.
+        const float dx = std::max({b.low.x - 2.0f, 0.0f, 2.0f - b.high.x});
+        const float dy = std::max({b.low.y - 0.5f, 0.0f, 0.5f - b.high.y});
+        const float dz = std::max({b.low.z - 0.5f, 0.0f, 0.5f - b.high.z});
+        const float gap = std::sqrt(dx * dx + dy * dy + dz * dz);
+        if (gap < 1.0f) EXPECT_EQ(lights, 1.0f);
+        if (gap > 1.02f) EXPECT_EQ(lights, 0.0f);
+        lit += lights == 1.0f;
+    }
+    EXPECT_GE(lit, 1u);
+    EXPECT_LT(lit, drawn.size() / 4);
     // The lit material gets the whole list back for the units.
-    EXPECT_EQ(counts.back(), 1.0f);
+    EXPECT_EQ(count, 1.0f);
     EXPECT_EQ(f.gfx.calls.back().op, GfxOp::SetUniform);
 }
 
