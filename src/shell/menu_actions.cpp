@@ -2,9 +2,13 @@
 // new games, leaving a match, help and the gold gifts; the online ones go to the online code.
 #include "shell/menu_actions.h"
 
+#include <algorithm>
+
 #include "base/file_dialog.h"
 #include "base/lang.h"
 #include "base/store.h"
+#include "campaign/builtin_missions.h"
+#include "campaign/mission_template.h"
 #include "menu/briefing_screen.h"
 #include "menu/menu_click.h"
 #include "model/command.h"
@@ -106,14 +110,50 @@ void click_menu(AppState& state, Vec2 ui_point) {
     carry_out_menu_action(state, resolve_menu_click(state.menu, state.settings, ui_point, lists));
 }
 
+namespace {
+
+// Whether the match's mission is the built-in one of its index as that mission starts: no script,
+// the same goals (a team match drops the rivals goal) and the same time limit.
+bool plays_builtin_mission(const Game& game, const std::vector<BuiltinMission>& missions) {
+    const MissionState& mission = *game.mission;
+    if (game.script || mission.index >= missions.size()) return false;
+    const BuiltinMission& m = missions[mission.index];
+    if (m.time_limit != mission.time_limit) return false;
+    std::vector<Goal> goals;
+    for (const Goal& goal : m.goals)
+        if (goal.kind != GoalKind::Rivals || std::find(mission.goals.begin(), mission.goals.end(), goal) != mission.goals.end())
+            goals.push_back(goal);
+    return goals == mission.goals;
+}
+
+// The briefing a match without its document can still give: the goals and time limit it runs
+// with, under the title "Goals". A saved game of a campaign file or the tutorial, loaded later,
+// would otherwise show the built-in mission that has the same index.
+void keep_match_briefing(std::optional<DocBriefing>& kept, const MissionState& mission) {
+    DocBriefing briefing{mission.index, tr("menu.goals"), "", {}, mission.time_limit};
+    for (const Goal& goal : mission.goals) briefing.goals.push_back(goal_string(goal));
+    if (kept != briefing) kept = std::move(briefing);
+}
+
+}  // namespace
+
 void refresh_menu_from_match(AppState& state) {
     const std::vector<SideIndex> allies = viewer_allies(state.game);
     state.menu.partners.assign(allies.begin(), allies.end());
     state.menu.online_session = state.coop_match || state.game.session_mode != 2;
     state.menu.pause_mission.reset();
     if (state.game.mission) state.menu.pause_mission = state.game.mission->index;
-    keep_doc_briefing(state.menu.pause_briefing, played_document_mission(state),
-                      state.menu.pause_mission.value_or(0));
+    const MissionDoc* doc = played_document_mission(state);
+    if (doc || !state.game.mission) {
+        keep_doc_briefing(state.menu.pause_briefing, doc, state.menu.pause_mission.value_or(0));
+        return;
+    }
+    // Asked every frame: the built-in table is made once.
+    static const std::vector<BuiltinMission> builtin = builtin_missions();
+    if (plays_builtin_mission(state.game, builtin))
+        state.menu.pause_briefing.reset();
+    else
+        keep_match_briefing(state.menu.pause_briefing, *state.game.mission);
 }
 
 }  // namespace bm

@@ -9,88 +9,23 @@
 #include "campaign/campaign_doc.h"
 #include "campaign/progress.h"
 #include "gfx/recording_gfx.h"
+#include "save/save_file.h"
 #include "shell/main_loop.h"
 #include "shell/menu_actions.h"
 #include "shell/team_start.h"
-#include "../support/data_dir.h"
+#include "tests/support/frame_window.h"
 
 namespace bm {
 namespace {
 
 // A window of 1280 x 800 with the frames 50 ms apart, no sound and a fresh data folder.
-struct Session {
-    test::ScopedDataDir data;
-    AppState state;
-    RecordingGfx gfx;
-    FrameInput input;
-    double now = 0.0;
-
-    Session() {
-        state.hooks.start_audio_output = []() -> std::optional<AudioOutput> { return std::nullopt; };
-        input.window_size = input.screen_size = {1280.0f, 800.0f};
-        input.dpi_scale = 1.0f;
-        input.frame_time = 0.05;
-        step();
-    }
-    void step() {
-        input.now = now;
-        run_frame(state, input, gfx);
-        now += 0.05;
-        input.keys_pressed.clear();
-        input.left = {};
-        input.dropped.clear();
-    }
-    void key(KeyCode k) {
-        input.keys_pressed = {k};
-        step();
-    }
-    void drop(std::string text) {
-        input.dropped = {DroppedFile{std::nullopt, std::move(text)}};
-        step();
-    }
-    bool drawn(MenuItemTag tag) const {
-        for (const MenuHit& hit : state.menu.hits)
-            if (hit.item.tag == tag) return true;
-        return false;
-    }
+struct Session : test::FrameWindow {
+    Session() : FrameWindow(test::DataFolder::English) {}
+    void click(MenuItemTag tag, int32_t arg = 0, uint64_t index = 0) { FrameWindow::click(tag, arg, index); }
     // Resolves a press at the centre of the last drawn rectangle of that item, between frames.
     void press(MenuItemTag tag, int32_t arg = 0, uint64_t index = 0) {
-        for (const MenuHit& hit : state.menu.hits) {
-            if (!menu_item_eq(hit.item, menu_item(tag, arg, index))) continue;
-            click_menu(state, Vec2{hit.x + hit.w / 2, hit.y + hit.h / 2});
-            return;
-        }
-        ADD_FAILURE() << "no menu item " << static_cast<int>(tag) << " drawn";
-    }
-    // A press and release of the pointer at the centre of a rectangle in interface pixels.
-    void click_at(float x, float y, float w, float h) {
-        const float f = interface_factor(state.ui);
-        input.mouse = Vec2{(x + w / 2) / f, (y + h / 2) / f};
-        input.left = {true, true, false};
-        step();
-        input.left = {false, false, true};
-        step();
-    }
-    // Presses the end screen's button of that kind (1 "continue", 2 "back") as the last frame drew it.
-    void click_end(uint8_t kind) {
-        for (const auto& [rect, k] : state.hud.end_buttons) {
-            if (k != kind) continue;
-            click_at(rect.x, rect.y, rect.w, rect.h);
-            return;
-        }
-        ADD_FAILURE() << "no end button " << static_cast<int>(kind) << " drawn";
-    }
-    // Steps until the match has ended and its end screen is drawn.
-    void until_end_screen() {
-        for (int i = 0; i < 400 && (state.game.state == 0 || state.hud.end_buttons.empty()); ++i) step();
-        ASSERT_NE(state.game.state, 0);
-        ASSERT_FALSE(state.hud.end_buttons.empty());
-    }
-    // Presses the centre of the last drawn rectangle of that item.
-    void click(MenuItemTag tag, int32_t arg = 0, uint64_t index = 0) {
-        for (const MenuHit& hit : state.menu.hits) {
-            if (!menu_item_eq(hit.item, menu_item(tag, arg, index))) continue;
-            click_at(hit.x, hit.y, hit.w, hit.h);
+        if (const MenuHit* hit = hit_of(menu_item(tag, arg, index))) {
+            click_menu(state, Vec2{hit->x + hit->w / 2, hit->y + hit->h / 2});
             return;
         }
         ADD_FAILURE() << "no menu item " << static_cast<int>(tag) << " drawn";
@@ -132,7 +67,7 @@ TEST(CampaignSession, ABuiltinMissionItsBriefingDroppedCampaignsAndATestPlay) {
     EXPECT_TRUE(menu_screen_eq(p.state.menu.screen, PauseScreen{}));
     p.click(MenuItemTag::Briefing);
     EXPECT_TRUE(menu_screen_eq(p.state.menu.screen, BriefingScreen{true, 0}));
-    EXPECT_FALSE(p.drawn(MenuItemTag::StartMission));
+    EXPECT_FALSE(p.shows(MenuItemTag::StartMission));
     p.click(MenuItemTag::Back);
     EXPECT_TRUE(menu_screen_eq(p.state.menu.screen, PauseScreen{}));
 
@@ -149,7 +84,7 @@ TEST(CampaignSession, ABuiltinMissionItsBriefingDroppedCampaignsAndATestPlay) {
     EXPECT_EQ(p.state.menu.campaign, two_missions());
     EXPECT_TRUE(menu_screen_eq(p.state.menu.screen, CampaignFilesScreen{}));
     EXPECT_EQ(p.state.toast, tr_args("campaign.loaded", {"Frost"}));
-    EXPECT_TRUE(p.drawn(MenuItemTag::TestMission));
+    EXPECT_TRUE(p.shows(MenuItemTag::TestMission));
 
     p.press(MenuItemTag::SelectMission, 0, 1);
     EXPECT_EQ(p.state.menu.selected_mission, 1u);
@@ -277,12 +212,32 @@ TEST(CampaignSession, GoalsBriefTheMissionBeingPlayed) {
     ASSERT_TRUE(p.state.menu.pause_briefing.has_value());
     EXPECT_EQ(*p.state.menu.pause_briefing, (DocBriefing{1, "Thin Ice", doc.missions[1].story, {"Loot(500)"}, 600.0f}));
     p.click(MenuItemTag::Back);
+    const std::string saved_run = write_save(p.state.game);
+    p.click(MenuItemTag::MainMenu);
+
+    // Its saved game loaded later has no document: Goals gives the goals it runs with, never the
+    // built-in mission 2.
+    p.drop(saved_run);
+    ASSERT_TRUE(p.state.game.mission.has_value());
+    open_goals();
+    EXPECT_TRUE(menu_screen_eq(p.state.menu.screen, BriefingScreen{true, 1}));
+    ASSERT_TRUE(p.state.menu.pause_briefing.has_value());
+    EXPECT_EQ(*p.state.menu.pause_briefing, (DocBriefing{1, tr("menu.goals"), "", {"Loot(500)"}, 600.0f}));
+    p.click(MenuItemTag::Back);
     p.click(MenuItemTag::MainMenu);
 
     // Built-in mission 1 from the chooser.
     p.click(MenuItemTag::Campaign);
     p.click(MenuItemTag::CampaignMission, 0, 0);
     p.click(MenuItemTag::StartMission);
+    open_goals();
+    EXPECT_TRUE(menu_screen_eq(p.state.menu.screen, BriefingScreen{true, 0}));
+    EXPECT_FALSE(p.state.menu.pause_briefing.has_value());
+    // ...and the same once its saved game is loaded again.
+    p.click(MenuItemTag::Back);
+    const std::string saved_builtin = write_save(p.state.game);
+    p.click(MenuItemTag::MainMenu);
+    p.drop(saved_builtin);
     open_goals();
     EXPECT_TRUE(menu_screen_eq(p.state.menu.screen, BriefingScreen{true, 0}));
     EXPECT_FALSE(p.state.menu.pause_briefing.has_value());

@@ -16,68 +16,17 @@
 #include "gfx/recording_gfx.h"
 #include "scene/screen_camera.h"
 #include "shell/match_start.h"
-#include "tests/support/data_dir.h"
+#include "tests/support/frame_window.h"
 #include "tests/ui/drawn_text.h"
 
 namespace bm {
 namespace {
 
-// A window of 1280 x 800, frames 50 ms apart, no sound.
-struct Screen {
-    test::ScopedDataDir data;
-    AppState state;
-    RecordingGfx gfx;
-    FrameInput input;
-    double now = 0.0;
-
-    Screen() {
-        select_language("en");
-        state.hooks.start_audio_output = []() -> std::optional<AudioOutput> { return std::nullopt; };
-        input.window_size = input.screen_size = {1280.0f, 800.0f};
-        input.dpi_scale = 1.0f;
-        input.frame_time = 0.05;
-        step();
-    }
-    // One frame; the recorded calls are that frame's.
-    void step() {
-        input.now = now;
-        gfx.calls.clear();
-        run_frame(state, input, gfx);
-        now += 0.05;
-        input.keys_pressed.clear();
-        input.left = input.right = {};
-    }
-    void key(KeyCode k) {
-        input.keys_pressed = {k};
-        step();
-    }
-    void press_at(Vec2 p) {
-        input.mouse = p;
-        input.left = {true, true, false};
-        step();
-        input.left = {false, false, true};
-        step();
-    }
+// A window of 1280 x 800 in English, frames 50 ms apart, no sound.
+struct Screen : test::FrameWindow {
+    Screen() : FrameWindow(test::DataFolder::English) {}
     // Presses the middle of the last drawn menu rectangle of that item.
-    void click(MenuItemTag tag, int32_t arg = 0) {
-        for (const MenuHit& hit : state.menu.hits) {
-            if (!menu_item_eq(hit.item, menu_item(tag, arg))) continue;
-            const float f = interface_factor(state.ui);
-            press_at(Vec2{(hit.x + hit.w / 2) / f, (hit.y + hit.h / 2) / f});
-            return;
-        }
-        ADD_FAILURE() << "no menu item " << static_cast<int>(tag) << " drawn";
-    }
-    // Presses the middle of the end screen's button of that kind.
-    void click_end_button(uint8_t kind) {
-        for (const auto& [rect, k] : state.hud.end_buttons) {
-            if (k != kind) continue;
-            const float f = interface_factor(state.ui);
-            press_at(Vec2{(rect.x + rect.w / 2) / f, (rect.y + rect.h / 2) / f});
-            return;
-        }
-        ADD_FAILURE() << "no end button of kind " << static_cast<int>(kind);
-    }
+    void click(MenuItemTag tag, int32_t arg = 0) { FrameWindow::click(tag, arg); }
     bool shows(const std::string& text) const {
         for (const hud_test::DrawnText& t : hud_test::drawn_texts(gfx.calls, state.font))
             if (t.text.find(text) != std::string::npos) return true;
@@ -316,7 +265,7 @@ TEST(FrameDrawing, ACoopMissionPlayedAloneEndsWithTheCoopButtons) {
     EXPECT_TRUE(s.shows(tr("end.again")));
     EXPECT_TRUE(s.shows(tr("net.leave")));
     EXPECT_FALSE(s.shows(tr("end.campaign")));
-    s.click_end_button(1);  // the same mission again
+    s.click_end(1);  // the same mission again
     ASSERT_TRUE(s.state.game.mission);
     EXPECT_EQ(s.state.game.mission->index, first);
     EXPECT_EQ(s.state.game.state, 0);
@@ -325,7 +274,7 @@ TEST(FrameDrawing, ACoopMissionPlayedAloneEndsWithTheCoopButtons) {
     s.step();
     EXPECT_EQ(end_kinds(s.state), (std::vector<uint8_t>{1, 2}));
     EXPECT_TRUE(s.shows(tr("end.next")));
-    s.click_end_button(1);
+    s.click_end(1);
     ASSERT_TRUE(s.state.game.mission);
     EXPECT_EQ(s.state.game.mission->index, step_coop_builtin_mission(first, 1));
 
@@ -338,7 +287,7 @@ TEST(FrameDrawing, ACoopMissionPlayedAloneEndsWithTheCoopButtons) {
     EXPECT_FALSE(s.state.hud.coop_has_next);
     EXPECT_EQ(end_kinds(s.state), (std::vector<uint8_t>{2}));
     EXPECT_TRUE(s.shows(tr("net.coop_run_over")));
-    s.click_end_button(2);
+    s.click_end(2);
     EXPECT_TRUE(s.state.game.demo);
     EXPECT_TRUE(s.state.menu.screen && std::holds_alternative<TitleScreen>(*s.state.menu.screen));
 }
@@ -362,7 +311,7 @@ TEST(FrameDrawing, ACoopRunShowsTheHostAndTheGuestWhatTheyMayDo) {
     EXPECT_EQ(end_kinds(s.state), (std::vector<uint8_t>{1, 2}));
     EXPECT_TRUE(s.shows(tr("end.next")));
     EXPECT_FALSE(s.shows(tr("net.coop_wait_host")));
-    s.click_end_button(1);
+    s.click_end(1);
     EXPECT_EQ(s.state.coop_run.mission, first + 1);
     EXPECT_EQ(s.state.game.state, 0);
     s.step();
@@ -374,7 +323,7 @@ TEST(FrameDrawing, ACoopRunShowsTheHostAndTheGuestWhatTheyMayDo) {
     s.state.game.state = 1;
     s.step();
     EXPECT_EQ(end_kinds(s.state), (std::vector<uint8_t>{1, 2}));
-    s.click_end_button(1);
+    s.click_end(1);
     EXPECT_TRUE(s.state.coop_run.announced);
     EXPECT_TRUE(s.state.hud.coop_next_requested);
     EXPECT_EQ(end_kinds(s.state), (std::vector<uint8_t>{2}));

@@ -21,56 +21,16 @@
 #include "shell/player_input.h"
 #include "ui/key_bindings.h"
 #include "ui/tools.h"
-#include "../support/data_dir.h"
+#include "tests/support/frame_window.h"
 
 namespace bm {
 namespace {
 
 // A window of 1280 x 800 at 20 frames a second, with one data folder for the whole test.
-struct Rig {
-    test::ScopedDataDir data;
-    AppState state;
-    RecordingGfx gfx;
-    FrameInput input;
-    double now = 0.0;
-
-    explicit Rig(bool fresh = false) : data(fresh) {
-        state.hooks.start_audio_output = []() -> std::optional<AudioOutput> { return std::nullopt; };
-        input.window_size = input.screen_size = {1280.0f, 800.0f};
-        input.dpi_scale = 1.0f;
-        input.frame_time = 0.05;
-        frame();
-    }
-    // One frame; what was pressed in it is let go.
-    void frame() {
-        input.now = now;
-        run_frame(state, input, gfx);
-        now += 0.05;
-        input.keys_pressed.clear();
-        input.keys_down.clear();
-        input.typed.clear();
-        input.wheel = {};
-        input.left = input.right = input.middle = {};
-        input.touches.clear();
-    }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) frame();
-    }
-    // The key pressed and held for one frame.
-    void key(KeyCode k) {
-        input.keys_pressed = {k};
-        input.keys_down = {k};
-        frame();
-    }
-    // A press and a release of the left button at an interface point.
-    void click_ui(Vec2 ui) {
-        const float f = interface_factor(state.ui);
-        input.mouse = Vec2{ui.x / f, ui.y / f};
-        input.left = {true, true, false};
-        frame();
-        input.left = {false, false, true};
-        frame();
-    }
+struct Rig : test::FrameWindow {
+    explicit Rig(bool fresh = false) : FrameWindow(fresh ? test::DataFolder::Fresh : test::DataFolder::English) {}
+    void frame() { step(); }
+    void frames(int n) { steps(n); }
     // A free game with its help closed and the HUD drawn.
     void free_game() {
         state.new_game_seed = 4321;
@@ -784,6 +744,12 @@ TEST(InputRouting, EveryItemOfEveryMenuScreenActs) {
         }
         EXPECT_GT(items, 0u) << name << ": no item drawn";
     }
+    // The campaign files screen has no items of its own: shown, it hands the window to the
+    // campaign editor, whose pages have their own tests.
+    Rig title;
+    title.state.menu.screen = CampaignFilesScreen{};
+    title.frames(2);
+    EXPECT_TRUE(title.state.editor) << "campaign files: the editor did not open";
 }
 
 }  // namespace

@@ -1,62 +1,125 @@
-// frame_window: the real frame at 1280 x 800 with frames 50 ms apart, no sound, and the menus
-// clicked where the last frame drew them.
+// frame_window: the real frame at 1280 x 800 with frames 50 ms apart, no sound, its own data
+// folder when asked, and the menus and end buttons clicked where the last frame drew them.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "gfx/recording_gfx.h"
+#include "menu/menu_click.h"
 #include "shell/main_loop.h"
+#include "tests/support/data_dir.h"
 
 namespace bm::test {
 
+// Given: the test made the data folder itself. English: a folder in which English was chosen.
+// Fresh: an empty folder, as on the first run.
+enum class DataFolder { Given, English, Fresh };
+
 struct FrameWindow {
+    // Made before the first frame, which reads the settings from it.
+    std::optional<ScopedDataDir> data;
     AppState state;
     RecordingGfx gfx;
     FrameInput input;
     double now = 0.0;
 
-    FrameWindow() {
+    explicit FrameWindow(DataFolder folder = DataFolder::Given) {
+        if (folder != DataFolder::Given) data.emplace(folder == DataFolder::Fresh);
         state.hooks.start_audio_output = []() -> std::optional<AudioOutput> { return std::nullopt; };
         input.window_size = input.screen_size = {1280.0f, 800.0f};
         input.dpi_scale = 1.0f;
         input.frame_time = 0.05;
         step();
     }
+    FrameWindow(const FrameWindow&) = delete;
+    FrameWindow& operator=(const FrameWindow&) = delete;
+
+    // One frame; the recorded calls are that frame's, and what was pressed in it is let go.
     void step() {
         input.now = now;
+        gfx.calls.clear();
         run_frame(state, input, gfx);
         now += 0.05;
         input.keys_pressed.clear();
-        input.left = {};
+        input.keys_down.clear();
+        input.typed.clear();
+        input.wheel = {};
+        input.left = input.right = input.middle = {};
+        input.touches.clear();
         input.dropped.clear();
     }
+    void steps(int n) {
+        for (int i = 0; i < n; ++i) step();
+    }
+    // The key pressed and held for one frame.
     void key(KeyCode k) {
         input.keys_pressed = {k};
+        input.keys_down = {k};
         step();
     }
-    bool shows(MenuItemTag tag) const {
-        for (const MenuHit& hit : state.menu.hits)
-            if (hit.item.tag == tag) return true;
-        return false;
+    void drop(std::string text) {
+        input.dropped = {DroppedFile{std::nullopt, std::move(text)}};
+        step();
     }
-    // Presses the centre of the last drawn rectangle of that item.
-    void click(MenuItemTag tag) {
-        for (const MenuHit& hit : state.menu.hits) {
-            if (hit.item.tag != tag) continue;
-            const float f = interface_factor(state.ui);
-            input.mouse = Vec2{(hit.x + hit.w / 2) / f, (hit.y + hit.h / 2) / f};
-            input.left = {true, true, false};
-            step();
-            input.left = {false, false, true};
-            step();
+    // A press and a release of the left button at a window point.
+    void press_at(Vec2 window) {
+        input.mouse = window;
+        input.left = {true, true, false};
+        step();
+        input.left = {false, false, true};
+        step();
+    }
+    // The same at a point in interface pixels.
+    void click_ui(Vec2 ui) {
+        const float f = interface_factor(state.ui);
+        press_at(Vec2{ui.x / f, ui.y / f});
+    }
+    void click_rect(float x, float y, float w, float h) { click_ui(Vec2{x + w / 2, y + h / 2}); }
+
+    const MenuHit* hit_of(MenuItemTag tag) const {
+        for (const MenuHit& hit : state.menu.hits)
+            if (hit.item.tag == tag) return &hit;
+        return nullptr;
+    }
+    const MenuHit* hit_of(const MenuItem& item) const {
+        for (const MenuHit& hit : state.menu.hits)
+            if (menu_item_eq(hit.item, item)) return &hit;
+        return nullptr;
+    }
+    bool shows(MenuItemTag tag) const { return hit_of(tag) != nullptr; }
+    // Presses the centre of the last drawn rectangle of the first item of that kind.
+    void click(MenuItemTag tag) { click_hit(hit_of(tag), tag); }
+    // ...of exactly that item.
+    void click(MenuItemTag tag, int32_t arg, uint64_t index = 0) { click_hit(hit_of(menu_item(tag, arg, index)), tag); }
+    // Presses the end screen's button of that kind (1 "continue", 2 "back") as the last frame drew it.
+    void click_end(uint8_t kind) {
+        for (const auto& [rect, k] : state.hud.end_buttons) {
+            if (k != kind) continue;
+            click_rect(rect.x, rect.y, rect.w, rect.h);
             return;
         }
-        ADD_FAILURE() << "no menu item " << static_cast<int>(tag) << " drawn";
+        ADD_FAILURE() << "no end button " << static_cast<int>(kind) << " drawn";
+    }
+    // Steps until the match has ended and its end screen is drawn.
+    void until_end_screen() {
+        for (int i = 0; i < 400 && (state.game.state == 0 || state.hud.end_buttons.empty()); ++i) step();
+        ASSERT_NE(state.game.state, 0);
+        ASSERT_FALSE(state.hud.end_buttons.empty());
     }
     std::string toast() const { return state.toast.value_or(""); }
+
+private:
+    void click_hit(const MenuHit* hit, MenuItemTag tag) {
+        if (hit == nullptr) {
+            ADD_FAILURE() << "no menu item " << static_cast<int>(tag) << " drawn";
+            return;
+        }
+        click_rect(hit->x, hit->y, hit->w, hit->h);
+    }
 };
 
 }  // namespace bm::test
