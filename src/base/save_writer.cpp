@@ -4,7 +4,6 @@
 #include <pthread.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <system_error>
 
 #include "base/store.h"
@@ -12,14 +11,6 @@
 namespace bm {
 
 namespace {
-
-// Writes one job, reporting a failure on standard error like every store write.
-Status write_job(const QueuedWrite& job) {
-    Status status = write_atomic(job.path, job.bytes);
-    if (!status)
-        std::fprintf(stderr, "BryndleMarch: cannot write %s: %s\n", job.path.string().c_str(), status.error().c_str());
-    return status;
-}
 
 void run_writer(SaveWriter& writer) {
     pthread_setname_np(pthread_self(), "save writer");
@@ -31,7 +22,7 @@ void run_writer(SaveWriter& writer) {
         writer.queue.pop_front();
         writer.writing = true;
         guard.unlock();
-        Status status = write_job(job);
+        Status status = write_reporting(job.path, job.bytes);
         guard.lock();
         writer.writing = false;
         if (job.ticket != 0) writer.finished.push_back(FinishedWrite{job.ticket, std::move(job.path), std::move(status)});
@@ -52,21 +43,20 @@ void start_thread(SaveWriter& writer) {
 uint64_t queue(SaveWriter& writer, std::filesystem::path path, std::string bytes, bool watched) {
     std::unique_lock<std::mutex> guard(writer.lock);
     uint64_t ticket = watched ? writer.next_ticket++ : 0;
-    // Only the last waiting write of the path may take the new text, so that order still holds.
+    // An unwatched write of the path still waiting is dropped: only the newest text of a file
+    // needs to reach the disk, and it goes to the end of the queue, after the writes queued
+    // before it. Only the last waiting write of the path can be dropped, so that order holds.
     auto last = std::find_if(writer.queue.rbegin(), writer.queue.rend(),
                              [&](const QueuedWrite& w) { return w.path == path; });
-    if (!watched && last != writer.queue.rend() && last->ticket == 0) {
-        last->bytes = std::move(bytes);
-    } else {
-        writer.queue.push_back(QueuedWrite{std::move(path), std::move(bytes), ticket});
-    }
+    if (!watched && last != writer.queue.rend() && last->ticket == 0) writer.queue.erase(std::next(last).base());
+    writer.queue.push_back(QueuedWrite{std::move(path), std::move(bytes), ticket});
     start_thread(writer);
     if (!writer.thread.joinable()) {
         // Without a thread the write happens here, still one at a time and in order.
         while (!writer.queue.empty()) {
             QueuedWrite job = std::move(writer.queue.front());
             writer.queue.pop_front();
-            Status status = write_job(job);
+            Status status = write_reporting(job.path, job.bytes);
             if (job.ticket != 0)
                 writer.finished.push_back(FinishedWrite{job.ticket, std::move(job.path), std::move(status)});
         }

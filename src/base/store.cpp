@@ -92,14 +92,6 @@ std::filesystem::path saves_file(std::string_view name) {
     return data_dir() / "saves" / file_name_for_key(name);
 }
 
-Status write_reporting(const std::filesystem::path& path, std::string_view bytes) {
-    Status written = write_atomic(path, bytes);
-    if (!written)
-        std::fprintf(stderr, "BryndleMarch: cannot write %s: %s\n", path.string().c_str(),
-                     written.error().c_str());
-    return written;
-}
-
 // Through the store's writer when it has one, so that its writes keep their order.
 void write_entry(KeyValueStore& store, const std::filesystem::path& path, std::string bytes) {
     if (store.writer) {
@@ -109,19 +101,33 @@ void write_entry(KeyValueStore& store, const std::filesystem::path& path, std::s
     (void)write_reporting(path, bytes);
 }
 
-// Renames the entry's file to its key with ".unreadable" appended; true when it was there.
+// Where the key's unreadable value is kept: its key with ".unreadable" appended, or, when a copy
+// kept earlier is there already, the first free of ".unreadable.2", ".unreadable.3" ... so that
+// no kept copy is ever written over.
+std::filesystem::path free_aside_path(std::string_view key) {
+    const std::string base = std::string(key) + std::string(unreadable_suffix);
+    std::filesystem::path aside = store_file(base);
+    std::error_code ec;
+    for (int n = 2; n <= 1000 && std::filesystem::exists(std::filesystem::symlink_status(aside, ec)); ++n)
+        aside = store_file(base + "." + std::to_string(n));
+    return aside;
+}
+
+// Renames the entry's file to where its unreadable value is kept; true when it was there.
 bool set_entry_aside(std::string_view key, const char* why) {
     const std::filesystem::path path = store_file(key);
-    const std::filesystem::path aside = store_file(std::string(key) + std::string(unreadable_suffix));
+    const std::filesystem::path aside = free_aside_path(key);
     if (::rename(path.c_str(), aside.c_str()) != 0) return false;
     std::fprintf(stderr, "BryndleMarch: %s %s; kept as %s\n", std::string(key).c_str(), why, aside.string().c_str());
     return true;
 }
 
+constexpr const char* too_large_to_read = "is larger than 64 MiB";
+
 // The entry's bytes as they are on disk; an entry too large to read is set aside and is absent.
 std::optional<std::string> read_entry(std::string_view key) {
     FileRead read = read_file_capped(store_file(key));
-    if (read.too_large) set_entry_aside(key, "is larger than 64 MiB");
+    if (read.too_large) set_entry_aside(key, too_large_to_read);
     return std::move(read.bytes);
 }
 
@@ -276,7 +282,7 @@ bool store_has(KeyValueStore& store, std::string_view key) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
     if (static_cast<uint64_t>(st.st_size) <= max_read_bytes) return true;
-    set_entry_aside(key, "is larger than 64 MiB");
+    set_entry_aside(key, too_large_to_read);
     return false;
 }
 
@@ -313,11 +319,18 @@ void store_set_aside(KeyValueStore& store, std::string_view key) {
         if (set_entry_aside(key, "could not be read")) return;
     }
     // Only the cache held it (its write had failed): the text itself is kept.
-    if (cached) write_entry(store, store_file(std::string(key) + std::string(unreadable_suffix)), *cached);
+    if (cached) write_entry(store, free_aside_path(key), *cached);
 }
 
 std::optional<std::string> store_get(std::string_view key) { return store_get(process_store(), key); }
 void store_set(std::string_view key, std::string_view text) { store_set(process_store(), key, std::string(text)); }
+
+Status write_reporting(const std::filesystem::path& path, std::string_view bytes) {
+    Status written = write_atomic(path, bytes);
+    if (!written)
+        std::fprintf(stderr, "BryndleMarch: cannot write %s: %s\n", path.string().c_str(), written.error().c_str());
+    return written;
+}
 
 Status save_write(std::string_view name, std::string_view bytes) { return write_reporting(saves_file(name), bytes); }
 

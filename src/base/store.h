@@ -36,6 +36,8 @@ std::string file_name_for_key(std::string_view key);
 // temporary file is made afresh with mode 0600 (never through a link), because store files hold
 // the login token. Fails with the system's error text; a failed write leaves the target as it was.
 Status write_atomic(const std::filesystem::path& path, std::string_view bytes);
+// write_atomic, printing "BryndleMarch: cannot write {path}: {error}" when it fails.
+Status write_reporting(const std::filesystem::path& path, std::string_view bytes);
 
 // The temporary file of a write: the target's whole name followed by "~tmp". No key or save name
 // can end so ('~' never survives file_name_for_key), so a write never touches another entry.
@@ -68,7 +70,7 @@ struct KeyValueStore {
 KeyValueStore& process_store();
 
 // None when the key's file is missing, unreadable or not UTF-8. An entry larger than
-// max_read_bytes is renamed aside to its key with ".unreadable" appended, unread, and is absent.
+// max_read_bytes is renamed aside as by store_set_aside, unread, and is absent.
 std::optional<std::string> store_get(KeyValueStore& store, std::string_view key);
 // The entry's bytes, UTF-8 or not (the cached text when there is one); nothing is cached.
 std::optional<std::string> store_get_bytes(KeyValueStore& store, std::string_view key);
@@ -85,7 +87,8 @@ void store_set(KeyValueStore& store, std::string_view key, std::string text);
 // ".unreadable" appended, unless an earlier copy is kept there already.
 void keep_unreadable(KeyValueStore& store, std::string_view key, const std::function<bool(std::string_view)>& reads);
 // Moves a value that failed to load out of the way: its file is renamed to the key with
-// ".unreadable" appended (replacing an older one) and the key is absent from then on.
+// ".unreadable" appended (".unreadable.2" and on when an older copy is kept there, which is
+// never written over) and the key is absent from then on.
 void store_set_aside(KeyValueStore& store, std::string_view key);
 
 std::optional<std::string> store_get(std::string_view key);

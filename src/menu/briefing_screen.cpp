@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "base/lang.h"
+#include "base/numeric.h"
 #include "base/utf8.h"
 #include "campaign/builtin_missions.h"
 #include "campaign/goal_text.h"
@@ -105,7 +106,7 @@ std::vector<BriefingLine> doc_briefing_lines(const DocBriefing& briefing, size_t
     lines.push_back(BriefingLine{tr("camp.goals"), menu_colour::value});
     for (const Goal& goal : parse_goals(briefing.goals)) add_wrapped(lines, "► " + goal_text(goal), width, goal_colour);
     if (briefing.time_limit > 0.0f) {
-        const std::string time = briefing_time(static_cast<uint64_t>(briefing.time_limit));
+        const std::string time = briefing_time(to_u64(briefing.time_limit));
         lines.push_back(BriefingLine{"► " + tr_args("camp.time_limit", {time}), goal_colour});
     }
     return lines;

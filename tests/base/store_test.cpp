@@ -368,14 +368,27 @@ TEST_F(StoreTest, AValueSetAsideIsRenamedAsItIsAndAbsentFromThenOn) {
     EXPECT_FALSE(store_has(store, "bm.autosave"));
     EXPECT_EQ(read_whole_file(root_ / "store/bm.autosave.unreadable"), "\x01\xff broken");
 
-    // A cached text whose file is gone (its write failed) is kept from the cache.
+    // A cached text whose file is gone (its write failed) is kept from the cache, beside the
+    // copy kept before, which is never written over.
     store_set(store, "bm.autosave", "cached only");
     fs::remove(root_ / "store/bm.autosave");
     testing::internal::CaptureStderr();
     store_set_aside(store, "bm.autosave");
     testing::internal::GetCapturedStderr();
     EXPECT_FALSE(store_get(store, "bm.autosave"));
-    EXPECT_EQ(read_whole_file(root_ / "store/bm.autosave.unreadable"), "cached only");
+    EXPECT_EQ(read_whole_file(root_ / "store/bm.autosave.unreadable"), "\x01\xff broken");
+    EXPECT_EQ(read_whole_file(root_ / "store/bm.autosave.unreadable.2"), "cached only");
+
+    // A third broken value, and one too large to read, take the next free places.
+    write_file(root_ / "store/bm.autosave", "third");
+    testing::internal::CaptureStderr();
+    store_set_aside(store, "bm.autosave");
+    make_large_file(root_ / "store/bm.autosave", max_read_bytes + 1);
+    EXPECT_FALSE(store_has(store, "bm.autosave"));
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(read_whole_file(root_ / "store/bm.autosave.unreadable"), "\x01\xff broken");
+    EXPECT_EQ(read_whole_file(root_ / "store/bm.autosave.unreadable.3"), "third");
+    EXPECT_EQ(fs::file_size(root_ / "store/bm.autosave.unreadable.4"), max_read_bytes + 1);
 }
 
 TEST(Utf8, AcceptsOnlyWellFormedText) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <algorithm>
 
 #include "base/lang.h"
@@ -98,6 +100,11 @@ TEST(Briefing, ADocumentsMissionBriefsFromItsDocument) {
                                         "► " + goal_text(Goal{GoalKind::Loot, 300}),
                                         "► " + goal_text(Goal{GoalKind::KillAll, 0}),
                                         "► " + tr_args("camp.time_limit", {"2:05"})}));
+
+    // A campaign file may give any time limit: the longest shows as the longest time there is.
+    const DocBriefing endless{0, "", "", {}, 3.0e38f};
+    EXPECT_EQ(texts(doc_briefing_lines(endless, 200)).back(),
+              "► " + tr_args("camp.time_limit", {briefing_time(std::numeric_limits<uint64_t>::max())}));
 
     // Kept in step with the mission, and dropped without one.
     MissionDoc mission;

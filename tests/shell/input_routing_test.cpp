@@ -2,6 +2,7 @@
 // kind, every command-bar category and every item of every menu screen reaches what it acts on.
 #include "shell/input_router.h"
 
+#include <algorithm>
 #include <functional>
 #include <sstream>
 
@@ -372,12 +373,32 @@ void mission(Rig& r) {
 
 TEST(InputRouting, EveryHudClickKindActsThroughTheFrame) {
     const std::vector<HudCase> cases = {
-        {"world", [](Rig&) {},
-         [](const AppState& s) -> std::optional<Vec2> {
-             const float f = interface_factor(s.ui);
-             return Vec2{640.0f * f, 380.0f * f};
+        {"world: the dig tool on earth",
+         [](Rig& r) {
+             r.state.game.session_mode = 0;  // the queue stays for the test to read
+             r.state.hud.current_tool = Tool{ToolTag::Dig};
          },
-         [](const AppState& b, const AppState& a) { return a.drag.set || a.game.commands.size() > b.game.commands.size() || seen(a) != seen(b); }},
+         [](const AppState& s) -> std::optional<Vec2> {
+             const ScreenMetrics screen{1280.0f, 800.0f, 1.0f};
+             const Map& map = s.game.map;
+             for (int32_t r = 2; r < 10; ++r)
+                 for (int32_t dy = -r; dy <= r; ++dy)
+                     for (int32_t dx = -r; dx <= r; ++dx) {
+                         const int32_t x = map.core.x + 1 + dx, y = map.core.y + 1 + dy;
+                         if (x < 0 || y < 0 || x >= static_cast<int32_t>(map.w) || y >= static_cast<int32_t>(map.h)) continue;
+                         const Tile& t = map.t[static_cast<size_t>(y) * map.w + static_cast<size_t>(x)];
+                         if (t.k != TileKind::Earth || t.m) continue;
+                         const Vec2 p = project_to_screen(screen_matrix(s.cam, s.cam_follow, screen),
+                                                          Vec3{x + 0.5f, 1.0f, y + 0.5f}, screen);
+                         if (p.x < 300 || p.y < 200 || p.x > 980 || p.y > 600) continue;
+                         const float f = interface_factor(s.ui);
+                         return Vec2{p.x * f, p.y * f};
+                     }
+             return std::nullopt;
+         },
+         [](const AppState& b, const AppState& a) {
+             return a.game.commands.size() > b.game.commands.size() && a.game.commands.back().act.tag == CommandTag::Dig;
+         }},
         {"tool chosen", [](Rig&) {}, [](const AppState& s) { return button_of(s, 0, [](const HudButton& b) { return b.slot == 1; }); },
          [](const AppState&, const AppState& a) { return a.hud.current_tool.tag == ToolTag::Hand; }},
         {"tool refused",
