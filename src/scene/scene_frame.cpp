@@ -79,8 +79,8 @@ void mix_view(uint64_t& h, float v) {
 }
 
 // Everything a held match can still change in the scene's picture: the camera and the window,
-// the view settings, the pointer's marks, which match is shown, and the units still easing to
-// their places. Never 0.
+// the view settings, the pointer's marks, the command markers, which match is shown, and the
+// units still easing to their places. Never 0.
 uint64_t held_view_key(const SceneCache& scene, const Game& game, const Cam& cam, const CamAnchor& follow,
                        const SceneCursor& cursor, const ScreenMetrics& screen, uint32_t rows) {
     uint64_t h = 0xcbf29ce484222325ull;
@@ -97,7 +97,8 @@ uint64_t held_view_key(const SceneCache& scene, const Game& game, const Cam& cam
                        static_cast<uint64_t>(cursor.drag_to.y), uint64_t{cursor.ring}, uint64_t{cursor.dig_tool},
                        reinterpret_cast<uint64_t>(&game), reinterpret_cast<uint64_t>(game.map.t.data()),
                        game.map.w, game.map.h, uint64_t{game.weather.shown}, uint64_t{current_season()},
-                       game.ents.size(), game.effects.size(), game.particles.size()})
+                       game.ents.size(), game.effects.size(), game.particles.size(), uint64_t{game.show_markers},
+                       game.debug_markers.size()})
         mix_view(h, v);
     for (const Ent& e : game.ents) {
         mix_view(h, e.draw_x);

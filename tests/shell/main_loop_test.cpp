@@ -503,7 +503,15 @@ TEST(MainLoop, ThePauseMenuKeepsTheLastPictureOfTheHeldMatch) {
         for (const GfxCall& call : p.h.gfx.calls) copied = copied || (call.op == GfxOp::DrawTexture && call.handle == kept.id);
         EXPECT_TRUE(copied);
 
-        // A turn of the camera while held is drawn; so is every frame once the match runs again.
+        // The command markers switched on or off while held are drawn, and so is a turn of the
+        // camera; so is every frame once the match runs again.
+        p.h.state.game.show_markers = !p.h.state.game.show_markers;
+        p.h.gfx.calls.clear();
+        p.step();
+        EXPECT_GT(scene_draws(p.h.gfx), 0u);
+        p.h.gfx.calls.clear();
+        p.step();
+        EXPECT_EQ(scene_draws(p.h.gfx), 0u);
         p.h.state.cam.yaw += 0.5f;
         p.h.gfx.calls.clear();
         p.step();
