@@ -59,6 +59,16 @@ void push_text(const char* text) {
     SDL_PushEvent(&e);
 }
 
+bool push_menu_click(const AppState& state, MenuItemTag tag) {
+    const float f = interface_factor(state.ui);
+    for (const MenuHit& hit : state.menu.hits)
+        if (hit.item.tag == tag) {
+            push_click((hit.x + hit.w / 2) / f, (hit.y + hit.h / 2) / f);
+            return true;
+        }
+    return false;
+}
+
 void keep_in(const char* env, const Image& shown, const char* name) {
     const char* dir = std::getenv(env);
     if (dir == nullptr || *dir == '\0') return;

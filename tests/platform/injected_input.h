@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include "gfx/image.h"
+#include "shell/app_state.h"
 
 namespace bm {
 
@@ -17,6 +18,9 @@ void push_key_event(SDL_Keycode sym, Uint32 type, Uint16 mod = 0);
 // The key goes down and up.
 void push_key(SDL_Keycode sym);
 void push_text(const char* text);
+// A click at the middle of where the last frame drew the menu item of that kind; false when it
+// drew none.
+bool push_menu_click(const AppState& state, MenuItemTag tag);
 
 // A fresh data folder for one window check, named in BRYNDLEMARCH_DATA so that the user's
 // profile stays out of it, and removed with everything in it when the check ends.

@@ -26,16 +26,6 @@ namespace {
 
 using namespace bm;
 
-// Clicks the middle of the item's last drawn rectangle (direct mode: interface = window pixels).
-bool click_item(const AppState& state, MenuItemTag tag) {
-    for (const MenuHit& hit : state.menu.hits) {
-        if (hit.item.tag != tag) continue;
-        push_click(hit.x + hit.w / 2, hit.y + hit.h / 2);
-        return true;
-    }
-    return false;
-}
-
 // Pixels of exactly this colour inside the rectangle.
 int count_colour(const Image& shown, int32_t x, int32_t y, int32_t w, int32_t h, Color colour) {
     int n = 0;
@@ -68,7 +58,7 @@ int run_lobby() {
     const Color gold = unit_color(1.0f, 0.84f, 0.25f);
     std::vector<std::function<void(GlGfx&)>> steps = {
         [&](GlGfx&) {
-            if (!click_item(state, MenuItemTag::Multiplayer)) fault = "the title offers no Multiplayer button";
+            if (!push_menu_click(state, MenuItemTag::Multiplayer)) fault = "the title offers no Multiplayer button";
         },
         [&](GlGfx& gfx) {
             const Image shown = gfx.read_window_pixels();
@@ -87,7 +77,7 @@ int run_lobby() {
                 fault = "no gold status line at the panel's top";
             if (fault.empty() && count_colour(shown, 240 + chars * 12 + 12, 120, 300, 20, gold) != 0)
                 fault = "the status line runs on past its text";
-            if (fault.empty() && !click_item(state, MenuItemTag::Back)) fault = "the lobby offers no Back button";
+            if (fault.empty() && !push_menu_click(state, MenuItemTag::Back)) fault = "the lobby offers no Back button";
         },
         [&](GlGfx&) {
             if (!state.menu.screen || !std::holds_alternative<TitleScreen>(*state.menu.screen))

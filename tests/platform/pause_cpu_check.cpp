@@ -35,16 +35,6 @@ double wall_seconds() {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-bool click_item(const AppState& state, MenuItemTag tag) {
-    const float f = interface_factor(state.ui);
-    for (const MenuHit& hit : state.menu.hits)
-        if (hit.item.tag == tag) {
-            push_click((hit.x + hit.w / 2) / f, (hit.y + hit.h / 2) / f);
-            return true;
-        }
-    return false;
-}
-
 // One measured stretch: CPU seconds per wall second from its start to its end.
 struct Stretch {
     double cpu = 0.0;
@@ -98,8 +88,8 @@ int run_pause_cpu() {
             case Phase::Starting:
                 // Title, New game, Start, away with the help: one step every second frame.
                 if (frames < 3 || frames % 2 != 0) break;
-                if (step == 0 && !click_item(state, MenuItemTag::NewGame)) fault = "the title shows no new-game button";
-                if (step == 1 && !click_item(state, MenuItemTag::StartNewGame))
+                if (step == 0 && !push_menu_click(state, MenuItemTag::NewGame)) fault = "the title shows no new-game button";
+                if (step == 1 && !push_menu_click(state, MenuItemTag::StartNewGame))
                     fault = "the new-game screen shows no start button";
                 if (step == 2) push_key(SDLK_ESCAPE);  // the help
                 if (step == 3) {

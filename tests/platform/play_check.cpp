@@ -14,6 +14,7 @@
 
 #include "base/lang.h"
 #include "gfx/pixel_presentation.h"
+#include "injected_input.h"
 #include "picture_file.h"
 #include "platform/window.h"
 #include "rules/hash.h"
@@ -31,24 +32,6 @@ void keep(const Image& shown, const char* name) {
     write_picture_png(shown, path);
 }
 
-void push_key(SDL_Keycode sym) {
-    for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
-        SDL_Event e{};
-        e.type = type;
-        e.key.keysym.sym = sym;
-        e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-        SDL_PushEvent(&e);
-    }
-}
-
-void push_key_state(SDL_Keycode sym, Uint32 type) {
-    SDL_Event e{};
-    e.type = type;
-    e.key.keysym.sym = sym;
-    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    SDL_PushEvent(&e);
-}
-
 void push_mouse(Vec2 at, std::optional<bool> button_down) {
     SDL_Event move{};
     move.type = SDL_MOUSEMOTION;
@@ -63,18 +46,6 @@ void push_mouse(Vec2 at, std::optional<bool> button_down) {
     b.button.x = static_cast<Sint32>(at.x);
     b.button.y = static_cast<Sint32>(at.y);
     SDL_PushEvent(&b);
-}
-
-// Clicks the middle of the item's last drawn rectangle (direct mode: interface = window pixels).
-bool click_item(const AppState& state, MenuItemTag tag) {
-    const float f = interface_factor(state.ui);
-    for (const MenuHit& hit : state.menu.hits)
-        if (hit.item.tag == tag) {
-            push_mouse({(hit.x + hit.w / 2) / f, (hit.y + hit.h / 2) / f}, true);
-            push_mouse({(hit.x + hit.w / 2) / f, (hit.y + hit.h / 2) / f}, false);
-            return true;
-        }
-    return false;
 }
 
 const Tile& tile_of(const Game& game, TilePoint p) {
@@ -209,9 +180,9 @@ int run_play() {
             return FrameReply{false, false};
         } else if (frames == lang_frames + 3) {
             keep(gfx.read_window_pixels(), "title");
-            if (!click_item(state, MenuItemTag::NewGame)) fault = "the title shows no new-game button";
+            if (!push_menu_click(state, MenuItemTag::NewGame)) fault = "the title shows no new-game button";
         } else if (frames == lang_frames + 4) {
-            if (!click_item(state, MenuItemTag::StartNewGame)) fault = "the new-game screen shows no start button";
+            if (!push_menu_click(state, MenuItemTag::StartNewGame)) fault = "the new-game screen shows no start button";
         } else if (frames == lang_frames + 5) {
             if (state.game.demo) fault = "Start on the new-game screen began no free game";
             push_key(SDLK_ESCAPE);
@@ -300,16 +271,16 @@ int run_play() {
         } else if (stage == 4 && frames == stage_frame + 5) {
             // W held moves the view, Q held turns it.
             cam_before = state.cam;
-            push_key_state(SDLK_w, SDL_KEYDOWN);
+            push_key_event(SDLK_w, SDL_KEYDOWN);
         } else if (stage == 4 && frames == stage_frame + 8) {
-            push_key_state(SDLK_w, SDL_KEYUP);
+            push_key_event(SDLK_w, SDL_KEYUP);
         } else if (stage == 4 && frames == stage_frame + 10) {
             if (state.cam.tx == cam_before.tx && state.cam.tz == cam_before.tz && fault.empty())
                 fault = "holding W did not move the view";
             cam_before = state.cam;
-            push_key_state(SDLK_q, SDL_KEYDOWN);
+            push_key_event(SDLK_q, SDL_KEYDOWN);
         } else if (stage == 4 && frames == stage_frame + 13) {
-            push_key_state(SDLK_q, SDL_KEYUP);
+            push_key_event(SDLK_q, SDL_KEYUP);
         } else if (stage == 4 && frames == stage_frame + 15) {
             if (!(state.cam.yaw > cam_before.yaw) && fault.empty()) fault = "holding Q did not turn the view";
         } else if (stage == 4 && frames == stage_frame + 20) {

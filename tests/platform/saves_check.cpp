@@ -32,17 +32,6 @@ namespace {
 using namespace bm;
 namespace fs = std::filesystem;
 
-// Clicks the middle of the item's last drawn rectangle; false when it was not drawn.
-bool click_item(const AppState& state, MenuItemTag tag) {
-    const float f = interface_factor(state.ui);
-    for (const MenuHit& hit : state.menu.hits)
-        if (hit.item.tag == tag) {
-            push_click((hit.x + hit.w / 2) / f, (hit.y + hit.h / 2) / f);
-            return true;
-        }
-    return false;
-}
-
 // Runs the window with one step every second frame from the third on, until the steps end or
 // one of them sets `fault`; `every_frame` runs around each frame. False when the window or the
 // start-up failed.
@@ -77,10 +66,10 @@ void choose_language_before(const char* data) {
 std::vector<std::function<void()>> free_game_paused(AppState& state, std::string& fault) {
     return {
         [&] {
-            if (!click_item(state, MenuItemTag::NewGame)) fault = "the title shows no new-game button";
+            if (!push_menu_click(state, MenuItemTag::NewGame)) fault = "the title shows no new-game button";
         },
         [&] {
-            if (!click_item(state, MenuItemTag::StartNewGame)) fault = "the new-game screen shows no start button";
+            if (!push_menu_click(state, MenuItemTag::StartNewGame)) fault = "the new-game screen shows no start button";
         },
         [&] { push_key(SDLK_ESCAPE); },  // the help
         [&] { push_key(SDLK_ESCAPE); },
@@ -158,7 +147,7 @@ int run_saves_full_disk() {
     const std::vector<std::function<void()>> saving = {
         [&] {
             if (!menu_screen_eq(state.menu.screen, PauseScreen{})) fault = "Escape did not pause the free game";
-            else if (!click_item(state, MenuItemTag::SaveGame)) fault = "the pause menu shows no save button";
+            else if (!push_menu_click(state, MenuItemTag::SaveGame)) fault = "the pause menu shows no save button";
         },
         [&] {
             wait_for_writes(process_writer());
@@ -172,7 +161,7 @@ int run_saves_full_disk() {
         },
         [&] {
             state.toast.reset();
-            if (!click_item(state, MenuItemTag::SaveGame)) fault = "the pause menu shows no save button";
+            if (!push_menu_click(state, MenuItemTag::SaveGame)) fault = "the pause menu shows no save button";
         },
         [&] { wait_for_writes(process_writer()); },
         [&] {
