@@ -626,7 +626,7 @@ TEST(ChunkDrawing, TheMainMeshIsKeptInPiecesEachInItsOrderDrawnNearestFirstWithT
     size_t lit = 0;
     for (const auto& [handle, lights] : drawn) {
         const auto part = std::find_if(chunk.parts.begin(), chunk.parts.end(),
-                                       [&](const ChunkPart& p) { return p.mesh.id == handle; });
+                                       [id = handle](const ChunkPart& p) { return p.mesh.id == id; });
         ASSERT_NE(part, chunk.parts.end());
         const WorldBox& b = part->bounds;
         const float towards_eye =
