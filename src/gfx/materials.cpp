@@ -108,7 +108,7 @@ uniform mat4 Projection;
 varying lowp vec4 color;
 varying lowp vec2 uv;
 void main() {
-    gl_Position = Projection * Model * vec4(position, 1.0);
+    gl_Position = Projection * (Model * vec4(position, 1.0));
     color = color0 / 255.0;
     uv = texcoord;
 }
@@ -133,7 +133,7 @@ uniform mat4 Projection;
 varying lowp vec4 color;
 varying lowp vec2 uv;
 void main() {
-    gl_Position = Projection * Model * vec4(position, 1.0);
+    gl_Position = Projection * (Model * vec4(position, 1.0));
     color = color0 / 255.0;
     uv = texcoord;
 }
@@ -162,28 +162,61 @@ MaterialDesc lit_desc() {
     return desc;
 }
 
-// The same texts for meshes whose every vertex alpha is at least 192, whose interpolated alpha
-// never falls into the rivers' or the see-through range: that work sits behind a test of a
-// uniform that never holds, which the shader compiler turns into a real jump, so no pixel pays
-// for it. (Removing the work outright lets the compiler sample the texture by another path,
-// which moves a few pixels to the next texel.)
-MaterialDesc lit_solid_desc() {
+// The lit texts without the rivers' work, for what never shows a river: the unit figures and
+// the meshes whose every vertex alpha is at least 192. One test of a uniform that never holds
+// stays in its place: it keeps the texture read on the path the full material's takes, for a
+// software renderer rounds a read straight from the interpolated coordinate another way, which
+// would move a few pixels to the next texel.
+MaterialDesc lit_figure_desc() {
     MaterialDesc desc = lit_desc();
+    // No vertex of theirs has a river's alpha, so the vertex stage's swell goes as well.
+    const std::string swell_start = "    float a = color0.a;\n";
+    const std::string swell_end = "                    + 0.4 * sin(1.9 * w.z - 0.5 * w.x - 1.3 * Time * sp));\n    }\n";
+    const size_t swell = desc.vertex.find(swell_start);
+    const size_t swell_last = desc.vertex.find(swell_end);
+    if (swell != std::string::npos && swell_last != std::string::npos)
+        desc.vertex.erase(swell, swell_last + swell_end.size() - swell);
     std::string& text = desc.fragment;
-    const auto replace = [&text](const std::string& from, const std::string& to) {
-        text.replace(text.find(from), from.size(), to);
-    };
-    replace("    bool liquid = vc.a > 0.38 && vc.a < 0.75;\n    bool lava = liquid && vc.a < 0.5;\n",
-            "    bool liquid = false;\n    bool lava = false;\n");
-    replace("    if (liquid) {\n",
-            "    if (LightCount < 0.0) {\n    liquid = vc.a > 0.38 && vc.a < 0.75;\n    lava = liquid && vc.a < 0.5;\n"
-            "    if (liquid) {\n");
-    replace("        wave = 0.6 * (0.45 * slope.x + 0.35 * slope.y) + 0.4 * ripple;\n    }\n",
-            "        wave = 0.6 * (0.45 * slope.x + 0.35 * slope.y) + 0.4 * ripple;\n    }\n    }\n");
-    // Nothing of such a mesh is see-through: the checkerboard's test goes behind the same jump.
+    const std::string flags = "    bool liquid = vc.a > 0.38 && vc.a < 0.75;\n    bool lava = liquid && vc.a < 0.5;\n";
+    const size_t flags_at = text.find(flags);
+    if (flags_at != std::string::npos)
+        text.replace(flags_at, flags.size(), "    bool liquid = false;\n    bool lava = false;\n");
+    const size_t rivers = text.find("    if (liquid) {\n");
+    const std::string rivers_end = "        wave = 0.6 * (0.45 * slope.x + 0.35 * slope.y) + 0.4 * ripple;\n    }\n";
+    const size_t rivers_last = text.find(rivers_end);
+    if (rivers != std::string::npos && rivers_last != std::string::npos)
+        text.replace(rivers, rivers_last + rivers_end.size() - rivers,
+                     "    if (LightCount < 0.0) {\n        t = t + Time;\n    }\n");
+    return desc;
+}
+
+// The solid meshes have nothing see-through either: the checkerboard's test goes too.
+MaterialDesc lit_solid_desc() {
+    MaterialDesc desc = lit_figure_desc();
     const std::string see_through =
         "    if (vc.a < 0.37 && mod(floor(gl_FragCoord.x) + floor(gl_FragCoord.y), 2.0) < 1.0) discard;\n";
-    replace(see_through, "    if (LightCount < 0.0) {\n" + see_through + "    }\n");
+    const size_t at = desc.fragment.find(see_through);
+    if (at != std::string::npos) desc.fragment.erase(at, see_through.size());
+    return desc;
+}
+
+// The lit fragment text with its light loop written out for exactly `lights` lights: the same sums
+// in the same order, each light's terms at a fixed index.
+MaterialDesc with_lights_written_out(MaterialDesc desc, uint32_t lights) {
+    std::string& text = desc.fragment;
+    const std::string head = "    for (int i = 0; i < 24; i++) {\n        if (float(i) >= LightCount) break;\n";
+    const size_t start = text.find(head);
+    const size_t end = start == std::string::npos ? start : text.find("\n    }\n", start);
+    if (end == std::string::npos) return desc;  // never: the loop is part of the text above
+    const std::string body = text.substr(start + head.size(), end + 1 - (start + head.size()));
+    std::string sums;
+    for (uint32_t k = 0; k < lights; ++k) {
+        std::string one = body;
+        for (size_t at = one.find("[i]"); at != std::string::npos; at = one.find("[i]", at))
+            one.replace(at, 3, "[" + std::to_string(k) + "]");
+        sums += "    {\n" + one + "    }\n";
+    }
+    text.replace(start, end + 7 - start, sums);
     return desc;
 }
 
@@ -226,7 +259,22 @@ Result<Materials> build_materials(Gfx& gfx) {
     Result<MaterialId> lit_solid = build_one(gfx, lit_solid_desc(), "lit material");
     if (!lit_solid) return lit_solid.take_error();
     materials.lit_solid = *lit_solid;
+    for (bool solid : {true, false}) {
+        for (size_t k = 0; k < light_steps.size(); ++k) {
+            const MaterialDesc desc =
+                with_lights_written_out(solid ? lit_solid_desc() : lit_figure_desc(), light_steps[k]);
+            Result<MaterialId> made = build_one(gfx, desc, "lit material");
+            if (!made) return made.take_error();
+            (solid ? materials.lit_solid_steps : materials.lit_figure_steps)[k] = *made;
+        }
+    }
     return materials;
+}
+
+size_t light_step_index(size_t count) {
+    for (size_t k = 0; k < light_steps.size(); ++k)
+        if (light_steps[k] >= count) return k;
+    return light_steps.size() - 1;
 }
 
 }  // namespace bm

@@ -115,6 +115,20 @@ void present_frame(Gfx& gfx, InterfaceCells& cells) {
     const PixelTarget picture = *cells.pixel_target;
     float th = static_cast<float>(picture.height);
     uint32_t k = std::max(to_u32(std::ceil(cells.screen_size.y / th)), 1u);
+    // When the magnified picture is the window's own size, nothing is left to smooth: the picture
+    // goes onto the window in one nearest-filtered draw, the same pixels as the two steps below.
+    if (static_cast<float>(picture.width * k) == cells.screen_size.x &&
+        static_cast<float>(picture.height * k) == cells.screen_size.y) {
+        if (cells.upscale_target) gfx.free_render_target(cells.upscale_target->target);
+        cells.upscale_target.reset();
+        gfx.set_default_camera();
+        gfx.use_material(*cells.present_material);
+        TextureDraw whole;
+        whole.size = cells.window_size;
+        gfx.draw_texture(gfx.render_target_texture(picture.target), {0.0f, 0.0f}, whole);
+        gfx.use_material({});
+        return;
+    }
     ensure_target(gfx, cells.upscale_target, picture.width * k, picture.height * k, Filter::Linear);
 
     // Nearest filtering makes this an exact k-fold copy; the material forces alpha to 1.

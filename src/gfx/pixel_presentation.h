@@ -63,7 +63,9 @@ float grid_center_offset(const InterfaceCells& cells, float outer, float inner);
 void begin_pixel_target(Gfx& gfx, InterfaceCells& cells);
 
 // After the frame's drawing: magnifies the picture by the whole factor k that reaches the
-// window's height, through the opaque material, then scales that onto the whole window. A frame
+// window's height, through the opaque material, then scales that onto the whole window; when the
+// magnified picture is exactly the window's size, it is drawn onto the window through the opaque
+// material in one step (and any magnified copy kept from earlier is freed). A frame
 // that never began the picture, a direct-mode frame, or cells without the material present
 // nothing. Ends with the default window camera.
 void present_frame(Gfx& gfx, InterfaceCells& cells);

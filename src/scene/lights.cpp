@@ -368,4 +368,24 @@ void upload_light_list(Gfx& gfx, MaterialId lit, const LightUniforms& uniforms) 
     gfx.set_uniform_float(lit, "LightCount", uniforms.count);
 }
 
+LightUniforms pad_lights(const LightUniforms& uniforms, size_t n) {
+    LightUniforms out = uniforms;
+    const size_t count = static_cast<size_t>(std::clamp(uniforms.count, 0.0f, static_cast<float>(max_scene_lights)));
+    for (size_t i = count; i < std::min<size_t>(n, max_scene_lights); ++i) {
+        out.positions[i] = {-1.0e6f, -1.0e6f, -1.0e6f, 1.0f};
+        out.colours[i] = {0.0f, 0.0f, 0.0f, 0.0f};
+    }
+    return out;
+}
+
+void upload_light_step(Gfx& gfx, MaterialId lit, const LightUniforms& uniforms, size_t n) {
+    const LightUniforms padded = pad_lights(uniforms, n);
+    n = std::min<size_t>(n, max_scene_lights);
+    if (n > 0) {
+        gfx.set_uniform_vec4_array(lit, "LightPos", std::span<const Vec4>(padded.positions.data(), n));
+        gfx.set_uniform_vec4_array(lit, "LightCol", std::span<const Vec4>(padded.colours.data(), n));
+    }
+    gfx.set_uniform_float(lit, "LightCount", uniforms.count);
+}
+
 }  // namespace bm

@@ -60,4 +60,12 @@ LightUniforms lights_reaching(const LightUniforms& all, const WorldBox& box);
 // Writes only LightPos, LightCol and LightCount: the first `count` entries of each array.
 void upload_light_list(Gfx& gfx, MaterialId lit, const LightUniforms& uniforms);
 
+// Entries count .. n-1 filled with lights that add exactly nothing to any point of a map: black,
+// with a reach of 1 from far beyond it. The count stays as it was.
+LightUniforms pad_lights(const LightUniforms& uniforms, size_t n);
+
+// Writes LightPos and LightCol, the first `n` entries (n at least the count, padded as above),
+// and LightCount: for a lit material whose loop is written out for n lights.
+void upload_light_step(Gfx& gfx, MaterialId lit, const LightUniforms& uniforms, size_t n);
+
 }  // namespace bm

@@ -275,6 +275,8 @@ SceneCache new_scene_cache(const Materials& materials) {
     cache.glow_material = materials.glow;
     cache.opaque_material = materials.opaque;
     cache.lit_solid_material = materials.lit_solid;
+    cache.lit_solid_steps = materials.lit_solid_steps;
+    cache.lit_figure_steps = materials.lit_figure_steps;
     return cache;
 }
 
@@ -435,17 +437,38 @@ void draw_chunk_main_meshes(Gfx& gfx, const SceneCache& cache, const Mat4& matri
         }
     }
     std::stable_sort(pieces.begin(), pieces.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-    bool narrowed = false;
     for (const auto& [depth, part] : pieces) {
-        const MaterialId material =
-            part->solid && cache.lit_solid_material.id != 0 ? cache.lit_solid_material : cache.lit_material;
-        gfx.use_material(material);
-        upload_light_list(gfx, material, lights_reaching(cache.lights, part->bounds));
-        narrowed = narrowed || material.id == cache.lit_material.id;
+        use_lit_with_lights(gfx, cache, lights_reaching(cache.lights, part->bounds),
+                            part->solid ? LitUse::Solid : LitUse::Rivers);
         gfx.draw_kept_mesh(part->mesh);
     }
-    gfx.use_material(cache.lit_material);
-    if (narrowed) upload_light_list(gfx, cache.lit_material, cache.lights);
+    use_lit_with_lights(gfx, cache, cache.lights, LitUse::Rivers);
+}
+
+void use_lit_with_lights(Gfx& gfx, const SceneCache& cache, const LightUniforms& lights, LitUse use) {
+    const size_t step = light_step_index(static_cast<size_t>(std::max(lights.count, 0.0f)));
+    MaterialId material;
+    if (use == LitUse::Solid) material = cache.lit_solid_steps[step];
+    if (use == LitUse::Figures) material = cache.lit_figure_steps[step];
+    if (material.id == 0) {
+        material = use == LitUse::Solid && cache.lit_solid_material.id != 0 ? cache.lit_solid_material
+                                                                            : cache.lit_material;
+        gfx.use_material(material);
+        upload_light_list(gfx, material, lights);
+        return;
+    }
+    gfx.use_material(material);
+    upload_light_step(gfx, material, lights, light_steps[step]);
+}
+
+void set_light_step_times(Gfx& gfx, const SceneCache& cache, const LightUniforms& lights) {
+    for (const auto* steps : {&cache.lit_solid_steps, &cache.lit_figure_steps}) {
+        for (const MaterialId material : *steps) {
+            if (material.id == 0) continue;
+            gfx.set_uniform_float(material, "Time", lights.time);
+            gfx.set_uniform_vec2(material, "AtlasSize", lights.atlas_size);
+        }
+    }
 }
 
 void draw_chunk_glow_meshes(Gfx& gfx, const SceneCache& cache, const Mat4& matrix, const ScreenMetrics& screen) {

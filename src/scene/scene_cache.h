@@ -55,6 +55,8 @@ struct SceneCache {
     MaterialId glow_material;
     MaterialId opaque_material;
     MaterialId lit_solid_material;
+    std::array<MaterialId, light_steps.size()> lit_solid_steps{};   // lit_solid, lights written out
+    std::array<MaterialId, light_steps.size()> lit_figure_steps{};  // for the unit figures
     // From the settings.
     uint64_t subdivisions = 3;
     uint64_t max_lights = 24;
@@ -114,6 +116,18 @@ ChunkUpdate update_chunks(Gfx& gfx, SceneCache& cache, const Game& game, const M
 // that reach it and the solid variant of the lit material where it serves; the lit material
 // made current and the whole light list written back after them.
 void draw_chunk_main_meshes(Gfx& gfx, const SceneCache& cache, const Mat4& matrix, const ScreenMetrics& screen);
+
+// What a lit draw shows: rivers (or anything, the full lit material), only solid surfaces, or
+// unit figures.
+enum class LitUse : uint8_t { Rivers, Solid, Figures };
+
+// Makes current the lit material for `use` and gives it `lights`: for solid surfaces and figures,
+// the one written out for the first light step that holds them; else, or without written-out
+// materials, the looping one (lit_solid for solid surfaces when it was built).
+void use_lit_with_lights(Gfx& gfx, const SceneCache& cache, const LightUniforms& lights, LitUse use);
+
+// Gives every written-out lit material the frame's Time and AtlasSize.
+void set_light_step_times(Gfx& gfx, const SceneCache& cache, const LightUniforms& lights);
 
 // The glow stage's terrain: the glow material made current, then for every chunk on screen in
 // list order, slot 2 (only with outlines on), slot 1 and slot 3.

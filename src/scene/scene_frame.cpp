@@ -111,7 +111,9 @@ uint64_t held_view_key(const SceneCache& scene, const Game& game, const Cam& cam
 void draw_lit_stage(Gfx& gfx, const SceneCache& scene, const Game& game, const SceneTextures& textures,
                     const Cam& cam, const Mat4& matrix, const ScreenMetrics& screen, float t) {
     draw_chunk_main_meshes(gfx, scene, matrix, screen);
-    draw_units(gfx, game, cam, textures.sprite_atlas, scene.glow, t);
+    draw_units(gfx, game, cam, textures.sprite_atlas, scene.glow, t, [&](const WorldBox& box) {
+        use_lit_with_lights(gfx, scene, lights_reaching(scene.lights, box), LitUse::Figures);
+    });
 }
 
 void draw_prop_stage(Gfx& gfx, const Game& game, const Cam& cam, const TileMarks& marks, float t) {
@@ -173,6 +175,7 @@ void draw_scene(Gfx& gfx, SceneCache& scene, const Game& game, const SceneTextur
     begin_scene_target(gfx, scene, camera, size);
     scene.lights =
         set_scene_lights(gfx, scene.lit_material, game, cam, scene.max_lights, time, scene.lit_solid_material);
+    set_light_step_times(gfx, scene, scene.lights);
 
     draw_lit_stage(gfx, scene, game, textures, cam, matrix, screen, t);
     // What the units do to room tiles, shared by the furniture and the room animations.

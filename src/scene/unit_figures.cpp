@@ -242,28 +242,74 @@ float unit_floor_height(const Map& map, float x, float y, float on_bridge, float
 }
 
 void draw_units(Gfx& gfx, const Game& game, const Cam& cam, TextureId sprites, std::span<const float> lava_glow,
-                float time) {
+                float time, const std::function<void(const WorldBox&)>& light_group) {
     if (game.ents.empty()) return;
     const ViewAxis axis = view_axis();
     const Vec3 n{axis.x, axis.y, axis.z};
     const Vec3 right = normalise_or_zero({std::cos(cam.yaw), 0.0f, -std::sin(cam.yaw)});
     const Vec3 d = normalise_or_zero({std::sin(cam.yaw), 0.0f, std::cos(cam.yaw)});
     const Vec2 toward{d.x, d.z};
-    MeshData mesh;
-    mesh.texture = sprites;
-    const size_t batch = std::min<size_t>(game.ents.size(), units_per_mesh);
-    mesh.vertices.reserve(batch * 4);
-    mesh.indices.reserve(batch * 6);
+
+    // Each unit's block of tiles, clamped so that no drawn position overflows the key.
+    const auto block_of = [](float v) {
+        return static_cast<int64_t>(std::clamp(std::floor(v / unit_group_tiles), -1.0e6f, 1.0e6f));
+    };
+    std::vector<std::pair<int64_t, const Ent*>> placed;
+    placed.reserve(game.ents.size());
     for (const Ent& e : game.ents) {
         if (!unit_drawable(e) || !unit_in_sight(game.map, e)) continue;
-        push_unit(mesh, game, e, right, n, toward, lava_glow, time);
-        if (mesh.vertices.size() >= units_per_mesh * 4) {
-            gfx.draw_mesh(mesh);
-            mesh.vertices.clear();
-            mesh.indices.clear();
-        }
+        placed.push_back({block_of(e.draw_y) * 4000000 + block_of(e.draw_x), &e});
     }
-    if (!mesh.vertices.empty()) gfx.draw_mesh(mesh);
+    std::stable_sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+
+    struct Group {
+        float towards_eye = 0.0f;
+        WorldBox box;
+        std::vector<MeshData> meshes;
+    };
+    std::vector<Group> groups;
+    for (size_t first = 0; first < placed.size();) {
+        size_t end = first;
+        while (end < placed.size() && placed[end].first == placed[first].first) ++end;
+        Group group;
+        MeshData mesh;
+        mesh.texture = sprites;
+        const size_t batch = std::min<size_t>(end - first, units_per_mesh);
+        mesh.vertices.reserve(batch * 4);
+        mesh.indices.reserve(batch * 6);
+        bool any = false;
+        for (size_t k = first; k < end; ++k) {
+            const size_t before = mesh.vertices.size();
+            push_unit(mesh, game, *placed[k].second, right, n, toward, lava_glow, time);
+            for (size_t v = before; v < mesh.vertices.size(); ++v) {
+                const Vec3 p = mesh.vertices[v].position;
+                if (!any) group.box = {p, p};
+                any = true;
+                group.box.low = {std::min(group.box.low.x, p.x), std::min(group.box.low.y, p.y),
+                                 std::min(group.box.low.z, p.z)};
+                group.box.high = {std::max(group.box.high.x, p.x), std::max(group.box.high.y, p.y),
+                                  std::max(group.box.high.z, p.z)};
+            }
+            if (mesh.vertices.size() >= units_per_mesh * 4) {
+                group.meshes.push_back(std::move(mesh));
+                mesh = MeshData{};
+                mesh.texture = sprites;
+            }
+        }
+        if (!mesh.vertices.empty()) group.meshes.push_back(std::move(mesh));
+        const WorldBox& b = group.box;
+        group.towards_eye =
+            (b.low.x + b.high.x) * axis.x + (b.low.y + b.high.y) * axis.y + (b.low.z + b.high.z) * axis.z;
+        if (!group.meshes.empty()) groups.push_back(std::move(group));
+        first = end;
+    }
+    // Nearest the eye first: the pictures they hide fail the depth test before they are shaded.
+    std::stable_sort(groups.begin(), groups.end(),
+                     [](const Group& a, const Group& b) { return a.towards_eye > b.towards_eye; });
+    for (const Group& group : groups) {
+        if (light_group) light_group(group.box);
+        for (const MeshData& mesh : group.meshes) gfx.draw_mesh(mesh);
+    }
 }
 
 void draw_unit_crowns(Gfx& gfx, const Game& game, float t) {

@@ -3,11 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 
 #include "gfx/gfx.h"
 #include "model/camera.h"
 #include "model/game.h"
+#include "scene/picking.h"
 
 namespace bm {
 
@@ -26,10 +28,16 @@ float unit_picture_size(UnitKind kind);
 // Floor height under a drawn position: `on_bridge` on a bridge or drawbridge tile, else `off`.
 float unit_floor_height(const Map& map, float x, float y, float on_bridge, float off);
 
+// Units are drawn in groups, one for each 4 x 4 block of tiles they stand in, the groups nearest
+// the eye first and each group's units in list order.
+inline constexpr float unit_group_tiles = 4.0f;
+
 // The unit pass (lit stage). `sprites` is the sprite atlas texture; `lava_glow` the per-tile
-// glow grid of the chunk cache (empty: no glow); `time` the frame time in seconds.
+// glow grid of the chunk cache (empty: no glow); `time` the frame time in seconds. Before each
+// group is drawn, `light_group` (when given) receives the box around the group's pictures, so
+// that the group is lit by only the lights that reach it.
 void draw_units(Gfx& gfx, const Game& game, const Cam& cam, TextureId sprites, std::span<const float> lava_glow,
-                float time);
+                float time, const std::function<void(const WorldBox&)>& light_group = {});
 // The rank crown pass (glow stage): a turning ring over awake units of level 9 and up, and a
 // faint disc under those of level 10 and up.
 void draw_unit_crowns(Gfx& gfx, const Game& game, float time);

@@ -8,26 +8,66 @@
 namespace bm {
 namespace {
 
-TEST(Materials, AreBuiltLitThenGlowThenOpaqueThenTheSolidLit) {
+TEST(Materials, AreBuiltLitThenGlowThenOpaqueThenTheSolidLitThenTheWrittenOutOnes) {
     RecordingGfx gfx;
     Result<Materials> built = build_materials(gfx);
     ASSERT_TRUE(built) << built.error();
-    ASSERT_EQ(gfx.count(GfxOp::MakeMaterial), 4u);
+    const size_t steps = light_steps.size();
+    ASSERT_EQ(gfx.count(GfxOp::MakeMaterial), 4u + 2u * steps);
     EXPECT_NE(gfx.calls[0].name.find("LightPos[24]"), std::string::npos);
     EXPECT_NE(gfx.calls[1].name.find("gl_FragColor = color * texture2D"), std::string::npos);
     EXPECT_NE(gfx.calls[2].name.find(", 1.0);"), std::string::npos);
     EXPECT_EQ(built->lit.id, gfx.calls[0].handle);
     EXPECT_EQ(built->glow.id, gfx.calls[1].handle);
     EXPECT_EQ(built->opaque.id, gfx.calls[2].handle);
-    // The solid lit material is the lit one with the river work behind a test that never holds.
+    EXPECT_NE(gfx.calls[0].name.find("for (int i = 0; i < 24; i++)"), std::string::npos);
+
+    // The solid lit material leaves out the rivers' work and the see-through checkerboard; one
+    // never-passed test keeps its texture read on the full material's path.
     EXPECT_EQ(built->lit_solid.id, gfx.calls[3].handle);
     const std::string& solid = gfx.calls[3].name;
     EXPECT_NE(solid.find("    bool liquid = false;\n    bool lava = false;\n"), std::string::npos);
-    EXPECT_NE(solid.find("    if (LightCount < 0.0) {\n    liquid = vc.a > 0.38"), std::string::npos);
-    // So is the see-through checkerboard: such meshes have nothing see-through.
-    EXPECT_NE(solid.find("    if (LightCount < 0.0) {\n    if (vc.a < 0.37 && mod("), std::string::npos);
+    EXPECT_NE(solid.find("    if (LightCount < 0.0) {\n        t = t + Time;\n    }\n"), std::string::npos);
+    EXPECT_EQ(solid.find("cos(ph1)"), std::string::npos);
+    EXPECT_EQ(solid.find("gl_FragCoord"), std::string::npos);
     EXPECT_NE(solid.find("for (int i = 0; i < 24; i++)"), std::string::npos);
+
+    // Then each step written out, solid first: exactly that many lights at fixed indices, no loop.
+    for (size_t k = 0; k < steps; ++k) {
+        for (bool is_solid : {true, false}) {
+            SCOPED_TRACE(testing::Message() << "step " << light_steps[k] << (is_solid ? " solid" : " figure"));
+            const GfxCall& call = gfx.calls[4 + (is_solid ? 0 : steps) + k];
+            EXPECT_EQ(call.handle, (is_solid ? built->lit_solid_steps : built->lit_figure_steps)[k].id);
+            const std::string& text = call.name;
+            EXPECT_EQ(text.find("for (int"), std::string::npos);
+            size_t sums = 0;
+            for (size_t at = text.find("light += LightCol["); at != std::string::npos;
+                 at = text.find("light += LightCol[", at + 1))
+                ++sums;
+            EXPECT_EQ(sums, light_steps[k]);
+            if (light_steps[k] > 0) {
+                const std::string last = std::to_string(light_steps[k] - 1);
+                EXPECT_NE(text.find("LightPos[" + last + "].xyz - p"), std::string::npos);
+                EXPECT_NE(text.find("LightCol[" + last + "].rgb * LightCol[" + last + "].a * att * ndl"),
+                          std::string::npos);
+            }
+            EXPECT_EQ(text.find("cos(ph1)"), std::string::npos);
+            // Figures keep the checkerboard of see-through units.
+            EXPECT_EQ(text.find("gl_FragCoord") != std::string::npos, !is_solid);
+        }
+    }
     for (const GfxCall& call : gfx.calls) EXPECT_EQ(call.name.rfind("#version 100\n", 0), 0u);
+}
+
+TEST(Materials, LightStepsHoldEveryCount) {
+    const std::pair<size_t, size_t> cases[] = {{0, 0}, {1, 1}, {4, 4}, {5, 5}, {6, 5}, {7, 6},
+                                               {9, 7}, {13, 8}, {24, 9}, {25, 9}, {1000, 9}};
+    for (const auto& [count, index] : cases) {
+        EXPECT_EQ(light_step_index(count), index) << count;
+        if (count <= 24) {
+            EXPECT_GE(light_steps[light_step_index(count)], count);
+        }
+    }
 }
 
 TEST(Materials, TheFirstFailureStopsTheBuildingWithTheMaterialsName) {
@@ -41,6 +81,8 @@ TEST(Materials, TheFirstFailureStopsTheBuildingWithTheMaterialsName) {
         {1, "glow material: fragment shader: 0:12(2): error: syntax error", 2},
         {2, "opaque material: fragment shader: 0:12(2): error: syntax error", 3},
         {3, "lit material: fragment shader: 0:12(2): error: syntax error", 4},
+        {4, "lit material: fragment shader: 0:12(2): error: syntax error", 5},
+        {23, "lit material: fragment shader: 0:12(2): error: syntax error", 24},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.made_before);

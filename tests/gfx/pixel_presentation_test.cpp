@@ -43,29 +43,29 @@ struct PresentCase {
     uint32_t virtual_rows;
     Vec2 screen;
     uint32_t scale;
-    Vec2 upscale;  // zero in direct mode
+    Vec2 upscale;  // zero in direct mode, and where the picture goes onto the window in one step
 };
 
 TEST(PixelPresentation, WindowsSettingsAndScales) {
     const PresentCase cases[] = {
         {"1280x800 direct", {}, 0, {1280, 800}, 1, {}},
-        {"1920x1080 k=1", {1920, 1080}, 1080, {1920, 1080}, 1, {1920, 1080}},
+        {"1920x1080 k=1", {1920, 1080}, 1080, {1920, 1080}, 1, {}},
         {"2560x1440 k=2", {2560, 1440}, 1080, {1920, 1080}, 1, {3840, 2160}},
         // A manual size steps down to the largest scale whose layouts fit (800 x 450 per step).
         {"factor 2 at 1280x800 steps down", {1280, 800, 1, 2}, 720, {1152, 720}, 1, {2304, 1440}},
         {"portrait 800x1280 factor 2 steps down", {800, 1280, 1, 2}, 1152, {720, 1152}, 1, {1440, 2304}},
         {"factor 2 at 1920x1080, 480 rows", {1920, 1080, 1, 2, 480}, 960, {1707, 960}, 2, {3414, 1920}},
-        {"factor 3 at 2560x1440, 480 rows", {2560, 1440, 1, 3, 480}, 1440, {2560, 1440}, 3, {2560, 1440}},
+        {"factor 3 at 2560x1440, 480 rows", {2560, 1440, 1, 3, 480}, 1440, {2560, 1440}, 3, {}},
         {"factor 4 at 2560x1440 steps down to 3", {2560, 1440, 1, 4, 480}, 0, {2560, 1440}, 3, {}},
         {"800x600 direct", {800, 600}, 0, {800, 600}, 1, {}},
         {"800x400 dpi 2.5 touch", {800, 400, 2.5f, 0, 360, true}, 0, {2000, 1000}, 2, {}},
         {"800x400 dpi 2.5 no touch", {800, 400, 2.5f}, 0, {2000, 1000}, 1, {}},
         {"portrait 400x800 dpi 2.5 touch", {400, 800, 2.5f, 0, 360, true}, 0, {1000, 2000}, 2, {}},
         {"stored factor 200 is automatic", {1280, 800, 1, 200}, 0, {1280, 800}, 1, {}},
-        {"stored factor 200 in pixel mode", {1920, 1080, 1, 200}, 1080, {1920, 1080}, 1, {1920, 1080}},
+        {"stored factor 200 in pixel mode", {1920, 1080, 1, 200}, 1080, {1920, 1080}, 1, {}},
         {"factor 3 in direct mode steps down", {1280, 800, 1, 3}, 0, {1280, 800}, 1, {}},
         {"factor 3 in a large direct window", {3840, 1000, 1, 3}, 0, {3840, 1000}, 2, {}},
-        {"300 rows act as 360", {1920, 1080, 1, 0, 300}, 1080, {1920, 1080}, 1, {1920, 1080}},
+        {"300 rows act as 360", {1920, 1080, 1, 0, 300}, 1080, {1920, 1080}, 1, {}},
         {"480 rows", {1920, 1080, 1, 0, 480}, 960, {1707, 960}, 1, {3414, 1920}},
         {"zero-sized window", {0, 0}, 0, {0, 0}, 1, {}},
     };
@@ -84,10 +84,52 @@ TEST(PixelPresentation, WindowsSettingsAndScales) {
             EXPECT_TRUE(targets.empty());
             continue;
         }
-        ASSERT_EQ(targets.size(), 2u);
+        const bool one_step = c.upscale == Vec2{};
+        ASSERT_EQ(targets.size(), one_step ? 1u : 2u);
         EXPECT_EQ(targets[0], (Rect{0, 0, c.screen.x, c.screen.y}));
-        EXPECT_EQ(targets[1], (Rect{0, 0, c.upscale.x, c.upscale.y}));
+        if (!one_step) {
+            EXPECT_EQ(targets[1], (Rect{0, 0, c.upscale.x, c.upscale.y}));
+        }
     }
+}
+
+TEST(PixelPresentation, APictureOfTheWindowsOwnSizeGoesOntoItInOneDraw) {
+    InterfaceCells cells = cells_for({1920, 1080});
+    RecordingGfx gfx;
+    begin_pixel_target(gfx, cells);
+    present_frame(gfx, cells);
+    std::vector<GfxOp> ops;
+    for (const GfxCall& call : gfx.calls) ops.push_back(call.op);
+    const std::vector<GfxOp> want = {
+        GfxOp::MakeRenderTarget, GfxOp::SetTextureFilter, GfxOp::SetCamera2D, GfxOp::Clear,
+        GfxOp::SetDefaultCamera, GfxOp::UseMaterial,      GfxOp::DrawTexture, GfxOp::UseMaterial,
+    };
+    ASSERT_EQ(ops, want);
+    const auto& c = gfx.calls;
+    EXPECT_EQ(c[1].value, 0.0f);  // nearest: every window pixel is one pixel of the picture
+    EXPECT_EQ(c[5].handle, 7u);   // the opaque material, which writes alpha 1
+    EXPECT_EQ(c[6].handle, gfx.render_target_texture(RenderTargetId{c[0].handle}).id);
+    EXPECT_EQ(c[6].texture_draw.size, (Vec2{1920, 1080}));
+    EXPECT_EQ(c[6].a, (Vec3{0, 0, 0}));
+    EXPECT_EQ(c[7].handle, 0u);
+
+    // A taller window magnifies by 2 and smooths that down; back at 1080 rows the copy is freed.
+    FrameInput input;
+    input.window_size = input.screen_size = {1920, 1440};
+    update_interface_cells(cells, input, 360, 0);
+    begin_pixel_target(gfx, cells);
+    present_frame(gfx, cells);
+    ASSERT_TRUE(cells.upscale_target);
+    const uint32_t upscale = cells.upscale_target->target.id;
+    input.window_size = input.screen_size = {1920, 1080};
+    update_interface_cells(cells, input, 360, 0);
+    gfx.calls.clear();
+    begin_pixel_target(gfx, cells);
+    present_frame(gfx, cells);
+    EXPECT_FALSE(cells.upscale_target);
+    bool freed = false;
+    for (const GfxCall& call : gfx.calls) freed = freed || (call.op == GfxOp::FreeRenderTarget && call.handle == upscale);
+    EXPECT_TRUE(freed);
 }
 
 TEST(PixelPresentation, APixelFrameClearsOnceAndCopiesThroughTheOpaqueMaterial) {
@@ -133,21 +175,24 @@ TEST(PixelPresentation, TargetsAreRemadeOnlyWhenTheirSizeChanges) {
         begin_pixel_target(gfx, cells);
         present_frame(gfx, cells);
     }
-    EXPECT_EQ(gfx.count(GfxOp::MakeRenderTarget), 2u);
+    // The picture is the window's size here: no magnified copy is made.
+    EXPECT_EQ(gfx.count(GfxOp::MakeRenderTarget), 1u);
     EXPECT_EQ(gfx.count(GfxOp::FreeRenderTarget), 0u);
-    EXPECT_EQ(gfx.count(GfxOp::Clear), 6u);  // each frame clears the picture and the copy once
+    EXPECT_EQ(gfx.count(GfxOp::Clear), 3u);  // each frame clears the picture once
 
     // A taller window keeps the picture's height but needs k = 2.
     FrameInput input;
     input.window_size = input.screen_size = {1920, 1440};
     update_interface_cells(cells, input, 360, 0);
-    begin_pixel_target(gfx, cells);
-    present_frame(gfx, cells);
+    for (int frame = 0; frame < 2; ++frame) {
+        begin_pixel_target(gfx, cells);
+        present_frame(gfx, cells);
+    }
     std::vector<Rect> targets = made_targets(gfx);
-    ASSERT_EQ(targets.size(), 4u);
-    EXPECT_EQ(targets[2], (Rect{0, 0, 1440, 1080}));
-    EXPECT_EQ(targets[3], (Rect{0, 0, 2880, 2160}));
-    EXPECT_EQ(gfx.count(GfxOp::FreeRenderTarget), 2u);
+    ASSERT_EQ(targets.size(), 3u);
+    EXPECT_EQ(targets[1], (Rect{0, 0, 1440, 1080}));
+    EXPECT_EQ(targets[2], (Rect{0, 0, 2880, 2160}));
+    EXPECT_EQ(gfx.count(GfxOp::FreeRenderTarget), 1u);
 }
 
 TEST(PixelPresentation, DirectModeDrawsOnTheWindowAndPresentsNothing) {

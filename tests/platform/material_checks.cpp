@@ -1,8 +1,12 @@
 // material_checks: small quads drawn with the lit, glow and opaque materials and a kept mesh
-// beyond the draw batch, each in its own 8 x 8-pixel cell of a 64 x 64 target, read back once.
+// beyond the draw batch, each in its own 8 x 8-pixel cell of a 64 x 64 target, read back once;
+// then the lit materials written out per light step against the looping one.
 #include "material_checks.h"
 
+#include "scene/lights.h"
+
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -116,6 +120,78 @@ std::string describe(Color c) {
     return text;
 }
 
+// Each light step drawn three times, one row each: the looping lit material, the written-out
+// solid one and the written-out figure one, with the same lights on a tilted square. Each step's
+// squares must match to the bit, and a step with lights must differ from one without.
+std::string check_written_out_lights(GlGfx& gfx, const Materials& materials) {
+    constexpr size_t steps = light_steps.size();
+    const int width = 8 * static_cast<int>(steps), height = 24;
+    RenderTargetId target = gfx.make_render_target(width, height, DepthBuffer::Depth24);
+    Camera3D camera = flat_camera(target);
+    camera.eye = {static_cast<float>(width) / 2.0f, static_cast<float>(-height) / 2.0f, 10.0f};
+    camera.target = {camera.eye.x, camera.eye.y, 0.0f};
+    camera.view_height = static_cast<float>(height);
+    camera.aspect = static_cast<float>(width) / static_cast<float>(height);
+    gfx.set_camera_3d(camera);
+    gfx.clear(background);
+    TextureId white = solid_texture(gfx, {255, 255, 255, 255});
+    for (size_t k = 0; k < steps; ++k) {
+        // Lights around the step's squares, each with its own colour, reach and height.
+        LightUniforms lights;
+        lights.count = static_cast<float>(light_steps[k]);
+        for (size_t i = 0; i < light_steps[k]; ++i) {
+            const float f = static_cast<float>(i);
+            lights.positions[i] = {8.0f * static_cast<float>(k) + 4.0f + 3.0f * std::sin(f), -4.0f + 3.0f * std::cos(f),
+                                   1.0f + 0.3f * f, 9.0f + 0.5f * f};
+            lights.colours[i] = {0.2f + 0.03f * f, 0.5f - 0.02f * f, 0.1f + 0.01f * f, 0.3f};
+        }
+        const MaterialId drawn_with[3] = {materials.lit, materials.lit_solid_steps[k], materials.lit_figure_steps[k]};
+        for (int row = 0; row < 3; ++row) {
+            const MaterialId material = drawn_with[row];
+            gfx.use_material(material);
+            gfx.set_uniform_float(material, "Time", 0.0f);
+            gfx.set_uniform_vec2(material, "AtlasSize", {16.0f, 16.0f});
+            // The same lights around each row's square.
+            LightUniforms placed = lights;
+            for (size_t i = 0; i < light_steps[k]; ++i) placed.positions[i].y -= 8.0f * static_cast<float>(row);
+            if (row == 0) upload_light_list(gfx, material, placed);
+            else upload_light_step(gfx, material, placed, light_steps[k]);
+            const float x0 = 8.0f * static_cast<float>(k) + 1.0f, y1 = -8.0f * static_cast<float>(row) - 1.0f;
+            MeshData quad;
+            quad.texture = white;
+            const Vec3 corners[4] = {{x0, y1, 0.0f}, {x0 + 6.0f, y1, 0.5f}, {x0 + 6.0f, y1 - 6.0f, 1.0f}, {x0, y1 - 6.0f, 0.5f}};
+            for (const Vec3& corner : corners)
+                quad.vertices.push_back({corner, {0.5f, 0.5f}, {90, 80, 70, 255}, {0.3f, 0.4f, 0.87f, 0.0f}});
+            quad.indices = {0, 1, 2, 0, 2, 3};
+            gfx.draw_mesh(quad);
+        }
+    }
+    gfx.use_material({});
+    Image image = gfx.read_target_pixels(target);
+    gfx.free_texture(white);
+    gfx.free_render_target(target);
+    gfx.set_default_camera();
+
+    for (size_t k = 0; k < steps; ++k) {
+        const int i = static_cast<int>(k);
+        bool lit_up = false;
+        for (int y = 0; y < 6; ++y) {
+            for (int x = 0; x < 6; ++x) {
+                const Color looped = Cell{image, i, 0}.at(x, y);
+                if (looped == background) return "the looping lit square of step " + std::to_string(k) + " has a hole";
+                for (int row = 1; row < 3; ++row)
+                    if (Color written = Cell{image, i, row}.at(x, y); written != looped)
+                        return std::string(row == 1 ? "solid" : "figure") + " lights written out for " +
+                               std::to_string(light_steps[k]) + " draw " + describe(written) + " where the loop draws " +
+                               describe(looped);
+                lit_up = lit_up || looped != Cell{image, 0, 0}.at(x, y);
+            }
+        }
+        if (k > 0 && !lit_up) return "the lights of step " + std::to_string(k) + " add nothing";
+    }
+    return {};
+}
+
 }  // namespace
 
 std::string check_materials(GlGfx& gfx, const Materials& materials) {
@@ -202,7 +278,7 @@ std::string check_materials(GlGfx& gfx, const Materials& materials) {
         return "the opaque material should ignore depth and write alpha 1: " + describe(opaque);
     if (Color big = Cell{image, 4, 1}.centre(); big != Color{255, 0, 255, 255})
         return "the kept mesh beyond the batch did not draw: " + describe(big);
-    return {};
+    return check_written_out_lights(gfx, materials);
 }
 
 }  // namespace bm

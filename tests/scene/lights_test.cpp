@@ -356,5 +356,35 @@ TEST(SceneLights, AChunkGetsTheLightsThatReachItInTheirOrder) {
     EXPECT_EQ(gfx.calls[2].value, 4.0f);
 }
 
+TEST(SceneLights, AStepIsFilledWithLightsThatAddNothing) {
+    LightUniforms two;
+    two.count = 2;
+    two.positions[0] = {1, 2, 3, 4};
+    two.positions[1] = {5, 6, 7, 8};
+    two.colours[1] = {0.5f, 0.5f, 0.5f, 1};
+    RecordingGfx gfx;
+    upload_light_step(gfx, MaterialId{9}, two, 4);
+    ASSERT_EQ(gfx.calls.size(), 3u);
+    ASSERT_EQ(gfx.calls[0].values.size(), 4u);
+    EXPECT_EQ(gfx.calls[0].values[1].z, 7.0f);
+    ASSERT_EQ(gfx.calls[1].values.size(), 4u);
+    EXPECT_EQ(gfx.calls[1].values[1].w, 1.0f);
+    for (size_t i = 2; i < 4; ++i) {
+        // Black, reach 1, far beyond any map: clamp(1 - dist / 1, 0, 1) is 0 everywhere.
+        const Vec4 colour = gfx.calls[1].values[i];
+        EXPECT_TRUE(colour.x == 0.0f && colour.y == 0.0f && colour.z == 0.0f && colour.w == 0.0f);
+        EXPECT_EQ(gfx.calls[0].values[i].w, 1.0f);
+        EXPECT_LT(gfx.calls[0].values[i].x, -1000.0f);
+    }
+    EXPECT_EQ(gfx.calls[2].name, "LightCount");
+    EXPECT_EQ(gfx.calls[2].value, 2.0f);  // the count the lights really are
+
+    // A step of 0 writes only the count; the padding never runs past the arrays.
+    gfx.calls.clear();
+    upload_light_step(gfx, MaterialId{9}, LightUniforms{}, 0);
+    ASSERT_EQ(gfx.calls.size(), 1u);
+    EXPECT_EQ(pad_lights(two, 100).positions[23].w, 1.0f);
+}
+
 }  // namespace
 }  // namespace bm

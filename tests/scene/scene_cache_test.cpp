@@ -647,6 +647,38 @@ TEST(ChunkDrawing, TheMainMeshIsKeptInPiecesEachInItsOrderDrawnNearestFirstWithT
     // The lit material gets the whole list back for the units.
     EXPECT_EQ(count, 1.0f);
     EXPECT_EQ(f.gfx.calls.back().op, GfxOp::SetUniform);
+
+    // With the written-out materials, each solid piece draws with the one for its light step,
+    // given that step's whole arrays; the river's pieces keep the looping lit material.
+    for (size_t k = 0; k < light_steps.size(); ++k) {
+        f.cache.lit_solid_steps[k] = MaterialId{static_cast<uint32_t>(100 + k)};
+        f.cache.lit_figure_steps[k] = MaterialId{static_cast<uint32_t>(200 + k)};
+    }
+    f.gfx.calls.clear();
+    draw_chunk_main_meshes(f.gfx, f.cache, f.matrix(), f.screen);
+    uint32_t material = 0;
+    size_t written = 0, steps_used = 0;
+    std::vector<size_t> lights_by_step(light_steps.size(), 0);
+    for (const GfxCall& c : f.gfx.calls) {
+        if (c.op == GfxOp::UseMaterial) material = c.handle;
+        if (c.op == GfxOp::SetUniform && c.name == "LightPos") written = c.values.size();
+        if (c.op == GfxOp::SetUniform && c.name == "LightCount") count = c.value;
+        if (c.op != GfxOp::DrawKeptMesh) continue;
+        const auto part = std::find_if(chunk.parts.begin(), chunk.parts.end(),
+                                       [id = c.handle](const ChunkPart& p) { return p.mesh.id == id; });
+        ASSERT_NE(part, chunk.parts.end());
+        if (!part->solid) {
+            EXPECT_EQ(material, 1u);
+            continue;
+        }
+        const size_t step = light_step_index(static_cast<size_t>(count));
+        EXPECT_EQ(material, 100u + step);
+        if (light_steps[step] > 0) {
+            EXPECT_EQ(written, light_steps[step]);
+        }
+        ++steps_used;
+    }
+    EXPECT_GE(steps_used, 1u);
 }
 
 }  // namespace

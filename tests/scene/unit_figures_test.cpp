@@ -134,6 +134,39 @@ TEST(UnitFigures, ManyUnitsSplitIntoMeshesOf16384) {
     EXPECT_EQ(s.gfx.calls[1].vertices.size(), 4u);
 }
 
+TEST(UnitFigures, UnitsAreDrawnInBlocksNearestFirstEachLitForItsOwnBox) {
+    UnitScene s;
+    // Two units in the block of tiles 4..7 (one listed after a unit of another block), one in
+    // the block farther from the eye (smaller z), one nearer (larger z).
+    s.add(5.5f, 5.5f);
+    s.add(5.5f, 1.5f);
+    s.add(6.5f, 6.5f);
+    s.add(5.5f, 9.5f);
+    std::vector<WorldBox> boxes;
+    draw_units(s.gfx, s.game, s.cam, TextureId{7}, {}, 0.0f,
+               [&](const WorldBox& box) { boxes.push_back(box); });
+    ASSERT_EQ(s.gfx.count(GfxOp::DrawMesh), 3u);
+    ASSERT_EQ(boxes.size(), 3u);
+    const auto& c = s.gfx.calls;
+    // Nearest the eye (+z) first; the shared block keeps its units in list order.
+    EXPECT_EQ(c[0].vertices.size(), 4u);
+    EXPECT_EQ(c[1].vertices.size(), 8u);
+    EXPECT_EQ(c[2].vertices.size(), 4u);
+    EXPECT_LT(c[1].vertices[0].position.x, c[1].vertices[4].position.x);
+    for (size_t k = 0; k < 3; ++k) {
+        for (const MeshVertex& v : c[k].vertices) {
+            EXPECT_GE(v.position.x, boxes[k].low.x);
+            EXPECT_LE(v.position.x, boxes[k].high.x);
+            EXPECT_GE(v.position.y, boxes[k].low.y);
+            EXPECT_LE(v.position.y, boxes[k].high.y);
+            EXPECT_GE(v.position.z, boxes[k].low.z);
+            EXPECT_LE(v.position.z, boxes[k].high.z);
+        }
+    }
+    EXPECT_GT(boxes[0].low.z, boxes[1].high.z);
+    EXPECT_GT(boxes[1].low.z, boxes[2].high.z);
+}
+
 TEST(UnitFigures, SightHidesHeroesOutOfViewButNotOwnWorkers) {
     UnitScene s;
     s.fog_everything();
