@@ -98,6 +98,19 @@ void begin_pixel_target(Gfx& gfx, InterfaceCells& cells) {
     }
     uint32_t tw = to_u32(std::max(screen.x, 1.0f));
     uint32_t th = to_u32(std::max(screen.y, 1.0f));
+    // A picture of the window's own size is the window itself: drawn there, nothing needs copying
+    // onto it. The clear to transparent black gives the colours the copy would have shown.
+    if (static_cast<float>(tw) == cells.screen_size.x && static_cast<float>(th) == cells.screen_size.y) {
+        for (std::optional<PixelTarget>* slot : {&cells.pixel_target, &cells.upscale_target}) {
+            if (*slot) gfx.free_render_target((*slot)->target);
+            slot->reset();
+        }
+        gfx.set_camera_2d({{0.0f, 0.0f, screen.x, screen.y}, {}});
+        if (cells.target_begun) return;
+        cells.target_begun = true;
+        gfx.clear(transparent_color);
+        return;
+    }
     ensure_target(gfx, cells.pixel_target, tw, th, Filter::Nearest);
     gfx.set_camera_2d({{0.0f, 0.0f, screen.x, screen.y}, cells.pixel_target->target});
     if (cells.target_begun) return;

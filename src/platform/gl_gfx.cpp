@@ -28,7 +28,7 @@ varying lowp vec2 uv;
 uniform mat4 Model;
 uniform mat4 Projection;
 void main() {
-    gl_Position = Projection * Model * vec4(position, 1.0);
+    gl_Position = Projection * (Model * vec4(position, 1.0));
     color = color0 / 255.0;
     uv = texcoord;
 }

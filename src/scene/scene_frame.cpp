@@ -110,10 +110,13 @@ uint64_t held_view_key(const SceneCache& scene, const Game& game, const Cam& cam
 
 void draw_lit_stage(Gfx& gfx, const SceneCache& scene, const Game& game, const SceneTextures& textures,
                     const Cam& cam, const Mat4& matrix, const ScreenMetrics& screen, float t) {
-    draw_chunk_main_meshes(gfx, scene, matrix, screen);
+    // The units first: standing in front of the ground, they keep it from being shaded where they
+    // hide it. Only where a lying unit's picture dips into the ground can a pixel at exactly one
+    // depth show the ground rather than the unit.
     draw_units(gfx, game, cam, textures.sprite_atlas, scene.glow, t, [&](const WorldBox& box) {
         use_lit_with_lights(gfx, scene, lights_reaching(scene.lights, box), LitUse::Figures);
     });
+    draw_chunk_main_meshes(gfx, scene, matrix, screen);
 }
 
 void draw_prop_stage(Gfx& gfx, const Game& game, const Cam& cam, const TileMarks& marks, float t) {

@@ -43,7 +43,8 @@ struct PresentCase {
     uint32_t virtual_rows;
     Vec2 screen;
     uint32_t scale;
-    Vec2 upscale;  // zero in direct mode, and where the picture goes onto the window in one step
+    Vec2 upscale;  // zero in direct mode, when the picture is the window, and when its magnified
+                   // copy is the window's size
 };
 
 TEST(PixelPresentation, WindowsSettingsAndScales) {
@@ -84,8 +85,11 @@ TEST(PixelPresentation, WindowsSettingsAndScales) {
             EXPECT_TRUE(targets.empty());
             continue;
         }
+        // The picture is the window itself when it is the window's size.
+        const bool on_window = c.screen.x == c.window.w && c.screen.y == c.window.h;
         const bool one_step = c.upscale == Vec2{};
-        ASSERT_EQ(targets.size(), one_step ? 1u : 2u);
+        ASSERT_EQ(targets.size(), on_window ? 0u : one_step ? 1u : 2u);
+        if (on_window) continue;
         EXPECT_EQ(targets[0], (Rect{0, 0, c.screen.x, c.screen.y}));
         if (!one_step) {
             EXPECT_EQ(targets[1], (Rect{0, 0, c.upscale.x, c.upscale.y}));
@@ -93,8 +97,48 @@ TEST(PixelPresentation, WindowsSettingsAndScales) {
     }
 }
 
-TEST(PixelPresentation, APictureOfTheWindowsOwnSizeGoesOntoItInOneDraw) {
+TEST(PixelPresentation, APictureOfTheWindowsOwnSizeIsTheWindow) {
     InterfaceCells cells = cells_for({1920, 1080});
+    RecordingGfx gfx;
+    begin_pixel_target(gfx, cells);
+    gfx.draw_rect({0, 0, 10, 10}, white_color);
+    begin_pixel_target(gfx, cells);
+    present_frame(gfx, cells);
+    std::vector<GfxOp> ops;
+    for (const GfxCall& call : gfx.calls) ops.push_back(call.op);
+    // Drawn on the window, cleared to transparent black once; the present only restores the camera.
+    const std::vector<GfxOp> want = {GfxOp::SetCamera2D, GfxOp::Clear, GfxOp::DrawRect, GfxOp::SetCamera2D,
+                                     GfxOp::SetDefaultCamera};
+    ASSERT_EQ(ops, want);
+    EXPECT_EQ(gfx.calls[0].handle, 0u);
+    EXPECT_EQ(gfx.calls[0].rect, (Rect{0, 0, 1920, 1080}));
+    EXPECT_EQ(gfx.calls[1].color, transparent_color);
+    EXPECT_FALSE(cells.pixel_target);
+
+    // A taller window needs a picture of its own again; back at 1080 rows both copies are freed.
+    FrameInput input;
+    input.window_size = input.screen_size = {1920, 1440};
+    update_interface_cells(cells, input, 360, 0);
+    begin_pixel_target(gfx, cells);
+    present_frame(gfx, cells);
+    ASSERT_TRUE(cells.pixel_target && cells.upscale_target);
+    const uint32_t picture = cells.pixel_target->target.id, upscale = cells.upscale_target->target.id;
+    input.window_size = input.screen_size = {1920, 1080};
+    update_interface_cells(cells, input, 360, 0);
+    gfx.calls.clear();
+    begin_pixel_target(gfx, cells);
+    present_frame(gfx, cells);
+    EXPECT_FALSE(cells.pixel_target);
+    EXPECT_FALSE(cells.upscale_target);
+    std::vector<uint32_t> freed;
+    for (const GfxCall& call : gfx.calls)
+        if (call.op == GfxOp::FreeRenderTarget) freed.push_back(call.handle);
+    EXPECT_EQ(freed, (std::vector<uint32_t>{picture, upscale}));
+}
+
+TEST(PixelPresentation, APictureMagnifiedToTheWindowsSizeGoesOntoItInOneDraw) {
+    // Interface size 2 at 2560 x 1440: a 1280 x 720 picture, twice that is the window.
+    InterfaceCells cells = cells_for({2560, 1440, 1, 2});
     RecordingGfx gfx;
     begin_pixel_target(gfx, cells);
     present_frame(gfx, cells);
@@ -106,30 +150,14 @@ TEST(PixelPresentation, APictureOfTheWindowsOwnSizeGoesOntoItInOneDraw) {
     };
     ASSERT_EQ(ops, want);
     const auto& c = gfx.calls;
+    EXPECT_EQ(c[0].rect, (Rect{0, 0, 1280, 720}));
     EXPECT_EQ(c[1].value, 0.0f);  // nearest: every window pixel is one pixel of the picture
     EXPECT_EQ(c[5].handle, 7u);   // the opaque material, which writes alpha 1
     EXPECT_EQ(c[6].handle, gfx.render_target_texture(RenderTargetId{c[0].handle}).id);
-    EXPECT_EQ(c[6].texture_draw.size, (Vec2{1920, 1080}));
+    EXPECT_EQ(c[6].texture_draw.size, (Vec2{2560, 1440}));
     EXPECT_EQ(c[6].a, (Vec3{0, 0, 0}));
     EXPECT_EQ(c[7].handle, 0u);
-
-    // A taller window magnifies by 2 and smooths that down; back at 1080 rows the copy is freed.
-    FrameInput input;
-    input.window_size = input.screen_size = {1920, 1440};
-    update_interface_cells(cells, input, 360, 0);
-    begin_pixel_target(gfx, cells);
-    present_frame(gfx, cells);
-    ASSERT_TRUE(cells.upscale_target);
-    const uint32_t upscale = cells.upscale_target->target.id;
-    input.window_size = input.screen_size = {1920, 1080};
-    update_interface_cells(cells, input, 360, 0);
-    gfx.calls.clear();
-    begin_pixel_target(gfx, cells);
-    present_frame(gfx, cells);
     EXPECT_FALSE(cells.upscale_target);
-    bool freed = false;
-    for (const GfxCall& call : gfx.calls) freed = freed || (call.op == GfxOp::FreeRenderTarget && call.handle == upscale);
-    EXPECT_TRUE(freed);
 }
 
 TEST(PixelPresentation, APixelFrameClearsOnceAndCopiesThroughTheOpaqueMaterial) {
@@ -169,30 +197,27 @@ TEST(PixelPresentation, APixelFrameClearsOnceAndCopiesThroughTheOpaqueMaterial) 
 }
 
 TEST(PixelPresentation, TargetsAreRemadeOnlyWhenTheirSizeChanges) {
-    InterfaceCells cells = cells_for({1920, 1080});
+    InterfaceCells cells = cells_for({1920, 1200});
     RecordingGfx gfx;
     for (int frame = 0; frame < 3; ++frame) {
         begin_pixel_target(gfx, cells);
         present_frame(gfx, cells);
     }
-    // The picture is the window's size here: no magnified copy is made.
-    EXPECT_EQ(gfx.count(GfxOp::MakeRenderTarget), 1u);
+    EXPECT_EQ(gfx.count(GfxOp::MakeRenderTarget), 2u);
     EXPECT_EQ(gfx.count(GfxOp::FreeRenderTarget), 0u);
-    EXPECT_EQ(gfx.count(GfxOp::Clear), 3u);  // each frame clears the picture once
+    EXPECT_EQ(gfx.count(GfxOp::Clear), 6u);  // each frame clears the picture and the copy once
 
     // A taller window keeps the picture's height but needs k = 2.
     FrameInput input;
     input.window_size = input.screen_size = {1920, 1440};
     update_interface_cells(cells, input, 360, 0);
-    for (int frame = 0; frame < 2; ++frame) {
-        begin_pixel_target(gfx, cells);
-        present_frame(gfx, cells);
-    }
+    begin_pixel_target(gfx, cells);
+    present_frame(gfx, cells);
     std::vector<Rect> targets = made_targets(gfx);
-    ASSERT_EQ(targets.size(), 3u);
-    EXPECT_EQ(targets[1], (Rect{0, 0, 1440, 1080}));
-    EXPECT_EQ(targets[2], (Rect{0, 0, 2880, 2160}));
-    EXPECT_EQ(gfx.count(GfxOp::FreeRenderTarget), 1u);
+    ASSERT_EQ(targets.size(), 4u);
+    EXPECT_EQ(targets[2], (Rect{0, 0, 1440, 1080}));
+    EXPECT_EQ(targets[3], (Rect{0, 0, 2880, 2160}));
+    EXPECT_EQ(gfx.count(GfxOp::FreeRenderTarget), 2u);
 }
 
 TEST(PixelPresentation, DirectModeDrawsOnTheWindowAndPresentsNothing) {

@@ -148,7 +148,9 @@ TEST(SceneFrame, TheSceneIsDrawnIntoItsOwnPictureAndCopiedInMagnified) {
         f.scene.pixel_rows = c.pixel_rows;
         f.frame();
 
-        ASSERT_EQ(f.count(GfxOp::MakeRenderTarget), 2u);  // the scene's picture, then the interface's
+        // The scene's picture, then the interface's, unless that is the window's own size.
+        const bool on_window = c.shown_w == c.w && c.shown_h == c.h;
+        ASSERT_EQ(f.count(GfxOp::MakeRenderTarget), on_window ? 1u : 2u);
         const GfxCall& made = f.gfx.calls[f.find(0, [](const GfxCall& x) { return x.op == GfxOp::MakeRenderTarget; })];
         EXPECT_EQ(made.rect, (Rect{0, 0, c.target_w, c.target_h}));
         EXPECT_EQ(made.value, 24.0f);  // with depth
@@ -185,11 +187,11 @@ TEST(SceneFrame, TheSceneIsDrawnIntoItsOwnPictureAndCopiedInMagnified) {
         EXPECT_EQ(f.gfx.calls[copy - 1].handle, 3u);
         EXPECT_EQ(f.gfx.calls[copy + 1].op, GfxOp::UseMaterial);
         EXPECT_EQ(f.gfx.calls[copy + 1].handle, 0u);
-        // ... onto the interface's picture.
+        // ... onto the interface's picture, or the window when that is the picture.
         const GfxCall* picture_camera = f.last(GfxOp::SetCamera2D);
         ASSERT_NE(picture_camera, nullptr);
-        ASSERT_TRUE(f.ui.pixel_target.has_value());
-        EXPECT_EQ(picture_camera->handle, f.ui.pixel_target->target.id);
+        EXPECT_EQ(f.ui.pixel_target.has_value(), !on_window);
+        EXPECT_EQ(picture_camera->handle, on_window ? 0u : f.ui.pixel_target->target.id);
     }
 }
 
@@ -254,7 +256,7 @@ TEST(SceneFrame, WithoutAPictureTheSceneGoesStraightToTheWindowUncleared) {
     g.scene.pixel_rows = 0;
     g.frame();
     EXPECT_FALSE(g.scene.target.has_value());
-    EXPECT_EQ(g.count(GfxOp::MakeRenderTarget), 1u);  // only the interface's picture
+    EXPECT_EQ(g.count(GfxOp::MakeRenderTarget), 0u);  // and the interface's picture is the window's size
 }
 
 TEST(SceneFrame, TheCameraLooksFromSixtyUnitsAwayAndWidensOnATallWindow) {
@@ -296,11 +298,11 @@ TEST(SceneFrame, StagesRunInOrderEachWithItsMaterial) {
     EXPECT_LT(lights, first_draw);
     EXPECT_LT(lit, first_draw);
 
-    // Lit stage: the chunks' main meshes, then the units from the sprite atlas.
+    // Lit stage: the units from the sprite atlas, then the chunks' main meshes they stand on.
     const size_t terrain = f.find(lit, [](const GfxCall& c) { return c.op == GfxOp::DrawKeptMesh; });
     const size_t units = f.find(lit, [](const GfxCall& c) { return c.texture == sprites.id && is_draw(c); });
-    EXPECT_LT(terrain, units);
-    EXPECT_LT(units, props);
+    EXPECT_LT(units, terrain);
+    EXPECT_LT(terrain, props);
     // Prop stage draws something (the core's plinth, the portal's arch) under no material.
     const size_t prop = f.find(props, is_draw);
     EXPECT_LT(prop, glow);
@@ -335,7 +337,9 @@ TEST(SceneFrame, EndsOnTheInterfacePictureWithNoCustomMaterial) {
         ASSERT_LT(last_camera, f.gfx.calls.size());
         const GfxCall& camera = f.gfx.calls[last_camera];
         EXPECT_EQ(camera.op, GfxOp::SetCamera2D);
-        EXPECT_EQ(camera.handle, rows == 0 ? 0u : f.ui.pixel_target->target.id);
+        // A picture of the window's own size is the window.
+        EXPECT_EQ(camera.handle, 0u);
+        EXPECT_FALSE(f.ui.pixel_target.has_value());
         EXPECT_TRUE(rows == 0 || f.ui.target_begun);
     }
 }
