@@ -28,9 +28,9 @@ float unit_picture_size(UnitKind kind);
 // Floor height under a drawn position: `on_bridge` on a bridge or drawbridge tile, else `off`.
 float unit_floor_height(const Map& map, float x, float y, float on_bridge, float off);
 
-// Units are drawn in groups, one for each 4 x 4 block of tiles they stand in, the groups nearest
+// Units are drawn in groups, one for each 2 x 2 block of tiles they stand in, the groups nearest
 // the eye first and each group's units in list order.
-inline constexpr float unit_group_tiles = 4.0f;
+inline constexpr float unit_group_tiles = 2.0f;
 
 // The unit pass (lit stage). `sprites` is the sprite atlas texture; `lava_glow` the per-tile
 // glow grid of the chunk cache (empty: no glow); `time` the frame time in seconds. Before each

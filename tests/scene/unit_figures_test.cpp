@@ -70,7 +70,7 @@ TEST(UnitFigures, TierFlashAndCaptives) {
     a.flash = 0.08f;
     a.invis = 1.0f;
     a.shield = 1.0f;
-    Ent& b = s.add(6.5f, 5.5f);
+    Ent& b = s.add(4.5f, 5.5f);  // in the same block of tiles, so drawn after it in one mesh
     b.level = 0;
     b.captive = 2;
     b.dir = -1.5707964f;  // away, but a captive shows its front
@@ -136,12 +136,12 @@ TEST(UnitFigures, ManyUnitsSplitIntoMeshesOf16384) {
 
 TEST(UnitFigures, UnitsAreDrawnInBlocksNearestFirstEachLitForItsOwnBox) {
     UnitScene s;
-    // Two units in the block of tiles 4..7 (one listed after a unit of another block), one in
+    // Two units in the block of tiles 4..5 (one listed after a unit of another block), one in
     // the block farther from the eye (smaller z), one nearer (larger z).
-    s.add(5.5f, 5.5f);
-    s.add(5.5f, 1.5f);
-    s.add(6.5f, 6.5f);
-    s.add(5.5f, 9.5f);
+    s.add(4.2f, 4.2f);
+    s.add(4.5f, 1.5f);
+    s.add(5.8f, 5.8f);
+    s.add(4.5f, 9.5f);
     std::vector<WorldBox> boxes;
     draw_units(s.gfx, s.game, s.cam, TextureId{7}, {}, 0.0f,
                [&](const WorldBox& box) { boxes.push_back(box); });
