@@ -62,7 +62,7 @@ public:
         kept[next] = mesh.vertices.size() * sizeof(MeshVertex) + mesh.indices.size() * sizeof(uint16_t);
         return {next++};
     }
-    void draw_kept_mesh(KeptMeshId) override {}
+    void draw_kept_mesh_range(KeptMeshId, uint32_t, uint32_t) override {}
     void free_mesh(KeptMeshId mesh) override { kept.erase(mesh.id); }
 };
 

@@ -28,10 +28,10 @@ class SceneCountingGfx : public CountingGfx {
 public:
     uint64_t kept_draws = 0;
     uint64_t kept_vertices = 0;
-    void draw_kept_mesh(KeptMeshId mesh) override {
+    void draw_kept_mesh_range(KeptMeshId mesh, uint32_t first_index, uint32_t index_count) override {
         flush();
         const DrawCounts before = draw_counts();
-        CountingGfx::draw_kept_mesh(mesh);
+        CountingGfx::draw_kept_mesh_range(mesh, first_index, index_count);
         kept_draws += draw_counts().draws - before.draws;
         kept_vertices += draw_counts().vertices - before.vertices;
     }

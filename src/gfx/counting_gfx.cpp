@@ -1,6 +1,8 @@
 // counting_gfx: a device-free drawing layer that batches like the window layer and counts.
 #include "gfx/counting_gfx.h"
 
+#include <algorithm>
+
 namespace bm {
 
 CountingGfx::CountingGfx() : BatchingGfx(batch_max_vertices, batch_max_indices) {}
@@ -76,13 +78,19 @@ void CountingGfx::clear(Color) {
 KeptMeshId CountingGfx::upload_mesh(const MeshData& mesh) {
     if (mesh.vertices.empty() || mesh.indices.empty() || mesh.vertices.size() > max_mesh_vertices) return {};
     kept_vertices_.push_back(mesh.vertices.size());
+    kept_indices_.push_back(mesh.indices.size());
     return {static_cast<uint32_t>(kept_vertices_.size())};
 }
 
-void CountingGfx::draw_kept_mesh(KeptMeshId mesh) {
+// A whole mesh counts its vertices; a part of one, the indices it draws.
+void CountingGfx::draw_kept_mesh_range(KeptMeshId mesh, uint32_t first_index, uint32_t index_count) {
     if (mesh.id == 0 || mesh.id > kept_vertices_.size() || kept_vertices_[mesh.id - 1] == 0) return;
+    const uint64_t all = kept_indices_[mesh.id - 1];
+    const uint64_t first = std::min<uint64_t>(first_index, all);
+    const uint64_t count = std::min<uint64_t>(index_count, all - first);
+    if (count == 0) return;
     flush();
-    count_draw(kept_vertices_[mesh.id - 1]);
+    count_draw(first == 0 && count == all ? kept_vertices_[mesh.id - 1] : count);
 }
 
 void CountingGfx::free_mesh(KeptMeshId mesh) {

@@ -43,7 +43,7 @@ public:
     void clear(Color color) override;
 
     KeptMeshId upload_mesh(const MeshData& mesh) override;
-    void draw_kept_mesh(KeptMeshId mesh) override;
+    void draw_kept_mesh_range(KeptMeshId mesh, uint32_t first_index, uint32_t index_count) override;
     void free_mesh(KeptMeshId mesh) override;
 
 protected:
@@ -54,6 +54,7 @@ private:
     std::vector<Vec2> texture_sizes_;       // id - 1
     std::vector<uint32_t> target_textures_;  // id - 1
     std::vector<uint64_t> kept_vertices_;    // id - 1; 0 once freed
+    std::vector<uint64_t> kept_indices_;     // id - 1
     uint32_t materials_ = 0;
     uint32_t current_material_ = 0;
 };

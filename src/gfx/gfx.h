@@ -128,7 +128,10 @@ public:
     // batch; the caller may drop its copy after the upload. An empty mesh, or one above that
     // size, gives handle 0, which draws nothing. Freeing handle 0 or a freed handle does nothing.
     virtual KeptMeshId upload_mesh(const MeshData& mesh) = 0;
-    virtual void draw_kept_mesh(KeptMeshId mesh) = 0;
+    // Draws the indices first_index .. first_index + index_count - 1 of a kept mesh, as far as it
+    // has them, three to a triangle: pieces kept in one mesh are drawn apart.
+    virtual void draw_kept_mesh_range(KeptMeshId mesh, uint32_t first_index, uint32_t index_count) = 0;
+    void draw_kept_mesh(KeptMeshId mesh) { draw_kept_mesh_range(mesh, 0, UINT32_MAX); }
     virtual void free_mesh(KeptMeshId mesh) = 0;
     virtual void draw_box(Vec3 centre, Vec3 size, Color color) = 0;
     virtual void draw_sphere(Vec3 centre, float radius, Color color) = 0;

@@ -1,6 +1,8 @@
 // recording_gfx: a Gfx that records every call.
 #include "gfx/recording_gfx.h"
 
+#include <algorithm>
+
 namespace bm {
 
 namespace {
@@ -195,11 +197,15 @@ KeptMeshId RecordingGfx::upload_mesh(const MeshData& mesh) {
     return {id};
 }
 
-void RecordingGfx::draw_kept_mesh(KeptMeshId mesh) {
+void RecordingGfx::draw_kept_mesh_range(KeptMeshId mesh, uint32_t first_index, uint32_t index_count) {
     GfxCall& call = record(GfxOp::DrawKeptMesh);
     call.handle = mesh.id;
     auto it = kept_.find(mesh.id);
-    if (it != kept_.end()) keep_mesh_in(call, it->second);
+    if (it == kept_.end()) return;
+    keep_mesh_in(call, it->second);
+    // The whole mesh stays in the record; the range says which of its indices were drawn.
+    call.first_index = std::min<size_t>(first_index, call.index_count);
+    call.index_count = std::min<size_t>(index_count, call.index_count - call.first_index);
 }
 
 void RecordingGfx::free_mesh(KeptMeshId mesh) {

@@ -59,6 +59,7 @@ struct GfxCall {
     TextureDraw texture_draw;
     size_t vertex_count = 0;
     size_t index_count = 0;
+    size_t first_index = 0;  // a kept mesh's draw: the first of its `index_count` indices drawn
     Mat4 matrix;
     uint32_t texture = 0;
     std::vector<MeshVertex> vertices;
@@ -114,7 +115,7 @@ public:
 
     void draw_mesh(const MeshData& mesh) override;
     KeptMeshId upload_mesh(const MeshData& mesh) override;
-    void draw_kept_mesh(KeptMeshId mesh) override;
+    void draw_kept_mesh_range(KeptMeshId mesh, uint32_t first_index, uint32_t index_count) override;
     void free_mesh(KeptMeshId mesh) override;
     void draw_box(Vec3 centre, Vec3 size, Color color) override;
     void draw_sphere(Vec3 centre, float radius, Color color) override;

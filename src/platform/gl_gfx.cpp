@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include "base/numeric.h"
@@ -606,23 +607,29 @@ KeptMeshId GlGfx::upload_mesh(const MeshData& mesh) {
     return {id};
 }
 
-void GlGfx::draw_kept_mesh(KeptMeshId mesh) {
+void GlGfx::draw_kept_mesh_range(KeptMeshId mesh, uint32_t first_index, uint32_t index_count) {
     auto it = kept_.find(mesh.id);
     if (it == kept_.end()) return;
+    const GlKeptMesh kept = it->second;
+    const uint32_t all = static_cast<uint32_t>(kept.index_count);
+    const uint32_t first = std::min(first_index, all);
+    const uint32_t count = std::min(index_count, all - first) / 3 * 3;
+    if (count == 0) return;
     flush();
     const DrawState state = draw_state();
-    const GlKeptMesh kept = it->second;
     const GLuint name = texture_name(kept.texture);
     note(0x6b6570u);
     note(state);
     note(uint64_t{kept.vertices} << 32 | kept.indices);
-    note(uint64_t{name} << 32 | static_cast<uint32_t>(kept.index_count));
-    send([this, state, kept, name] {
+    note(uint64_t{name} << 32 | count);
+    note(first);
+    send([this, state, kept, name, first, count] {
         apply_draw_state(state, name);
         glBindBuffer(GL_ARRAY_BUFFER, kept.vertices);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, kept.indices);
         point_attributes();
-        glDrawElements(GL_TRIANGLES, kept.index_count, GL_UNSIGNED_SHORT, nullptr);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_SHORT,
+                       reinterpret_cast<const void*>(static_cast<uintptr_t>(first) * sizeof(uint16_t)));
     });
     count_draw(0);
 }

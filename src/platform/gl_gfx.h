@@ -68,7 +68,7 @@ public:
 
 
     KeptMeshId upload_mesh(const MeshData& mesh) override;
-    void draw_kept_mesh(KeptMeshId mesh) override;
+    void draw_kept_mesh_range(KeptMeshId mesh, uint32_t first_index, uint32_t index_count) override;
     void free_mesh(KeptMeshId mesh) override;
 
 protected:

@@ -152,7 +152,9 @@ void free_slots(Gfx& gfx, ChunkMesh& chunk) {
         if (slot.id != 0) gfx.free_mesh(slot);
         slot = {};
     }
-    for (const ChunkPart& part : chunk.parts) gfx.free_mesh(part.mesh);
+    // The pieces share their meshes: each is freed once.
+    for (size_t k = 0; k < chunk.parts.size(); ++k)
+        if (k == 0 || chunk.parts[k].mesh.id != chunk.parts[k - 1].mesh.id) gfx.free_mesh(chunk.parts[k].mesh);
     chunk.parts.clear();
 }
 
@@ -198,12 +200,13 @@ WorldBox slot_bounds(const ChunkMeshSlots& built, std::initializer_list<size_t> 
 
 // The main mesh is kept in pieces of this many tile rows and columns: each piece's lights are
 // found apart, so a light reaching one corner of a chunk is not paid for all over it.
-constexpr float part_rows = 2.0f;
-constexpr float part_cols = 4.0f;
+constexpr float part_rows = 1.0f;
+constexpr float part_cols = 2.0f;
 
 // Sorts the main mesh's triangles into pieces by where their middle lies, each piece keeping its
 // triangles in their built order (a surface laid over another on the same tile stays after it).
-// Each piece keeps only its own vertices.
+// Each piece keeps only its own vertices; the pieces share as few kept meshes as their 16-bit
+// indices allow, each piece a run of one mesh's indices.
 void keep_main_parts(Gfx& gfx, ChunkMesh& chunk, const MeshData& main, float x0, float z0) {
     const auto piece_of = [&](size_t first) {
         float x = 0.0f, z = 0.0f;
@@ -223,39 +226,63 @@ void keep_main_parts(Gfx& gfx, ChunkMesh& chunk, const MeshData& main, float x0,
     std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
 
     std::vector<uint32_t> remap(main.vertices.size(), UINT32_MAX);
-    MeshData part;
-    part.texture = main.texture;
-    const auto keep = [&] {
-        if (part.indices.empty()) return;
-        ChunkPart kept;
+    std::vector<uint16_t> remapped;  // the entries of `remap` set for the piece being filled
+    MeshData kept;
+    kept.texture = main.texture;
+    kept.vertices.reserve(std::min(main.vertices.size() + main.vertices.size() / 4, max_mesh_vertices));
+    kept.indices.reserve(main.indices.size());
+    std::vector<ChunkPart> waiting;  // the pieces of `kept`, given its handle once it is uploaded
+    size_t piece_indices = 0, piece_vertices = 0;  // where the piece being filled begins in `kept`
+    const auto end_piece = [&] {
+        if (kept.indices.size() == piece_indices) return;
+        ChunkPart part;
+        const std::span<const MeshVertex> own(kept.vertices.data() + piece_vertices,
+                                              kept.vertices.size() - piece_vertices);
         bool any = false;
-        grow_box(kept.bounds, any, part.vertices);
-        kept.bounds.low.y -= swell_margin;
-        kept.bounds.high.y += swell_margin;
-        kept.solid = std::all_of(part.vertices.begin(), part.vertices.end(),
-                                 [](const MeshVertex& v) { return v.color[3] >= 192; });
-        kept.mesh = gfx.upload_mesh(part);
-        if (kept.mesh.id != 0) chunk.parts.push_back(kept);
-        part.vertices.clear();
-        part.indices.clear();
-        std::fill(remap.begin(), remap.end(), UINT32_MAX);
+        grow_box(part.bounds, any, own);
+        part.bounds.low.y -= swell_margin;
+        part.bounds.high.y += swell_margin;
+        part.solid = std::all_of(own.begin(), own.end(), [](const MeshVertex& v) { return v.color[3] >= 192; });
+        part.first_index = static_cast<uint32_t>(piece_indices);
+        part.index_count = static_cast<uint32_t>(kept.indices.size() - piece_indices);
+        waiting.push_back(part);
+        for (uint16_t i : remapped) remap[i] = UINT32_MAX;
+        remapped.clear();
+        piece_indices = kept.indices.size();
+        piece_vertices = kept.vertices.size();
     };
-    int32_t piece = -1;
-    for (const auto& [p, first] : order) {
-        if (p != piece) {
-            keep();
-            piece = p;
-        }
-        for (size_t k = 0; k < 3; ++k) {
-            const uint16_t i = main.indices[first + k];
-            if (remap[i] == UINT32_MAX) {
-                remap[i] = static_cast<uint32_t>(part.vertices.size());
-                part.vertices.push_back(main.vertices[i]);
+    const auto upload = [&] {
+        if (!kept.indices.empty()) {
+            const KeptMeshId mesh = gfx.upload_mesh(kept);
+            for (ChunkPart& part : waiting) {
+                part.mesh = mesh;
+                if (mesh.id != 0) chunk.parts.push_back(part);
             }
-            part.indices.push_back(static_cast<uint16_t>(remap[i]));
         }
+        waiting.clear();
+        kept.vertices.clear();
+        kept.indices.clear();
+        piece_indices = piece_vertices = 0;
+    };
+    for (size_t at = 0; at < order.size();) {
+        size_t end = at;
+        while (end < order.size() && order[end].first == order[at].first) ++end;
+        // A piece that might not fit beside the pieces already gathered starts the next mesh.
+        if (kept.vertices.size() + 3 * (end - at) > max_mesh_vertices) upload();
+        for (; at < end; ++at) {
+            for (size_t k = 0; k < 3; ++k) {
+                const uint16_t i = main.indices[order[at].second + k];
+                if (remap[i] == UINT32_MAX) {
+                    remap[i] = static_cast<uint32_t>(kept.vertices.size() - piece_vertices);
+                    remapped.push_back(i);
+                    kept.vertices.push_back(main.vertices[i]);
+                }
+                kept.indices.push_back(static_cast<uint16_t>(piece_vertices + remap[i]));
+            }
+        }
+        end_piece();
     }
-    keep();
+    upload();
 }
 
 void rebuild_chunk(Gfx& gfx, ChunkMesh& chunk, ChunkMeshSlots built, uint64_t hash, float x0, float z0) {
@@ -440,7 +467,7 @@ void draw_chunk_main_meshes(Gfx& gfx, const SceneCache& cache, const Mat4& matri
     for (const auto& [depth, part] : pieces) {
         use_lit_with_lights(gfx, cache, lights_reaching(cache.lights, part->bounds),
                             part->solid ? LitUse::Solid : LitUse::Rivers);
-        gfx.draw_kept_mesh(part->mesh);
+        gfx.draw_kept_mesh_range(part->mesh, part->first_index, part->index_count);
     }
     use_lit_with_lights(gfx, cache, cache.lights, LitUse::Rivers);
 }

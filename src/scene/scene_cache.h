@@ -23,7 +23,9 @@ namespace bm {
 // kept on its own with the box around it (rivers' swell included), so that it is drawn with only
 // the lights that reach it, and before the pieces it hides.
 struct ChunkPart {
-    KeptMeshId mesh;
+    KeptMeshId mesh;           // shared by the pieces kept in one mesh
+    uint32_t first_index = 0;  // the piece's run of the mesh's indices
+    uint32_t index_count = 0;
     WorldBox bounds;
     bool solid = false;  // every vertex alpha at least 192: no river surface, nothing see-through
 };

@@ -246,11 +246,24 @@ std::string check_materials(GlGfx& gfx, const Materials& materials) {
         kept = gfx.upload_mesh(big);
     }
     gfx.draw_kept_mesh(kept);
+    // Two squares kept in one mesh, only the second's run of indices drawn (and a run past the
+    // end, which draws nothing).
+    KeptMeshId pair;
+    {
+        MeshData two = cell_quad(5, 1, 0.0f, {255, 255, 0, 255});
+        MeshData second = cell_quad(6, 1, 0.0f, {0, 255, 255, 255});
+        for (uint16_t k : second.indices) two.indices.push_back(static_cast<uint16_t>(k + 4));
+        two.vertices.insert(two.vertices.end(), second.vertices.begin(), second.vertices.end());
+        pair = gfx.upload_mesh(two);
+    }
+    gfx.draw_kept_mesh_range(pair, 6, 6);
+    gfx.draw_kept_mesh_range(pair, 12, 6);
     gfx.use_material({});
 
     Image image = gfx.read_target_pixels(target);
     keep_picture(image);
     gfx.free_mesh(kept);
+    gfx.free_mesh(pair);
     gfx.free_texture(brown);
     gfx.free_texture(faint);
     gfx.free_render_target(target);
@@ -278,6 +291,9 @@ std::string check_materials(GlGfx& gfx, const Materials& materials) {
         return "the opaque material should ignore depth and write alpha 1: " + describe(opaque);
     if (Color big = Cell{image, 4, 1}.centre(); big != Color{255, 0, 255, 255})
         return "the kept mesh beyond the batch did not draw: " + describe(big);
+    if (int n = Cell{image, 5, 1}.drawn(); n != 0) return "a kept mesh's first square was drawn outside its range";
+    if (Color second = Cell{image, 6, 1}.centre(); second != Color{0, 255, 255, 255})
+        return "a kept mesh's run of indices did not draw: " + describe(second);
     return check_written_out_lights(gfx, materials);
 }
 

@@ -56,7 +56,7 @@ struct Fixture {
         size_t n = 0;
         for (const ChunkMesh& c : cache.chunks) {
             for (KeptMeshId s : c.slots) n += s.id != 0;
-            n += c.parts.size();
+            for (size_t k = 0; k < c.parts.size(); ++k) n += k == 0 || c.parts[k].mesh.id != c.parts[k - 1].mesh.id;
         }
         return n;
     }
@@ -578,14 +578,15 @@ TEST(ChunkDrawing, TheMainMeshIsKeptInPiecesEachInItsOrderDrawnNearestFirstWithT
             if (c.op == GfxOp::UploadMesh && c.handle == part.mesh.id) upload = &c;
         ASSERT_NE(upload, nullptr);
         std::vector<Triangle> own;
-        for (size_t i = 0; i + 2 < upload->indices.size(); i += 3)
+        ASSERT_LE(part.first_index + part.index_count, upload->indices.size());
+        for (size_t i = part.first_index; i + 2 < part.first_index + part.index_count; i += 3)
             own.push_back({upload->vertices[upload->indices[i]].position,
                            upload->vertices[upload->indices[i + 1]].position,
                            upload->vertices[upload->indices[i + 2]].position});
         ASSERT_FALSE(own.empty());
         const auto piece = [](const Triangle& t) {
-            return std::pair<int, int>{static_cast<int>(std::floor((t[0].x + t[1].x + t[2].x) / 3.0f / 4.0f)),
-                                       static_cast<int>(std::floor((t[0].z + t[1].z + t[2].z) / 3.0f / 2.0f))};
+            return std::pair<int, int>{static_cast<int>(std::floor((t[0].x + t[1].x + t[2].x) / 3.0f / 2.0f)),
+                                       static_cast<int>(std::floor((t[0].z + t[1].z + t[2].z) / 3.0f / 1.0f))};
         };
         size_t at = 0;  // where in the built order the part's last triangle was found
         for (const Triangle& t : own) {
@@ -614,19 +615,24 @@ TEST(ChunkDrawing, TheMainMeshIsKeptInPiecesEachInItsOrderDrawnNearestFirstWithT
     f.cache.lights.colours[0] = {1.0f, 1.0f, 1.0f, 1.0f};
     f.gfx.calls.clear();
     draw_chunk_main_meshes(f.gfx, f.cache, f.matrix(), f.screen);
-    std::vector<std::pair<uint32_t, float>> drawn;  // each draw with the light count it had
+    // A drawn piece: its mesh and the run of indices drawn.
+    const auto piece_drawn = [&chunk](const GfxCall& c) {
+        return std::find_if(chunk.parts.begin(), chunk.parts.end(), [&c](const ChunkPart& p) {
+            return p.mesh.id == c.handle && p.first_index == c.first_index && p.index_count == c.index_count;
+        });
+    };
+    std::vector<std::pair<const GfxCall*, float>> drawn;  // each draw with the light count it had
     float count = -1.0f;
     for (const GfxCall& c : f.gfx.calls) {
         if (c.op == GfxOp::SetUniform && c.name == "LightCount") count = c.value;
-        if (c.op == GfxOp::DrawKeptMesh) drawn.push_back({c.handle, count});
+        if (c.op == GfxOp::DrawKeptMesh) drawn.push_back({&c, count});
     }
     ASSERT_EQ(drawn.size(), chunk.parts.size());
     const ViewAxis axis = view_axis();
     float last = std::numeric_limits<float>::infinity();
     size_t lit = 0;
-    for (const auto& [handle, lights] : drawn) {
-        const auto part = std::find_if(chunk.parts.begin(), chunk.parts.end(),
-                                       [id = handle](const ChunkPart& p) { return p.mesh.id == id; });
+    for (const auto& [call, lights] : drawn) {
+        const auto part = piece_drawn(*call);
         ASSERT_NE(part, chunk.parts.end());
         const WorldBox& b = part->bounds;
         const float towards_eye =
@@ -664,8 +670,7 @@ TEST(ChunkDrawing, TheMainMeshIsKeptInPiecesEachInItsOrderDrawnNearestFirstWithT
         if (c.op == GfxOp::SetUniform && c.name == "LightPos") written = c.values.size();
         if (c.op == GfxOp::SetUniform && c.name == "LightCount") count = c.value;
         if (c.op != GfxOp::DrawKeptMesh) continue;
-        const auto part = std::find_if(chunk.parts.begin(), chunk.parts.end(),
-                                       [id = c.handle](const ChunkPart& p) { return p.mesh.id == id; });
+        const auto part = piece_drawn(c);
         ASSERT_NE(part, chunk.parts.end());
         if (!part->solid) {
             EXPECT_EQ(material, 1u);
