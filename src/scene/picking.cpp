@@ -108,6 +108,16 @@ bool tile_on_screen(const Mat4& matrix, const ScreenMetrics& screen, int32_t cx,
     return box_on_screen(matrix, screen, {{x0, 0.0f, z0}, {x0 + chunk_tiles, chunk_box_height, z0 + chunk_tiles}});
 }
 
+void grow_box(WorldBox& box, bool& any, std::span<const MeshVertex> vertices) {
+    for (const MeshVertex& v : vertices) {
+        const Vec3 p = v.position;
+        if (!any) box = {p, p};
+        any = true;
+        box.low = {std::min(box.low.x, p.x), std::min(box.low.y, p.y), std::min(box.low.z, p.z)};
+        box.high = {std::max(box.high.x, p.x), std::max(box.high.y, p.y), std::max(box.high.z, p.z)};
+    }
+}
+
 bool box_on_screen(const Mat4& matrix, const ScreenMetrics& screen, const WorldBox& box) {
     float min_x = 0.0f, max_x = 0.0f, min_y = 0.0f, max_y = 0.0f;
     for (int corner = 0; corner < 8; ++corner) {

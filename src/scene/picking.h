@@ -1,11 +1,13 @@
-// picking: the ray under a screen point, the tile and unit under it, the chunk test of culling
-// and the sight rule of the 3D view. Pure: no drawing layer, window size and DPI from the caller.
+// picking: the ray under a screen point, the tile and unit under it, the chunk and box tests of
+// culling with the boxes around meshes, and the sight rule of the 3D view. Pure: no drawing
+// layer, window size and DPI from the caller.
 #pragma once
 
 #include <cstdint>
 #include <span>
 
 #include "gfx/geometry.h"
+#include "gfx/mesh.h"
 #include "model/camera.h"
 #include "model/ent.h"
 #include "model/map.h"
@@ -57,6 +59,9 @@ struct WorldBox {
     Vec3 low;
     Vec3 high;
 };
+
+// Grows the box (empty until `any`) over the vertices.
+void grow_box(WorldBox& box, bool& any, std::span<const MeshVertex> vertices);
 
 // Whether the box overlaps the window when projected with the frame's screen matrix, as
 // tile_on_screen tests a chunk's box.

@@ -178,17 +178,6 @@ void invalidate_all(SceneCache& cache) {
 // Rivers swell by up to 0.05 in the lit material's vertex stage.
 constexpr float swell_margin = 0.06f;
 
-// Grows the box (empty until `any`) over the vertices.
-void grow_box(WorldBox& box, bool& any, std::span<const MeshVertex> vertices) {
-    for (const MeshVertex& v : vertices) {
-        const Vec3 p = v.position;
-        if (!any) box = {p, p};
-        any = true;
-        box.low = {std::min(box.low.x, p.x), std::min(box.low.y, p.y), std::min(box.low.z, p.z)};
-        box.high = {std::max(box.high.x, p.x), std::max(box.high.y, p.y), std::max(box.high.z, p.z)};
-    }
-}
-
 // The box around the vertices of the slots; empty slots add nothing.
 WorldBox slot_bounds(const ChunkMeshSlots& built, std::initializer_list<size_t> slots) {
     bool any = false;

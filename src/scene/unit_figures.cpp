@@ -281,15 +281,7 @@ void draw_units(Gfx& gfx, const Game& game, const Cam& cam, TextureId sprites, s
         for (size_t k = first; k < end; ++k) {
             const size_t before = mesh.vertices.size();
             push_unit(mesh, game, *placed[k].second, right, n, toward, lava_glow, time);
-            for (size_t v = before; v < mesh.vertices.size(); ++v) {
-                const Vec3 p = mesh.vertices[v].position;
-                if (!any) group.box = {p, p};
-                any = true;
-                group.box.low = {std::min(group.box.low.x, p.x), std::min(group.box.low.y, p.y),
-                                 std::min(group.box.low.z, p.z)};
-                group.box.high = {std::max(group.box.high.x, p.x), std::max(group.box.high.y, p.y),
-                                  std::max(group.box.high.z, p.z)};
-            }
+            grow_box(group.box, any, std::span<const MeshVertex>(mesh.vertices).subspan(before));
             if (mesh.vertices.size() >= units_per_mesh * 4) {
                 group.meshes.push_back(std::move(mesh));
                 mesh = MeshData{};

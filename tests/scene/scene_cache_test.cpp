@@ -644,8 +644,12 @@ TEST(ChunkDrawing, TheMainMeshIsKeptInPiecesEachInItsOrderDrawnNearestFirstWithT
         const float dy = std::max({b.low.y - 0.5f, 0.0f, 0.5f - b.high.y});
         const float dz = std::max({b.low.z - 0.5f, 0.0f, 0.5f - b.high.z});
         const float gap = std::sqrt(dx * dx + dy * dy + dz * dz);
-        if (gap < 1.0f) EXPECT_EQ(lights, 1.0f);
-        if (gap > 1.02f) EXPECT_EQ(lights, 0.0f);
+        if (gap < 1.0f) {
+            EXPECT_EQ(lights, 1.0f);
+        }
+        if (gap > 1.02f) {
+            EXPECT_EQ(lights, 0.0f);
+        }
         lit += lights == 1.0f;
     }
     EXPECT_GE(lit, 1u);
