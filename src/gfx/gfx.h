@@ -38,12 +38,15 @@ struct UniformDecl {
     uint32_t count = 1;  // array length for Vec4Array
 };
 
-// Fixed per material. A depth test, when on, passes less-or-equal; blending, when on, is
-// source x source alpha + destination x (1 - source alpha). No culling.
+// Fixed per material. A depth test, when on, passes less-or-equal (only equal with
+// `depth_equal`); blending, when on, is source x source alpha + destination x (1 - source
+// alpha). Without `colour_write` only the depth is written. No culling.
 struct PipelineState {
     bool depth_test = false;
     bool depth_write = false;
     bool blend = false;
+    bool depth_equal = false;
+    bool colour_write = true;
 };
 
 // GLSL ES 1.00 texts with the attributes position (vec3), texcoord (vec2), color0 (vec4,

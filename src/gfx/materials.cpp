@@ -220,6 +220,13 @@ MaterialDesc with_lights_written_out(MaterialDesc desc, uint32_t lights) {
     return desc;
 }
 
+// The figures' first pass: their depth only, where the lit figure text would draw.
+MaterialDesc figure_depth_desc() {
+    MaterialDesc desc = with_lights_written_out(lit_figure_desc(), 0);
+    desc.pipeline.colour_write = false;
+    return desc;
+}
+
 MaterialDesc glow_desc() {
     // Glow geometry is see-through, so it must not hide what lies behind it when drawn first.
     MaterialDesc desc;
@@ -261,13 +268,20 @@ Result<Materials> build_materials(Gfx& gfx) {
     materials.lit_solid = *lit_solid;
     for (bool solid : {true, false}) {
         for (size_t k = 0; k < light_steps.size(); ++k) {
-            const MaterialDesc desc =
-                with_lights_written_out(solid ? lit_solid_desc() : lit_figure_desc(), light_steps[k]);
+            MaterialDesc desc = with_lights_written_out(solid ? lit_solid_desc() : lit_figure_desc(), light_steps[k]);
+            if (!solid) {
+                // Drawn after figure_depth, where the depth is already there.
+                desc.pipeline.depth_write = false;
+                desc.pipeline.depth_equal = true;
+            }
             Result<MaterialId> made = build_one(gfx, desc, "lit material");
             if (!made) return made.take_error();
             (solid ? materials.lit_solid_steps : materials.lit_figure_steps)[k] = *made;
         }
     }
+    Result<MaterialId> figure_depth = build_one(gfx, figure_depth_desc(), "lit material");
+    if (!figure_depth) return figure_depth.take_error();
+    materials.figure_depth = *figure_depth;
     return materials;
 }
 

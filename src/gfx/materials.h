@@ -22,7 +22,13 @@ namespace bm {
 // `lit_figure_steps`, for the unit figures, keep the see-through checkerboard. A list of n
 // lights is drawn with the first step that holds it, the entries past n filled with lights that
 // add nothing (`pad_lights`).
-inline constexpr std::array<uint32_t, 10> light_steps = {0, 1, 2, 3, 4, 6, 8, 12, 16, 24};
+//
+// The unit figures are drawn twice. `figure_depth` writes their depth alone: the figure text
+// without lights, whose texture read and see-through tests leave out the same pixels as the lit
+// text's. The `lit_figure_steps` then shade only where a figure's depth is the one kept, so a
+// software renderer shades what shows of each figure, not the hidden and see-through parts of
+// its square; the last figure drawn at the nearest depth still wins, as with one pass.
+inline constexpr std::array<uint32_t, 15> light_steps = {0, 1, 2, 3, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24};
 
 struct Materials {
     MaterialId lit;
@@ -31,10 +37,11 @@ struct Materials {
     MaterialId lit_solid;
     std::array<MaterialId, light_steps.size()> lit_solid_steps{};
     std::array<MaterialId, light_steps.size()> lit_figure_steps{};
+    MaterialId figure_depth;
 };
 
 // Builds lit, glow and opaque in that order, then lit_solid, then the written-out solid materials
-// step by step and the written-out figure ones. The first that fails stops the building; its error
+// step by step, the written-out figure ones and figure_depth. The first that fails stops the building; its error
 // begins with "lit material", "glow material" or "opaque material" and carries the compiler's or
 // linker's message.
 Result<Materials> build_materials(Gfx& gfx);

@@ -64,6 +64,7 @@ struct GfxCall {
     uint32_t texture = 0;
     std::vector<MeshVertex> vertices;
     std::vector<uint16_t> indices;
+    PipelineState pipeline;  // a material's
 };
 
 class RecordingGfx : public Gfx {

@@ -105,6 +105,20 @@ bool has_extension(const char* name) {
 
 }  // namespace
 
+// The fragment text of a material's twin for untextured draws: every read of the texture at the
+// interpolated coordinate becomes the white texture's value, exactly 1.0 in every channel. Empty
+// when the text reads the texture any other way.
+std::string plain_fragment_text(std::string text) {
+    const std::string read = "texture2D(Texture, uv)";
+    size_t found = 0;
+    for (size_t at = text.find(read); at != std::string::npos; at = text.find(read, at)) {
+        text.replace(at, read.size(), "vec4(1.0)");
+        ++found;
+    }
+    if (found == 0 || text.find("texture2D") != std::string::npos) return {};
+    return text;
+}
+
 GlGfx::GlGfx(uint32_t max_vertices, uint32_t max_indices)
     : BatchingGfx(max_vertices, max_indices) {
     Result<GLuint> program = link_program(default_vertex_text, default_fragment_text);
@@ -113,6 +127,7 @@ GlGfx::GlGfx(uint32_t max_vertices, uint32_t max_indices)
         default_material_.model = glGetUniformLocation(*program, "Model");
         default_material_.projection = glGetUniformLocation(*program, "Projection");
         default_material_.texture = glGetUniformLocation(*program, "Texture");
+        add_plain_program(default_material_, default_vertex_text, default_fragment_text);
     }
     default_material_.pipeline = {false, false, true};
     depth24_ = has_extension("GL_OES_depth24");
@@ -135,12 +150,16 @@ GlGfx::~GlGfx() {
         if (t.depth != 0) glDeleteRenderbuffers(1, &t.depth);
     }
     for (auto& [id, t] : textures_) glDeleteTextures(1, &t.name);
-    for (auto& [id, m] : materials_) glDeleteProgram(m.program);
+    for (auto& [id, m] : materials_) {
+        glDeleteProgram(m.program);
+        if (m.plain_program != 0) glDeleteProgram(m.plain_program);
+    }
     for (auto& [id, k] : kept_) {
         glDeleteBuffers(1, &k.vertices);
         glDeleteBuffers(1, &k.indices);
     }
     glDeleteProgram(default_material_.program);
+    if (default_material_.plain_program != 0) glDeleteProgram(default_material_.plain_program);
     glDeleteTextures(1, &white_);
     glDeleteBuffers(1, &vertex_buffer_);
     glDeleteBuffers(1, &index_buffer_);
@@ -365,6 +384,17 @@ void GlGfx::free_render_target(RenderTargetId target) {
     if (surface_ == target.id) set_default_camera();
 }
 
+void GlGfx::add_plain_program(GlMaterial& m, const std::string& vertex, const std::string& fragment) {
+    const std::string plain = plain_fragment_text(fragment);
+    if (plain.empty()) return;
+    // A twin that does not build leaves the material reading its white texture.
+    Result<GLuint> program = link_program(vertex, plain);
+    if (!program) return;
+    m.plain_program = *program;
+    m.plain_model = glGetUniformLocation(m.plain_program, "Model");
+    m.plain_projection = glGetUniformLocation(m.plain_program, "Projection");
+}
+
 Result<MaterialId> GlGfx::make_material(const MaterialDesc& desc) {
     flush();
     note_change();
@@ -377,6 +407,8 @@ Result<MaterialId> GlGfx::make_material(const MaterialDesc& desc) {
     m.projection = glGetUniformLocation(m.program, "Projection");
     m.texture = glGetUniformLocation(m.program, "Texture");
     for (const UniformDecl& u : desc.uniforms) m.uniforms[u.name] = glGetUniformLocation(m.program, u.name.c_str());
+    // Uniforms of its own would have to be set on both programs: such materials keep one.
+    if (desc.uniforms.empty()) add_plain_program(m, desc.vertex, desc.fragment);
     uint32_t id = next_material_++;
     materials_[id] = std::move(m);
     return MaterialId{id};
@@ -512,20 +544,27 @@ void GlGfx::apply_draw_state(const DrawState& state, GLuint texture) {
     PipelineState pipe = m.pipeline;
     if (found == materials_.end()) pipe = {state.three_d, state.three_d, true};
 
-    glUseProgram(m.program);
     Mat4 identity;
-    glUniformMatrix4fv(m.model, 1, GL_FALSE, identity.m.data());
-    glUniformMatrix4fv(m.projection, 1, GL_FALSE, state.projection.m.data());
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glUniform1i(m.texture, 0);
+    if (texture == white_ && m.plain_program != 0) {
+        glUseProgram(m.plain_program);
+        glUniformMatrix4fv(m.plain_model, 1, GL_FALSE, identity.m.data());
+        glUniformMatrix4fv(m.plain_projection, 1, GL_FALSE, state.projection.m.data());
+    } else {
+        glUseProgram(m.program);
+        glUniformMatrix4fv(m.model, 1, GL_FALSE, identity.m.data());
+        glUniformMatrix4fv(m.projection, 1, GL_FALSE, state.projection.m.data());
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glUniform1i(m.texture, 0);
+    }
 
     glDisable(GL_CULL_FACE);
     glDisable(GL_STENCIL_TEST);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    const GLboolean colour = pipe.colour_write ? GL_TRUE : GL_FALSE;
+    glColorMask(colour, colour, colour, colour);
     if (pipe.depth_test) {
         glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
+        glDepthFunc(pipe.depth_equal ? GL_EQUAL : GL_LEQUAL);
     } else {
         glDisable(GL_DEPTH_TEST);
     }

@@ -94,6 +94,11 @@ private:
         GLint position = -1, texcoord = -1, color0 = -1, normal = -1;
         GLint model = -1, projection = -1, texture = -1;
         std::unordered_map<std::string, GLint> uniforms;
+        // The same texts with the texture read as white, for draws that give no texture: a
+        // software renderer pays for a read of the 1 x 1 white texture like any other. 0 when
+        // the material has uniforms of its own or reads its texture another way.
+        GLuint plain_program = 0;
+        GLint plain_model = -1, plain_projection = -1;
     };
 
     // A kept mesh in buffers of its own, written once.
@@ -160,6 +165,8 @@ private:
                       const uint16_t* indices, size_t index_count, GLuint texture, GLenum mode);
     // Binds the surface and sets the program, its matrices and texture, and the pipeline.
     void apply_draw_state(const DrawState& state, GLuint texture);
+    // Builds the material's twin for untextured draws, when it has one.
+    void add_plain_program(GlMaterial& m, const std::string& vertex, const std::string& fragment);
     // Points the vertex attributes into the bound vertex buffer.
     void point_attributes();
     // Runs a call that draws or changes what later draws read, now or (while recording) at the

@@ -293,6 +293,7 @@ SceneCache new_scene_cache(const Materials& materials) {
     cache.lit_solid_material = materials.lit_solid;
     cache.lit_solid_steps = materials.lit_solid_steps;
     cache.lit_figure_steps = materials.lit_figure_steps;
+    cache.figure_depth = materials.figure_depth;
     return cache;
 }
 
@@ -465,7 +466,7 @@ void use_lit_with_lights(Gfx& gfx, const SceneCache& cache, const LightUniforms&
     const size_t step = light_step_index(static_cast<size_t>(std::max(lights.count, 0.0f)));
     MaterialId material;
     if (use == LitUse::Solid) material = cache.lit_solid_steps[step];
-    if (use == LitUse::Figures) material = cache.lit_figure_steps[step];
+    if (use == LitUse::Figures && cache.figure_depth.id != 0) material = cache.lit_figure_steps[step];
     if (material.id == 0) {
         material = use == LitUse::Solid && cache.lit_solid_material.id != 0 ? cache.lit_solid_material
                                                                             : cache.lit_material;

@@ -59,6 +59,7 @@ struct SceneCache {
     MaterialId lit_solid_material;
     std::array<MaterialId, light_steps.size()> lit_solid_steps{};   // lit_solid, lights written out
     std::array<MaterialId, light_steps.size()> lit_figure_steps{};  // for the unit figures
+    MaterialId figure_depth;  // their depth, drawn first: the figure steps draw only after it
     // From the settings.
     uint64_t subdivisions = 3;
     uint64_t max_lights = 24;

@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 #include "base/numeric.h"
 #include "model/thread_state.h"
@@ -112,10 +113,14 @@ void draw_lit_stage(Gfx& gfx, const SceneCache& scene, const Game& game, const S
                     const Cam& cam, const Mat4& matrix, const ScreenMetrics& screen, float t) {
     // The units first: standing in front of the ground, they keep it from being shaded where they
     // hide it. Only where a lying unit's picture dips into the ground can a pixel at exactly one
-    // depth show the ground rather than the unit.
-    draw_units(gfx, game, cam, textures.sprite_atlas, scene.glow, t, [&](const WorldBox& box) {
-        use_lit_with_lights(gfx, scene, lights_reaching(scene.lights, box), LitUse::Figures);
-    });
+    // depth show the ground rather than the unit. Their depth goes first, so that only what shows
+    // of each unit is lit.
+    std::function<void()> depth_first;
+    if (scene.figure_depth.id != 0) depth_first = [&] { gfx.use_material(scene.figure_depth); };
+    draw_units(
+        gfx, game, cam, textures.sprite_atlas, scene.glow, t,
+        [&](const WorldBox& box) { use_lit_with_lights(gfx, scene, lights_reaching(scene.lights, box), LitUse::Figures); },
+        depth_first);
     draw_chunk_main_meshes(gfx, scene, matrix, screen);
 }
 

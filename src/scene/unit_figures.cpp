@@ -242,7 +242,8 @@ float unit_floor_height(const Map& map, float x, float y, float on_bridge, float
 }
 
 void draw_units(Gfx& gfx, const Game& game, const Cam& cam, TextureId sprites, std::span<const float> lava_glow,
-                float time, const std::function<void(const WorldBox&)>& light_group) {
+                float time, const std::function<void(const WorldBox&)>& light_group,
+                const std::function<void()>& depth_first) {
     if (game.ents.empty()) return;
     const ViewAxis axis = view_axis();
     const Vec3 n{axis.x, axis.y, axis.z};
@@ -298,6 +299,11 @@ void draw_units(Gfx& gfx, const Game& game, const Cam& cam, TextureId sprites, s
     // Nearest the eye first: the pictures they hide fail the depth test before they are shaded.
     std::stable_sort(groups.begin(), groups.end(),
                      [](const Group& a, const Group& b) { return a.towards_eye > b.towards_eye; });
+    if (depth_first) {
+        depth_first();
+        for (const Group& group : groups)
+            for (const MeshData& mesh : group.meshes) gfx.draw_mesh(mesh);
+    }
     for (const Group& group : groups) {
         if (light_group) light_group(group.box);
         for (const MeshData& mesh : group.meshes) gfx.draw_mesh(mesh);

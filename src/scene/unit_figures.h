@@ -35,9 +35,11 @@ inline constexpr float unit_group_tiles = 2.0f;
 // The unit pass (lit stage). `sprites` is the sprite atlas texture; `lava_glow` the per-tile
 // glow grid of the chunk cache (empty: no glow); `time` the frame time in seconds. Before each
 // group is drawn, `light_group` (when given) receives the box around the group's pictures, so
-// that the group is lit by only the lights that reach it.
+// that the group is lit by only the lights that reach it. With `depth_first`, every group is
+// drawn once before that, after one call of it (which sets the material for the figures' depth).
 void draw_units(Gfx& gfx, const Game& game, const Cam& cam, TextureId sprites, std::span<const float> lava_glow,
-                float time, const std::function<void(const WorldBox&)>& light_group = {});
+                float time, const std::function<void(const WorldBox&)>& light_group = {},
+                const std::function<void()>& depth_first = {});
 // The rank crown pass (glow stage): a turning ring over awake units of level 9 and up, and a
 // faint disc under those of level 10 and up.
 void draw_unit_crowns(Gfx& gfx, const Game& game, float time);

@@ -13,7 +13,7 @@ TEST(Materials, AreBuiltLitThenGlowThenOpaqueThenTheSolidLitThenTheWrittenOutOne
     Result<Materials> built = build_materials(gfx);
     ASSERT_TRUE(built) << built.error();
     const size_t steps = light_steps.size();
-    ASSERT_EQ(gfx.count(GfxOp::MakeMaterial), 4u + 2u * steps);
+    ASSERT_EQ(gfx.count(GfxOp::MakeMaterial), 5u + 2u * steps);
     EXPECT_NE(gfx.calls[0].name.find("LightPos[24]"), std::string::npos);
     EXPECT_NE(gfx.calls[1].name.find("gl_FragColor = color * texture2D"), std::string::npos);
     EXPECT_NE(gfx.calls[2].name.find(", 1.0);"), std::string::npos);
@@ -52,16 +52,27 @@ TEST(Materials, AreBuiltLitThenGlowThenOpaqueThenTheSolidLitThenTheWrittenOutOne
                           std::string::npos);
             }
             EXPECT_EQ(text.find("cos(ph1)"), std::string::npos);
-            // Figures keep the checkerboard of see-through units.
+            // Figures keep the checkerboard of see-through units, and draw only where their
+            // depth already is.
             EXPECT_EQ(text.find("gl_FragCoord") != std::string::npos, !is_solid);
+            EXPECT_EQ(call.pipeline.depth_equal, !is_solid);
+            EXPECT_EQ(call.pipeline.depth_write, is_solid);
+            EXPECT_TRUE(call.pipeline.colour_write);
         }
     }
+
+    // Last, the figures' depth: the figure text without lights, writing depth and no colour.
+    const GfxCall& depth = gfx.calls[4 + 2 * steps];
+    EXPECT_EQ(depth.handle, built->figure_depth.id);
+    EXPECT_EQ(depth.name, gfx.calls[4 + steps].name);
+    EXPECT_TRUE(depth.pipeline.depth_test && depth.pipeline.depth_write);
+    EXPECT_FALSE(depth.pipeline.depth_equal || depth.pipeline.colour_write || depth.pipeline.blend);
     for (const GfxCall& call : gfx.calls) EXPECT_EQ(call.name.rfind("#version 100\n", 0), 0u);
 }
 
 TEST(Materials, LightStepsHoldEveryCount) {
     const std::pair<size_t, size_t> cases[] = {{0, 0}, {1, 1}, {4, 4}, {5, 5}, {6, 5}, {7, 6},
-                                               {9, 7}, {13, 8}, {24, 9}, {25, 9}, {1000, 9}};
+                                               {9, 7}, {13, 9}, {23, 14}, {24, 14}, {25, 14}, {1000, 14}};
     for (const auto& [count, index] : cases) {
         EXPECT_EQ(light_step_index(count), index) << count;
         if (count <= 24) {
@@ -83,6 +94,8 @@ TEST(Materials, TheFirstFailureStopsTheBuildingWithTheMaterialsName) {
         {3, "lit material: fragment shader: 0:12(2): error: syntax error", 4},
         {4, "lit material: fragment shader: 0:12(2): error: syntax error", 5},
         {23, "lit material: fragment shader: 0:12(2): error: syntax error", 24},
+        {static_cast<uint32_t>(4 + 2 * light_steps.size()), "lit material: fragment shader: 0:12(2): error: syntax error",
+         5 + 2 * light_steps.size()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.made_before);

@@ -163,6 +163,12 @@ std::string check_written_out_lights(GlGfx& gfx, const Materials& materials) {
             for (const Vec3& corner : corners)
                 quad.vertices.push_back({corner, {0.5f, 0.5f}, {90, 80, 70, 255}, {0.3f, 0.4f, 0.87f, 0.0f}});
             quad.indices = {0, 1, 2, 0, 2, 3};
+            if (row == 2) {
+                // The figures' lit steps draw only where their depth is already there.
+                gfx.use_material(materials.figure_depth);
+                gfx.draw_mesh(quad);
+                gfx.use_material(material);
+            }
             gfx.draw_mesh(quad);
         }
     }
@@ -188,6 +194,104 @@ std::string check_written_out_lights(GlGfx& gfx, const Materials& materials) {
             }
         }
         if (k > 0 && !lit_up) return "the lights of step " + std::to_string(k) + " add nothing";
+    }
+    return {};
+}
+
+// Two figures in cell (i, j): an opaque one at depth 0 and, drawn after it at `near_z`, one whose
+// texture is solid on its left half and clear on its right, with the vertex alpha `alpha` (89: a
+// see-through unit's checker). Drawn in one pass with the looping lit material, or as the unit
+// figures are: every figure's depth with figure_depth, then each lit with the figure step
+// without lights.
+void draw_figure_pair(GlGfx& gfx, const Materials& materials, int i, int j, uint8_t alpha, float near_z,
+                      TextureId half, bool two_pass) {
+    MeshData back = cell_quad(i, j, 0.0f, {60, 200, 90, 255});
+    MeshData front = cell_quad(i, j, near_z, {255, 255, 255, alpha});
+    front.texture = half;
+    if (two_pass) {
+        gfx.use_material(materials.figure_depth);
+        gfx.draw_mesh(back);
+        gfx.draw_mesh(front);
+        const MaterialId lit = materials.lit_figure_steps[0];
+        gfx.use_material(lit);
+        gfx.set_uniform_float(lit, "Time", 0.0f);
+        gfx.set_uniform_vec2(lit, "AtlasSize", {16.0f, 16.0f});
+        upload_light_step(gfx, lit, LightUniforms{}, 0);
+    } else {
+        gfx.use_material(materials.lit);
+        set_lights(gfx, materials.lit, {});
+    }
+    gfx.draw_mesh(back);
+    gfx.draw_mesh(front);
+}
+
+// The unit figures' two passes against one: overlapping figures, see-through ones and figures at
+// one depth must come out the same to the bit, and the untextured glow and opaque draws (which
+// skip the white texture's read) the same as those given a white texture.
+std::string check_two_passes_and_plain_draws(GlGfx& gfx, const Materials& materials) {
+    RenderTargetId target = gfx.make_render_target(target_size, target_size, DepthBuffer::Depth24);
+    gfx.set_camera_3d(flat_camera(target));
+    gfx.clear(background);
+    Image half_image = make_image(16, 16);
+    for (uint16_t y = 0; y < 16; ++y)
+        for (uint16_t x = 0; x < 16; ++x) set_pixel(half_image, x, y, x < 8 ? Color{200, 120, 60, 255} : Color{});
+    TextureId half = gfx.make_texture(half_image);
+    TextureId white = solid_texture(gfx, {255, 255, 255, 255});
+    TextureId brown = solid_texture(gfx, {100, 60, 40, 255});
+    struct Pair {
+        uint8_t alpha;
+        float near_z;
+    };
+    const Pair pairs[3] = {{255, 1.0f}, {89, 1.0f}, {255, 0.0f}};
+    for (int p = 0; p < 3; ++p)
+        for (int pass = 0; pass < 2; ++pass)
+            draw_figure_pair(gfx, materials, 2 * p + pass, 0, pairs[p].alpha, pairs[p].near_z, half, pass == 1);
+
+    int column = 0;
+    for (const MaterialId material : {materials.glow, materials.opaque}) {
+        gfx.use_material(material);
+        MeshData plain = cell_quad(column, 1, 0.0f, {200, 100, 50, 180});
+        gfx.draw_mesh(plain);
+        plain = cell_quad(column + 1, 1, 0.0f, {200, 100, 50, 180});
+        plain.texture = white;
+        gfx.draw_mesh(plain);
+        plain = cell_quad(column + 2, 1, 0.0f, {200, 100, 50, 180});
+        plain.texture = brown;
+        gfx.draw_mesh(plain);
+        column += 3;
+    }
+    gfx.use_material({});
+    Image image = gfx.read_target_pixels(target);
+    gfx.free_texture(half);
+    gfx.free_texture(white);
+    gfx.free_texture(brown);
+    gfx.free_render_target(target);
+    gfx.set_default_camera();
+
+    const char* names[3] = {"overlapping figures", "a see-through figure", "figures at one depth"};
+    for (int p = 0; p < 3; ++p) {
+        const Cell one{image, 2 * p, 0}, two{image, 2 * p + 1, 0};
+        // The front figure's left half and the back one through its clear right half both show.
+        bool front_shows = false;
+        for (int y = 0; y < 6; ++y)
+            for (int x = 0; x < 3; ++x) front_shows = front_shows || one.at(x, y) != one.at(5, 3);
+        if (!front_shows || one.at(5, 3) == background)
+            return std::string(names[p]) + " in one pass do not show both figures";
+        for (int y = 0; y < 6; ++y)
+            for (int x = 0; x < 6; ++x)
+                if (two.at(x, y) != one.at(x, y))
+                    return std::string(names[p]) + " in two passes draw " + describe(two.at(x, y)) +
+                           " where one pass draws " + describe(one.at(x, y));
+    }
+    for (int m = 0; m < 2; ++m) {
+        const char* name = m == 0 ? "glow" : "opaque";
+        const Color untextured = Cell{image, 3 * m, 1}.centre();
+        if (untextured == background) return std::string("an untextured ") + name + " square did not draw";
+        if (Color textured = Cell{image, 3 * m + 1, 1}.centre(); textured != untextured)
+            return std::string("an untextured ") + name + " square draws " + describe(untextured) +
+                   " where a white texture draws " + describe(textured);
+        if (Cell{image, 3 * m + 2, 1}.centre() == untextured)
+            return std::string("a ") + name + " square ignores its texture";
     }
     return {};
 }
@@ -294,6 +398,7 @@ std::string check_materials(GlGfx& gfx, const Materials& materials) {
     if (int n = Cell{image, 5, 1}.drawn(); n != 0) return "a kept mesh's first square was drawn outside its range";
     if (Color second = Cell{image, 6, 1}.centre(); second != Color{0, 255, 255, 255})
         return "a kept mesh's run of indices did not draw: " + describe(second);
+    if (std::string fault = check_two_passes_and_plain_draws(gfx, materials); !fault.empty()) return fault;
     return check_written_out_lights(gfx, materials);
 }
 

@@ -331,7 +331,7 @@ int run_start_memory() {
             std::printf("memory: peak %ld kB with every record and a dropped file 65 MiB large\n", peak_kb);
             // The GL driver's start-up (every material compiled) is most of it; a 65 MiB record read
             // whole would pass the limit by far.
-            if (peak_kb < 0 || peak_kb > 180 * 1000) fault = "the peak memory passed 180 MB";
+            if (peak_kb < 0 || peak_kb > 210 * 1000) fault = "the peak memory passed 210 MB";
         },
     };
     const bool ran = run_steps(state, steps, fault);

@@ -167,6 +167,43 @@ TEST(UnitFigures, UnitsAreDrawnInBlocksNearestFirstEachLitForItsOwnBox) {
     EXPECT_GT(boxes[1].low.z, boxes[2].high.z);
 }
 
+TEST(UnitFigures, WithDepthFirstEveryGroupIsDrawnOnceBeforeAnyIsLit) {
+    UnitScene s;
+    s.add(4.2f, 4.2f);
+    s.add(4.5f, 9.5f);
+    s.add(5.8f, 5.8f);
+    std::string order;
+    draw_units(
+        s.gfx, s.game, s.cam, TextureId{7}, {}, 0.0f,
+        [&](const WorldBox&) {
+            order += 'L';
+            s.gfx.use_material(MaterialId{2});
+        },
+        [&] {
+            order += 'D';
+            s.gfx.use_material(MaterialId{1});
+        });
+    EXPECT_EQ(order, "DLL");
+    std::vector<std::pair<uint32_t, std::vector<MeshVertex>>> drawn;
+    uint32_t material = 0;
+    for (const GfxCall& c : s.gfx.calls) {
+        if (c.op == GfxOp::UseMaterial) material = c.handle;
+        if (c.op == GfxOp::DrawMesh) drawn.push_back({material, c.vertices});
+    }
+    // The depth pass draws the groups in the lit pass's order, nearest first.
+    ASSERT_EQ(drawn.size(), 4u);
+    for (size_t k = 0; k < 2; ++k) {
+        EXPECT_EQ(drawn[k].first, 1u);
+        EXPECT_EQ(drawn[k + 2].first, 2u);
+        ASSERT_EQ(drawn[k].second.size(), drawn[k + 2].second.size());
+        for (size_t v = 0; v < drawn[k].second.size(); ++v) {
+            EXPECT_EQ(drawn[k].second[v].position.x, drawn[k + 2].second[v].position.x);
+            EXPECT_EQ(drawn[k].second[v].position.z, drawn[k + 2].second[v].position.z);
+        }
+    }
+    EXPECT_GT(drawn[0].second[0].position.z, drawn[1].second[0].position.z);
+}
+
 TEST(UnitFigures, SightHidesHeroesOutOfViewButNotOwnWorkers) {
     UnitScene s;
     s.fog_everything();
