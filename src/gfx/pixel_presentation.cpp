@@ -89,7 +89,7 @@ float grid_center_offset(const InterfaceCells& cells, float outer, float inner) 
     return std::floor((outer - inner) * 0.5f / step) * step;
 }
 
-void begin_pixel_target(Gfx& gfx, InterfaceCells& cells) {
+void begin_pixel_target(Gfx& gfx, InterfaceCells& cells, bool covered) {
     Vec2 screen = ui_screen_size(cells);
     if (cells.virtual_rows == 0) {
         // A zero-sized window still gets a camera that maps somewhere finite.
@@ -108,14 +108,14 @@ void begin_pixel_target(Gfx& gfx, InterfaceCells& cells) {
         gfx.set_camera_2d({{0.0f, 0.0f, screen.x, screen.y}, {}});
         if (cells.target_begun) return;
         cells.target_begun = true;
-        gfx.clear(transparent_color);
+        if (!covered) gfx.clear(transparent_color);
         return;
     }
     ensure_target(gfx, cells.pixel_target, tw, th, Filter::Nearest);
     gfx.set_camera_2d({{0.0f, 0.0f, screen.x, screen.y}, cells.pixel_target->target});
     if (cells.target_begun) return;
     cells.target_begun = true;
-    gfx.clear(transparent_color);
+    if (!covered) gfx.clear(transparent_color);
 }
 
 void present_frame(Gfx& gfx, InterfaceCells& cells) {

@@ -60,8 +60,10 @@ float grid_center_offset(const InterfaceCells& cells, float outer, float inner);
 // Makes the interface screen the drawing space (origin top left, y down). In pixel mode that is
 // the picture, made or remade when its size changes and cleared to transparent by the frame's
 // first call; later calls keep what is drawn. A picture of exactly the window's physical size is
-// the window itself (no picture is kept, and nothing is left for the present to do).
-void begin_pixel_target(Gfx& gfx, InterfaceCells& cells);
+// the window itself (no picture is kept, and nothing is left for the present to do). With
+// `covered`, the caller's next draw covers the whole screen with opaque pixels, so the clear is
+// left out.
+void begin_pixel_target(Gfx& gfx, InterfaceCells& cells, bool covered = false);
 
 // After the frame's drawing: magnifies the picture by the whole factor k that reaches the
 // window's height, through the opaque material, then scales that onto the whole window; when the

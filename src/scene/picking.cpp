@@ -138,6 +138,19 @@ bool box_on_screen(const Mat4& matrix, const ScreenMetrics& screen, const WorldB
     return max_x >= 0.0f && min_x <= logical.x && max_y >= 0.0f && min_y <= logical.y;
 }
 
+bool box_in_view(const Mat4& matrix, const WorldBox& box) {
+    // Bits of the sides each corner lies beyond: left, right, bottom, top.
+    uint32_t beyond_all = 0xf;
+    for (int corner = 0; corner < 8; ++corner) {
+        const Vec4 c = mat4_apply(matrix, {(corner & 1) ? box.high.x : box.low.x, (corner & 2) ? box.high.y : box.low.y,
+                                           (corner & 4) ? box.high.z : box.low.z, 1.0f});
+        const uint32_t beyond = (c.x < -c.w ? 1u : 0u) | (c.x > c.w ? 2u : 0u) | (c.y < -c.w ? 4u : 0u) |
+                                (c.y > c.w ? 8u : 0u);
+        beyond_all &= beyond;
+    }
+    return beyond_all == 0;
+}
+
 bool tile_shown(const Map& map, TileIndex index) {
     if (index >= map.explored.size() || map.explored[index]) return true;
     return index < map.visible.size() && map.visible[index];

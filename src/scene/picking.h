@@ -67,6 +67,10 @@ void grow_box(WorldBox& box, bool& any, std::span<const MeshVertex> vertices);
 // tile_on_screen tests a chunk's box.
 bool box_on_screen(const Mat4& matrix, const ScreenMetrics& screen, const WorldBox& box);
 
+// Whether any of the box can lie inside the sides of the view drawn with `matrix` (its whole
+// projection): false only when all eight corners lie beyond one side, so nothing of it is drawn.
+bool box_in_view(const Mat4& matrix, const WorldBox& box);
+
 // The sight rule: a tile is shown when it lies beyond the explored list, is explored, or is in
 // sight now.
 bool tile_shown(const Map& map, TileIndex index);

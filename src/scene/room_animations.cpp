@@ -135,14 +135,15 @@ void bed_embers(Gfx& gfx, const AnimTile& a, const TileMarks& marks, uint32_t b,
 
 }  // namespace
 
-void draw_room_animations(Gfx& gfx, const Game& game, const Cam& cam, const TileMarks& marks, float time) {
+void draw_room_animations(Gfx& gfx, const Game& game, const Cam& cam, const TileMarks& marks, float time,
+                          const Mat4* view) {
     const Map& map = game.map;
     if (map.w == 0 || map.t.size() < map.w * map.h) return;
     const TileWindow win = tile_window(cam, map.w, map.h, 2);
     for (int32_t y = win.y0; y <= win.y1; ++y) {
         for (int32_t x = win.x0; x <= win.x1; ++x) {
             const TileIndex i = static_cast<uint64_t>(y) * map.w + static_cast<uint64_t>(x);
-            if (!tile_shown(map, i)) continue;
+            if (!tile_shown(map, i) || !room_tile_in_view(view, x, y)) continue;
             const Tile& tile = map.t[i];
             AnimTile a;
             a.m = {static_cast<float>(x) + 0.5f, 0.0f, static_cast<float>(y) + 0.5f};

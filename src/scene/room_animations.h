@@ -9,6 +9,8 @@
 
 namespace bm {
 
-void draw_room_animations(Gfx& gfx, const Game& game, const Cam& cam, const TileMarks& marks, float time);
+// The room tiles in the window (and in `view`, when given), as the furniture's.
+void draw_room_animations(Gfx& gfx, const Game& game, const Cam& cam, const TileMarks& marks, float time,
+                          const Mat4* view = nullptr);
 
 }  // namespace bm

@@ -216,6 +216,12 @@ TileWindow tile_window(const Cam& cam, uint64_t w, uint64_t h, int32_t extra) {
     return win;
 }
 
+bool room_tile_in_view(const Mat4* view, int32_t x, int32_t y) {
+    if (view == nullptr) return true;
+    const float fx = static_cast<float>(x), fy = static_cast<float>(y);
+    return box_in_view(*view, {{fx - 1.0f, -1.0f, fy - 1.0f}, {fx + 2.0f, 3.0f, fy + 2.0f}});
+}
+
 uint32_t room_tile_hash(uint32_t x, uint32_t y) {
     uint32_t h = (x * 374761393u) ^ (y * 668265263u ^ 0x47EBE5CBu);
     h ^= h >> 13;
@@ -242,13 +248,15 @@ bool near_marked(const std::unordered_set<TileIndex>& marks, TileIndex i, uint64
     return false;
 }
 
-void draw_room_furnishings(Gfx& gfx, const Game& game, const Cam& cam, const TileMarks& marks, float time) {
+void draw_room_furnishings(Gfx& gfx, const Game& game, const Cam& cam, const TileMarks& marks, float time,
+                           const Mat4* view) {
     const Map& map = game.map;
     if (map.w == 0 || map.t.size() < map.w * map.h) return;
     const TileWindow win = tile_window(cam, map.w, map.h, 2);
     for (int32_t y = win.y0; y <= win.y1; ++y) {
         for (int32_t x = win.x0; x <= win.x1; ++x) {
             if (!tile_shown(map, static_cast<uint64_t>(y) * map.w + static_cast<uint64_t>(x))) continue;
+            if (!room_tile_in_view(view, x, y)) continue;
             furnish_tile(gfx, game, marks, x, y, time);
         }
     }

@@ -44,6 +44,11 @@ struct TileWindow {
 // The window of radius trunc(1.1 zoom) + extra around the camera's goal, clipped to w x h.
 TileWindow tile_window(const Cam& cam, uint64_t w, uint64_t h, int32_t extra);
 
+// Whether what a room tile (x, y) shows (its furniture and animations reach at most a tile
+// beyond it and stay below 3 units) can be seen in the view drawn with `view`; every tile can
+// without a view. The square window holds many tiles off the screen's sides.
+bool room_tile_in_view(const Mat4* view, int32_t x, int32_t y);
+
 // The variety hash of tile (x, y): every choice of furniture is made from it.
 uint32_t room_tile_hash(uint32_t x, uint32_t y);
 
@@ -53,7 +58,9 @@ float room_tint(const Tile& tile);
 // Whether tile i or one of its eight neighbours is in `marks` (map width w).
 bool near_marked(const std::unordered_set<TileIndex>& marks, TileIndex i, uint64_t w);
 
-// The furniture of the room tiles in the window, then graves and chained units.
-void draw_room_furnishings(Gfx& gfx, const Game& game, const Cam& cam, const TileMarks& marks, float time);
+// The furniture of the room tiles in the window (and in `view`, when given), then graves and
+// chained units.
+void draw_room_furnishings(Gfx& gfx, const Game& game, const Cam& cam, const TileMarks& marks, float time,
+                           const Mat4* view = nullptr);
 
 }  // namespace bm

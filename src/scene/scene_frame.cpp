@@ -38,13 +38,14 @@ namespace {
 
 // Makes (or keeps) the scene's picture of `size` and sets the 3D camera into it, cleared with
 // depth; or, without a size, releases any old picture and draws straight onto the window.
-void begin_scene_target(Gfx& gfx, SceneCache& scene, Camera3D camera, std::optional<SceneTargetSize> size) {
+// Returns the matrix of the camera set.
+Mat4 begin_scene_target(Gfx& gfx, SceneCache& scene, Camera3D camera, std::optional<SceneTargetSize> size) {
     if (!size) {
         if (scene.target) gfx.free_render_target(*scene.target);
         scene.target.reset();
         scene.target_size = {};
         gfx.set_camera_3d(camera);
-        return;
+        return camera_3d_matrix(camera);
     }
     const std::array<uint32_t, 2> wanted{size->width, size->height};
     if (!scene.target || scene.target_size != wanted) {
@@ -59,6 +60,7 @@ void begin_scene_target(Gfx& gfx, SceneCache& scene, Camera3D camera, std::optio
     camera.target_surface = *scene.target;
     gfx.set_camera_3d(camera);
     gfx.clear(scene_clear_colour);
+    return camera_3d_matrix(camera);
 }
 
 // Where the scene is drawn: its own picture in pixel mode; while the match is held, straight-to-
@@ -124,7 +126,8 @@ void draw_lit_stage(Gfx& gfx, const SceneCache& scene, const Game& game, const S
     draw_chunk_main_meshes(gfx, scene, matrix, screen);
 }
 
-void draw_prop_stage(Gfx& gfx, const Game& game, const Cam& cam, const TileMarks& marks, float t) {
+// `view` is the matrix the scene is drawn with: room tiles wholly beside it are passed over.
+void draw_prop_stage(Gfx& gfx, const Game& game, const Cam& cam, const TileMarks& marks, const Mat4& view, float t) {
     gfx.use_material({});
     draw_torch_models(gfx, game, t);
     draw_player_core_plinth(gfx, game, t);
@@ -133,14 +136,15 @@ void draw_prop_stage(Gfx& gfx, const Game& game, const Cam& cam, const TileMarks
     draw_portal_arches(gfx, game);
     draw_gate_stonework(gfx, game);
     draw_towers(gfx, game);
-    draw_room_furnishings(gfx, game, cam, marks, t);
+    draw_room_furnishings(gfx, game, cam, marks, t, &view);
     draw_solid_particles(gfx, game, t);
     draw_trap_models(gfx, game, t);
     draw_roller_boulders(gfx, game, t);
 }
 
 void draw_glow_stage(Gfx& gfx, SceneCache& scene, const Game& game, const Cam& cam, const SceneCursor& cursor,
-                     const TileMarks& marks, const Mat4& matrix, const ScreenMetrics& screen, float t) {
+                     const TileMarks& marks, const Mat4& matrix, const Mat4& view, const ScreenMetrics& screen,
+                     float t) {
     draw_chunk_glow_meshes(gfx, scene, matrix, screen);  // makes the glow material current
     draw_torch_flames(gfx, game, t);
     draw_ground_marks(gfx, game);
@@ -152,7 +156,7 @@ void draw_glow_stage(Gfx& gfx, SceneCache& scene, const Game& game, const Cam& c
     draw_gate_light(gfx, game, t);
     draw_tower_lights(gfx, game, t);
     draw_unit_crowns(gfx, game, t);
-    draw_room_animations(gfx, game, cam, marks, t);
+    draw_room_animations(gfx, game, cam, marks, t, &view);
     draw_effect_glows(gfx, game, t);
     draw_trap_lights(gfx, game, t);
     draw_particle_glows(gfx, game, t);
@@ -163,11 +167,16 @@ void draw_glow_stage(Gfx& gfx, SceneCache& scene, const Game& game, const Cam& c
 void copy_to_interface_picture(Gfx& gfx, const SceneCache& scene, std::optional<SceneTargetSize> size,
                                InterfaceCells& ui) {
     gfx.use_material({});
-    begin_pixel_target(gfx, ui);
+    TextureDraw copy;
+    if (size) copy.size = {static_cast<float>(size->width * size->k), static_cast<float>(size->height * size->k)};
+    // The copy writes every pixel it covers, alpha 1 included: covering the whole interface
+    // screen, it leaves nothing of the picture's clear to see.
+    const Vec2 screen = ui_screen_size(ui);
+    const bool covered = size && scene.target && scene.opaque_material.id != 0 && copy.size.x >= screen.x &&
+                         copy.size.y >= screen.y;
+    begin_pixel_target(gfx, ui, covered);
     if (!size || !scene.target) return;
     gfx.use_material(scene.opaque_material);
-    TextureDraw copy;
-    copy.size = {static_cast<float>(size->width * size->k), static_cast<float>(size->height * size->k)};
     gfx.draw_texture(gfx.render_target_texture(*scene.target), {0.0f, 0.0f}, copy);
     gfx.use_material({});
 }
@@ -180,7 +189,7 @@ void draw_scene(Gfx& gfx, SceneCache& scene, const Game& game, const SceneTextur
     const Vec3 axis = eye_direction(cam);
     set_view_axis(axis.x, axis.y, axis.z);
 
-    begin_scene_target(gfx, scene, camera, size);
+    const Mat4 view = begin_scene_target(gfx, scene, camera, size);
     scene.lights =
         set_scene_lights(gfx, scene.lit_material, game, cam, scene.max_lights, time, scene.lit_solid_material);
     set_light_step_times(gfx, scene, scene.lights);
@@ -188,8 +197,8 @@ void draw_scene(Gfx& gfx, SceneCache& scene, const Game& game, const SceneTextur
     draw_lit_stage(gfx, scene, game, textures, cam, matrix, screen, t);
     // What the units do to room tiles, shared by the furniture and the room animations.
     const TileMarks marks = collect_tile_marks(game);
-    draw_prop_stage(gfx, game, cam, marks, t);
-    draw_glow_stage(gfx, scene, game, cam, cursor, marks, matrix, screen, t);
+    draw_prop_stage(gfx, game, cam, marks, view, t);
+    draw_glow_stage(gfx, scene, game, cam, cursor, marks, matrix, view, screen, t);
     draw_weather(gfx, game, cam, follow, screen, t);
 }
 

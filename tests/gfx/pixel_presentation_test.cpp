@@ -136,6 +136,19 @@ TEST(PixelPresentation, APictureOfTheWindowsOwnSizeIsTheWindow) {
     EXPECT_EQ(freed, (std::vector<uint32_t>{picture, upscale}));
 }
 
+TEST(PixelPresentation, AScreenTheCallerCoversIsNotCleared) {
+    // The window itself, and a picture of its own.
+    for (const Window& window : {Window{1920, 1080}, Window{1280, 800, 1, 2}}) {
+        SCOPED_TRACE(window.w);
+        InterfaceCells cells = cells_for(window);
+        RecordingGfx gfx;
+        begin_pixel_target(gfx, cells, true);
+        begin_pixel_target(gfx, cells);
+        EXPECT_EQ(gfx.count(GfxOp::Clear), 0u);
+        EXPECT_TRUE(cells.target_begun);
+    }
+}
+
 TEST(PixelPresentation, APictureMagnifiedToTheWindowsSizeGoesOntoItInOneDraw) {
     // Interface size 2 at 2560 x 1440: a 1280 x 720 picture, twice that is the window.
     InterfaceCells cells = cells_for({2560, 1440, 1, 2});

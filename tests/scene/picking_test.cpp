@@ -180,6 +180,29 @@ TEST(Culling, AChunkPokingInFromBelowCountsAsOnScreen) {
     EXPECT_FALSE(tile_on_screen(m, v.screen, 5, 0));
 }
 
+TEST(Culling, ABoxIsOutOfViewOnlyWhenWhollyBeyondOneSide) {
+    View v;
+    v.cam.zoom = 6.0f;
+    const Mat4 m = screen_matrix(v.cam, v.follow, v.screen);
+    const struct {
+        WorldBox box;
+        bool in_view;
+    } cases[] = {
+        {{{15, 0, 15}, {17, 1, 17}}, true},       // at the centre
+        {{{-40, 0, 15}, {-30, 1, 17}}, false},    // wholly beyond the left side
+        {{{60, 0, 15}, {70, 1, 17}}, false},      // the right
+        {{{15, 0, 60}, {17, 1, 70}}, false},      // below the bottom, towards the eye
+        {{{15, 0, -60}, {17, 1, -50}}, false},    // beyond the top
+        {{{-40, 0, 15}, {70, 1, 17}}, true},      // across the view from side to side
+        {{{-40, 0, -60}, {-30, 1, 70}}, false},   // beyond the left, however long
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.box.low.x << " " << c.box.low.z << " " << c.box.high.x << " "
+                                        << c.box.high.z);
+        EXPECT_EQ(box_in_view(m, c.box), c.in_view);
+    }
+}
+
 TEST(Sight, ATileIsShownBeyondTheExploredListOrWhenExploredOrInSight) {
     Map map;
     map.explored = {true, false, false};

@@ -6,6 +6,8 @@
 
 #include <limits>
 
+#include "scene/picking.h"
+#include "scene/screen_camera.h"
 #include "scene_test_support.h"
 
 namespace bm {
@@ -72,6 +74,43 @@ TEST(RoomFurnishings, TargetFarOutsideDrawsNothing) {
     EXPECT_EQ(f.draw(cam_at(500, 500, 3)), 0u);
     EXPECT_EQ(f.draw(cam_at(-40, 8, 3)), 0u);
     EXPECT_GT(f.draw(cam_at(8, 8, 3)), 0u);
+}
+
+TEST(RoomFurnishings, OnlyTilesWhollyBesideTheViewAreLeftOut) {
+    FurnishedFixture f;
+    ScopedMapSize size(16, 16);
+    CamAnchor follow;
+    size_t showing = 0, left_out = 0;
+    // A narrow window whose sides cross the tiles at many places: the square window of tiles
+    // reaches far beyond them.
+    for (float x = 6.0f; x < 9.0f; x += 0.05f) {
+        SCOPED_TRACE(x);
+        const Cam cam = cam_at(x, 8, 3);
+        const Mat4 view = screen_matrix(cam, follow, ScreenMetrics{300.0f, 800.0f, 1.0f});
+        const auto boxes_drawn = [&](const Mat4* v) {
+            f.gfx.calls.clear();
+            draw_room_furnishings(f.gfx, f.game, cam, collect_tile_marks(f.game), 0.0f, v);
+            std::vector<GfxCall> drawn;
+            for (const GfxCall* c : scene_test::calls_of(f.gfx, GfxOp::DrawBox)) drawn.push_back(*c);
+            return drawn;
+        };
+        const std::vector<GfxCall> everything = boxes_drawn(nullptr);
+        const std::vector<GfxCall> kept = boxes_drawn(&view);
+        left_out += everything.size() - kept.size();
+        // Every box of which anything can show is still drawn.
+        for (const GfxCall& box : everything) {
+            const Vec3 half{box.b.x / 2.0f, box.b.y / 2.0f, box.b.z / 2.0f};
+            if (!box_in_view(view, {{box.a.x - half.x, box.a.y - half.y, box.a.z - half.z},
+                                    {box.a.x + half.x, box.a.y + half.y, box.a.z + half.z}}))
+                continue;
+            ++showing;
+            bool found = false;
+            for (const GfxCall& k : kept) found = found || (k.a == box.a && k.b == box.b);
+            ASSERT_TRUE(found) << box.a.x << " " << box.a.y << " " << box.a.z;
+        }
+    }
+    EXPECT_GT(showing, 0u);
+    EXPECT_GT(left_out, 0u);
 }
 
 TEST(RoomFurnishings, SightRuleGravesAndChains) {

@@ -192,7 +192,20 @@ TEST(SceneFrame, TheSceneIsDrawnIntoItsOwnPictureAndCopiedInMagnified) {
         ASSERT_NE(picture_camera, nullptr);
         EXPECT_EQ(f.ui.pixel_target.has_value(), !on_window);
         EXPECT_EQ(picture_camera->handle, on_window ? 0u : f.ui.pixel_target->target.id);
+        // The copy covers the whole interface screen: nothing of a clear would show.
+        for (const GfxCall& call : f.gfx.calls) EXPECT_FALSE(call.op == GfxOp::Clear && call.color == transparent_color);
     }
+}
+
+TEST(SceneFrame, TheInterfacePictureIsClearedWhereTheCopyLeavesARowUncovered) {
+    // 721 rows at 360 scene rows: the picture is magnified twice, 720 rows high.
+    Fixture f;
+    f.window(1280, 800, 721);
+    f.scene.pixel_rows = 360;
+    f.frame();
+    size_t cleared = 0;
+    for (const GfxCall& call : f.gfx.calls) cleared += call.op == GfxOp::Clear && call.color == transparent_color;
+    EXPECT_EQ(cleared, 1u);
 }
 
 TEST(SceneFrame, ThePictureIsMadeAgainOnlyWhenItsSizeChanges) {
