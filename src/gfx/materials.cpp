@@ -268,7 +268,8 @@ Result<Materials> build_materials(Gfx& gfx) {
     materials.lit_solid = *lit_solid;
     for (bool solid : {true, false}) {
         for (size_t k = 0; k < light_steps.size(); ++k) {
-            MaterialDesc desc = with_lights_written_out(solid ? lit_solid_desc() : lit_figure_desc(), light_steps[k]);
+            MaterialDesc desc =
+                with_lights_written_out(solid ? lit_solid_desc() : lit_figure_desc(), light_steps[k]);
             if (!solid) {
                 // Drawn after figure_depth, where the depth is already there.
                 desc.pipeline.depth_write = false;

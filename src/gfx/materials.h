@@ -28,7 +28,8 @@ namespace bm {
 // text's. The `lit_figure_steps` then shade only where a figure's depth is the one kept, so a
 // software renderer shades what shows of each figure, not the hidden and see-through parts of
 // its square; the last figure drawn at the nearest depth still wins, as with one pass.
-inline constexpr std::array<uint32_t, 15> light_steps = {0, 1, 2, 3, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24};
+inline constexpr std::array<uint32_t, 15> light_steps = {0,  1,  2,  3,  4,  6,  8, 10,
+                                                         12, 14, 16, 18, 20, 22, 24};
 
 struct Materials {
     MaterialId lit;
@@ -41,9 +42,9 @@ struct Materials {
 };
 
 // Builds lit, glow and opaque in that order, then lit_solid, then the written-out solid materials
-// step by step, the written-out figure ones and figure_depth. The first that fails stops the building; its error
-// begins with "lit material", "glow material" or "opaque material" and carries the compiler's or
-// linker's message.
+// step by step, the written-out figure ones and figure_depth. The first that fails stops the
+// building; its error begins with "lit material", "glow material" or "opaque material" and
+// carries the compiler's or linker's message.
 Result<Materials> build_materials(Gfx& gfx);
 
 // The lit material's uniforms beyond Model, Projection and Texture.

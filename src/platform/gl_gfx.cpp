@@ -103,8 +103,6 @@ bool has_extension(const char* name) {
     return false;
 }
 
-}  // namespace
-
 // The fragment text of a material's twin for untextured draws: every read of the texture at the
 // interpolated coordinate becomes the white texture's value, exactly 1.0 in every channel. Empty
 // when the text reads the texture any other way.
@@ -118,6 +116,8 @@ std::string plain_fragment_text(std::string text) {
     if (found == 0 || text.find("texture2D") != std::string::npos) return {};
     return text;
 }
+
+}  // namespace
 
 GlGfx::GlGfx(uint32_t max_vertices, uint32_t max_indices)
     : BatchingGfx(max_vertices, max_indices) {

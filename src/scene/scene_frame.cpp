@@ -119,10 +119,10 @@ void draw_lit_stage(Gfx& gfx, const SceneCache& scene, const Game& game, const S
     // of each unit is lit.
     std::function<void()> depth_first;
     if (scene.figure_depth.id != 0) depth_first = [&] { gfx.use_material(scene.figure_depth); };
-    draw_units(
-        gfx, game, cam, textures.sprite_atlas, scene.glow, t,
-        [&](const WorldBox& box) { use_lit_with_lights(gfx, scene, lights_reaching(scene.lights, box), LitUse::Figures); },
-        depth_first);
+    const auto light_group = [&](const WorldBox& box) {
+        use_lit_with_lights(gfx, scene, lights_reaching(scene.lights, box), LitUse::Figures);
+    };
+    draw_units(gfx, game, cam, textures.sprite_atlas, scene.glow, t, light_group, depth_first);
     draw_chunk_main_meshes(gfx, scene, matrix, screen);
 }
 

@@ -94,8 +94,8 @@ TEST(Materials, TheFirstFailureStopsTheBuildingWithTheMaterialsName) {
         {3, "lit material: fragment shader: 0:12(2): error: syntax error", 4},
         {4, "lit material: fragment shader: 0:12(2): error: syntax error", 5},
         {23, "lit material: fragment shader: 0:12(2): error: syntax error", 24},
-        {static_cast<uint32_t>(4 + 2 * light_steps.size()), "lit material: fragment shader: 0:12(2): error: syntax error",
-         5 + 2 * light_steps.size()},
+        {static_cast<uint32_t>(4 + 2 * light_steps.size()),
+         "lit material: fragment shader: 0:12(2): error: syntax error", 5 + 2 * light_steps.size()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.made_before);

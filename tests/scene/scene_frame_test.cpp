@@ -193,7 +193,8 @@ TEST(SceneFrame, TheSceneIsDrawnIntoItsOwnPictureAndCopiedInMagnified) {
         EXPECT_EQ(f.ui.pixel_target.has_value(), !on_window);
         EXPECT_EQ(picture_camera->handle, on_window ? 0u : f.ui.pixel_target->target.id);
         // The copy covers the whole interface screen: nothing of a clear would show.
-        for (const GfxCall& call : f.gfx.calls) EXPECT_FALSE(call.op == GfxOp::Clear && call.color == transparent_color);
+        for (const GfxCall& call : f.gfx.calls)
+            EXPECT_FALSE(call.op == GfxOp::Clear && call.color == transparent_color);
     }
 }
 
