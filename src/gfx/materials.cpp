@@ -166,7 +166,8 @@ MaterialDesc lit_desc() {
 // the meshes whose every vertex alpha is at least 192. One test of a uniform that never holds
 // stays in its place: it keeps the texture read on the path the full material's takes, for a
 // software renderer rounds a read straight from the interpolated coordinate another way, which
-// would move a few pixels to the next texel.
+// would move a few pixels to the next texel. What it adds never shows, so Time is never set on
+// these materials.
 MaterialDesc lit_figure_desc() {
     MaterialDesc desc = lit_desc();
     // No vertex of theirs has a river's alpha, so the vertex stage's swell goes as well.

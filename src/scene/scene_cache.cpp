@@ -478,16 +478,6 @@ void use_lit_with_lights(Gfx& gfx, const SceneCache& cache, const LightUniforms&
     upload_light_step(gfx, material, lights, light_steps[step]);
 }
 
-void set_light_step_times(Gfx& gfx, const SceneCache& cache, const LightUniforms& lights) {
-    for (const auto* steps : {&cache.lit_solid_steps, &cache.lit_figure_steps}) {
-        for (const MaterialId material : *steps) {
-            if (material.id == 0) continue;
-            gfx.set_uniform_float(material, "Time", lights.time);
-            gfx.set_uniform_vec2(material, "AtlasSize", lights.atlas_size);
-        }
-    }
-}
-
 void draw_chunk_glow_meshes(Gfx& gfx, const SceneCache& cache, const Mat4& matrix, const ScreenMetrics& screen) {
     gfx.use_material(cache.glow_material);
     for (const ChunkMesh& chunk : cache.chunks) {

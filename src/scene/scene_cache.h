@@ -129,9 +129,6 @@ enum class LitUse : uint8_t { Rivers, Solid, Figures };
 // materials, the looping one (lit_solid for solid surfaces when it was built).
 void use_lit_with_lights(Gfx& gfx, const SceneCache& cache, const LightUniforms& lights, LitUse use);
 
-// Gives every written-out lit material the frame's Time and AtlasSize.
-void set_light_step_times(Gfx& gfx, const SceneCache& cache, const LightUniforms& lights);
-
 // The glow stage's terrain: the glow material made current, then for every chunk on screen in
 // list order, slot 2 (only with outlines on), slot 1 and slot 3.
 void draw_chunk_glow_meshes(Gfx& gfx, const SceneCache& cache, const Mat4& matrix, const ScreenMetrics& screen);

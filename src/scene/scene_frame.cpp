@@ -192,7 +192,6 @@ void draw_scene(Gfx& gfx, SceneCache& scene, const Game& game, const SceneTextur
     const Mat4 view = begin_scene_target(gfx, scene, camera, size);
     scene.lights =
         set_scene_lights(gfx, scene.lit_material, game, cam, scene.max_lights, time, scene.lit_solid_material);
-    set_light_step_times(gfx, scene, scene.lights);
 
     draw_lit_stage(gfx, scene, game, textures, cam, matrix, screen, t);
     // What the units do to room tiles, shared by the furniture and the room animations.
