@@ -10,7 +10,12 @@ namespace {
 
 // Colour alpha bytes 97..191 mark river surfaces (97..127 lava, 128..191 water); they swell here
 // and flow in the fragment stage. The flow direction arrives in the normal's x and z.
+// The position is invariant: the unit figures' depth pass and their lit pass are two programs
+// made from this text that must give the same depth for the depth test EQUAL. Without it a
+// compiler may optimise each program's position differently (the depth pass leaves `world`
+// unused), and the figures would speckle with what lies behind them.
 const char* lit_vertex_text = R"(#version 100
+invariant gl_Position;
 attribute vec3 position;
 attribute vec2 texcoord;
 attribute vec4 color0;

@@ -86,6 +86,7 @@ void RecordingGfx::free_render_target(RenderTargetId target) {
 Result<MaterialId> RecordingGfx::make_material(const MaterialDesc& desc) {
     GfxCall& call = record(GfxOp::MakeMaterial);
     call.name = desc.fragment;
+    call.vertex_text = desc.vertex;
     call.pipeline = desc.pipeline;
     if (!material_error.empty() && materials_ >= materials_before_error) return Error{material_error};
     call.handle = ++materials_;

@@ -55,6 +55,7 @@ struct GfxCall {
     Color color;
     float value = 0.0f;
     std::string name;
+    std::string vertex_text;  // a material's; `name` holds its fragment text
     std::vector<Vec4> values;
     TextureDraw texture_draw;
     size_t vertex_count = 0;

@@ -525,6 +525,7 @@ void GlGfx::clear(Color color) {
         glDepthMask(GL_TRUE);
         glClearColor(color.r / 255.0f, color.g / 255.0f, color.b / 255.0f, color.a / 255.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        ++sent_draws_;
     });
 }
 
@@ -624,6 +625,7 @@ void GlGfx::draw_buffers(const DrawState& state, const MeshVertex* vertices, siz
                  GL_STREAM_DRAW);
     point_attributes();
     glDrawElements(mode, static_cast<GLsizei>(index_count), GL_UNSIGNED_SHORT, nullptr);
+    ++sent_draws_;
 }
 
 KeptMeshId GlGfx::upload_mesh(const MeshData& mesh) {
@@ -669,6 +671,7 @@ void GlGfx::draw_kept_mesh_range(KeptMeshId mesh, uint32_t first_index, uint32_t
         point_attributes();
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_SHORT,
                        reinterpret_cast<const void*>(static_cast<uintptr_t>(first) * sizeof(uint16_t)));
+        ++sent_draws_;
     });
     count_draw(0);
 }

@@ -35,6 +35,9 @@ public:
     // What the window shows is no longer known (a frame drawn without recording, or the window
     // exposed or resized): the next recorded frame is sent whatever it draws.
     void forget_shown_frame();
+    // The draws and clears this layer has issued to GL since it was made; a dropped frame's
+    // kept calls never are.
+    uint64_t sent_draws() const { return sent_draws_; }
     // flush() sends everything queued to GL; the window layer calls it before showing the frame.
     // The window's picture as drawn so far, rows top to bottom.
     Image read_window_pixels();
@@ -155,6 +158,7 @@ private:
     uint64_t fingerprint_ = 0;
     uint64_t shown_ = 0;
     std::vector<std::function<void()>> recorded_;
+    uint64_t sent_draws_ = 0;
 
     GLuint texture_name(TextureId texture) const;
     Surface surface_of(uint32_t target) const;

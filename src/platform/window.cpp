@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "base/store.h"
@@ -143,7 +144,25 @@ void note_touch(std::vector<Touch>& touches, const SDL_TouchFingerEvent& e, uint
     touches.push_back(t);
 }
 
+// Where the first display's usable area is: the whole display where the desktop names no
+// panels; nothing when SDL knows no display.
+std::optional<WindowPlace> usable_area() {
+    SDL_Rect r{};
+    if (SDL_GetDisplayUsableBounds(0, &r) != 0 && SDL_GetDisplayBounds(0, &r) != 0) return std::nullopt;
+    return WindowPlace{r.x, r.y, r.w, r.h};
+}
+
 }  // namespace
+
+WindowPlace fit_window(int32_t width, int32_t height, WindowPlace usable) {
+    WindowPlace place{usable.x, usable.y, std::max(width, 1), std::max(height, 1)};
+    if (usable.width <= 0 || usable.height <= 0) return place;
+    place.width = std::min(place.width, usable.width);
+    place.height = std::min(place.height, usable.height);
+    place.x = usable.x + (usable.width - place.width) / 2;
+    place.y = usable.y + (usable.height - place.height) / 2;
+    return place;
+}
 
 KeyCode key_code_for(int32_t key) {
     if (key >= 'a' && key <= 'z') return static_cast<KeyCode>(key - 'a' + 'A');
@@ -184,7 +203,7 @@ KeyCode key_code_for(int32_t key) {
     }
 }
 
-Status run_window(const WindowConfig& config, const FrameFunction& frame) {
+Status run_window(const WindowConfig& config, const FrameFunction& frame, const FrameSent& sent) {
     // The game runs on X11; without an X server it must stop rather than fall back to another
     // driver. SDL_VIDEODRIVER in the environment still wins.
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
@@ -203,8 +222,10 @@ Status run_window(const WindowConfig& config, const FrameFunction& frame) {
     if (config.high_dpi) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
     if (config.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (config.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    session.window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                      config.width, config.height, flags);
+    // A window larger than the screen would open with its edges (and its title bar) off it.
+    WindowPlace place{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config.width, config.height};
+    if (std::optional<WindowPlace> usable = usable_area()) place = fit_window(config.width, config.height, *usable);
+    session.window = SDL_CreateWindow(config.title.c_str(), place.x, place.y, place.width, place.height, flags);
     if (session.window == nullptr) return Error{SDL_GetError()};
     session.context = SDL_GL_CreateContext(session.window);
     if (session.context == nullptr) return Error{SDL_GetError()};
@@ -322,6 +343,7 @@ Status run_window(const WindowConfig& config, const FrameFunction& frame) {
         if (record) show = gfx->finish_recorded_frame();
         else gfx->forget_shown_frame();
         gfx->flush();
+        if (sent) sent(*gfx, show);
         if (show) SDL_GL_SwapWindow(session.window);
 
         double spent = static_cast<double>(SDL_GetPerformanceCounter() - start) / static_cast<double>(frequency) - now;

@@ -36,13 +36,31 @@ struct FrameReply {
     bool still = false;
 };
 
+// A window's place on the desktop, in the display's pixels.
+struct WindowPlace {
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+};
+
+// Where a window of the asked size opens in a display's usable area (the screen less the
+// desktop's panels): no larger than the area, centred in it, never beyond its top left corner.
+// An empty area leaves the asked size at the area's corner.
+WindowPlace fit_window(int32_t width, int32_t height, WindowPlace usable);
+
 // Called once per displayed frame on the main thread.
 using FrameFunction = std::function<FrameReply(const FrameInput& input, GlGfx& gfx)>;
+
+// Called after each frame's drawing has gone to GL, before the window shows it: `shown` is false
+// for a frame that drew what the window already shows, which is not shown again. For checks that
+// read back what each frame drew.
+using FrameSent = std::function<void(GlGfx& gfx, bool shown)>;
 
 // Opens the window and runs the event loop until the window is closed or the frame function
 // asks to stop. Fails, without running a frame, when no window or GL context can be made. While the
 // window is hidden or minimised no frame runs and the loop sleeps until the next event.
-Status run_window(const WindowConfig& config, const FrameFunction& frame);
+Status run_window(const WindowConfig& config, const FrameFunction& frame, const FrameSent& sent = nullptr);
 
 // The window layer's key code for an SDL key; 511 for keys it cannot name.
 KeyCode key_code_for(int32_t sdl_key);

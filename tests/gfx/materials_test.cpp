@@ -70,6 +70,26 @@ TEST(Materials, AreBuiltLitThenGlowThenOpaqueThenTheSolidLitThenTheWrittenOutOne
     for (const GfxCall& call : gfx.calls) EXPECT_EQ(call.name.rfind("#version 100\n", 0), 0u);
 }
 
+// The figures' depth pass and their lit passes test depth EQUAL across programs: one vertex text,
+// its position declared invariant, so that every compiler gives both the same depth.
+TEST(Materials, TheFiguresTwoPassesShareOneInvariantPosition) {
+    RecordingGfx gfx;
+    Result<Materials> built = build_materials(gfx);
+    ASSERT_TRUE(built) << built.error();
+    const GfxCall* depth = nullptr;
+    for (const GfxCall& call : gfx.calls)
+        if (call.op == GfxOp::MakeMaterial && call.handle == built->figure_depth.id) depth = &call;
+    ASSERT_NE(depth, nullptr);
+    EXPECT_EQ(depth->vertex_text.rfind("#version 100\ninvariant gl_Position;\n", 0), 0u);
+    size_t equal_passes = 0;
+    for (const GfxCall& call : gfx.calls) {
+        if (call.op != GfxOp::MakeMaterial || !call.pipeline.depth_equal) continue;
+        ++equal_passes;
+        EXPECT_EQ(call.vertex_text, depth->vertex_text) << "material " << call.handle;
+    }
+    EXPECT_EQ(equal_passes, light_steps.size());
+}
+
 TEST(Materials, LightStepsHoldEveryCount) {
     const std::pair<size_t, size_t> cases[] = {{0, 0}, {1, 1}, {4, 4}, {5, 5}, {6, 5}, {7, 6},
                                                {9, 7}, {13, 9}, {23, 14}, {24, 14}, {25, 14}, {1000, 14}};

@@ -3,7 +3,6 @@
 #include "saves_check.h"
 
 #include <sys/mount.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +13,8 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "base/lang.h"
 #include "base/save_writer.h"
 #include "base/store.h"
+#include "file_writes.h"
 #include "injected_input.h"
 #include "platform/window.h"
 #include "shell/main_loop.h"
@@ -94,17 +96,6 @@ bool fill_disk(const fs::path& folder) {
     const bool full = errno == ENOSPC;
     std::fclose(f);
     return full;
-}
-
-double thread_milliseconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0.0 : v[v.size() / 2];
 }
 
 int report(const char* name, const std::string& fault, bool ran) {
@@ -190,7 +181,8 @@ int run_autosave_frames() {
     }
     choose_language_before(data.path());
     // As the game itself runs: every store write on the writer's thread, started before the match.
-    process_store().writer = &process_writer();
+    KeyValueStore& store = process_store();
+    store.writer = &process_writer();
     start_writer(process_writer());
     AppState state;
     std::string fault;
@@ -203,87 +195,79 @@ int run_autosave_frames() {
     steps.push_back([&] { push_key(SDLK_ESCAPE); });  // back into the match
     steps.push_back([&] {
         if (state.menu.screen) fault = "the match did not run on after the pause";
-        // Held with the pause key, as a player may: the autosave runs all the same, and without
-        // the steps, whose count changes from frame to frame with the frame time, the frames
-        // around it vary less.
+        // Held with the pause key, as a player may: the autosave runs all the same, and the
+        // frames are lighter without the match's steps.
         state.game.paused = true;
     });
-    // Autosaves in groups of five. Each group stands for one autosave and counts by its best
-    // frame: on a busy machine any single frame can lose a few ms to the rest of the system (one
-    // frame in ten or twenty without an autosave does), but an autosave that costs more than
-    // 2 ms costs it in all five.
-    constexpr size_t groups = 6;
-    constexpr size_t tries = 5;
+    // An autosave forced every 8th frame; each frame's text is told by the store's copy of it,
+    // taken away before the frame.
+    constexpr size_t autosaves = 10;
     constexpr size_t period = 8;
-    constexpr size_t around = 5;  // frames on each side that an autosave frame is held against
-    // CPU time of the main thread, not wall time: a frame that waits for its turn on a core is
-    // not slower in itself, and the writer thread's work is not the frame's.
-    std::vector<double> frame_ms;
-    std::vector<size_t> autosave_frames;
+    constexpr size_t least_bytes = 400000;
+    const auto take_kept_text = [&]() -> std::optional<std::string> {
+        std::lock_guard<std::mutex> guard(store.lock);
+        auto found = store.cache.find(std::string(autosave_key));
+        if (found == store.cache.end()) return std::nullopt;
+        std::optional<std::string> text = std::move(found->second);
+        store.cache.erase(found);
+        return text;
+    };
     bool measuring = false;
-    double started = 0.0;
+    size_t frame = 0;
+    size_t made = 0, made_unasked = 0, short_texts = 0;
+    std::string last_text;
     const auto every_frame = [&](bool before) {
         if (!measuring) return;
+        const bool asked = frame % period == period / 2;
         if (before) {
+            take_kept_text();
             // The 15-second timer is due in this frame: the frame writes the autosave.
-            if (frame_ms.size() % period == period / 2) {
-                state.autosave_timer = autosave_short_period;
-                autosave_frames.push_back(frame_ms.size());
-            }
-            started = thread_milliseconds();
+            if (asked) state.autosave_timer = autosave_short_period;
             return;
         }
-        frame_ms.push_back(thread_milliseconds() - started);
+        ++frame;
+        std::optional<std::string> text = take_kept_text();
+        if (!text) return;
+        ++(asked ? made : made_unasked);
+        if (text->size() < least_bytes) ++short_texts;
+        last_text = std::move(*text);
     };
-    steps.push_back([&] { measuring = true; });
-    for (size_t i = 0; i < groups * tries * period / 2 + 2; ++i) steps.push_back([] {});
+    FileWritesByThread writes;
+    steps.push_back([&] {
+        wait_for_writes(process_writer());
+        begin_counting_file_writes(data.path());
+        measuring = true;
+        state.autosave_timer = 0.0f;  // only the forced autosaves fall in the counted frames
+    });
+    for (size_t i = 0; i < autosaves * period / 2 + 1; ++i) steps.push_back([] {});
+    steps.push_back([&] {
+        measuring = false;
+        // What the writer still has queued is written, off the main thread, before the count ends.
+        wait_for_writes(process_writer());
+        writes = end_counting_file_writes();
+    });
     const bool ran = run_steps(state, steps, fault, every_frame);
-    process_store().writer = nullptr;
+    store.writer = nullptr;
     wait_for_writes(process_writer());
     if (ran && fault.empty()) {
-        // The excess of frame `at` over the median of the frames around it.
-        const auto excess_at = [&](size_t at) {
-            std::vector<double> neighbours;
-            for (size_t k = at - around; k <= at + around; ++k)
-                if (k != at) neighbours.push_back(frame_ms[k]);
-            return frame_ms[at] - median(neighbours);
-        };
-        std::vector<double> best;
-        for (size_t g = 0; g < groups; ++g) {
-            double group_best = 1e9;
-            for (size_t t = 0; t < tries; ++t) {
-                const size_t i = g * tries + t;
-                if (i >= autosave_frames.size()) break;
-                const size_t at = autosave_frames[i];
-                if (at + around >= frame_ms.size()) break;
-                const double excess = excess_at(at);
-                group_best = std::min(group_best, excess);
-                std::printf("autosave: frame %zu took %.2f ms of the main thread, %.2f ms over the ten around it\n", at,
-                            frame_ms[at], excess);
-            }
-            if (group_best < 1e9) best.push_back(group_best);
-        }
-        // How often a frame without an autosave is that much over its own neighbours: the noise of the machine.
-        size_t plain = 0;
-        size_t plain_over = 0;
-        for (size_t at = around; at + around < frame_ms.size(); ++at) {
-            if (std::find(autosave_frames.begin(), autosave_frames.end(), at) != autosave_frames.end()) continue;
-            ++plain;
-            if (excess_at(at) > 2.0) ++plain_over;
-        }
-        std::printf("autosave: %zu of %zu frames without an autosave were more than 2 ms over the ten around them\n",
-                    plain_over, plain);
-        size_t over = 0;
-        for (size_t g = 0; g < best.size(); ++g) {
-            std::printf("autosave: group %zu at best %.2f ms over\n", g + 1, best[g]);
-            if (best[g] > 2.0) ++over;
-        }
         const std::optional<std::string> saved = read_whole_file(fs::path(data.path()) / "store" / "bm.autosave");
-        if (saved) std::printf("autosave: the autosave holds %zu bytes\n", saved->size());
-        if (best.size() < groups) fault = "too few autosave frames were measured";
-        else if (over > 0) fault = std::to_string(over) + " autosaves took more than 2 ms over the frames around them";
-        else if (!saved) fault = "no autosave was written";
-        else if (saved->size() < 400000) fault = "the autosave is smaller than the large match should give";
+        std::printf("autosave: %zu frames made %zu texts (%zu bytes the last); main thread %llu writes, %llu "
+                    "renames; other threads %llu writes of %llu bytes, %llu renames\n",
+                    frame, made, last_text.size(), static_cast<unsigned long long>(writes.main.writes),
+                    static_cast<unsigned long long>(writes.main.renames),
+                    static_cast<unsigned long long>(writes.other.writes),
+                    static_cast<unsigned long long>(writes.other.bytes),
+                    static_cast<unsigned long long>(writes.other.renames));
+        if (made != autosaves || made_unasked != 0)
+            fault = std::to_string(made) + " autosaves made in the " + std::to_string(autosaves) +
+                    " frames due and " + std::to_string(made_unasked) + " in others";
+        else if (short_texts != 0) fault = "an autosave is smaller than the large match should give";
+        else if (writes.main.writes != 0 || writes.main.renames != 0) fault = "the main thread wrote to the disk";
+        // The writer may skip a text that a newer one replaced before it began (and writes the
+        // profile too); the last text lands whole.
+        else if (writes.other.renames == 0 || writes.other.bytes < least_bytes)
+            fault = "the writer thread did not write the autosave";
+        else if (saved != last_text) fault = "the autosave on the disk is not the last one made";
     }
     return report("autosave", fault, ran);
 }

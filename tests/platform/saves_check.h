@@ -9,10 +9,10 @@
 int run_saves_full_disk();
 
 // A 256 x 256 free game (a save of about half a megabyte) with the store writing on its writer
-// thread, as the game runs it, held with the pause key, and an autosave forced every 8th frame:
-// reports the main thread's CPU time of each autosave frame against the median of the ten
-// frames around it. The autosaves come in six groups of five; fails when the best frame of any
-// group passes that median by more than 2 ms.
+// thread, as the game runs it, and an autosave forced every 8th frame, ten times: counts the save
+// texts the frames make and their bytes, and the write and rename calls into the data folder by
+// thread. Fails unless exactly the ten frames made a text each, every text has the large match's
+// size, the main thread wrote nothing and the writer's thread wrote the last text to the disk.
 int run_autosave_frames();
 
 // Every record read at start-up 65 MiB large: each is set aside unread, a 65 MiB file dropped

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include <GLES2/gl2.h>
 #include <SDL.h>
 
 #include "gfx/pixel_presentation.h"
@@ -16,6 +17,7 @@
 #include "base/lang.h"
 #include "hud_check.h"
 #include "screen_check.h"
+#include "gfx/materials.h"
 #include "gfx/shapes.h"
 #include "injected_input.h"
 #include "material_checks.h"
@@ -32,7 +34,9 @@
 #include "scene/world_atlas.h"
 #include "save/save_file.h"
 #include "records_check.h"
-#include "pause_cpu_check.h"
+#include "pause_check.h"
+#include "recorded_frame_check.h"
+#include "window_place_check.h"
 #include "saves_check.h"
 #include "room_check.h"
 #include "scene_check.h"
@@ -415,6 +419,42 @@ int run_records() {
     return 0;
 }
 
+// The 3D materials drawn and read back (the unit figures' two passes against one among them), on
+// whichever GL the environment picks. With GALLIUM_DRIVER=softpipe asked for and another renderer
+// given, it is skipped (77): that GL is not installed here.
+int run_figures() {
+    bm::WindowConfig config;
+    config.title = "BryndleMarch";
+    config.width = 320;
+    config.height = 200;
+    std::string fault;
+    std::string renderer;
+    bm::Status ran = bm::run_window(config, [&](const bm::FrameInput&, bm::GlGfx& gfx) {
+        const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        renderer = name != nullptr ? name : "";
+        bm::Result<bm::Materials> materials = bm::build_materials(gfx);
+        if (!materials) fault = materials.error();
+        else fault = check_materials(gfx, *materials);
+        return bm::FrameReply{false, false};
+    });
+    if (!ran) {
+        std::printf("figures failed: the window did not open: %s\n", ran.error().c_str());
+        return 1;
+    }
+    std::printf("figures: GL renderer \"%s\"\n", renderer.c_str());
+    const char* asked = std::getenv("GALLIUM_DRIVER");
+    if (asked != nullptr && *asked != '\0' && renderer.find(asked) == std::string::npos) {
+        std::printf("figures skipped: %s is not installed here\n", asked);
+        return 77;
+    }
+    if (!fault.empty()) {
+        std::printf("figures failed: %s\n", fault.c_str());
+        return 1;
+    }
+    std::printf("1 passed, 0 failed\n");
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -447,7 +487,10 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::string(argv[1]) == "saves-full-disk") return run_saves_full_disk();
     if (argc > 1 && std::string(argv[1]) == "autosave-frames") return run_autosave_frames();
     if (argc > 1 && std::string(argv[1]) == "start-memory") return run_start_memory();
-    if (argc > 1 && std::string(argv[1]) == "pause-cpu") return run_pause_cpu();
+    if (argc > 1 && std::string(argv[1]) == "pause-frames") return run_pause_frames();
+    if (argc > 1 && std::string(argv[1]) == "recorded-frames") return run_recorded_frames();
+    if (argc > 1 && std::string(argv[1]) == "window-place") return run_window_place();
+    if (argc > 1 && std::string(argv[1]) == "figures") return run_figures();
 
     bm::WindowConfig config;
     config.title = "BryndleMarch";

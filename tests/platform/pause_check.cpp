@@ -1,10 +1,10 @@
-// pause_cpu_check: the CPU a paused match takes against a running one, through the real window
-// loop, its waits included.
-#include "pause_cpu_check.h"
+// pause_check: the frames a held match draws against a running one, counted through the real
+// window loop.
+#include "pause_check.h"
 
-#include <sys/resource.h>
 #include <time.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -22,68 +22,56 @@ namespace {
 
 using namespace bm;
 
-double process_cpu_seconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec * 1e-6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
 double wall_seconds() {
     timespec t{};
     clock_gettime(CLOCK_MONOTONIC, &t);
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-// One measured stretch: CPU seconds per wall second from its start to its end.
+// What one stretch of frames did.
 struct Stretch {
-    double cpu = 0.0;
-    double wall = 0.0;
-    int frames = 0;
-    double per_second() const { return wall > 0.0 ? cpu / wall : 0.0; }
+    int shown = 0;
+    int dropped = 0;
+    uint64_t draws = 0;  // draws and clears issued to GL
 };
 
 }  // namespace
 
-int run_pause_cpu() {
-    const CheckDataFolder data("pause-cpu");
+int run_pause_frames() {
+    const CheckDataFolder data("pause");
     if (data.path() == nullptr) {
-        std::printf("pause-cpu failed: no temporary data folder\n");
+        std::printf("pause failed: no temporary data folder\n");
         return 1;
     }
     std::filesystem::create_directories(std::filesystem::path(data.path()) / "store");
     std::ofstream(std::filesystem::path(data.path()) / "store" / "bm.lang") << "en";
     select_language("en");
 
-    // Long enough that a busy machine's stalls even out; the first second of each stretch is
-    // left out, as the match or the menu settles.
-    constexpr double settle_seconds = 1.0;
-    constexpr double measure_seconds = 6.0;
+    // Frames, not seconds: a busy machine draws fewer frames a second, not other ones.
+    constexpr int settle_frames = 10;
+    constexpr int counted_frames = 60;
     enum class Phase { Starting, RunSettle, Running, PauseSettle, Paused, Done };
     Phase phase = Phase::Starting;
     AppState state;
     std::string fault;
     int frames = 0;
+    int in_phase = 0;
     int step = 0;
-    double phase_start = 0.0, cpu_start = 0.0;
+    double paused_at = 0.0;
     Stretch running, paused;
+    Stretch* counting = nullptr;
     const auto begin_phase = [&](Phase next) {
         phase = next;
-        phase_start = wall_seconds();
-        cpu_start = process_cpu_seconds();
-    };
-    const auto end_stretch = [&](Stretch& s) {
-        s.cpu = process_cpu_seconds() - cpu_start;
-        s.wall = wall_seconds() - phase_start;
+        in_phase = 0;
     };
 
     WindowConfig config;
     config.title = "BryndleMarch";
-    const Status ran = run_window(config, [&](const FrameInput& input, GlGfx& gfx) {
+    const auto frame_fn = [&](const FrameInput& input, GlGfx& gfx) {
         run_frame(state, input, gfx);
         if (!state.stop_message.empty()) return FrameReply{false, false};
         ++frames;
-        const double in_phase = wall_seconds() - phase_start;
+        ++in_phase;
         switch (phase) {
             case Phase::Starting:
                 // Title, New game, Start, away with the help: one step every second frame.
@@ -99,51 +87,67 @@ int run_pause_cpu() {
                 ++step;
                 break;
             case Phase::RunSettle:
-                if (in_phase >= settle_seconds) begin_phase(Phase::Running);
+                if (in_phase >= settle_frames) begin_phase(Phase::Running);
                 break;
             case Phase::Running:
-                ++running.frames;
-                if (in_phase < measure_seconds) break;
-                end_stretch(running);
+                if (in_phase < counted_frames) break;
                 if (state.menu.screen) fault = "a menu came up while the match ran";
                 push_key(SDLK_ESCAPE);
+                paused_at = wall_seconds();
                 begin_phase(Phase::PauseSettle);
                 break;
             case Phase::PauseSettle:
-                // The feed's lines fade in real time, paused or not: the paused stretch begins
+                // The feed's lines fade in real time, paused or not: the counted stretch begins
                 // once every line from before the pause is gone.
-                if (in_phase >= feed_line_life + settle_seconds) {
+                if (in_phase >= settle_frames && wall_seconds() - paused_at >= feed_line_life + 0.5) {
                     if (!menu_screen_eq(state.menu.screen, PauseScreen{})) fault = "Escape did not pause the match";
                     begin_phase(Phase::Paused);
                 }
                 break;
             case Phase::Paused:
-                ++paused.frames;
-                if (in_phase < measure_seconds) break;
-                end_stretch(paused);
-                phase = Phase::Done;
+                if (in_phase >= counted_frames) phase = Phase::Done;
                 break;
             case Phase::Done: break;
         }
+        counting = phase == Phase::Running ? &running : phase == Phase::Paused ? &paused : nullptr;
         if (!fault.empty() || phase == Phase::Done) return FrameReply{false, false};
         return FrameReply{true, state.touches_as_mouse, frame_is_still(state)};
-    });
+    };
+    uint64_t draws_before = 0;
+    const auto sent_fn = [&](GlGfx& gfx, bool shown) {
+        const uint64_t draws = gfx.sent_draws();
+        if (counting != nullptr) {
+            ++(shown ? counting->shown : counting->dropped);
+            counting->draws += draws - draws_before;
+        }
+        draws_before = draws;
+    };
+    const Status ran = run_window(config, frame_fn, sent_fn);
     if (!ran || !state.stop_message.empty()) {
-        std::printf("pause-cpu failed: the window or the start-up failed\n");
+        std::printf("pause failed: the window or the start-up failed\n");
         return 1;
     }
     if (!fault.empty()) {
-        std::printf("pause-cpu failed: %s\n", fault.c_str());
+        std::printf("pause failed: %s\n", fault.c_str());
         return 1;
     }
-    std::printf("pause-cpu: running %.3f CPU-s/s (%d frames in %.1f s), paused %.3f CPU-s/s (%d frames in %.1f s)\n",
-                running.per_second(), running.frames, running.wall, paused.per_second(), paused.frames, paused.wall);
-    if (running.per_second() <= 0.0) {
-        std::printf("pause-cpu failed: the running match took no CPU time\n");
-        return 1;
-    }
-    if (paused.per_second() > running.per_second() / 10.0) {
-        std::printf("pause-cpu failed: paused takes more than a tenth of running\n");
+    std::printf("pause: running %d frames shown, %d dropped, %llu draws; held %d shown, %d dropped, %llu draws\n",
+                running.shown, running.dropped, static_cast<unsigned long long>(running.draws), paused.shown,
+                paused.dropped, static_cast<unsigned long long>(paused.draws));
+    if (running.shown + running.dropped != counted_frames || paused.shown + paused.dropped != counted_frames)
+        fault = "the stretches were not counted whole";
+    else if (running.dropped != 0)
+        fault = "a frame of the running match was dropped";
+    else if (running.draws < static_cast<uint64_t>(counted_frames))
+        fault = "the running match issued fewer draws than frames";
+    // A held frame is drawn again only when something on it moves with the real clock (the
+    // selected tool's blink, a few times a second): most are dropped.
+    else if (paused.dropped * 2 < counted_frames)
+        fault = "fewer than half of the held match's frames were dropped";
+    else if (paused.draws * 10 > running.draws)
+        fault = "the held match issued more than a tenth of the running match's draws";
+    if (!fault.empty()) {
+        std::printf("pause failed: %s\n", fault.c_str());
         return 1;
     }
     std::printf("1 passed, 0 failed\n");
