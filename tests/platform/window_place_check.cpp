@@ -3,11 +3,13 @@
 #include "window_place_check.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 
 #include <SDL.h>
 
+#include "picture_file.h"
 #include "platform/window.h"
 #include "shell/main_loop.h"
 
@@ -93,6 +95,9 @@ int run_window_place() {
         SDL_GetWindowPosition(window, &sdl_place.x, &sdl_place.y);
         SDL_GetWindowSize(window, &sdl_place.width, &sdl_place.height);
         x_place = x_window_place(window);
+        // With BM_SMOKE_PICTURE set, the first start's picture is kept there for a person to see.
+        if (const char* path = std::getenv("BM_SMOKE_PICTURE"); path != nullptr && *path != '\0')
+            write_picture_png(gfx.read_window_pixels(), path);
         if (input.window_size.x != static_cast<float>(sdl_place.width) ||
             input.window_size.y != static_cast<float>(sdl_place.height))
             fault = "the frame was not told the window's size";
