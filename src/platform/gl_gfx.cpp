@@ -745,6 +745,25 @@ constexpr size_t stream_max_slots = 1024;
 
 void GlGfx::start_frame() { stream_next_ = 0; }
 
+namespace {
+
+// Whether a streamed buffer is to be given the list: not when its copy shows it holds it already.
+template <class Item>
+bool takes_list(std::vector<Item>& held, const Item* items, size_t count) {
+    if (held.size() == count && std::memcmp(held.data(), items, count * sizeof(Item)) == 0) return false;
+    held.assign(items, items + count);
+    return true;
+}
+
+}  // namespace
+
+void GlGfx::upload_stream(GLenum target, const void* data, size_t bytes) {
+    // Into the bound buffer; the attribute pointers keep reading it.
+    glBufferData(target, static_cast<GLsizeiptr>(bytes), data, GL_STREAM_DRAW);
+    counts_.buffer_uploads += 1;
+    counts_.bytes_uploaded += bytes;
+}
+
 const GlGfx::StreamSlot& GlGfx::stream_slot(const MeshVertex* vertices, size_t vertex_count,
                                             const uint16_t* indices, size_t index_count) {
     // The n-th streamed draw of a frame is most often the n-th of the last one: when it draws the
@@ -758,28 +777,13 @@ const GlGfx::StreamSlot& GlGfx::stream_slot(const MeshVertex* vertices, size_t v
         glGenBuffers(1, &stream_.back().indices);
     }
     StreamSlot& slot = stream_[at];
-    const bool same_vertices =
-        slot.vertex_copy.size() == vertex_count &&
-        std::memcmp(slot.vertex_copy.data(), vertices, vertex_count * sizeof(MeshVertex)) == 0;
-    const bool same_indices = slot.index_copy.size() == index_count &&
-                              std::memcmp(slot.index_copy.data(), indices, index_count * sizeof(uint16_t)) == 0;
-    if (!same_vertices) {
-        slot.vertex_copy.assign(vertices, vertices + vertex_count);
+    if (takes_list(slot.vertex_copy, vertices, vertex_count)) {
         bind_array_buffer(slot.vertices);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertex_count * sizeof(MeshVertex)), vertices,
-                     GL_STREAM_DRAW);
-        counts_.buffer_uploads += 1;
-        counts_.bytes_uploaded += vertex_count * sizeof(MeshVertex);
-        // New storage for the buffer the attribute pointers may read: point them again.
-        if (bound_.pointed == slot.vertices) bound_.pointed = unknown_name;
+        upload_stream(GL_ARRAY_BUFFER, vertices, vertex_count * sizeof(MeshVertex));
     }
-    if (!same_indices) {
-        slot.index_copy.assign(indices, indices + index_count);
+    if (takes_list(slot.index_copy, indices, index_count)) {
         bind_element_buffer(slot.indices);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(index_count * sizeof(uint16_t)), indices,
-                     GL_STREAM_DRAW);
-        counts_.buffer_uploads += 1;
-        counts_.bytes_uploaded += index_count * sizeof(uint16_t);
+        upload_stream(GL_ELEMENT_ARRAY_BUFFER, indices, index_count * sizeof(uint16_t));
     }
     return slot;
 }

@@ -269,6 +269,8 @@ private:
     // The streamed geometry's buffers holding these lists, uploaded only when no slot holds them.
     const StreamSlot& stream_slot(const MeshVertex* vertices, size_t vertex_count, const uint16_t* indices,
                                   size_t index_count);
+    // New contents for the bound stream buffer of `target`.
+    void upload_stream(GLenum target, const void* data, size_t bytes);
     void upload_pixels(GLuint name, const Image& image);
     void set_filter(GLuint name, Filter filter);
     // Runs a call that draws or changes what later draws read, now or (while recording) at the
