@@ -63,6 +63,7 @@ public:
         return {next++};
     }
     void draw_kept_mesh_range(KeptMeshId, uint32_t, uint32_t) override {}
+    void update_mesh_indices(KeptMeshId, std::span<const uint16_t>) override {}
     void free_mesh(KeptMeshId mesh) override { kept.erase(mesh.id); }
 };
 

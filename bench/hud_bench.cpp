@@ -62,6 +62,7 @@ public:
     void draw_line_3d(Vec3, Vec3, Color) override { ++calls; }
     KeptMeshId upload_mesh(const MeshData&) override { return {static_cast<uint32_t>(++calls)}; }
     void draw_kept_mesh_range(KeptMeshId, uint32_t, uint32_t) override { ++calls; }
+    void update_mesh_indices(KeptMeshId, std::span<const uint16_t>) override { ++calls; }
     void free_mesh(KeptMeshId) override { ++calls; }
 };
 

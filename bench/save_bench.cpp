@@ -1,6 +1,6 @@
 // Benchmark: saving and loading a long match: the save text of a 30-minute 256 x 256 free game
 // against two rivals, reading it back with the check and the room recount, a map in which every
-// tile is its own run, and the autosave frame with its store write.
+// tile is its own run, and the autosave frame: the text made and handed to the writer's thread.
 #include <benchmark/benchmark.h>
 
 #include <cinttypes>
@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "base/save_writer.h"
 #include "base/store.h"
 #include "campaign/headless_match.h"
 #include "save/save_file.h"
@@ -84,21 +85,33 @@ void BM_ReadLongMatch(benchmark::State& state) { read_bench(state, long_match())
 void BM_WriteWorstMap(benchmark::State& state) { write_bench(state, worst_map()); }
 void BM_ReadWorstMap(benchmark::State& state) { read_bench(state, worst_map()); }
 
-// A frame in which both timers fire: the text is written once and stored in a temporary folder.
+// A frame in which both timers fire: the text is made once and handed to the writer, whose own
+// thread stores it in a temporary folder, as in the game. The time is the frame's thread's CPU
+// time; the disk is the writer's.
 void BM_AutosaveFrame(benchmark::State& state) {
     const bm::Game& game = long_match();
     char pattern[] = "/tmp/bm_save_bench_XXXXXX";
     std::filesystem::path root = mkdtemp(pattern);
     setenv("BRYNDLEMARCH_DATA", root.c_str(), 1);
+    bm::SaveWriter writer;
+    bm::start_writer(writer);
     bm::KeyValueStore store;
+    store.writer = &writer;
     bm::AppState app;
     app.game = game;
     app.dt = 0.0f;
+    size_t bytes = 0;
     for (auto _ : state) {
         app.autosave_timer = bm::autosave_short_period;
         app.autosave_long_timer = bm::autosave_long_period;
         bm::autosave_step(app, store, bm::MatchCovered::No);
+        state.PauseTiming();
+        // What the frame handed on (the store keeps the text it gave the writer).
+        bytes = bm::store_get(store, bm::autosave_key).value_or("").size();
+        state.ResumeTiming();
     }
+    state.counters["bytes"] = static_cast<double>(bytes);
+    bm::wait_for_writes(writer);
     std::error_code ec;
     std::filesystem::remove_all(root, ec);
 }

@@ -2,15 +2,17 @@
 // renderer (Mesa's llvmpipe under a virtual X server): the fixed heavy scene in the default
 // 1280 x 800 window (the interface draws straight to the window) and in a 1920 x 1080 window (a
 // 1080-row picture with 360 scene rows, drawn into off-screen targets), and the title screen.
-// Reports each case's CPU time per frame (every renderer thread counted) and wall time per frame,
-// medians over the measured frames. Targets: none fixed; compare the binaries of two versions in
-// one run.
+// Reports each case's CPU time per frame (every renderer thread counted), the main thread's CPU
+// time per frame and wall time per frame, medians over the measured frames, and what one frame
+// sent to GL: draws, state changes and bytes uploaded into buffers. Targets: none fixed for the
+// times; compare the binaries of two versions in one run.
 //
 //   bm_frame_bench [--frames N] [--keep DIR] [--case NAME]
 //                                              runs every case (or the one named); --keep writes
 //                                              each case's last window picture as DIR/<case>.ppm
 //   bm_frame_bench compare A.ppm B.ppm         counts the pixels that differ and by how much
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../heavy_scene.h"
@@ -33,6 +36,12 @@ namespace {
 double cpu_seconds() {
     timespec ts{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+double thread_seconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
@@ -122,18 +131,23 @@ bool run_case(const Case& c, int frames, const std::string& keep) {
     bm::HeavyScene heavy;
     int frame = 0;
     const int warm_up = 3;
-    std::vector<double> cpu, wall;
-    double last_cpu = 0.0, last_wall = 0.0;
+    std::vector<double> cpu, main_cpu, wall;
+    double last_cpu = 0.0, last_main = 0.0, last_wall = 0.0;
+    bm::GlCounts counts;
     bool failed = false;
     bm::Image picture;
 
-    bm::Status ran = bm::run_window(config, [&](const bm::FrameInput& live, bm::GlGfx& gfx) {
-        const double now_cpu = cpu_seconds(), now_wall = wall_seconds();
+    const auto frame_function = [&](const bm::FrameInput& live, bm::GlGfx& gfx) {
+        const double now_cpu = cpu_seconds(), now_main = thread_seconds(), now_wall = wall_seconds();
         if (frame > warm_up) {
             cpu.push_back(now_cpu - last_cpu);
+            main_cpu.push_back(now_main - last_main);
             wall.push_back(now_wall - last_wall);
+            counts = gfx.gl_counts();
         }
+        gfx.reset_gl_counts();
         last_cpu = now_cpu;
+        last_main = now_main;
         last_wall = now_wall;
         // The same input every frame: nothing moves, so every frame draws the same picture.
         bm::FrameInput input;
@@ -173,14 +187,37 @@ bool run_case(const Case& c, int frames, const std::string& keep) {
             return bm::FrameReply{false, false};
         }
         return bm::FrameReply{};
-    });
+    };
+    // The X server may refuse a new connection for a moment after the last case's window closed
+    // ("x11 not available"): the case waits and tries again before it counts as failed.
+    bm::Status ran = bm::run_window(config, frame_function);
+    for (int attempt = 1; attempt <= 20 && !ran && frame == 0; ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ran = bm::run_window(config, frame_function);
+        if (ran) std::printf("%s: the window opened at attempt %d\n", c.name, attempt + 1);
+    }
     if (!ran || failed) {
         std::printf("%s: the window or the start-up failed: %s\n", c.name,
                     !ran ? ran.error().c_str() : state.stop_message.c_str());
         return false;
     }
-    std::printf("%-14s %5dx%-5d cpu %8.1f ms/frame  wall %8.1f ms/frame  (%zu frames)\n", c.name, c.width, c.height,
-                median(cpu) * 1e3, median(wall) * 1e3, cpu.size());
+    std::printf("%-14s %5dx%-5d cpu %8.1f ms/frame  main thread %7.2f ms/frame  wall %8.1f ms/frame  (%zu frames)\n",
+                c.name, c.width, c.height, median(cpu) * 1e3, median(main_cpu) * 1e3, median(wall) * 1e3, cpu.size());
+    std::printf("%-14s one frame: %llu draws, %llu state changes (%llu framebuffer binds, %llu viewports, %llu "
+                "programs, %llu matrices, %llu uniforms, %llu textures, %llu buffer binds, %llu attribute pointers, "
+                "%llu pipeline), %llu bytes uploaded in %llu buffer uploads\n",
+                c.name, static_cast<unsigned long long>(counts.draws),
+                static_cast<unsigned long long>(counts.state_changes()),
+                static_cast<unsigned long long>(counts.framebuffer_binds), static_cast<unsigned long long>(counts.viewports),
+                static_cast<unsigned long long>(counts.program_switches),
+                static_cast<unsigned long long>(counts.matrix_uploads),
+                static_cast<unsigned long long>(counts.uniform_uploads),
+                static_cast<unsigned long long>(counts.texture_binds),
+                static_cast<unsigned long long>(counts.buffer_binds),
+                static_cast<unsigned long long>(counts.attribute_pointers),
+                static_cast<unsigned long long>(counts.pipeline_changes),
+                static_cast<unsigned long long>(counts.bytes_uploaded),
+                static_cast<unsigned long long>(counts.buffer_uploads));
     if (!keep.empty() && !write_ppm(picture, keep + "/" + c.name + ".ppm")) {
         std::printf("%s: cannot write the picture\n", c.name);
         return false;

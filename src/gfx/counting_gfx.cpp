@@ -77,6 +77,7 @@ void CountingGfx::clear(Color) {
 
 KeptMeshId CountingGfx::upload_mesh(const MeshData& mesh) {
     if (mesh.vertices.empty() || mesh.indices.empty() || mesh.vertices.size() > max_mesh_vertices) return {};
+    bytes_uploaded += mesh.vertices.size() * sizeof(MeshVertex) + mesh.indices.size() * sizeof(uint16_t);
     kept_vertices_.push_back(mesh.vertices.size());
     kept_indices_.push_back(mesh.indices.size());
     return {static_cast<uint32_t>(kept_vertices_.size())};
@@ -91,6 +92,13 @@ void CountingGfx::draw_kept_mesh_range(KeptMeshId mesh, uint32_t first_index, ui
     if (count == 0) return;
     flush();
     count_draw(first == 0 && count == all ? kept_vertices_[mesh.id - 1] : count);
+}
+
+void CountingGfx::update_mesh_indices(KeptMeshId mesh, std::span<const uint16_t> indices) {
+    if (mesh.id == 0 || mesh.id > kept_vertices_.size() || kept_vertices_[mesh.id - 1] == 0) return;
+    flush();
+    kept_indices_[mesh.id - 1] = indices.size();
+    bytes_uploaded += indices.size_bytes();
 }
 
 void CountingGfx::free_mesh(KeptMeshId mesh) {

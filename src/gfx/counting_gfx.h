@@ -14,6 +14,7 @@ public:
     Vec2 screen = {1920.0f, 1080.0f};
     float dpi = 1.0f;
     uint64_t state_changes = 0;  // materials, uniforms, cameras, clears
+    uint64_t bytes_uploaded = 0;  // kept meshes and their new indices
 
     CountingGfx();
 
@@ -44,6 +45,7 @@ public:
 
     KeptMeshId upload_mesh(const MeshData& mesh) override;
     void draw_kept_mesh_range(KeptMeshId mesh, uint32_t first_index, uint32_t index_count) override;
+    void update_mesh_indices(KeptMeshId mesh, std::span<const uint16_t> indices) override;
     void free_mesh(KeptMeshId mesh) override;
 
 protected:

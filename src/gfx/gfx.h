@@ -56,6 +56,10 @@ struct MaterialDesc {
     std::string fragment;
     std::vector<UniformDecl> uniforms;
     PipelineState pipeline;
+    // Compiled when first drawn with or given a uniform, not when made: copies of a material that
+    // is built at once, which many frames never need. A layer that cannot build it then leaves
+    // out its draws and says so once.
+    bool built_when_first_used = false;
 };
 
 // A textured quad. The source rectangle is in texture pixels (empty: the whole texture);
@@ -134,6 +138,9 @@ public:
     // Draws the indices first_index .. first_index + index_count - 1 of a kept mesh, as far as it
     // has them, three to a triangle: pieces kept in one mesh are drawn apart.
     virtual void draw_kept_mesh_range(KeptMeshId mesh, uint32_t first_index, uint32_t index_count) = 0;
+    // Gives a kept mesh a new list of indices into its vertices, which stay: its triangles drawn
+    // in another order or grouping. Nothing for handle 0 or a freed handle.
+    virtual void update_mesh_indices(KeptMeshId mesh, std::span<const uint16_t> indices) = 0;
     void draw_kept_mesh(KeptMeshId mesh) { draw_kept_mesh_range(mesh, 0, UINT32_MAX); }
     virtual void free_mesh(KeptMeshId mesh) = 0;
     virtual void draw_box(Vec3 centre, Vec3 size, Color color) = 0;

@@ -269,7 +269,11 @@ Result<Materials> build_materials(Gfx& gfx) {
     Result<MaterialId> opaque = build_one(gfx, opaque_desc(), "opaque material");
     if (!opaque) return opaque.take_error();
     materials.opaque = *opaque;
-    Result<MaterialId> lit_solid = build_one(gfx, lit_solid_desc(), "lit material");
+    // The copies below draw what lit draws with less work; many frames need few of them, so
+    // each is compiled when first drawn with.
+    MaterialDesc solid_desc = lit_solid_desc();
+    solid_desc.built_when_first_used = true;
+    Result<MaterialId> lit_solid = build_one(gfx, solid_desc, "lit material");
     if (!lit_solid) return lit_solid.take_error();
     materials.lit_solid = *lit_solid;
     for (bool solid : {true, false}) {
@@ -281,12 +285,15 @@ Result<Materials> build_materials(Gfx& gfx) {
                 desc.pipeline.depth_write = false;
                 desc.pipeline.depth_equal = true;
             }
+            desc.built_when_first_used = true;
             Result<MaterialId> made = build_one(gfx, desc, "lit material");
             if (!made) return made.take_error();
             (solid ? materials.lit_solid_steps : materials.lit_figure_steps)[k] = *made;
         }
     }
-    Result<MaterialId> figure_depth = build_one(gfx, figure_depth_desc(), "lit material");
+    MaterialDesc depth_desc = figure_depth_desc();
+    depth_desc.built_when_first_used = true;
+    Result<MaterialId> figure_depth = build_one(gfx, depth_desc, "lit material");
     if (!figure_depth) return figure_depth.take_error();
     materials.figure_depth = *figure_depth;
     return materials;

@@ -44,7 +44,9 @@ struct Materials {
 // Builds lit, glow and opaque in that order, then lit_solid, then the written-out solid materials
 // step by step, the written-out figure ones and figure_depth. The first that fails stops the
 // building; its error begins with "lit material", "glow material" or "opaque material" and
-// carries the compiler's or linker's message.
+// carries the compiler's or linker's message. Only lit, glow and opaque are compiled at once:
+// the others are made to be compiled when first drawn with, so that start-up pays for none of
+// the many copies a frame may never need.
 Result<Materials> build_materials(Gfx& gfx);
 
 // The lit material's uniforms beyond Model, Projection and Texture.

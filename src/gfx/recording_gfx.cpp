@@ -210,6 +210,15 @@ void RecordingGfx::draw_kept_mesh_range(KeptMeshId mesh, uint32_t first_index, u
     call.index_count = std::min<size_t>(index_count, call.index_count - call.first_index);
 }
 
+void RecordingGfx::update_mesh_indices(KeptMeshId mesh, std::span<const uint16_t> indices) {
+    GfxCall& call = record(GfxOp::UpdateMeshIndices);
+    call.handle = mesh.id;
+    call.indices.assign(indices.begin(), indices.end());
+    call.index_count = indices.size();
+    auto it = kept_.find(mesh.id);
+    if (it != kept_.end()) it->second.indices.assign(indices.begin(), indices.end());
+}
+
 void RecordingGfx::free_mesh(KeptMeshId mesh) {
     record(GfxOp::FreeMesh).handle = mesh.id;
     kept_.erase(mesh.id);

@@ -32,6 +32,7 @@ enum class GfxOp : uint8_t {
     DrawCircle,
     DrawMesh,
     UploadMesh,
+    UpdateMeshIndices,
     DrawKeptMesh,
     FreeMesh,
     DrawBox,
@@ -118,6 +119,7 @@ public:
     void draw_mesh(const MeshData& mesh) override;
     KeptMeshId upload_mesh(const MeshData& mesh) override;
     void draw_kept_mesh_range(KeptMeshId mesh, uint32_t first_index, uint32_t index_count) override;
+    void update_mesh_indices(KeptMeshId mesh, std::span<const uint16_t> indices) override;
     void free_mesh(KeptMeshId mesh) override;
     void draw_box(Vec3 centre, Vec3 size, Color color) override;
     void draw_sphere(Vec3 centre, float radius, Color color) override;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include "base/numeric.h"
@@ -82,7 +83,15 @@ Result<GLuint> link_program(const std::string& vertex_text, const std::string& f
     glDeleteShader(*fragment);
     GLint ok = GL_FALSE;
     glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (ok == GL_TRUE) return program;
+    if (ok == GL_TRUE) {
+        // Model is always the identity and Texture always unit 0: given once, here. The caller
+        // makes the program current again.
+        glUseProgram(program);
+        const Mat4 identity;
+        glUniformMatrix4fv(glGetUniformLocation(program, "Model"), 1, GL_FALSE, identity.m.data());
+        glUniform1i(glGetUniformLocation(program, "Texture"), 0);
+        return program;
+    }
     GLint length = 0;
     glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
     std::string log(static_cast<size_t>(std::max(length, 1)), '\0');
@@ -121,26 +130,29 @@ std::string plain_fragment_text(std::string text) {
 
 GlGfx::GlGfx(uint32_t max_vertices, uint32_t max_indices)
     : BatchingGfx(max_vertices, max_indices) {
-    Result<GLuint> program = link_program(default_vertex_text, default_fragment_text);
-    if (program) {
-        default_material_.program = *program;
-        default_material_.model = glGetUniformLocation(*program, "Model");
-        default_material_.projection = glGetUniformLocation(*program, "Projection");
-        default_material_.texture = glGetUniformLocation(*program, "Texture");
-        add_plain_program(default_material_, default_vertex_text, default_fragment_text);
-    }
+    default_material_.vertex = default_vertex_text;
+    default_material_.fragment = default_fragment_text;
+    default_material_.plain_possible = !plain_fragment_text(default_fragment_text).empty();
+    link_material(default_material_);
     default_material_.pipeline = {false, false, true};
     depth24_ = has_extension("GL_OES_depth24");
 
+    // State no draw changes, set once.
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_STENCIL_TEST);
+    glActiveTexture(GL_TEXTURE0);
+    glBlendEquation(GL_FUNC_ADD);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    for (GLuint attribute : {attr_position, attr_texcoord, attr_color0, attr_normal})
+        glEnableVertexAttribArray(attribute);
+
     glGenTextures(1, &white_);
-    glBindTexture(GL_TEXTURE_2D, white_);
+    bind_texture(white_);
     const uint8_t white_pixel[4] = {255, 255, 255, 255};
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white_pixel);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
-    glGenBuffers(1, &vertex_buffer_);
-    glGenBuffers(1, &index_buffer_);
     set_default_camera();
 }
 
@@ -151,18 +163,20 @@ GlGfx::~GlGfx() {
     }
     for (auto& [id, t] : textures_) glDeleteTextures(1, &t.name);
     for (auto& [id, m] : materials_) {
-        glDeleteProgram(m.program);
-        if (m.plain_program != 0) glDeleteProgram(m.plain_program);
+        if (m.program.name != 0) glDeleteProgram(m.program.name);
+        if (m.plain.name != 0) glDeleteProgram(m.plain.name);
     }
     for (auto& [id, k] : kept_) {
         glDeleteBuffers(1, &k.vertices);
         glDeleteBuffers(1, &k.indices);
     }
-    glDeleteProgram(default_material_.program);
-    if (default_material_.plain_program != 0) glDeleteProgram(default_material_.plain_program);
+    for (StreamSlot& slot : stream_) {
+        glDeleteBuffers(1, &slot.vertices);
+        glDeleteBuffers(1, &slot.indices);
+    }
+    if (default_material_.program.name != 0) glDeleteProgram(default_material_.program.name);
+    if (default_material_.plain.name != 0) glDeleteProgram(default_material_.plain.name);
     glDeleteTextures(1, &white_);
-    glDeleteBuffers(1, &vertex_buffer_);
-    glDeleteBuffers(1, &index_buffer_);
 }
 
 void GlGfx::set_window_size(Vec2 logical, Vec2 physical) {
@@ -197,11 +211,6 @@ bool GlGfx::finish_recorded_frame() {
 }
 
 void GlGfx::forget_shown_frame() { shown_ = 0; }
-
-void GlGfx::send(std::function<void()> call) {
-    if (recording_) recorded_.push_back(std::move(call));
-    else call();
-}
 
 void GlGfx::send_recorded() {
     recording_ = false;
@@ -248,23 +257,19 @@ GLuint GlGfx::texture_name(TextureId texture) const {
     return it == textures_.end() ? white_ : it->second.name;
 }
 
-namespace {
-
-void upload_pixels(GLuint name, const Image& image) {
-    glBindTexture(GL_TEXTURE_2D, name);
+void GlGfx::upload_pixels(GLuint name, const Image& image) {
+    bind_texture(name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     const bool complete = image.pixels.size() >= static_cast<size_t>(image.width) * image.height * 4;
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  complete && !image.pixels.empty() ? image.pixels.data() : nullptr);
 }
 
-void set_filter(GLuint name, Filter filter) {
-    glBindTexture(GL_TEXTURE_2D, name);
+void GlGfx::set_filter(GLuint name, Filter filter) {
+    bind_texture(name);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter_of(filter));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter_of(filter));
 }
-
-}  // namespace
 
 TextureId GlGfx::make_texture(const Image& image) {
     flush();
@@ -275,7 +280,7 @@ TextureId GlGfx::make_texture(const Image& image) {
     t.width = image.width;
     t.height = image.height;
     textures_[id] = t;
-    glBindTexture(GL_TEXTURE_2D, t.name);
+    bind_texture(t.name);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -299,7 +304,7 @@ void GlGfx::update_texture(TextureId texture, const Image& image) {
     it->second.width = image.width;
     it->second.height = image.height;
     const GLuint name = it->second.name;
-    if (recording_) send([name, image] { upload_pixels(name, image); });
+    if (recording_) send([this, name, image] { upload_pixels(name, image); });
     else upload_pixels(name, image);
 }
 
@@ -309,7 +314,7 @@ void GlGfx::set_texture_filter(TextureId texture, Filter filter) {
     flush();
     note_change();
     const GLuint name = it->second.name;
-    send([name, filter] { set_filter(name, filter); });
+    send([this, name, filter] { set_filter(name, filter); });
 }
 
 Vec2 GlGfx::texture_size(TextureId texture) const {
@@ -326,7 +331,10 @@ void GlGfx::free_texture(TextureId texture) {
     const GLuint name = it->second.name;
     textures_.erase(it);
     last_updates_.erase(texture.id);
-    send([name] { glDeleteTextures(1, &name); });
+    send([this, name] {
+        glDeleteTextures(1, &name);
+        forget_name(name);
+    });
 }
 
 RenderTargetId GlGfx::make_render_target(uint32_t width, uint32_t height, DepthBuffer depth) {
@@ -344,7 +352,7 @@ RenderTargetId GlGfx::make_render_target(uint32_t width, uint32_t height, DepthB
     t.width = width;
     t.height = height;
     glGenFramebuffers(1, &t.framebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
+    bind_framebuffer(t.framebuffer);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
                            textures_[texture.id].name, 0);
     if (depth == DepthBuffer::Depth24) {
@@ -376,39 +384,74 @@ void GlGfx::free_render_target(RenderTargetId target) {
     const GLuint depth = it->second.depth;
     const uint32_t texture = it->second.texture;
     targets_.erase(it);
-    send([framebuffer, depth] {
+    send([this, framebuffer, depth] {
         glDeleteFramebuffers(1, &framebuffer);
         if (depth != 0) glDeleteRenderbuffers(1, &depth);
+        forget_name(framebuffer);
     });
     free_texture({texture});
     if (surface_ == target.id) set_default_camera();
 }
 
-void GlGfx::add_plain_program(GlMaterial& m, const std::string& vertex, const std::string& fragment) {
-    const std::string plain = plain_fragment_text(fragment);
-    if (plain.empty()) return;
-    // A twin that does not build leaves the material reading its white texture.
-    Result<GLuint> program = link_program(vertex, plain);
-    if (!program) return;
-    m.plain_program = *program;
-    m.plain_model = glGetUniformLocation(m.plain_program, "Model");
-    m.plain_projection = glGetUniformLocation(m.plain_program, "Projection");
+Status GlGfx::link_now(GlMaterial& m) {
+    Result<GLuint> program = link_program(m.vertex, m.fragment);
+    if (!program) {
+        m.failed = true;
+        return program.take_error();
+    }
+    ++counts_.programs_linked;
+    bound_.program = *program;  // link_program leaves it current
+    m.linked = true;
+    m.program.name = *program;
+    m.program.projection = glGetUniformLocation(*program, "Projection");
+    for (GlUniform& u : m.uniforms) u.location = glGetUniformLocation(*program, u.name.c_str());
+    if (!m.plain_possible) {
+        m.vertex = std::string();
+        m.fragment = std::string();
+    }
+    return ok_status();
+}
+
+bool GlGfx::link_material(GlMaterial& m) {
+    if (m.linked) return true;
+    if (m.failed) return false;
+    Status linked = link_now(m);
+    if (!linked)
+        std::fprintf(stderr, "a material compiled when first used cannot be drawn with: %s\n",
+                     linked.error().c_str());
+    return static_cast<bool>(linked);
+}
+
+GlGfx::GlProgram* GlGfx::plain_program(GlMaterial& m) {
+    if (!m.plain_possible) return nullptr;
+    if (!m.plain_tried) {
+        m.plain_tried = true;
+        // A twin that does not build leaves the material reading its white texture.
+        Result<GLuint> program = link_program(m.vertex, plain_fragment_text(m.fragment));
+        if (program) {
+            ++counts_.programs_linked;
+            bound_.program = *program;
+            m.plain.name = *program;
+            m.plain.projection = glGetUniformLocation(*program, "Projection");
+        }
+        m.vertex = std::string();
+        m.fragment = std::string();
+    }
+    return m.plain.name != 0 ? &m.plain : nullptr;
 }
 
 Result<MaterialId> GlGfx::make_material(const MaterialDesc& desc) {
     flush();
     note_change();
-    Result<GLuint> program = link_program(desc.vertex, desc.fragment);
-    if (!program) return program.take_error();
     GlMaterial m;
-    m.program = *program;
+    m.vertex = desc.vertex;
+    m.fragment = desc.fragment;
     m.pipeline = desc.pipeline;
-    m.model = glGetUniformLocation(m.program, "Model");
-    m.projection = glGetUniformLocation(m.program, "Projection");
-    m.texture = glGetUniformLocation(m.program, "Texture");
-    for (const UniformDecl& u : desc.uniforms) m.uniforms[u.name] = glGetUniformLocation(m.program, u.name.c_str());
+    for (const UniformDecl& u : desc.uniforms) m.uniforms.push_back({u.name, -1, {}});
     // Uniforms of its own would have to be set on both programs: such materials keep one.
-    if (desc.uniforms.empty()) add_plain_program(m, desc.vertex, desc.fragment);
+    m.plain_possible = desc.uniforms.empty() && !plain_fragment_text(desc.fragment).empty();
+    if (!desc.built_when_first_used)
+        if (Status linked = link_now(m); !linked) return linked.take_error();
     uint32_t id = next_material_++;
     materials_[id] = std::move(m);
     return MaterialId{id};
@@ -420,38 +463,56 @@ void GlGfx::use_material(MaterialId material) {
     material_ = materials_.count(material.id) != 0 ? material.id : 0;
 }
 
+GlGfx::GlUniform* GlGfx::find_uniform(GlMaterial& m, std::string_view name, size_t& index) {
+    for (size_t k = 0; k < m.uniforms.size(); ++k)
+        if (m.uniforms[k].name == name) {
+            index = k;
+            return &m.uniforms[k];
+        }
+    return nullptr;
+}
+
+void GlGfx::send_uniform(GlMaterial& m, size_t uniform, const float* values, size_t count, UniformType type) {
+    if (!link_material(m)) return;
+    GlUniform& u = m.uniforms[uniform];
+    if (u.location < 0) return;
+    // Compared bit for bit: -0 and 0 are different values to send.
+    if (u.sent.size() == count && std::memcmp(values, u.sent.data(), count * sizeof(float)) == 0) return;
+    u.sent.assign(values, values + count);
+    use_program(m.program.name);
+    ++counts_.uniform_uploads;
+    if (type == UniformType::Float) glUniform1f(u.location, values[0]);
+    else if (type == UniformType::Vec2) glUniform2f(u.location, values[0], values[1]);
+    else glUniform4fv(u.location, static_cast<GLsizei>(count / 4), values);
+}
+
 void GlGfx::set_uniform_float(MaterialId material, std::string_view name, float value) {
     auto it = materials_.find(material.id);
     if (it == materials_.end()) return;
-    auto u = it->second.uniforms.find(std::string(name));
-    if (u == it->second.uniforms.end() || u->second < 0) return;
+    size_t index = 0;
+    if (find_uniform(it->second, name, index) == nullptr) return;
     flush();
-    const GLuint program = it->second.program;
-    const GLint location = u->second;
+    GlMaterial* m = &it->second;
     note(0x756631u);
-    note(uint64_t{program} << 32 | static_cast<uint32_t>(location));
+    note(uint64_t{material.id} << 32 | index);
     note(&value, sizeof value);
-    send([program, location, value] {
-        glUseProgram(program);
-        glUniform1f(location, value);
-    });
+    send([this, m, index, value] { send_uniform(*m, index, &value, 1, UniformType::Float); });
 }
 
 void GlGfx::set_uniform_vec2(MaterialId material, std::string_view name, Vec2 value) {
     auto it = materials_.find(material.id);
     if (it == materials_.end()) return;
-    auto u = it->second.uniforms.find(std::string(name));
-    if (u == it->second.uniforms.end() || u->second < 0) return;
+    size_t index = 0;
+    if (find_uniform(it->second, name, index) == nullptr) return;
     flush();
-    const GLuint program = it->second.program;
-    const GLint location = u->second;
+    GlMaterial* m = &it->second;
     note(0x756632u);
-    note(uint64_t{program} << 32 | static_cast<uint32_t>(location));
+    note(uint64_t{material.id} << 32 | index);
     note(&value.x, sizeof value.x);
     note(&value.y, sizeof value.y);
-    send([program, location, value] {
-        glUseProgram(program);
-        glUniform2f(location, value.x, value.y);
+    send([this, m, index, value] {
+        const float both[2] = {value.x, value.y};
+        send_uniform(*m, index, both, 2, UniformType::Vec2);
     });
 }
 
@@ -459,20 +520,22 @@ void GlGfx::set_uniform_vec4_array(MaterialId material, std::string_view name,
                                    std::span<const Vec4> values) {
     auto it = materials_.find(material.id);
     if (it == materials_.end() || values.empty()) return;
-    auto u = it->second.uniforms.find(std::string(name));
-    if (u == it->second.uniforms.end() || u->second < 0) return;
+    size_t index = 0;
+    if (find_uniform(it->second, name, index) == nullptr) return;
     flush();
-    const GLuint program = it->second.program;
-    const GLint location = u->second;
-    std::vector<float> floats;
-    floats.reserve(values.size() * 4);
-    for (const Vec4& v : values) floats.insert(floats.end(), {v.x, v.y, v.z, v.w});
+    GlMaterial* m = &it->second;
+    static_assert(sizeof(Vec4) == 4 * sizeof(float));
+    const auto* floats = reinterpret_cast<const float*>(values.data());
+    const size_t count = values.size() * 4;
     note(0x756634u);
-    note(uint64_t{program} << 32 | static_cast<uint32_t>(location));
-    note(floats.data(), floats.size() * sizeof(float));
-    send([program, location, floats = std::move(floats)] {
-        glUseProgram(program);
-        glUniform4fv(location, static_cast<GLsizei>(floats.size() / 4), floats.data());
+    note(uint64_t{material.id} << 32 | index);
+    note(floats, count * sizeof(float));
+    if (!recording_) {
+        send_uniform(*m, index, floats, count, UniformType::Vec4Array);
+        return;
+    }
+    send([this, m, index, kept = std::vector<float>(floats, floats + count)] {
+        send_uniform(*m, index, kept.data(), kept.size(), UniformType::Vec4Array);
     });
 }
 
@@ -483,8 +546,78 @@ GlGfx::Surface GlGfx::surface_of(uint32_t target) const {
 }
 
 void GlGfx::bind_surface(const Surface& surface) {
-    glBindFramebuffer(GL_FRAMEBUFFER, surface.framebuffer);
+    bind_framebuffer(surface.framebuffer);
+    if (surface.width == bound_.width && surface.height == bound_.height) return;
+    bound_.width = surface.width;
+    bound_.height = surface.height;
+    ++counts_.viewports;
     glViewport(0, 0, surface.width, surface.height);
+}
+
+namespace {
+
+// Whether GL is to be given `value`: not when it holds it already. When it is, it holds it from
+// now on, and the call is counted.
+template <class Value>
+bool takes(Value& held, Value value, uint64_t& count) {
+    if (held == value) return false;
+    held = value;
+    ++count;
+    return true;
+}
+
+}  // namespace
+
+void GlGfx::bind_framebuffer(GLuint framebuffer) {
+    if (takes(bound_.framebuffer, framebuffer, counts_.framebuffer_binds))
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+}
+
+void GlGfx::use_program(GLuint program) {
+    if (takes(bound_.program, program, counts_.program_switches)) glUseProgram(program);
+}
+
+void GlGfx::bind_texture(GLuint texture) {
+    if (takes(bound_.texture, texture, counts_.texture_binds)) glBindTexture(GL_TEXTURE_2D, texture);
+}
+
+void GlGfx::bind_array_buffer(GLuint buffer) {
+    if (takes(bound_.array_buffer, buffer, counts_.buffer_binds)) glBindBuffer(GL_ARRAY_BUFFER, buffer);
+}
+
+void GlGfx::bind_element_buffer(GLuint buffer) {
+    if (takes(bound_.element_buffer, buffer, counts_.buffer_binds)) glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffer);
+}
+
+void GlGfx::set_pipeline(const PipelineState& pipe) {
+    const int colour = pipe.colour_write ? 1 : 0;
+    if (takes(bound_.colour_mask, colour, counts_.pipeline_changes)) {
+        const GLboolean on = colour != 0 ? GL_TRUE : GL_FALSE;
+        glColorMask(on, on, on, on);
+    }
+    const int test = pipe.depth_test ? 1 : 0;
+    if (takes(bound_.depth_test, test, counts_.pipeline_changes)) {
+        if (test != 0) glEnable(GL_DEPTH_TEST);
+        else glDisable(GL_DEPTH_TEST);
+    }
+    const GLenum func = pipe.depth_equal ? GL_EQUAL : GL_LEQUAL;
+    if (test != 0 && takes(bound_.depth_func, func, counts_.pipeline_changes)) glDepthFunc(func);
+    const int mask = pipe.depth_write ? 1 : 0;
+    if (takes(bound_.depth_mask, mask, counts_.pipeline_changes)) glDepthMask(mask != 0 ? GL_TRUE : GL_FALSE);
+    const int blend = pipe.blend ? 1 : 0;
+    if (takes(bound_.blend, blend, counts_.pipeline_changes)) {
+        if (blend != 0) glEnable(GL_BLEND);
+        else glDisable(GL_BLEND);
+    }
+}
+
+void GlGfx::forget_name(GLuint name) {
+    // GL unbinds a deleted object; a later object may get its name.
+    if (bound_.texture == name) bound_.texture = unknown_name;
+    if (bound_.framebuffer == name) bound_.framebuffer = unknown_name;
+    if (bound_.array_buffer == name) bound_.array_buffer = unknown_name;
+    if (bound_.element_buffer == name) bound_.element_buffer = unknown_name;
+    if (bound_.pointed == name) bound_.pointed = unknown_name;
 }
 
 void GlGfx::set_projection(const Mat4& matrix, uint32_t target, bool three_d) {
@@ -522,7 +655,15 @@ void GlGfx::clear(Color color) {
     note(uint64_t{surface.framebuffer});
     send([this, surface, color] {
         bind_surface(surface);
-        glDepthMask(GL_TRUE);
+        if (bound_.depth_mask != 1 || bound_.colour_mask != 1) {
+            PipelineState writes = {};
+            writes.depth_write = true;
+            writes.colour_write = true;
+            writes.depth_test = bound_.depth_test == 1;
+            writes.depth_equal = bound_.depth_func == GL_EQUAL;
+            writes.blend = bound_.blend == 1;
+            set_pipeline(writes);
+        }
         glClearColor(color.r / 255.0f, color.g / 255.0f, color.b / 255.0f, color.a / 255.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         ++sent_draws_;
@@ -538,58 +679,39 @@ GlGfx::DrawState GlGfx::draw_state() const {
     return state;
 }
 
-void GlGfx::apply_draw_state(const DrawState& state, GLuint texture) {
-    bind_surface(state.surface);
+bool GlGfx::apply_draw_state(const DrawState& state, GLuint texture) {
     auto found = materials_.find(state.material);
-    const GlMaterial& m = found == materials_.end() ? default_material_ : found->second;
+    GlMaterial& m = found == materials_.end() ? default_material_ : found->second;
     PipelineState pipe = m.pipeline;
     if (found == materials_.end()) pipe = {state.three_d, state.three_d, true};
+    if (!link_material(m)) return false;
 
-    Mat4 identity;
-    if (texture == white_ && m.plain_program != 0) {
-        glUseProgram(m.plain_program);
-        glUniformMatrix4fv(m.plain_model, 1, GL_FALSE, identity.m.data());
-        glUniformMatrix4fv(m.plain_projection, 1, GL_FALSE, state.projection.m.data());
-    } else {
-        glUseProgram(m.program);
-        glUniformMatrix4fv(m.model, 1, GL_FALSE, identity.m.data());
-        glUniformMatrix4fv(m.projection, 1, GL_FALSE, state.projection.m.data());
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, texture);
-        glUniform1i(m.texture, 0);
+    GlProgram* program = texture == white_ ? plain_program(m) : nullptr;
+    const bool textured = program == nullptr;
+    if (textured) program = &m.program;
+    bind_surface(state.surface);
+    use_program(program->name);
+    if (!program->projection_known || program->projection_value.m != state.projection.m) {
+        program->projection_known = true;
+        program->projection_value = state.projection;
+        ++counts_.matrix_uploads;
+        glUniformMatrix4fv(program->projection, 1, GL_FALSE, state.projection.m.data());
     }
-
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_STENCIL_TEST);
-    const GLboolean colour = pipe.colour_write ? GL_TRUE : GL_FALSE;
-    glColorMask(colour, colour, colour, colour);
-    if (pipe.depth_test) {
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(pipe.depth_equal ? GL_EQUAL : GL_LEQUAL);
-    } else {
-        glDisable(GL_DEPTH_TEST);
-    }
-    glDepthMask(pipe.depth_write ? GL_TRUE : GL_FALSE);
-    if (pipe.blend) {
-        glEnable(GL_BLEND);
-        glBlendEquation(GL_FUNC_ADD);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    } else {
-        glDisable(GL_BLEND);
-    }
+    if (textured) bind_texture(texture);
+    set_pipeline(pipe);
+    return true;
 }
 
 void GlGfx::point_attributes() {
+    if (bound_.pointed == bound_.array_buffer) return;
+    bound_.pointed = bound_.array_buffer;
+    counts_.attribute_pointers += 4;
     const GLsizei stride = sizeof(MeshVertex);
     auto offset = [](size_t bytes) { return reinterpret_cast<const void*>(bytes); };
-    glEnableVertexAttribArray(attr_position);
     glVertexAttribPointer(attr_position, 3, GL_FLOAT, GL_FALSE, stride, offset(offsetof(MeshVertex, position)));
-    glEnableVertexAttribArray(attr_texcoord);
     glVertexAttribPointer(attr_texcoord, 2, GL_FLOAT, GL_FALSE, stride, offset(offsetof(MeshVertex, uv)));
     // Colour bytes stay 0..255: the shaders divide by 255.
-    glEnableVertexAttribArray(attr_color0);
     glVertexAttribPointer(attr_color0, 4, GL_UNSIGNED_BYTE, GL_FALSE, stride, offset(offsetof(MeshVertex, color)));
-    glEnableVertexAttribArray(attr_normal);
     glVertexAttribPointer(attr_normal, 4, GL_FLOAT, GL_FALSE, stride, offset(offsetof(MeshVertex, normal)));
 }
 
@@ -614,16 +736,67 @@ void GlGfx::submit(std::span<const MeshVertex> vertices, std::span<const uint16_
     });
 }
 
+namespace {
+
+// At most this many streamed draws a frame keep their geometry for the next frame; later ones
+// share the last slot.
+constexpr size_t stream_max_slots = 1024;
+
+}  // namespace
+
+void GlGfx::start_frame() { stream_next_ = 0; }
+
+namespace {
+
+// Whether a streamed buffer is to be given the list: not when its copy shows it holds it already.
+template <class Item>
+bool takes_list(std::vector<Item>& held, const Item* items, size_t count) {
+    if (held.size() == count && std::memcmp(held.data(), items, count * sizeof(Item)) == 0) return false;
+    held.assign(items, items + count);
+    return true;
+}
+
+}  // namespace
+
+void GlGfx::upload_stream(GLenum target, const void* data, size_t bytes) {
+    // Into the bound buffer; the attribute pointers keep reading it.
+    glBufferData(target, static_cast<GLsizeiptr>(bytes), data, GL_STREAM_DRAW);
+    counts_.buffer_uploads += 1;
+    counts_.bytes_uploaded += bytes;
+}
+
+const GlGfx::StreamSlot& GlGfx::stream_slot(const MeshVertex* vertices, size_t vertex_count,
+                                            const uint16_t* indices, size_t index_count) {
+    // The n-th streamed draw of a frame is most often the n-th of the last one: when it draws the
+    // same lists, they are still in its buffers. A list that changed differs early, mostly, and
+    // the comparison stops there.
+    const size_t at = std::min(stream_next_, stream_max_slots - 1);
+    stream_next_ += 1;
+    if (at == stream_.size()) {
+        stream_.emplace_back();
+        glGenBuffers(1, &stream_.back().vertices);
+        glGenBuffers(1, &stream_.back().indices);
+    }
+    StreamSlot& slot = stream_[at];
+    if (takes_list(slot.vertex_copy, vertices, vertex_count)) {
+        bind_array_buffer(slot.vertices);
+        upload_stream(GL_ARRAY_BUFFER, vertices, vertex_count * sizeof(MeshVertex));
+    }
+    if (takes_list(slot.index_copy, indices, index_count)) {
+        bind_element_buffer(slot.indices);
+        upload_stream(GL_ELEMENT_ARRAY_BUFFER, indices, index_count * sizeof(uint16_t));
+    }
+    return slot;
+}
+
 void GlGfx::draw_buffers(const DrawState& state, const MeshVertex* vertices, size_t vertex_count,
                          const uint16_t* indices, size_t index_count, GLuint texture, GLenum mode) {
-    apply_draw_state(state, texture);
-    glBindBuffer(GL_ARRAY_BUFFER, vertex_buffer_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertex_count * sizeof(MeshVertex)), vertices,
-                 GL_STREAM_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, index_buffer_);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(index_count * sizeof(uint16_t)), indices,
-                 GL_STREAM_DRAW);
+    if (!apply_draw_state(state, texture)) return;
+    const StreamSlot& slot = stream_slot(vertices, vertex_count, indices, index_count);
+    bind_array_buffer(slot.vertices);
+    bind_element_buffer(slot.indices);
     point_attributes();
+    ++counts_.draws;
     glDrawElements(mode, static_cast<GLsizei>(index_count), GL_UNSIGNED_SHORT, nullptr);
     ++sent_draws_;
 }
@@ -637,15 +810,33 @@ KeptMeshId GlGfx::upload_mesh(const MeshData& mesh) {
     kept.texture = mesh.texture;
     glGenBuffers(1, &kept.vertices);
     glGenBuffers(1, &kept.indices);
-    glBindBuffer(GL_ARRAY_BUFFER, kept.vertices);
+    bind_array_buffer(kept.vertices);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(MeshVertex)),
                  mesh.vertices.data(), GL_STATIC_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, kept.indices);
+    bind_element_buffer(kept.indices);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint16_t)),
                  mesh.indices.data(), GL_STATIC_DRAW);
+    counts_.buffer_uploads += 2;
+    counts_.bytes_uploaded += mesh.vertices.size() * sizeof(MeshVertex) + mesh.indices.size() * sizeof(uint16_t);
     uint32_t id = next_kept_++;
     kept_[id] = kept;
     return {id};
+}
+
+void GlGfx::update_mesh_indices(KeptMeshId mesh, std::span<const uint16_t> indices) {
+    auto it = kept_.find(mesh.id);
+    if (it == kept_.end()) return;
+    flush();
+    note_change();
+    it->second.index_count = static_cast<GLsizei>(indices.size());
+    const GLuint buffer = it->second.indices;
+    send([this, buffer, kept = std::vector<uint16_t>(indices.begin(), indices.end())] {
+        bind_element_buffer(buffer);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(kept.size() * sizeof(uint16_t)), kept.data(),
+                     GL_STATIC_DRAW);
+        counts_.buffer_uploads += 1;
+        counts_.bytes_uploaded += kept.size() * sizeof(uint16_t);
+    });
 }
 
 void GlGfx::draw_kept_mesh_range(KeptMeshId mesh, uint32_t first_index, uint32_t index_count) {
@@ -665,10 +856,11 @@ void GlGfx::draw_kept_mesh_range(KeptMeshId mesh, uint32_t first_index, uint32_t
     note(uint64_t{name} << 32 | count);
     note(first);
     send([this, state, kept, name, first, count] {
-        apply_draw_state(state, name);
-        glBindBuffer(GL_ARRAY_BUFFER, kept.vertices);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, kept.indices);
+        if (!apply_draw_state(state, name)) return;
+        bind_array_buffer(kept.vertices);
+        bind_element_buffer(kept.indices);
         point_attributes();
+        ++counts_.draws;
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_SHORT,
                        reinterpret_cast<const void*>(static_cast<uintptr_t>(first) * sizeof(uint16_t)));
         ++sent_draws_;
@@ -683,16 +875,18 @@ void GlGfx::free_mesh(KeptMeshId mesh) {
     note_change();
     const GLuint buffers[2] = {it->second.vertices, it->second.indices};
     kept_.erase(it);
-    send([buffers0 = buffers[0], buffers1 = buffers[1]] {
+    send([this, buffers0 = buffers[0], buffers1 = buffers[1]] {
         const GLuint both[2] = {buffers0, buffers1};
         glDeleteBuffers(2, both);
+        forget_name(buffers0);
+        forget_name(buffers1);
     });
 }
 
 Image GlGfx::read_window_pixels() {
     flush();
     if (recording_) send_recorded();
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    bind_framebuffer(0);
     uint32_t w = std::min(to_u32(physical_size_.x), 65535u);
     uint32_t h = std::min(to_u32(physical_size_.y), 65535u);
     Image image = make_image(static_cast<uint16_t>(w), static_cast<uint16_t>(h));
@@ -712,7 +906,7 @@ Image GlGfx::read_target_pixels(RenderTargetId target) {
     if (it == targets_.end()) return {};
     flush();
     if (recording_) send_recorded();
-    glBindFramebuffer(GL_FRAMEBUFFER, it->second.framebuffer);
+    bind_framebuffer(it->second.framebuffer);
     uint32_t w = std::min(it->second.width, 65535u);
     uint32_t h = std::min(it->second.height, 65535u);
     Image image = make_image(static_cast<uint16_t>(w), static_cast<uint16_t>(h));

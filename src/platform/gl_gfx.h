@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <GLES2/gl2.h>
@@ -12,6 +14,29 @@
 #include "gfx/batching_gfx.h"
 
 namespace bm {
+
+// GL calls of the drawing layer, by kind, and the bytes it uploaded into buffers.
+struct GlCounts {
+    uint64_t draws = 0;
+    uint64_t framebuffer_binds = 0;
+    uint64_t viewports = 0;
+    uint64_t program_switches = 0;
+    uint64_t matrix_uploads = 0;
+    uint64_t uniform_uploads = 0;
+    uint64_t texture_binds = 0;
+    uint64_t buffer_binds = 0;
+    uint64_t attribute_pointers = 0;
+    uint64_t pipeline_changes = 0;
+    uint64_t buffer_uploads = 0;
+    uint64_t bytes_uploaded = 0;
+    uint64_t programs_linked = 0;
+
+    // Every call that changes state (all but draws and uploads).
+    uint64_t state_changes() const {
+        return framebuffer_binds + viewports + program_switches + matrix_uploads + uniform_uploads +
+               texture_binds + buffer_binds + attribute_pointers + pipeline_changes;
+    }
+};
 
 class GlGfx : public BatchingGfx {
 public:
@@ -23,6 +48,8 @@ public:
 
     // The window layer tells the drawing layer the window's size before each frame.
     void set_window_size(Vec2 logical, Vec2 physical);
+    // A frame begins: its streamed draws are matched with the last frame's, in their order.
+    void start_frame();
 
     // A still frame that draws what the window already shows need not be drawn again. Between
     // begin_recorded_frame and finish_recorded_frame every call that draws is kept, not sent,
@@ -43,6 +70,10 @@ public:
     Image read_window_pixels();
     // A render target's picture as drawn so far, rows top to bottom; empty for an unknown target.
     Image read_target_pixels(RenderTargetId target);
+
+    // What reached GL since the last reset: for the benchmarks and the window checks.
+    const GlCounts& gl_counts() const { return counts_; }
+    void reset_gl_counts() { counts_ = {}; }
 
     Vec2 screen_size() const override;
     float dpi_scale() const override;
@@ -72,6 +103,7 @@ public:
 
     KeptMeshId upload_mesh(const MeshData& mesh) override;
     void draw_kept_mesh_range(KeptMeshId mesh, uint32_t first_index, uint32_t index_count) override;
+    void update_mesh_indices(KeptMeshId mesh, std::span<const uint16_t> indices) override;
     void free_mesh(KeptMeshId mesh) override;
 
 protected:
@@ -91,17 +123,36 @@ private:
         uint32_t width = 0;
         uint32_t height = 0;
     };
+    // A linked program and the projection it was last given (Model is the identity and Texture
+    // unit 0 for good, set once when it is linked).
+    struct GlProgram {
+        GLuint name = 0;
+        GLint projection = -1;
+        bool projection_known = false;
+        Mat4 projection_value;
+    };
+    // A uniform of a material's own and the value its program holds.
+    struct GlUniform {
+        std::string name;
+        GLint location = -1;
+        std::vector<float> sent;  // empty: not known
+    };
     struct GlMaterial {
-        GLuint program = 0;
+        // The texts are kept until the program is linked: at once, or when first used.
+        std::string vertex;
+        std::string fragment;
+        bool linked = false;
+        bool failed = false;
+        GlProgram program;
         PipelineState pipeline;
-        GLint position = -1, texcoord = -1, color0 = -1, normal = -1;
-        GLint model = -1, projection = -1, texture = -1;
-        std::unordered_map<std::string, GLint> uniforms;
+        std::vector<GlUniform> uniforms;
         // The same texts with the texture read as white, for draws that give no texture: a
-        // software renderer pays for a read of the 1 x 1 white texture like any other. 0 when
-        // the material has uniforms of its own or reads its texture another way.
-        GLuint plain_program = 0;
-        GLint plain_model = -1, plain_projection = -1;
+        // software renderer pays for a read of the 1 x 1 white texture like any other. Only for
+        // materials without uniforms of their own that read their texture one way; linked when
+        // first needed.
+        bool plain_possible = false;
+        bool plain_tried = false;
+        GlProgram plain;
     };
 
     // A kept mesh in buffers of its own, written once.
@@ -110,6 +161,34 @@ private:
         GLuint indices = 0;
         GLsizei index_count = 0;
         TextureId texture;
+    };
+
+    // Streamed geometry kept in GL buffers from one frame to the next: a batch that draws what
+    // the same batch of the last frame drew (a still scene, the parts of one that do not move)
+    // is drawn from its buffers without being uploaded again.
+    struct StreamSlot {
+        GLuint vertices = 0;
+        GLuint indices = 0;
+        std::vector<MeshVertex> vertex_copy;
+        std::vector<uint16_t> index_copy;
+    };
+
+    // What GL was last told, so that what would change nothing is not sent.
+    static constexpr GLuint unknown_name = 0xffffffffu;
+    struct GlBound {
+        GLuint framebuffer = unknown_name;
+        GLsizei width = -1;
+        GLsizei height = -1;
+        GLuint program = unknown_name;
+        GLuint texture = unknown_name;
+        GLuint array_buffer = unknown_name;
+        GLuint element_buffer = unknown_name;
+        GLuint pointed = unknown_name;  // the array buffer the attribute pointers read
+        int depth_test = -1;
+        GLenum depth_func = 0;
+        int depth_mask = -1;
+        int blend = -1;
+        int colour_mask = -1;
     };
 
     Vec2 logical_size_ = {1280.0f, 800.0f};
@@ -128,8 +207,10 @@ private:
     GLuint white_ = 0;
     GlMaterial default_material_;
     bool depth24_ = false;
-    GLuint vertex_buffer_ = 0;
-    GLuint index_buffer_ = 0;
+    GlBound bound_;
+    GlCounts counts_;
+    std::vector<StreamSlot> stream_;  // by the streamed draw's place in the frame
+    size_t stream_next_ = 0;
 
     // The drawing state a batch is drawn with.
     uint32_t material_ = 0;
@@ -167,15 +248,42 @@ private:
     DrawState draw_state() const;
     void draw_buffers(const DrawState& state, const MeshVertex* vertices, size_t vertex_count,
                       const uint16_t* indices, size_t index_count, GLuint texture, GLenum mode);
-    // Binds the surface and sets the program, its matrices and texture, and the pipeline.
-    void apply_draw_state(const DrawState& state, GLuint texture);
-    // Builds the material's twin for untextured draws, when it has one.
-    void add_plain_program(GlMaterial& m, const std::string& vertex, const std::string& fragment);
-    // Points the vertex attributes into the bound vertex buffer.
+    // Binds the surface and sets the program, its projection and texture, and the pipeline, each
+    // only where it differs from what GL holds. False when the material cannot be drawn with.
+    bool apply_draw_state(const DrawState& state, GLuint texture);
+    // Links the material's program now if it waits for its first use; false when it cannot be.
+    bool link_material(GlMaterial& m);
+    Status link_now(GlMaterial& m);
+    // The material's twin for untextured draws, linked on first need; null when it has none.
+    GlProgram* plain_program(GlMaterial& m);
+    // Sets a uniform of a material's own unless its program already holds the value.
+    void send_uniform(GlMaterial& m, size_t uniform, const float* values, size_t count, UniformType type);
+    GlUniform* find_uniform(GlMaterial& m, std::string_view name, size_t& index);
+    // State setters that skip what GL already holds.
+    void bind_framebuffer(GLuint framebuffer);
+    void use_program(GLuint program);
+    void bind_texture(GLuint texture);
+    void bind_array_buffer(GLuint buffer);
+    void bind_element_buffer(GLuint buffer);
+    void set_pipeline(const PipelineState& pipe);
+    // Points the vertex attributes into the bound vertex buffer, unless they point there already.
     void point_attributes();
+    // A deleted name may come back for a new object: what is bound under it is no longer known.
+    void forget_name(GLuint name);
+    // The streamed geometry's buffers holding these lists, uploaded only when no slot holds them.
+    const StreamSlot& stream_slot(const MeshVertex* vertices, size_t vertex_count, const uint16_t* indices,
+                                  size_t index_count);
+    // New contents for the bound stream buffer of `target`.
+    void upload_stream(GLenum target, const void* data, size_t bytes);
+    void upload_pixels(GLuint name, const Image& image);
+    void set_filter(GLuint name, Filter filter);
     // Runs a call that draws or changes what later draws read, now or (while recording) at the
     // frame's end, in order.
-    void send(std::function<void()> call);
+    template <class Call>
+    void send(Call&& call) {
+        if (recording_) recorded_.emplace_back(std::forward<Call>(call));
+        else call();
+    }
     // Runs the kept calls and stops recording: the frame is sent.
     void send_recorded();
     // A resource changed during a recorded frame: it is sent.

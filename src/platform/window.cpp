@@ -329,6 +329,7 @@ Status run_window(const WindowConfig& config, const FrameFunction& frame, const 
         last = now;
 
         gfx->set_window_size(input.window_size, input.screen_size);
+        gfx->start_frame();
         gfx->set_default_camera();
         // After a still frame the next one is kept until it is known to draw something new; one
         // that draws what the window shows is not drawn again, nor shown.

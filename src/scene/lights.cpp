@@ -335,12 +335,10 @@ LightUniforms set_scene_lights(Gfx& gfx, MaterialId lit, const Game& game, const
     return uniforms;
 }
 
-LightUniforms lights_reaching(const LightUniforms& all, const WorldBox& box) {
-    LightUniforms out;
-    out.time = all.time;
-    out.atlas_size = all.atlas_size;
+uint32_t light_mask_reaching(const LightUniforms& all, const WorldBox& box) {
+    static_assert(max_scene_lights <= 32);
     const size_t count = static_cast<size_t>(std::clamp(all.count, 0.0f, static_cast<float>(max_scene_lights)));
-    size_t n = 0;
+    uint32_t mask = 0;
     for (size_t i = 0; i < count; ++i) {
         const Vec4& p = all.positions[i];
         // The nearest point of the box; a light is kept unless it surely ends before it. A reach
@@ -351,12 +349,29 @@ LightUniforms lights_reaching(const LightUniforms& all, const WorldBox& box) {
         const float dz = std::max({box.low.z - p.z, 0.0f, p.z - box.high.z});
         const float reach = p.w * 1.001f + 0.01f;
         if (p.w > 0.0f && dx * dx + dy * dy + dz * dz > reach * reach) continue;
-        out.positions[n] = p;
+        mask |= uint32_t{1} << i;
+    }
+    return mask;
+}
+
+LightUniforms lights_in_mask(const LightUniforms& all, uint32_t mask) {
+    LightUniforms out;
+    out.time = all.time;
+    out.atlas_size = all.atlas_size;
+    const size_t count = static_cast<size_t>(std::clamp(all.count, 0.0f, static_cast<float>(max_scene_lights)));
+    size_t n = 0;
+    for (size_t i = 0; i < count; ++i) {
+        if ((mask >> i & 1u) == 0) continue;
+        out.positions[n] = all.positions[i];
         out.colours[n] = all.colours[i];
         ++n;
     }
     out.count = static_cast<float>(n);
     return out;
+}
+
+LightUniforms lights_reaching(const LightUniforms& all, const WorldBox& box) {
+    return lights_in_mask(all, light_mask_reaching(all, box));
 }
 
 void upload_light_list(Gfx& gfx, MaterialId lit, const LightUniforms& uniforms) {

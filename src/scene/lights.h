@@ -57,6 +57,12 @@ LightUniforms set_scene_lights(Gfx& gfx, MaterialId lit, const Game& game, const
 // reach ends before the box adds exactly nothing to any point of it. Time and atlas size as given.
 LightUniforms lights_reaching(const LightUniforms& all, const WorldBox& box);
 
+// The same lights as a set: bit i for light i of `all`.
+uint32_t light_mask_reaching(const LightUniforms& all, const WorldBox& box);
+
+// The lights of `all` whose bits are set, in their order. Time and atlas size as given.
+LightUniforms lights_in_mask(const LightUniforms& all, uint32_t mask);
+
 // Writes only LightPos, LightCol and LightCount: the first `count` entries of each array.
 void upload_light_list(Gfx& gfx, MaterialId lit, const LightUniforms& uniforms);
 

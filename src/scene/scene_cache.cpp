@@ -7,7 +7,9 @@
 #include <functional>
 #include <limits>
 #include <queue>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "base/numeric.h"
 #include "model/thread_state.h"
@@ -156,6 +158,8 @@ void free_slots(Gfx& gfx, ChunkMesh& chunk) {
     for (size_t k = 0; k < chunk.parts.size(); ++k)
         if (k == 0 || chunk.parts[k].mesh.id != chunk.parts[k - 1].mesh.id) gfx.free_mesh(chunk.parts[k].mesh);
     chunk.parts.clear();
+    chunk.built_indices.clear();
+    chunk.arrangement.clear();
 }
 
 // A new map size throws every mesh away and starts a grid of stale chunks.
@@ -243,9 +247,14 @@ void keep_main_parts(Gfx& gfx, ChunkMesh& chunk, const MeshData& main, float x0,
     const auto upload = [&] {
         if (!kept.indices.empty()) {
             const KeptMeshId mesh = gfx.upload_mesh(kept);
+            const auto built_at = static_cast<uint32_t>(chunk.built_indices.size());
+            if (mesh.id != 0) chunk.built_indices.insert(chunk.built_indices.end(), kept.indices.begin(), kept.indices.end());
             for (ChunkPart& part : waiting) {
                 part.mesh = mesh;
-                if (mesh.id != 0) chunk.parts.push_back(part);
+                part.built_first = built_at + part.first_index;
+                if (mesh.id == 0) continue;
+                chunk.arrangement.push_back(static_cast<uint32_t>(chunk.parts.size()));
+                chunk.parts.push_back(part);
             }
         }
         waiting.clear();
@@ -434,30 +443,95 @@ ChunkUpdate update_chunks(Gfx& gfx, SceneCache& cache, const Game& game, const M
     return update;
 }
 
-void draw_chunk_main_meshes(Gfx& gfx, const SceneCache& cache, const Mat4& matrix, const ScreenMetrics& screen) {
+namespace {
+
+// One draw of the terrain: pieces of one chunk's kept mesh lit by the same lights.
+struct PieceGroup {
+    size_t chunk = 0;
+    KeptMeshId mesh;
+    uint32_t lights = 0;  // a mask of the frame's lights
+    bool solid = false;
+    std::vector<uint32_t> parts;  // nearest first
+};
+
+// Lays a chunk's pieces into its meshes' indices in the order given, uploading the indices of
+// each mesh whose order changed; every piece learns its new run.
+void arrange_chunk(Gfx& gfx, ChunkMesh& chunk, std::vector<uint32_t>& order) {
+    // Mesh by mesh, the groups keeping their order within each.
+    std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+        return chunk.parts[a].mesh.id < chunk.parts[b].mesh.id;
+    });
+    if (order == chunk.arrangement) return;
+    std::vector<uint16_t> indices;
+    for (size_t at = 0; at < order.size();) {
+        const KeptMeshId mesh = chunk.parts[order[at]].mesh;
+        indices.clear();
+        for (; at < order.size() && chunk.parts[order[at]].mesh.id == mesh.id; ++at) {
+            ChunkPart& part = chunk.parts[order[at]];
+            part.first_index = static_cast<uint32_t>(indices.size());
+            const auto from = chunk.built_indices.begin() + part.built_first;
+            indices.insert(indices.end(), from, from + part.index_count);
+        }
+        gfx.update_mesh_indices(mesh, indices);
+    }
+    chunk.arrangement = order;
+}
+
+}  // namespace
+
+void draw_chunk_main_meshes(Gfx& gfx, SceneCache& cache, const Mat4& matrix, const ScreenMetrics& screen) {
     gfx.use_material(cache.lit_material);
     // Pieces nearest the eye first: what they hide fails the depth test before it is shaded.
     const ViewAxis axis = view_axis();
-    std::vector<std::pair<float, const ChunkPart*>> pieces;
+    struct Piece {
+        float towards_eye;
+        size_t chunk;
+        uint32_t part;
+    };
+    std::vector<Piece> pieces;
     for (int32_t cy = 0; cy < cache.grid.h; ++cy) {
         for (int32_t cx = 0; cx < cache.grid.w; ++cx) {
-            const ChunkMesh& chunk = cache.chunks[static_cast<size_t>(cy) * static_cast<size_t>(cache.grid.w) +
-                                                  static_cast<size_t>(cx)];
+            const size_t at = static_cast<size_t>(cy) * static_cast<size_t>(cache.grid.w) + static_cast<size_t>(cx);
+            const ChunkMesh& chunk = cache.chunks[at];
             if ((chunk.slots[0].id == 0 && chunk.parts.empty()) || !tile_on_screen(matrix, screen, cx, cy)) continue;
             if (chunk.slots[0].id != 0) gfx.draw_kept_mesh(chunk.slots[0]);
-            for (const ChunkPart& part : chunk.parts) {
-                const WorldBox& b = part.bounds;
+            for (size_t k = 0; k < chunk.parts.size(); ++k) {
+                const WorldBox& b = chunk.parts[k].bounds;
                 const float towards_eye = (b.low.x + b.high.x) * axis.x + (b.low.y + b.high.y) * axis.y +
                                           (b.low.z + b.high.z) * axis.z;
-                pieces.push_back({towards_eye, &part});
+                pieces.push_back({towards_eye, at, static_cast<uint32_t>(k)});
             }
         }
     }
-    std::stable_sort(pieces.begin(), pieces.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-    for (const auto& [depth, part] : pieces) {
-        use_lit_with_lights(gfx, cache, lights_reaching(cache.lights, part->bounds),
-                            part->solid ? LitUse::Solid : LitUse::Rivers);
-        gfx.draw_kept_mesh_range(part->mesh, part->first_index, part->index_count);
+    std::stable_sort(pieces.begin(), pieces.end(),
+                     [](const Piece& a, const Piece& b) { return a.towards_eye > b.towards_eye; });
+
+    // Groups in the order of their nearest pieces.
+    std::vector<PieceGroup> groups;
+    std::unordered_map<uint64_t, size_t> group_of;
+    for (const Piece& piece : pieces) {
+        const ChunkPart& part = cache.chunks[piece.chunk].parts[piece.part];
+        const uint32_t lights = light_mask_reaching(cache.lights, part.bounds);
+        const uint64_t key = uint64_t{part.mesh.id} << 32 | uint64_t{lights} << 1 | (part.solid ? 1u : 0u);
+        auto [it, added] = group_of.try_emplace(key, groups.size());
+        if (added) groups.push_back({piece.chunk, part.mesh, lights, part.solid, {}});
+        groups[it->second].parts.push_back(piece.part);
+    }
+    // Each chunk's pieces laid out group by group.
+    std::unordered_map<size_t, std::vector<uint32_t>> orders;
+    for (const PieceGroup& group : groups) {
+        std::vector<uint32_t>& order = orders[group.chunk];
+        order.insert(order.end(), group.parts.begin(), group.parts.end());
+    }
+    for (auto& [at, order] : orders) arrange_chunk(gfx, cache.chunks[at], order);
+
+    for (const PieceGroup& group : groups) {
+        const std::vector<ChunkPart>& parts = cache.chunks[group.chunk].parts;
+        uint32_t count = 0;
+        for (uint32_t k : group.parts) count += parts[k].index_count;
+        use_lit_with_lights(gfx, cache, lights_in_mask(cache.lights, group.lights),
+                            group.solid ? LitUse::Solid : LitUse::Rivers);
+        gfx.draw_kept_mesh_range(group.mesh, parts[group.parts.front()].first_index, count);
     }
     use_lit_with_lights(gfx, cache, cache.lights, LitUse::Rivers);
 }

@@ -24,18 +24,25 @@ namespace bm {
 // the lights that reach it, and before the pieces it hides.
 struct ChunkPart {
     KeptMeshId mesh;           // shared by the pieces kept in one mesh
-    uint32_t first_index = 0;  // the piece's run of the mesh's indices
+    uint32_t first_index = 0;  // the piece's run of the mesh's indices, as last arranged
     uint32_t index_count = 0;
+    uint32_t built_first = 0;  // its run of the chunk's `built_indices`
     WorldBox bounds;
     bool solid = false;  // every vertex alpha at least 192: no river surface, nothing see-through
 };
 
 // The kept meshes of one chunk: the main mesh (lit material) in `parts`; slot 1
 // unused, slot 2 detail, slot 3 outline (glow material); slot 0 holds a main mesh made by other
-// means, drawn whole. Handle 0 is an empty slot. Only the GPU holds the meshes.
+// means, drawn whole. Handle 0 is an empty slot. Only the GPU holds the vertices.
+//
+// The pieces drawn with the same lights are one draw: their runs are arranged next to each
+// other in their mesh's indices, arranged again (only the indices uploaded) when the grouping
+// changes.
 struct ChunkMesh {
     std::array<KeptMeshId, 4> slots{};
     std::vector<ChunkPart> parts;
+    std::vector<uint16_t> built_indices;  // every piece's indices in the built order
+    std::vector<uint32_t> arrangement;    // the order of `parts` in their meshes' indices
     uint64_t hash = 0;     // the content hash the slots were built for; 0 must be rebuilt
     WorldBox glow_bounds;  // what slots 1 to 3 cover: whether they can show
 };
@@ -118,7 +125,11 @@ ChunkUpdate update_chunks(Gfx& gfx, SceneCache& cache, const Game& game, const M
 // nearest the eye (along the thread's view axis) first, each part with only the frame's lights
 // that reach it and the solid variant of the lit material where it serves; the lit material
 // made current and the whole light list written back after them.
-void draw_chunk_main_meshes(Gfx& gfx, const SceneCache& cache, const Mat4& matrix, const ScreenMetrics& screen);
+//
+// Pieces of one kept mesh with the same lights and kind are one draw, where the nearest of them
+// is in that order, the pieces within it nearest first: a piece's lights that add nothing stay
+// out, so each point is lit as on its own. A chunk whose grouping changed is arranged anew.
+void draw_chunk_main_meshes(Gfx& gfx, SceneCache& cache, const Mat4& matrix, const ScreenMetrics& screen);
 
 // What a lit draw shows: rivers (or anything, the full lit material), only solid surfaces, or
 // unit figures.

@@ -111,7 +111,7 @@ uint64_t held_view_key(const SceneCache& scene, const Game& game, const Cam& cam
     return h == 0 ? 1 : h;
 }
 
-void draw_lit_stage(Gfx& gfx, const SceneCache& scene, const Game& game, const SceneTextures& textures,
+void draw_lit_stage(Gfx& gfx, SceneCache& scene, const Game& game, const SceneTextures& textures,
                     const Cam& cam, const Mat4& matrix, const ScreenMetrics& screen, float t) {
     // The units first: standing in front of the ground, they keep it from being shaded where they
     // hide it. Only where a lying unit's picture dips into the ground can a pixel at exactly one

@@ -313,9 +313,9 @@ int run_start_memory() {
             while (std::getline(status, line))
                 if (line.rfind("VmHWM:", 0) == 0) peak_kb = std::stol(line.substr(6));
             std::printf("memory: peak %ld kB with every record and a dropped file 65 MiB large\n", peak_kb);
-            // The GL driver's start-up (every material compiled) is most of it; a 65 MiB record read
-            // whole would pass the limit by far.
-            if (peak_kb < 0 || peak_kb > 210 * 1000) fault = "the peak memory passed 210 MB";
+            // The GL driver's start-up is most of it (the copies of the lit material wait for their
+            // first draw); a 65 MiB record read whole would pass the limit by far.
+            if (peak_kb < 0 || peak_kb > 180 * 1000) fault = "the peak memory passed 180 MB";
         },
     };
     const bool ran = run_steps(state, steps, fault);

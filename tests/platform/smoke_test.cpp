@@ -20,6 +20,7 @@
 #include "gfx/materials.h"
 #include "gfx/shapes.h"
 #include "injected_input.h"
+#include "gl_state_check.h"
 #include "material_checks.h"
 #include "platform/alsa_output.h"
 #include "platform/window.h"
@@ -534,6 +535,7 @@ int main(int argc, char** argv) {
         presentation_fault = check_pixel_presentation(gfx, input, state.materials.opaque);
         drawing_fault = check_drawing_layer(gfx);
         if (drawing_fault.empty()) drawing_fault = check_batched_shapes(gfx);
+        if (drawing_fault.empty()) drawing_fault = bm::check_gl_state(gfx);
         atlas_fault = check_world_atlas(gfx, state.world_atlas);
         if (drawing_fault.empty()) material_fault = check_materials(gfx, state.materials);
         text_fault = check_text_drawing(gfx, 1.0f);

@@ -608,18 +608,36 @@ TEST(ChunkDrawing, TheMainMeshIsKeptInPiecesEachInItsOrderDrawnNearestFirstWithT
     EXPECT_LT(liquid_parts, chunk.parts.size());
 
     // Drawn nearest the eye first, each with its own lights: a light over row 0 at column 2
-    // reaches only the pieces around it.
+    // reaches only the pieces around it. Pieces of one mesh with the same lights and kind are one
+    // draw, a run of the mesh's indices as arranged for the frame.
     f.cache.lit_solid_material = MaterialId{4};
     f.cache.lights.count = 1;
     f.cache.lights.positions[0] = {2.0f, 0.5f, 0.5f, 1.0f};
     f.cache.lights.colours[0] = {1.0f, 1.0f, 1.0f, 1.0f};
     f.gfx.calls.clear();
     draw_chunk_main_meshes(f.gfx, f.cache, f.matrix(), f.screen);
-    // A drawn piece: its mesh and the run of indices drawn.
-    const auto piece_drawn = [&chunk](const GfxCall& c) {
-        return std::find_if(chunk.parts.begin(), chunk.parts.end(), [&c](const ChunkPart& p) {
-            return p.mesh.id == c.handle && p.first_index == c.first_index && p.index_count == c.index_count;
+    // The pieces a draw covers, in the order of their runs; empty unless they fill it exactly.
+    const auto pieces_drawn = [&chunk](const GfxCall& c) {
+        std::vector<const ChunkPart*> out;
+        for (const ChunkPart& p : chunk.parts)
+            if (p.mesh.id == c.handle && p.first_index >= c.first_index &&
+                p.first_index + p.index_count <= c.first_index + c.index_count)
+                out.push_back(&p);
+        std::sort(out.begin(), out.end(), [](const ChunkPart* a, const ChunkPart* b) {
+            return a->first_index < b->first_index;
         });
+        size_t filled = 0;
+        for (const ChunkPart* p : out) filled += p->index_count;
+        if (filled != c.index_count) out.clear();
+        return out;
+    };
+    // The triangles a draw shows, read from the mesh as it was when drawn.
+    const auto triangles_of = [](const GfxCall& c) {
+        std::vector<Triangle> out;
+        for (size_t i = c.first_index; i + 2 < c.first_index + c.index_count; i += 3)
+            out.push_back({c.vertices[c.indices[i]].position, c.vertices[c.indices[i + 1]].position,
+                           c.vertices[c.indices[i + 2]].position});
+        return out;
     };
     std::vector<std::pair<const GfxCall*, float>> drawn;  // each draw with the light count it had
     float count = -1.0f;
@@ -627,36 +645,72 @@ TEST(ChunkDrawing, TheMainMeshIsKeptInPiecesEachInItsOrderDrawnNearestFirstWithT
         if (c.op == GfxOp::SetUniform && c.name == "LightCount") count = c.value;
         if (c.op == GfxOp::DrawKeptMesh) drawn.push_back({&c, count});
     }
-    ASSERT_EQ(drawn.size(), chunk.parts.size());
     const ViewAxis axis = view_axis();
-    float last = std::numeric_limits<float>::infinity();
-    size_t lit = 0;
+    const auto towards_eye = [&axis](const ChunkPart& p) {
+        const WorldBox& b = p.bounds;
+        return (b.low.x + b.high.x) * axis.x + (b.low.y + b.high.y) * axis.y + (b.low.z + b.high.z) * axis.z;
+    };
+    float last_group = std::numeric_limits<float>::infinity();
+    size_t lit = 0, pieces = 0;
+    std::vector<Triangle> shown;
+    std::set<std::pair<bool, float>> kinds;  // (solid, lights) of each draw: no two alike
     for (const auto& [call, lights] : drawn) {
-        const auto part = piece_drawn(*call);
-        ASSERT_NE(part, chunk.parts.end());
-        const WorldBox& b = part->bounds;
-        const float towards_eye =
-            (b.low.x + b.high.x) * axis.x + (b.low.y + b.high.y) * axis.y + (b.low.z + b.high.z) * axis.z;
-        EXPECT_LE(towards_eye, last);
-        last = towards_eye;
-        // The distance from the light to the box's nearest point, against its reach of 1.
-        const float dx = std::max({b.low.x - 2.0f, 0.0f, 2.0f - b.high.x});
-        const float dy = std::max({b.low.y - 0.5f, 0.0f, 0.5f - b.high.y});
-        const float dz = std::max({b.low.z - 0.5f, 0.0f, 0.5f - b.high.z});
-        const float gap = std::sqrt(dx * dx + dy * dy + dz * dz);
-        if (gap < 1.0f) {
-            EXPECT_EQ(lights, 1.0f);
+        const std::vector<const ChunkPart*> own = pieces_drawn(*call);
+        ASSERT_FALSE(own.empty()) << "a draw does not cover whole pieces";
+        EXPECT_TRUE(kinds.insert({own[0]->solid, lights}).second) << "pieces with the same lights took two draws";
+        // Groups by their nearest piece; the pieces of one nearest first.
+        EXPECT_LE(towards_eye(*own[0]), last_group);
+        last_group = towards_eye(*own[0]);
+        for (size_t k = 0; k < own.size(); ++k) {
+            const ChunkPart& part = *own[k];
+            EXPECT_EQ(part.solid, own[0]->solid);
+            if (k > 0) {
+                EXPECT_LE(towards_eye(part), towards_eye(*own[k - 1]));
+            }
+            // The distance from the light to the box's nearest point, against its reach of 1.
+            const WorldBox& b = part.bounds;
+            const float dx = std::max({b.low.x - 2.0f, 0.0f, 2.0f - b.high.x});
+            const float dy = std::max({b.low.y - 0.5f, 0.0f, 0.5f - b.high.y});
+            const float dz = std::max({b.low.z - 0.5f, 0.0f, 0.5f - b.high.z});
+            const float gap = std::sqrt(dx * dx + dy * dy + dz * dz);
+            if (gap < 1.0f) {
+                EXPECT_EQ(lights, 1.0f);
+            }
+            if (gap > 1.02f) {
+                EXPECT_EQ(lights, 0.0f);
+            }
+            lit += lights == 1.0f;
         }
-        if (gap > 1.02f) {
-            EXPECT_EQ(lights, 0.0f);
-        }
-        lit += lights == 1.0f;
+        pieces += own.size();
+        const std::vector<Triangle> t = triangles_of(*call);
+        shown.insert(shown.end(), t.begin(), t.end());
     }
+    // Every piece drawn once, the mesh's triangles all there, in a handful of draws.
+    EXPECT_EQ(pieces, chunk.parts.size());
+    std::sort(shown.begin(), shown.end(), less);
+    EXPECT_TRUE(shown == want);
+    EXPECT_LE(drawn.size(), 4u);
     EXPECT_GE(lit, 1u);
-    EXPECT_LT(lit, drawn.size() / 4);
+    EXPECT_LT(lit, chunk.parts.size() / 4);
     // The lit material gets the whole list back for the units.
     EXPECT_EQ(count, 1.0f);
     EXPECT_EQ(f.gfx.calls.back().op, GfxOp::SetUniform);
+
+    // The same lights again: the arrangement stands, no index is uploaded. A light moved over
+    // to column 12 groups the pieces anew.
+    const auto arranged = [&f] {
+        size_t n = 0;
+        for (const GfxCall& c : f.gfx.calls) n += c.op == GfxOp::UpdateMeshIndices;
+        return n;
+    };
+    f.gfx.calls.clear();
+    draw_chunk_main_meshes(f.gfx, f.cache, f.matrix(), f.screen);
+    EXPECT_EQ(arranged(), 0u);
+    f.cache.lights.positions[0] = {12.0f, 0.5f, 12.5f, 1.0f};
+    f.gfx.calls.clear();
+    draw_chunk_main_meshes(f.gfx, f.cache, f.matrix(), f.screen);
+    EXPECT_GE(arranged(), 1u);
+    f.cache.lights.positions[0] = {2.0f, 0.5f, 0.5f, 1.0f};
 
     // With the written-out materials, each solid piece draws with the one for its light step,
     // given that step's whole arrays; the river's pieces keep the looping lit material.
@@ -674,8 +728,9 @@ TEST(ChunkDrawing, TheMainMeshIsKeptInPiecesEachInItsOrderDrawnNearestFirstWithT
         if (c.op == GfxOp::SetUniform && c.name == "LightPos") written = c.values.size();
         if (c.op == GfxOp::SetUniform && c.name == "LightCount") count = c.value;
         if (c.op != GfxOp::DrawKeptMesh) continue;
-        const auto part = piece_drawn(c);
-        ASSERT_NE(part, chunk.parts.end());
+        const std::vector<const ChunkPart*> own = pieces_drawn(c);
+        ASSERT_FALSE(own.empty());
+        const ChunkPart* part = own[0];
         if (!part->solid) {
             EXPECT_EQ(material, 1u);
             continue;

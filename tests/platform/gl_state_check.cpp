@@ -1,0 +1,150 @@
+// gl_state_check: what the drawing layer sends to GL, counted, against the picture it draws.
+#include "gl_state_check.h"
+
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "gfx/shapes.h"
+
+namespace bm {
+
+namespace {
+
+bool near(Color c, Color want) {
+    return std::abs(c.r - want.r) < 8 && std::abs(c.g - want.g) < 8 && std::abs(c.b - want.b) < 8;
+}
+
+std::string colour_text(Color c) {
+    return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
+}
+
+MaterialDesc tinted_desc(const char* fragment_body) {
+    MaterialDesc desc;
+    desc.vertex = R"(#version 100
+attribute vec3 position;
+attribute vec2 texcoord;
+attribute vec4 color0;
+varying lowp vec4 color;
+uniform mat4 Model;
+uniform mat4 Projection;
+void main() {
+    gl_Position = Projection * (Model * vec4(position, 1.0));
+    color = color0 / 255.0;
+}
+)";
+    desc.fragment = std::string(R"(#version 100
+precision mediump float;
+varying lowp vec4 color;
+uniform sampler2D Texture;
+uniform float Gain;
+void main() {
+)") + fragment_body + "\n}\n";
+    desc.uniforms = {{"Gain", UniformType::Float, 1}};
+    desc.built_when_first_used = true;
+    return desc;
+}
+
+// A frame of the check: the target cleared, a strip of three squares in the stream batch.
+void draw_strip(GlGfx& gfx, RenderTargetId target) {
+    gfx.start_frame();
+    gfx.set_camera_2d({{0, 0, 64, 64}, target});
+    gfx.clear({0, 0, 0, 255});
+    gfx.draw_rect({0, 0, 16, 16}, {255, 0, 0, 255});
+    gfx.draw_rect({16, 0, 16, 16}, {0, 255, 0, 255});
+    gfx.draw_rect({32, 0, 16, 16}, {0, 0, 255, 255});
+    gfx.flush();
+}
+
+}  // namespace
+
+std::string check_gl_state(GlGfx& gfx) {
+    const RenderTargetId target = gfx.make_render_target(64, 64, DepthBuffer::Depth24);
+    std::string fault;
+
+    // The same frame twice: the second uploads no geometry and sets nothing the first left set.
+    draw_strip(gfx, target);
+    gfx.reset_gl_counts();
+    draw_strip(gfx, target);
+    const GlCounts again = gfx.gl_counts();
+    Image shown = gfx.read_target_pixels(target);
+    if (again.draws != 1) fault = "the strip took " + std::to_string(again.draws) + " draws";
+    else if (again.bytes_uploaded != 0)
+        fault = "a frame drawn again uploaded " + std::to_string(again.bytes_uploaded) + " bytes";
+    else if (again.framebuffer_binds + again.viewports + again.attribute_pointers + again.matrix_uploads +
+                 again.program_switches + again.texture_binds != 0)
+        fault = "a frame drawn again set state that had not changed";
+    else if (!near(pixel_at(shown, 24, 8), {0, 255, 0, 255}))
+        fault = "the strip drawn again shows " + colour_text(pixel_at(shown, 24, 8)) + " for green";
+
+    // A kept mesh of two squares given indices that draw only the second, then both again.
+    if (fault.empty()) {
+        MeshData two;
+        append_plane(two, {8.0f, 40.0f, 0.0f}, {8.0f, 8.0f}, {255, 255, 0, 255});
+        append_plane(two, {40.0f, 40.0f, 0.0f}, {8.0f, 8.0f}, {0, 255, 255, 255});
+        for (MeshVertex& v : two.vertices) v.position = {v.position.x, v.position.z + 40.0f, 0.0f};
+        const KeptMeshId mesh = gfx.upload_mesh(two);
+        std::vector<uint16_t> second(two.indices.begin() + 6, two.indices.end());
+        gfx.set_camera_2d({{0, 0, 64, 64}, target});
+        gfx.clear({0, 0, 0, 255});
+        gfx.update_mesh_indices(mesh, second);
+        gfx.draw_kept_mesh(mesh);
+        shown = gfx.read_target_pixels(target);
+        if (!near(pixel_at(shown, 8, 40), {0, 0, 0, 255}) || !near(pixel_at(shown, 40, 40), {0, 255, 255, 255}))
+            fault = "a kept mesh given the second square's indices shows " + colour_text(pixel_at(shown, 8, 40)) +
+                    " and " + colour_text(pixel_at(shown, 40, 40));
+        std::vector<uint16_t> swapped(second);
+        swapped.insert(swapped.end(), two.indices.begin(), two.indices.begin() + 6);
+        gfx.update_mesh_indices(mesh, swapped);
+        gfx.draw_kept_mesh_range(mesh, 6, 6);  // now the first square
+        shown = gfx.read_target_pixels(target);
+        if (fault.empty() && !near(pixel_at(shown, 8, 40), {255, 255, 0, 255}))
+            fault = "a run of re-arranged indices shows " + colour_text(pixel_at(shown, 8, 40)) + " for yellow";
+        gfx.free_mesh(mesh);
+    }
+
+    // A material compiled when first used: nothing is linked when it is made; the uniform given
+    // before its first draw arrives; values set back and forth all arrive.
+    if (fault.empty()) {
+        const uint64_t linked = gfx.gl_counts().programs_linked;
+        Result<MaterialId> gained = gfx.make_material(tinted_desc("gl_FragColor = vec4(color.rgb * Gain, 1.0);"));
+        if (!gained) return "a material compiled when first used: " + gained.error();
+        if (gfx.gl_counts().programs_linked != linked) fault = "a material made for later was linked at once";
+        gfx.set_camera_2d({{0, 0, 64, 64}, target});
+        gfx.clear({0, 0, 0, 255});
+        gfx.set_uniform_float(*gained, "Gain", 0.5f);
+        gfx.use_material(*gained);
+        gfx.draw_rect({0, 0, 16, 16}, {254, 254, 254, 255});
+        gfx.set_uniform_float(*gained, "Gain", 1.0f);
+        gfx.draw_rect({16, 0, 16, 16}, {254, 254, 254, 255});
+        gfx.set_uniform_float(*gained, "Gain", 0.5f);
+        gfx.draw_rect({32, 0, 16, 16}, {254, 254, 254, 255});
+        gfx.use_material({});
+        shown = gfx.read_target_pixels(target);
+        for (auto [x, want] : {std::pair<int, Color>{8, {127, 127, 127, 255}}, {24, {254, 254, 254, 255}},
+                               {40, {127, 127, 127, 255}}})
+            if (fault.empty() && !near(pixel_at(shown, x, 8), want))
+                fault = "a uniform set back and forth shows " + colour_text(pixel_at(shown, x, 8)) + " for " +
+                        colour_text(want);
+
+        Result<MaterialId> broken = gfx.make_material(tinted_desc("gl_FragColor = no_such_value;"));
+        if (!broken) return "a material compiled when first used failed when made: " + broken.error();
+        gfx.clear({0, 0, 0, 255});
+        gfx.use_material(*broken);
+        gfx.draw_rect({0, 0, 16, 16}, {255, 255, 255, 255});
+        gfx.use_material({});
+        gfx.draw_rect({16, 0, 16, 16}, {255, 255, 255, 255});
+        shown = gfx.read_target_pixels(target);
+        if (fault.empty() && !near(pixel_at(shown, 8, 8), {0, 0, 0, 255}))
+            fault = "a material that cannot compile drew " + colour_text(pixel_at(shown, 8, 8));
+        if (fault.empty() && !near(pixel_at(shown, 24, 8), {255, 255, 255, 255}))
+            fault = "after a material that cannot compile, the default one drew " +
+                    colour_text(pixel_at(shown, 24, 8));
+    }
+    gfx.free_render_target(target);
+    gfx.set_default_camera();
+    return fault;
+}
+
+}  // namespace bm
