@@ -33,6 +33,7 @@
 #include "save/save_file.h"
 #include "records_check.h"
 #include "pause_cpu_check.h"
+#include "held_marks_check.h"
 #include "saves_check.h"
 #include "room_check.h"
 #include "scene_check.h"
@@ -448,6 +449,7 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::string(argv[1]) == "autosave-frames") return run_autosave_frames();
     if (argc > 1 && std::string(argv[1]) == "start-memory") return run_start_memory();
     if (argc > 1 && std::string(argv[1]) == "pause-cpu") return run_pause_cpu();
+    if (argc > 1 && std::string(argv[1]) == "held-marks") return run_held_marks();
 
     bm::WindowConfig config;
     config.title = "BryndleMarch";
