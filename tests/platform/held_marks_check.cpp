@@ -25,17 +25,22 @@ bool recorded_frame_sent(AppState& state, const FrameInput& input, GlGfx& gfx) {
     return gfx.finish_recorded_frame();
 }
 
-// The two frames a second apart, each recorded: whether each was sent.
+// Three frames, each recorded: one, the same moment again, and one a second later; whether
+// each was sent.
 struct SecondApart {
     bool first = false;
+    bool again = false;
     bool second = false;
 };
 SecondApart frames_a_second_apart(AppState& state, const FrameInput& input, GlGfx& gfx) {
     SecondApart out;
     out.first = recorded_frame_sent(state, input, gfx);
-    FrameInput later = input;
+    // Neither frame gives the match any time: only what moves on the clock can differ.
+    FrameInput same = input;
+    same.frame_time = 0.0;
+    out.again = recorded_frame_sent(state, same, gfx);
+    FrameInput later = same;
     later.now += 1.0;
-    later.frame_time = 1.0;
     out.second = recorded_frame_sent(state, later, gfx);
     return out;
 }
@@ -89,13 +94,19 @@ int run_held_marks() {
         std::printf("held-marks failed: %s\n", fault.c_str());
         return 1;
     }
-    std::printf("held-marks: under the menu frames sent %d then %d; paused with P %d then %d\n", held.first,
-                held.second, paused.first, paused.second);
-    if (held.second) {
-        std::printf("held-marks failed: under the pause menu a frame a second later reached GL\n");
+    std::printf("held-marks: frames sent under the menu %d, %d again, %d a second later; paused with P %d, %d, %d\n",
+                held.first, held.again, held.second, paused.first, paused.again, paused.second);
+    if (held.again || held.second) {
+        std::printf("held-marks failed: under the pause menu a frame that draws what the window shows reached GL\n");
         return 1;
     }
-    if (!paused.first || !paused.second) {
+    // Paused with P the same moment drawn again is dropped too, so what sends the frame a second
+    // later is what moved in that second.
+    if (paused.again) {
+        std::printf("held-marks failed: paused with P, the same moment drawn again reached GL\n");
+        return 1;
+    }
+    if (!paused.second) {
         std::printf("held-marks failed: paused with P, the moving marks were not drawn\n");
         return 1;
     }
