@@ -153,12 +153,12 @@ void run_screen(benchmark::State& state, float w, float h) {
     ctx.debug.frame_rate = 60;
     ctx.debug.frame_time = 16.6f;
     ctx.debug.frame_ring.fill(16.0f);
-    ctx.now = 1.0;
+    ctx.now = ctx.view_now = 1.0;
     draw_screen(gfx, ctx);
     for (auto _ : state) {
         gfx.calls = 0;
         gfx.glyphs = 0;
-        for (FeedEntry& entry : hud.feed) entry.arrived = ctx.now - 1.0;
+        for (FeedEntry& entry : hud.feed) entry.arrived = ctx.view_now - 1.0;
         draw_screen(gfx, ctx);
         benchmark::DoNotOptimize(gfx.calls);
     }

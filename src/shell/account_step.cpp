@@ -2,6 +2,7 @@
 #include "shell/account_step.h"
 
 #include "base/lang.h"
+#include "shell/frame_timing.h"
 #include "shell/match_start.h"
 #include "shell/saved_games.h"
 #include "shell/team_start.h"
@@ -71,7 +72,8 @@ void copy_new_chat(AppState& state) {
     for (size_t i = static_cast<size_t>(std::min<uint64_t>(lobby.chat_seen, lobby.chat.size())); i < lobby.chat.size();
          ++i) {
         const LobbyChatLine& line = lobby.chat[i];
-        log.push_back(ChatLine{line.from, line.text, line.side, state.now});
+        // The feed fades its lines on the view's clock.
+        log.push_back(ChatLine{line.from, line.text, line.side, moving_view_time(state.view_clock, state.now)});
     }
     if (log.size() > chat_log_limit) log.erase(log.begin(), log.end() - chat_log_limit);
     lobby.chat_seen = lobby.chat.size();

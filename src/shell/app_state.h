@@ -99,6 +99,8 @@ struct AppState {
 
     double now = 0.0;   // the window layer's clock, read once at the start of each frame
     float dt = 0.0f;    // this frame's time, seconds, at most 0.1
+    // What is drawn over the match moves by this clock: it stops while the match is held.
+    ViewClock view_clock;
 
     std::optional<AudioOutput> audio_output;
     AudioState audio;  // the engine exists only while a sound output runs

@@ -51,6 +51,7 @@ ScreenContext screen_context(AppState& state, const FrameInput& input) {
     ctx.screen = ScreenMetrics{input.screen_size.x, input.screen_size.y, input.dpi_scale};
     ctx.pointer = frame_pointer(state, input);
     ctx.now = state.now;
+    ctx.view_now = state.view_clock.time;
     ctx.pointer_state.touch_active = state.touch.state == TouchState::OneFinger;
     ctx.pointer_state.touch_point = ctx.pointer;
     ctx.pointer_state.dragging = state.drag.set;

@@ -1,4 +1,5 @@
-// frame_timing: the ring of recent frame times and the smoothed time and rate the debug displays show.
+// frame_timing: the ring of recent frame times and the smoothed time and rate the debug displays
+// show, and the clock that what is drawn over the match moves by.
 #include "shell/frame_timing.h"
 
 namespace bm {
@@ -11,6 +12,18 @@ void record_frame_time(FrameTimes& times, double frame_seconds) {
     times.smoothed_ms = times.started ? 0.9f * times.smoothed_ms + 0.1f * ms : ms;
     times.started = true;
     times.smoothed_fps = times.smoothed_ms != 0.0f ? 1000.0f / times.smoothed_ms : 0.0f;
+}
+
+double moving_view_time(const ViewClock& clock, double now) { return now - clock.behind; }
+
+void tick_view_clock(ViewClock& clock, double now, bool still) {
+    if (clock.started && still) {
+        // The time stays; the window's clock moves away from it.
+        clock.behind = now - clock.time;
+    } else {
+        clock.time = moving_view_time(clock, now);
+    }
+    clock.started = true;
 }
 
 }  // namespace bm

@@ -78,6 +78,7 @@ void advance_game(AppState& state) {
     const AdvanceKind advanced =
         advance_game_by_frame(state.game, state.cam, state.dt, ui_blocks(state), state.settings.game_speed);
     state.scene.hold = advanced == AdvanceKind::None;
+    tick_view_clock(state.view_clock, state.now, state.scene.hold);
     ease_drawn_positions(state.game, state.dt);
     add_snow(state.game, state.cam, current_season(), state.snow_rng);
     if (advanced == AdvanceKind::Local && state.game.state == 0 && !state.coop_match && !state.test_play)
@@ -110,6 +111,7 @@ ResumePoint run_one_frame(AppState& state, const FrameInput& input, Gfx& gfx) {
     hand_over_to_editor(state);
     show_pending_story(state);
     if (editor_frame_due(state)) {
+        tick_view_clock(state.view_clock, state.now, true);
         campaign_editor_frame(state, gfx, input);
         present_frame(gfx, state.ui);
         return ResumePoint::AfterEditorFrame;
@@ -121,7 +123,9 @@ ResumePoint run_one_frame(AppState& state, const FrameInput& input, Gfx& gfx) {
     report_finished_saves(state, process_writer());
     settle_account_outcome(state);
     if (route_frame_input(state, input) == InputTaken::KeyCapture) {
-        // Only the drawing follows: no step of the match runs in this frame.
+        // Only the drawing follows: no step of the match runs in this frame, so it stands still.
+        state.scene.hold = true;
+        tick_view_clock(state.view_clock, state.now, true);
         draw_frame(state, input, gfx);
         present_frame(gfx, state.ui);
         return ResumePoint::AfterKeyCapture;

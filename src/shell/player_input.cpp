@@ -12,6 +12,7 @@
 #include "rules/commands.h"
 #include "scene/picking.h"
 #include "shell/camera_control.h"
+#include "shell/frame_timing.h"
 #include "menu/lobby_client.h"
 #include "menu/menu_click.h"
 #include "menu/menu_navigation.h"
@@ -133,7 +134,8 @@ bool hand_on_unit(AppState& state, const InputFrame& frame, bool shift, Vec2 win
     if (!unit.hero && unit.side == neutral_side) return true;
     if (shift) {
         queue_command(game, act_with_unit(CommandTag::Slap, unit.id));
-        state.hud.slap_flash = SlapFlash{static_cast<uint8_t>(1 + (unit.hero ? 1 : 0)), state.now};
+        state.hud.slap_flash =
+            SlapFlash{static_cast<uint8_t>(1 + (unit.hero ? 1 : 0)), moving_view_time(state.view_clock, state.now)};
     } else {
         queue_command(game, act_with_unit(CommandTag::Pickup, unit.id));
     }
@@ -410,15 +412,17 @@ void handle_clicks(AppState& state, const FrameInput& input, const InputFrame& f
     }
     if (press) {
         const Vec2 ui = frame.ui_point;
+        // The HUD's flash of a chosen tool is timed on the view's clock, which the HUD draws by.
+        const double view_now = moving_view_time(state.view_clock, state.now);
         if (frame.overlay) {
-            const HudAction action = hud_click(state.hud, state.game, ui.x, ui.y, state.now);
+            const HudAction action = hud_click(state.hud, state.game, ui.x, ui.y, view_now);
             if (action.kind == HudActionKind::Close) state.hud.help_shown = false;
             if (action.kind == HudActionKind::LanguageChosen) carry_out_hud_action(state, action, frame, touch);
         } else if (frame.menu_shown && click_online_screen(state, ui)) {
         } else if (frame.menu_shown) {
             click_menu(state, ui);
         } else {
-            carry_out_hud_action(state, hud_click(state.hud, state.game, ui.x, ui.y, state.now), frame, touch);
+            carry_out_hud_action(state, hud_click(state.hud, state.game, ui.x, ui.y, view_now), frame, touch);
         }
     }
 

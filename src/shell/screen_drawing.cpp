@@ -183,17 +183,18 @@ void draw_screen(Gfx& gfx, ScreenContext& ctx) {
     cursor.dig_tool = tag == ToolTag::Dig;
 
     // 6. The 3D view; the interface draws in interface pixels after it.
-    if (ctx.draw_world) ctx.draw_world(gfx, cursor, ctx.now);
+    if (ctx.draw_world) ctx.draw_world(gfx, cursor, ctx.view_now);
 
     // 7-8. World debug overlays and wall plans.
     std::vector<WorldShape> shapes;
     const Settings& settings = *ctx.settings;
-    if (settings.debug_trigger_zones || ctx.test_play) shapes = zone_shapes(ctx.campaign, ctx.progress, ctx.mission_index, game, ctx.now);
+    if (settings.debug_trigger_zones || ctx.test_play)
+        shapes = zone_shapes(ctx.campaign, ctx.progress, ctx.mission_index, game, ctx.view_now);
     if (settings.debug_path_lines) {
         std::vector<WorldShape> paths = path_shapes(game);
         shapes.insert(shapes.end(), paths.begin(), paths.end());
     }
-    wall_plan_shapes(game, ctx.now, shapes);
+    wall_plan_shapes(game, ctx.view_now, shapes);
     draw_world_shapes(gfx, shapes, ctx.cam, ctx.cam_follow, cells);
     begin_pixel_target(gfx, cells);
 
@@ -213,7 +214,7 @@ void draw_screen(Gfx& gfx, ScreenContext& ctx) {
         inputs.world_atlas = ctx.world_atlas;
         inputs.view = HudView{ctx.cam, ctx.cam_follow, ctx.screen};
         inputs.hover = hover;
-        inputs.now = ctx.now;
+        inputs.now = ctx.view_now;
         draw_hud(gfx, hud, game, font, cells, settings, inputs);
     } else {
         hud.panels.clear();
@@ -259,7 +260,7 @@ void draw_screen(Gfx& gfx, ScreenContext& ctx) {
     }
 
     // 12. The hand cursor, never in touch mode.
-    if (!ctx.touch_mode) draw_hand_cursor(gfx, hud, ctx.cursor_textures, font, game, cells, over_ui, ctx.now);
+    if (!ctx.touch_mode) draw_hand_cursor(gfx, hud, ctx.cursor_textures, font, game, cells, over_ui, ctx.view_now);
 
     // 13-14. Debug lines and the test-play panel.
     draw_debug_lines(gfx, font, cells, settings, ctx.debug);

@@ -60,7 +60,8 @@ struct ScreenContext {
     CamAnchor cam_follow;  // the drawn camera target
     ScreenMetrics screen;
     Vec2 pointer;  // logical window pixels
-    double now = 0.0;
+    double now = 0.0;       // the window's clock: the menus and the toast
+    double view_now = 0.0;  // the view's clock: the world, the HUD and the pointer, held with the match
     PointerState pointer_state;
     bool touch_mode = false;
     std::optional<std::string> account_user;  // the title's account button, shown while set

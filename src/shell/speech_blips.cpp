@@ -7,6 +7,7 @@
 #include "base/lang.h"
 #include "campaign/builtin_missions.h"
 #include "model/feedback.h"
+#include "shell/frame_timing.h"
 
 namespace bm {
 
@@ -34,7 +35,8 @@ void play_speech_blips(AppState& state) {
     for (const LogMessage& m : state.game.log) {
         if (settings.voice && voiced_message_key(m.key))
             queue_speech_blips(state.blips, tr_args(m.key, m.args), message_syllables, state.now);
-        state.hud.feed.push_back(FeedEntry{m.key, m.args, state.now});
+        // The feed fades its lines on the view's clock, so they wait with a held match.
+        state.hud.feed.push_back(FeedEntry{m.key, m.args, state.view_clock.time});
     }
     // The feed keeps copies; the records go back for the next messages of the match.
     recycle_log(state.game);

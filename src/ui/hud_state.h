@@ -38,7 +38,7 @@ struct HudButton {
     bool operator==(const HudButton&) const = default;
 };
 
-// A message of the match with the clock time it reached the HUD.
+// A message of the match with the time it reached the HUD, on the clock the HUD draws by.
 struct FeedEntry {
     std::string msg_key;
     std::vector<std::string> msg_args;

@@ -69,7 +69,7 @@ std::string check_screen_drawing(GlGfx& gfx, const BitmapFont& font, const Curso
     ctx.pointer = {-1000.0f, -1000.0f};
     ctx.cursor_textures = textures;
     ctx.world_atlas = textures.world_atlas;
-    ctx.now = 1.0;
+    ctx.now = ctx.view_now = 1.0;
     const auto frame = [&]() {
         cells.target_begun = false;
         draw_screen(gfx, ctx);
@@ -95,7 +95,7 @@ std::string check_screen_drawing(GlGfx& gfx, const BitmapFont& font, const Curso
     // A won free game: the gold title, and its button starts a new game.
     game.state = 1;
     game.mission.reset();
-    ctx.now = 2.0;
+    ctx.now = ctx.view_now = 2.0;
     shown = frame();
     keep_picture(shown, "end_screen");
     if (hud.end_buttons.empty()) return "the end screen recorded no button";

@@ -35,6 +35,7 @@
 #include "scene/world_atlas.h"
 #include "save/save_file.h"
 #include "records_check.h"
+#include "held_marks_check.h"
 #include "pause_check.h"
 #include "recorded_frame_check.h"
 #include "window_place_check.h"
@@ -492,6 +493,7 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::string(argv[1]) == "recorded-frames") return run_recorded_frames();
     if (argc > 1 && std::string(argv[1]) == "window-place") return run_window_place();
     if (argc > 1 && std::string(argv[1]) == "figures") return run_figures();
+    if (argc > 1 && std::string(argv[1]) == "held-marks") return run_held_marks();
 
     bm::WindowConfig config;
     config.title = "BryndleMarch";

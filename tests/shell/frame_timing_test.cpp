@@ -39,5 +39,31 @@ TEST(FrameTiming, TheRingWrapsAfterSixtyFourAndAZeroTimeHasNoRate) {
     EXPECT_TRUE(std::isfinite(t.smoothed_fps));
 }
 
+TEST(FrameTiming, TheViewsClockStopsWhileStillAndGoesOnWithoutAJump) {
+    struct Frame {
+        double now;
+        bool still;
+        double view;  // the view's time after the frame
+    };
+    // Runs, stands still for five seconds (through a clock that stepped back), runs again from
+    // where it stood.
+    const Frame frames[] = {
+        {10.0, false, 10.0}, {10.5, false, 10.5}, {11.0, true, 10.5}, {16.0, true, 10.5},
+        {15.0, true, 10.5},  {15.5, true, 10.5},  {16.0, false, 11.0}, {17.0, false, 12.0},
+    };
+    ViewClock clock;
+    for (const Frame& f : frames) {
+        SCOPED_TRACE(f.now);
+        tick_view_clock(clock, f.now, f.still);
+        EXPECT_EQ(clock.time, f.view);
+        // What is done a second later, before that frame's tick, is marked a second later.
+        EXPECT_EQ(moving_view_time(clock, f.now + 1.0), f.view + 1.0);
+    }
+    // The first frame sets the clock even when it stands still.
+    ViewClock first;
+    tick_view_clock(first, 3.0, true);
+    EXPECT_EQ(first.time, 3.0);
+}
+
 }  // namespace
 }  // namespace bm

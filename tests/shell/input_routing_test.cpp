@@ -44,7 +44,7 @@ struct Rig : test::FrameWindow {
 Vec2 middle(const HudRect& r) { return Vec2{r.x + r.w / 2, r.y + r.h / 2}; }
 Vec2 middle(const MenuHit& h) { return Vec2{h.x + h.w / 2, h.y + h.h / 2}; }
 
-// The message reached the feed after `since`.
+// The message reached the feed after `since`, on the view's clock the feed is marked by.
 bool said(const AppState& s, std::string_view key, double since) {
     return std::any_of(s.hud.feed.begin(), s.hud.feed.end(),
                        [&](const FeedEntry& e) { return e.msg_key == key && e.arrived > since; });
@@ -172,7 +172,7 @@ TEST(InputRouting, EveryKeyBindingActsThroughTheFrame) {
             case 0:
                 // Chosen, or refused with the palette's message.
                 acted = after.hud.current_tool == tool_at_slot(action.index) ||
-                        said(after, "msg.tool_research", before.now) || said(after, "msg.tool_locked", before.now);
+                        said(after, "msg.tool_research", before.view_clock.time) || said(after, "msg.tool_locked", before.view_clock.time);
                 break;
             case 1: case 2: case 3: case 4:
                 acted = after.cam.tx != before.cam.tx || after.cam.tz != before.cam.tz;
@@ -230,7 +230,7 @@ TEST(InputRouting, AToolKeyRefusedSaysWhyAsThePaletteDoes) {
         rig.state = base;
         rig.key(key_for_action(rig.state.settings.keys, tool_action(slot)));
         EXPECT_EQ(rig.state.hud.current_tool, base.hud.current_tool) << slot;
-        EXPECT_TRUE(said(rig.state, message, base.now)) << slot;
+        EXPECT_TRUE(said(rig.state, message, base.view_clock.time)) << slot;
     }
 }
 
@@ -407,12 +407,12 @@ TEST(InputRouting, EveryHudClickKindActsThroughTheFrame) {
              r.state.game.known[1] = 0;
          },
          [](const AppState& s) { return button_of(s, 0, [](const HudButton& b) { return b.slot == 1; }); },
-         [](const AppState& b, const AppState& a) { return said(a, "msg.tool_locked", b.now); }},
+         [](const AppState& b, const AppState& a) { return said(a, "msg.tool_locked", b.view_clock.time); }},
         {"palette tool", [](Rig& r) { r.state.hud.category_open = true; r.state.hud.open_category = 2; },
          [](const AppState& s) { return button_of(s, 1); },
          [](const AppState& b, const AppState& a) {
-             return !(a.hud.current_tool == b.hud.current_tool) || said(a, "msg.tool_locked", b.now) ||
-                    said(a, "msg.tool_research", b.now);
+             return !(a.hud.current_tool == b.hud.current_tool) || said(a, "msg.tool_locked", b.view_clock.time) ||
+                    said(a, "msg.tool_research", b.view_clock.time);
          }},
         {"minimap", [](Rig&) {}, [](const AppState& s) { return std::optional<Vec2>(Vec2{s.hud.minimap_rect.x + 3, s.hud.minimap_rect.y + 3}); },
          [](const AppState& b, const AppState& a) { return a.cam.tx < b.cam.tx && a.cam.tz < b.cam.tz; }},

@@ -42,6 +42,7 @@ struct Frame {
         ctx.screen = {1280, 800, 1};
         ctx.pointer = {640, 400};
         ctx.now = 100.0;
+        ctx.view_now = 100.0;
         ctx.draw_world = [this](Gfx&, const SceneCursor& c, double) { seen = c; };
     }
 

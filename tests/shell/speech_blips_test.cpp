@@ -1,5 +1,6 @@
 // Tests of the speech blips: which messages speak, the feed, the briefing's story and muting.
 #include "shell/speech_blips.h"
+#include "shell/frame_timing.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,10 @@ TEST(SpeechBlips, MessagesReachTheFeedAndSpeakOnlyWithVoiceOn) {
         AppState state;
         state.menu.screen.reset();
         state.settings.voice = voice;
+        // The match stood still from 2 s to 5 s: the feed is marked on the view's clock, the
+        // blips are timed on the window's.
+        tick_view_clock(state.view_clock, 2.0, false);
+        tick_view_clock(state.view_clock, 5.0, true);
         state.now = 5.0;
         state.game.log = {LogMessage{"msg.alarm", {}}, LogMessage{"msg.achievement", {"x"}}};
         play_speech_blips(state);
@@ -35,7 +40,7 @@ TEST(SpeechBlips, MessagesReachTheFeedAndSpeakOnlyWithVoiceOn) {
         ASSERT_EQ(state.hud.feed.size(), 2u);
         EXPECT_EQ(state.hud.feed[1].msg_key, "msg.achievement");
         EXPECT_EQ(state.hud.feed[1].msg_args, std::vector<std::string>{"x"});
-        EXPECT_EQ(state.hud.feed[0].arrived, 5.0);
+        EXPECT_EQ(state.hud.feed[0].arrived, 2.0);
         // A spoken text keeps the queue busy for a while.
         EXPECT_EQ(state.blips.busy_until > 5.0, voice);
     }
