@@ -93,7 +93,8 @@ std::optional<std::string> store_get_bytes(KeyValueStore& store, std::string_vie
 // than max_read_bytes (a larger one is set aside as by store_get).
 bool store_has(KeyValueStore& store, std::string_view key);
 // Caches the text, then writes it; a failed write prints
-// "BryndleMarch: cannot write {path}: {error}" and is otherwise ignored. A text moved in goes to
+// "BryndleMarch: cannot write {path}: {error}". Every write's outcome, failed or not, is kept for
+// take_record_writes, so that the frame can tell the player. A text moved in goes to
 // the writer as it is: a large autosave is copied once, for the cache, not twice.
 void store_set(KeyValueStore& store, std::string_view key, std::string text);
 

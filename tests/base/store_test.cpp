@@ -367,7 +367,9 @@ TEST_F(StoreTest, EveryUnreadableVersionOfARecordIsMovedAsideBeforeItIsWrittenOv
             const fs::path second = root_ / (c.kept ? "store/bm.settings.unreadable.2" : "store/bm.settings.unreadable");
             EXPECT_EQ(read_file(second), "second");
             EXPECT_NE(said.find("kept as " + second.string()), std::string::npos) << said;
-            if (c.kept) EXPECT_EQ(read_file(root_ / "store/bm.settings.unreadable"), *c.stored);
+            if (c.kept) {
+                EXPECT_EQ(read_file(root_ / "store/bm.settings.unreadable"), *c.stored);
+            }
             EXPECT_EQ(read_file(root_ / "store/bm.settings"), "ok newer");
             const std::vector<RecordWrite> outcomes = take_record_writes(store);
             ASSERT_EQ(outcomes.size(), 2u);

@@ -86,14 +86,18 @@ TEST(KeptData, EveryUnreadableVersionOfARecordIsKeptByteForByteBeforeItsWriterRe
         for (const KeptRecord& record : kept_records()) {
             SCOPED_TRACE(std::string(record.key) + (background ? " on the writer" : ""));
             test::ScopedDataDir dir;
-            write_file(store_path(record.key), broken_record);
             SaveWriter writer;
-            KeyValueStore store;
-            if (background) store.writer = &writer;
-            testing::internal::CaptureStderr();
-            record.read_then_write(store);
-            wait_for_writes(writer);
-            testing::internal::GetCapturedStderr();
+            // One run: the record damaged as given, then read and written as the game does.
+            const auto run_with = [&](const std::string& damaged) {
+                write_file(store_path(record.key), damaged);
+                KeyValueStore store;
+                if (background) store.writer = &writer;
+                testing::internal::CaptureStderr();
+                record.read_then_write(store);
+                wait_for_writes(writer);
+                testing::internal::GetCapturedStderr();
+            };
+            run_with(broken_record);
             const fs::path aside = store_path(std::string(record.key) + ".unreadable");
             EXPECT_EQ(read_whole_file(aside), broken_record);
             // The record itself now holds what the writer wrote, which reads.
@@ -103,13 +107,7 @@ TEST(KeptData, EveryUnreadableVersionOfARecordIsKeptByteForByteBeforeItsWriterRe
             EXPECT_TRUE(is_valid_utf8(*now));
 
             // Damaged again, in a later run: this version is kept too, beside the first.
-            write_file(store_path(record.key), second_broken_record);
-            KeyValueStore later;
-            if (background) later.writer = &writer;
-            testing::internal::CaptureStderr();
-            record.read_then_write(later);
-            wait_for_writes(writer);
-            testing::internal::GetCapturedStderr();
+            run_with(second_broken_record);
             EXPECT_EQ(read_whole_file(aside), broken_record);
             EXPECT_EQ(read_whole_file(store_path(std::string(record.key) + ".unreadable.2")), second_broken_record);
         }
