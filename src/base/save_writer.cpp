@@ -12,6 +12,13 @@ namespace bm {
 
 namespace {
 
+// Writes one queued file and tells its outcome to whoever asked for it.
+Status run_job(const QueuedWrite& job) {
+    Status status = write_keeping_unreadable(job.path, job.bytes, job.reads);
+    if (job.done) job.done(status);
+    return status;
+}
+
 void run_writer(SaveWriter& writer) {
     pthread_setname_np(pthread_self(), "save writer");
     std::unique_lock<std::mutex> guard(writer.lock);
@@ -22,7 +29,7 @@ void run_writer(SaveWriter& writer) {
         writer.queue.pop_front();
         writer.writing = true;
         guard.unlock();
-        Status status = write_reporting(job.path, job.bytes);
+        Status status = run_job(job);
         guard.lock();
         writer.writing = false;
         if (job.ticket != 0) writer.finished.push_back(FinishedWrite{job.ticket, std::move(job.path), std::move(status)});
@@ -40,23 +47,28 @@ void start_thread(SaveWriter& writer) {
     }
 }
 
-uint64_t queue(SaveWriter& writer, std::filesystem::path path, std::string bytes, bool watched) {
+uint64_t queue(SaveWriter& writer, QueuedWrite job, bool watched) {
     std::unique_lock<std::mutex> guard(writer.lock);
     uint64_t ticket = watched ? writer.next_ticket++ : 0;
+    const std::filesystem::path& path = job.path;
     // An unwatched write of the path still waiting is dropped: only the newest text of a file
     // needs to reach the disk, and it goes to the end of the queue, after the writes queued
     // before it. Only the last waiting write of the path can be dropped, so that order holds.
     auto last = std::find_if(writer.queue.rbegin(), writer.queue.rend(),
                              [&](const QueuedWrite& w) { return w.path == path; });
-    if (!watched && last != writer.queue.rend() && last->ticket == 0) writer.queue.erase(std::next(last).base());
-    writer.queue.push_back(QueuedWrite{std::move(path), std::move(bytes), ticket});
+    if (!watched && last != writer.queue.rend() && last->ticket == 0) {
+        if (!job.reads) job.reads = std::move(last->reads);
+        writer.queue.erase(std::next(last).base());
+    }
+    job.ticket = ticket;
+    writer.queue.push_back(std::move(job));
     start_thread(writer);
     if (!writer.thread.joinable()) {
         // Without a thread the write happens here, still one at a time and in order.
         while (!writer.queue.empty()) {
             QueuedWrite job = std::move(writer.queue.front());
             writer.queue.pop_front();
-            Status status = write_reporting(job.path, job.bytes);
+            Status status = run_job(job);
             if (job.ticket != 0)
                 writer.finished.push_back(FinishedWrite{job.ticket, std::move(job.path), std::move(status)});
         }
@@ -88,11 +100,13 @@ void start_writer(SaveWriter& writer) {
 }
 
 void queue_write(SaveWriter& writer, std::filesystem::path path, std::string bytes) {
-    queue(writer, std::move(path), std::move(bytes), false);
+    queue(writer, QueuedWrite{std::move(path), std::move(bytes)}, false);
 }
 
+void queue_write(SaveWriter& writer, QueuedWrite write) { queue(writer, std::move(write), false); }
+
 uint64_t queue_watched_write(SaveWriter& writer, std::filesystem::path path, std::string bytes) {
-    return queue(writer, std::move(path), std::move(bytes), true);
+    return queue(writer, QueuedWrite{std::move(path), std::move(bytes)}, true);
 }
 
 std::vector<FinishedWrite> take_finished_writes(SaveWriter& writer) {

@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -20,6 +22,10 @@ struct QueuedWrite {
     std::filesystem::path path;
     std::string bytes;
     uint64_t ticket = 0;
+    // When set, a present file it refuses is moved aside first (write_keeping_unreadable).
+    std::function<bool(std::string_view)> reads;
+    // When set, told the outcome on the writer's thread, right after the write.
+    std::function<void(const Status&)> done;
 };
 
 // The outcome of a write that was queued with a ticket.
@@ -60,6 +66,9 @@ void start_writer(SaveWriter& writer);
 // "BryndleMarch: cannot write {path}: {error}". A write of the same path that waits unstarted and
 // unwatched is replaced: only the newest text of a file needs to reach the disk.
 void queue_write(SaveWriter& writer, std::filesystem::path path, std::string bytes);
+// The same for a write with its own guard and outcome; a waiting write it replaces hands its
+// guard on, so an unreadable file is still moved aside.
+void queue_write(SaveWriter& writer, QueuedWrite write);
 // The same, keeping the result for `take_finished_writes`; returns the write's ticket.
 uint64_t queue_watched_write(SaveWriter& writer, std::filesystem::path path, std::string bytes);
 

@@ -92,34 +92,69 @@ std::filesystem::path saves_file(std::string_view name) {
     return data_dir() / "saves" / file_name_for_key(name);
 }
 
-// Through the store's writer when it has one, so that its writes keep their order.
-void write_entry(KeyValueStore& store, const std::filesystem::path& path, std::string bytes) {
-    if (store.writer) {
-        queue_write(*store.writer, path, std::move(bytes));
-        return;
-    }
-    (void)write_reporting(path, bytes);
+// What a write told the store, to be taken by the frame.
+void note_outcome(KeyValueStore& store, std::string_view key, const Status& status) {
+    std::lock_guard<std::mutex> guard(store.lock);
+    store.finished.push_back(RecordWrite{std::string(key), status});
 }
 
-// Where the key's unreadable value is kept: its key with ".unreadable" appended, or, when a copy
-// kept earlier is there already, the first free of ".unreadable.2", ".unreadable.3" ... so that
-// no kept copy is ever written over.
-std::filesystem::path free_aside_path(std::string_view key) {
-    const std::string base = std::string(key) + std::string(unreadable_suffix);
-    std::filesystem::path aside = store_file(base);
-    std::error_code ec;
-    for (int n = 2; n <= 1000 && std::filesystem::exists(std::filesystem::symlink_status(aside, ec)); ++n)
-        aside = store_file(base + "." + std::to_string(n));
+// Through the store's writer when it has one, so that its writes keep their order; `reads`, when
+// set, guards an unreadable file as write_keeping_unreadable says.
+void write_entry(KeyValueStore& store, std::string_view key, std::string bytes, RecordReads reads = nullptr) {
+    const std::filesystem::path path = store_file(key);
+    auto done = [&store, key = std::string(key)](const Status& status) { note_outcome(store, key, status); };
+    if (store.writer) {
+        queue_write(*store.writer, QueuedWrite{path, std::move(bytes), 0, std::move(reads), std::move(done)});
+        return;
+    }
+    done(write_keeping_unreadable(path, bytes, reads));
+}
+
+// Renames the file to the first free of "<name>.unreadable", "<name>.unreadable.2" ... beside it;
+// an older kept copy is never replaced, even by a copy kept at the same moment by another process.
+// The kept path, or the system's reason.
+Result<std::filesystem::path> rename_aside(const std::filesystem::path& path) {
+    const std::string base = path.filename().string() + std::string(unreadable_suffix);
+    for (int n = 1; n <= max_kept_unreadable; ++n) {
+        const std::filesystem::path aside = path.parent_path() / (n == 1 ? base : base + "." + std::to_string(n));
+        if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) return aside;
+        if (errno == EEXIST) continue;
+        if (errno != EINVAL && errno != ENOSYS) return Error{std::strerror(errno)};
+        // A file system without the no-replace rename: look first, then rename.
+        std::error_code ec;
+        if (std::filesystem::exists(std::filesystem::symlink_status(aside, ec))) continue;
+        if (::rename(path.c_str(), aside.c_str()) == 0) return aside;
+        return Error{std::strerror(errno)};
+    }
+    return Error{std::strerror(EEXIST)};
+}
+
+// Renames the file aside and says where it went; the kept path, or the system's reason.
+Result<std::filesystem::path> set_file_aside(const std::filesystem::path& path, const char* why) {
+    Result<std::filesystem::path> aside = rename_aside(path);
+    if (aside)
+        std::fprintf(stderr, "BryndleMarch: %s %s; kept as %s\n", path.filename().string().c_str(), why,
+                     aside->string().c_str());
     return aside;
 }
 
 // Renames the entry's file to where its unreadable value is kept; true when it was there.
-bool set_entry_aside(std::string_view key, const char* why) {
-    const std::filesystem::path path = store_file(key);
-    const std::filesystem::path aside = free_aside_path(key);
-    if (::rename(path.c_str(), aside.c_str()) != 0) return false;
-    std::fprintf(stderr, "BryndleMarch: %s %s; kept as %s\n", std::string(key).c_str(), why, aside.string().c_str());
-    return true;
+bool set_entry_aside(std::string_view key, const char* why) { return set_file_aside(store_file(key), why).ok(); }
+
+// Whether the present file at `path` must be kept before it is written over: it is there and is
+// neither blank nor readable by `reads`.
+bool needs_keeping(const std::filesystem::path& path, const RecordReads& reads) {
+    FileRead read = read_file_capped(path);
+    if (read.too_large) return true;
+    if (!read.bytes) {
+        // Missing, or there but not readable as a regular file: a file that could not be opened
+        // is kept all the same, anything else (a folder) refuses the write by itself.
+        struct stat st {};
+        return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    }
+    const std::string& old = *read.bytes;
+    if (old.find_first_not_of(" \t\r\n") == std::string::npos) return false;
+    return !(is_valid_utf8(old) && reads(old));
 }
 
 constexpr const char* too_large_to_read = "is larger than 64 MiB";
@@ -291,19 +326,15 @@ void store_set(KeyValueStore& store, std::string_view key, std::string text) {
         std::lock_guard<std::mutex> guard(store.lock);
         store.cache.insert_or_assign(std::string(key), text);
     }
-    write_entry(store, store_file(key), std::move(text));
+    write_entry(store, key, std::move(text));
 }
 
-void keep_unreadable(KeyValueStore& store, std::string_view key, const std::function<bool(std::string_view)>& reads) {
-    std::optional<std::string> old = store_get_bytes(store, key);
-    if (!old || old->find_first_not_of(" \t\r\n") == std::string::npos) return;
-    if (is_valid_utf8(*old) && reads(*old)) return;
-    const std::filesystem::path aside = store_file(std::string(key) + std::string(unreadable_suffix));
-    std::error_code ec;
-    if (std::filesystem::exists(std::filesystem::symlink_status(aside, ec))) return;
-    std::fprintf(stderr, "BryndleMarch: %s could not be read; kept as %s\n", std::string(key).c_str(),
-                 aside.string().c_str());
-    write_entry(store, aside, *old);
+void store_replace(KeyValueStore& store, std::string_view key, std::string text, RecordReads reads) {
+    {
+        std::lock_guard<std::mutex> guard(store.lock);
+        store.cache.insert_or_assign(std::string(key), text);
+    }
+    write_entry(store, key, std::move(text), std::move(reads));
 }
 
 void store_set_aside(KeyValueStore& store, std::string_view key) {
@@ -318,8 +349,19 @@ void store_set_aside(KeyValueStore& store, std::string_view key) {
         }
         if (set_entry_aside(key, "could not be read")) return;
     }
-    // Only the cache held it (its write had failed): the text itself is kept.
-    if (cached) write_entry(store, free_aside_path(key), *cached);
+    // Only the cache held it (its write had failed): the text itself is kept, written back and
+    // renamed to the first free place.
+    const std::filesystem::path held = store_file(key);
+    struct stat st {};
+    if (!cached || ::lstat(held.c_str(), &st) == 0) return;  // a file that could not be moved stays
+    if (Status written = write_reporting(held, *cached); written) (void)rename_aside(held);
+}
+
+std::vector<RecordWrite> take_record_writes(KeyValueStore& store) {
+    std::lock_guard<std::mutex> guard(store.lock);
+    std::vector<RecordWrite> out = std::move(store.finished);
+    store.finished.clear();
+    return out;
 }
 
 std::optional<std::string> store_get(std::string_view key) { return store_get(process_store(), key); }
@@ -330,6 +372,37 @@ Status write_reporting(const std::filesystem::path& path, std::string_view bytes
     if (!written)
         std::fprintf(stderr, "BryndleMarch: cannot write %s: %s\n", path.string().c_str(), written.error().c_str());
     return written;
+}
+
+Status write_keeping_unreadable(const std::filesystem::path& path, std::string_view bytes, const RecordReads& reads) {
+    if (reads && needs_keeping(path, reads)) {
+        Result<std::filesystem::path> kept = set_file_aside(path, "could not be read");
+        if (!kept) {
+            std::fprintf(stderr, "BryndleMarch: cannot write %s: %s (its unreadable value cannot be moved aside)\n",
+                         path.string().c_str(), kept.error().c_str());
+            return Error{kept.error()};
+        }
+    }
+    return write_reporting(path, bytes);
+}
+
+size_t remove_leftover_temporaries() {
+    size_t removed = 0;
+    const std::filesystem::path root = data_dir();
+    for (const char* folder : {"store", "saves"}) {
+        std::error_code ec;
+        std::filesystem::directory_iterator it(root / folder, ec);
+        if (ec) continue;
+        for (const std::filesystem::directory_entry& entry : it) {
+            const std::filesystem::path& path = entry.path();
+            if (!path.filename().string().ends_with("~tmp")) continue;
+            // Only what the writer makes: a regular file, never a folder, and not through a link.
+            struct stat st {};
+            if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+            if (::unlink(path.c_str()) == 0) ++removed;
+        }
+    }
+    return removed;
 }
 
 Status save_write(std::string_view name, std::string_view bytes) { return write_reporting(saves_file(name), bytes); }

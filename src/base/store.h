@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/result.h"
 
@@ -20,8 +21,14 @@ struct SaveWriter;
 // small, and reading hundreds of megabytes whole would take the game's memory with it.
 inline constexpr uint64_t max_read_bytes = uint64_t{64} << 20;
 
-// Beside an entry that could not be read its bytes are kept under its key with this appended.
+// An entry that could not be read is kept under its key with this appended (and ".2", ".3" ...
+// after it when an older one is kept there already).
 inline constexpr std::string_view unreadable_suffix = ".unreadable";
+// Kept copies of one entry, at most; past them the entry is not written over.
+inline constexpr int max_kept_unreadable = 1000;
+
+// Whether a record's text reads; a present value it refuses is moved aside before a write.
+using RecordReads = std::function<bool(std::string_view)>;
 
 // $BRYNDLEMARCH_DATA, else $XDG_DATA_HOME/bryndlemarch, else $HOME/.local/share/bryndlemarch,
 // else the relative bryndlemarch-data; empty variables count as unset. Read afresh on every
@@ -56,6 +63,12 @@ FileRead read_file_capped(const std::filesystem::path& path);
 // The bytes of read_file_capped.
 std::optional<std::string> read_whole_file(const std::filesystem::path& path);
 
+// How the last write of a store entry went, for telling the player.
+struct RecordWrite {
+    std::string key;
+    Status status = ok_status();
+};
+
 // Text by key, cached for the run. Values that were read or written stay in the cache; values
 // that were missing or unreadable are looked for again on the next read.
 // With a writer, the files are written on its thread in the order set; without one, in the
@@ -64,6 +77,8 @@ struct KeyValueStore {
     std::mutex lock;
     std::map<std::string, std::string, std::less<>> cache;
     SaveWriter* writer = nullptr;
+    // The outcomes of the entry writes finished since take_record_writes, oldest first.
+    std::vector<RecordWrite> finished;
 };
 
 // The one store of the process, created on first use.
@@ -78,18 +93,29 @@ std::optional<std::string> store_get_bytes(KeyValueStore& store, std::string_vie
 // than max_read_bytes (a larger one is set aside as by store_get).
 bool store_has(KeyValueStore& store, std::string_view key);
 // Caches the text, then writes it; a failed write prints
-// "BryndleMarch: cannot write {path}: {error}" and is otherwise ignored. A text moved in goes to
+// "BryndleMarch: cannot write {path}: {error}". Every write's outcome, failed or not, is kept for
+// take_record_writes, so that the frame can tell the player. A text moved in goes to
 // the writer as it is: a large autosave is copied once, for the cache, not twice.
 void store_set(KeyValueStore& store, std::string_view key, std::string text);
 
-// Before a record is written over: when its present value is neither blank nor readable by
-// `reads` (bytes that are not UTF-8 never are), its bytes are kept under the key with
-// ".unreadable" appended, unless an earlier copy is kept there already.
-void keep_unreadable(KeyValueStore& store, std::string_view key, const std::function<bool(std::string_view)>& reads);
-// Moves a value that failed to load out of the way: its file is renamed to the key with
-// ".unreadable" appended (".unreadable.2" and on when an older copy is kept there, which is
-// never written over) and the key is absent from then on.
+// store_set for a record that must never be lost: right before the write (in order with the
+// other writes), a present file that is neither blank nor read by `reads` (bytes that are not
+// UTF-8 never are) is renamed to the first free of "<key>.unreadable", "<key>.unreadable.2" ...
+// A rename needs no room on the disk; when it fails, the record is not written and the write
+// counts as failed.
+void store_replace(KeyValueStore& store, std::string_view key, std::string text, RecordReads reads);
+// Moves a value that failed to load out of the way: its file is renamed as by store_replace and
+// the key is absent from then on.
 void store_set_aside(KeyValueStore& store, std::string_view key);
+// The outcomes of the entry writes finished since the last call, oldest first.
+std::vector<RecordWrite> take_record_writes(KeyValueStore& store);
+
+// Removes the leftover temporary files of interrupted writes (regular files named "...~tmp") in
+// the store and saves folders, and nothing else; the number removed.
+size_t remove_leftover_temporaries();
+// The file of `path` written as by write_reporting, after moving aside a present file that
+// `reads` refuses (see store_replace). What the writer's thread runs for a record.
+Status write_keeping_unreadable(const std::filesystem::path& path, std::string_view bytes, const RecordReads& reads);
 
 std::optional<std::string> store_get(std::string_view key);
 void store_set(std::string_view key, std::string_view text);

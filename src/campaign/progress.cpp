@@ -61,8 +61,8 @@ Progress load_campaign_progress(KeyValueStore& store) {
 Progress load_campaign_progress() { return load_campaign_progress(process_store()); }
 
 void save_campaign_progress(KeyValueStore& store, const Progress& p) {
-    keep_unreadable(store, campaign_progress_key, [](std::string_view t) { return read_progress_text(t).has_value(); });
-    store_set(store, campaign_progress_key, progress_text(p));
+    store_replace(store, campaign_progress_key, progress_text(p),
+                  [](std::string_view t) { return read_progress_text(t).has_value(); });
 }
 void save_campaign_progress(const Progress& p) { save_campaign_progress(process_store(), p); }
 
@@ -84,8 +84,8 @@ CoopProgressMap load_coop_progress() { return load_coop_progress(process_store()
 void save_coop_progress(KeyValueStore& store, std::string_view key, const CampaignProgress& p) {
     CoopProgressMap map = load_coop_progress(store);
     map[std::string(key)] = p;
-    keep_unreadable(store, coop_progress_key, [](std::string_view t) { return read_coop_progress_text(t).has_value(); });
-    store_set(store, coop_progress_key, coop_progress_text(map));
+    store_replace(store, coop_progress_key, coop_progress_text(map),
+                  [](std::string_view t) { return read_coop_progress_text(t).has_value(); });
 }
 void save_coop_progress(std::string_view key, const CampaignProgress& p) {
     save_coop_progress(process_store(), key, p);

@@ -127,4 +127,8 @@ void draw_menu(Gfx& gfx, const BitmapFont& font, const InterfaceCells& cells, Me
     if (toast) draw_toast(ui, *toast);
 }
 
+void draw_toast(Gfx& gfx, const BitmapFont& font, const InterfaceCells& cells, const std::string& text, double now) {
+    draw_toast(menu_ui(gfx, font, cells, now), text);
+}
+
 }  // namespace bm

@@ -30,4 +30,8 @@ struct MenuContext {
 void draw_menu(Gfx& gfx, const BitmapFont& font, const InterfaceCells& cells, MenuState& menu,
                const Settings& settings, const std::optional<std::string>& toast, const MenuContext& context);
 
+// The toast alone, as the menu draws it: for play without a menu, where a failed write must be
+// told all the same.
+void draw_toast(Gfx& gfx, const BitmapFont& font, const InterfaceCells& cells, const std::string& text, double now);
+
 }  // namespace bm

@@ -16,17 +16,21 @@ namespace bm {
 
 Settings default_settings();
 
+inline constexpr std::string_view settings_key = "bm.settings";
+
 // The stored text: an object (members in any order, unknown ones skipped, a repeated one
 // refused) or an array of at most 33 values in field order, nothing but white space after it.
 // Integers must be whole, non-negative and fit their field; null reads as the default only in a
-// float field, where the writer put it for a value that was not finite.
+// float field, where the writer put it for a value that was not finite. A number must fit a
+// double ("1e999" refuses the text); the volumes (0..1), camera speeds (0.25..2.5) and game
+// speed (1..2) are brought into their range.
 Result<Settings> read_settings(std::string_view text);
 
 // The compact stored form: every field in order, floats in their shortest form with a digit
 // after the point, `keys` last in byte order.
 std::string settings_text(const Settings& settings);
 
-// Stores the settings under "bm.settings".
+// Stores the settings under "bm.settings"; a stored text that does not read is moved aside first.
 void save_settings(KeyValueStore& store, const Settings& settings);
 void save_settings(const Settings& settings);
 

@@ -20,13 +20,6 @@ double merged_total(double local, double received) {
     return std::max(local, received);
 }
 
-// Before the first write replaces an entry that did not read, its bytes are kept beside it, once.
-void keep_unreadable_profile(KeyValueStore& store, ProfileTracker& tracker) {
-    if (!tracker.unreadable) return;
-    keep_unreadable(store, profile_key, [](std::string_view text) { return read_profile(text).ok(); });
-    tracker.unreadable.reset();
-}
-
 }  // namespace
 
 void trim_profile_hall(Profile& profile) {
@@ -91,8 +84,10 @@ void profile_store_step(Profile& profile, ProfileTracker& tracker, ProfileAccoun
     if (tracker.dirty && (tracker.write_timer > 10.0f || tracker.upload_pending)) {
         tracker.write_timer = 0.0f;
         tracker.dirty = false;
-        keep_unreadable_profile(store, tracker);
-        store_set(store, profile_key, write_profile(profile));
+        // An entry that does not read is moved aside by the write that replaces it.
+        tracker.unreadable.reset();
+        store_replace(store, profile_key, write_profile(profile),
+                      [](std::string_view text) { return read_profile(text).ok(); });
     }
     if (tracker.upload_pending && account.session && tracker.upload_timer > 30.0f && !tracker.fetch_requested &&
         account.pending == account_idle) {

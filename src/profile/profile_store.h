@@ -35,7 +35,8 @@ struct ProfileTracker {
     float write_timer = 0.0f;           // real seconds since the last store write
     float upload_timer = 0.0f;          // real seconds since the last upload request
     bool fetch_requested = false;       // a login succeeded; fetch the service's copy
-    // The bytes of a stored entry that did not read at start-up, kept aside by the first write.
+    // The bytes of a stored entry that did not read at start-up; the first write moves the entry
+    // aside before it replaces it.
     std::optional<std::string> unreadable;
 };
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -191,6 +192,10 @@ struct AppState {
     bool coop_local_start = false;
     bool tutorial_run = false;
     bool mission_end_done = false;
+    // The store keys of the kept records whose last write failed; each was told once.
+    std::set<std::string, std::less<>> unkept_records;
+    // The progress record the ended match's win was written to, for its end screen.
+    std::string end_progress_key;
     CoopRun coop_run;  // meaningful while `coop_campaign_run` is set
     // A mission's story page some start asked to show; the next frame moves it into the menu.
     std::optional<StoryPage> pending_story;

@@ -8,6 +8,7 @@
 #include "shell/input_router.h"
 #include "shell/mission_end.h"
 #include "shell/online_screens.h"
+#include "shell/write_failures.h"
 
 namespace bm {
 
@@ -37,6 +38,7 @@ ScreenContext screen_context(AppState& state, const FrameInput& input) {
     state.hud.end_role = end.role;
     state.hud.coop_has_next = end.has_next;
     state.hud.coop_next_requested = end.next_requested;
+    state.hud.progress_unkept = is_end_progress_unkept(state);
 
     ScreenContext ctx;
     ctx.game = &state.game;

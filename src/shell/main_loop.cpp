@@ -29,6 +29,7 @@
 #include "shell/speech_blips.h"
 #include "shell/start_up.h"
 #include "shell/touch_input.h"
+#include "shell/write_failures.h"
 #include "ui/key_bindings.h"
 #include "menu/lobby_screen.h"
 
@@ -139,6 +140,8 @@ ResumePoint run_one_frame(AppState& state, const FrameInput& input, Gfx& gfx) {
     update_achievements(state);
     play_speech_blips(state);
     fill_lobby_view(state);
+    // After every write of the frame, so that one made without the writer's thread shows at once.
+    report_record_writes(state, process_store());
     draw_frame(state, input, gfx);
     present_frame(gfx, state.ui);
     return ResumePoint::AfterFrame;

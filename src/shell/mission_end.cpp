@@ -76,6 +76,7 @@ void settle_coop_run(AppState& state, KeyValueStore& store) {
     p.carry = clone_carry_list(run.carry);
     p.run_seed = run.seed;
     save_coop_progress(store, run.key, p);
+    state.end_progress_key = coop_progress_key;
 }
 
 void settle_played_campaign(AppState& state) {
@@ -95,6 +96,7 @@ void settle_builtin_mission(AppState& state, KeyValueStore& store) {
     if (!game.mission || !won(game)) return;
     record_campaign_win(state.menu.progress, game.mission->index, carry_from_game(game));
     save_campaign_progress(store, state.menu.progress);
+    state.end_progress_key = campaign_progress_key;
 }
 
 void install_entry(AppState& state, MissionEntry entry) {
@@ -198,6 +200,7 @@ std::vector<SideCarry> coop_side_carries(const Game& game) {
 
 void settle_mission_end(AppState& state, KeyValueStore& store) {
     if (state.game.state == 0 || state.mission_end_done) return;
+    state.end_progress_key.clear();
     if (state.coop_campaign_run) {
         // A run's step is 2 while its mission is played; the end moves it to 1 or 0.
         state.mission_end_done = true;

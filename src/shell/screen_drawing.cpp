@@ -259,6 +259,9 @@ void draw_screen(Gfx& gfx, ScreenContext& ctx) {
         }
     }
 
+    // Without a menu the toast comes over the play and the end screen.
+    if (!menu_open && ctx.toast && *ctx.toast) draw_toast(gfx, font, cells, **ctx.toast, ctx.now);
+
     // 12. The hand cursor, never in touch mode.
     if (!ctx.touch_mode) draw_hand_cursor(gfx, hud, ctx.cursor_textures, font, game, cells, over_ui, ctx.view_now);
 

@@ -104,6 +104,13 @@ void draw_end_screen(Gfx& gfx, HudState& hud, const Game& game, const BitmapFont
         if (p > 0) lines.emplace_back();
         for (std::string& l : wrap_text(paras[p], wrap)) lines.push_back(std::move(l));
     }
+    // A win that could not be stored must not read as kept: said after the story, in the accent
+    // of a loss.
+    const size_t warning_from = lines.size() + 1;
+    if (won && hud.progress_unkept) {
+        lines.emplace_back();
+        for (std::string& l : wrap_text(tr("end.progress_unsaved"), wrap)) lines.push_back(std::move(l));
+    }
     const float n = static_cast<float>(lines.size());
 
     const std::vector<StatSample>& samples = game.stats.samples;
@@ -124,7 +131,8 @@ void draw_end_screen(Gfx& gfx, HudState& hud, const Game& game, const BitmapFont
     centred(title, py + row, title_k, accent);
 
     for (size_t i = 0; i < lines.size(); ++i)
-        draw_text(gfx, font, lines[i], px + 36.0f * s, py + (4.0f + static_cast<float>(i)) * row, 2.0f * s, subtitle_color);
+        draw_text(gfx, font, lines[i], px + 36.0f * s, py + (4.0f + static_cast<float>(i)) * row, 2.0f * s,
+                  i >= warning_from ? lost_accent : subtitle_color);
 
     const int32_t secs = to_i32(std::max(game.time, 0.0f));
     const std::string time_text = clock_text(static_cast<double>(secs));

@@ -102,6 +102,8 @@ struct HudState {
     uint8_t end_role = 2;
     bool coop_has_next = false;
     bool coop_next_requested = false;
+    // The won mission's progress could not be stored: its end screen says so.
+    bool progress_unkept = false;
     std::optional<SlapFlash> slap_flash;
 };
 

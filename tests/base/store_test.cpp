@@ -7,13 +7,19 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <iterator>
 #include <filesystem>
 #include <functional>
 #include <fstream>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "base/save_writer.h"
+#include "tests/support/file_size_limit.h"
 
 namespace bm {
 namespace {
@@ -322,7 +328,7 @@ TEST_F(StoreTest, FilesTooLargeToReadAreRefusedUnread) {
     EXPECT_EQ(read_whole_file(root_ / "small.bmsave"), "\xff\xfe");
 }
 
-TEST_F(StoreTest, AnUnreadableRecordIsKeptByteForByteOnceBeforeItIsWrittenOver) {
+TEST_F(StoreTest, EveryUnreadableVersionOfARecordIsMovedAsideBeforeItIsWrittenOver) {
     const auto reads = [](std::string_view t) { return t.rfind("ok", 0) == 0; };
     struct Case {
         const char* name;
@@ -336,26 +342,105 @@ TEST_F(StoreTest, AnUnreadableRecordIsKeptByteForByteOnceBeforeItIsWrittenOver) 
         {"blank", std::string(" \n"), false},
         {"missing", std::nullopt, false},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        fs::remove_all(root_ / "store");
-        if (c.stored) write_file(root_ / "store/bm.settings", *c.stored);
-        KeyValueStore store;
-        keep_unreadable(store, "bm.settings", reads);
-        store_set(store, "bm.settings", "ok new");
-        if (c.kept) {
-            EXPECT_EQ(read_whole_file(root_ / "store/bm.settings.unreadable"), c.stored);
-        } else {
-            EXPECT_FALSE(fs::exists(root_ / "store/bm.settings.unreadable"));
-        }
-        // What is kept first stays: a later unreadable text does not replace it.
-        write_file(root_ / "store/bm.settings", "second");
-        KeyValueStore later;
-        keep_unreadable(later, "bm.settings", reads);
-        if (c.kept) {
-            EXPECT_EQ(read_whole_file(root_ / "store/bm.settings.unreadable"), c.stored);
+    for (const bool background : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (background ? " on the writer" : ""));
+            fs::remove_all(root_ / "store");
+            if (c.stored) write_file(root_ / "store/bm.settings", *c.stored);
+            SaveWriter writer;
+            KeyValueStore store;
+            if (background) store.writer = &writer;
+            testing::internal::CaptureStderr();
+            store_replace(store, "bm.settings", "ok new", reads);
+            wait_for_writes(writer);
+            if (c.kept) {
+                EXPECT_EQ(read_file(root_ / "store/bm.settings.unreadable"), *c.stored);
+            } else {
+                EXPECT_FALSE(fs::exists(root_ / "store/bm.settings.unreadable"));
+            }
+            EXPECT_EQ(read_file(root_ / "store/bm.settings"), "ok new");
+            // A second damaged version is kept beside the first, never over it.
+            write_file(root_ / "store/bm.settings", "second");
+            store_replace(store, "bm.settings", "ok newer", reads);
+            wait_for_writes(writer);
+            const std::string said = testing::internal::GetCapturedStderr();
+            const fs::path second = root_ / (c.kept ? "store/bm.settings.unreadable.2" : "store/bm.settings.unreadable");
+            EXPECT_EQ(read_file(second), "second");
+            EXPECT_NE(said.find("kept as " + second.string()), std::string::npos) << said;
+            if (c.kept) {
+                EXPECT_EQ(read_file(root_ / "store/bm.settings.unreadable"), *c.stored);
+            }
+            EXPECT_EQ(read_file(root_ / "store/bm.settings"), "ok newer");
+            const std::vector<RecordWrite> outcomes = take_record_writes(store);
+            ASSERT_EQ(outcomes.size(), 2u);
+            for (const RecordWrite& w : outcomes) {
+                EXPECT_EQ(w.key, "bm.settings");
+                EXPECT_TRUE(w.status.ok());
+            }
         }
     }
+}
+
+TEST_F(StoreTest, ARecordThatCannotBeMovedAsideIsNotWrittenOverAndTheWriteFails) {
+    // Every kept place is taken: the rename has nowhere to go.
+    write_file(root_ / "store/bm.profile", "damaged");
+    write_file(root_ / "store/bm.profile.unreadable", "1");
+    for (int n = 2; n <= max_kept_unreadable; ++n)
+        write_file(root_ / ("store/bm.profile.unreadable." + std::to_string(n)), std::to_string(n));
+    for (const bool background : {false, true}) {
+        SCOPED_TRACE(background ? "on the writer" : "in the caller");
+        SaveWriter writer;
+        KeyValueStore store;
+        if (background) store.writer = &writer;
+        testing::internal::CaptureStderr();
+        store_replace(store, "bm.profile", "{}", [](std::string_view t) { return t == "{}"; });
+        wait_for_writes(writer);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(read_file(root_ / "store/bm.profile"), "damaged");
+        EXPECT_EQ(read_file(root_ / "store/bm.profile.unreadable.1000"), "1000");
+        EXPECT_FALSE(fs::exists(root_ / "store/bm.profile.unreadable.1001"));
+        EXPECT_EQ(said.find("kept as"), std::string::npos) << said;
+        EXPECT_NE(said.find("cannot write " + (root_ / "store/bm.profile").string()), std::string::npos) << said;
+        const std::vector<RecordWrite> outcomes = take_record_writes(store);
+        ASSERT_EQ(outcomes.size(), 1u);
+        EXPECT_EQ(outcomes[0].key, "bm.profile");
+        ASSERT_FALSE(outcomes[0].status.ok());
+        EXPECT_EQ(outcomes[0].status.error(), std::strerror(EEXIST));
+    }
+}
+
+TEST_F(StoreTest, OnAFullDiskTheUnreadableRecordIsMovedAsideAndTheFailedWriteIsReported) {
+    const std::string damaged = "{\"volume\":" + std::string(350000, '9');
+    write_file(root_ / "store/bm.settings", damaged);
+    KeyValueStore store;
+    testing::internal::CaptureStderr();
+    {
+        test::ScopedFileSizeLimit full(64);
+        store_replace(store, "bm.settings", std::string(100, ' ') + "ok", [](std::string_view) { return false; });
+    }
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(read_file(root_ / "store/bm.settings.unreadable"), damaged);
+    EXPECT_FALSE(fs::exists(root_ / "store/bm.settings"));
+    const std::vector<RecordWrite> outcomes = take_record_writes(store);
+    ASSERT_EQ(outcomes.size(), 1u);
+    ASSERT_FALSE(outcomes[0].status.ok());
+    EXPECT_EQ(outcomes[0].status.error(), std::strerror(EFBIG));
+}
+
+TEST_F(StoreTest, OnlyTheWritersLeftoverTemporaryFilesAreRemoved) {
+    const std::vector<std::string> leftovers = {"store/bm.settings~tmp", "store/bm.autosave~tmp",
+                                                "saves/bryndlemarch_2026-12-14_0910.bmsave~tmp"};
+    const std::vector<std::string> others = {"store/bm.settings", "store/bm.tmp", "saves/notes~tmp.txt",
+                                             "saves/sub/old~tmp", "stray~tmp", "saves/report.tmp"};
+    for (const std::string& f : leftovers) write_file(root_ / f, "partial");
+    for (const std::string& f : others) write_file(root_ / f, "keep " + f);
+    fs::create_directories(root_ / "saves/folder~tmp");
+    fs::create_symlink(root_ / "store/bm.settings", root_ / "saves/link~tmp");
+    EXPECT_EQ(remove_leftover_temporaries(), leftovers.size());
+    for (const std::string& f : leftovers) EXPECT_FALSE(fs::exists(root_ / f)) << f;
+    for (const std::string& f : others) EXPECT_EQ(read_file(root_ / f), "keep " + f);
+    EXPECT_TRUE(fs::is_directory(root_ / "saves/folder~tmp"));
+    EXPECT_TRUE(fs::is_symlink(root_ / "saves/link~tmp"));
 }
 
 TEST_F(StoreTest, AValueSetAsideIsRenamedAsItIsAndAbsentFromThenOn) {

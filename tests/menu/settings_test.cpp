@@ -106,6 +106,33 @@ TEST(ReadSettings, AcceptsAndRefusesAsTheTableSays) {
              s.muted = true;
          }},
         {"empty array", "[]", true},
+        {"a number past a double", R"({"rotate_speed":1e999})", false},
+        {"a negative one", R"({"volume":-1e999})", false},
+        {"past a float within a double: the range's top", R"({"rotate_speed":1e39})", true,
+         [](Settings& s) { s.rotate_speed = 2.5f; }},
+        {"camera speeds far out: the nearer end", R"({"rotate_speed":1e30,"pan_speed":-1e30,"zoom_speed":0.1})", true,
+         [](Settings& s) {
+             s.rotate_speed = 2.5f;
+             s.pan_speed = 0.25f;
+             s.zoom_speed = 0.25f;
+         }},
+        {"volumes within 0 to 1", R"({"volume":50,"music_volume":-0.5})", true,
+         [](Settings& s) {
+             s.volume = 1.0f;
+             s.music_volume = 0.0f;
+         }},
+        {"game speed within 1 to 2", R"({"game_speed":0})", true, [](Settings& s) { s.game_speed = 1.0f; }},
+        {"game speed above", R"({"game_speed":3})", true, [](Settings& s) { s.game_speed = 2.0f; }},
+        {"odd values inside their range kept", R"({"volume":0.73,"game_speed":1.5,"pan_speed":2.5})", true,
+         [](Settings& s) {
+             s.volume = 0.73f;
+             s.game_speed = 1.5f;
+             s.pan_speed = 2.5f;
+         }},
+        {"the array form too", R"(["en",1e30,-3])", true, [](Settings& s) {
+             s.volume = 1.0f;
+             s.music_volume = 0.0f;
+         }},
     };
     for (const ReadCase& c : cases) {
         SCOPED_TRACE(c.name);
