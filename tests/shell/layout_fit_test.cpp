@@ -171,11 +171,15 @@ std::vector<std::string> layout_faults(DrawnLayout layout, float w, float h, std
     // ("Touch controls  Automatic…"): the label should have given way.
     for (const DrawnText& value : layout.texts) {
         if (!values_whole || !value.shortened) continue;
+        // The label is the nearest text to the left that is no button's (such as a "<").
         const DrawnText* label = nullptr;
-        for (const DrawnText& t : layout.texts)
-            if (t.rect.y == value.rect.y && t.rect.h == value.rect.h && t.rect.x + t.rect.w <= value.rect.x &&
-                (!label || t.rect.x > label->rect.x))
+        for (const DrawnText& t : layout.texts) {
+            const bool on_button = std::any_of(layout.buttons.begin(), layout.buttons.end(),
+                                               [&](const Rect& b) { return contains(b, t.rect); });
+            if (!on_button && t.rect.y == value.rect.y && t.rect.h == value.rect.h &&
+                t.rect.x + t.rect.w <= value.rect.x && (!label || t.rect.x > label->rect.x))
                 label = &t;
+        }
         if (label && !label->shortened)
             faults.push_back("value " + describe(value.rect) + " is shortened beside the whole label " +
                              describe(label->rect));
