@@ -30,7 +30,8 @@ std::string encode(const std::vector<uint32_t>& cps) {
 
 StepperSpan stepper_span(const MenuUi& ui, float label_x, float right, size_t value_chars) {
     const float s = ui.s;
-    const float wanted = std::max(216.0f * s, 12.0f * s * static_cast<float>(value_chars) + 60.0f * s);
+    // The two 30 S arrows and a cell of air around the value.
+    const float wanted = std::max(216.0f * s, 12.0f * s * static_cast<float>(value_chars) + 84.0f * s);
     const float widest = right - (label_x + 7.0f * 12.0f * s);
     const float w = std::max(std::min(wanted, widest), 216.0f * s);
     return StepperSpan{right - w, w};
