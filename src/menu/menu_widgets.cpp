@@ -1,6 +1,7 @@
 // menu_widgets: the menu colours, the button list, the text field and the language row.
 #include "menu/menu_widgets.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "base/lang.h"
@@ -26,6 +27,39 @@ std::string encode(const std::vector<uint32_t>& cps) {
 }
 
 }  // namespace
+
+StepperSpan stepper_span(const MenuUi& ui, float label_x, float right, size_t value_chars) {
+    const float s = ui.s;
+    // The two 30 S arrows and a cell of air around the value.
+    const float wanted = std::max(216.0f * s, 12.0f * s * static_cast<float>(value_chars) + 84.0f * s);
+    const float widest = right - (label_x + 7.0f * 12.0f * s);
+    const float w = std::max(std::min(wanted, widest), 216.0f * s);
+    return StepperSpan{right - w, w};
+}
+
+void draw_row_label(const MenuUi& ui, std::string_view label, float label_x, float y, float span_x) {
+    const float s = ui.s;
+    const float label_room = std::floor((span_x - 12.0f * s - label_x) / (12.0f * s));
+    menu_text(ui, shorten_text(label, label_room > 0.0f ? static_cast<size_t>(label_room) : 0), label_x,
+              std::floor(y + 8.0f * s), 2.0f * s, menu_colour::text);
+}
+
+void draw_stepper_row(const MenuUi& ui, std::string_view label, std::string_view value, float label_x, float y,
+                      StepperSpan span) {
+    const float s = ui.s;
+    draw_row_label(ui, label, label_x, y, span.x);
+    const float bw = 30.0f * s;
+    const float bh = 32.0f * s;
+    const float rx = span.x + span.w - bw;
+    draw_button(ui.gfx, ui.font, Rect{span.x, y, bw, bh}, "<", point_in(ui.mouse, span.x, y, bw, bh),
+                menu_colour::edge, s);
+    draw_button(ui.gfx, ui.font, Rect{rx, y, bw, bh}, ">", point_in(ui.mouse, rx, y, bw, bh), menu_colour::edge, s);
+    const float inner = span.w - 2.0f * bw;
+    const std::string shown = shorten_text(value, static_cast<size_t>(std::max(std::floor(inner / (12.0f * s)), 0.0f)));
+    const float n = static_cast<float>(code_point_count(shown));
+    menu_text(ui, shown, span.x + (span.w - n * 12.0f * s) / 2.0f, std::floor(y + 8.0f * s), 2.0f * s,
+              menu_colour::value);
+}
 
 MenuUi menu_ui(Gfx& gfx, const BitmapFont& font, const InterfaceCells& cells, double now) {
     const Vec2 screen = ui_screen_size(cells);

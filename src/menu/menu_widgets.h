@@ -68,6 +68,25 @@ void text_input_field(MenuState& menu, const MenuUi& ui, std::string_view label,
 void draw_list_row(const MenuUi& ui, std::string_view code, std::string_view text, float x, float y, float w,
                    float h, Color colour);
 
+// The value span of a stepping row: "<", the value between the arrows and ">".
+struct StepperSpan {
+    float x = 0.0f;
+    float w = 0.0f;
+};
+
+// The span for values of up to `value_chars` characters at 2 S, ending at `right`: 216 S, or
+// wider where a value needs it, as long as a label starting at `label_x` keeps six characters.
+StepperSpan stepper_span(const MenuUi& ui, float label_x, float right, size_t value_chars);
+
+// A row's label at `label_x`, shortened to end a character before `span_x`.
+void draw_row_label(const MenuUi& ui, std::string_view label, float label_x, float y, float span_x);
+
+// A stepping row at `y`: the label at `label_x`, shortened to the room left of the span; the
+// arrows; and the value centred between them. The value keeps its text (it is the row's
+// meaning); only a span held back by the six-character rule shortens it. Records no hits.
+void draw_stepper_row(const MenuUi& ui, std::string_view label, std::string_view value, float label_x, float y,
+                      StepperSpan span);
+
 // The version line's text.
 std::string version_line();
 

@@ -42,26 +42,18 @@ void draw_new_game_screen(MenuState& menu, const MenuUi& ui, const Settings& set
          MenuItemTag::DifficultyStep},
         {"newgame.land", tr(settings.surface ? "newgame.land1" : "newgame.land0"), MenuItemTag::LandToggle},
     };
-    const float span = x + width - 252.0f * s;
+    size_t widest = 0;
+    for (const Row& row : rows) widest = std::max(widest, code_point_count(row.value));
+    const float label_x = x + 36.0f * s;
+    const StepperSpan span = stepper_span(ui, label_x, x + width - 36.0f * s, widest);
     const float bw = 30.0f * s;
     const float bh = 32.0f * s;
     for (int r = 0; r < 4; ++r) {
         const float yr = y + 16.0f * s * (2.0f + 2.5f * static_cast<float>(r));
-        const float label_room = std::floor((span - 12.0f * s - (x + 36.0f * s)) / (12.0f * s));
-        menu_text(ui, shorten_text(tr(rows[r].label), label_room > 0.0f ? static_cast<size_t>(label_room) : 0),
-                  x + 36.0f * s, std::floor(yr + 8.0f * s), 2.0f * s, menu_colour::text);
+        draw_stepper_row(ui, tr(rows[r].label), rows[r].value, label_x, yr, span);
         const bool toggle = rows[r].tag == MenuItemTag::LandToggle;
-        const float rx = span + 186.0f * s;
-        draw_button(ui.gfx, ui.font, Rect{span, yr, bw, bh}, "<", point_in(ui.mouse, span, yr, bw, bh), menu_colour::edge, s);
-        draw_button(ui.gfx, ui.font, Rect{rx, yr, bw, bh}, ">", point_in(ui.mouse, rx, yr, bw, bh), menu_colour::edge, s);
-        menu.hits.push_back(MenuHit{span, yr, bw, bh, menu_item(rows[r].tag, toggle ? 1 : -1)});
-        menu.hits.push_back(MenuHit{rx, yr, bw, bh, menu_item(rows[r].tag, 1)});
-        // At 2 s when it fits between the arrows, else at s, shortened past 26 characters.
-        const float g = static_cast<float>(code_point_count(rows[r].value)) * 12.0f * s <= 150.0f * s ? 2.0f * s : s;
-        const std::string value = shorten_text(rows[r].value, 26);
-        const float n = static_cast<float>(code_point_count(value));
-        menu_text(ui, value, span + (216.0f * s - n * 6.0f * g) / 2.0f, std::floor(yr + 8.0f * s), g,
-                  menu_colour::value);
+        menu.hits.push_back(MenuHit{span.x, yr, bw, bh, menu_item(rows[r].tag, toggle ? 1 : -1)});
+        menu.hits.push_back(MenuHit{span.x + span.w - bw, yr, bw, bh, menu_item(rows[r].tag, 1)});
     }
 
     const uint64_t p = free_game_portals(settings.map_w, settings.map_h);

@@ -17,9 +17,6 @@ namespace {
 
 float chars(std::string_view text) { return static_cast<float>(code_point_count(text)); }
 
-// Characters at 2 s that fit between a row's < and > buttons (156 s).
-constexpr size_t value_chars = 13;
-
 struct Panel {
     int32_t cols = 0;
     int32_t rows = 0;
@@ -66,31 +63,30 @@ void draw_rows(MenuState& menu, const MenuUi& ui, const Settings& settings, cons
                float top, bool touch_now) {
     const float s = ui.s;
     const std::span<const uint32_t> rows = settings_tab_rows(tab);
+    std::vector<std::string> values;
+    size_t widest = 0;
+    for (const uint32_t r : rows) {
+        values.push_back(r == 0 ? std::string() : setting_value_text(r, settings, touch_now, static_cast<uint32_t>(s)));
+        widest = std::max(widest, code_point_count(values.back()));
+    }
+    // One span for the whole tab, wide enough for its longest value, so the arrows line up.
+    const float label_x = p.x + 36.0f * s;
+    const StepperSpan span = stepper_span(ui, label_x, p.x + static_cast<float>(p.cols) * 12.0f * s - 36.0f * s, widest);
     for (size_t i = 0; i < rows.size(); ++i) {
         const uint32_t r = rows[i];
         const float y = top + static_cast<float>(i) * 40.0f * s;
-        const float vx = p.x + static_cast<float>(p.cols) * 12.0f * s - 252.0f * s;
-        // The label ends a character before the value span.
-        const float label_room = std::floor((vx - 12.0f * s - (p.x + 36.0f * s)) / (12.0f * s));
-        menu_text(ui, shorten_text(tr(setting_label_key(r)), label_room > 0.0f ? static_cast<size_t>(label_room) : 0),
-                  p.x + 36.0f * s, std::floor(y + 8.0f * s), 2.0f * s, menu_colour::text);
         if (r == 0) {
-            draw_language_list(menu, ui, vx, y, 216.0f * s);
+            draw_row_label(ui, tr(setting_label_key(r)), label_x, y, span.x);
+            draw_language_list(menu, ui, span.x, y, span.w);
             continue;
         }
-        const float bh = 32.0f * s;
+        draw_stepper_row(ui, tr(setting_label_key(r)), values[i], label_x, y, span);
         const float bw = 30.0f * s;
-        draw_button(ui.gfx, ui.font, Rect{vx, y, bw, bh}, "<", point_in(ui.mouse, vx, y, bw, bh), menu_colour::edge, s);
-        const float rx = vx + 186.0f * s;
-        draw_button(ui.gfx, ui.font, Rect{rx, y, bw, bh}, ">", point_in(ui.mouse, rx, y, bw, bh), menu_colour::edge, s);
-        // The text between the arrows: 13 characters at 2 s; a longer one is shortened.
-        const std::string value = shorten_text(setting_value_text(r, settings, touch_now, static_cast<uint32_t>(s)),
-                                               value_chars);
-        menu_text(ui, value, vx + (216.0f * s - chars(value) * 12.0f * s) / 2.0f, std::floor(y + 8.0f * s), 2.0f * s,
-                  menu_colour::value);
-        menu.hits.push_back(MenuHit{vx, y, bw, bh, menu_item(MenuItemTag::SettingStep, -1, i)});
-        menu.hits.push_back(MenuHit{rx, y, bw, bh, menu_item(MenuItemTag::SettingStep, 1, i)});
-        menu.hits.push_back(MenuHit{vx + 30.0f * s, y, 156.0f * s, bh, menu_item(MenuItemTag::SettingStep, 1, i)});
+        const float bh = 32.0f * s;
+        menu.hits.push_back(MenuHit{span.x, y, bw, bh, menu_item(MenuItemTag::SettingStep, -1, i)});
+        menu.hits.push_back(MenuHit{span.x + span.w - bw, y, bw, bh, menu_item(MenuItemTag::SettingStep, 1, i)});
+        menu.hits.push_back(
+            MenuHit{span.x + bw, y, span.w - 2.0f * bw, bh, menu_item(MenuItemTag::SettingStep, 1, i)});
     }
 }
 
@@ -113,7 +109,8 @@ void draw_keys(MenuState& menu, const MenuUi& ui, const Settings& settings, cons
         const float y = top + static_cast<float>(line - menu.scroll) * line_h;
         if (point_in(ui.mouse, x, y - 2.0f, cw, line_h - 2.0f))
             ui.gfx.draw_rect(Rect{x, y - 2.0f, cw, line_h - 2.0f}, unit_color(0.25f, 0.16f, 0.08f));
-        const std::string key = "[" + key_name(key_for_action(settings.keys, actions[k])) + "]";
+        const std::string shown = key_label(key_for_action(settings.keys, actions[k]));
+        const std::string key = "[" + (shown.empty() ? tr("ui.no_key") : shown) + "]";
         const float key_chars = chars(key);
         const std::string label = binding_label(actions[k]);
         const float room = std::floor((cw - key_chars * 12.0f * s - 12.0f * s) / (12.0f * s));

@@ -246,7 +246,8 @@ std::vector<std::pair<std::string, Color>> tooltip_lines(const Game& game, uint6
         for (std::string& l : wrap_text(tr_args("ui.cost", {cost}), width)) lines.emplace_back(std::move(l), hud_color::gold);
     }
     if (!touch) {
-        for (std::string& l : wrap_text(tr_args("ui.key", {key}), width)) lines.emplace_back(std::move(l), hud_color::dim);
+        const std::string shown = key.empty() ? tr("ui.no_key") : key;
+        for (std::string& l : wrap_text(tr_args("ui.key", {shown}), width)) lines.emplace_back(std::move(l), hud_color::dim);
     }
     return lines;
 }

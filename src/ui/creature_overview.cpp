@@ -112,7 +112,7 @@ OverviewSummary overview_summary(const Game& game) {
     return summary;
 }
 
-std::vector<OverviewLine> overview_lines(const Game& game) {
+std::vector<OverviewLine> overview_lines(const Game& game, size_t row_chars) {
     const std::vector<const Ent*> own = own_creatures(game);
     std::vector<std::pair<UnitKind, size_t>> kinds;  // in order of first appearance
     for (const Ent* e : own) {
@@ -132,14 +132,23 @@ std::vector<OverviewLine> overview_lines(const Game& game) {
         for (const Ent* e : members) {
             std::string name = creature_name(static_cast<uint32_t>(e->kind), e->name, e->level);
             if (name.empty()) name = kind_name(e->kind);
-            const std::string job = cut_chars(tr(job_text_key(*e)), 12);
-            std::string text = " " + pad_left(std::to_string(e->level), 2) + " " + pad_right(cut_chars(name, 18), 18) +
-                               " " + pad_left(std::to_string(mood_of(*e)), 3) + "% " +
-                               pad_left(std::to_string(to_i64(wage_of(*e))), 4) + "g " + pad_right(job, 12);
+            const std::string columns = " " + pad_left(std::to_string(e->level), 2) + " " +
+                                        pad_right(cut_chars(name, 18), 18) + " " +
+                                        pad_left(std::to_string(mood_of(*e)), 3) + "% " +
+                                        pad_left(std::to_string(to_i64(wage_of(*e))), 4) + "g ";
             const Color color = e->happy > 0.6f ? hud_color::text : e->happy > 0.25f ? hud_color::gold : hud_color::alarm;
             // A damaged save may carry no full health; the bar then shows full.
             const float health = e->max_hp > 0.0f ? e->hp / e->max_hp : 1.0f;
-            lines.push_back({std::move(text), color, e->id, health});
+            // The job is what the player reads the row for: shown whole, never cut.
+            const std::string job = tr(job_text_key(*e));
+            const size_t column = row_chars > char_count(columns) ? row_chars - char_count(columns) : 0;
+            if (char_count(job) <= std::max<size_t>(column, 12)) {
+                lines.push_back({columns + pad_right(job, 12), color, e->id, health});
+                continue;
+            }
+            lines.push_back({columns, color, e->id, health});
+            for (const std::string& part : wrap_text(job, row_chars > 4 ? row_chars - 4 : 1))
+                lines.push_back({"    " + part, color, e->id, -1.0f});
         }
     }
     return lines;
@@ -206,12 +215,18 @@ void draw_overview(Gfx& gfx, HudState& hud, const Game& game, const BitmapFont& 
     }
 
     const OverviewSummary summary = overview_summary(game);
-    draw_text(gfx, font,
-              tr_args("ov.summary", {std::to_string(summary.count), std::to_string(summary.wages),
-                                     std::to_string(summary.mood)}),
-              x + 24.0f * s, y + ch, 2.0f * s, hud_color::gold);
     const std::vector<SideIndex> allies = viewer_allies(game);
     const bool gift_row = !allies.empty();
+    // The summary ends a cell before the tab switch; a longer one takes the free row under it
+    // (the gift row's, when there is none).
+    const std::string summary_text = tr_args(
+        "ov.summary", {std::to_string(summary.count), std::to_string(summary.wages), std::to_string(summary.mood)});
+    const size_t summary_room = static_cast<size_t>(std::max(floor_i32((tab.x - cw - (x + 24.0f * s)) / cw), 1));
+    std::vector<std::string> summary_lines = {summary_text};
+    if (!gift_row && char_count(summary_text) > summary_room) summary_lines = wrap_text(summary_text, summary_room);
+    for (size_t i = 0; i < summary_lines.size() && i < 2; ++i)
+        draw_text(gfx, font, summary_lines[i], x + 24.0f * s, y + ch * static_cast<float>(i + 1), 2.0f * s,
+                  hud_color::gold);
     if (gift_row) {
         const SideIndex target = allies[hud.gift_target % allies.size()];
         const std::string label = tr_args("gold.send_to", {tr("net.side" + std::to_string(target))});
@@ -232,21 +247,28 @@ void draw_overview(Gfx& gfx, HudState& hud, const Game& game, const BitmapFont& 
             bx += aw + 6.0f * s;
         }
     }
-    const std::vector<OverviewLine> lines = overview_lines(game);
+    // A row's text ends a cell before the health bar, which takes the row's last four cells.
+    const std::vector<OverviewLine> lines = overview_lines(game, static_cast<size_t>(std::max(cols - 4 - 4 - 1, 1)));
     const float y0 = y + ch * (gift_row ? 4.2f : 3.0f);
     const int32_t v = std::max(1, rows - (gift_row ? 7 : 5));
     const int32_t count = static_cast<int32_t>(lines.size());
     hud.list_scroll = std::min(hud.list_scroll, std::max(0, count - v));
+    auto row_of = [&](int32_t i) {
+        return HudRect{x + 24.0f * s, y0 + ch * static_cast<float>(i - hud.list_scroll), cw * (cols - 4), ch};
+    };
+    // A creature whose job wraps owns several rows; the pointer on any of them lights them all.
+    std::optional<uint32_t> hovered;
+    for (int32_t i = hud.list_scroll, drawn = 0; i < count && drawn < v; ++i, ++drawn)
+        if (lines[i].unit && rect_contains(row_of(i), grid.mouse.x, grid.mouse.y)) hovered = lines[i].unit;
     for (int32_t i = hud.list_scroll, drawn = 0; i < count && drawn < v; ++i, ++drawn) {
         const OverviewLine& line = lines[i];
-        const HudRect row{x + 24.0f * s, y0 + ch * static_cast<float>(i - hud.list_scroll), cw * (cols - 4), ch};
-        if (line.unit && rect_contains(row, grid.mouse.x, grid.mouse.y)) {
-            gfx.draw_rect({row.x, row.y, row.w, row.h}, row_hover_color);
-        }
+        const HudRect row = row_of(i);
+        if (line.unit && line.unit == hovered) gfx.draw_rect({row.x, row.y, row.w, row.h}, row_hover_color);
         draw_text(gfx, font, line.text, row.x, row.y, 2.0f * s, line.color);
         if (!line.unit) continue;
-        draw_block_bar(gfx, font, 6, line.health > 0.5f ? hud_color::green : hud_color::alarm,
-                       row.x + row.w - 48.0f * s, row.y + (16.0f * s - 8.0f * s) / 2.0f, line.health, s);
+        if (line.health >= 0.0f)
+            draw_block_bar(gfx, font, 6, line.health > 0.5f ? hud_color::green : hud_color::alarm,
+                           row.x + row.w - 48.0f * s, row.y + (16.0f * s - 8.0f * s) / 2.0f, line.health, s);
         hud.buttons.push_back(HudButton{row, 6, 0, static_cast<int32_t>(*line.unit), 0});
     }
     if (count > v) {

@@ -33,8 +33,10 @@ struct OverviewSummary {
 
 OverviewSummary overview_summary(const Game& game);
 // Kinds by head count (largest first, ties by first appearance), each with its creatures by
-// level (highest first, ties in list order).
-std::vector<OverviewLine> overview_lines(const Game& game);
+// level (highest first, ties in list order). A row holds `row_chars` characters; a job text too
+// long for the job column (what is left after the first 34) gets a line of its own under the
+// name, wrapped there if need be, which belongs to the same creature and carries no health.
+std::vector<OverviewLine> overview_lines(const Game& game, size_t row_chars = 46);
 // Newest first, two lines each; one line when the hall is empty.
 std::vector<std::pair<std::string, Color>> fallen_lines(const Game& game);
 

@@ -341,7 +341,7 @@ void draw_hud(Gfx& gfx, HudState& hud, const Game& game, const BitmapFont& font,
     hud.panels.clear();
     std::vector<std::string> key_names;
     key_names.reserve(tool_table_size);
-    for (uint32_t i = 0; i < tool_table_size; ++i) key_names.push_back(key_name(key_for_action(settings.keys, tool_action(i))));
+    for (uint32_t i = 0; i < tool_table_size; ++i) key_names.push_back(key_label(key_for_action(settings.keys, tool_action(i))));
     const CommandBarContext bar{inputs.world_atlas, &key_names, now};
 
     draw_top_bar(gfx, hud, game, font, grid, settings);

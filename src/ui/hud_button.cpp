@@ -49,7 +49,9 @@ Rect draw_hud_button(Gfx& gfx, const BitmapFont& font, const HudButtonContext& c
     const std::string_view shown = code_point_prefix(label, static_cast<size_t>(m));
     const float n = static_cast<float>(code_point_count(shown));
     const float cell = glyph_width * s;
-    const float label_x = x + std::floor((w - cell * n) / cell * 0.5f) * cell;
+    // On the cell grid, but never left of the outline: a label that fills the button starts
+    // inside it.
+    const float label_x = std::max(x + std::floor((w - cell * n) / cell * 0.5f) * cell, button.x);
     draw_text(gfx, font, shown, label_x, y + 36.0f * s, s, selected ? gold : locked ? text_muted : text_plain);
     return button;
 }

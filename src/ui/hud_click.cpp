@@ -129,6 +129,13 @@ HudAction hud_click(HudState& hud, const Game& game, float x, float y, double no
         return of_kind(HudActionKind::Consumed);
     }
     if (hud.language_select) {
+        for (const auto& [rect, step] : hud.language_arrows) {
+            if (!rect_contains(rect, x, y)) continue;
+            // The next drawing clamps the bottom; the top is held here.
+            if (step > 0) ++hud.language_scroll;
+            else if (hud.language_scroll > 0) --hud.language_scroll;
+            return of_kind(HudActionKind::Consumed);
+        }
         for (const auto& [rect, code] : hud.language_buttons) {
             if (!rect_contains(rect, x, y)) continue;
             HudAction action = of_kind(HudActionKind::LanguageChosen);

@@ -76,6 +76,8 @@ struct HudState {
     std::vector<HudRect> panels;
     std::vector<std::pair<HudRect, uint8_t>> end_buttons;
     std::vector<std::pair<HudRect, std::string>> language_buttons;
+    // The language grid's scroll arrows with their step (-1 up, +1 down), while it scrolls.
+    std::vector<std::pair<HudRect, int32_t>> language_arrows;
     std::vector<HudButton> buttons;
     HudRect chat_all_rect;
     HudRect chat_team_rect;

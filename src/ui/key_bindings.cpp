@@ -107,4 +107,10 @@ std::string key_name(uint16_t key) {
     return "?";
 }
 
+std::string key_label(uint16_t key) {
+    if (key == no_key) return {};
+    if (key == '-') return "Minus";
+    return key_name(key);
+}
+
 }  // namespace bm

@@ -46,7 +46,12 @@ uint16_t key_for_action(const std::map<std::string, std::string>& keys, const Ke
 void rebind_key(Settings& settings, const KeyAction& action, uint16_t key);
 void reset_key_bindings(Settings& settings);
 
-// "-" for no key, the table's name, or "?" for a key the table lacks.
+// "-" for no key, the table's name, or "?" for a key the table lacks: the name that is stored.
 std::string key_name(uint16_t key);
+
+// The key as the player reads it on screen: the stored name, except that the minus key is
+// spelled out ("Minus"), since a lone "-" reads as a missing key; no key gives the empty text,
+// which each screen says in its own words ("ui.no_key").
+std::string key_label(uint16_t key);
 
 }  // namespace bm

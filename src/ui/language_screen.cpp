@@ -20,6 +20,23 @@ constexpr Color name_color = unit_color(0.9f, 0.86f, 0.78f);
 constexpr Color hint_color = unit_color(0.6f, 0.56f, 0.5f);
 constexpr int32_t language_count = 18;
 
+// Beside the grid's right edge, while not every language fits: an arrow up at the first shown
+// row and one down at the last, bright while the list can move that way. Both can be clicked.
+void draw_scroll_arrows(Gfx& gfx, HudState& hud, const BitmapFont& font, const LanguageGrid& g, float x, float py,
+                        float s) {
+    hud.language_arrows.clear();
+    if (g.rows <= g.visible_rows) return;
+    const float ch = 16.0f * s;
+    const float up_y = py + 2.0f * ch;
+    const float down_y = py + (3.0f * static_cast<float>(g.visible_rows - 1) + 2.0f) * ch;
+    const bool more_above = hud.language_scroll > 0;
+    const bool more_below = hud.language_scroll + static_cast<uint64_t>(g.visible_rows) < static_cast<uint64_t>(g.rows);
+    draw_glyph(gfx, font, 0x25B2, x, up_y, 2.0f * s, more_above ? border_gold : idle_outline);
+    draw_glyph(gfx, font, 0x25BC, x, down_y + ch, 2.0f * s, more_below ? border_gold : idle_outline);
+    hud.language_arrows.push_back({HudRect{x, up_y, 12.0f * s, 2.0f * ch}, -1});
+    hud.language_arrows.push_back({HudRect{x, down_y, 12.0f * s, 2.0f * ch}, 1});
+}
+
 }  // namespace
 
 LanguageGrid language_grid(const InterfaceCells& cells) {
@@ -69,6 +86,7 @@ void draw_language_screen(Gfx& gfx, HudState& hud, const BitmapFont& font, const
         draw_text(gfx, font, cut_chars(list[i].second, 17), x + 45.0f * s, std::floor(y + 8.0f * s), 2.0f * s, name_color);
         hud.language_buttons.push_back({HudRect{x, y, bw, bh}, list[i].first});
     }
+    draw_scroll_arrows(gfx, hud, font, g, px + cw * static_cast<float>(g.panel_cols - 2), py, s);
     const size_t hint_chars = static_cast<size_t>(2 * std::max(g.panel_cols - 4, 0));
     const char* codes[2] = {"en", "de"};
     for (int j = 0; j < 2; ++j) {

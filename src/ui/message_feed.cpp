@@ -81,14 +81,17 @@ void draw_message_feed(Gfx& gfx, HudState& hud, const BitmapFont& font, const Hu
     const float yi = y + ch * (count + 1);
     hud.chat_all_rect = {24.0f * s, yi, 120.0f * s, 16.0f * s};
     hud.chat_team_rect = {168.0f * s, yi, 120.0f * s, 16.0f * s};
-    hud.chat_send_rect = {cw * b - 96.0f * s, yi + 16.0f * s, 72.0f * s, 16.0f * s};
+    // The send hint ends a cell inside the frame's right edge, however long its translation.
+    const std::string send = tr("chat.send");
+    const float send_w = 12.0f * s * static_cast<float>(char_count(send));
+    hud.chat_send_rect = {cw * static_cast<float>(b - 1) - send_w, yi + 16.0f * s, send_w, 16.0f * s};
     const bool team = hud.chat_team;
     draw_text(gfx, font, std::string(team ? "  " : "o ") + tr("chat.all"), hud.chat_all_rect.x, yi, 2.0f * s,
               team ? hud_color::dim : hud_color::highlight);
     draw_text(gfx, font, std::string(team ? "o " : "  ") + tr("chat.team"), hud.chat_team_rect.x, yi,
               2.0f * s, team ? hud_color::highlight : hud_color::dim);
     draw_text(gfx, font, "> " + hud.chat_input + "_", cw, yi + ch, 2.0f * s, hud_color::text);
-    draw_text(gfx, font, tr("chat.send"), hud.chat_send_rect.x, hud.chat_send_rect.y, 2.0f * s, hud_color::highlight);
+    draw_text(gfx, font, send, hud.chat_send_rect.x, hud.chat_send_rect.y, 2.0f * s, hud_color::highlight);
     hud.panels.push_back(hud.chat_all_rect);
     hud.panels.push_back(hud.chat_team_rect);
     hud.panels.push_back(hud.chat_send_rect);

@@ -39,7 +39,7 @@ void draw_spectator_banner(Gfx& gfx, const HudState& hud, const BitmapFont& font
     draw_text(gfx, font, text, grid_centred(screen.x, 12.0f * s * n, s), top + 16.0f * s, 2.0f * s, red);
 }
 
-std::vector<HelpLine> help_lines(bool touch, int32_t columns) {
+std::vector<HelpLine> help_lines(bool touch, int32_t columns, HelpSpacing spacing) {
     struct Entry {
         const char* key;
         Color color;
@@ -61,7 +61,7 @@ std::vector<HelpLine> help_lines(bool touch, int32_t columns) {
     const size_t width = static_cast<size_t>(std::max(columns - 6, 0));
     for (const Entry& e : entries) {
         if (e.key[0] == '\0') {
-            lines.push_back({"", e.color});
+            if (spacing == HelpSpacing::Spaced) lines.push_back({"", e.color});
             continue;
         }
         for (std::string& l : wrap_text(tr(e.key), width)) lines.push_back({std::move(l), e.color});
@@ -73,13 +73,33 @@ void draw_help(Gfx& gfx, HudState& hud, const BitmapFont& font, const InterfaceC
     const float s = static_cast<float>(ui_scale(cells));
     const Vec2 screen = ui_screen_size(cells);
     const int32_t columns = std::min(to_i32(screen.x / (12.0f * s)), 74);
-    const std::vector<HelpLine> lines = help_lines(cells.touch_mode, columns);
-    const int32_t rows = static_cast<int32_t>(lines.size()) + 4;
+    // On a short screen the page gives up room step by step until the start line is on screen:
+    // first its blank lines, then the blank row under the title and over the bottom edge, then
+    // the side margins (the text then runs beside the frame).
+    struct Layout {
+        HelpSpacing spacing;
+        int32_t margin_rows;
+        int32_t margin_cols;
+    };
+    static constexpr Layout layouts[] = {
+        {HelpSpacing::Spaced, 2, 3}, {HelpSpacing::Compact, 2, 3}, {HelpSpacing::Compact, 1, 3}, {HelpSpacing::Compact, 1, 1}};
+    const int32_t fit = to_i32(screen.y / (16.0f * s));
+    std::vector<HelpLine> lines;
+    Layout layout = layouts[0];
+    for (const Layout& l : layouts) {
+        layout = l;
+        // help_lines wraps at columns - 6: three cells of margin on each side.
+        lines = help_lines(cells.touch_mode, columns + 6 - 2 * l.margin_cols, l.spacing);
+        if (static_cast<int32_t>(lines.size()) + 2 * l.margin_rows <= fit) break;
+    }
+    const int32_t margin = layout.margin_rows;
+    const int32_t rows = static_cast<int32_t>(lines.size()) + 2 * margin;
     const float x = std::max(12.0f * s * std::floor(((screen.x - 12.0f * s * static_cast<float>(columns)) / 2.0f) / (12.0f * s)), 0.0f);
     const float y = std::max(16.0f * s * std::floor(((screen.y - 16.0f * s * static_cast<float>(rows)) / 2.0f) / (16.0f * s)), 0.0f);
     draw_panel(gfx, font, columns, rows, FrameLine::Double, gold, panel_fill, x, y, 2.0f * s, "BryndleMarch", gold);
     for (size_t i = 0; i < lines.size(); ++i)
-        draw_text(gfx, font, lines[i].text, x + 36.0f * s, std::floor(y + 16.0f * s * (static_cast<float>(i) + 2.0f)), 2.0f * s,
+        draw_text(gfx, font, lines[i].text, x + 12.0f * s * static_cast<float>(layout.margin_cols),
+                  std::floor(y + 16.0f * s * (static_cast<float>(i) + static_cast<float>(margin))), 2.0f * s,
                   lines[i].color);
     hud.panels.push_back({0, 0, screen.x, screen.y});
 }

@@ -22,8 +22,12 @@ struct HelpLine {
     Color color;
 };
 
+// Whether the help page keeps the blank lines between its parts (Spaced) or drops them to fit a
+// short screen (Compact).
+enum class HelpSpacing : uint8_t { Spaced, Compact };
+
 // The help page's lines for `columns` cells: keyboard or touch controls, first steps, the start line.
-std::vector<HelpLine> help_lines(bool touch, int32_t columns);
+std::vector<HelpLine> help_lines(bool touch, int32_t columns, HelpSpacing spacing = HelpSpacing::Spaced);
 
 // The help page; covers the whole screen in `panels`.
 void draw_help(Gfx& gfx, HudState& hud, const BitmapFont& font, const InterfaceCells& cells);

@@ -58,12 +58,23 @@ void draw_talents(Gfx& gfx, HudState& hud, const Game& game, const BitmapFont& f
     const float cw = grid.cell_w;
     const float ch = grid.cell_h;
     const Talents& talents = game.talents;
-    const int32_t w = std::min(grid.cols - 2, 48);
+    // 48 cells wide, the tree texts wrapped at w - 10 characters, where that fits above the
+    // command bar. On a short screen the texts (small, two characters a cell) wrap at the room
+    // they really have, and the window widens up to the screen, so that the bar stays uncovered.
+    int32_t w = std::min(grid.cols - 2, 48);
     std::array<std::vector<std::string>, 4> lines;
-    int32_t h = 13;
-    for (size_t t = 0; t < 4; ++t) {
-        lines[t] = wrap_text(talent_line(talents, t), static_cast<size_t>(std::max(w - 10, 0)));
-        h += static_cast<int32_t>(lines[t].size());
+    int32_t h = 0;
+    for (bool roomy = false;;) {
+        h = 13;
+        const int32_t chars = roomy ? 2 * (w - 6) : w - 10;
+        for (size_t t = 0; t < 4; ++t) {
+            lines[t] = wrap_text(talent_line(talents, t), static_cast<size_t>(std::max(chars, 0)));
+            h += static_cast<int32_t>(lines[t].size());
+        }
+        if (grid.bottom_top - ch * h - ch >= 64.0f * s) break;
+        if (!roomy) roomy = true;
+        else if (w < grid.cols - 2) ++w;
+        else break;
     }
     const float x = std::max(cw * std::floor(((grid.width - cw * w) / 2.0f) / cw), 0.0f);
     const float y = std::max(grid.bottom_top - ch * h - ch, 64.0f * s);

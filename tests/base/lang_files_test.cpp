@@ -177,7 +177,7 @@ const std::set<std::string>& line_break_keys() {
 
 TEST(LanguageFiles, InventoryHoldsEveryKeyOnce) {
     const Inventory& inv = inventory();
-    EXPECT_EQ(inv.keys.size(), 1671u);
+    EXPECT_EQ(inv.keys.size(), 1672u);
     EXPECT_EQ(std::set<std::string>(inv.keys.begin(), inv.keys.end()).size(), inv.keys.size());
     EXPECT_EQ(inv.placeholders.size(), inv.keys.size());  // no placeholder entry outside the key set
     std::map<std::string, size_t> counted;
@@ -185,7 +185,7 @@ TEST(LanguageFiles, InventoryHoldsEveryKeyOnce) {
     EXPECT_EQ(counted, inv.group_sizes);
     std::map<int, int> by_count;
     for (const auto& [key, n] : inv.placeholders) ++by_count[n];
-    EXPECT_EQ(by_count, (std::map<int, int>{{0, 1424}, {1, 175}, {2, 54}, {3, 15}, {4, 2}, {5, 1}}));
+    EXPECT_EQ(by_count, (std::map<int, int>{{0, 1425}, {1, 175}, {2, 54}, {3, 15}, {4, 2}, {5, 1}}));
     EXPECT_EQ(paragraph_keys().size(), 63u);
     EXPECT_EQ(line_break_keys().size(), 22u);
 }
@@ -307,6 +307,32 @@ TEST(LanguageFiles, CountedMessagesNameTheThingBeforeItsCount) {
             }
         }
     }
+}
+
+// Two numbers that only a comma, a point or a space keeps apart read as one ("4, 281 gold" as
+// 4,281): placeholders that follow each other in a text have a word or a sign such as "/" or
+// "·" between them.
+TEST(LanguageFiles, NumbersOfOneTextNeverRunTogether) {
+    // The texts whose arguments are all numbers.
+    const std::set<std::string> numbers = {
+        "msg.payday",  "msg.payday_partial", "msg.payday_soon", "msg.payday_walk", "cost.rune",
+        "cost.tower",  "cost.bridge",        "cost.steel",      "cost.drawbridge", "cost.gold_wood",
+        "talent.next", "ov.summary",         "newgame.info",
+    };
+    auto digit_group_mark = [](uint32_t cp) { return cp == ',' || cp == '.' || cp == ' ' || cp == 0xA0 || cp == '\''; };
+    for (const BuiltinLanguage& lang : builtin_languages)
+        for (const std::string& key : numbers) {
+            const std::string text = tr_in(lang.code, key);
+            for (size_t from = text.find('{'); from != std::string::npos;) {
+                const size_t next = text.find('{', from + 1);
+                if (next == std::string::npos) break;
+                const std::string_view between = std::string_view(text).substr(from + 3, next - from - 3);
+                bool apart = false;
+                for (size_t pos = 0; pos < between.size();) apart |= !digit_group_mark(next_code_point(between, pos));
+                EXPECT_TRUE(apart) << lang.code << " " << key << ": " << text;
+                from = next;
+            }
+        }
 }
 
 }  // namespace

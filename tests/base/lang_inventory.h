@@ -16,7 +16,7 @@ boss 4: aldric, seraphine, halvard, rothgar
 hint 39: portal_no_lair, no_farm, lair_full, creature_max, gate_attack, treasury_full, flag_unreachable, flag_ground, no_beds, hungry, core_attacked, build_where, hand_full, drop_where, summon_where, tower_other, tower_max, tower_where, tower_mana, pickup_prisoner_where, punch_where, chainbreaker_restless, bridge_where, bridge_fire, wall_where, siege_where, bridge_river, payday_short, steel_where, rune_none, trap_where, need_forge, cavein_where, spell_own, spell_foe, order_attack, order_guard, order_nobody, marks_full
 tool 142: {dig, hand, sell, flag, lightning, heal, summon, arrow, cannon, magic, bridge, drawbridge, wall, ram, catapult, steel, rune, spikes, poison, fire, roller, alarm, mine, frost, door_wood, door_iron, door_magic, eye, cavein, haste, stoneskin, goldrain, invisible, plague, quake, freeze, order_attack, order_guard}.{label, name, desc}; {treasury, lair, farm, training, library, torture, temple, aerie, forge, prison, graveyard, guardpost, arena, altar}.{label, desc}
 cost 10: gold_tile, mana, tower, per_shot, bridge, drawbridge, gold_wood, steel, rune, work
-ui 5: cost, key, map, pause, pause_hint
+ui 6: cost, key, map, pause, pause_hint, no_key
 hud 17: gold, wood, mana, core, gate, creatures, workers, wave, army, off, hand, empty, payday, time_left, rival1, rival2, research
 help 24: goal, k_left, k_right, k_slap, k_pan, k_rot, k_reset, k_zoom, k_tools, k_misc, k_misc2, s1, s2, s3, s4, s5, start, t_tap, t_drag, t_two, t_long, t_double, t_tools, start_touch
 end 16: victory, defeat, victory_sub, defeat_sub, stats, new, mission_won, mission_won_sub, mission_lost, mission_lost_sub, again, next, campaign, to_campaign, stats2, progress_unsaved

@@ -175,6 +175,29 @@ TEST(MenuDraw, TheNewGameScreenCountsPortalsAndOpponents) {
     EXPECT_TRUE(d.shows(tr_args("newgame.info", {"1", "0"})));
 }
 
+// A row's value is its meaning: "Touch controls: Automatic…" hid whether touch was on, and
+// "Underground only" was drawn at half size. In every language, on the smallest window, both
+// are drawn whole at the text size of their labels.
+TEST(MenuDraw, SettingValuesAreDrawnWholeAtFullSizeInEveryLanguage) {
+    for (const auto& [code, name] : language_list()) {
+        SCOPED_TRACE(code);
+        select_language(code);
+        Drawn d(800, 500);
+        auto drawn_whole = [&](const std::string& value) {
+            for (const auto& t : drawn_texts(d.gfx.calls, d.font))
+                if (t.text == value && t.scale == 2.0f) return true;
+            return false;
+        };
+        d.menu.screen = NewGameScreen{};
+        d.draw();
+        EXPECT_TRUE(drawn_whole(tr("newgame.land0")));
+        d.menu.screen = SettingsScreen{true, 3};
+        d.draw();
+        EXPECT_TRUE(drawn_whole(tr_args("val.auto_state", {tr("val.off")})));
+    }
+    select_language("en");
+}
+
 TEST(MenuDraw, TheKeysTabOnASmallScreenPagesItsColumns) {
     Drawn d;
     d.menu.screen = SettingsScreen{false, 5};

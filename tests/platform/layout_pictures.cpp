@@ -14,6 +14,7 @@
 #include "injected_input.h"
 #include "platform/window.h"
 #include "shell/main_loop.h"
+#include "shell/match_start.h"
 #include "../support/longest_texts.h"
 #include "../support/shown_screens.h"
 
@@ -36,6 +37,27 @@ int run_layout_pictures(int width, int height, int factor, const char* code) {
     config.height = height;
     config.resizable = false;
     AppState state;
+    // The HUD's windows over one free game, started for the first of them.
+    bool started = false;
+    auto over_match = [&started](AppState& s) {
+        s.menu.screen.reset();
+        s.editor.reset();
+        if (!started) {
+            s.new_game_seed = 4321;
+            start_free_game(s);
+            started = true;
+        }
+        HudState& hud = s.hud;
+        hud.help_shown = hud.talents_open = hud.overview_open = hud.overview_hall = hud.chat_open = false;
+        hud.language_select = hud.category_open = false;
+        return &hud;
+    };
+    // The pointer on the middle of the HUD button of that kind, as the last frame drew it.
+    auto point_at = [](const AppState& s, uint8_t kind) {
+        const float f = interface_factor(s.ui);
+        for (const HudButton& b : s.hud.buttons)
+            if (b.kind == kind) return push_motion((b.rect.x + b.rect.w / 2) / f, (b.rect.y + b.rect.h / 2) / f);
+    };
     const std::vector<Shot> shots = {
         {"title", [](AppState& s) { test::show_menu_screen(s, TitleScreen{}); }},
         {"settings_sound", [](AppState& s) { test::show_menu_screen(s, SettingsScreen{true, 0}); }},
@@ -64,6 +86,30 @@ int run_layout_pictures(int width, int height, int factor, const char* code) {
          [](AppState& s) {
              test::show_editor_page(s, editor_page::Campaign{});
              start_map_painting(*s.editor, 0);
+         }},
+        {"help", [&](AppState& s) { over_match(s)->help_shown = true; }},
+        {"talents", [&](AppState& s) { over_match(s)->talents_open = true; }},
+        {"overview", [&](AppState& s) { over_match(s)->overview_open = true; }},
+        {"chat", [&](AppState& s) { over_match(s)->chat_open = true; }},
+        {"language_screen", [&](AppState& s) { over_match(s)->language_select = true; }},
+        {"tool_tooltip",
+         [&](AppState& s) {
+             over_match(s);
+             point_at(s, 0);
+         }},
+        {"rooms_palette",
+         [&](AppState& s) {
+             HudState* hud = over_match(s);
+             hud->category_open = true;
+             hud->open_category = 2;
+         }},
+        // The palette's buttons are those the rooms palette's picture drew.
+        {"palette_tooltip",
+         [&](AppState& s) {
+             HudState* hud = over_match(s);
+             hud->category_open = true;
+             hud->open_category = 2;
+             point_at(s, 1);
          }},
     };
     // "longest": each text in the longest of its translations.

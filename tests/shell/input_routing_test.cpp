@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/lang.h"
 #include "base/save_writer.h"
 #include "gfx/recording_gfx.h"
 #include "menu/settings.h"
@@ -23,6 +24,7 @@
 #include "ui/key_bindings.h"
 #include "ui/tools.h"
 #include "tests/support/frame_window.h"
+#include "tests/ui/drawn_text.h"
 
 namespace bm {
 namespace {
@@ -248,6 +250,71 @@ TEST(InputRouting, TheKeyCaptureScreenTakesTheMinusKey) {
         EXPECT_EQ(key_for_action(rig.state.settings.keys, bindable_actions()[help]) == c.key, c.bound) << c.key;
         EXPECT_EQ(std::holds_alternative<SettingsScreen>(*rig.state.menu.screen), c.bound) << c.key;
     }
+}
+
+// The minus key and a missing key used to read alike ("[-]"); bound through the capture screen,
+// minus reads as the minus key on the keys tab, in the Dig button's corner and in its tooltip,
+// and an action without a key says so in words.
+TEST(InputRouting, AKeyBoundToMinusReadsApartFromNoKey) {
+    Rig rig;
+    auto texts = [&] { return hud_test::drawn_texts(rig.gfx.calls, rig.state.font); };
+    auto shows = [&](const std::string& text) {
+        for (const hud_test::DrawnText& t : texts())
+            if (t.text.find(text) != std::string::npos) return true;
+        return false;
+    };
+    rig.state.settings.keys.clear();
+    rig.state.menu.screen = KeyCaptureScreen{true, 0};  // the Dig tool
+    rig.key('-');
+    ASSERT_EQ(key_for_action(rig.state.settings.keys, tool_action(0)), '-');
+    rig.frame();
+    EXPECT_TRUE(shows("[Minus]"));
+    // Tool 21 has no key by default.
+    ASSERT_EQ(key_for_action(rig.state.settings.keys, tool_action(21)), no_key);
+    EXPECT_TRUE(shows("[" + tr("ui.no_key") + "]"));
+    EXPECT_FALSE(shows("[-]"));
+
+    rig.state.menu.screen.reset();
+    rig.free_game();
+    const HudButton* dig = nullptr;
+    for (const HudButton& b : rig.state.hud.buttons)
+        if (b.kind == 0 && b.slot == 0 && !dig) dig = &b;
+    ASSERT_NE(dig, nullptr);
+    const float f = interface_factor(rig.state.ui);
+    rig.input.mouse = {(dig->rect.x + dig->rect.w / 2) / f, (dig->rect.y + dig->rect.h / 2) / f};
+    rig.frames(2);
+    EXPECT_TRUE(shows(tr_args("ui.key", {"Minus"})));
+    const std::vector<hud_test::DrawnText> drawn = texts();
+    EXPECT_TRUE(std::any_of(drawn.begin(), drawn.end(), [&](const hud_test::DrawnText& t) {
+        return t.text == "Minus" && t.x >= dig->rect.x && t.x < dig->rect.x + dig->rect.w;
+    })) << "the Dig button's corner names its key";
+}
+
+// At 800 x 500 the first-run screen holds 16 of the 18 languages: arrows beside the grid say
+// that it scrolls, and a click on the lower one brings the last row in.
+TEST(InputRouting, TheLanguageScreenShowsThatItScrollsAndScrollsOnItsArrow) {
+    Rig rig(true);
+    rig.input.window_size = rig.input.screen_size = {800.0f, 500.0f};
+    rig.frame();
+    ASSERT_TRUE(rig.state.hud.language_select);
+    ASSERT_LT(rig.state.hud.language_buttons.size(), language_list().size());
+    ASSERT_EQ(rig.state.hud.language_arrows.size(), 2u);
+    const auto [down, step] = rig.state.hud.language_arrows[1];
+    ASSERT_EQ(step, 1);
+    const std::string last = language_list().back().first;
+    auto shown = [&](const std::string& code) {
+        for (const auto& [rect, c] : rig.state.hud.language_buttons)
+            if (c == code) return true;
+        return false;
+    };
+    EXPECT_FALSE(shown(last));
+    rig.click_rect(down.x, down.y, down.w, down.h);
+    EXPECT_EQ(rig.state.hud.language_scroll, 1u);
+    EXPECT_TRUE(rig.state.hud.language_select) << "the arrow chose no language";
+    EXPECT_TRUE(shown(last));
+    // At the end the lower arrow holds the list where it is.
+    rig.click_rect(down.x, down.y, down.w, down.h);
+    EXPECT_EQ(rig.state.hud.language_scroll, 1u);
 }
 
 // ---- Chat and the lobby's Enter ----

@@ -1,6 +1,6 @@
 // Every screen fits its window: drawn through the real frame at each window size and interface
 // size with each key's longest translation, no button, label or value leaves the window or lies
-// over another button.
+// over another button, and no value is shortened beside a label that was left whole.
 #include "shell/main_loop.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +19,7 @@
 #include "gfx/bitmap_font.h"
 #include "gfx/pixel_presentation.h"
 #include "gfx/recording_gfx.h"
+#include "shell/match_start.h"
 #include "../support/data_dir.h"
 #include "../support/longest_texts.h"
 #include "../support/shown_screens.h"
@@ -30,11 +31,13 @@ namespace {
 // included.
 struct DrawnText {
     Rect rect;
+    bool shortened = false;  // ends in "…"
 };
 
 struct DrawnLayout {
     std::vector<Rect> buttons;  // filled and outlined rectangles: buttons, fields, boxes
     std::vector<DrawnText> texts;
+    std::vector<Rect> fills;  // the (nearly) opaque fills that are no buttons: panels and boxes
 };
 
 bool same_rect(const Rect& a, const Rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
@@ -63,8 +66,9 @@ std::set<std::pair<float, float>> frame_cells(const BitmapFont& font) {
 // The 3D view and the marks over its units (drawn once the view is copied into the interface's
 // picture, before the interface takes its camera again or draws its first outline) are the
 // world's, not the layout's.
-DrawnLayout read_layout(const RecordingGfx& gfx, const BitmapFont& font) {
+DrawnLayout read_layout(const RecordingGfx& gfx, const BitmapFont& font, Vec2 screen) {
     const std::set<std::pair<float, float>> frames = frame_cells(font);
+    const std::optional<GlyphCell> ellipsis = glyph_cell(font, 0x2026);
     DrawnLayout out;
     enum class Layer { Interface, World, WorldMarks } layer = Layer::Interface;
     std::optional<DrawnText> run;
@@ -85,9 +89,25 @@ DrawnLayout read_layout(const RecordingGfx& gfx, const BitmapFont& font) {
             close_run();
             continue;
         }
+        // A fill over the whole screen (the dimming under a full-screen overlay) hides what came
+        // before it.
+        if (c.op == GfxOp::DrawRect && c.rect.x <= 0.0f && c.rect.y <= 0.0f && c.rect.w >= screen.x &&
+            c.rect.h >= screen.y) {
+            close_run();
+            out = DrawnLayout{};
+        }
         if (c.op == GfxOp::DrawRect && i + 1 < gfx.calls.size() && gfx.calls[i + 1].op == GfxOp::DrawRectLines &&
             same_rect(c.rect, gfx.calls[i + 1].rect))
             out.buttons.push_back(c.rect);
+        else if (c.op == GfxOp::DrawRect && c.color.a >= 230) {
+            // A (nearly) opaque fill that is no button, such as a panel laid over the HUD, hides what
+            // lies under it.
+            close_run();
+            // A fill inside a button (a flag, an icon) is drawn on it.
+            std::erase_if(out.buttons, [&](const Rect& b) { return overlaps(b, c.rect) && !contains(b, c.rect); });
+            std::erase_if(out.texts, [&](const DrawnText& t) { return overlaps(t.rect, c.rect); });
+            out.fills.push_back(c.rect);
+        }
         const TextureDraw& t = c.texture_draw;
         const bool glyph = c.op == GfxOp::DrawTexture && c.handle == font.atlas.id && t.source.w == glyph_width &&
                            t.source.h == glyph_height;
@@ -104,6 +124,8 @@ DrawnLayout read_layout(const RecordingGfx& gfx, const BitmapFont& font) {
             run_color = c.color;
         }
         run->rect.w = c.a.x + t.size.x - run->rect.x;
+        run->shortened = ellipsis && t.source.x == static_cast<float>(ellipsis->x) &&
+                         t.source.y == static_cast<float>(ellipsis->y);
         run_end = c.a.x + advance;
     }
     close_run();
@@ -118,7 +140,8 @@ std::string describe(const Rect& r) {
 
 // What is wrong with one drawn screen of size w x h. What a scrolling view holds below its lower
 // edge is scrolled out of sight, as the view draws its list whole.
-std::vector<std::string> layout_faults(DrawnLayout layout, float w, float h, std::optional<Rect> view) {
+std::vector<std::string> layout_faults(DrawnLayout layout, float w, float h, std::optional<Rect> view,
+                                       bool values_whole) {
     if (view) {
         auto scrolled_out = [&](const Rect& r) { return r.x >= view->x && r.y + r.h > view->y + view->h + 0.5f; };
         std::erase_if(layout.buttons, scrolled_out);
@@ -144,6 +167,23 @@ std::vector<std::string> layout_faults(DrawnLayout layout, float w, float h, std
         for (const Rect& b : layout.buttons)
             if (overlaps(t.rect, b) && !contains(b, t.rect))
                 faults.push_back("text " + describe(t.rect) + " runs over button " + describe(b));
+    // A shortened text with a whole one left of it on its line is a value that lost its meaning
+    // ("Touch controls  Automatic…"): the label should have given way.
+    for (const DrawnText& value : layout.texts) {
+        if (!values_whole || !value.shortened) continue;
+        // The label is the nearest text to the left that is no button's (such as a "<").
+        const DrawnText* label = nullptr;
+        for (const DrawnText& t : layout.texts) {
+            const bool on_button = std::any_of(layout.buttons.begin(), layout.buttons.end(),
+                                               [&](const Rect& b) { return contains(b, t.rect); });
+            if (!on_button && t.rect.y == value.rect.y && t.rect.h == value.rect.h &&
+                t.rect.x + t.rect.w <= value.rect.x && (!label || t.rect.x > label->rect.x))
+                label = &t;
+        }
+        if (label && !label->shortened)
+            faults.push_back("value " + describe(value.rect) + " is shortened beside the whole label " +
+                             describe(label->rect));
+    }
     return faults;
 }
 
@@ -154,6 +194,14 @@ struct Screen {
     std::function<std::optional<Rect>(float s, float w, float h)> view = [](float, float, float) {
         return std::optional<Rect>();
     };
+    // Where the pointer rests, in interface pixels, found in the frame the screen was first drawn.
+    std::function<std::optional<Vec2>(const AppState&)> pointer = [](const AppState&) {
+        return std::optional<Vec2>();
+    };
+    // A window of the HUD that must leave the command bar's buttons uncovered.
+    bool keeps_bar = false;
+    // Whether its values are all shown whole; the map painter's side panel still shortens them.
+    bool values_whole = true;
 };
 
 std::vector<Screen> screens() {
@@ -178,6 +226,7 @@ std::vector<Screen> screens() {
              start_map_painting(*s.editor, 0);
          }},
     };
+    list.back().values_whole = false;
     static const char* const tabs[] = {"settings sound",  "settings camera", "settings graphics",
                                        "settings game",   "settings debug",  "settings keys"};
     for (uint64_t tab = 0; tab < 6; ++tab)
@@ -204,6 +253,78 @@ std::vector<Screen> screens() {
     return list;
 }
 
+// The HUD's windows over a running free game, each alone.
+void show_hud(AppState& s) {
+    s.menu.screen.reset();
+    s.editor.reset();
+    HudState& hud = s.hud;
+    hud.help_shown = hud.talents_open = hud.overview_open = hud.overview_hall = hud.chat_open = false;
+    hud.language_select = hud.category_open = false;
+}
+
+std::optional<Vec2> centre_of_button(const AppState& s, uint8_t kind) {
+    for (const HudButton& b : s.hud.buttons)
+        if (b.kind == kind) return Vec2{b.rect.x + b.rect.w / 2, b.rect.y + b.rect.h / 2};
+    return std::nullopt;
+}
+
+std::optional<Vec2> no_pointer(const AppState&) { return std::nullopt; }
+std::optional<Rect> no_view(float, float, float) { return std::nullopt; }
+
+// The HUD's windows that lie over one of the command bar's own buttons (categories, overview,
+// talents, menu), the bottom panel that holds them aside.
+std::vector<std::string> bar_faults(const HudState& hud, float screen_w) {
+    std::vector<std::string> faults;
+    for (const HudRect& p : hud.panels) {
+        if (p.x == 0.0f && p.w == screen_w && p.y > 0.0f) continue;  // the bottom panel
+        for (const HudButton& b : hud.buttons) {
+            if (b.kind == 1 || b.kind > 4) continue;
+            const Rect bar{b.rect.x, b.rect.y, b.rect.w, b.rect.h};
+            if (overlaps(Rect{p.x, p.y, p.w, p.h}, bar))
+                faults.push_back("window " + describe(Rect{p.x, p.y, p.w, p.h}) + " covers the command bar's " +
+                                 describe(bar));
+        }
+    }
+    return faults;
+}
+
+// The HUD draws every text inside one of its panels (those that take clicks, or a box it filled,
+// such as a tooltip); one outside them all ran past its frame.
+std::vector<std::string> outside_panel_faults(const DrawnLayout& layout, const HudState& hud) {
+    std::vector<std::string> faults;
+    for (const DrawnText& t : layout.texts) {
+        const bool inside =
+            std::any_of(hud.panels.begin(), hud.panels.end(),
+                        [&](const HudRect& p) { return contains(Rect{p.x, p.y, p.w, p.h}, t.rect); }) ||
+            std::any_of(layout.fills.begin(), layout.fills.end(), [&](const Rect& f) { return contains(f, t.rect); });
+        if (!inside) faults.push_back("text " + describe(t.rect) + " runs out of its window");
+    }
+    return faults;
+}
+
+std::vector<Screen> hud_screens() {
+    return {
+        {"help", [](AppState& s) { show_hud(s); s.hud.help_shown = true; }},
+        {"talents", [](AppState& s) { show_hud(s); s.hud.talents_open = true; }, no_view, no_pointer, true},
+        {"creature overview", [](AppState& s) { show_hud(s); s.hud.overview_open = true; }, no_view, no_pointer, true},
+        {"fallen creatures", [](AppState& s) { show_hud(s); s.hud.overview_open = s.hud.overview_hall = true; },
+         no_view, no_pointer, true},
+        {"chat line", [](AppState& s) { show_hud(s); s.hud.chat_open = true; }, no_view, no_pointer, true},
+        {"first-run language screen", [](AppState& s) { show_hud(s); s.hud.language_select = true; }},
+        // The Dig button's tooltip: a category of one tool.
+        {"tool tooltip", [](AppState& s) { show_hud(s); }, no_view,
+         [](const AppState& s) { return centre_of_button(s, 0); }, true},
+        // The rooms palette, the widest, with its first room's tooltip.
+        {"palette tooltip",
+         [](AppState& s) {
+             show_hud(s);
+             s.hud.category_open = true;
+             s.hud.open_category = 2;
+         },
+         no_view, [](const AppState& s) { return centre_of_button(s, 1); }, true},
+    };
+}
+
 TEST(LayoutFit, EveryScreenKeepsItsButtonsAndTextsInsideAndApartInEveryWindowAndSize) {
     test::ScopedDataDir data;
     const test::LongestTexts longest;
@@ -211,6 +332,7 @@ TEST(LayoutFit, EveryScreenKeepsItsButtonsAndTextsInsideAndApartInEveryWindowAnd
         float w, h;
     };
     const std::vector<Screen> shown = screens();
+    const std::vector<Screen> hud = hud_screens();
     for (const Window window : {Window{800, 500}, Window{1280, 800}, Window{1920, 1080}, Window{2560, 1440}})
         for (const uint8_t size : {0, 2, 3, 4}) {
             AppState state;
@@ -234,21 +356,41 @@ TEST(LayoutFit, EveryScreenKeepsItsButtonsAndTextsInsideAndApartInEveryWindowAnd
             state.hud.language_select = false;
             state.settings.ui_factor = size;
             state.ui.ui_factor = size;
-            for (const Screen& screen : shown) {
+            auto judge = [&](const Screen& screen, bool over_hud) {
                 screen.show(state);
+                // Over the match the pointer rests on the view; elsewhere off the window.
+                input.mouse = over_hud ? Vec2{window.w / 2, window.h / 2} : Vec2{-5000.0f, -5000.0f};
                 step();
                 step();
+                if (const std::optional<Vec2> at = screen.pointer(state)) {
+                    const float f = interface_factor(state.ui);
+                    input.mouse = {at->x / f, at->y / f};
+                    step();
+                    step();
+                }
                 const Vec2 room = ui_screen_size(state.ui);
-                const DrawnLayout drawn = read_layout(gfx, state.font);
+                const DrawnLayout drawn = read_layout(gfx, state.font, room);
                 // Every screen was drawn, or there is nothing to judge.
-                EXPECT_FALSE(drawn.buttons.empty() || drawn.texts.empty()) << screen.name;
+                // (The help page over the match has no buttons.)
+                EXPECT_FALSE((drawn.buttons.empty() && !over_hud) || drawn.texts.empty()) << screen.name;
                 const float scale = static_cast<float>(ui_scale(state.ui));
                 const std::optional<Rect> view = screen.view(scale, room.x, room.y);
-                for (const std::string& fault : layout_faults(drawn, room.x, room.y, view))
+                std::vector<std::string> faults = layout_faults(drawn, room.x, room.y, view, screen.values_whole);
+                if (screen.keeps_bar)
+                    for (std::string& fault : bar_faults(state.hud, room.x)) faults.push_back(std::move(fault));
+                if (over_hud)
+                    for (std::string& fault : outside_panel_faults(drawn, state.hud)) faults.push_back(std::move(fault));
+                for (const std::string& fault : faults)
                     ADD_FAILURE() << window.w << "x" << window.h << " size " << int(size) << " (" << room.x << "x"
                                   << room.y << " scale " << ui_scale(state.ui) << "), " << screen.name << ": "
                                   << fault;
-            }
+            };
+            for (const Screen& screen : shown) judge(screen, false);
+            state.menu.screen.reset();
+            state.editor.reset();
+            state.new_game_seed = 4321;
+            start_free_game(state);
+            for (const Screen& screen : hud) judge(screen, true);
         }
 }
 

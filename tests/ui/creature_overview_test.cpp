@@ -8,6 +8,8 @@
 #include "hud_fixture.h"
 #include "model/names.h"
 #include "model/thread_state.h"
+#include "base/utf8.h"
+#include "../support/longest_texts.h"
 
 namespace bm {
 namespace {
@@ -113,6 +115,50 @@ TEST(CreatureOverview, ScrollIsClampedToTheList) {
     const HudGrid grid = hud_grid(cells);
     draw_overview(gfx, hud, game, hud_test::full_font(), grid, grid.bottom_top);
     EXPECT_EQ(hud.list_scroll, 0);
+}
+
+// The job is the row's meaning ("Wandering ab" told nothing): drawn whole in every language, in
+// the job column when it fits, else on its own lines under the name, before the health bar and
+// clickable like the row.
+TEST(CreatureOverview, EveryJobIsDrawnWholeBeforeTheHealthBar) {
+    const test::LongestTexts longest;
+    ScopedCurrentSide side(0);
+    Game game;
+    for (uint8_t job = 0; job <= static_cast<uint8_t>(JobKind::March); ++job) {
+        game.ents.push_back(creature(job + 1u, UnitKind::Kobold, 1, 1.0f));
+        game.ents.back().job.kind = static_cast<JobKind>(job);
+    }
+    const InterfaceCells cells = hud_test::cells_of(1280, 800);
+    const HudGrid grid = hud_grid(cells);
+    HudState hud;
+    RecordingGfx gfx;
+    draw_overview(gfx, hud, game, hud_test::full_font(), grid, grid.bottom_top);
+    const HudRect window = *hud.overview_rect;
+    // Text at 2 s ends a cell before the bar, which starts 48 pixels before the row's end, two
+    // cells inside the window's edge.
+    const float bar_x = window.x + window.w - 2.0f * grid.cell_w - 48.0f;
+    const size_t row_chars = static_cast<size_t>((bar_x - grid.cell_w - (window.x + 24.0f)) / grid.cell_w);
+    const std::vector<OverviewLine> lines = overview_lines(game, row_chars);
+    for (const Ent& e : game.ents) {
+        SCOPED_TRACE(job_text_key(e));
+        std::string shown;
+        for (const OverviewLine& line : lines) {
+            if (line.unit != e.id) continue;
+            EXPECT_LE(char_count(line.text), row_chars) << line.text;
+            const bool row = line.health >= 0.0f;
+            // The job column starts after 34 characters; an own line after four spaces.
+            std::string part = line.text.substr(code_point_prefix(line.text, row ? 34 : 4).size());
+            while (!part.empty() && part.back() == ' ') part.pop_back();
+            if (!part.empty()) shown += (shown.empty() ? "" : " ") + part;
+        }
+        EXPECT_EQ(shown, tr(job_text_key(e)));
+    }
+    // Every drawn line of the list is a button of its creature, the job's own lines included.
+    size_t rows = 0;
+    for (const HudButton& b : hud.buttons) rows += b.kind == 6;
+    const size_t shown = static_cast<size_t>(window.h / grid.cell_h) - 5;  // no gift row
+    ASSERT_GT(lines.size(), shown);
+    EXPECT_EQ(rows, shown - 1);  // all but the kind's heading
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/lang.h"
+
 #include "gfx/recording_gfx.h"
 #include "hud_fixture.h"
 
@@ -55,7 +57,9 @@ TEST(MessageFeed, ChatLineRecordsItsButtons) {
     EXPECT_EQ(hud.panels.size(), 4u);
     EXPECT_EQ(hud.panels[0].w, 34.0f * 12.0f);  // the narrowest box
     EXPECT_EQ(hud.chat_all_rect.x, 24.0f);
-    EXPECT_EQ(hud.chat_send_rect.x, 34.0f * 12.0f - 96.0f);
+    // The send hint ("Enter: send") ends a cell inside the box, whatever its length.
+    EXPECT_EQ(hud.chat_send_rect.x + hud.chat_send_rect.w, 33.0f * 12.0f);
+    EXPECT_EQ(hud.chat_send_rect.w, 12.0f * static_cast<float>(char_count(tr("chat.send"))));
 }
 
 }  // namespace
