@@ -65,17 +65,6 @@ struct Player : test::FrameWindow {
         }
         ASSERT_EQ(state.hud.current_tool, tool_at_slot(slot));
     }
-    // The left button pressed on one window point, held over to another and let go there.
-    void drag(Vec2 from, Vec2 to) {
-        input.mouse = from;
-        input.left = {true, true, false};
-        step();
-        input.mouse = to;
-        input.left = {false, true, false};
-        step();
-        input.left = {false, false, true};
-        step();
-    }
     // A rectangle of tiles dragged with the current tool, its corners' tops at `height`.
     void drag_tiles(int32_t x0, int32_t y0, int32_t x1, int32_t y1, float height) {
         look_at(static_cast<float>(x0 + x1) / 2.0f + 0.5f, static_cast<float>(y0 + y1) / 2.0f + 0.5f);
