@@ -14,7 +14,6 @@
 #include "shell/camera_control.h"
 #include "menu/briefing_screen.h"
 #include "menu/lobby_client.h"
-#include "menu/menu_click.h"
 #include "menu/menu_navigation.h"
 #include "shell/match_start.h"
 #include "shell/online_screens.h"
