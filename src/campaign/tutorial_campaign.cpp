@@ -69,6 +69,40 @@ void set_unowned(Game& game, int32_t x, int32_t y, TileKind kind) {
     t->o = Side::None;
 }
 
+bool is_portal_tile(Game& game, TilePoint portal, int32_t x, int32_t y) {
+    const Tile* t = tile_at_xy(game, x, y);
+    return t != nullptr && t->k == TileKind::Portal && x >= portal.x && x < portal.x + 3 && y >= portal.y &&
+           y < portal.y + 3;
+}
+
+// Creatures come only through a claimed portal, and the lessons never ask to dig to it: a short
+// claimed way runs from the hall to the first portal, down (or up) a hall column nearest to it,
+// then along its middle row, so that the imps who reach the hall go on to claim the portal.
+void carve_portal_way(Game& game, const TutorialGeometry& g) {
+    if (game.map.portals.empty()) return;
+    const TilePoint portal = game.map.portals.front();
+    const int32_t w = static_cast<int32_t>(game.map.w);
+    const int32_t h = static_cast<int32_t>(game.map.h);
+    const auto claim = [&](int32_t x, int32_t y) {
+        if (x < 1 || y < 1 || x > w - 2 || y > h - 2 || is_portal_tile(game, portal, x, y)) return;
+        set_hall_tile(game, x, y, TileKind::Floor);
+        tile_at_xy(game, x, y)->o = Side::Player;
+    };
+    const int32_t px = portal.x + 1;
+    const int32_t py = portal.y + 1;
+    const int32_t column = std::clamp(px, g.x0, g.x1);
+    int32_t y = py;
+    if (py > g.y_end) {
+        for (y = g.y_end + 1; y < py && !is_portal_tile(game, portal, column, y); ++y) claim(column, y);
+    } else if (py < g.y0) {
+        for (y = g.y0 - 1; y > py && !is_portal_tile(game, portal, column, y); --y) claim(column, y);
+    }
+    const int32_t step = px > column ? 1 : -1;
+    for (int32_t x = column; x != px && !is_portal_tile(game, portal, x, y); x += step) {
+        if (y < g.y0 || y > g.y_end || x < g.x0 || x > g.x1) claim(x, y);
+    }
+}
+
 Block message(const char* key) { return Block{block::Message{tr(key)}}; }
 Block objective(const char* key) { return Block{block::Objective{tr(key)}}; }
 Block switch_on(const char* name) { return Block{block::Trigger{name, true}}; }
@@ -164,6 +198,7 @@ std::vector<ZoneDoc> carve_tutorial_map(Game& game) {
     }
     // The corridor's row is not clamped; near the east edge it may be empty.
     for (int32_t x = g.x1 + 1; x <= g.kx - 3; ++x) set_unowned(game, x, game.map.core.y + 1, TileKind::Earth);
+    carve_portal_way(game, g);
     std::erase_if(game.ents, [](const Ent& e) { return e.hero; });
 
     ZoneDoc tunnel;

@@ -102,9 +102,12 @@ std::vector<BriefingLine> doc_briefing_lines(const DocBriefing& briefing, size_t
             add_wrapped(lines, line, width, menu_colour::text);
         start = end + 1;
     }
+    // A mission its script alone wins (the tutorial) has no goals to head.
+    const std::vector<Goal> goals = parse_goals(briefing.goals);
+    if (goals.empty() && !(briefing.time_limit > 0.0f)) return lines;
     lines.push_back(BriefingLine{"", menu_colour::text});
     lines.push_back(BriefingLine{tr("camp.goals"), menu_colour::value});
-    for (const Goal& goal : parse_goals(briefing.goals)) add_wrapped(lines, "► " + goal_text(goal), width, goal_colour);
+    for (const Goal& goal : goals) add_wrapped(lines, "► " + goal_text(goal), width, goal_colour);
     if (briefing.time_limit > 0.0f) {
         const std::string time = briefing_time(to_u64(briefing.time_limit));
         lines.push_back(BriefingLine{"► " + tr_args("camp.time_limit", {time}), goal_colour});
@@ -124,9 +127,9 @@ void keep_doc_briefing(std::optional<DocBriefing>& kept, const MissionDoc* missi
     kept = DocBriefing{index, mission->title, mission->story, mission->goals, mission->time_limit};
 }
 
-void open_goals_briefing(MenuState& menu) {
+void open_goals_briefing(MenuState& menu, GoalsFrom from) {
     if (!menu.pause_mission) return;
-    menu.screen = BriefingScreen{true, *menu.pause_mission};
+    menu.screen = BriefingScreen{true, *menu.pause_mission, from == GoalsFrom::Match};
     menu.scroll = 0;
 }
 

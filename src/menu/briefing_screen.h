@@ -30,9 +30,12 @@ std::vector<BriefingLine> doc_briefing_lines(const DocBriefing& briefing, size_t
 // Keeps `kept` the briefing of `mission` (none without one), copying only when it changed.
 void keep_doc_briefing(std::optional<DocBriefing>& kept, const MissionDoc* mission, uint64_t index);
 
+// Where the Goals of a running match were asked for, and so where their Back leads.
+enum class GoalsFrom : uint8_t { PauseMenu, Match };
+
 // The Goals of the running match: the briefing of the mission being played, over the pause menu
-// it returns to. Nothing outside a mission.
-void open_goals_briefing(MenuState& menu);
+// or the match it returns to. Nothing outside a mission.
+void open_goals_briefing(MenuState& menu, GoalsFrom from);
 
 void draw_briefing_screen(MenuState& menu, const MenuUi& ui);
 

@@ -220,7 +220,7 @@ MenuAction carry_out_menu_item(MenuState& menu, Settings& settings, const MenuIt
             return a;
         }
         case MenuItemTag::Briefing:
-            open_goals_briefing(menu);
+            open_goals_briefing(menu, GoalsFrom::PauseMenu);
             break;
         case MenuItemTag::TextField: {
             menu.focus = item.index;
@@ -291,6 +291,8 @@ MenuAction carry_out_menu_item(MenuState& menu, Settings& settings, const MenuIt
                 menu.coop_builtin_mission = step_coop_builtin_mission(menu.coop_builtin_mission, step);
             }
             menu.selected.reset();
+            // A refusal told of the mission chosen before.
+            menu.account_message.reset();
             break;
         }
         case MenuItemTag::CoopSource: {
@@ -312,6 +314,7 @@ MenuAction carry_out_menu_item(MenuState& menu, Settings& settings, const MenuIt
                 menu.coop_custom_mission = 0;
             }
             menu.selected.reset();
+            menu.account_message.reset();
             break;
         }
         case MenuItemTag::CoopCreate: {

@@ -24,6 +24,7 @@ std::optional<MenuScreen> back_screen(const std::optional<MenuScreen>& current) 
     if (const auto* s = std::get_if<KeyCaptureScreen>(&screen)) return SettingsScreen{s->from_title, 5};
     if (const auto* s = std::get_if<SavesScreen>(&screen)) return title_or_pause(s->from_title);
     if (const auto* s = std::get_if<BriefingScreen>(&screen)) {
+        if (s->over_match) return std::nullopt;
         if (s->from_pause) return PauseScreen{};
         return CampaignChooserScreen{};
     }

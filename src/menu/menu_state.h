@@ -59,6 +59,7 @@ struct DocBriefing {
 struct BriefingScreen {
     bool from_pause = false;
     uint64_t mission = 0;  // index into the built-in campaign
+    bool over_match = false;  // opened from the goals panel: Back returns to the match itself
     bool operator==(const BriefingScreen&) const = default;
 };
 struct StoryPageScreen {

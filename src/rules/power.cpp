@@ -36,9 +36,8 @@ bool in_list(const std::vector<SideIndex>& list, SideIndex s) {
     return std::find(list.begin(), list.end(), s) != list.end();
 }
 
-}  // namespace
-
-float army_power(const Game& game) {
+// The acting side's alive, free creatures other than Workers and Traders.
+PowerSums army_unit_sums(const Game& game) {
     const SideIndex side = current_side();
     PowerSums sums;
     for (const Ent& e : game.ents) {
@@ -46,9 +45,21 @@ float army_power(const Game& game) {
         if (e.kind == UnitKind::Worker || e.kind == UnitKind::Trader) continue;
         add_unit(sums, e);
     }
+    return sums;
+}
+
+}  // namespace
+
+float army_power(const Game& game) {
+    PowerSums sums = army_unit_sums(game);
     for (const Tower& t : game.towers) {
         if (!t.hero) add_tower(sums, t);
     }
+    return std::sqrt(sums.d * sums.h);
+}
+
+float army_unit_power(const Game& game) {
+    const PowerSums sums = army_unit_sums(game);
     return std::sqrt(sums.d * sums.h);
 }
 

@@ -9,6 +9,9 @@ namespace bm {
 // than Workers and Traders, and every non-hero tower at half weight; sqrt(D x H).
 float army_power(const Game& game);
 
+// As army_power from the creatures alone, without towers: 0 once the last one has fallen.
+float army_unit_power(const Game& game);
+
 // As army_power for one side: only Workers are left out, and only towers on that side's tiles.
 float side_power(const Game& game, SideIndex side);
 

@@ -13,8 +13,8 @@
 #include "scene/picking.h"
 #include "shell/camera_control.h"
 #include "shell/frame_timing.h"
+#include "menu/briefing_screen.h"
 #include "menu/lobby_client.h"
-#include "menu/menu_click.h"
 #include "menu/menu_navigation.h"
 #include "shell/match_start.h"
 #include "shell/online_screens.h"
@@ -118,9 +118,7 @@ bool rune_tower_allowed(const Game& game) {
 }
 
 void slot_refused(Game& game, uint64_t slot) {
-    const bool research = slot < game.known.size() && slot < game.researchable.size() && !game.known[slot] &&
-                          game.researchable[slot] && is_research_message_slot(slot);
-    post_message(game, research ? "msg.tool_research" : "msg.tool_locked");
+    post_message(game, locked_tool_message(game, slot));
     queue_sound(game, 28);
 }
 
@@ -143,11 +141,10 @@ bool hand_on_unit(AppState& state, const InputFrame& frame, bool shift, Vec2 win
 }
 
 // The goals panel opens what the pause menu's Goals opens, for the match being played.
+// The goals panel's briefing lies over the match: its Back returns to the match, not the menu.
 void open_goals(AppState& state) {
     refresh_menu_from_match(state);
-    const MenuLists lists{state.cloud.saves.size(), {}};
-    carry_out_menu_action(state, carry_out_menu_item(state.menu, state.settings, menu_item(MenuItemTag::Briefing),
-                                                     MenuRect{}, std::nullopt, lists));
+    open_goals_briefing(state.menu, GoalsFrom::Match);
 }
 
 }  // namespace
@@ -199,6 +196,9 @@ void handle_escape(AppState& state) {
         hud.help_shown = false;
     } else if (state.menu.screen) {
         menu_back(state.menu);
+    } else if (hud.category_open) {
+        // The palette is the innermost thing open over the match: it closes before the menu opens.
+        hud.category_open = false;
     } else if (state.drag.set) {
         state.drag = {};
     } else {

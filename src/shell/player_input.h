@@ -44,7 +44,7 @@ PointedTile pointed_tile(const Game& game, const Tool& tool, const Cam& cam, con
                          const ScreenMetrics& screen, Vec2 window);
 
 // Escape, the first of: close the chat line; nothing on the language grid; close the help; the
-// menu goes back; cancel a pending drag; open the pause menu.
+// menu goes back; close the open tool palette; cancel a pending drag; open the pause menu.
 void handle_escape(AppState& state);
 
 // The open chat line: typing, Backspace and Enter (which sends the line to the lobby and closes it).

@@ -8,6 +8,7 @@
 #include "model/thread_state.h"
 #include "ui/cost_lines.h"
 #include "ui/hud_button.h"
+#include "ui/hud_click.h"
 #include "ui/talents_window.h"
 
 #include <algorithm>
@@ -241,6 +242,11 @@ std::vector<std::pair<std::string, Color>> tooltip_lines(const Game& game, uint6
     std::vector<std::pair<std::string, Color>> lines;
     const Tool tool = tool_at_slot(slot);
     for (std::string& l : wrap_text(tool_info(tool).desc, width)) lines.emplace_back(std::move(l), hud_color::text);
+    // Whether the library still has to learn a tool is the match's to say, not the description's.
+    if (!tool_available(game, slot)) {
+        for (std::string& l : wrap_text(tr(locked_tool_message(game, slot)), width))
+            lines.emplace_back(std::move(l), hud_color::alarm);
+    }
     const std::string cost = tooltip_cost_text(game, tool);
     if (!cost.empty()) {
         for (std::string& l : wrap_text(tr_args("ui.cost", {cost}), width)) lines.emplace_back(std::move(l), hud_color::gold);

@@ -54,7 +54,8 @@ PaletteResult draw_palette(Gfx& gfx, HudState& hud, const Game& game, const Bitm
 
 // The tooltip's price text (empty for tools without one).
 std::string tooltip_cost_text(const Game& game, const Tool& tool);
-// The tooltip's lines: description, price, key (outside touch mode), each wrapped to `width`.
+// The tooltip's lines: description, why the slot is locked (while it is), price, key (outside
+// touch mode), each wrapped to `width`.
 std::vector<std::pair<std::string, Color>> tooltip_lines(const Game& game, uint64_t slot, const std::string& key,
                                                          size_t width, bool touch);
 

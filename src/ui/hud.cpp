@@ -7,6 +7,7 @@
 #include "gfx/text_widgets.h"
 #include "model/game.h"
 #include "model/goals.h"
+#include "model/script_records.h"
 #include "rules/power.h"
 #include "rules/research.h"
 #include "rules/wages.h"
@@ -123,12 +124,26 @@ void draw_boss_bar(Gfx& gfx, const HudState& hud, const Game& game, const Bitmap
                    fraction, 2.0f * grid.s);
 }
 
+// The objective the goals panel leads with. Before the match's first step its start script has
+// not run, so the objective that script opens with is shown: the panel reads the same under the
+// story page as after Start.
+const std::string* panel_objective(const Game& game) {
+    if (game.objective && !game.objective->empty()) return &*game.objective;
+    if (!game.script || game.script->started) return nullptr;
+    for (const Block& b : game.script->scripts.start) {
+        if (const auto* o = std::get_if<block::Objective>(&b.b)) return o->text.empty() ? nullptr : &o->text;
+        // Past a wait the start goes on in later steps.
+        if (std::holds_alternative<block::Wait>(b.b)) break;
+    }
+    return nullptr;
+}
+
 void draw_goals(Gfx& gfx, HudState& hud, const Game& game, const BitmapFont& font, const HudGrid& grid) {
     const int32_t p = std::min(grid.cols - 2, 34);
     std::vector<std::pair<std::string, Color>> lines;
     // The script's current objective leads: it says what to do now, the goals what wins.
-    if (game.objective && !game.objective->empty()) {
-        for (std::string& l : wrap_text(*game.objective, static_cast<size_t>(std::max(p - 4, 1))))
+    if (const std::string* objective = panel_objective(game)) {
+        for (std::string& l : wrap_text(*objective, static_cast<size_t>(std::max(p - 4, 1))))
             lines.emplace_back(std::move(l), hud_color::highlight);
     }
     for (const Goal& goal : game.mission->goals) {
@@ -259,7 +274,7 @@ std::vector<TopBarRow> top_bar_rows(const Game& game, const Settings& settings) 
     rows.push_back({{text_segment(tr("hud.payday"), game.payday <= 20.0f ? hud_color::alarm : hud_color::gold), gap_segment(),
                      text_segment(clock_text(game.payday), hud_color::text)}});
     rows.push_back({{text_segment(tr("hud.army"), hud_color::text), gap_segment(),
-                     text_segment(num(to_i64(army_power(game))), hud_color::text)}});
+                     text_segment(num(to_i64(army_unit_power(game))), hud_color::text)}});
     if (!game.hand.empty()) {
         rows.push_back({{text_segment(tr("hud.hand"), hud_color::highlight), gap_segment(),
                          text_segment(std::to_string(game.hand.size()), hud_color::text)}});

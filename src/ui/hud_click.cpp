@@ -103,6 +103,12 @@ bool is_research_message_slot(uint64_t slot) {
            (slot >= 21 && slot <= 44) || slot == 47 || slot == 48 || slot == 50;
 }
 
+std::string_view locked_tool_message(const Game& game, uint64_t slot) {
+    const bool research = slot < game.known.size() && slot < game.researchable.size() && !game.known[slot] &&
+                          game.researchable[slot] && is_research_message_slot(slot);
+    return research ? "msg.tool_research" : "msg.tool_locked";
+}
+
 std::pair<float, float> minimap_to_tile(const HudState& hud, double x, double y) {
     const MapSize size = map_size();
     const HudRect& r = hud.minimap_rect;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "ui/hud_state.h"
 #include "ui/tools.h"
@@ -40,5 +41,9 @@ std::pair<float, float> minimap_to_tile(const HudState& hud, double x, double y)
 
 // Slots whose locked click says "research it" rather than "locked".
 bool is_research_message_slot(uint64_t slot);
+
+// The message key that tells why a slot the acting master may not use is locked: "research it"
+// while the library can still learn it, else plainly locked.
+std::string_view locked_tool_message(const Game& game, uint64_t slot);
 
 }  // namespace bm

@@ -153,9 +153,6 @@ TEST(TutorialCampaign, PlayedLessonByLessonToAWin) {
     match.game = start_custom_mission(m, 0, 777, false);
     Game& g = match.game;
     ASSERT_FALSE(g.map.portals.empty());
-    const TilePoint portal = g.map.portals.front();
-    for (int32_t y = portal.y; y < portal.y + 3; ++y)
-        for (int32_t x = portal.x; x < portal.x + 3; ++x) g.map.t[static_cast<uint64_t>(y) * g.map.w + x].o = Side::Player;
 
     const std::vector<TilePoint>& tunnel = *m.zones[0].tiles;
     const MapPoint hall_from = *m.zones[1].from;

@@ -294,7 +294,7 @@ TEST(MenuDraw, TheGoalsBriefingComesFromTheMissionsDocument) {
     Drawn d(1280, 800);
     d.menu.pause_mission = 0;
     d.menu.pause_briefing = DocBriefing{0, "Tunnel Lessons", "Dig.", {"Loot(300)"}, 0.0f};
-    open_goals_briefing(d.menu);
+    open_goals_briefing(d.menu, GoalsFrom::PauseMenu);
     EXPECT_TRUE(menu_screen_eq(d.menu.screen, BriefingScreen{true, 0}));
     d.draw();
     EXPECT_TRUE(d.shows(tr_args("camp.mission_title", {"1", "Tunnel Lessons"})));
@@ -312,7 +312,7 @@ TEST(MenuDraw, TheGoalsBriefingComesFromTheMissionsDocument) {
     // Outside a mission Goals opens nothing.
     d.menu.screen = PauseScreen{};
     d.menu.pause_mission.reset();
-    open_goals_briefing(d.menu);
+    open_goals_briefing(d.menu, GoalsFrom::PauseMenu);
     EXPECT_TRUE(menu_screen_eq(d.menu.screen, PauseScreen{}));
 }
 

@@ -1,6 +1,6 @@
 // Tests of what the running frame draws from the shell's state: planned walls and the debug
 // shapes on the map, the debug ping line, the title's demo world without a HUD, the co-op end
-// screens, and the offline outcome of the lobby's and the download's requests.
+// screens, the offline outcome of the lobby's and the download's requests, and the tool tooltip.
 #include "shell/frame_drawing.h"
 #include "shell/main_loop.h"
 
@@ -14,10 +14,12 @@
 #include "campaign/builtin_missions.h"
 #include "campaign/carry_over.h"
 #include "gfx/recording_gfx.h"
+#include "gfx/text_widgets.h"
 #include "scene/screen_camera.h"
 #include "shell/match_start.h"
 #include "tests/support/frame_window.h"
 #include "tests/ui/drawn_text.h"
+#include "ui/tools.h"
 
 namespace bm {
 namespace {
@@ -352,6 +354,63 @@ TEST(FrameDrawing, MatchesOutsideACoopRunKeepTheirOwnEndButtons) {
     EXPECT_EQ(s.state.hud.end_role, 2);
     EXPECT_EQ(end_kinds(s.state), (std::vector<uint8_t>{0}));
     EXPECT_TRUE(s.shows(tr("end.new")));
+}
+
+}  // namespace
+}  // namespace bm
+
+namespace bm {
+namespace {
+
+// The palette button of a tool slot hovered as a player does: its category opened, the pointer
+// moved over it. True once its tooltip is drawn.
+bool hover_palette_slot(Screen& s, uint64_t slot) {
+    for (uint64_t c = 0; c < tool_category_count; ++c) {
+        const std::span<const uint64_t> slots = tool_category(c).slots;
+        if (std::find(slots.begin(), slots.end(), slot) == slots.end()) continue;
+        for (const HudButton& b : s.state.hud.buttons) {
+            if (b.kind != 0 || b.slot != c) continue;
+            s.click_ui(Vec2{b.rect.x + b.rect.w / 2, b.rect.y + b.rect.h / 2});
+            break;
+        }
+    }
+    for (const HudButton& b : s.state.hud.buttons) {
+        if (b.kind != 1 || b.slot != slot) continue;
+        const float f = interface_factor(s.state.ui);
+        s.input.mouse = Vec2{(b.rect.x + b.rect.w / 2) / f, (b.rect.y + b.rect.h / 2) / f};
+        s.step();
+        return s.shows(tool_info(tool_at_slot(slot)).name);
+    }
+    return false;
+}
+
+// Whether the library still has to learn Summon is the match's to say: a mission that knows it
+// from the start never tells the player to research it.
+TEST(FrameDrawing, TheSummonTooltipFollowsWhatTheMatchKnows) {
+    constexpr uint64_t summon = 11;
+    struct Case {
+        const char* name;
+        std::function<void(Screen&)> start;
+        bool research;
+    };
+    const Case cases[] = {
+        {"the tutorial, which knows it", [](Screen& s) {
+             s.click(MenuItemTag::Tutorial);
+             s.click(MenuItemTag::Resume);
+         }, false},
+        {"a free game, whose library learns it", [](Screen& s) { s.start_free_game(); }, true},
+    };
+    for (const Case& c : cases) {
+        Screen s;
+        c.start(s);
+        s.steps(2);
+        ASSERT_FALSE(s.state.menu.screen.has_value()) << c.name;
+        ASSERT_TRUE(hover_palette_slot(s, summon)) << c.name << ": no tooltip";
+        // The tooltip wraps its lines at 30 characters on this window.
+        EXPECT_EQ(s.shows(wrap_text(tr("msg.tool_research"), 30).front()), c.research) << c.name;
+        EXPECT_FALSE(s.shows(wrap_text(tr("msg.tool_locked"), 30).front())) << c.name;
+        if (!c.research) EXPECT_FALSE(s.shows("library")) << c.name << ": the description still speaks of research";
+    }
 }
 
 }  // namespace

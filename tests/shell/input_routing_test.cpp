@@ -218,6 +218,52 @@ TEST(InputRouting, TheCameraKeysFollowTheirBindings) {
     }
 }
 
+// Escape closes the innermost thing open over the match, one a press; only then the pause menu.
+TEST(InputRouting, EscapeClosesWhatIsOpenInnermostFirst) {
+    struct Case {
+        const char* name;
+        std::function<void(Rig&)> open;  // as a player opens it
+        std::function<bool(const AppState&)> closed;
+    };
+    const auto rooms_button = [](const AppState& s) {
+        for (const HudButton& b : s.hud.buttons)
+            if (b.kind == 0 && b.slot == 2) return middle(b.rect);
+        return Vec2{-1.0f, -1.0f};
+    };
+    const Case cases[] = {
+        {"the rooms palette", [&](Rig& r) { r.click_ui(rooms_button(r.state)); },
+         [](const AppState& s) { return !s.hud.category_open && !s.menu.screen; }},
+        {"the palette over a chosen tool",
+         [&](Rig& r) {
+             r.key(key_for_action(r.state.settings.keys, tool_action(1)));
+             r.click_ui(rooms_button(r.state));
+         },
+         // The hand stays chosen: Escape closes, it does not undo.
+         [](const AppState& s) { return !s.hud.category_open && !s.menu.screen && s.hud.current_tool.tag == ToolTag::Hand; }},
+        {"the help", [](Rig& r) { r.key(key_for_action(r.state.settings.keys, command_action(KeyCommand::Help))); },
+         [](const AppState& s) { return !s.hud.help_shown && !s.menu.screen; }},
+        {"the settings over the pause menu",
+         [](Rig& r) {
+             r.key(key_escape);
+             r.click(MenuItemTag::Settings);
+         },
+         [](const AppState& s) { return s.menu.screen == std::optional<MenuScreen>{PauseScreen{}}; }},
+        {"the pause menu", [](Rig& r) { r.key(key_escape); }, [](const AppState& s) { return !s.menu.screen; }},
+        {"nothing", [](Rig&) {}, [](const AppState& s) { return s.menu.screen == std::optional<MenuScreen>{PauseScreen{}}; }},
+    };
+    Rig rig;
+    rig.free_game();
+    const AppState base = rig.state;
+    for (const Case& c : cases) {
+        rig.state = base;
+        c.open(rig);
+        rig.frame();
+        ASSERT_NE(seen(rig.state), seen(base)) << c.name << ": nothing was opened";
+        rig.key(key_escape);
+        EXPECT_TRUE(c.closed(rig.state)) << c.name;
+    }
+}
+
 TEST(InputRouting, AToolKeyRefusedSaysWhyAsThePaletteDoes) {
     Rig rig;
     rig.free_game();
@@ -438,30 +484,65 @@ void mission(Rig& r) {
     r.state.hud.help_shown = false;
 }
 
+// The tutorial as a player starts it from the title, its story page put away.
+void tutorial(Rig& r) {
+    r.state.menu.screen = TitleScreen{};
+    r.frame();
+    r.click(MenuItemTag::Tutorial);
+    if (r.state.menu.screen == std::optional<MenuScreen>{StoryPageScreen{}}) r.click(MenuItemTag::Resume);
+}
+
+std::optional<Vec2> goals_panel(const AppState& s) {
+    if (!(s.hud.goals_rect.w > 0.0f)) return std::nullopt;
+    return middle(s.hud.goals_rect);
+}
+
+std::optional<Vec2> menu_hit(const AppState& s, MenuItemTag tag) {
+    for (const MenuHit& hit : s.menu.hits)
+        if (hit.item.tag == tag) return middle(hit);
+    return std::nullopt;
+}
+
+// The interface point of a tile near the player's core, well inside the view, that fits; the tile's
+// top at `height`.
+std::optional<Vec2> tile_near_core(const AppState& s, float height, const std::function<bool(const Tile&)>& fits) {
+    const ScreenMetrics screen{1280.0f, 800.0f, 1.0f};
+    const Map& map = s.game.map;
+    for (int32_t r = 2; r < 10; ++r)
+        for (int32_t dy = -r; dy <= r; ++dy)
+            for (int32_t dx = -r; dx <= r; ++dx) {
+                const int32_t x = map.core.x + 1 + dx, y = map.core.y + 1 + dy;
+                if (x < 0 || y < 0 || x >= static_cast<int32_t>(map.w) || y >= static_cast<int32_t>(map.h)) continue;
+                if (!fits(map.t[static_cast<size_t>(y) * map.w + static_cast<size_t>(x)])) continue;
+                const Vec2 p = project_to_screen(screen_matrix(s.cam, s.cam_follow, screen),
+                                                 Vec3{x + 0.5f, height, y + 0.5f}, screen);
+                if (p.x < 300 || p.y < 200 || p.x > 980 || p.y > 600) continue;
+                const float f = interface_factor(s.ui);
+                return Vec2{p.x * f, p.y * f};
+            }
+    return std::nullopt;
+}
+
+// The number the top bar's army row shows in the last frame; none when the row was not drawn.
+std::optional<int64_t> drawn_army(const AppState& s, const RecordingGfx& gfx) {
+    const std::string label = tr("hud.army") + " ";
+    for (const hud_test::DrawnText& t : hud_test::drawn_texts(gfx.calls, s.font)) {
+        const size_t at = t.text.find(label);
+        if (at != std::string::npos) return std::stoll(t.text.substr(at + label.size()));
+    }
+    return std::nullopt;
+}
+
 TEST(InputRouting, EveryHudClickKindActsThroughTheFrame) {
+    Rig rig;
     const std::vector<HudCase> cases = {
         {"world: the dig tool on earth",
          [](Rig& r) {
              r.state.game.session_mode = 0;  // the queue stays for the test to read
              r.state.hud.current_tool = Tool{ToolTag::Dig};
          },
-         [](const AppState& s) -> std::optional<Vec2> {
-             const ScreenMetrics screen{1280.0f, 800.0f, 1.0f};
-             const Map& map = s.game.map;
-             for (int32_t r = 2; r < 10; ++r)
-                 for (int32_t dy = -r; dy <= r; ++dy)
-                     for (int32_t dx = -r; dx <= r; ++dx) {
-                         const int32_t x = map.core.x + 1 + dx, y = map.core.y + 1 + dy;
-                         if (x < 0 || y < 0 || x >= static_cast<int32_t>(map.w) || y >= static_cast<int32_t>(map.h)) continue;
-                         const Tile& t = map.t[static_cast<size_t>(y) * map.w + static_cast<size_t>(x)];
-                         if (t.k != TileKind::Earth || t.m) continue;
-                         const Vec2 p = project_to_screen(screen_matrix(s.cam, s.cam_follow, screen),
-                                                          Vec3{x + 0.5f, 1.0f, y + 0.5f}, screen);
-                         if (p.x < 300 || p.y < 200 || p.x > 980 || p.y > 600) continue;
-                         const float f = interface_factor(s.ui);
-                         return Vec2{p.x * f, p.y * f};
-                     }
-             return std::nullopt;
+         [](const AppState& s) {
+             return tile_near_core(s, 1.0f, [](const Tile& t) { return t.k == TileKind::Earth && !t.m; });
          },
          [](const AppState& b, const AppState& a) {
              return a.game.commands.size() > b.game.commands.size() && a.game.commands.back().act.tag == CommandTag::Dig;
@@ -480,6 +561,17 @@ TEST(InputRouting, EveryHudClickKindActsThroughTheFrame) {
          [](const AppState& b, const AppState& a) {
              return !(a.hud.current_tool == b.hud.current_tool) || said(a, "msg.tool_locked", b.view_clock.time) ||
                     said(a, "msg.tool_research", b.view_clock.time);
+         }},
+        {"world: a tower on claimed floor, which is no army",
+         [](Rig& r) {
+             r.click_ui(*button_of(r.state, 0, [](const HudButton& b) { return b.slot == 3; }));
+             r.click_ui(*button_of(r.state, 1, [](const HudButton& b) { return b.slot == 14; }));
+         },
+         [](const AppState& s) {
+             return tile_near_core(s, 0.0f, [](const Tile& t) { return t.k == TileKind::Floor && t.o == Side::Player; });
+         },
+         [&rig](const AppState& b, const AppState& a) {
+             return a.game.towers.size() == b.game.towers.size() + 1 && drawn_army(a, rig.gfx) == 0;
          }},
         {"minimap", [](Rig&) {}, [](const AppState& s) { return std::optional<Vec2>(Vec2{s.hud.minimap_rect.x + 3, s.hud.minimap_rect.y + 3}); },
          [](const AppState& b, const AppState& a) { return a.cam.tx < b.cam.tx && a.cam.tz < b.cam.tz; }},
@@ -543,12 +635,67 @@ TEST(InputRouting, EveryHudClickKindActsThroughTheFrame) {
          },
          [](const AppState& s) { return std::optional<Vec2>(middle(s.hud.chat_send_rect)); },
          [](const AppState&, const AppState& a) { return !a.hud.chat_open && a.hud.chat_input.empty(); }},
-        {"goals panel", [](Rig& r) { mission(r); },
-         [](const AppState& s) { return std::optional<Vec2>(middle(s.hud.goals_rect)); },
+        {"goals panel", [](Rig& r) { mission(r); }, goals_panel,
          [](const AppState&, const AppState& a) {
              const BriefingScreen* b = a.menu.screen ? std::get_if<BriefingScreen>(&*a.menu.screen) : nullptr;
-             return b && b->from_pause;
+             return b && b->from_pause && b->over_match;
          }},
+        {"goals panel's briefing: Back returns to the match",
+         [](Rig& r) {
+             mission(r);
+             r.frames(2);
+             r.click_ui(*goals_panel(r.state));
+         },
+         [](const AppState& s) { return menu_hit(s, MenuItemTag::Back); },
+         [](const AppState&, const AppState& a) { return !a.menu.screen.has_value(); }},
+        {"pause menu's goals: Back returns to the pause menu",
+         [](Rig& r) {
+             mission(r);
+             r.key(key_escape);
+             r.click(MenuItemTag::Briefing);
+         },
+         [](const AppState& s) { return menu_hit(s, MenuItemTag::Back); },
+         [](const AppState&, const AppState& a) { return a.menu.screen == std::optional<MenuScreen>{PauseScreen{}}; }},
+        {"tutorial's goals panel: its briefing has no empty goals heading", tutorial, goals_panel,
+         [&rig](const AppState&, const AppState& a) {
+             if (!a.menu.screen || !std::holds_alternative<BriefingScreen>(*a.menu.screen)) return false;
+             // The goals panel's own title stays drawn above the briefing's story.
+             const std::string first = a.played_campaign->missions[0].story.substr(0, 12);
+             const std::vector<hud_test::DrawnText> texts = hud_test::drawn_texts(rig.gfx.calls, a.font);
+             const auto story = std::find_if(texts.begin(), texts.end(),
+                                             [&](const hud_test::DrawnText& t) { return t.text.starts_with(first); });
+             if (story == texts.end()) return false;
+             return std::none_of(texts.begin(), texts.end(), [&](const hud_test::DrawnText& t) {
+                 return t.text == tr("camp.goals") && t.y > story->y;
+             });
+         }},
+        {"multiplayer: a league mission played alone shows its goals before Start",
+         [](Rig& r) {
+             r.key(key_escape);
+             r.click(MenuItemTag::Multiplayer);
+             r.click(MenuItemTag::CoopSource);
+         },
+         [](const AppState& s) { return menu_hit(s, MenuItemTag::CoopSolo); },
+         [&rig](const AppState&, const AppState& a) {
+             // Its first mission's goal is won by its script: the panel has only the objective.
+             if (a.menu.screen != std::optional<MenuScreen>{StoryPageScreen{}} || !a.game.mission ||
+                 a.game.mission->index != 0)
+                 return false;
+             const std::string goal = tr("coop.m01.goal");
+             const std::vector<hud_test::DrawnText> texts = hud_test::drawn_texts(rig.gfx.calls, a.font);
+             return std::any_of(texts.begin(), texts.end(), [&](const hud_test::DrawnText& t) {
+                 return t.y < a.hud.goals_rect.y + a.hud.goals_rect.h && t.text.size() >= 10 && goal.starts_with(t.text);
+             });
+         }},
+        {"multiplayer: another mission clears the refusal of Play alone",
+         [](Rig& r) {
+             r.key(key_escape);
+             r.click(MenuItemTag::Multiplayer);
+             r.click(MenuItemTag::CoopSolo);
+             EXPECT_TRUE(r.state.menu.account_message.has_value()) << "Play alone was not refused";
+         },
+         [](const AppState& s) { return menu_hit(s, MenuItemTag::CoopMissionNext); },
+         [](const AppState& b, const AppState& a) { return b.menu.account_message && !a.menu.account_message; }},
         {"end screen: new game", [](Rig& r) { r.state.game.state = 2; },
          [](const AppState& s) { return end_button(s, 0); },
          [](const AppState& b, const AppState& a) { return a.game.state == 0 && a.new_game_seed != b.new_game_seed; }},
@@ -567,7 +714,6 @@ TEST(InputRouting, EveryHudClickKindActsThroughTheFrame) {
          [](const AppState& s) { return end_button(s, 1); },
          [](const AppState& b, const AppState& a) { return seen(a) != seen(b); }},
     };
-    Rig rig;
     rig.free_game();
     const AppState base = rig.state;
     for (const HudCase& c : cases) {

@@ -73,6 +73,18 @@ struct FrameWindow {
         input.left = {false, false, true};
         step();
     }
+    // The left button pressed at one window point, held while the pointer moves to another, and
+    // let go there.
+    void drag(Vec2 from, Vec2 to) {
+        input.mouse = from;
+        input.left = {true, true, false};
+        step();
+        input.mouse = to;
+        input.left = {false, true, false};
+        step();
+        input.left = {false, false, true};
+        step();
+    }
     // The same at a point in interface pixels.
     void click_ui(Vec2 ui) {
         const float f = interface_factor(state.ui);
