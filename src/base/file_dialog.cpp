@@ -79,10 +79,12 @@ void dialog_thread(FileDialog& dialog, std::vector<std::string> command) {
     std::filesystem::create_directories(data_dir() / "saves", ec);
     if (std::optional<std::string> path = run_program(command)) {
         // The bytes go as they are, text or not; a file that cannot be read, or is too large to
-        // be, goes as nothing. Either way the loader refuses it with its message.
-        std::optional<std::string> bytes = read_whole_file(*path);
+        // be, goes as nothing (marked when too large). Either way the loader refuses it with its
+        // message.
+        FileRead read = read_file_capped(*path);
         std::lock_guard<std::mutex> guard(dialog.lock);
-        dialog.picked = bytes.value_or(std::string());
+        dialog.picked = read.bytes.value_or(std::string());
+        dialog.picked_too_large = read.too_large;
     }
     dialog.busy.store(false);
 }
@@ -125,11 +127,22 @@ void open_file_dialog(FileKind kind) {
     open_file_dialog(process_file_dialog(), file_dialog_command(saves.string(), kind));
 }
 
-std::optional<std::string> take_picked_file(FileDialog& dialog) {
+std::optional<FileRead> take_picked_read(FileDialog& dialog) {
     std::lock_guard<std::mutex> guard(dialog.lock);
     std::optional<std::string> text = std::move(dialog.picked);
     dialog.picked.reset();
-    return text;
+    const bool too_large = dialog.picked_too_large;
+    dialog.picked_too_large = false;
+    if (!text) return std::nullopt;
+    return FileRead{std::move(text), too_large};
+}
+
+std::optional<FileRead> take_picked_read() { return take_picked_read(process_file_dialog()); }
+
+std::optional<std::string> take_picked_file(FileDialog& dialog) {
+    std::optional<FileRead> read = take_picked_read(dialog);
+    if (!read) return std::nullopt;
+    return std::move(read->bytes);
 }
 
 std::optional<std::string> take_picked_file() { return take_picked_file(process_file_dialog()); }

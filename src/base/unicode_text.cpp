@@ -282,6 +282,14 @@ std::string utf8_lossy(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size());
     for (size_t pos = 0; pos < bytes.size();) {
+        // Runs of ASCII go over whole: a file of megabytes is mostly such runs.
+        size_t ascii = pos;
+        while (ascii < bytes.size() && static_cast<unsigned char>(bytes[ascii]) < 0x80) ++ascii;
+        if (ascii > pos) {
+            out.append(bytes.substr(pos, ascii - pos));
+            pos = ascii;
+            continue;
+        }
         size_t at = pos;
         uint32_t c = next_code_point(bytes, pos);
         if (c == bad_code_point) {

@@ -3,7 +3,7 @@
 #include "campaign/campaign_doc.h"
 
 #include "base/lang.h"
-#include "base/unicode_text.h"
+#include "campaign/campaign_limits.h"
 #include "campaign/validation.h"
 
 #include <cassert>
@@ -91,19 +91,14 @@ CampaignDoc clone_campaign_doc(const CampaignDoc& doc) { return doc; }
 
 CampaignLoad load_campaign_file(std::string_view bytes) {
     CampaignLoad out;
-    auto doc = parse_campaign(utf8_lossy(bytes));
+    auto doc = read_campaign_file(bytes);
     if (!doc) {
         out.toast = tr_args("campaign.invalid", {doc.error()});
         return out;
     }
     std::vector<std::string> problems = validate_campaign(doc->missions);
     if (!problems.empty()) {
-        std::string joined;
-        for (size_t i = 0; i < problems.size(); ++i) {
-            if (i > 0) joined += " | ";
-            joined += problems[i];
-        }
-        out.toast = tr_args("campaign.invalid", {joined});
+        out.toast = tr_args("campaign.invalid", {problems_line(problems)});
         return out;
     }
     out.toast = tr_args("campaign.loaded", {doc->name});

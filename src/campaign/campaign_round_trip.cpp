@@ -3,6 +3,7 @@
 #include "campaign/campaign_round_trip.h"
 
 #include "campaign/campaign_doc.h"
+#include "campaign/campaign_limits.h"
 #include "campaign/progress.h"
 #include "campaign/validation.h"
 
@@ -30,7 +31,7 @@ RoundTrip round_trip_campaign(std::string_view bytes) {
     return check(
         bytes,
         [](std::string_view text) -> std::optional<CampaignDoc> {
-            auto doc = parse_campaign(text);
+            auto doc = read_campaign_file(text);
             if (!doc) return std::nullopt;
             validate_campaign(doc->missions);  // must not fail on anything that reads
             return std::move(*doc);

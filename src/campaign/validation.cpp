@@ -209,4 +209,14 @@ std::vector<std::string> validate_campaign(const std::vector<MissionDoc>& missio
     return out;
 }
 
+std::string problems_line(const std::vector<std::string>& problems) {
+    std::string out;
+    for (size_t i = 0; i < problems.size() && i < problems_in_line; ++i) {
+        if (i > 0) out += " | ";
+        out += problems[i];
+    }
+    if (problems.size() > problems_in_line) out += " | \u2026";
+    return out;
+}
+
 }  // namespace bm

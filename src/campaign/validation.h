@@ -16,6 +16,11 @@ namespace bm {
 // One sentence per problem, in the order the checks run; empty when the campaign is valid.
 std::vector<std::string> validate_campaign(const std::vector<MissionDoc>& missions);
 
+// The problems as one line for a toast, joined by " | ": the first problems_in_line of them, then
+// " | …" when there are more, so that a file with a million faults still shows a short line.
+inline constexpr size_t problems_in_line = 10;
+std::string problems_line(const std::vector<std::string>& problems);
+
 // (label, count) for each script section with problems: "start", "victory", "defeat", "tick",
 // "trigger {name}"; a zone trigger naming no zone of the mission counts one more.
 std::vector<std::pair<std::string, uint64_t>> mission_script_problems(const MissionDoc& mission);

@@ -7,7 +7,7 @@
 #include "base/lang.h"
 #include "base/save_notice.h"
 #include "base/store.h"
-#include "base/unicode_text.h"
+#include "campaign/campaign_limits.h"
 
 namespace bm {
 
@@ -72,7 +72,7 @@ void take_account_outcomes(EditorState& ed, CloudClient& client, EditorOnline& o
     if (client.received_campaign) {
         const std::string text = std::move(*client.received_campaign);
         client.received_campaign.reset();
-        Result<CampaignDoc> doc = parse_campaign(utf8_lossy(text));
+        Result<CampaignDoc> doc = read_campaign_file(text);
         if (!doc) {
             show_editor_toast(ed, doc.error(), now);
             return;
@@ -92,9 +92,13 @@ void take_account_outcomes(EditorState& ed, CloudClient& client, EditorOnline& o
     }
 }
 
-void take_picked_campaign(EditorState& ed, std::optional<std::string> bytes, double now) {
-    if (!bytes) return;
-    Result<CampaignDoc> doc = parse_campaign(utf8_lossy(*bytes));
+void take_picked_campaign(EditorState& ed, std::optional<FileRead> picked, double now) {
+    if (!picked) return;
+    if (picked->too_large) {
+        show_editor_toast(ed, campaign_too_large_text(), now);
+        return;
+    }
+    Result<CampaignDoc> doc = read_campaign_file(picked->bytes.value_or(std::string()));
     if (!doc) {
         show_editor_toast(ed, doc.error(), now);
         return;

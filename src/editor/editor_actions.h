@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "base/store.h"
 #include "campaign/campaign_doc.h"
 #include "editor/editor_state.h"
 #include "menu/cloud_client.h"
@@ -26,8 +27,9 @@ std::string campaign_upload_json(const CampaignDoc& doc);
 // deferred public list, the two lists copied, a saved campaign's id and flag, a loaded text.
 void take_account_outcomes(EditorState& ed, CloudClient& client, EditorOnline& online, double now);
 
-// The bytes of a file picked in the file dialog, read as a campaign (bad UTF-8 replaced).
-void take_picked_campaign(EditorState& ed, std::optional<std::string> bytes, double now);
+// A file picked in the file dialog, read as a campaign by read_campaign_file; one left unread
+// for its size is refused as too large.
+void take_picked_campaign(EditorState& ed, std::optional<FileRead> picked, double now);
 
 // A loaded document in place of the edited one: one mission when it has none, the campaign page,
 // no map painting, the dialog closed, "ed.loaded".

@@ -13,6 +13,7 @@
 #include "editor/mission_page.h"
 #include "editor/open_dialog.h"
 #include "editor/widgets.h"
+#include "gfx/short_text.h"
 #include "gfx/text_widgets.h"
 
 namespace bm {
@@ -111,7 +112,10 @@ void draw_editor_toast(Gfx& gfx, EditorState& ed, const BitmapFont& font, double
         return;
     }
     const float s = ed.frame.scale;
-    const float n = static_cast<float>(code_point_count(*ed.toast_text));
+    // One line of the window's width at most: a reader's message can quote a whole file.
+    const float room = std::floor((ed.frame.width - 24.0f * s) / (12.0f * s));
+    const std::string text = shorten_text(*ed.toast_text, room > 1.0f ? static_cast<size_t>(room) : 1);
+    const float n = static_cast<float>(code_point_count(text));
     const float w = 12.0f * s * n + 24.0f * s;
     const float h = 25.6f * s;
     const float left = std::floor(((ed.frame.width - w) / 2.0f) / (12.0f * s)) * 12.0f * s;
@@ -119,7 +123,7 @@ void draw_editor_toast(Gfx& gfx, EditorState& ed, const BitmapFont& font, double
     const Rect box{left, top, w, h};
     gfx.draw_rect(box, toast_fill);
     gfx.draw_rect_lines(box, 2.0f, toast_ink);
-    ed_draw_text(gfx, font, *ed.toast_text, left + 12.0f * s, top + 4.8f * s, 2.0f * s, toast_ink);
+    ed_draw_text(gfx, font, text, left + 12.0f * s, top + 4.8f * s, 2.0f * s, toast_ink);
 }
 
 void draw_editor_tooltip(Gfx& gfx, EditorState& ed, const BitmapFont& font) {

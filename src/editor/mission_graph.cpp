@@ -1,7 +1,10 @@
 // mission_graph: the mission cards and the links between them on the campaign page.
 #include "editor/mission_graph.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "base/lang.h"
@@ -43,14 +46,37 @@ Vec2 link_start(const GraphFrame& g, const Rect& card, const LinkEnd& end) {
 
 float distance(Vec2 a, Vec2 b) { return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y)); }
 
-std::optional<size_t> mission_with_key(const CampaignDoc& doc, std::string_view key) {
-    for (size_t i = 0; i < doc.missions.size(); ++i)
-        if (doc.missions[i].key == key) return i;
-    return std::nullopt;
+// Each key's first mission, as a search over the list would find it.
+using KeyIndex = std::unordered_map<std::string_view, size_t>;
+
+KeyIndex mission_keys(const CampaignDoc& doc) {
+    KeyIndex out;
+    out.reserve(doc.missions.size());
+    for (size_t i = 0; i < doc.missions.size(); ++i) out.emplace(doc.missions[i].key, i);
+    return out;
 }
 
-void draw_link(Gfx& gfx, const GraphFrame& g, Vec2 start, const Rect& target, Color color) {
+std::optional<size_t> mission_with_key(const KeyIndex& keys, std::string_view key) {
+    const auto found = keys.find(key);
+    if (found == keys.end()) return std::nullopt;
+    return found->second;
+}
+
+// Whether any of the box between two corners is in the window; what is wholly outside is not drawn.
+bool shows(const EditorState& ed, Vec2 a, Vec2 b) {
+    const float margin = 16.0f * ed.frame.scale;
+    return std::max(a.x, b.x) >= -margin && std::min(a.x, b.x) <= ed.frame.width + margin &&
+           std::max(a.y, b.y) >= -margin && std::min(a.y, b.y) <= ed.frame.height + margin;
+}
+
+bool card_shows(const EditorState& ed, const GraphFrame& g, const Rect& card, size_t branches) {
+    const Vec2 last_slot = branch_slot(g, card, branches);
+    return shows(ed, Vec2{card.x, card.y}, Vec2{last_slot.x + 8.0f * g.s, std::max(card.y + card.h, last_slot.y + 8.0f * g.s)});
+}
+
+void draw_link(Gfx& gfx, const EditorState& ed, const GraphFrame& g, Vec2 start, const Rect& target, Color color) {
     const Vec2 end{target.x, target.y + 56.0f * g.s};
+    if (!shows(ed, start, Vec2{end.x - 12.0f * g.s, end.y})) return;
     const float mid = (start.x + end.x) / 2.0f;
     gfx.draw_line(start, Vec2{mid, start.y}, 3.0f, color);
     gfx.draw_line(Vec2{mid, start.y}, Vec2{mid, end.y}, 3.0f, color);
@@ -60,15 +86,16 @@ void draw_link(Gfx& gfx, const GraphFrame& g, Vec2 start, const Rect& target, Co
 }
 
 void draw_links(Gfx& gfx, const EditorState& ed, const GraphFrame& g) {
+    const KeyIndex keys = mission_keys(ed.doc);
     for (size_t k = 0; k < ed.doc.missions.size(); ++k) {
         const MissionDoc& m = ed.doc.missions[k];
         if (m.next) {
-            if (const std::optional<size_t> t = mission_with_key(ed.doc, *m.next))
-                draw_link(gfx, g, next_dot(g, g.cards[k]), g.cards[*t], next_color);
+            if (const std::optional<size_t> t = mission_with_key(keys, *m.next))
+                draw_link(gfx, ed, g, next_dot(g, g.cards[k]), g.cards[*t], next_color);
         }
         for (size_t i = 0; i < m.branches.size(); ++i) {
-            if (const std::optional<size_t> t = mission_with_key(ed.doc, m.branches[i].next))
-                draw_link(gfx, g, branch_slot(g, g.cards[k], i), g.cards[*t], branch_color);
+            if (const std::optional<size_t> t = mission_with_key(keys, m.branches[i].next))
+                draw_link(gfx, ed, g, branch_slot(g, g.cards[k], i), g.cards[*t], branch_color);
         }
     }
 }
@@ -116,7 +143,9 @@ void draw_card(Gfx& gfx, const EditorState& ed, const BitmapFont& font, const Gr
         ed_draw_text(gfx, font, tr_args("ed.card_problems", {std::to_string(problems)}), x, card.y + 86.4f * s, s,
                      problems_ink);
     gfx.draw_circle(next_dot(g, card), 6.0f * s, next_color);
-    for (size_t i = 0; i < m.branches.size(); ++i) gfx.draw_circle(branch_slot(g, card, i), 5.4f * s, branch_color);
+    // The slots run down below the card; those under the window's bottom are not drawn.
+    for (size_t i = 0; i < m.branches.size() && branch_slot(g, card, i).y < ed.frame.height + 8.0f * s; ++i)
+        gfx.draw_circle(branch_slot(g, card, i), 5.4f * s, branch_color);
     draw_ring(gfx, branch_slot(g, card, m.branches.size()), 5.4f * s, branch_color);
     if (hovered) {
         const bool armed = ed.pending_delete == k;
@@ -260,13 +289,15 @@ std::string goal_display_text(std::string_view goal) {
 }
 
 std::string card_goals_line(const MissionDoc& mission) {
+    constexpr size_t shown = 30;
     std::string line;
-    for (size_t i = 0; i < mission.goals.size(); ++i) {
+    // Past the shown characters more goals change nothing, so a long list is not joined whole.
+    for (size_t i = 0; i < mission.goals.size() && code_point_count(line) <= shown; ++i) {
         if (i > 0) line += ", ";
         line += goal_display_text(mission.goals[i]);
     }
     // Cut between words with "…": a goal cut inside its number would state another goal.
-    return shorten_text(line, 30);
+    return shorten_text(line, shown);
 }
 
 Rect card_rect(const EditorState& ed, std::pair<float, float> pos) {
@@ -301,6 +332,8 @@ void run_mission_graph(Gfx& gfx, EditorState& ed, const BitmapFont& font) {
     }
     std::optional<size_t> to_delete;
     for (size_t k = 0; k < g.cards.size(); ++k) {
+        // A card wholly outside the window can be neither seen nor clicked.
+        if (!card_shows(ed, g, g.cards[k], ed.doc.missions[k].branches.size())) continue;
         const bool hovered = pointer_in(ed, g.cards[k]) && !ed.graph.card_drag;
         draw_card(gfx, ed, font, g, k, hovered);
         if (ed.clicked) click_card(ed, g, k, hovered, to_delete);

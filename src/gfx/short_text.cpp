@@ -9,8 +9,9 @@
 namespace bm {
 
 std::string shorten_text(std::string_view text, size_t chars) {
+    // Only the first chars + 1 code points decide the result, however long the text.
     std::vector<uint32_t> cps;
-    for (size_t pos = 0; pos < text.size();) cps.push_back(next_code_point(text, pos));
+    for (size_t pos = 0; pos < text.size() && cps.size() <= chars;) cps.push_back(next_code_point(text, pos));
     if (cps.size() <= chars) return std::string(text);
     if (chars == 0) return {};
     // Keep room for the ellipsis; when the cut falls inside a word, go back to that word's start.

@@ -74,8 +74,8 @@ void draw_campaign_files_screen(MenuState& menu, const MenuUi& ui) {
     const float right = left + cw * static_cast<float>(pw) - 24.0f * s;  // nothing passes this
     menu_panel(ui, pw, ph, left, top, tr("campaign.title"));
 
-    // Drawing never touches the document itself.
-    const CampaignDoc doc = clone_campaign_doc(menu.campaign);
+    // Drawing only reads the document; a copy of a large one would cost a frame.
+    const CampaignDoc& doc = menu.campaign;
     const std::vector<std::string> problems = validate_campaign(doc.missions);
     const size_t n = doc.missions.size();
 

@@ -7,6 +7,7 @@
 
 #include "base/lang.h"
 #include "base/utf8.h"
+#include "gfx/short_text.h"
 #include "gfx/text_widgets.h"
 #include "menu/briefing_screen.h"
 #include "menu/campaign_chooser_screen.h"
@@ -93,7 +94,10 @@ void draw_toast(const MenuUi& ui, const std::string& text) {
     const float s = ui.s;
     const float cols = std::max(std::trunc(ui.w / (12.0f * s)) - 8.0f, 0.0f);
     const size_t width = static_cast<size_t>(std::clamp(cols, 10.0f, 70.0f));
-    const std::vector<std::string> lines = wrap_text(text, width);
+    // No more lines than stand above the toast's place: a reader's message can quote a whole
+    // file, and wrapping all of it every frame would stall the menus.
+    const float rows = std::max(std::trunc((ui.h - 128.0f * s) / (16.0f * s)) - 1.0f, 1.0f);
+    const std::vector<std::string> lines = wrap_text(shorten_text(text, width * static_cast<size_t>(rows)), width);
     size_t longest = 0;
     for (const std::string& line : lines) longest = std::max(longest, code_point_count(line));
     const float bw = static_cast<float>(longest) * 12.0f * s + 48.0f * s;

@@ -88,7 +88,7 @@ void campaign_editor_frame(AppState& state, Gfx& gfx, const FrameInput& input) {
     EditorState ed = std::move(*state.editor);
     state.editor.reset();
     take_account_outcomes(ed, state.cloud, state.editor_online, state.now);
-    take_picked_campaign(ed, take_picked_file(), state.now);
+    take_picked_campaign(ed, take_picked_read(), state.now);
     prepare_map_page(ed);
     EditorView view{&state.ui, &state.scene, SceneTextures{state.sprite_atlas, state.world_atlas}};
     const EditorAction action = editor_frame(gfx, ed, state.font, view, input, state.dt, state.now);

@@ -19,15 +19,6 @@ void set_toast(AppState& state, std::string text) {
     state.toast_time = state.now;
 }
 
-std::string joined_problems(const std::vector<std::string>& problems) {
-    std::string out;
-    for (size_t i = 0; i < problems.size(); ++i) {
-        if (i > 0) out += " | ";
-        out += problems[i];
-    }
-    return out;
-}
-
 std::string mission_count_toast(const AppState& state) {
     return tr_args("campaign.missions", {std::to_string(state.menu.campaign.missions.size())});
 }
@@ -51,6 +42,10 @@ void take_campaign_file(AppState& state, std::string_view bytes) {
         state.menu.screen = CampaignFilesScreen{};
     }
     set_toast(state, std::move(load.toast));
+}
+
+void refuse_campaign_file(AppState& state, std::string_view fault) {
+    set_toast(state, tr_args("campaign.invalid", {std::string(fault)}));
 }
 
 void new_menu_campaign(AppState& state) {
@@ -99,7 +94,7 @@ void test_menu_mission(AppState& state, uint64_t index) {
     if (index >= doc.missions.size()) return;
     const std::vector<std::string> problems = validate_campaign(doc.missions);
     if (!problems.empty()) {
-        set_toast(state, tr_args("campaign.invalid", {joined_problems(problems)}));
+        set_toast(state, tr_args("campaign.invalid", {problems_line(problems)}));
         return;
     }
     CampaignProgress progress = new_coop_progress(doc.missions.size());

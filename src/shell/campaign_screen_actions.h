@@ -16,6 +16,8 @@ void show_pending_story(AppState& state);
 // A picked or dropped file while the campaign screen waits for one: a valid campaign replaces the
 // menu's document and opens its screen; anything else leaves both and says why in the toast.
 void take_campaign_file(AppState& state, std::string_view bytes);
+// The same file refused before it was read (too large to): the toast says why.
+void refuse_campaign_file(AppState& state, std::string_view fault);
 
 void new_menu_campaign(AppState& state);
 void open_menu_campaign_file(AppState& state);

@@ -3,8 +3,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <system_error>
 
 #include "base/file_dialog.h"
+#include "base/store.h"
+#include "campaign/campaign_limits.h"
 #include "gfx/pixel_presentation.h"
 #include "gfx/bitmap_font.h"
 #include "shell/saved_games.h"
@@ -37,6 +41,16 @@ namespace bm {
 
 namespace {
 
+enum class FileSize : uint8_t { Read, TooLarge };
+
+// Whether a dropped file the window left unread is a regular file over the read limit.
+bool is_too_large_to_read(const std::string& path) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return false;
+    const uintmax_t size = std::filesystem::file_size(path, ec);
+    return !ec && size > max_read_bytes;
+}
+
 // Reads the clock and this frame's time; the clamp comes after the editor hand-off would open
 // the editor and before anything uses the time.
 void start_frame(AppState& state, const FrameInput& input) {
@@ -48,21 +62,34 @@ void start_frame(AppState& state, const FrameInput& input) {
 
 // The picked file waits in the dialog's slot; a file dropped on the window replaces it, the last
 // one winning. A dropped file that could not be read (or was too large to) arrives empty, so
-// that it is refused with the reader's message.
-void take_loaded_file(AppState& state, const FrameInput& input) {
-    state.file_text = take_picked_file();
-    for (const DroppedFile& file : input.dropped)
-        if (file.path || file.contents) state.file_text = file.contents.value_or(std::string());
+// that it is refused with the reader's message. Whether the taken file was left unread for its
+// size is the result.
+FileSize take_loaded_file(AppState& state, const FrameInput& input) {
+    FileSize size = FileSize::Read;
+    state.file_text.reset();
+    if (std::optional<FileRead> picked = take_picked_read()) {
+        state.file_text = std::move(picked->bytes);
+        size = picked->too_large ? FileSize::TooLarge : FileSize::Read;
+    }
+    for (const DroppedFile& file : input.dropped) {
+        if (!file.path && !file.contents) continue;
+        state.file_text = file.contents.value_or(std::string());
+        size = !file.contents && file.path && is_too_large_to_read(*file.path) ? FileSize::TooLarge : FileSize::Read;
+    }
+    return size;
 }
 
 // A taken text is read as a campaign when the campaign screen asked for one, else as a save.
-void load_file_text(AppState& state) {
+void load_file_text(AppState& state, FileSize size) {
     if (!state.file_text) return;
     std::string text = std::move(*state.file_text);
     state.file_text.reset();
     if (state.menu.campaign_file_requested) {
         state.menu.campaign_file_requested = false;
-        take_campaign_file(state, text);
+        if (size == FileSize::TooLarge)
+            refuse_campaign_file(state, campaign_too_large_text());
+        else
+            take_campaign_file(state, text);
         return;
     }
     load_save(state, text);
@@ -119,8 +146,7 @@ ResumePoint run_one_frame(AppState& state, const FrameInput& input, Gfx& gfx) {
     }
     record_frame_time(state.frame_times, input.frame_time);
     read_touch_gestures(state, input);
-    take_loaded_file(state, input);
-    load_file_text(state);
+    load_file_text(state, take_loaded_file(state, input));
     report_finished_saves(state, process_writer());
     settle_account_outcome(state);
     if (route_frame_input(state, input) == InputTaken::KeyCapture) {

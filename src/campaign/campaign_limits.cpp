@@ -1,0 +1,173 @@
+// campaign_limits: the limits a campaign file keeps to and the reading that checks them.
+#include "campaign/campaign_limits.h"
+
+#include <utility>
+#include <vector>
+
+#include "base/json_writer.h"
+#include "base/lang.h"
+#include "base/unicode_text.h"
+#include "base/utf8.h"
+
+namespace bm {
+
+namespace {
+
+// A text within the byte count is within the limit; only longer ones are counted through.
+bool text_too_long(std::string_view text) {
+    return text.size() > max_campaign_text_chars && code_point_count(text) > max_campaign_text_chars;
+}
+
+std::string text_too_long_message() {
+    return tr_args("campaign.text_too_long", {std::to_string(max_campaign_text_chars)});
+}
+
+enum class MissionFault : uint8_t { None, LongText, LongList };
+
+struct MissionWalk {
+    size_t entries = 0;
+    MissionFault fault = MissionFault::None;  // the first text or list beyond its limit
+};
+
+// Code points of a string as our writer writes it (UTF-8 as it is, an escape as one), from the
+// byte after its opening quote; `at` ends after the closing quote.
+size_t string_chars(std::string_view json, size_t& at) {
+    size_t chars = 0;
+    while (at < json.size() && json[at] != '"') {
+        const auto c = static_cast<unsigned char>(json[at]);
+        if (c == '\\') {
+            at += json[at + 1] == 'u' ? 6 : 2;
+        } else {
+            ++at;
+            if ((c & 0xC0) == 0x80) continue;  // a continuation byte
+        }
+        ++chars;
+    }
+    ++at;
+    return chars;
+}
+
+// Walks the compact JSON of one mission: every value counts as an entry, every list is held to
+// max_list_entries and every text to max_campaign_text_chars; a list under the key "tiles" (a
+// zone's painted tiles) is neither counted nor held.
+MissionWalk walk_json(std::string_view json) {
+    struct Open {
+        bool list = false;
+        size_t items = 0;
+    };
+    MissionWalk walk;
+    std::vector<Open> open;
+    size_t skipped_depth = 0;  // > 0 inside painted tiles
+    bool tiles_key = false;
+    // A value starts: an entry, and one more item of the list it stands in.
+    auto value_starts = [&] {
+        if (skipped_depth > 0) return;
+        ++walk.entries;
+        if (!open.empty() && open.back().list && ++open.back().items > max_list_entries &&
+            walk.fault == MissionFault::None)
+            walk.fault = MissionFault::LongList;
+    };
+    for (size_t at = 0; at < json.size();) {
+        const char c = json[at];
+        switch (c) {
+            case '{':
+            case '[':
+                if (skipped_depth > 0) {
+                    ++skipped_depth;
+                } else if (c == '[' && tiles_key) {
+                    ++walk.entries;
+                    skipped_depth = 1;
+                } else {
+                    value_starts();
+                    open.push_back(Open{c == '[', 0});
+                }
+                tiles_key = false;
+                ++at;
+                break;
+            case '}':
+            case ']':
+                if (skipped_depth > 0) --skipped_depth;
+                else if (!open.empty()) open.pop_back();
+                ++at;
+                break;
+            case ',':
+            case ':': ++at; break;
+            case '"': {
+                const size_t start = ++at;
+                const size_t chars = string_chars(json, at);
+                const bool key = at < json.size() && json[at] == ':' && !open.empty() && !open.back().list &&
+                                 skipped_depth == 0;
+                if (key) {
+                    tiles_key = json.substr(start, at - 1 - start) == "tiles";
+                    break;
+                }
+                value_starts();
+                tiles_key = false;
+                if (skipped_depth == 0 && chars > max_campaign_text_chars && walk.fault == MissionFault::None)
+                    walk.fault = MissionFault::LongText;
+                break;
+            }
+            default:
+                value_starts();
+                tiles_key = false;
+                while (at < json.size() && json[at] != ',' && json[at] != ']' && json[at] != '}') ++at;
+                break;
+        }
+    }
+    return walk;
+}
+
+// The walk over the mission's compact JSON without its fixed map's saved game, which is lent out
+// for the walk rather than copied.
+MissionWalk walk_mission(MissionDoc& mission, JsonWriter& w) {
+    std::string game = std::move(mission.map.game);
+    mission.map.game.clear();
+    w.out.clear();
+    write_mission_doc(w, mission);
+    mission.map.game = std::move(game);
+    return walk_json(w.out);
+}
+
+std::optional<std::string> limit_fault(CampaignDoc& doc) {
+    if (doc.missions.size() > max_campaign_missions)
+        return tr_args("campaign.too_many_missions", {std::to_string(max_campaign_missions)});
+    for (const std::string* text : {&doc.format, &doc.name, &doc.author, &doc.language})
+        if (text_too_long(*text)) return text_too_long_message();
+    JsonWriter w = json_writer(JsonLayout::Compact);
+    size_t entries = 0;
+    for (MissionDoc& mission : doc.missions) {
+        const MissionWalk walk = walk_mission(mission, w);
+        switch (walk.fault) {
+            case MissionFault::None: break;
+            case MissionFault::LongText: return text_too_long_message();
+            case MissionFault::LongList:
+                return tr_args("campaign.list_too_long", {std::to_string(max_list_entries)});
+        }
+        entries += walk.entries;
+        if (entries > max_campaign_entries)
+            return tr_args("campaign.too_many_entries", {std::to_string(max_campaign_entries)});
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+size_t mission_entry_count(const MissionDoc& mission) {
+    MissionDoc lean = mission;
+    JsonWriter w = json_writer(JsonLayout::Compact);
+    return walk_mission(lean, w).entries;
+}
+
+std::string campaign_too_large_text() {
+    return tr_args("campaign.too_large", {std::to_string(max_campaign_megabytes)});
+}
+
+Result<CampaignDoc> read_campaign_file(std::string_view bytes) {
+    if (bytes.size() > max_campaign_file_bytes) return Error{campaign_too_large_text()};
+    Result<CampaignDoc> doc = parse_campaign(utf8_lossy(bytes));
+    if (!doc) return doc;
+    if (std::optional<std::string> fault = limit_fault(*doc)) return Error{std::move(*fault)};
+    return doc;
+}
+
+}  // namespace bm

@@ -1,0 +1,154 @@
+// Campaign files beyond the limits, met where a player meets them in the running frame: dropped
+// while the campaign screen asks for one, dropped too large to be read at all, and picked in the
+// editor's file dialog.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+
+#include "base/file_dialog.h"
+#include "base/lang.h"
+#include "base/store.h"
+#include "campaign/campaign_limits.h"
+#include "shell/menu_actions.h"
+#include "tests/support/frame_window.h"
+
+namespace bm {
+namespace {
+
+namespace fs = std::filesystem;
+
+CampaignDoc frost() {
+    CampaignDoc doc = new_campaign_doc();
+    doc.name = "Frost";
+    add_mission(doc);
+    return doc;
+}
+
+void ask_for_campaign(test::FrameWindow& w) {
+    MenuAction open;
+    open.kind = MenuActionKind::OpenCampaign;
+    carry_out_menu_action(w.state, open);
+    ASSERT_TRUE(w.state.menu.campaign_file_requested);
+}
+
+void pick(std::string bytes, bool too_large) {
+    std::lock_guard<std::mutex> guard(process_file_dialog().lock);
+    process_file_dialog().picked = std::move(bytes);
+    process_file_dialog().picked_too_large = too_large;
+}
+
+// No dialog window opens in a test: one counts as open already.
+struct DialogHeld {
+    DialogHeld() { process_file_dialog().busy = true; }
+    ~DialogHeld() {
+        process_file_dialog().busy = false;
+        (void)take_picked_read();
+    }
+};
+
+TEST(CampaignFileLimits, DroppedFilesBeyondALimitAreRefusedNamingItAndTheMenuKeepsItsCampaign) {
+    DialogHeld held;
+    test::FrameWindow w(test::DataFolder::English);
+    CampaignDoc many = frost();
+    while (many.missions.size() <= max_campaign_missions) add_mission(many);
+    CampaignDoc long_story = frost();
+    long_story.missions[0].story = std::string(max_campaign_text_chars + 1, 's');
+    const std::string json = campaign_to_json(frost());
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string fault;
+    };
+    const Case cases[] = {
+        {"one byte over the size", json + std::string(max_campaign_file_bytes + 1 - json.size(), '\n'),
+         campaign_too_large_text()},
+        {"a mission too many", campaign_to_json(many),
+         tr_args("campaign.too_many_missions", {std::to_string(max_campaign_missions)})},
+        {"a story too long", campaign_to_json(long_story),
+         tr_args("campaign.text_too_long", {std::to_string(max_campaign_text_chars)})},
+    };
+    const CampaignDoc before = w.state.menu.campaign;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ask_for_campaign(w);
+        w.drop(c.bytes);
+        EXPECT_FALSE(w.state.menu.campaign_file_requested);
+        EXPECT_EQ(w.toast(), tr_args("campaign.invalid", {c.fault}));
+        EXPECT_EQ(w.state.menu.campaign, before);
+        EXPECT_FALSE(w.state.editor);
+    }
+
+    // The same file within the limits opens the campaign screen, and from it the editor.
+    ask_for_campaign(w);
+    w.drop(json);
+    EXPECT_EQ(w.state.menu.campaign, frost());
+    EXPECT_EQ(w.toast(), tr_args("campaign.loaded", {"Frost"}));
+    w.step();
+    EXPECT_TRUE(w.state.editor);
+}
+
+TEST(CampaignFileLimits, AFileDroppedTooLargeToReadSaysTooLargeNotAParseFault) {
+    DialogHeld held;
+    test::FrameWindow w(test::DataFolder::English);
+    const fs::path large = fs::path(data_dir()) / "huge.bmcamp";
+    std::ofstream(large, std::ios::binary) << "{";
+    fs::resize_file(large, max_read_bytes + 1);
+    // As the window hands it over: its path, and no contents for a file it would not read.
+    ASSERT_FALSE(read_whole_file(large));
+    ask_for_campaign(w);
+    w.input.dropped = {DroppedFile{large.string(), std::nullopt}};
+    w.step();
+    EXPECT_EQ(w.toast(), tr_args("campaign.invalid", {campaign_too_large_text()}));
+    EXPECT_NE(w.toast().find("too large"), std::string::npos) << w.toast();
+    EXPECT_EQ(w.toast().find("EOF"), std::string::npos) << w.toast();
+
+    // A file that cannot be read for another reason keeps the reader's message.
+    ask_for_campaign(w);
+    w.input.dropped = {DroppedFile{(fs::path(data_dir()) / "missing.bmcamp").string(), std::nullopt}};
+    w.step();
+    EXPECT_EQ(w.toast().rfind(tr_args("campaign.invalid", {"invalid campaign file: "}), 0), 0u) << w.toast();
+}
+
+TEST(CampaignFileLimits, TheEditorRefusesAPickedFileBeyondALimitAndKeepsItsDocument) {
+    DialogHeld held;
+    test::FrameWindow w(test::DataFolder::English);
+    ask_for_campaign(w);
+    w.drop(campaign_to_json(frost()));
+    w.step();
+    ASSERT_TRUE(w.state.editor);
+    const std::string json = campaign_to_json(frost());
+    CampaignDoc listed = frost();
+    listed.missions[0].goals.assign(max_list_entries + 1, "KillAll");
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool too_large;
+        std::string toast;
+    };
+    const Case cases[] = {
+        {"too large to read", "", true, campaign_too_large_text()},
+        {"one byte over the size", json + std::string(max_campaign_file_bytes + 1 - json.size(), ' '), false,
+         campaign_too_large_text()},
+        {"a list too long", campaign_to_json(listed), false,
+         tr_args("campaign.list_too_long", {std::to_string(max_list_entries)})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        w.state.editor->doc.name = "Kept";
+        pick(c.bytes, c.too_large);
+        w.step();
+        ASSERT_TRUE(w.state.editor);
+        EXPECT_EQ(w.state.editor->toast_text, c.toast);
+        EXPECT_EQ(w.state.editor->doc.name, "Kept");
+    }
+    pick(json, false);
+    w.step();
+    ASSERT_TRUE(w.state.editor);
+    EXPECT_EQ(w.state.editor->doc.name, "Frost");
+    EXPECT_EQ(w.state.editor->toast_text, tr("ed.loaded"));
+}
+
+}  // namespace
+}  // namespace bm
