@@ -16,7 +16,6 @@
 #include "injected_input.h"
 #include "platform/window.h"
 #include "shell/main_loop.h"
-#include "ui/message_feed.h"
 
 namespace {
 
@@ -97,9 +96,9 @@ int run_pause_frames() {
                 begin_phase(Phase::PauseSettle);
                 break;
             case Phase::PauseSettle:
-                // The feed's lines fade in real time, paused or not: the counted stretch begins
-                // once every line from before the pause is gone.
-                if (in_phase >= settle_frames && wall_seconds() - paused_at >= feed_line_life + 0.5) {
+                // The menu's own opening moves on the real clock: the counted stretch begins once
+                // it has had time to come to rest (a wait, never a measure).
+                if (in_phase >= settle_frames && wall_seconds() - paused_at >= 1.5) {
                     if (!menu_screen_eq(state.menu.screen, PauseScreen{})) fault = "Escape did not pause the match";
                     begin_phase(Phase::Paused);
                 }
@@ -140,10 +139,10 @@ int run_pause_frames() {
         fault = "a frame of the running match was dropped";
     else if (running.draws < static_cast<uint64_t>(counted_frames))
         fault = "the running match issued fewer draws than frames";
-    // A held frame is drawn again only when something on it moves with the real clock (the
-    // selected tool's blink, a few times a second): most are dropped.
-    else if (paused.dropped * 2 < counted_frames)
-        fault = "fewer than half of the held match's frames were dropped";
+    // Nothing over a held match moves, so once the menu is at rest every frame is the last one
+    // again.
+    else if (paused.shown * 10 > counted_frames)
+        fault = "more than a tenth of the held match's frames were drawn";
     else if (paused.draws * 10 > running.draws)
         fault = "the held match issued more than a tenth of the running match's draws";
     if (!fault.empty()) {
