@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gfx/shapes.h"
+#include "test_shaders.h"
 
 namespace bm {
 
@@ -22,18 +23,7 @@ std::string colour_text(Color c) {
 
 MaterialDesc tinted_desc(const char* fragment_body) {
     MaterialDesc desc;
-    desc.vertex = R"(#version 100
-attribute vec3 position;
-attribute vec2 texcoord;
-attribute vec4 color0;
-varying lowp vec4 color;
-uniform mat4 Model;
-uniform mat4 Projection;
-void main() {
-    gl_Position = Projection * (Model * vec4(position, 1.0));
-    color = color0 / 255.0;
-}
-)";
+    desc.vertex = coloured_vertex_text;
     desc.fragment = std::string(R"(#version 100
 precision mediump float;
 varying lowp vec4 color;

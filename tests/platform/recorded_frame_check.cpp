@@ -12,6 +12,7 @@
 #include "gfx/bitmap_font.h"
 #include "gfx/glyph_atlas.h"
 #include "platform/window.h"
+#include "test_shaders.h"
 
 namespace {
 
@@ -53,18 +54,7 @@ std::optional<std::string> make_resources(GlGfx& gfx, Resources& r) {
     r.target = gfx.make_render_target(32, 32, DepthBuffer::None);
     r.texture = gfx.make_texture(texels(Scene{}.texel));
     MaterialDesc desc;
-    desc.vertex = R"(#version 100
-attribute vec3 position;
-attribute vec2 texcoord;
-attribute vec4 color0;
-varying lowp vec4 color;
-uniform mat4 Model;
-uniform mat4 Projection;
-void main() {
-    gl_Position = Projection * (Model * vec4(position, 1.0));
-    color = color0 / 255.0;
-}
-)";
+    desc.vertex = coloured_vertex_text;
     desc.fragment = R"(#version 100
 precision mediump float;
 varying lowp vec4 color;
