@@ -409,7 +409,9 @@ TEST(FrameDrawing, TheSummonTooltipFollowsWhatTheMatchKnows) {
         // The tooltip wraps its lines at 30 characters on this window.
         EXPECT_EQ(s.shows(wrap_text(tr("msg.tool_research"), 30).front()), c.research) << c.name;
         EXPECT_FALSE(s.shows(wrap_text(tr("msg.tool_locked"), 30).front())) << c.name;
-        if (!c.research) EXPECT_FALSE(s.shows("library")) << c.name << ": the description still speaks of research";
+        if (!c.research) {
+            EXPECT_FALSE(s.shows("library")) << c.name << ": the description still speaks of research";
+        }
     }
 }
 

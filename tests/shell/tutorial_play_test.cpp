@@ -122,7 +122,7 @@ TEST(TutorialPlay, FinishedByDoingWhatItsLinesSay) {
     // the hall's floor first, as the player sees.
     const ZoneDoc& hall = p.zone("hall");
     const int32_t hx0 = static_cast<int32_t>(hall.from->x), hy0 = static_cast<int32_t>(hall.from->y);
-    const int32_t hx1 = static_cast<int32_t>(hall.to->x), hy1 = static_cast<int32_t>(hall.to->y);
+    const int32_t hx1 = static_cast<int32_t>(hall.to->x);
     ASSERT_TRUE(p.wait_until([&] { return p.claimed(hx0, hy0, hx1, hy0 + 1); }, 1500)) << "the hall was never claimed";
     p.choose(lair_slot);
     p.drag_tiles(hx0, hy0, hx1, hy0 + 1, 0.0f);
