@@ -21,15 +21,15 @@ namespace bm {
 // passes, than for the same sums written out. `lit_solid_steps` are lit_solid so written out;
 // `lit_figure_steps`, for the unit figures, keep the see-through checkerboard. A list of n
 // lights is drawn with the first step that holds it, the entries past n filled with lights that
-// add nothing (`pad_lights`).
+// add nothing (`pad_lights`). The steps are few: each copy the frame draws with costs the
+// renderer megabytes of compiled code, while a few lights that add nothing cost it little.
 //
 // The unit figures are drawn twice. `figure_depth` writes their depth alone: the figure text
 // without lights, whose texture read and see-through tests leave out the same pixels as the lit
 // text's. The `lit_figure_steps` then shade only where a figure's depth is the one kept, so a
 // software renderer shades what shows of each figure, not the hidden and see-through parts of
 // its square; the last figure drawn at the nearest depth still wins, as with one pass.
-inline constexpr std::array<uint32_t, 15> light_steps = {0,  1,  2,  3,  4,  6,  8, 10,
-                                                         12, 14, 16, 18, 20, 22, 24};
+inline constexpr std::array<uint32_t, 4> light_steps = {0, 6, 14, 24};
 
 struct Materials {
     MaterialId lit;

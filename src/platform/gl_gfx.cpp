@@ -404,7 +404,11 @@ Status GlGfx::link_now(GlMaterial& m) {
     m.linked = true;
     m.program.name = *program;
     m.program.projection = glGetUniformLocation(*program, "Projection");
-    for (GlUniform& u : m.uniforms) u.location = glGetUniformLocation(*program, u.name.c_str());
+    for (GlUniform& u : m.uniforms) {
+        u.location = glGetUniformLocation(*program, u.name.c_str());
+        if (u.waiting && u.location >= 0) upload_uniform(u.location, u.sent, u.type);
+        u.waiting = false;
+    }
     if (!m.plain_possible) {
         m.vertex = std::string();
         m.fragment = std::string();
@@ -473,17 +477,28 @@ GlGfx::GlUniform* GlGfx::find_uniform(GlMaterial& m, std::string_view name, size
 }
 
 void GlGfx::send_uniform(GlMaterial& m, size_t uniform, const float* values, size_t count, UniformType type) {
-    if (!link_material(m)) return;
+    if (m.failed) return;
     GlUniform& u = m.uniforms[uniform];
+    if (!m.linked) {
+        // A value is no reason to build the program: it waits for the first draw that is.
+        u.sent.assign(values, values + count);
+        u.type = type;
+        u.waiting = true;
+        return;
+    }
     if (u.location < 0) return;
     // Compared bit for bit: -0 and 0 are different values to send.
     if (u.sent.size() == count && std::memcmp(values, u.sent.data(), count * sizeof(float)) == 0) return;
     u.sent.assign(values, values + count);
     use_program(m.program.name);
+    upload_uniform(u.location, u.sent, type);
+}
+
+void GlGfx::upload_uniform(GLint location, const std::vector<float>& values, UniformType type) {
     ++counts_.uniform_uploads;
-    if (type == UniformType::Float) glUniform1f(u.location, values[0]);
-    else if (type == UniformType::Vec2) glUniform2f(u.location, values[0], values[1]);
-    else glUniform4fv(u.location, static_cast<GLsizei>(count / 4), values);
+    if (type == UniformType::Float) glUniform1f(location, values[0]);
+    else if (type == UniformType::Vec2) glUniform2f(location, values[0], values[1]);
+    else glUniform4fv(location, static_cast<GLsizei>(values.size() / 4), values.data());
 }
 
 void GlGfx::set_uniform_float(MaterialId material, std::string_view name, float value) {
@@ -721,18 +736,28 @@ void GlGfx::submit(std::span<const MeshVertex> vertices, std::span<const uint16_
     const GLuint name = texture_name(texture);
     const GLenum gl_mode = mode == BatchMode::Lines ? GL_LINES : GL_TRIANGLES;
     if (!recording_) {
-        draw_buffers(state, vertices.data(), vertices.size(), indices.data(), indices.size(), name, gl_mode);
+        draw_buffers(state, vertices, indices, name, gl_mode);
         return;
     }
+    const StreamList vertex_list = stream_list(vertices.data(), vertices.size_bytes());
+    const StreamList index_list = stream_list(indices.data(), indices.size_bytes());
     note(0x647277u);
     note(state);
     note(uint64_t{name} << 32 | gl_mode);
-    note(vertices.data(), vertices.size_bytes());
-    note(indices.data(), indices.size_bytes());
+    note(vertex_list.hash ^ vertex_list.bytes);
+    note(index_list.hash ^ index_list.bytes);
+    if (next_stream_slot_kept()) {
+        // The lists go to their slot now (nothing is sent when it holds them already), so the
+        // kept call needs no copy of them.
+        const size_t slot = fill_stream_slot(vertices, indices, vertex_list, index_list);
+        send([this, state, name, gl_mode, slot, count = indices.size()] {
+            draw_stream_slot(state, slot, count, name, gl_mode);
+        });
+        return;
+    }
     send([this, state, name, gl_mode, kept_vertices = std::vector<MeshVertex>(vertices.begin(), vertices.end()),
           kept_indices = std::vector<uint16_t>(indices.begin(), indices.end())] {
-        draw_buffers(state, kept_vertices.data(), kept_vertices.size(), kept_indices.data(), kept_indices.size(),
-                     name, gl_mode);
+        draw_buffers(state, kept_vertices, kept_indices, name, gl_mode);
     });
 }
 
@@ -742,21 +767,35 @@ namespace {
 // share the last slot.
 constexpr size_t stream_max_slots = 1024;
 
-}  // namespace
-
-void GlGfx::start_frame() { stream_next_ = 0; }
-
-namespace {
-
-// Whether a streamed buffer is to be given the list: not when its copy shows it holds it already.
-template <class Item>
-bool takes_list(std::vector<Item>& held, const Item* items, size_t count) {
-    if (held.size() == count && std::memcmp(held.data(), items, count * sizeof(Item)) == 0) return false;
-    held.assign(items, items + count);
-    return true;
+// A hash of a list's bytes in four lanes, which the processor works on side by side.
+uint64_t list_hash(const void* data, size_t bytes) {
+    constexpr uint64_t k = 0x9e3779b97f4a7c15ull;
+    const auto* p = static_cast<const unsigned char*>(data);
+    uint64_t lane[4] = {k, k ^ 1, k ^ 2, k ^ 3};
+    const auto mix = [](uint64_t h, uint64_t w) {
+        h = (h ^ w) * 0xff51afd7ed558ccdull;
+        return h ^ (h >> 31);
+    };
+    uint64_t w[4];
+    for (; bytes >= 32; bytes -= 32, p += 32) {
+        std::memcpy(w, p, 32);
+        for (int i = 0; i < 4; ++i) lane[i] = mix(lane[i], w[i]);
+    }
+    uint64_t h = mix(mix(mix(lane[0], lane[1]), lane[2]), lane[3]);
+    for (; bytes >= 8; bytes -= 8, p += 8) {
+        std::memcpy(w, p, 8);
+        h = mix(h, w[0]);
+    }
+    w[0] = 0;
+    std::memcpy(w, p, bytes);
+    return mix(mix(h, w[0]), bytes);
 }
 
 }  // namespace
+
+GlGfx::StreamList GlGfx::stream_list(const void* data, size_t bytes) { return {bytes, list_hash(data, bytes)}; }
+
+void GlGfx::start_frame() { stream_next_ = 0; }
 
 void GlGfx::upload_stream(GLenum target, const void* data, size_t bytes) {
     // Into the bound buffer; the attribute pointers keep reading it.
@@ -765,11 +804,12 @@ void GlGfx::upload_stream(GLenum target, const void* data, size_t bytes) {
     counts_.bytes_uploaded += bytes;
 }
 
-const GlGfx::StreamSlot& GlGfx::stream_slot(const MeshVertex* vertices, size_t vertex_count,
-                                            const uint16_t* indices, size_t index_count) {
+bool GlGfx::next_stream_slot_kept() const { return stream_next_ + 1 < stream_max_slots; }
+
+size_t GlGfx::fill_stream_slot(std::span<const MeshVertex> vertices, std::span<const uint16_t> indices,
+                               StreamList vertex_list, StreamList index_list) {
     // The n-th streamed draw of a frame is most often the n-th of the last one: when it draws the
-    // same lists, they are still in its buffers. A list that changed differs early, mostly, and
-    // the comparison stops there.
+    // same lists, they are still in its buffers.
     const size_t at = std::min(stream_next_, stream_max_slots - 1);
     stream_next_ += 1;
     if (at == stream_.size()) {
@@ -778,27 +818,35 @@ const GlGfx::StreamSlot& GlGfx::stream_slot(const MeshVertex* vertices, size_t v
         glGenBuffers(1, &stream_.back().indices);
     }
     StreamSlot& slot = stream_[at];
-    if (takes_list(slot.vertex_copy, vertices, vertex_count)) {
+    if (slot.vertex_list != vertex_list) {
+        slot.vertex_list = vertex_list;
         bind_array_buffer(slot.vertices);
-        upload_stream(GL_ARRAY_BUFFER, vertices, vertex_count * sizeof(MeshVertex));
+        upload_stream(GL_ARRAY_BUFFER, vertices.data(), vertices.size_bytes());
     }
-    if (takes_list(slot.index_copy, indices, index_count)) {
+    if (slot.index_list != index_list) {
+        slot.index_list = index_list;
         bind_element_buffer(slot.indices);
-        upload_stream(GL_ELEMENT_ARRAY_BUFFER, indices, index_count * sizeof(uint16_t));
+        upload_stream(GL_ELEMENT_ARRAY_BUFFER, indices.data(), indices.size_bytes());
     }
-    return slot;
+    return at;
 }
 
-void GlGfx::draw_buffers(const DrawState& state, const MeshVertex* vertices, size_t vertex_count,
-                         const uint16_t* indices, size_t index_count, GLuint texture, GLenum mode) {
+void GlGfx::draw_stream_slot(const DrawState& state, size_t slot, size_t index_count, GLuint texture,
+                             GLenum mode) {
     if (!apply_draw_state(state, texture)) return;
-    const StreamSlot& slot = stream_slot(vertices, vertex_count, indices, index_count);
-    bind_array_buffer(slot.vertices);
-    bind_element_buffer(slot.indices);
+    bind_array_buffer(stream_[slot].vertices);
+    bind_element_buffer(stream_[slot].indices);
     point_attributes();
     ++counts_.draws;
     glDrawElements(mode, static_cast<GLsizei>(index_count), GL_UNSIGNED_SHORT, nullptr);
     ++sent_draws_;
+}
+
+void GlGfx::draw_buffers(const DrawState& state, std::span<const MeshVertex> vertices,
+                         std::span<const uint16_t> indices, GLuint texture, GLenum mode) {
+    const size_t slot = fill_stream_slot(vertices, indices, stream_list(vertices.data(), vertices.size_bytes()),
+                                         stream_list(indices.data(), indices.size_bytes()));
+    draw_stream_slot(state, slot, indices.size(), texture, mode);
 }
 
 KeptMeshId GlGfx::upload_mesh(const MeshData& mesh) {

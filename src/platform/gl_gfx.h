@@ -136,6 +136,8 @@ private:
         std::string name;
         GLint location = -1;
         std::vector<float> sent;  // empty: not known
+        UniformType type = UniformType::Float;
+        bool waiting = false;  // given before the program was linked: sent when it is
     };
     struct GlMaterial {
         // The texts are kept until the program is linked: at once, or when first used.
@@ -166,11 +168,17 @@ private:
     // Streamed geometry kept in GL buffers from one frame to the next: a batch that draws what
     // the same batch of the last frame drew (a still scene, the parts of one that do not move)
     // is drawn from its buffers without being uploaded again.
+    // What they hold is known by its length and a hash of its bytes, so no copy is kept.
+    struct StreamList {
+        size_t bytes = 0;
+        uint64_t hash = 0;
+        bool operator==(const StreamList&) const = default;
+    };
     struct StreamSlot {
         GLuint vertices = 0;
         GLuint indices = 0;
-        std::vector<MeshVertex> vertex_copy;
-        std::vector<uint16_t> index_copy;
+        StreamList vertex_list;
+        StreamList index_list;
     };
 
     // What GL was last told, so that what would change nothing is not sent.
@@ -246,8 +254,8 @@ private:
     void bind_surface(const Surface& surface);
     void set_projection(const Mat4& matrix, uint32_t target, bool three_d);
     DrawState draw_state() const;
-    void draw_buffers(const DrawState& state, const MeshVertex* vertices, size_t vertex_count,
-                      const uint16_t* indices, size_t index_count, GLuint texture, GLenum mode);
+    void draw_buffers(const DrawState& state, std::span<const MeshVertex> vertices,
+                      std::span<const uint16_t> indices, GLuint texture, GLenum mode);
     // Binds the surface and sets the program, its projection and texture, and the pipeline, each
     // only where it differs from what GL holds. False when the material cannot be drawn with.
     bool apply_draw_state(const DrawState& state, GLuint texture);
@@ -258,6 +266,8 @@ private:
     GlProgram* plain_program(GlMaterial& m);
     // Sets a uniform of a material's own unless its program already holds the value.
     void send_uniform(GlMaterial& m, size_t uniform, const float* values, size_t count, UniformType type);
+    // Gives the current program a uniform's value.
+    void upload_uniform(GLint location, const std::vector<float>& values, UniformType type);
     GlUniform* find_uniform(GlMaterial& m, std::string_view name, size_t& index);
     // State setters that skip what GL already holds.
     void bind_framebuffer(GLuint framebuffer);
@@ -270,9 +280,15 @@ private:
     void point_attributes();
     // A deleted name may come back for a new object: what is bound under it is no longer known.
     void forget_name(GLuint name);
-    // The streamed geometry's buffers holding these lists, uploaded only when no slot holds them.
-    const StreamSlot& stream_slot(const MeshVertex* vertices, size_t vertex_count, const uint16_t* indices,
-                                  size_t index_count);
+    static StreamList stream_list(const void* data, size_t bytes);
+    // The next streamed draw's slot, its buffers given these lists unless they hold them already.
+    // Past the kept slots every draw shares the last one.
+    size_t fill_stream_slot(std::span<const MeshVertex> vertices, std::span<const uint16_t> indices,
+                            StreamList vertex_list, StreamList index_list);
+    // Whether a slot of its own holds the next streamed draw's lists until the frame is sent.
+    bool next_stream_slot_kept() const;
+    // Draws `index_count` indices from a slot's buffers.
+    void draw_stream_slot(const DrawState& state, size_t slot, size_t index_count, GLuint texture, GLenum mode);
     // New contents for the bound stream buffer of `target`.
     void upload_stream(GLenum target, const void* data, size_t bytes);
     void upload_pixels(GLuint name, const Image& image);

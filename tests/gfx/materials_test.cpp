@@ -91,8 +91,8 @@ TEST(Materials, TheFiguresTwoPassesShareOneInvariantPosition) {
 }
 
 TEST(Materials, LightStepsHoldEveryCount) {
-    const std::pair<size_t, size_t> cases[] = {{0, 0}, {1, 1}, {4, 4}, {5, 5}, {6, 5}, {7, 6},
-                                               {9, 7}, {13, 9}, {23, 14}, {24, 14}, {25, 14}, {1000, 14}};
+    const std::pair<size_t, size_t> cases[] = {{0, 0}, {1, 1}, {6, 1},  {7, 2},   {14, 2},
+                                               {15, 3}, {23, 3}, {24, 3}, {25, 3}, {1000, 3}};
     for (const auto& [count, index] : cases) {
         EXPECT_EQ(light_step_index(count), index) << count;
         if (count <= 24) {
@@ -113,7 +113,7 @@ TEST(Materials, TheFirstFailureStopsTheBuildingWithTheMaterialsName) {
         {2, "opaque material: fragment shader: 0:12(2): error: syntax error", 3},
         {3, "lit material: fragment shader: 0:12(2): error: syntax error", 4},
         {4, "lit material: fragment shader: 0:12(2): error: syntax error", 5},
-        {23, "lit material: fragment shader: 0:12(2): error: syntax error", 24},
+        {7, "lit material: fragment shader: 0:12(2): error: syntax error", 8},
         {static_cast<uint32_t>(4 + 2 * light_steps.size()),
          "lit material: fragment shader: 0:12(2): error: syntax error", 5 + 2 * light_steps.size()},
     };

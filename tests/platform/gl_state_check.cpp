@@ -68,6 +68,38 @@ std::string check_gl_state(GlGfx& gfx) {
     else if (!near(pixel_at(shown, 24, 8), {0, 255, 0, 255}))
         fault = "the strip drawn again shows " + colour_text(pixel_at(shown, 24, 8)) + " for green";
 
+    // More streamed draws in a frame than kept slots, under the recorded path: every square shows
+    // its own colour, and a square that changed in the next frame shows the new one, before the
+    // last kept slot and past it.
+    if (fault.empty()) {
+        constexpr int squares = 1100;
+        const auto draw_squares = [&](int changed) {
+            gfx.start_frame();
+            gfx.begin_recorded_frame();
+            gfx.set_camera_2d({{0, 0, 64, 64}, target});
+            gfx.clear({0, 0, 0, 255});
+            for (int i = 0; i < squares; ++i) {
+                const uint8_t red = i == changed ? 255 : static_cast<uint8_t>(i % 200);
+                gfx.draw_rect({static_cast<float>(i % 64), static_cast<float>(i / 64), 1, 1}, {red, 60, 90, 255});
+                gfx.flush();  // each square a draw of its own
+            }
+            gfx.finish_recorded_frame();
+            return gfx.read_target_pixels(target);
+        };
+        draw_squares(-1);
+        for (int changed : {5, 1090}) {
+            shown = draw_squares(changed);
+            for (int i : {5, 6, 1000, 1090, 1099}) {
+                const Color want{static_cast<uint8_t>(i == changed ? 255 : i % 200), 60, 90, 255};
+                if (fault.empty() && !near(pixel_at(shown, i % 64, i / 64), want))
+                    fault = "streamed square " + std::to_string(i) + " of " + std::to_string(squares) + " shows " +
+                            colour_text(pixel_at(shown, i % 64, i / 64)) + " for " + colour_text(want) +
+                            " after square " + std::to_string(changed) + " changed";
+            }
+        }
+        gfx.forget_shown_frame();
+    }
+
     // A kept mesh of two squares given indices that draw only the second, then both again.
     if (fault.empty()) {
         MeshData two;
@@ -101,6 +133,10 @@ std::string check_gl_state(GlGfx& gfx) {
         Result<MaterialId> gained = gfx.make_material(tinted_desc("gl_FragColor = vec4(color.rgb * Gain, 1.0);"));
         if (!gained) return "a material compiled when first used: " + gained.error();
         if (gfx.gl_counts().programs_linked != linked) fault = "a material made for later was linked at once";
+        // A value alone is no reason to build it.
+        gfx.set_uniform_float(*gained, "Gain", 0.25f);
+        gfx.flush();
+        if (fault.empty() && gfx.gl_counts().programs_linked != linked) fault = "a uniform's value linked its material";
         gfx.set_camera_2d({{0, 0, 64, 64}, target});
         gfx.clear({0, 0, 0, 255});
         gfx.set_uniform_float(*gained, "Gain", 0.5f);

@@ -176,6 +176,7 @@ std::string check_screen_drawing(GlGfx& gfx, const BitmapFont& font, const Curso
     gfx.set_default_camera();
     if (violet < 40) return "the planned wall's wire box is missing (" + std::to_string(violet) + " pixels)";
     if (zone_pixels < 150) return "the trigger zone's disc is missing (" + std::to_string(zone_pixels) + " pixels)";
+    if (help_border < 500) return "the help page's gold frame is missing";
     if (pause_gold < 200) return "the pause box is missing";
     if (fps_gold < 50) return "the frame-rate line is missing";
     if (bars < 200) return "the frame-time bars are missing";
