@@ -280,6 +280,7 @@ private:
     void point_attributes();
     // A deleted name may come back for a new object: what is bound under it is no longer known.
     void forget_name(GLuint name);
+    // A list's length and the hash of its bytes.
     static StreamList stream_list(const void* data, size_t bytes);
     // The next streamed draw's slot, its buffers given these lists unless they hold them already.
     // Past the kept slots every draw shares the last one.
