@@ -2,6 +2,7 @@
 // reads within a frame and draws without slowing the editor, and the reading that checks them.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -38,11 +39,34 @@ size_t mission_entry_count(const MissionDoc& mission);
 // The message for a file over max_campaign_file_bytes, which is refused before it is read.
 std::string campaign_too_large_text();
 
-// A campaign file's bytes (bad UTF-8 replaced) as the document, or the message: "too large"
-// with the limit for a file over the size limit (nothing of it is parsed), the reader's
-// "invalid campaign file: …" for a text that is no campaign, or the message of the first limit
-// the document goes beyond. A fixed map's saved game is no text in this sense; the file size
-// bounds it.
+// The limit a file goes beyond; campaign_limit_text tells it.
+enum class CampaignLimit : uint8_t { FileBytes, Missions, TextChars, ListEntries, Entries };
+
+// The message naming the limit, in the current language ("too large" for FileBytes).
+std::string campaign_limit_text(CampaignLimit limit);
+
+// A campaign file read without a word of the game's language, so that any thread may read it:
+// the document, or the reader's "invalid campaign file: …", or the first limit gone beyond.
+struct CampaignFileRead {
+    std::optional<CampaignDoc> doc;
+    std::string invalid;
+    std::optional<CampaignLimit> limit;
+};
+
+// Set by another thread when the read is no longer wanted: the read stops at its next stage
+// with no document.
+using ReadDropped = std::atomic<bool>;
+
+// The bytes (bad UTF-8 replaced) read and held to the limits. A file over the size limit is not
+// parsed at all. A fixed map's saved game is no text in this sense; the file size bounds it.
+CampaignFileRead read_campaign_bytes(std::string_view bytes, const ReadDropped* dropped = nullptr);
+
+// The read's document, or its message in the current language.
+Result<CampaignDoc> campaign_read_result(CampaignFileRead read);
+
+// read_campaign_bytes told on the calling thread: the document, or the message: "too large"
+// with the limit for a file over the size limit, the reader's "invalid campaign file: …" for a
+// text that is no campaign, or the message of the first limit the document goes beyond.
 Result<CampaignDoc> read_campaign_file(std::string_view bytes);
 
 }  // namespace bm

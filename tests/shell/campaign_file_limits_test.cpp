@@ -73,7 +73,7 @@ TEST(CampaignFileLimits, DroppedFilesBeyondALimitAreRefusedNamingItAndTheMenuKee
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ask_for_campaign(w);
-        w.drop(c.bytes);
+        w.drop_campaign(c.bytes);
         EXPECT_FALSE(w.state.menu.campaign_file_requested);
         EXPECT_EQ(w.toast(), tr_args("campaign.invalid", {c.fault}));
         EXPECT_EQ(w.state.menu.campaign, before);
@@ -82,7 +82,7 @@ TEST(CampaignFileLimits, DroppedFilesBeyondALimitAreRefusedNamingItAndTheMenuKee
 
     // The same file within the limits opens the campaign screen, and from it the editor.
     ask_for_campaign(w);
-    w.drop(json);
+    w.drop_campaign(json);
     EXPECT_EQ(w.state.menu.campaign, frost());
     EXPECT_EQ(w.toast(), tr_args("campaign.loaded", {"Frost"}));
     w.step();
@@ -108,6 +108,7 @@ TEST(CampaignFileLimits, AFileDroppedTooLargeToReadSaysTooLargeNotAParseFault) {
     ask_for_campaign(w);
     w.input.dropped = {DroppedFile{(fs::path(data_dir()) / "missing.bmcamp").string(), std::nullopt}};
     w.step();
+    w.settle_campaign();
     EXPECT_EQ(w.toast().rfind(tr_args("campaign.invalid", {"invalid campaign file: "}), 0), 0u) << w.toast();
 }
 
@@ -115,7 +116,7 @@ TEST(CampaignFileLimits, TheEditorRefusesAPickedFileBeyondALimitAndKeepsItsDocum
     DialogHeld held;
     test::FrameWindow w(test::DataFolder::English);
     ask_for_campaign(w);
-    w.drop(campaign_to_json(frost()));
+    w.drop_campaign(campaign_to_json(frost()));
     w.step();
     ASSERT_TRUE(w.state.editor);
     const std::string json = campaign_to_json(frost());
@@ -139,12 +140,14 @@ TEST(CampaignFileLimits, TheEditorRefusesAPickedFileBeyondALimitAndKeepsItsDocum
         w.state.editor->doc.name = "Kept";
         pick(c.bytes, c.too_large);
         w.step();
+        w.settle_campaign();
         ASSERT_TRUE(w.state.editor);
         EXPECT_EQ(w.state.editor->toast_text, c.toast);
         EXPECT_EQ(w.state.editor->doc.name, "Kept");
     }
     pick(json, false);
     w.step();
+    w.settle_campaign();
     ASSERT_TRUE(w.state.editor);
     EXPECT_EQ(w.state.editor->doc.name, "Frost");
     EXPECT_EQ(w.state.editor->toast_text, tr("ed.loaded"));
