@@ -9,6 +9,7 @@
 #include "base/file_dialog.h"
 #include "base/store.h"
 #include "campaign/campaign_limits.h"
+#include "campaign/campaign_reading.h"
 #include "gfx/pixel_presentation.h"
 #include "gfx/bitmap_font.h"
 #include "shell/saved_games.h"
