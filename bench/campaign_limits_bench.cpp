@@ -250,7 +250,9 @@ void put(benchmark::State& bench, const std::string& kind, const FrameTimes& t) 
 // reads it, the frame that applies the result, and the wall time from the first to the last.
 struct TakenIn {
     FrameTimes taking, reading, applying, wall;
-    void put_all(benchmark::State& bench) const {
+    void put_all(benchmark::State& bench, const Window& w) const {
+        bench.counters["worst_wall_ms"] = w.worst_wall_ms;
+        bench.SetLabel("target: every frame under 50 ms");
         put(bench, "take_frame", taking);
         put(bench, "reading_frame", reading);
         bench.counters["reading_frames"] = reading.count > 0 && taking.count > 0
@@ -320,10 +322,8 @@ void BM_LargestCampaignTakenIn(benchmark::State& bench) {
         w.state.menu.screen = TitleScreen{};
         bench.ResumeTiming();
     }
-    times.put_all(bench);
+    times.put_all(bench, w);
     put(bench, "open_frame", opening);
-    bench.counters["worst_wall_ms"] = w.worst_wall_ms;
-    bench.SetLabel("target: every frame under 50 ms");
 }
 BENCHMARK(BM_LargestCampaignTakenIn)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -348,10 +348,8 @@ void BM_LargestCampaignPickedInEditor(benchmark::State& bench) {
         }
         after.add(w.frame());
     }
-    times.put_all(bench);
+    times.put_all(bench, w);
     put(bench, "next_frame", after);
-    bench.counters["worst_wall_ms"] = w.worst_wall_ms;
-    bench.SetLabel("target: every frame under 50 ms");
 }
 BENCHMARK(BM_LargestCampaignPickedInEditor)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -436,8 +434,7 @@ void BM_BeyondTheLimitsRefused(benchmark::State& bench) {
             return;
         }
     }
-    times.put_all(bench);
-    bench.counters["worst_wall_ms"] = w.worst_wall_ms;
+    times.put_all(bench, w);
     bench.counters["bytes"] = static_cast<double>(text.size());
     bench.SetLabel("target: refused in under 1 s (taken_in_wall), every frame under 50 ms");
 }

@@ -1,5 +1,6 @@
 // campaign_limits: the limits a campaign file keeps to, so that every campaign the game accepts
-// reads within a frame and draws without slowing the editor, and the reading that checks them.
+// reads within a fraction of a second and draws without slowing the editor, and the reading that
+// checks them.
 #pragma once
 
 #include <atomic>
@@ -16,9 +17,10 @@ namespace bm {
 
 // Each limit stands well above what a person makes (the editor's own fields stop at 1,500
 // characters, a campaign has tens of missions of a few hundred entries, a painted 512 x 512 map
-// is about 1.5 MB) and low enough that the largest file within all of them is read, checked and
-// drawn within a frame. A painted map's saved game is one text of the file that only the size
-// limit bounds: it is read fast and drawn by nobody.
+// is about 1.5 MB) and low enough that the largest file within all of them is read and checked
+// (off the frame's thread) in a few frames' time, and applied and drawn within a frame. A painted
+// map's saved game is one text of the file that only the size limit bounds: it is read fast and
+// drawn by nobody.
 inline constexpr uint64_t max_campaign_megabytes = 8;
 inline constexpr uint64_t max_campaign_file_bytes = max_campaign_megabytes * 1000 * 1000;
 inline constexpr size_t max_campaign_missions = 500;
@@ -27,7 +29,8 @@ inline constexpr size_t max_campaign_text_chars = 16384;
 // Entries of any one list of a mission (goals, branches, zones, triggers, a list of script
 // blocks), and the entries of all missions together: every value of a mission's record at every
 // depth (a field, a goal, a block, each part of a script's expression). Reading, checking and
-// copying cost about the same per entry, so the entries bound the frame that takes the file in.
+// copying cost about the same per entry, so the entries bound the time a file takes to read and
+// the frame that applies it.
 // A zone's painted tiles count in neither, since a painted zone may cover a whole map and only
 // the map tab draws it.
 inline constexpr size_t max_list_entries = 256;

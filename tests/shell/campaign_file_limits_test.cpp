@@ -40,6 +40,13 @@ void pick(std::string bytes, bool too_large) {
     process_file_dialog().picked_too_large = too_large;
 }
 
+// The campaign dropped on the menu's request, and the editor opened on it.
+void open_editor_on_frost(test::FrameWindow& w) {
+    ask_for_campaign(w);
+    w.drop_campaign(campaign_to_json(frost()));
+    w.step();
+}
+
 // No dialog window opens in a test: one counts as open already.
 struct DialogHeld {
     DialogHeld() { process_file_dialog().busy = true; }
@@ -116,9 +123,7 @@ TEST(CampaignFileLimits, AFileDroppedTooLargeToReadSaysTooLargeNotAParseFault) {
 TEST(CampaignFileLimits, TheEditorRefusesAPickedFileBeyondALimitAndKeepsItsDocument) {
     DialogHeld held;
     test::FrameWindow w(test::DataFolder::English);
-    ask_for_campaign(w);
-    w.drop_campaign(campaign_to_json(frost()));
-    w.step();
+    open_editor_on_frost(w);
     ASSERT_TRUE(w.state.editor);
     const std::string json = campaign_to_json(frost());
     CampaignDoc listed = frost();
@@ -230,9 +235,7 @@ TEST(CampaignFileLimits, AFileDroppedWhileAnotherIsReadWins) {
 TEST(CampaignFileLimits, AFilePickedInTheEditorWhileAnotherIsReadWins) {
     DialogHeld held;
     test::FrameWindow w(test::DataFolder::English);
-    ask_for_campaign(w);
-    w.drop_campaign(campaign_to_json(frost()));
-    w.step();
+    open_editor_on_frost(w);
     ASSERT_TRUE(w.state.editor);
     for (bool first_finished : {false, true}) {
         SCOPED_TRACE(first_finished ? "first read finished" : "first read running");
