@@ -23,6 +23,7 @@
 
 #include "base/file_dialog.h"
 #include "base/json_writer.h"
+#include "base/lang.h"
 #include "campaign/campaign_limits.h"
 #include "campaign/campaign_reading.h"
 #include "campaign/validation.h"
@@ -426,10 +427,12 @@ void BM_BeyondTheLimitsRefused(benchmark::State& bench) {
     const std::string* files[] = {&over_size, &over_entries, &over_missions};
     const std::string& text = *files[bench.range(0)];
     Window w;
+    const std::string refusal = tr_args("campaign.invalid", {""});
     TakenIn times;
     for (auto _ : bench) {
         const bool read = drop_in(w, times, text);
-        if (!read || !w.state.toast || w.state.menu.campaign.missions.size() > 1 || w.state.menu.campaign_file_requested) {
+        if (!read || w.state.toast.value_or("").rfind(refusal, 0) != 0 || w.state.menu.campaign.missions.size() > 1 ||
+            w.state.menu.campaign_file_requested) {
             bench.SkipWithError("not refused");
             return;
         }
