@@ -4,10 +4,11 @@
 // author, the thirty missions the editor shows first holding the entries the others leave (the
 // longest title and story, 64 links to missions all over the campaign, triggers of messages), the
 // others linked on with branches, and painted 256 x 256 maps filling the rest.
-// Frame times are this thread's CPU time (the machine's load shows only in the wall times).
-// Targets: every frame under 50 ms (the dropping frame, which reads, checks and shows the file;
-// the frame the editor opens in; the campaign page; the heavy mission's tabs); a file beyond the
-// limits refused in under 1 s.
+// Frame times are this thread's CPU time (the machine's load shows only in the wall times); the
+// frames are paced at 60 a second, as the window paces them, while the reader's thread reads.
+// Targets: every frame under 50 ms (the frame a file is dropped or picked in, the frames while it
+// is read, the frame that applies it, the frame the editor opens in, the campaign page, the heavy
+// mission's tabs); a file beyond the limits refused in under 1 s.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -18,10 +19,13 @@
 #include <filesystem>
 #include <mutex>
 #include <string>
+#include <thread>
 
 #include "base/file_dialog.h"
 #include "base/json_writer.h"
+#include "base/lang.h"
 #include "campaign/campaign_limits.h"
+#include "campaign/campaign_reading.h"
 #include "campaign/validation.h"
 #include "base/unicode_text.h"
 #include "gfx/counting_gfx.h"
@@ -133,7 +137,9 @@ const std::string& largest_file() {
     return text;
 }
 
-// Where the dropping frame's time goes: reading, the limits, the checks, a copy, the UTF-8 pass (CPU time of this thread, so that a loaded machine does not count).
+// Where the reader's time goes: reading, the limits, the checks, a copy, the UTF-8 pass, and all
+// of it as the reader's thread does it (CPU time of this thread, so that a loaded machine does not
+// count).
 double cpu_ms() {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
@@ -142,7 +148,7 @@ double cpu_ms() {
 
 void BM_LargestCampaignParts(benchmark::State& bench) {
     const std::string& text = largest_file();
-    double parse = 0.0, limits = 0.0, checks = 0.0, copy = 0.0;
+    double parse = 0.0, limits = 0.0, checks = 0.0, copy = 0.0, worker = 0.0;
     for (auto _ : bench) {
         double t0 = cpu_ms();
         Result<CampaignDoc> doc = parse_campaign(text);
@@ -154,7 +160,11 @@ void BM_LargestCampaignParts(benchmark::State& bench) {
         const CampaignDoc copied = clone_campaign_doc(*read);
         double t4 = cpu_ms();
         const std::string lossy = utf8_lossy(text);
-        bench.counters["utf8_ms"] = cpu_ms() - t4;
+        double t5 = cpu_ms();
+        bench.counters["utf8_ms"] = t5 - t4;
+        const CheckedCampaign checked = check_campaign_file(text, CampaignReadFor::Menu);
+        worker += cpu_ms() - t5;
+        benchmark::DoNotOptimize(checked.problems.size());
         parse += t1 - t0;
         limits += (t2 - t1) - (t1 - t0);
         checks += t3 - t2;
@@ -166,6 +176,7 @@ void BM_LargestCampaignParts(benchmark::State& bench) {
     bench.counters["limits_ms"] = limits / n;
     bench.counters["validate_ms"] = checks / n;
     bench.counters["clone_ms"] = copy / n;
+    bench.counters["reader_thread_ms"] = worker / n;  // all the reader's thread does for the file
 }
 BENCHMARK(BM_LargestCampaignParts)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -194,11 +205,14 @@ struct Window {
     }
     double wall_ms = 0.0;      // of the last frame; the machine's load is in it
     double worst_wall_ms = 0.0;
-    // One frame; its time on this thread's CPU.
+    std::chrono::steady_clock::time_point next_frame = std::chrono::steady_clock::now();
+    // One frame, started no sooner than 1/60 s after the last one; its time on this thread's CPU.
     double frame() {
+        std::this_thread::sleep_until(next_frame);
         now += 1.0 / 60.0;
         input.now = now;
         const auto start = std::chrono::steady_clock::now();
+        next_frame = start + std::chrono::microseconds(16667);
         const double cpu = cpu_ms();
         run_frame(state, input, gfx);
         const double spent = cpu_ms() - cpu;
@@ -207,15 +221,77 @@ struct Window {
         input.dropped.clear();
         return spent;
     }
-    // Asked for by the campaign screen's "Open" and dropped on the window.
-    double drop(const std::string& text) {
+    // Asked for by the campaign screen's "Open", and dropped on the window.
+    void ask_for_campaign() {
         MenuAction open;
         open.kind = MenuActionKind::OpenCampaign;
         carry_out_menu_action(state, open);
-        input.dropped = {DroppedFile{std::nullopt, text}};
-        return frame();
     }
 };
+
+// A frame kind's CPU times.
+struct FrameTimes {
+    double worst = 0.0;
+    double total = 0.0;
+    uint64_t count = 0;
+    void add(double ms) {
+        worst = std::max(worst, ms);
+        total += ms;
+        ++count;
+    }
+    double mean() const { return count > 0 ? total / static_cast<double>(count) : 0.0; }
+};
+
+void put(benchmark::State& bench, const std::string& kind, const FrameTimes& t) {
+    bench.counters[kind + "_mean_ms"] = t.mean();
+    bench.counters[kind + "_worst_ms"] = t.worst;
+}
+
+// The frames of one file taken in: the frame that takes it, the frames while the reader's thread
+// reads it, the frame that applies the result, and the wall time from the first to the last.
+struct TakenIn {
+    FrameTimes taking, reading, applying, wall;
+    void put_all(benchmark::State& bench, const Window& w) const {
+        bench.counters["worst_wall_ms"] = w.worst_wall_ms;
+        bench.SetLabel("target: every frame under 50 ms");
+        put(bench, "take_frame", taking);
+        put(bench, "reading_frame", reading);
+        bench.counters["reading_frames"] = reading.count > 0 && taking.count > 0
+                                               ? static_cast<double>(reading.count) / static_cast<double>(taking.count)
+                                               : 0.0;
+        put(bench, "apply_frame", applying);
+        put(bench, "taken_in_wall", wall);
+    }
+};
+
+// Runs the frame that takes the file in (`take` puts it where the frame finds it), then frames
+// until the read is applied; false when it never was.
+template <typename Take>
+bool take_in(Window& w, TakenIn& times, Take take) {
+    const auto start = std::chrono::steady_clock::now();
+    take();
+    times.taking.add(w.frame());
+    for (int i = 0; i < 600; ++i) {
+        const bool reading = campaign_reading_for(w.state.campaign_reading).has_value();
+        const double ms = w.frame();
+        if (!reading) return false;  // nothing was read
+        if (campaign_reading_for(w.state.campaign_reading)) {
+            times.reading.add(ms);
+            continue;
+        }
+        times.applying.add(ms);
+        times.wall.add(ms_since(start));
+        return true;
+    }
+    return false;
+}
+
+bool drop_in(Window& w, TakenIn& times, const std::string& text) {
+    return take_in(w, times, [&] {
+        w.ask_for_campaign();
+        w.input.dropped = {DroppedFile{std::nullopt, text}};
+    });
+}
 
 void report(benchmark::State& bench, const Window& w, double worst, double total, uint64_t frames) {
     bench.counters["worst_ms"] = worst;
@@ -224,18 +300,19 @@ void report(benchmark::State& bench, const Window& w, double worst, double total
     bench.SetLabel("target: every frame under 50 ms");
 }
 
-// The frame that takes the dropped file, then the frame the editor opens in.
+// The frame that takes the dropped file, the frames while it is read, the frame that applies
+// it, then the frame the editor opens in.
 void BM_LargestCampaignTakenIn(benchmark::State& bench) {
     const std::string& text = largest_file();
     Window w;
-    double worst_drop = 0.0, worst_open = 0.0;
+    TakenIn times;
+    FrameTimes opening;
     for (auto _ : bench) {
-        worst_drop = std::max(worst_drop, w.drop(text));
-        if (w.state.menu.campaign.missions.size() != max_campaign_missions) {
+        if (!drop_in(w, times, text) || w.state.menu.campaign.missions.size() != max_campaign_missions) {
             bench.SkipWithError(w.state.toast.value_or("not taken").c_str());
             return;
         }
-        worst_open = std::max(worst_open, w.frame());
+        opening.add(w.frame());
         if (!w.state.editor) {
             bench.SkipWithError("the editor did not open");
             return;
@@ -246,17 +323,42 @@ void BM_LargestCampaignTakenIn(benchmark::State& bench) {
         w.state.menu.screen = TitleScreen{};
         bench.ResumeTiming();
     }
-    bench.counters["drop_frame_ms"] = worst_drop;
-    bench.counters["open_frame_ms"] = worst_open;
-    bench.counters["worst_wall_ms"] = w.worst_wall_ms;
-    bench.SetLabel("target: both frames under 50 ms");
+    times.put_all(bench, w);
+    put(bench, "open_frame", opening);
 }
 BENCHMARK(BM_LargestCampaignTakenIn)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The same file picked in the editor's file dialog while the editor shows a small campaign.
+void BM_LargestCampaignPickedInEditor(benchmark::State& bench) {
+    const std::string& text = largest_file();
+    Window w;
+    TakenIn times;
+    FrameTimes after;
+    for (auto _ : bench) {
+        bench.PauseTiming();
+        w.state.editor = open_editor_state(new_campaign_doc());
+        w.frame();
+        bench.ResumeTiming();
+        const bool taken = take_in(w, times, [&] {
+            std::lock_guard<std::mutex> guard(process_file_dialog().lock);
+            process_file_dialog().picked = text;
+        });
+        if (!taken || !w.state.editor || w.state.editor->doc.missions.size() != max_campaign_missions) {
+            bench.SkipWithError("not taken");
+            return;
+        }
+        after.add(w.frame());
+    }
+    times.put_all(bench, w);
+    put(bench, "next_frame", after);
+}
+BENCHMARK(BM_LargestCampaignPickedInEditor)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Editor frames on one page of the open campaign, the pointer sweeping the window.
 void run_editor_page(benchmark::State& bench, EditorPage page, MissionTab tab) {
     Window w;
-    w.drop(largest_file());
+    TakenIn times;
+    drop_in(w, times, largest_file());
     w.frame();
     if (!w.state.editor) {
         bench.SkipWithError("the editor did not open");
@@ -325,18 +427,19 @@ void BM_BeyondTheLimitsRefused(benchmark::State& bench) {
     const std::string* files[] = {&over_size, &over_entries, &over_missions};
     const std::string& text = *files[bench.range(0)];
     Window w;
-    double worst = 0.0;
+    const std::string refusal = tr_args("campaign.invalid", {""});
+    TakenIn times;
     for (auto _ : bench) {
-        worst = std::max(worst, w.drop(text));
-        if (!w.state.toast || w.state.menu.campaign.missions.size() > 1 || w.state.menu.campaign_file_requested) {
+        const bool read = drop_in(w, times, text);
+        if (!read || w.state.toast.value_or("").rfind(refusal, 0) != 0 || w.state.menu.campaign.missions.size() > 1 ||
+            w.state.menu.campaign_file_requested) {
             bench.SkipWithError("not refused");
             return;
         }
     }
-    bench.counters["worst_ms"] = worst;
-    bench.counters["worst_wall_ms"] = w.worst_wall_ms;
+    times.put_all(bench, w);
     bench.counters["bytes"] = static_cast<double>(text.size());
-    bench.SetLabel("target: refused in under 1 s");
+    bench.SetLabel("target: refused in under 1 s (taken_in_wall), every frame under 50 ms");
 }
 BENCHMARK(BM_BeyondTheLimitsRefused)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
 

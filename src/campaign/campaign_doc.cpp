@@ -2,9 +2,7 @@
 // and deep copies.
 #include "campaign/campaign_doc.h"
 
-#include "base/lang.h"
-#include "campaign/campaign_limits.h"
-#include "campaign/validation.h"
+#include "campaign/campaign_reading.h"
 
 #include <cassert>
 #include <cstdio>
@@ -90,20 +88,7 @@ void add_mission(CampaignDoc& doc) {
 CampaignDoc clone_campaign_doc(const CampaignDoc& doc) { return doc; }
 
 CampaignLoad load_campaign_file(std::string_view bytes) {
-    CampaignLoad out;
-    auto doc = read_campaign_file(bytes);
-    if (!doc) {
-        out.toast = tr_args("campaign.invalid", {doc.error()});
-        return out;
-    }
-    std::vector<std::string> problems = validate_campaign(doc->missions);
-    if (!problems.empty()) {
-        out.toast = tr_args("campaign.invalid", {problems_line(problems)});
-        return out;
-    }
-    out.toast = tr_args("campaign.loaded", {doc->name});
-    out.doc = std::move(*doc);
-    return out;
+    return campaign_load_of(check_campaign_file(bytes, CampaignReadFor::Menu));
 }
 
 }  // namespace bm

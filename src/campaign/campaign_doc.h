@@ -42,7 +42,7 @@ CampaignDoc clone_campaign_doc(const CampaignDoc& doc);
 // A loaded file's bytes, read by read_campaign_file (bad UTF-8 replaced, the limits held), as the
 // document with the toast "campaign.loaded", or no document and the toast "campaign.invalid"
 // with the read fault, the limit gone beyond, or the validation problems as problems_line joins
-// them.
+// them. The frame has this done on a thread of its own (campaign_reading).
 struct CampaignLoad {
     std::optional<CampaignDoc> doc;
     std::string toast;

@@ -18,10 +18,6 @@ bool text_too_long(std::string_view text) {
     return text.size() > max_campaign_text_chars && code_point_count(text) > max_campaign_text_chars;
 }
 
-std::string text_too_long_message() {
-    return tr_args("campaign.text_too_long", {std::to_string(max_campaign_text_chars)});
-}
-
 enum class MissionFault : uint8_t { None, LongText, LongList };
 
 struct MissionWalk {
@@ -128,27 +124,26 @@ MissionWalk walk_mission(MissionDoc& mission, JsonWriter& w) {
     return walk_json(w.out);
 }
 
-std::optional<std::string> limit_fault(CampaignDoc& doc) {
-    if (doc.missions.size() > max_campaign_missions)
-        return tr_args("campaign.too_many_missions", {std::to_string(max_campaign_missions)});
+std::optional<CampaignLimit> limit_beyond(CampaignDoc& doc) {
+    if (doc.missions.size() > max_campaign_missions) return CampaignLimit::Missions;
     for (const std::string* text : {&doc.format, &doc.name, &doc.author, &doc.language})
-        if (text_too_long(*text)) return text_too_long_message();
+        if (text_too_long(*text)) return CampaignLimit::TextChars;
     JsonWriter w = json_writer(JsonLayout::Compact);
     size_t entries = 0;
     for (MissionDoc& mission : doc.missions) {
         const MissionWalk walk = walk_mission(mission, w);
         switch (walk.fault) {
             case MissionFault::None: break;
-            case MissionFault::LongText: return text_too_long_message();
-            case MissionFault::LongList:
-                return tr_args("campaign.list_too_long", {std::to_string(max_list_entries)});
+            case MissionFault::LongText: return CampaignLimit::TextChars;
+            case MissionFault::LongList: return CampaignLimit::ListEntries;
         }
         entries += walk.entries;
-        if (entries > max_campaign_entries)
-            return tr_args("campaign.too_many_entries", {std::to_string(max_campaign_entries)});
+        if (entries > max_campaign_entries) return CampaignLimit::Entries;
     }
     return std::nullopt;
 }
+
+bool is_dropped(const ReadDropped* dropped) { return dropped && dropped->load(std::memory_order_relaxed); }
 
 }  // namespace
 
@@ -158,16 +153,51 @@ size_t mission_entry_count(const MissionDoc& mission) {
     return walk_mission(lean, w).entries;
 }
 
-std::string campaign_too_large_text() {
-    return tr_args("campaign.too_large", {std::to_string(max_campaign_megabytes)});
+std::string campaign_too_large_text() { return campaign_limit_text(CampaignLimit::FileBytes); }
+
+std::string campaign_limit_text(CampaignLimit limit) {
+    switch (limit) {
+        case CampaignLimit::FileBytes:
+            return tr_args("campaign.too_large", {std::to_string(max_campaign_megabytes)});
+        case CampaignLimit::Missions:
+            return tr_args("campaign.too_many_missions", {std::to_string(max_campaign_missions)});
+        case CampaignLimit::TextChars:
+            return tr_args("campaign.text_too_long", {std::to_string(max_campaign_text_chars)});
+        case CampaignLimit::ListEntries:
+            return tr_args("campaign.list_too_long", {std::to_string(max_list_entries)});
+        case CampaignLimit::Entries:
+            return tr_args("campaign.too_many_entries", {std::to_string(max_campaign_entries)});
+    }
+    return {};
+}
+
+CampaignFileRead read_campaign_bytes(std::string_view bytes, const ReadDropped* dropped) {
+    CampaignFileRead read;
+    if (bytes.size() > max_campaign_file_bytes) {
+        read.limit = CampaignLimit::FileBytes;
+        return read;
+    }
+    const std::string text = utf8_lossy(bytes);
+    if (is_dropped(dropped)) return read;
+    Result<CampaignDoc> doc = parse_campaign(text);
+    if (!doc) {
+        read.invalid = doc.error();
+        return read;
+    }
+    if (is_dropped(dropped)) return read;
+    read.limit = limit_beyond(*doc);
+    if (!read.limit) read.doc = std::move(*doc);
+    return read;
+}
+
+Result<CampaignDoc> campaign_read_result(CampaignFileRead read) {
+    if (read.doc) return std::move(*read.doc);
+    if (read.limit) return Error{campaign_limit_text(*read.limit)};
+    return Error{std::move(read.invalid)};
 }
 
 Result<CampaignDoc> read_campaign_file(std::string_view bytes) {
-    if (bytes.size() > max_campaign_file_bytes) return Error{campaign_too_large_text()};
-    Result<CampaignDoc> doc = parse_campaign(utf8_lossy(bytes));
-    if (!doc) return doc;
-    if (std::optional<std::string> fault = limit_fault(*doc)) return Error{std::move(*fault)};
-    return doc;
+    return campaign_read_result(read_campaign_bytes(bytes));
 }
 
 }  // namespace bm

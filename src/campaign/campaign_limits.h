@@ -1,7 +1,9 @@
 // campaign_limits: the limits a campaign file keeps to, so that every campaign the game accepts
-// reads within a frame and draws without slowing the editor, and the reading that checks them.
+// reads within a fraction of a second and draws without slowing the editor, and the reading that
+// checks them.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -15,9 +17,10 @@ namespace bm {
 
 // Each limit stands well above what a person makes (the editor's own fields stop at 1,500
 // characters, a campaign has tens of missions of a few hundred entries, a painted 512 x 512 map
-// is about 1.5 MB) and low enough that the largest file within all of them is read, checked and
-// drawn within a frame. A painted map's saved game is one text of the file that only the size
-// limit bounds: it is read fast and drawn by nobody.
+// is about 1.5 MB) and low enough that the largest file within all of them is read and checked
+// (off the frame's thread) in a few frames' time, and applied and drawn within a frame. A painted
+// map's saved game is one text of the file that only the size limit bounds: it is read fast and
+// drawn by nobody.
 inline constexpr uint64_t max_campaign_megabytes = 8;
 inline constexpr uint64_t max_campaign_file_bytes = max_campaign_megabytes * 1000 * 1000;
 inline constexpr size_t max_campaign_missions = 500;
@@ -26,7 +29,8 @@ inline constexpr size_t max_campaign_text_chars = 16384;
 // Entries of any one list of a mission (goals, branches, zones, triggers, a list of script
 // blocks), and the entries of all missions together: every value of a mission's record at every
 // depth (a field, a goal, a block, each part of a script's expression). Reading, checking and
-// copying cost about the same per entry, so the entries bound the frame that takes the file in.
+// copying cost about the same per entry, so the entries bound the time a file takes to read and
+// the frame that applies it.
 // A zone's painted tiles count in neither, since a painted zone may cover a whole map and only
 // the map tab draws it.
 inline constexpr size_t max_list_entries = 256;
@@ -38,11 +42,34 @@ size_t mission_entry_count(const MissionDoc& mission);
 // The message for a file over max_campaign_file_bytes, which is refused before it is read.
 std::string campaign_too_large_text();
 
-// A campaign file's bytes (bad UTF-8 replaced) as the document, or the message: "too large"
-// with the limit for a file over the size limit (nothing of it is parsed), the reader's
-// "invalid campaign file: …" for a text that is no campaign, or the message of the first limit
-// the document goes beyond. A fixed map's saved game is no text in this sense; the file size
-// bounds it.
+// The limit a file goes beyond; campaign_limit_text tells it.
+enum class CampaignLimit : uint8_t { FileBytes, Missions, TextChars, ListEntries, Entries };
+
+// The message naming the limit, in the current language ("too large" for FileBytes).
+std::string campaign_limit_text(CampaignLimit limit);
+
+// A campaign file read without a word of the game's language, so that any thread may read it:
+// the document, or the reader's "invalid campaign file: …", or the first limit gone beyond.
+struct CampaignFileRead {
+    std::optional<CampaignDoc> doc;
+    std::string invalid;
+    std::optional<CampaignLimit> limit;
+};
+
+// Set by another thread when the read is no longer wanted: the read stops at its next stage
+// with no document.
+using ReadDropped = std::atomic<bool>;
+
+// The bytes (bad UTF-8 replaced) read and held to the limits. A file over the size limit is not
+// parsed at all. A fixed map's saved game is no text in this sense; the file size bounds it.
+CampaignFileRead read_campaign_bytes(std::string_view bytes, const ReadDropped* dropped = nullptr);
+
+// The read's document, or its message in the current language.
+Result<CampaignDoc> campaign_read_result(CampaignFileRead read);
+
+// read_campaign_bytes told on the calling thread: the document, or the message: "too large"
+// with the limit for a file over the size limit, the reader's "invalid campaign file: …" for a
+// text that is no campaign, or the message of the first limit the document goes beyond.
 Result<CampaignDoc> read_campaign_file(std::string_view bytes);
 
 }  // namespace bm

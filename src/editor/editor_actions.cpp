@@ -92,13 +92,18 @@ void take_account_outcomes(EditorState& ed, CloudClient& client, EditorOnline& o
     }
 }
 
-void take_picked_campaign(EditorState& ed, std::optional<FileRead> picked, double now) {
+void take_picked_campaign(EditorState& ed, CampaignReading& reading, std::optional<FileRead> picked, double now) {
     if (!picked) return;
     if (picked->too_large) {
+        drop_campaign_reading(reading);
         show_editor_toast(ed, campaign_too_large_text(), now);
         return;
     }
-    Result<CampaignDoc> doc = read_campaign_file(picked->bytes.value_or(std::string()));
+    start_campaign_reading(reading, std::move(picked->bytes).value_or(std::string()), CampaignReadFor::Editor);
+}
+
+void finish_picked_campaign(EditorState& ed, CampaignFileRead read, double now) {
+    Result<CampaignDoc> doc = campaign_read_result(std::move(read));
     if (!doc) {
         show_editor_toast(ed, doc.error(), now);
         return;

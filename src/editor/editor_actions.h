@@ -8,6 +8,8 @@
 
 #include "base/store.h"
 #include "campaign/campaign_doc.h"
+#include "campaign/campaign_limits.h"
+#include "campaign/campaign_reading.h"
 #include "editor/editor_state.h"
 #include "menu/cloud_client.h"
 
@@ -27,9 +29,13 @@ std::string campaign_upload_json(const CampaignDoc& doc);
 // deferred public list, the two lists copied, a saved campaign's id and flag, a loaded text.
 void take_account_outcomes(EditorState& ed, CloudClient& client, EditorOnline& online, double now);
 
-// A file picked in the file dialog, read as a campaign by read_campaign_file; one left unread
-// for its size is refused as too large.
-void take_picked_campaign(EditorState& ed, std::optional<FileRead> picked, double now);
+// A file picked in the file dialog goes to the reader's thread, replacing a file still read; one
+// left unread for its size is refused as too large at once.
+void take_picked_campaign(EditorState& ed, CampaignReading& reading, std::optional<FileRead> picked, double now);
+
+// A picked file once read by read_campaign_bytes: its document in place of the edited one, or
+// the read's message as the toast and the document kept.
+void finish_picked_campaign(EditorState& ed, CampaignFileRead read, double now);
 
 // A loaded document in place of the edited one: one mission when it has none, the campaign page,
 // no map painting, the dialog closed, "ed.loaded".

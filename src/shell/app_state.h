@@ -16,6 +16,7 @@
 #include "gfx/mesh.h"
 #include "gfx/pixel_presentation.h"
 #include "base/rng.h"
+#include "campaign/campaign_reading.h"
 #include "campaign/match_setup.h"
 #include "campaign/mission_entry.h"
 #include "editor/editor_actions.h"
@@ -109,6 +110,9 @@ struct AppState {
 
     // The text of a picked or dropped file, taken and consumed within one frame.
     std::optional<std::string> file_text;
+    // The campaign file the campaign screen or the editor took in, read off this thread; its
+    // result is applied in the first frame after it is ready.
+    CampaignReading campaign_reading;
     std::optional<std::string> toast;
     double toast_time = 0.0;
 

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "base/file_dialog.h"
+#include "campaign/campaign_reading.h"
 #include "campaign/progress.h"
 #include "editor/editor_actions.h"
 #include "editor/editor_frame.h"
@@ -33,6 +34,13 @@ void prepare_map_page(EditorState& ed) {
         map.portals.push_back(*map.portal);
         map.portal.reset();
     }
+}
+
+// A picked file read since the last frame. A read the campaign screen started is dropped: the
+// editor has the window now.
+void settle_picked_campaign(AppState& state, EditorState& ed) {
+    std::optional<CheckedCampaign> read = take_campaign_read(state.campaign_reading);
+    if (read && read->read_for == CampaignReadFor::Editor) finish_picked_campaign(ed, std::move(read->read), state.now);
 }
 
 // Carries out the action; false when the editor closed.
@@ -88,7 +96,11 @@ void campaign_editor_frame(AppState& state, Gfx& gfx, const FrameInput& input) {
     EditorState ed = std::move(*state.editor);
     state.editor.reset();
     take_account_outcomes(ed, state.cloud, state.editor_online, state.now);
-    take_picked_campaign(ed, take_picked_read(), state.now);
+    std::optional<FileRead> picked = take_picked_read();
+    // A newer pick replaces a finished read not yet applied; a pick is never applied in the frame
+    // that takes it.
+    if (!picked) settle_picked_campaign(state, ed);
+    take_picked_campaign(ed, state.campaign_reading, std::move(picked), state.now);
     prepare_map_page(ed);
     EditorView view{&state.ui, &state.scene, SceneTextures{state.sprite_atlas, state.world_atlas}};
     const EditorAction action = editor_frame(gfx, ed, state.font, view, input, state.dt, state.now);

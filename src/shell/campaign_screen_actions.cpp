@@ -6,6 +6,7 @@
 #include "base/save_notice.h"
 #include "base/store.h"
 #include "campaign/campaign_doc.h"
+#include "campaign/campaign_reading.h"
 #include "campaign/progress.h"
 #include "campaign/validation.h"
 #include "shell/match_start.h"
@@ -34,18 +35,29 @@ void show_pending_story(AppState& state) {
     state.menu.scroll = 0;
 }
 
-void take_campaign_file(AppState& state, std::string_view bytes) {
-    CampaignLoad load = load_campaign_file(bytes);
+void take_campaign_file(AppState& state, std::string bytes) {
+    start_campaign_reading(state.campaign_reading, std::move(bytes), CampaignReadFor::Menu);
+}
+
+void refuse_campaign_file(AppState& state, std::string_view fault) {
+    drop_campaign_reading(state.campaign_reading);
+    set_toast(state, tr_args("campaign.invalid", {std::string(fault)}));
+}
+
+void settle_campaign_reading(AppState& state) {
+    if (campaign_reading_for(state.campaign_reading) == CampaignReadFor::Editor && state.editor) return;
+    std::optional<CheckedCampaign> checked = take_campaign_read(state.campaign_reading);
+    if (!checked || checked->read_for != CampaignReadFor::Menu) return;
+    take_campaign_load(state, campaign_load_of(std::move(*checked)));
+}
+
+void take_campaign_load(AppState& state, CampaignLoad load) {
     if (load.doc) {
         state.menu.campaign = std::move(*load.doc);
         state.menu.selected_mission = 0;
         state.menu.screen = CampaignFilesScreen{};
     }
     set_toast(state, std::move(load.toast));
-}
-
-void refuse_campaign_file(AppState& state, std::string_view fault) {
-    set_toast(state, tr_args("campaign.invalid", {std::string(fault)}));
 }
 
 void new_menu_campaign(AppState& state) {

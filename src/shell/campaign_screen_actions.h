@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
+#include "campaign/campaign_doc.h"
 #include "menu/menu_action.h"
 #include "shell/app_state.h"
 
@@ -13,11 +15,18 @@ namespace bm {
 // A story some mission start asked for becomes the menu's story page, shown from its top.
 void show_pending_story(AppState& state);
 
-// A picked or dropped file while the campaign screen waits for one: a valid campaign replaces the
-// menu's document and opens its screen; anything else leaves both and says why in the toast.
-void take_campaign_file(AppState& state, std::string_view bytes);
-// The same file refused before it was read (too large to): the toast says why.
+// A picked or dropped file while the campaign screen waits for one, or while the file it took
+// before is still read: read on the reader's thread, the newest file winning.
+void take_campaign_file(AppState& state, std::string bytes);
+// The same file refused before it was read (too large to): the toast says why, and a file
+// still read is dropped.
 void refuse_campaign_file(AppState& state, std::string_view fault);
+// The campaign screen's file once read: a valid campaign replaces the menu's document and opens
+// its screen; anything else leaves both and says why in the toast. A read for an editor that
+// has closed is dropped; one for the open editor waits for the editor's frame.
+void settle_campaign_reading(AppState& state);
+// A load applied as settle_campaign_reading applies the menu's.
+void take_campaign_load(AppState& state, CampaignLoad load);
 
 void new_menu_campaign(AppState& state);
 void open_menu_campaign_file(AppState& state);

@@ -9,6 +9,7 @@
 #include "base/file_dialog.h"
 #include "base/store.h"
 #include "campaign/campaign_limits.h"
+#include "campaign/campaign_reading.h"
 #include "gfx/pixel_presentation.h"
 #include "gfx/bitmap_font.h"
 #include "shell/saved_games.h"
@@ -79,17 +80,23 @@ FileSize take_loaded_file(AppState& state, const FrameInput& input) {
     return size;
 }
 
-// A taken text is read as a campaign when the campaign screen asked for one, else as a save.
+// A taken text is read as a campaign when the campaign screen asked for one, or while the file
+// it took before is still read (the newer one replaces it), else as a save. A campaign read
+// finished since the last frame is applied first, unless a newer file replaces it now; so a
+// file is never applied in the frame that takes it.
 void load_file_text(AppState& state, FileSize size) {
+    const bool for_campaign = state.menu.campaign_file_requested ||
+                              campaign_reading_for(state.campaign_reading) == CampaignReadFor::Menu;
+    if (!state.file_text || !for_campaign) settle_campaign_reading(state);
     if (!state.file_text) return;
     std::string text = std::move(*state.file_text);
     state.file_text.reset();
-    if (state.menu.campaign_file_requested) {
+    if (for_campaign) {
         state.menu.campaign_file_requested = false;
         if (size == FileSize::TooLarge)
             refuse_campaign_file(state, campaign_too_large_text());
         else
-            take_campaign_file(state, text);
+            take_campaign_file(state, std::move(text));
         return;
     }
     load_save(state, text);

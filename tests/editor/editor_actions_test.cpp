@@ -62,7 +62,7 @@ TEST(EditorActions, AFailedSaveSaysWhyAndTellsStandardError) {
 TEST(EditorActions, ABrokenPickedFileKeepsTheDocument) {
     EditorState ed = named("Kept");
     ed.page = editor_page::Mission{0};
-    take_picked_campaign(ed, FileRead{std::string("{\n  \"name\": \"x\",\n  \"missions\": [1,\n")}, 2.0);
+    finish_picked_campaign(ed, read_campaign_bytes("{\n  \"name\": \"x\",\n  \"missions\": [1,\n"), 2.0);
     ASSERT_TRUE(ed.toast_text);
     EXPECT_EQ(ed.toast_text->rfind("invalid campaign file: ", 0), 0u);
     EXPECT_NE(ed.toast_text->find(" at line "), std::string::npos);
@@ -81,7 +81,7 @@ TEST(EditorActions, APickedFileWithoutMissionsLoadsWithOneAndEndsDragsAndDialogs
     CampaignDoc doc = new_editor_campaign();
     doc.name = "Fresh";
     doc.missions.clear();
-    take_picked_campaign(ed, FileRead{campaign_to_json(doc)}, 3.0);
+    finish_picked_campaign(ed, read_campaign_bytes(campaign_to_json(doc)), 3.0);
     EXPECT_EQ(ed.doc.name, "Fresh");
     EXPECT_EQ(ed.doc.missions.size(), 1u);
     EXPECT_EQ(ed.page, EditorPage{editor_page::Campaign{}});

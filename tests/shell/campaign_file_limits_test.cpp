@@ -1,6 +1,6 @@
-// Campaign files beyond the limits, met where a player meets them in the running frame: dropped
-// while the campaign screen asks for one, dropped too large to be read at all, and picked in the
-// editor's file dialog.
+// Campaign files taken in where a player takes them in the running frame: dropped while the
+// campaign screen asks for one, dropped too large to be read at all, and picked in the editor's
+// file dialog; beyond the limits, read off the frame's thread, and replaced by a newer file.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,6 +11,7 @@
 #include "base/lang.h"
 #include "base/store.h"
 #include "campaign/campaign_limits.h"
+#include "campaign/campaign_reading.h"
 #include "shell/menu_actions.h"
 #include "tests/support/frame_window.h"
 
@@ -37,6 +38,13 @@ void pick(std::string bytes, bool too_large) {
     std::lock_guard<std::mutex> guard(process_file_dialog().lock);
     process_file_dialog().picked = std::move(bytes);
     process_file_dialog().picked_too_large = too_large;
+}
+
+// The campaign dropped on the menu's request, and the editor opened on it.
+void open_editor_on_frost(test::FrameWindow& w) {
+    ask_for_campaign(w);
+    w.drop_campaign(campaign_to_json(frost()));
+    w.step();
 }
 
 // No dialog window opens in a test: one counts as open already.
@@ -73,7 +81,7 @@ TEST(CampaignFileLimits, DroppedFilesBeyondALimitAreRefusedNamingItAndTheMenuKee
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ask_for_campaign(w);
-        w.drop(c.bytes);
+        w.drop_campaign(c.bytes);
         EXPECT_FALSE(w.state.menu.campaign_file_requested);
         EXPECT_EQ(w.toast(), tr_args("campaign.invalid", {c.fault}));
         EXPECT_EQ(w.state.menu.campaign, before);
@@ -82,7 +90,7 @@ TEST(CampaignFileLimits, DroppedFilesBeyondALimitAreRefusedNamingItAndTheMenuKee
 
     // The same file within the limits opens the campaign screen, and from it the editor.
     ask_for_campaign(w);
-    w.drop(json);
+    w.drop_campaign(json);
     EXPECT_EQ(w.state.menu.campaign, frost());
     EXPECT_EQ(w.toast(), tr_args("campaign.loaded", {"Frost"}));
     w.step();
@@ -108,15 +116,14 @@ TEST(CampaignFileLimits, AFileDroppedTooLargeToReadSaysTooLargeNotAParseFault) {
     ask_for_campaign(w);
     w.input.dropped = {DroppedFile{(fs::path(data_dir()) / "missing.bmcamp").string(), std::nullopt}};
     w.step();
+    w.settle_campaign();
     EXPECT_EQ(w.toast().rfind(tr_args("campaign.invalid", {"invalid campaign file: "}), 0), 0u) << w.toast();
 }
 
 TEST(CampaignFileLimits, TheEditorRefusesAPickedFileBeyondALimitAndKeepsItsDocument) {
     DialogHeld held;
     test::FrameWindow w(test::DataFolder::English);
-    ask_for_campaign(w);
-    w.drop(campaign_to_json(frost()));
-    w.step();
+    open_editor_on_frost(w);
     ASSERT_TRUE(w.state.editor);
     const std::string json = campaign_to_json(frost());
     CampaignDoc listed = frost();
@@ -139,15 +146,122 @@ TEST(CampaignFileLimits, TheEditorRefusesAPickedFileBeyondALimitAndKeepsItsDocum
         w.state.editor->doc.name = "Kept";
         pick(c.bytes, c.too_large);
         w.step();
+        w.settle_campaign();
         ASSERT_TRUE(w.state.editor);
         EXPECT_EQ(w.state.editor->toast_text, c.toast);
         EXPECT_EQ(w.state.editor->doc.name, "Kept");
     }
     pick(json, false);
     w.step();
+    w.settle_campaign();
     ASSERT_TRUE(w.state.editor);
     EXPECT_EQ(w.state.editor->doc.name, "Frost");
     EXPECT_EQ(w.state.editor->toast_text, tr("ed.loaded"));
+}
+
+CampaignDoc named(const char* name) {
+    CampaignDoc doc = frost();
+    doc.name = name;
+    return doc;
+}
+
+// The frame that takes a file in only starts its read; a later frame applies it, however fast the
+// read was.
+TEST(CampaignFileLimits, ADroppedCampaignIsAppliedInAFrameAfterTheOneThatTookIt) {
+    DialogHeld held;
+    test::FrameWindow w(test::DataFolder::English);
+    const CampaignDoc before = w.state.menu.campaign;
+    ask_for_campaign(w);
+    w.drop(campaign_to_json(frost()));
+    EXPECT_FALSE(w.state.menu.campaign_file_requested);
+    EXPECT_EQ(campaign_reading_for(w.state.campaign_reading), CampaignReadFor::Menu);
+    wait_campaign_reading(w.state.campaign_reading);
+    EXPECT_EQ(w.state.menu.campaign, before);
+    EXPECT_TRUE(menu_screen_eq(w.state.menu.screen, TitleScreen{}));
+    EXPECT_EQ(w.toast(), tr("campaign.choose"));
+
+    w.step();
+    EXPECT_EQ(w.state.menu.campaign, frost());
+    EXPECT_TRUE(menu_screen_eq(w.state.menu.screen, CampaignFilesScreen{}));
+    EXPECT_EQ(w.toast(), tr_args("campaign.loaded", {"Frost"}));
+    EXPECT_FALSE(campaign_reading_for(w.state.campaign_reading));
+    w.step();
+    ASSERT_TRUE(w.state.editor);
+    EXPECT_EQ(w.state.editor->doc.name, "Frost");
+}
+
+// A second file dropped while the first is still read replaces it, also when the first read has
+// finished unapplied; a second one refused unread leaves its refusal, and the first never shows.
+TEST(CampaignFileLimits, AFileDroppedWhileAnotherIsReadWins) {
+    DialogHeld held;
+    test::FrameWindow w(test::DataFolder::English);
+    const CampaignDoc before = w.state.menu.campaign;
+    for (bool first_finished : {false, true}) {
+        SCOPED_TRACE(first_finished ? "first read finished" : "first read running");
+        ask_for_campaign(w);
+        w.drop(campaign_to_json(named("First")));
+        if (first_finished) wait_campaign_reading(w.state.campaign_reading);
+        w.drop(campaign_to_json(named("Second")));
+        EXPECT_EQ(w.state.menu.campaign, before);
+        w.settle_campaign();
+        EXPECT_EQ(w.state.menu.campaign, named("Second"));
+        EXPECT_EQ(w.toast(), tr_args("campaign.loaded", {"Second"}));
+        w.steps(2);
+        ASSERT_TRUE(w.state.editor);
+        EXPECT_EQ(w.state.editor->doc.name, "Second");
+        // Closed again, so that the menu asks for the next file.
+        w.state.editor.reset();
+        w.state.menu.campaign = before;
+        w.state.menu.screen = TitleScreen{};
+    }
+
+    const fs::path large = fs::path(data_dir()) / "huge.bmcamp";
+    std::ofstream(large, std::ios::binary) << "{";
+    fs::resize_file(large, max_read_bytes + 1);
+    ask_for_campaign(w);
+    w.drop(campaign_to_json(named("First")));
+    w.input.dropped = {DroppedFile{large.string(), std::nullopt}};
+    w.step();
+    const std::string refused = tr_args("campaign.invalid", {campaign_too_large_text()});
+    EXPECT_EQ(w.toast(), refused);
+    w.settle_campaign();
+    w.steps(2);
+    EXPECT_EQ(w.toast(), refused);
+    EXPECT_EQ(w.state.menu.campaign, before);
+    EXPECT_TRUE(menu_screen_eq(w.state.menu.screen, TitleScreen{}));
+    EXPECT_FALSE(w.state.editor);
+}
+
+TEST(CampaignFileLimits, AFilePickedInTheEditorWhileAnotherIsReadWins) {
+    DialogHeld held;
+    test::FrameWindow w(test::DataFolder::English);
+    open_editor_on_frost(w);
+    ASSERT_TRUE(w.state.editor);
+    for (bool first_finished : {false, true}) {
+        SCOPED_TRACE(first_finished ? "first read finished" : "first read running");
+        pick(campaign_to_json(named("First")), false);
+        w.step();
+        EXPECT_EQ(campaign_reading_for(w.state.campaign_reading), CampaignReadFor::Editor);
+        if (first_finished) wait_campaign_reading(w.state.campaign_reading);
+        pick(campaign_to_json(named("Second")), false);
+        w.step();
+        ASSERT_TRUE(w.state.editor);
+        EXPECT_EQ(w.state.editor->doc.name, "Frost");
+        w.settle_campaign();
+        ASSERT_TRUE(w.state.editor);
+        EXPECT_EQ(w.state.editor->doc.name, "Second");
+        EXPECT_EQ(w.state.editor->toast_text, tr("ed.loaded"));
+        w.state.editor->doc.name = "Frost";
+    }
+    pick(campaign_to_json(named("First")), false);
+    w.step();
+    pick("", true);
+    w.step();
+    w.settle_campaign();
+    w.step();
+    ASSERT_TRUE(w.state.editor);
+    EXPECT_EQ(w.state.editor->doc.name, "Frost");
+    EXPECT_EQ(w.state.editor->toast_text, campaign_too_large_text());
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "base/lang.h"
 #include "base/store.h"
 #include "campaign/campaign_doc.h"
+#include "campaign/campaign_reading.h"
 #include "save/save_file.h"
 #include "../support/data_dir.h"
 
@@ -237,6 +238,9 @@ TEST(CampaignActions, CampaignFilesTakenIn) {
         add_mission(state.menu.campaign);
         const CampaignDoc before = state.menu.campaign;
         take_campaign_file(state, c.bytes);
+        EXPECT_FALSE(state.toast.has_value());  // the file is read on the reader's thread
+        wait_campaign_reading(state.campaign_reading);
+        settle_campaign_reading(state);
         ASSERT_TRUE(state.toast.has_value());
         EXPECT_EQ(state.toast_time, 3.0);
         if (c.taken) {
@@ -255,6 +259,9 @@ TEST(CampaignActions, CampaignFilesTakenIn) {
     }
     AppState state;
     take_campaign_file(state, "{\n  \"name\": ");
+    wait_campaign_reading(state.campaign_reading);
+    settle_campaign_reading(state);
+    ASSERT_TRUE(state.toast.has_value());
     EXPECT_NE(state.toast->find("invalid campaign file: "), std::string::npos) << *state.toast;
     EXPECT_NE(state.toast->find(" at line 2 column"), std::string::npos) << *state.toast;
 }

@@ -72,14 +72,14 @@ TEST(CampaignSession, ABuiltinMissionItsBriefingDroppedCampaignsAndATestPlay) {
     EXPECT_TRUE(menu_screen_eq(p.state.menu.screen, PauseScreen{}));
 
     // To the title; a campaign file dropped once the campaign screen asked for one opens that
-    // screen in the frame that takes it. The campaign editor has the window from the next frame,
-    // so the screen's buttons are pressed on what that frame recorded.
+    // screen in the frame that applies its read. The campaign editor has the window from the next
+    // frame, so the screen's buttons are pressed on what that frame recorded.
     p.click(MenuItemTag::MainMenu);
     EXPECT_TRUE(menu_screen_eq(p.state.menu.screen, TitleScreen{}));
     carry_out_menu_action(p.state, open_campaign);
     EXPECT_TRUE(p.state.menu.campaign_file_requested);
     EXPECT_EQ(p.state.toast, tr("campaign.choose"));
-    p.drop(campaign_to_json(two_missions()));
+    p.drop_campaign(campaign_to_json(two_missions()));
     EXPECT_FALSE(p.state.menu.campaign_file_requested);
     EXPECT_EQ(p.state.menu.campaign, two_missions());
     EXPECT_TRUE(menu_screen_eq(p.state.menu.screen, CampaignFilesScreen{}));
@@ -109,7 +109,7 @@ TEST(CampaignSession, ABuiltinMissionItsBriefingDroppedCampaignsAndATestPlay) {
     p.key(key_escape);
     EXPECT_TRUE(menu_screen_eq(p.state.menu.screen, PauseScreen{}));
     carry_out_menu_action(p.state, open_campaign);
-    p.drop("{ \"name\": [1, }");
+    p.drop_campaign("{ \"name\": [1, }");
     EXPECT_FALSE(p.state.menu.campaign_file_requested);
     EXPECT_EQ(p.state.menu.campaign, two_missions());
     EXPECT_TRUE(menu_screen_eq(p.state.menu.screen, PauseScreen{}));

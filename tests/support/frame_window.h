@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "campaign/campaign_reading.h"
 #include "gfx/recording_gfx.h"
 #include "menu/menu_click.h"
 #include "shell/main_loop.h"
@@ -64,6 +65,17 @@ struct FrameWindow {
     void drop(std::string text) {
         input.dropped = {DroppedFile{std::nullopt, std::move(text)}};
         step();
+    }
+    // Waits for the campaign file being read off the frame's thread, then runs the frame that
+    // applies what was read.
+    void settle_campaign() {
+        wait_campaign_reading(state.campaign_reading);
+        step();
+    }
+    // A campaign file dropped, and the frames until it is applied.
+    void drop_campaign(std::string text) {
+        drop(std::move(text));
+        settle_campaign();
     }
     // A press and a release of the left button at a window point.
     void press_at(Vec2 window) {

@@ -1,0 +1,86 @@
+// Campaign files read off the frame's thread: what each taker gets, a dropped read, the newest
+// file winning.
+#include "campaign/campaign_reading.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "base/lang.h"
+
+namespace bm {
+namespace {
+
+// Reads, but is no valid campaign: its one mission has no title.
+std::string untitled() {
+    CampaignDoc doc = new_campaign_doc();
+    doc.name = "Untitled";
+    add_mission(doc);
+    doc.missions[0].title.clear();
+    return campaign_to_json(doc);
+}
+
+// The menu refuses a campaign with problems; the editor opens it, so that they can be mended.
+TEST(CampaignReading, OnlyTheMenusFileIsValidated) {
+    const CheckedCampaign menu = check_campaign_file(untitled(), CampaignReadFor::Menu);
+    ASSERT_TRUE(menu.read.doc);
+    EXPECT_EQ(menu.problems, std::vector<std::string>{"mission m01 has no title"});
+    const CampaignLoad load = campaign_load_of(menu);
+    EXPECT_FALSE(load.doc);
+    EXPECT_EQ(load.toast, tr_args("campaign.invalid", {"mission m01 has no title"}));
+
+    const CheckedCampaign editor = check_campaign_file(untitled(), CampaignReadFor::Editor);
+    ASSERT_TRUE(editor.read.doc);
+    EXPECT_EQ(editor.read.doc->name, "Untitled");
+    EXPECT_TRUE(editor.problems.empty());
+}
+
+// A read no longer wanted stops with nothing, neither a document nor a fault.
+TEST(CampaignReading, ADroppedReadGivesNothing) {
+    const ReadDropped dropped = true;
+    const CheckedCampaign checked = check_campaign_file(untitled(), CampaignReadFor::Menu, &dropped);
+    EXPECT_FALSE(checked.read.doc);
+    EXPECT_TRUE(checked.read.invalid.empty());
+    EXPECT_FALSE(checked.read.limit);
+    EXPECT_TRUE(checked.problems.empty());
+}
+
+TEST(CampaignReading, TheNewestFileIsTakenOnceAndTheOlderNever) {
+    CampaignReading reading;
+    EXPECT_FALSE(take_campaign_read(reading));
+    start_campaign_reading(reading, "{\"name\": \"Older\"}", CampaignReadFor::Menu);
+    start_campaign_reading(reading, "{\"name\": \"Newer\"}", CampaignReadFor::Editor);
+    EXPECT_EQ(campaign_reading_for(reading), CampaignReadFor::Editor);
+    wait_campaign_reading(reading);
+    std::optional<CheckedCampaign> read = take_campaign_read(reading);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->read_for, CampaignReadFor::Editor);
+    ASSERT_TRUE(read->read.doc);
+    EXPECT_EQ(read->read.doc->name, "Newer");
+    EXPECT_FALSE(campaign_reading_for(reading));
+    EXPECT_FALSE(take_campaign_read(reading));
+
+    start_campaign_reading(reading, "{\"name\": \"Refused\"}", CampaignReadFor::Menu);
+    drop_campaign_reading(reading);
+    EXPECT_FALSE(campaign_reading_for(reading));
+    EXPECT_FALSE(take_campaign_read(reading));
+}
+
+// A game closed while files are read waits for their workers; a worker left to write into a
+// freed job is what the sanitizers' run of this test catches.
+TEST(CampaignReading, AReadingEndedWhileItsFilesAreReadWaitsForThem) {
+    CampaignDoc many = new_campaign_doc();
+    while (many.missions.size() < max_campaign_missions) add_mission(many);
+    const std::string json = campaign_to_json(many);
+    for (int files : {1, 3}) {
+        auto reading = std::make_unique<CampaignReading>();
+        for (int i = 0; i < files; ++i) start_campaign_reading(*reading, json, CampaignReadFor::Menu);
+        const std::weak_ptr<CampaignReader> reader = reading->reader;
+        reading.reset();
+        EXPECT_TRUE(reader.expired());
+    }
+}
+
+}  // namespace
+}  // namespace bm
