@@ -147,6 +147,9 @@ void generate_surface(Game& game, uint32_t seed, uint32_t count, float fraction)
 
     const Salts salt = salts_for(seed);
     const int32_t f = to_i32(fraction * static_cast<float>(w));
+    // At most an opening a row: a campaign file's mission may ask for a height of billions,
+    // and its map is built at most 256 rows high.
+    count = std::min(count, static_cast<uint32_t>(std::max(h, 0)));
     const std::vector<int32_t> openings = opening_rows(salt, count, h);
 
     float r[4];
