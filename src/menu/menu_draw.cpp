@@ -104,7 +104,8 @@ void draw_toast(const MenuUi& ui, const std::string& text) {
     const float bh = static_cast<float>(lines.size() + 1) * 16.0f * s;
     const float x = std::floor(((ui.w - bw) / 2.0f) / (12.0f * s)) * 12.0f * s;
     const float y = ui.h - 128.0f * s - bh;
-    ui.gfx.draw_rect(Rect{x, y, bw, bh}, unit_color(0.05f, 0.03f, 0.04f, 0.95f));
+    // Opaque: over the play it stands on the message feed, whose text must not show through.
+    ui.gfx.draw_rect(Rect{x, y, bw, bh}, unit_color(0.05f, 0.03f, 0.04f, 1.0f));
     ui.gfx.draw_rect_lines(Rect{x, y, bw, bh}, 2.0f, menu_colour::value);
     for (size_t i = 0; i < lines.size(); ++i)
         menu_text(ui, lines[i], x + 24.0f * s, std::floor(y + (static_cast<float>(i) + 0.5f) * 16.0f * s), 2.0f * s,

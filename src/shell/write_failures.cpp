@@ -28,7 +28,7 @@ void report_record_writes(AppState& state, KeyValueStore& store) {
             continue;
         }
         if (!state.unkept_records.insert(write.key).second) continue;
-        if (!told.empty()) told += ' ';
+        if (!told.empty()) told += '\n';
         told += tr_args(text_key, {write.status.error()});
     }
     if (told.empty()) return;

@@ -9,12 +9,20 @@
 #include <vector>
 
 #include "base/lang.h"
+#include "base/save_writer.h"
+#include "base/store.h"
+#include "campaign/campaign_limits.h"
+#include "campaign/progress.h"
+#include "menu/settings.h"
 #include "editor/map_tab.h"
 #include "editor/scripts_tab.h"
 #include "injected_input.h"
 #include "platform/window.h"
 #include "shell/main_loop.h"
 #include "shell/match_start.h"
+#include "shell/mission_end.h"
+#include "shell/write_failures.h"
+#include "../support/file_size_limit.h"
 #include "../support/longest_texts.h"
 #include "../support/shown_screens.h"
 
@@ -110,6 +118,38 @@ int run_layout_pictures(int width, int height, int factor, const char* code) {
              hud->category_open = true;
              hud->open_category = 2;
              point_at(s, 1);
+         }},
+        // What the player is told when kept records could not be written: the real writes, on
+        // a disk that takes nothing more. Then a campaign file refused for its size.
+        {"write_failed_toast",
+         [&](AppState& s) {
+             over_match(s);
+             {
+                 const test::ScopedFileSizeLimit full(0);
+                 save_settings(process_store(), s.settings);
+                 save_campaign_progress(process_store(), s.menu.progress);
+                 wait_for_writes(process_writer());
+             }
+             report_record_writes(s, process_store());
+         }},
+        {"campaign_too_large",
+         [](AppState& s) {
+             test::show_editor_page(s, editor_page::Campaign{});
+             show_editor_toast(*s.editor, campaign_too_large_text(), s.now);
+         }},
+        // Last: a campaign's first mission won on that disk, its progress not stored.
+        {"won_progress_unkept",
+         [&](AppState& s) {
+             over_match(s);
+             start_builtin_campaign_mission(s, 0);
+             s.toast.reset();
+             s.game.state = 1;
+             {
+                 const test::ScopedFileSizeLimit full(0);
+                 settle_mission_end(s, process_store());
+                 wait_for_writes(process_writer());
+             }
+             report_record_writes(s, process_store());
          }},
     };
     // "longest": each text in the longest of its translations.
