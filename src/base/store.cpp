@@ -322,11 +322,7 @@ bool store_has(KeyValueStore& store, std::string_view key) {
 }
 
 void store_set(KeyValueStore& store, std::string_view key, std::string text) {
-    {
-        std::lock_guard<std::mutex> guard(store.lock);
-        store.cache.insert_or_assign(std::string(key), text);
-    }
-    write_entry(store, key, std::move(text));
+    store_replace(store, key, std::move(text), nullptr);
 }
 
 void store_replace(KeyValueStore& store, std::string_view key, std::string text, RecordReads reads) {

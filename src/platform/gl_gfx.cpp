@@ -735,12 +735,13 @@ void GlGfx::submit(std::span<const MeshVertex> vertices, std::span<const uint16_
     const DrawState state = draw_state();
     const GLuint name = texture_name(texture);
     const GLenum gl_mode = mode == BatchMode::Lines ? GL_LINES : GL_TRIANGLES;
-    if (!recording_) {
-        draw_buffers(state, vertices, indices, name, gl_mode);
-        return;
-    }
     const StreamList vertex_list = stream_list(vertices.data(), vertices.size_bytes());
     const StreamList index_list = stream_list(indices.data(), indices.size_bytes());
+    if (!recording_) {
+        draw_stream_slot(state, fill_stream_slot(vertices, indices, vertex_list, index_list), indices.size(), name,
+                         gl_mode);
+        return;
+    }
     note(0x647277u);
     note(state);
     note(uint64_t{name} << 32 | gl_mode);
@@ -755,9 +756,12 @@ void GlGfx::submit(std::span<const MeshVertex> vertices, std::span<const uint16_
         });
         return;
     }
-    send([this, state, name, gl_mode, kept_vertices = std::vector<MeshVertex>(vertices.begin(), vertices.end()),
+    // Past the kept slots the draws share the last one, so each keeps its lists until it is sent.
+    send([this, state, name, gl_mode, vertex_list, index_list,
+          kept_vertices = std::vector<MeshVertex>(vertices.begin(), vertices.end()),
           kept_indices = std::vector<uint16_t>(indices.begin(), indices.end())] {
-        draw_buffers(state, kept_vertices, kept_indices, name, gl_mode);
+        draw_stream_slot(state, fill_stream_slot(kept_vertices, kept_indices, vertex_list, index_list),
+                         kept_indices.size(), name, gl_mode);
     });
 }
 
@@ -840,13 +844,6 @@ void GlGfx::draw_stream_slot(const DrawState& state, size_t slot, size_t index_c
     ++counts_.draws;
     glDrawElements(mode, static_cast<GLsizei>(index_count), GL_UNSIGNED_SHORT, nullptr);
     ++sent_draws_;
-}
-
-void GlGfx::draw_buffers(const DrawState& state, std::span<const MeshVertex> vertices,
-                         std::span<const uint16_t> indices, GLuint texture, GLenum mode) {
-    const size_t slot = fill_stream_slot(vertices, indices, stream_list(vertices.data(), vertices.size_bytes()),
-                                         stream_list(indices.data(), indices.size_bytes()));
-    draw_stream_slot(state, slot, indices.size(), texture, mode);
 }
 
 KeptMeshId GlGfx::upload_mesh(const MeshData& mesh) {

@@ -254,8 +254,6 @@ private:
     void bind_surface(const Surface& surface);
     void set_projection(const Mat4& matrix, uint32_t target, bool three_d);
     DrawState draw_state() const;
-    void draw_buffers(const DrawState& state, std::span<const MeshVertex> vertices,
-                      std::span<const uint16_t> indices, GLuint texture, GLenum mode);
     // Binds the surface and sets the program, its projection and texture, and the pipeline, each
     // only where it differs from what GL holds. False when the material cannot be drawn with.
     bool apply_draw_state(const DrawState& state, GLuint texture);
