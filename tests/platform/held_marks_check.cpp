@@ -25,20 +25,24 @@ bool recorded_frame_sent(AppState& state, const FrameInput& input, GlGfx& gfx) {
     return gfx.finish_recorded_frame();
 }
 
-// Three frames, each recorded: one, the same moment again, and one a second later; whether
-// each was sent.
+// Recorded frames: one, the same moment again (twice), and one a second later; whether each was
+// sent. A frame that changed a resource (a texture, a mesh's indices) is followed by one more
+// drawn frame, for the drawing layer cannot tell whether the change came before or after the
+// draws that read it; the second repeat is the one that must be dropped then.
 struct SecondApart {
     bool first = false;
     bool again = false;
+    bool again_twice = false;
     bool second = false;
 };
 SecondApart frames_a_second_apart(AppState& state, const FrameInput& input, GlGfx& gfx) {
     SecondApart out;
     out.first = recorded_frame_sent(state, input, gfx);
-    // Neither frame gives the match any time: only what moves on the clock can differ.
+    // No repeat gives the match any time: only what moves on the clock can differ.
     FrameInput same = input;
     same.frame_time = 0.0;
     out.again = recorded_frame_sent(state, same, gfx);
+    out.again_twice = recorded_frame_sent(state, same, gfx);
     FrameInput later = same;
     later.now += 1.0;
     out.second = recorded_frame_sent(state, later, gfx);
@@ -96,13 +100,16 @@ int run_held_marks() {
     }
     std::printf("held-marks: frames sent under the menu %d, %d again, %d a second later; paused with P %d, %d, %d\n",
                 held.first, held.again, held.second, paused.first, paused.again, paused.second);
-    if (held.again || held.second) {
+    std::printf("held-marks: the same moment drawn a second time sent under the menu %d, paused with P %d\n",
+                held.again_twice, paused.again_twice);
+    if (held.again || held.again_twice || held.second) {
         std::printf("held-marks failed: under the pause menu a frame that draws what the window shows reached GL\n");
         return 1;
     }
-    // Paused with P the same moment drawn again is dropped too, so what sends the frame a second
+    // Paused with P the same moment drawn again is dropped too (at the latest the second time,
+    // when the match changed a resource in the first frame), so what sends the frame a second
     // later is what moved in that second.
-    if (paused.again) {
+    if (paused.again_twice) {
         std::printf("held-marks failed: paused with P, the same moment drawn again reached GL\n");
         return 1;
     }
