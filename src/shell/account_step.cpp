@@ -7,6 +7,7 @@
 #include "shell/saved_games.h"
 #include "shell/team_start.h"
 #include "world/masters.h"
+#include "shell/toasts.h"
 
 namespace bm {
 
@@ -18,11 +19,6 @@ constexpr size_t chat_log_limit = 100;
 template <typename S>
 bool showing(const AppState& state) {
     return state.menu.screen && std::holds_alternative<S>(*state.menu.screen);
-}
-
-void set_toast(AppState& state, std::string text) {
-    state.toast = std::move(text);
-    state.toast_time = state.now;
 }
 
 // Without a transport an open relay link cannot be served: it is closed again after its ping.
@@ -61,7 +57,7 @@ void take_start_order(AppState& state) {
     }
     state.menu.screen.reset();
     state.menu.account_message.reset();
-    set_toast(state, tr("net.title"));
+    show_toast(state, tr("net.title"));
     state.autosave_timer = 0.0f;
     state.autosave_long_timer = 0.0f;
 }
@@ -85,20 +81,20 @@ void handle_cloud_event(AppState& state, CloudEvent event) {
     MenuState& menu = state.menu;
     switch (event.kind) {
         case CloudEventKind::None: break;
-        case CloudEventKind::Saved: set_toast(state, tr_args("save.saved", {event.text})); break;
+        case CloudEventKind::Saved: show_toast(state, tr_args("save.saved", {event.text})); break;
         case CloudEventKind::SaveText: load_save(state, event.text); break;
-        case CloudEventKind::Deleted: set_toast(state, tr("cloud.deleted")); break;
+        case CloudEventKind::Deleted: show_toast(state, tr("cloud.deleted")); break;
         case CloudEventKind::Message:
             if (showing<AccountScreen>(state))
                 menu.account_message = tr(event.text);
             else
-                set_toast(state, tr(event.text));
+                show_toast(state, tr(event.text));
             break;
         case CloudEventKind::LoggedIn:
             state.login_seen = true;
             if (showing<LoginScreen>(state)) menu.screen = TitleScreen{};
             menu.account_message.reset();
-            if (state.cloud.session) set_toast(state, tr_args("login.welcome", {state.cloud.session->name}));
+            if (state.cloud.session) show_toast(state, tr_args("login.welcome", {state.cloud.session->name}));
             break;
         case CloudEventKind::LoggedOut:
             if (!menu.screen || showing<TitleScreen>(state)) {
@@ -111,13 +107,13 @@ void handle_cloud_event(AppState& state, CloudEvent event) {
             menu.fields[0].clear();
             menu.fields[1].clear();
             menu.account_message.reset();
-            set_toast(state, tr("account.pw_changed"));
+            show_toast(state, tr("account.pw_changed"));
             break;
         case CloudEventKind::UsersChanged:
             menu.fields[2].clear();
             menu.fields[3].clear();
             menu.account_message.reset();
-            set_toast(state, tr("account.users_changed"));
+            show_toast(state, tr("account.users_changed"));
             break;
     }
 }

@@ -10,15 +10,11 @@
 #include "campaign/progress.h"
 #include "campaign/validation.h"
 #include "shell/match_start.h"
+#include "shell/toasts.h"
 
 namespace bm {
 
 namespace {
-
-void set_toast(AppState& state, std::string text) {
-    state.toast = std::move(text);
-    state.toast_time = state.now;
-}
 
 std::string mission_count_toast(const AppState& state) {
     return tr_args("campaign.missions", {std::to_string(state.menu.campaign.missions.size())});
@@ -41,7 +37,7 @@ void take_campaign_file(AppState& state, std::string bytes) {
 
 void refuse_campaign_file(AppState& state, std::string_view fault) {
     drop_campaign_reading(state.campaign_reading);
-    set_toast(state, tr_args("campaign.invalid", {std::string(fault)}));
+    show_toast(state, tr_args("campaign.invalid", {std::string(fault)}));
 }
 
 void settle_campaign_reading(AppState& state) {
@@ -57,7 +53,7 @@ void take_campaign_load(AppState& state, CampaignLoad load) {
         state.menu.selected_mission = 0;
         state.menu.screen = CampaignFilesScreen{};
     }
-    set_toast(state, std::move(load.toast));
+    show_toast(state, std::move(load.toast));
 }
 
 void new_menu_campaign(AppState& state) {
@@ -65,26 +61,26 @@ void new_menu_campaign(AppState& state) {
     add_mission(state.menu.campaign);
     state.menu.selected_mission = 0;
     state.menu.screen = CampaignFilesScreen{};
-    set_toast(state, tr("campaign.new"));
+    show_toast(state, tr("campaign.new"));
 }
 
 void open_menu_campaign_file(AppState& state) {
     state.menu.campaign_file_requested = true;
     open_file_dialog(FileKind::Campaign);
-    set_toast(state, tr("campaign.choose"));
+    show_toast(state, tr("campaign.choose"));
 }
 
 void save_menu_campaign(AppState& state) {
     const std::string name = campaign_file_name(state.menu.campaign.name);
     const Status written = save_write(name, campaign_to_json(state.menu.campaign));
-    set_toast(state, saved_file_notice("campaign.saved", save_path_text(name), written));
+    show_toast(state, saved_file_notice("campaign.saved", save_path_text(name), written));
 }
 
 void add_menu_mission(AppState& state) {
     add_mission(state.menu.campaign);
     state.menu.selected_mission = state.menu.campaign.missions.size() - 1;
     state.menu.screen = CampaignFilesScreen{};
-    set_toast(state, mission_count_toast(state));
+    show_toast(state, mission_count_toast(state));
 }
 
 void delete_menu_mission(AppState& state, uint64_t index) {
@@ -98,7 +94,7 @@ void delete_menu_mission(AppState& state, uint64_t index) {
         state.played_mission.reset();
         state.next_mission.found = false;
     }
-    set_toast(state, mission_count_toast(state));
+    show_toast(state, mission_count_toast(state));
 }
 
 void test_menu_mission(AppState& state, uint64_t index) {
@@ -106,7 +102,7 @@ void test_menu_mission(AppState& state, uint64_t index) {
     if (index >= doc.missions.size()) return;
     const std::vector<std::string> problems = validate_campaign(doc.missions);
     if (!problems.empty()) {
-        set_toast(state, tr_args("campaign.invalid", {problems_line(problems)}));
+        show_toast(state, tr_args("campaign.invalid", {problems_line(problems)}));
         return;
     }
     CampaignProgress progress = new_coop_progress(doc.missions.size());

@@ -6,15 +6,11 @@
 #include "base/save_writer.h"
 #include "base/store.h"
 #include "save/save_file.h"
+#include "shell/toasts.h"
 
 namespace bm {
 
 namespace {
-
-void set_toast(AppState& state, std::string text) {
-    state.toast = std::move(text);
-    state.toast_time = state.now;
-}
 
 void open_saves_screen(AppState& state, SavesScreen screen) {
     MenuState& menu = state.menu;
@@ -47,15 +43,15 @@ void export_running_game(AppState& state) {
 
 void import_save_file(AppState& state) {
     open_file_dialog(FileKind::SavedGame);
-    set_toast(state, tr("save.choose"));
+    show_toast(state, tr("save.choose"));
 }
 
 void upload_running_game(AppState& state, const std::optional<std::string>& id, std::string_view name) {
-    if (cloud_upload_save(state.cloud, id, name, write_save(state.game))) set_toast(state, tr("saves.wait"));
+    if (cloud_upload_save(state.cloud, id, name, write_save(state.game))) show_toast(state, tr("saves.wait"));
 }
 
 void fetch_cloud_save(AppState& state, std::string_view id) {
-    if (cloud_fetch_save(state.cloud, id)) set_toast(state, tr("saves.wait"));
+    if (cloud_fetch_save(state.cloud, id)) show_toast(state, tr("saves.wait"));
 }
 
 }  // namespace bm

@@ -13,6 +13,7 @@
 #include "shell/match_start.h"
 #include "shell/team_start.h"
 #include "world/masters.h"
+#include "shell/toasts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -312,8 +313,7 @@ void leave_to_lobby(AppState& state) {
     install_demo_world(state);
     open_lobby_screen(state.menu, true);
     if (!netplay_connect(state)) {
-        state.toast = tr("net.status_offline");
-        state.toast_time = state.now;
+        show_toast(state, tr("net.status_offline"));
     }
 }
 

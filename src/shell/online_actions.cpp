@@ -12,6 +12,7 @@
 #include "shell/coop_session.h"
 #include "shell/match_start.h"
 #include "shell/team_start.h"
+#include "shell/toasts.h"
 
 namespace bm {
 
@@ -19,10 +20,7 @@ namespace {
 
 void notice(AppState& state, std::string_view key) { state.menu.account_message = tr(key); }
 
-void toast(AppState& state, std::string_view key) {
-    state.toast = tr(key);
-    state.toast_time = state.now;
-}
+void toast(AppState& state, std::string_view key) { show_toast(state, tr(key)); }
 
 // The lobby's requests travel over the relay. While the lobby is not connected a request tries to
 // open it, as the lobby screen does, and tells the player when none opens; nothing is sent.

@@ -5,6 +5,7 @@
 #include "base/save_notice.h"
 #include "base/save_writer.h"
 #include "save/save_file.h"
+#include "shell/toasts.h"
 
 namespace bm {
 
@@ -12,8 +13,7 @@ bool load_save(AppState& state, std::string_view text) {
     // Bytes that are not text are no saved game, whatever a lenient reader would make of them.
     SaveRead read = is_valid_utf8(text) ? read_save(text) : SaveRead{};
     if (!read.save) {
-        state.toast = tr(save_fault_key(read.fault));
-        state.toast_time = state.now;
+        show_toast(state, tr(save_fault_key(read.fault)));
         return false;
     }
     state.game = std::move(read.save->game);
@@ -44,8 +44,7 @@ void continue_autosave(AppState& state, KeyValueStore& store) {
     std::optional<std::string> bytes = store_get_bytes(store, autosave_key);
     if (bytes && load_save(state, *bytes)) return;
     if (!bytes) {
-        state.toast = tr(save_fault_key(SaveFault::Invalid));
-        state.toast_time = state.now;
+        show_toast(state, tr(save_fault_key(SaveFault::Invalid)));
     }
     // Said once: the file goes aside as it is, and Continue is offered no more.
     store_set_aside(store, autosave_key);
@@ -54,8 +53,7 @@ void continue_autosave(AppState& state, KeyValueStore& store) {
 
 void report_finished_saves(AppState& state, SaveWriter& writer) {
     for (const FinishedWrite& done : take_finished_writes(writer)) {
-        state.toast = saved_file_notice("save.saved", done.path, done.status);
-        state.toast_time = state.now;
+        show_toast(state, saved_file_notice("save.saved", done.path, done.status));
     }
 }
 

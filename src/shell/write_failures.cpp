@@ -6,6 +6,7 @@
 #include "menu/settings.h"
 #include "profile/profile_store.h"
 #include "shell/saved_games.h"
+#include "shell/toasts.h"
 
 namespace bm {
 
@@ -32,8 +33,7 @@ void report_record_writes(AppState& state, KeyValueStore& store) {
         told += tr_args(text_key, {write.status.error()});
     }
     if (told.empty()) return;
-    state.toast = std::move(told);
-    state.toast_time = state.now;
+    show_toast(state, std::move(told));
 }
 
 bool is_end_progress_unkept(const AppState& state) {
