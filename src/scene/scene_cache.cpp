@@ -479,6 +479,16 @@ void arrange_chunk(Gfx& gfx, ChunkMesh& chunk, std::vector<uint32_t>& order) {
 
 }  // namespace
 
+size_t PieceGroupKeyHash::operator()(const PieceGroupKey& key) const {
+    uint64_t h = hash_start;
+    mix(h, key.mesh);
+    mix(h, key.lights);
+    mix(h, key.solid ? 1u : 0u);
+    return static_cast<size_t>(h);
+}
+
+PieceGroupKey piece_group_key(KeptMeshId mesh, uint32_t lights, bool solid) { return {mesh.id, lights, solid}; }
+
 void draw_chunk_main_meshes(Gfx& gfx, SceneCache& cache, const Mat4& matrix, const ScreenMetrics& screen) {
     gfx.use_material(cache.lit_material);
     // Pieces nearest the eye first: what they hide fails the depth test before it is shaded.
@@ -508,12 +518,11 @@ void draw_chunk_main_meshes(Gfx& gfx, SceneCache& cache, const Mat4& matrix, con
 
     // Groups in the order of their nearest pieces.
     std::vector<PieceGroup> groups;
-    std::unordered_map<uint64_t, size_t> group_of;
+    std::unordered_map<PieceGroupKey, size_t, PieceGroupKeyHash> group_of;
     for (const Piece& piece : pieces) {
         const ChunkPart& part = cache.chunks[piece.chunk].parts[piece.part];
         const uint32_t lights = light_mask_reaching(cache.lights, part.bounds);
-        const uint64_t key = uint64_t{part.mesh.id} << 32 | uint64_t{lights} << 1 | (part.solid ? 1u : 0u);
-        auto [it, added] = group_of.try_emplace(key, groups.size());
+        auto [it, added] = group_of.try_emplace(piece_group_key(part.mesh, lights, part.solid), groups.size());
         if (added) groups.push_back({piece.chunk, part.mesh, lights, part.solid, {}});
         groups[it->second].parts.push_back(piece.part);
     }

@@ -131,6 +131,20 @@ ChunkUpdate update_chunks(Gfx& gfx, SceneCache& cache, const Game& game, const M
 // out, so each point is lit as on its own. A chunk whose grouping changed is arranged anew.
 void draw_chunk_main_meshes(Gfx& gfx, SceneCache& cache, const Mat4& matrix, const ScreenMetrics& screen);
 
+// What makes pieces of the terrain one draw: the kept mesh they share, the mask of the frame's
+// lights that reach them (one bit for each light the lit material takes) and whether they are
+// solid. Each part keeps a field of its own, so no mask can be taken for another mesh.
+struct PieceGroupKey {
+    uint32_t mesh = 0;
+    uint32_t lights = 0;
+    bool solid = false;
+    bool operator==(const PieceGroupKey&) const = default;
+};
+struct PieceGroupKeyHash {
+    size_t operator()(const PieceGroupKey& key) const;
+};
+PieceGroupKey piece_group_key(KeptMeshId mesh, uint32_t lights, bool solid);
+
 // What a lit draw shows: rivers (or anything, the full lit material), only solid surfaces, or
 // unit figures.
 enum class LitUse : uint8_t { Rivers, Solid, Figures };

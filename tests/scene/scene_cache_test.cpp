@@ -544,6 +544,39 @@ TEST(ChunkDrawing, LitStageDrawsTheMainSlotOfChunksOnScreen) {
     EXPECT_LT(expected.size(), 4u);
 }
 
+// Pieces are one draw only when they share their mesh, their lights and their kind: no mask of
+// up to 32 lights (the most a mask holds) can be taken for another mesh's, or another kind's.
+TEST(ChunkDrawing, APieceGroupKeyTellsEveryMeshLightMaskAndKindApart) {
+    struct Parts {
+        uint32_t mesh;
+        uint32_t lights;
+        bool solid;
+    };
+    std::vector<Parts> parts;
+    for (uint32_t mesh : {1u, 2u, 3u, 0x80000000u, 0xffffffffu})
+        for (bool solid : {false, true}) {
+            parts.push_back({mesh, 0, solid});
+            for (uint32_t bit = 0; bit < 32; ++bit) {
+                parts.push_back({mesh, uint32_t{1} << bit, solid});
+                parts.push_back({mesh, ~uint32_t{0} >> (31 - bit), solid});
+            }
+        }
+    const auto key = [](const Parts& p) { return piece_group_key(KeptMeshId{p.mesh}, p.lights, p.solid); };
+    for (size_t a = 0; a < parts.size(); ++a)
+        for (size_t b = a + 1; b < parts.size(); ++b) {
+            const Parts& pa = parts[a];
+            const Parts& pb = parts[b];
+            const bool same = pa.mesh == pb.mesh && pa.lights == pb.lights && pa.solid == pb.solid;
+            SCOPED_TRACE(testing::Message() << "mesh " << pa.mesh << " lights " << pa.lights << " solid " << pa.solid
+                                            << " against mesh " << pb.mesh << " lights " << pb.lights << " solid "
+                                            << pb.solid);
+            EXPECT_EQ(key(pa) == key(pb), same);
+            if (same) {
+                EXPECT_EQ(PieceGroupKeyHash{}(key(pa)), PieceGroupKeyHash{}(key(pb)));
+            }
+        }
+}
+
 TEST(ChunkDrawing, TheMainMeshIsKeptInPiecesEachInItsOrderDrawnNearestFirstWithTheLightsThatReachIt) {
     Fixture f(16, 16);
     for (uint64_t x = 0; x < 16; ++x) f.tile(x, 9).k = TileKind::Water;  // a river across row 9
