@@ -160,14 +160,12 @@ void BatchingGfx::draw_triangles(std::span<const MeshVertex> vertices, std::span
 }
 
 void BatchingGfx::draw_box(Vec3 centre, Vec3 size, Color color) {
-    reserve(24, 36, TextureId{}, BatchMode::Triangles);
-    append_box(batch_, centre, size, color);
+    reserve(box_vertices, box_indices, TextureId{}, BatchMode::Triangles);
+    append_box(batch_, centre, size, color, towards_eye_ ? &*towards_eye_ : nullptr);
 }
 
 void BatchingGfx::draw_sphere(Vec3 centre, float radius, Color color) {
-    constexpr size_t vertices = (sphere_rings + 1) * (sphere_segments + 1);
-    constexpr size_t indices = sphere_rings * sphere_segments * 6;
-    reserve(vertices, indices, TextureId{}, BatchMode::Triangles);
+    reserve(sphere_vertices, sphere_indices, TextureId{}, BatchMode::Triangles);
     append_sphere(batch_, centre, radius, color);
 }
 

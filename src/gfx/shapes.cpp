@@ -37,78 +37,100 @@ void append_indexed(MeshData& mesh, std::span<const MeshVertex> vertices, std::s
 
 }  // namespace
 
-void append_box(MeshData& mesh, Vec3 centre, Vec3 size, Color color) {
+void append_box(MeshData& mesh, Vec3 centre, Vec3 size, Color color, const Vec3* towards_eye) {
     // Built on the stack from a table and appended in one go: props draw thousands of boxes a
-    // frame. Each face is a quad a b c d, counter-clockwise seen from outside.
-    struct Corner {
-        float sx, sy, sz;
-    };
+    // frame. Corner k lies at the signs of its bits (x bit 0, y bit 1, z bit 2, set = +); each
+    // face is a quad a b c d, counter-clockwise seen from outside, in the order +z, -z, +x, -x,
+    // +y, -y.
     struct Face {
-        Corner corners[4];
-        Vec3 normal;
+        uint8_t corners[4];
+        uint8_t axis;  // 0 x, 1 y, 2 z
+        float sign;
     };
     static constexpr Face faces[6] = {
-        {{{-1, -1, 1}, {1, -1, 1}, {1, 1, 1}, {-1, 1, 1}}, {0, 0, 1}},
-        {{{1, -1, -1}, {-1, -1, -1}, {-1, 1, -1}, {1, 1, -1}}, {0, 0, -1}},
-        {{{1, -1, 1}, {1, -1, -1}, {1, 1, -1}, {1, 1, 1}}, {1, 0, 0}},
-        {{{-1, -1, -1}, {-1, -1, 1}, {-1, 1, 1}, {-1, 1, -1}}, {-1, 0, 0}},
-        {{{-1, 1, 1}, {1, 1, 1}, {1, 1, -1}, {-1, 1, -1}}, {0, 1, 0}},
-        {{{-1, -1, -1}, {1, -1, -1}, {1, -1, 1}, {-1, -1, 1}}, {0, -1, 0}},
+        {{4, 5, 7, 6}, 2, 1.0f}, {{1, 0, 2, 3}, 2, -1.0f}, {{5, 1, 3, 7}, 0, 1.0f},
+        {{0, 4, 6, 2}, 0, -1.0f}, {{6, 7, 3, 2}, 1, 1.0f}, {{0, 1, 5, 4}, 1, -1.0f},
     };
-    static constexpr Vec2 quad_uvs[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
-    static constexpr std::array<uint16_t, 36> box_indices = [] {
-        std::array<uint16_t, 36> list{};
-        constexpr uint16_t quad_order[6] = {0, 1, 2, 0, 2, 3};
-        for (uint16_t face = 0; face < 6; ++face)
-            for (uint16_t k = 0; k < 6; ++k) list[face * 6u + k] = static_cast<uint16_t>(face * 4u + quad_order[k]);
-        return list;
-    }();
-    const float hx = size.x * 0.5f, hy = size.y * 0.5f, hz = size.z * 0.5f;
-    std::array<MeshVertex, 24> vertices;
-    for (size_t f = 0; f < 6; ++f) {
-        for (size_t k = 0; k < 4; ++k) {
-            const Corner& q = faces[f].corners[k];
-            const Vec3 p{centre.x + q.sx * hx, centre.y + q.sy * hy, centre.z + q.sz * hz};
-            vertices[f * 4 + k] = vertex(p, quad_uvs[k], color, faces[f].normal);
-        }
+    constexpr float corner_normal = 0.57735027f;  // 1 / sqrt(3)
+    // How far the eye's direction must lean on an axis before the faces across it count as
+    // turned away: well beyond any rounding of the projection.
+    constexpr float lean = 1e-3f;
+    bool keep[6] = {true, true, true, true, true, true};
+    if (towards_eye != nullptr && color.a == 255) {
+        const float along[3] = {towards_eye->x, towards_eye->y, towards_eye->z};
+        for (size_t f = 0; f < 6; ++f) keep[f] = !(along[faces[f].axis] * faces[f].sign < -lean);
     }
-    append_indexed(mesh, vertices, box_indices);
+    const float hx = size.x * 0.5f, hy = size.y * 0.5f, hz = size.z * 0.5f;
+    std::array<MeshVertex, 8> vertices;
+    std::array<uint16_t, 8> slot{};  // a corner's place among those appended, +1; 0 unused
+    std::array<uint16_t, 36> indices;
+    size_t vertex_count = 0, index_count = 0;
+    const uint16_t first = base_index(mesh);
+    for (size_t f = 0; f < 6; ++f) {
+        if (!keep[f]) continue;
+        uint16_t at[4];
+        for (size_t k = 0; k < 4; ++k) {
+            const uint8_t c = faces[f].corners[k];
+            if (slot[c] == 0) {
+                const float sx = (c & 1) ? 1.0f : -1.0f, sy = (c & 2) ? 1.0f : -1.0f, sz = (c & 4) ? 1.0f : -1.0f;
+                const Vec3 p{centre.x + sx * hx, centre.y + sy * hy, centre.z + sz * hz};
+                vertices[vertex_count] = vertex(p, {0.0f, 0.0f}, color,
+                                                {sx * corner_normal, sy * corner_normal, sz * corner_normal});
+                slot[c] = static_cast<uint16_t>(++vertex_count);
+            }
+            at[k] = static_cast<uint16_t>(first + slot[c] - 1);
+        }
+        for (size_t k : {0, 1, 2, 0, 2, 3}) indices[index_count++] = at[k];
+    }
+    mesh.vertices.insert(mesh.vertices.end(), vertices.begin(), vertices.begin() + vertex_count);
+    mesh.indices.insert(mesh.indices.end(), indices.begin(), indices.begin() + index_count);
 }
 
 void append_sphere(MeshData& mesh, Vec3 centre, float radius, Color color) {
-    // The unit directions, texture coordinates and index pattern are the same for every sphere:
-    // worked out once (rooms draw hundreds of glows a frame).
+    // The unit directions and the index pattern are the same for every sphere: worked out once
+    // (rooms draw hundreds of glows a frame). Vertex 0 is the north pole, then rings 1 to
+    // rings - 1 of segments + 1 vertices (the first and last of a ring meet), then the south
+    // pole. The bands between the inner rings are quads of two triangles; the polar bands keep
+    // the one triangle of each quad that has an area, in the order the quads give them.
     constexpr int row_count = sphere_segments + 1;
-    constexpr size_t vertex_count = (sphere_rings + 1) * row_count;
+    constexpr int inner_rings = sphere_rings - 1;
+    static_assert(sphere_vertices == 2 + inner_rings * row_count);
+    static_assert(sphere_indices == 3 * (2 * sphere_segments + 2 * (inner_rings - 1) * sphere_segments));
     struct UnitSphere {
-        std::array<Vec3, vertex_count> dirs{};
-        std::array<Vec2, vertex_count> uvs{};
-        std::array<uint16_t, sphere_rings * sphere_segments * 6> indices{};
+        std::array<Vec3, sphere_vertices> dirs{};
+        std::array<uint16_t, sphere_indices> indices{};
     };
     static const UnitSphere unit = [] {
         const float pi = 3.14159265f;
         UnitSphere u;
-        for (int ring = 0; ring <= sphere_rings; ++ring) {
-            float theta = pi * static_cast<float>(ring) / sphere_rings;
-            for (int seg = 0; seg <= sphere_segments; ++seg) {
-                float phi = 2.0f * pi * static_cast<float>(seg) / sphere_segments;
-                const size_t i = static_cast<size_t>(ring * row_count + seg);
-                u.dirs[i] = Vec3{std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi)};
-                u.uvs[i] = Vec2{static_cast<float>(seg) / sphere_segments, static_cast<float>(ring) / sphere_rings};
-            }
-        }
+        const auto direction = [&](int ring, int seg) {
+            const float theta = pi * static_cast<float>(ring) / sphere_rings;
+            const float phi = 2.0f * pi * static_cast<float>(seg) / sphere_segments;
+            return Vec3{std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi)};
+        };
+        const auto at = [](int ring, int seg) {
+            if (ring == 0) return 0;
+            if (ring == sphere_rings) return static_cast<int>(sphere_vertices) - 1;
+            return 1 + (ring - 1) * row_count + seg;
+        };
+        for (int ring = 0; ring <= sphere_rings; ++ring)
+            for (int seg = 0; seg <= sphere_segments; ++seg) u.dirs[static_cast<size_t>(at(ring, seg))] = direction(ring, seg);
+        u.dirs[sphere_vertices - 1] = direction(sphere_rings, 0);
         size_t n = 0;
         for (int ring = 0; ring < sphere_rings; ++ring)
             for (int seg = 0; seg < sphere_segments; ++seg) {
-                int a = ring * row_count + seg, b = a + row_count;
-                for (int k : {a, b, a + 1, a + 1, b, b + 1}) u.indices[n++] = static_cast<uint16_t>(k);
+                const int a = at(ring, seg), a1 = at(ring, seg + 1), b = at(ring + 1, seg), b1 = at(ring + 1, seg + 1);
+                if (ring != 0)
+                    for (int k : {a, b, a1}) u.indices[n++] = static_cast<uint16_t>(k);
+                if (ring != sphere_rings - 1)
+                    for (int k : {a1, b, b1}) u.indices[n++] = static_cast<uint16_t>(k);
             }
         return u;
     }();
-    std::array<MeshVertex, vertex_count> vertices;
-    for (size_t i = 0; i < vertex_count; ++i) {
+    std::array<MeshVertex, sphere_vertices> vertices;
+    for (size_t i = 0; i < sphere_vertices; ++i) {
         const Vec3 n = unit.dirs[i];
-        vertices[i] = vertex(centre + n * radius, unit.uvs[i], color, n);
+        vertices[i] = vertex(centre + n * radius, {0.0f, 0.0f}, color, n);
     }
     append_indexed(mesh, vertices, unit.indices);
 }

@@ -188,6 +188,8 @@ void draw_scene(Gfx& gfx, SceneCache& scene, const Game& game, const SceneTextur
     const float t = static_cast<float>(time);
     const Vec3 axis = eye_direction(cam);
     set_view_axis(axis.x, axis.y, axis.z);
+    // The camera is orthographic: every solid box of the frame turns the same faces away.
+    gfx.set_eye_direction(axis);
 
     const Mat4 view = begin_scene_target(gfx, scene, camera, size);
     scene.lights =
@@ -199,6 +201,7 @@ void draw_scene(Gfx& gfx, SceneCache& scene, const Game& game, const SceneTextur
     draw_prop_stage(gfx, game, cam, marks, view, t);
     draw_glow_stage(gfx, scene, game, cam, cursor, marks, matrix, view, screen, t);
     draw_weather(gfx, game, cam, follow, screen, t);
+    gfx.set_eye_direction(std::nullopt);
 }
 
 }  // namespace

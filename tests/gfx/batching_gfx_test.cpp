@@ -32,6 +32,29 @@ TEST(BatchingGfx, SpheresAreCoarse) {
     EXPECT_LE(mesh.vertices.size(), 80u);
 }
 
+// Given the direction towards the eye, opaque boxes leave out the faces turned away from it;
+// see-through boxes, and boxes drawn without it, keep all six.
+TEST(BatchingGfx, OpaqueBoxesTurnAwayFacesOnlyWithTheEyesDirection) {
+    CountingGfx gfx;
+    gfx.draw_box({0, 0, 0}, {1, 1, 1}, white_color);
+    gfx.flush();
+    EXPECT_EQ(gfx.draw_counts().vertices, 8u);
+    gfx.reset_draw_counts();
+    gfx.set_eye_direction(Vec3{0.5f, 0.7f, -0.5f});
+    gfx.draw_box({0, 0, 0}, {1, 1, 1}, white_color);
+    gfx.flush();
+    EXPECT_EQ(gfx.draw_counts().vertices, 7u);  // top, +x and -z
+    gfx.reset_draw_counts();
+    gfx.draw_box({0, 0, 0}, {1, 1, 1}, Color{255, 255, 255, 254});
+    gfx.flush();
+    EXPECT_EQ(gfx.draw_counts().vertices, 8u);
+    gfx.reset_draw_counts();
+    gfx.set_eye_direction(std::nullopt);
+    gfx.draw_box({0, 0, 0}, {1, 1, 1}, white_color);
+    gfx.flush();
+    EXPECT_EQ(gfx.draw_counts().vertices, 8u);
+}
+
 TEST(BatchingGfx, FlushesOnTextureMaterialCameraAndOverflow) {
     CountingGfx gfx;
     const TextureId tex = gfx.make_texture(Image{4, 4, std::vector<uint8_t>(64, 255)});
@@ -47,11 +70,11 @@ TEST(BatchingGfx, FlushesOnTextureMaterialCameraAndOverflow) {
     EXPECT_EQ(gfx.draw_counts().draws, 3u);
 
     gfx.reset_draw_counts();
-    // 24 vertices a box: 1667 boxes overflow the 40,000-vertex batch once.
+    // 36 indices a box: 1667 boxes overflow the 60,000-index batch once.
     for (int i = 0; i < 1667; ++i) gfx.draw_box({0, 0, 0}, {1, 1, 1}, white_color);
     gfx.flush();
     EXPECT_EQ(gfx.draw_counts().draws, 2u);
-    EXPECT_EQ(gfx.draw_counts().vertices, 1667u * 24u);
+    EXPECT_EQ(gfx.draw_counts().vertices, 1667u * box_vertices);
 }
 
 TEST(BatchingGfx, OversizeMeshIsItsOwnDraw) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace bm {
@@ -95,8 +96,8 @@ TEST(Camera3D, TheInverseTakesClipPointsBackToTheWorld) {
 TEST(Shapes, SizesAndOutwardNormals) {
     MeshData mesh;
     append_box(mesh, {1, 2, 3}, {2, 4, 6}, {10, 20, 30, 40});
-    ASSERT_EQ(mesh.vertices.size(), 24u);
-    ASSERT_EQ(mesh.indices.size(), 36u);
+    ASSERT_EQ(mesh.vertices.size(), box_vertices);
+    ASSERT_EQ(mesh.indices.size(), box_indices);
     for (const MeshVertex& v : mesh.vertices) {
         Vec3 n{v.normal.x, v.normal.y, v.normal.z};
         Vec3 from_centre = v.position - Vec3{1, 2, 3};
@@ -106,16 +107,30 @@ TEST(Shapes, SizesAndOutwardNormals) {
         EXPECT_NEAR(std::fabs(from_centre.y), 2.0f, 1e-6f);
         EXPECT_NEAR(std::fabs(from_centre.z), 3.0f, 1e-6f);
     }
+    // Every face is wound counter-clockwise seen from outside: its triangles' normals point
+    // away from the centre.
+    for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+        const Vec3 a = mesh.vertices[mesh.indices[i]].position, b = mesh.vertices[mesh.indices[i + 1]].position,
+                   c = mesh.vertices[mesh.indices[i + 2]].position;
+        EXPECT_GT(dot(cross(b - a, c - a), (a + b + c) * (1.0f / 3.0f) - Vec3{1, 2, 3}), 0.0f);
+    }
 
     // A second shape indexes past the first one's vertices.
     append_sphere(mesh, {0, 0, 0}, 2.0f, white_color);
-    size_t sphere_vertices = (sphere_rings + 1) * (sphere_segments + 1);
-    ASSERT_EQ(mesh.vertices.size(), 24u + sphere_vertices);
-    ASSERT_EQ(mesh.indices.size(), 36u + sphere_rings * sphere_segments * 6u);
-    for (size_t i = 36; i < mesh.indices.size(); ++i) EXPECT_GE(mesh.indices[i], 24u);
-    for (size_t i = 24; i < mesh.vertices.size(); ++i) {
+    ASSERT_EQ(mesh.vertices.size(), box_vertices + sphere_vertices);
+    ASSERT_EQ(mesh.indices.size(), box_indices + sphere_indices);
+    for (size_t i = box_indices; i < mesh.indices.size(); ++i) EXPECT_GE(mesh.indices[i], box_vertices);
+    for (size_t i = box_vertices; i < mesh.vertices.size(); ++i) {
         Vec3 p = mesh.vertices[i].position;
         EXPECT_NEAR(std::sqrt(dot(p, p)), 2.0f, 1e-5f);
+    }
+    // Every triangle of the sphere has an area and faces out.
+    for (size_t i = box_indices; i + 2 < mesh.indices.size(); i += 3) {
+        const Vec3 a = mesh.vertices[mesh.indices[i]].position, b = mesh.vertices[mesh.indices[i + 1]].position,
+                   c = mesh.vertices[mesh.indices[i + 2]].position;
+        const Vec3 n = cross(b - a, c - a);
+        EXPECT_GT(dot(n, n), 1e-6f);
+        EXPECT_LT(dot(n, a + b + c), 0.0f);
     }
 
     MeshData plane;
@@ -126,6 +141,37 @@ TEST(Shapes, SizesAndOutwardNormals) {
         EXPECT_EQ(std::fabs(v.position.x - 5.0f), 2.0f);
         EXPECT_EQ(std::fabs(v.position.z - 5.0f), 3.0f);
         EXPECT_EQ(v.normal.y, 1.0f);
+    }
+}
+
+// With the direction towards the eye, an opaque box keeps the faces that lean towards it and
+// those seen edge on, never a face turned away; a see-through box keeps all six.
+TEST(Shapes, AnOpaqueBoxKeepsOnlyTheFacesTheEyeCanSee) {
+    struct Case {
+        Vec3 towards_eye;
+        uint8_t alpha;
+        size_t faces;
+    };
+    const Case cases[] = {{{0.5f, 0.7f, -0.5f}, 255, 3},  {{-0.3f, 0.9f, 0.3f}, 255, 3},
+                          {{0.0f, 1.0f, 0.0f}, 255, 5},   {{0.0f, 0.6f, 0.8f}, 255, 4},
+                          {{0.5f, 0.7f, -0.5f}, 254, 6},  {{0.0005f, 0.8f, 0.6f}, 255, 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.towards_eye.x << ", " << c.towards_eye.y << ", " << c.towards_eye.z
+                                        << " alpha " << int{c.alpha});
+        MeshData mesh;
+        append_box(mesh, {1, 2, 3}, {2, 4, 6}, {10, 20, 30, c.alpha}, &c.towards_eye);
+        ASSERT_EQ(mesh.indices.size(), 6 * c.faces);
+        std::vector<bool> used(mesh.vertices.size(), false);
+        for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+            const Vec3 a = mesh.vertices[mesh.indices[i]].position, b = mesh.vertices[mesh.indices[i + 1]].position,
+                       d = mesh.vertices[mesh.indices[i + 2]].position;
+            const Vec3 n = cross(b - a, d - a);
+            if (c.alpha == 255) {
+                EXPECT_GE(dot(n, c.towards_eye), -1e-3f * std::sqrt(dot(n, n)));
+            }
+            for (size_t k = 0; k < 3; ++k) used[mesh.indices[i + k]] = true;
+        }
+        EXPECT_EQ(std::count(used.begin(), used.end(), true), static_cast<long>(mesh.vertices.size()));
     }
 }
 

@@ -23,7 +23,7 @@ TEST(RecordingGfx, KeptMeshesAreRecordedWithTheirVerticesUntilFreed) {
     ASSERT_NE(a.id, 0u);
     ASSERT_NE(a.id, b.id);
     EXPECT_EQ(gfx.kept_mesh_count(), 2u);
-    EXPECT_EQ(gfx.kept_mesh_bytes(), 2 * (24 * sizeof(MeshVertex) + 36 * sizeof(uint16_t)));
+    EXPECT_EQ(gfx.kept_mesh_bytes(), 2 * (box_vertices * sizeof(MeshVertex) + box_indices * sizeof(uint16_t)));
     box.vertices.clear();  // the caller's copy may go after the upload
 
     gfx.draw_kept_mesh(a);
@@ -31,9 +31,9 @@ TEST(RecordingGfx, KeptMeshesAreRecordedWithTheirVerticesUntilFreed) {
     EXPECT_EQ(draw.op, GfxOp::DrawKeptMesh);
     EXPECT_EQ(draw.handle, a.id);
     EXPECT_EQ(draw.texture, 5u);
-    ASSERT_EQ(draw.vertices.size(), 24u);
+    ASSERT_EQ(draw.vertices.size(), box_vertices);
     EXPECT_EQ(draw.indices.size(), 36u);
-    EXPECT_EQ(draw.vertex_count, 24u);
+    EXPECT_EQ(draw.vertex_count, box_vertices);
     EXPECT_EQ(draw.vertices[0].color[3], 40);
 
     gfx.free_mesh(a);
@@ -66,7 +66,7 @@ TEST(RecordingGfx, StreamedMeshDrawsKeepTheirVerticesToo) {
     EXPECT_EQ(gfx.calls.back().op, GfxOp::DrawMesh);
     EXPECT_EQ(gfx.calls.back().handle, 3u);
     EXPECT_EQ(gfx.calls.back().texture, 3u);
-    EXPECT_EQ(gfx.calls.back().vertices.size(), 24u);
+    EXPECT_EQ(gfx.calls.back().vertices.size(), box_vertices);
     EXPECT_EQ(gfx.calls.back().indices.size(), 36u);
 }
 
