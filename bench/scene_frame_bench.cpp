@@ -8,7 +8,9 @@
 // (half of them scorch marks), 20 rolling boulders, the rally flag, 40 guard and 40 attack marks, 80
 // command markers shown, a storm at full strength over open sky, and furnished rooms of every kind
 // filling the rest of the furnishing window. Targets: a steady frame under 4 ms
-// of CPU (median), at most 100 draws for the immediate primitives.
+// of CPU (median), at most 100 draws for the immediate primitives. Reports the vertices streamed
+// (built and sent) in a steady frame, those built into kept props (none: nothing changed) and
+// the bytes uploaded.
 #include "scene/scene_frame.h"
 
 #include <benchmark/benchmark.h>
@@ -63,13 +65,19 @@ void BM_SceneFrameHeavy(benchmark::State& state) {
         time += 1.0 / 60.0;
     };
     frame();  // builds the chunks on screen; the frames measured are steady
+    uint64_t uploaded_before = 0;
     for (auto _ : state) {
         gfx.reset_draw_counts();
+        uploaded_before = gfx.bytes_uploaded;
         gfx.kept_draws = 0;
         gfx.kept_vertices = 0;
         frame();
     }
+    // A steady frame: what it built and streamed, and what it uploaded into kept meshes.
     const DrawCounts counts = gfx.draw_counts();
+    state.counters["props_kept_drawn"] = static_cast<double>(cache.props.counts.groups_drawn);
+    state.counters["props_vertices_built"] = static_cast<double>(cache.props.counts.vertices_built);
+    state.counters["bytes_uploaded"] = static_cast<double>(gfx.bytes_uploaded - uploaded_before);
     state.counters["draws_all"] = static_cast<double>(counts.draws);
     state.counters["draws_kept"] = static_cast<double>(gfx.kept_draws);
     state.counters["draws_immediate"] = static_cast<double>(counts.draws - gfx.kept_draws);

@@ -161,7 +161,7 @@ void BatchingGfx::draw_triangles(std::span<const MeshVertex> vertices, std::span
 
 void BatchingGfx::draw_box(Vec3 centre, Vec3 size, Color color) {
     reserve(box_vertices, box_indices, TextureId{}, BatchMode::Triangles);
-    append_box(batch_, centre, size, color, towards_eye_ ? &*towards_eye_ : nullptr);
+    append_box(batch_, centre, size, color);
 }
 
 void BatchingGfx::draw_sphere(Vec3 centre, float radius, Color color) {

@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <span>
 
 #include "gfx/gfx.h"
@@ -42,7 +41,6 @@ public:
     void draw_mesh(const MeshData& mesh) override;
     void draw_triangles(std::span<const MeshVertex> vertices, std::span<const uint16_t> indices,
                         TextureId texture) override;
-    void set_eye_direction(std::optional<Vec3> towards_eye) override { towards_eye_ = towards_eye; }
     void draw_box(Vec3 centre, Vec3 size, Color color) override;
     void draw_sphere(Vec3 centre, float radius, Color color) override;
     void draw_plane(Vec3 centre, Vec2 half_size, Color color) override;
@@ -61,7 +59,6 @@ private:
     MeshData batch_;  // batch_.texture is the batch's texture
     BatchMode mode_ = BatchMode::Triangles;
     DrawCounts counts_;
-    std::optional<Vec3> towards_eye_;
 
     // Makes room for a shape, sending the batch first when it must.
     void reserve(size_t vertex_count, size_t index_count, TextureId texture, BatchMode mode);

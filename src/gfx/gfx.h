@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -144,10 +143,6 @@ public:
     virtual void update_mesh_indices(KeptMeshId mesh, std::span<const uint16_t> indices) = 0;
     void draw_kept_mesh(KeptMeshId mesh) { draw_kept_mesh_range(mesh, 0, UINT32_MAX); }
     virtual void free_mesh(KeptMeshId mesh) = 0;
-    // The direction from the scene towards the eye of the orthographic 3D camera the next solid
-    // boxes are drawn with, or none. With it an opaque box may leave out the faces turned away
-    // (see append_box): the 3D view gives it for its frame and takes it back after.
-    virtual void set_eye_direction(std::optional<Vec3> towards_eye) { (void)towards_eye; }
     virtual void draw_box(Vec3 centre, Vec3 size, Color color) = 0;
     virtual void draw_sphere(Vec3 centre, float radius, Color color) = 0;
     virtual void draw_plane(Vec3 centre, Vec2 half_size, Color color) = 0;

@@ -37,53 +37,29 @@ void append_indexed(MeshData& mesh, std::span<const MeshVertex> vertices, std::s
 
 }  // namespace
 
-void append_box(MeshData& mesh, Vec3 centre, Vec3 size, Color color, const Vec3* towards_eye) {
+void append_box(MeshData& mesh, Vec3 centre, Vec3 size, Color color) {
     // Built on the stack from a table and appended in one go: props draw thousands of boxes a
     // frame. Corner k lies at the signs of its bits (x bit 0, y bit 1, z bit 2, set = +); each
     // face is a quad a b c d, counter-clockwise seen from outside, in the order +z, -z, +x, -x,
     // +y, -y.
-    struct Face {
-        uint8_t corners[4];
-        uint8_t axis;  // 0 x, 1 y, 2 z
-        float sign;
-    };
-    static constexpr Face faces[6] = {
-        {{4, 5, 7, 6}, 2, 1.0f}, {{1, 0, 2, 3}, 2, -1.0f}, {{5, 1, 3, 7}, 0, 1.0f},
-        {{0, 4, 6, 2}, 0, -1.0f}, {{6, 7, 3, 2}, 1, 1.0f}, {{0, 1, 5, 4}, 1, -1.0f},
-    };
+    static constexpr uint8_t faces[6][4] = {{4, 5, 7, 6}, {1, 0, 2, 3}, {5, 1, 3, 7},
+                                            {0, 4, 6, 2}, {6, 7, 3, 2}, {0, 1, 5, 4}};
+    static constexpr std::array<uint16_t, box_indices> corner_indices = [] {
+        std::array<uint16_t, box_indices> list{};
+        constexpr uint8_t quad_order[6] = {0, 1, 2, 0, 2, 3};
+        for (size_t f = 0; f < 6; ++f)
+            for (size_t k = 0; k < 6; ++k) list[f * 6 + k] = faces[f][quad_order[k]];
+        return list;
+    }();
     constexpr float corner_normal = 0.57735027f;  // 1 / sqrt(3)
-    // How far the eye's direction must lean on an axis before the faces across it count as
-    // turned away: well beyond any rounding of the projection.
-    constexpr float lean = 1e-3f;
-    bool keep[6] = {true, true, true, true, true, true};
-    if (towards_eye != nullptr && color.a == 255) {
-        const float along[3] = {towards_eye->x, towards_eye->y, towards_eye->z};
-        for (size_t f = 0; f < 6; ++f) keep[f] = !(along[faces[f].axis] * faces[f].sign < -lean);
-    }
     const float hx = size.x * 0.5f, hy = size.y * 0.5f, hz = size.z * 0.5f;
-    std::array<MeshVertex, 8> vertices;
-    std::array<uint16_t, 8> slot{};  // a corner's place among those appended, +1; 0 unused
-    std::array<uint16_t, 36> indices;
-    size_t vertex_count = 0, index_count = 0;
-    const uint16_t first = base_index(mesh);
-    for (size_t f = 0; f < 6; ++f) {
-        if (!keep[f]) continue;
-        uint16_t at[4];
-        for (size_t k = 0; k < 4; ++k) {
-            const uint8_t c = faces[f].corners[k];
-            if (slot[c] == 0) {
-                const float sx = (c & 1) ? 1.0f : -1.0f, sy = (c & 2) ? 1.0f : -1.0f, sz = (c & 4) ? 1.0f : -1.0f;
-                const Vec3 p{centre.x + sx * hx, centre.y + sy * hy, centre.z + sz * hz};
-                vertices[vertex_count] = vertex(p, {0.0f, 0.0f}, color,
-                                                {sx * corner_normal, sy * corner_normal, sz * corner_normal});
-                slot[c] = static_cast<uint16_t>(++vertex_count);
-            }
-            at[k] = static_cast<uint16_t>(first + slot[c] - 1);
-        }
-        for (size_t k : {0, 1, 2, 0, 2, 3}) indices[index_count++] = at[k];
+    std::array<MeshVertex, box_vertices> vertices;
+    for (size_t c = 0; c < box_vertices; ++c) {
+        const float sx = (c & 1) ? 1.0f : -1.0f, sy = (c & 2) ? 1.0f : -1.0f, sz = (c & 4) ? 1.0f : -1.0f;
+        vertices[c] = vertex({centre.x + sx * hx, centre.y + sy * hy, centre.z + sz * hz}, {0.0f, 0.0f}, color,
+                             {sx * corner_normal, sy * corner_normal, sz * corner_normal});
     }
-    mesh.vertices.insert(mesh.vertices.end(), vertices.begin(), vertices.begin() + vertex_count);
-    mesh.indices.insert(mesh.indices.end(), indices.begin(), indices.begin() + index_count);
+    append_indexed(mesh, vertices, corner_indices);
 }
 
 void append_sphere(MeshData& mesh, Vec3 centre, float radius, Color color) {

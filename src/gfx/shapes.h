@@ -11,15 +11,9 @@ namespace bm {
 
 // An axis-aligned box around `centre` with edge lengths `size`: its eight corners shared by its
 // six faces (36 indices), each corner's normal pointing out from the centre. The shapes here are
-// for materials that shade by vertex colour alone.
-//
-// Given `towards_eye`, the direction from the scene to the eye of an orthographic camera, an
-// opaque box (alpha 255) leaves out the faces turned away from it: where the depth test is on
-// they never show, and where it is off a face that shows draws the same colour as the one it
-// leaves out. Only faces surely turned away go (those along an axis the direction barely
-// leans on stay), and only the corners the faces kept use are appended. A see-through box keeps
-// every face, for each face blends once more.
-void append_box(MeshData& mesh, Vec3 centre, Vec3 size, Color color, const Vec3* towards_eye = nullptr);
+// for materials that shade by vertex colour alone, which draw a shared corner as they would
+// its copies.
+void append_box(MeshData& mesh, Vec3 centre, Vec3 size, Color color);
 // A coarse UV sphere of 6 rings and 9 segments (small props need no more): each pole one
 // vertex, 52 vertices, and the 90 triangles that have an area (270 indices); the rings' fans
 // about the poles would add only triangles of none.

@@ -3,6 +3,8 @@
 #include "scene/room_furnishings.h"
 
 #include <algorithm>
+#include <array>
+#include <vector>
 #include <cmath>
 
 #include "base/numeric.h"
@@ -248,6 +250,93 @@ bool near_marked(const std::unordered_set<TileIndex>& marks, TileIndex i, uint64
     return false;
 }
 
+namespace {
+
+// Whether what a room tile shows moves from frame to frame: a bed being made, a dummy a worker
+// trains at, a wheel turning a captive.
+bool tile_moves(const Map& map, const TileMarks& marks, int32_t x, int32_t y) {
+    const TileIndex i = static_cast<uint64_t>(y) * map.w + static_cast<uint64_t>(x);
+    const Tile& tile = map.t[i];
+    const bool even = ((x + y) & 1) == 0;
+    switch (tile.k) {
+        case TileKind::Lair:
+        case TileKind::Aerie: {
+            if (tile.b == 0) return false;
+            const auto found = marks.beds.find(tile.b);
+            return found != marks.beds.end() && found->second.progress > 0.0f && found->second.progress < 1.0f;
+        }
+        case TileKind::Training: return even && near_marked(marks.work_tiles, i, map.w);
+        case TileKind::Torture: return !even && near_marked(marks.torture_tiles, i, map.w);
+        default: return false;
+    }
+}
+
+// Everything a still room tile's furniture is built from.
+uint64_t still_tile_key(const Map& map, const TileMarks& marks, int32_t x, int32_t y) {
+    const TileIndex i = static_cast<uint64_t>(y) * map.w + static_cast<uint64_t>(x);
+    const Tile& tile = map.t[i];
+    uint64_t key = static_cast<uint64_t>(static_cast<uint32_t>(x)) << 32 | static_cast<uint32_t>(y);
+    mix_key(key, static_cast<uint64_t>(tile.k) | uint64_t{static_cast<uint8_t>(tile.o)} << 8 |
+                     uint64_t{tile.rs} << 16);
+    switch (tile.k) {
+        case TileKind::Treasury: mix_key(key, static_cast<uint64_t>(static_cast<uint32_t>(tile.g))); break;
+        case TileKind::Lair:
+        case TileKind::Aerie: {
+            mix_key(key, uint64_t{tile.b});
+            const auto found = tile.b == 0 ? marks.beds.end() : marks.beds.find(tile.b);
+            if (found != marks.beds.end() && found->second.progress > 0.0f)
+                mix_key(key, uint64_t{1} << 32 | static_cast<uint64_t>(found->second.kind));
+            break;
+        }
+        case TileKind::Prison: {
+            // The bars stand on the sides that open onto something else.
+            for (const auto& side : {std::array<int32_t, 2>{0, -1}, {1, 0}, {0, 1}, {-1, 0}}) {
+                const int64_t nx = int64_t{x} + side[0], ny = int64_t{y} + side[1];
+                if (nx < 0 || ny < 0 || static_cast<uint64_t>(nx) >= map.w || static_cast<uint64_t>(ny) >= map.h) {
+                    mix_key(key, uint64_t{0xff});
+                    continue;
+                }
+                const Tile& n = map.t[static_cast<uint64_t>(ny) * map.w + static_cast<uint64_t>(nx)];
+                mix_key(key, static_cast<uint64_t>(n.k) | uint64_t{n.rs} << 8);
+            }
+            break;
+        }
+        default: break;
+    }
+    return key;
+}
+
+bool is_room_kind(TileKind k) {
+    const auto kind = static_cast<uint8_t>(k);
+    return kind >= static_cast<uint8_t>(TileKind::Treasury) && kind <= static_cast<uint8_t>(TileKind::Altar);
+}
+
+void draw_grave(Gfx& gfx, const Map& map, const Grave& grave) {
+    const float fx = static_cast<float>(grave.tile % map.w);
+    const float fy = static_cast<float>(grave.tile / map.w);
+    draw_popin_box(gfx, {fx + 0.5f, 0.05f, fy + 0.58f}, {0.34f, 0.1f, 0.6f},
+                   Tint4{49.0f / 255.0f, 36.4f / 255.0f, 28.0f / 255.0f, 1.0f});
+    draw_stone_prop(gfx, {fx + 0.5f, 0.0f, fy + 0.22f}, static_cast<uint32_t>(grave.tile), 0.8f, 1.0f);
+}
+
+bool grave_in_window(const Map& map, const TileWindow& win, const Grave& grave) {
+    const uint64_t x = grave.tile % map.w;
+    const uint64_t y = grave.tile / map.w;
+    return y <= static_cast<uint64_t>(INT32_MAX) && win.contains(static_cast<int64_t>(x), static_cast<int64_t>(y));
+}
+
+void draw_chains(Gfx& gfx, const Game& game, const TileWindow& win) {
+    for (const Ent& e : game.ents) {
+        if (!e.alive || !e.chained) continue;
+        // A position that is no number has no cell to draw at.
+        if (!std::isfinite(e.draw_x) || !std::isfinite(e.draw_y)) continue;
+        if (!win.contains(to_i32(e.draw_x), to_i32(e.draw_y))) continue;
+        draw_chain(gfx, e.draw_x, e.draw_y);
+    }
+}
+
+}  // namespace
+
 void draw_room_furnishings(Gfx& gfx, const Game& game, const Cam& cam, const TileMarks& marks, float time,
                            const Mat4* view) {
     const Map& map = game.map;
@@ -260,25 +349,49 @@ void draw_room_furnishings(Gfx& gfx, const Game& game, const Cam& cam, const Til
             furnish_tile(gfx, game, marks, x, y, time);
         }
     }
-    for (const Grave& grave : game.graves) {
-        const uint64_t x = grave.tile % map.w;
-        const uint64_t y = grave.tile / map.w;
-        if (y > static_cast<uint64_t>(INT32_MAX) || !win.contains(static_cast<int64_t>(x), static_cast<int64_t>(y))) {
-            continue;
+    for (const Grave& grave : game.graves)
+        if (grave_in_window(map, win, grave)) draw_grave(gfx, map, grave);
+    draw_chains(gfx, game, win);
+}
+
+void draw_kept_room_furnishings(Gfx& gfx, KeptProps& kept, const KeptView& view, const Game& game, const Cam& cam,
+                                const TileMarks& marks, float time) {
+    const Map& map = game.map;
+    if (map.w == 0 || map.t.size() < map.w * map.h) return;
+    const TileWindow win = tile_window(cam, map.w, map.h, 2);
+    struct Place {
+        int32_t x;
+        int32_t y;
+    };
+    std::vector<Place> still, moving;
+    std::vector<KeptItem> items;
+    for (int32_t y = win.y0; y <= win.y1; ++y) {
+        for (int32_t x = win.x0; x <= win.x1; ++x) {
+            const TileIndex i = static_cast<uint64_t>(y) * map.w + static_cast<uint64_t>(x);
+            if (!is_room_kind(map.t[i].k) || !tile_shown(map, i)) continue;
+            if (tile_moves(map, marks, x, y)) {
+                if (room_tile_in_view(view.view, x, y)) moving.push_back({x, y});
+                continue;
+            }
+            still.push_back({x, y});
+            items.push_back({chunk_index(static_cast<uint64_t>(x), static_cast<uint64_t>(y)),
+                             still_tile_key(map, marks, x, y)});
         }
-        const float fx = static_cast<float>(x);
-        const float fy = static_cast<float>(y);
-        draw_popin_box(gfx, {fx + 0.5f, 0.05f, fy + 0.58f}, {0.34f, 0.1f, 0.6f},
-                       Tint4{49.0f / 255.0f, 36.4f / 255.0f, 28.0f / 255.0f, 1.0f});
-        draw_stone_prop(gfx, {fx + 0.5f, 0.0f, fy + 0.22f}, static_cast<uint32_t>(grave.tile), 0.8f, 1.0f);
     }
-    for (const Ent& e : game.ents) {
-        if (!e.alive || !e.chained) continue;
-        // A position that is no number has no cell to draw at.
-        if (!std::isfinite(e.draw_x) || !std::isfinite(e.draw_y)) continue;
-        if (!win.contains(to_i32(e.draw_x), to_i32(e.draw_y))) continue;
-        draw_chain(gfx, e.draw_x, e.draw_y);
+    draw_kept_family(gfx, kept, PropFamily::RoomTiles, view, items,
+                     [&](Gfx& into, size_t k) { furnish_tile(into, game, marks, still[k].x, still[k].y, time); });
+    for (const Place& p : moving) furnish_tile(gfx, game, marks, p.x, p.y, time);
+
+    items.clear();
+    std::vector<const Grave*> graves;
+    for (const Grave& grave : game.graves) {
+        if (!grave_in_window(map, win, grave)) continue;
+        graves.push_back(&grave);
+        items.push_back({chunk_index(grave.tile % map.w, grave.tile / map.w), grave.tile});
     }
+    draw_kept_family(gfx, kept, PropFamily::Graves, view, items,
+                     [&](Gfx& into, size_t k) { draw_grave(into, map, *graves[k]); });
+    draw_chains(gfx, game, win);
 }
 
 }  // namespace bm

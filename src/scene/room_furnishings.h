@@ -11,6 +11,7 @@
 #include "model/camera.h"
 #include "model/ent.h"
 #include "model/game.h"
+#include "scene/kept_props.h"
 
 namespace bm {
 
@@ -62,5 +63,11 @@ bool near_marked(const std::unordered_set<TileIndex>& marks, TileIndex i, uint64
 // chained units.
 void draw_room_furnishings(Gfx& gfx, const Game& game, const Cam& cam, const TileMarks& marks, float time,
                            const Mat4* view = nullptr);
+// The same picture with the furniture that stands still (every tile but a bed being made, a dummy
+// a worker trains at and a wheel turning a captive) and the graves kept by chunk in `kept`: built
+// when a chunk's tiles change, and drawn by handle. The moving tiles follow the still ones, then
+// the graves and the chains.
+void draw_kept_room_furnishings(Gfx& gfx, KeptProps& kept, const KeptView& view, const Game& game, const Cam& cam,
+                                const TileMarks& marks, float time);
 
 }  // namespace bm

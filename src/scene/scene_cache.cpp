@@ -171,6 +171,7 @@ void fit_chunk_grid(Gfx& gfx, SceneCache& cache) {
     ChunkGrid grid{chunks_along(size.w), chunks_along(size.h)};
     if (grid == cache.grid) return;
     free_chunk_meshes(gfx, cache);
+    free_kept_props(gfx, cache.props);
     cache.grid = grid;  // kept even when empty, so an empty map does not retry every frame
     if (grid.w > 0 && grid.h > 0) cache.chunks.assign(static_cast<size_t>(grid.w) * static_cast<size_t>(grid.h), {});
 }

@@ -14,6 +14,7 @@
 #include "model/settings.h"
 #include "scene/chunk_mesh.h"
 #include "scene/cursor_marks.h"
+#include "scene/kept_props.h"
 #include "scene/lights.h"
 #include "scene/screen_camera.h"
 
@@ -78,6 +79,7 @@ struct SceneCache {
     bool hold = false;
     LightUniforms lights;  // the frame's lights, each chunk drawn with those that reach it
     uint64_t kept_view = 0;  // the view the scene's picture shows while held; 0 none
+    KeptProps props;  // the props that stand still, kept by family and chunk
 };
 
 // The start-up state: no chunks, no target, the three materials and the default options.

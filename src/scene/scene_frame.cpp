@@ -126,17 +126,21 @@ void draw_lit_stage(Gfx& gfx, SceneCache& scene, const Game& game, const SceneTe
     draw_chunk_main_meshes(gfx, scene, matrix, screen);
 }
 
-// `view` is the matrix the scene is drawn with: room tiles wholly beside it are passed over.
-void draw_prop_stage(Gfx& gfx, const Game& game, const Cam& cam, const TileMarks& marks, const Mat4& view, float t) {
+// `view` is the matrix the scene is drawn with: what lies wholly beside it is passed over. What
+// stands still is drawn from the props kept in the scene cache.
+void draw_prop_stage(Gfx& gfx, SceneCache& scene, const Game& game, const Cam& cam, const TileMarks& marks,
+                     const Mat4& view, float t) {
     gfx.use_material({});
-    draw_torch_models(gfx, game, t);
+    begin_kept_props(scene.props);
+    const KeptView kept{&view};
+    draw_kept_torch_models(gfx, scene.props, kept, game);
     draw_player_core_plinth(gfx, game, t);
-    draw_memorials_and_snares(gfx, game, t);
+    draw_kept_memorials_and_snares(gfx, scene.props, kept, game);
     draw_rival_core_plinths(gfx, game, t);
     draw_portal_arches(gfx, game);
     draw_gate_stonework(gfx, game);
-    draw_towers(gfx, game);
-    draw_room_furnishings(gfx, game, cam, marks, t, &view);
+    draw_kept_towers(gfx, scene.props, kept, game);
+    draw_kept_room_furnishings(gfx, scene.props, kept, game, cam, marks, t);
     draw_solid_particles(gfx, game, t);
     draw_trap_models(gfx, game, t);
     draw_roller_boulders(gfx, game, t);
@@ -188,8 +192,6 @@ void draw_scene(Gfx& gfx, SceneCache& scene, const Game& game, const SceneTextur
     const float t = static_cast<float>(time);
     const Vec3 axis = eye_direction(cam);
     set_view_axis(axis.x, axis.y, axis.z);
-    // The camera is orthographic: every solid box of the frame turns the same faces away.
-    gfx.set_eye_direction(axis);
 
     const Mat4 view = begin_scene_target(gfx, scene, camera, size);
     scene.lights =
@@ -198,10 +200,9 @@ void draw_scene(Gfx& gfx, SceneCache& scene, const Game& game, const SceneTextur
     draw_lit_stage(gfx, scene, game, textures, cam, matrix, screen, t);
     // What the units do to room tiles, shared by the furniture and the room animations.
     const TileMarks marks = collect_tile_marks(game);
-    draw_prop_stage(gfx, game, cam, marks, view, t);
+    draw_prop_stage(gfx, scene, game, cam, marks, view, t);
     draw_glow_stage(gfx, scene, game, cam, cursor, marks, matrix, view, screen, t);
     draw_weather(gfx, game, cam, follow, screen, t);
-    gfx.set_eye_direction(std::nullopt);
 }
 
 }  // namespace

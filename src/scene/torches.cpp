@@ -3,7 +3,9 @@
 #include "scene/torches.h"
 
 #include <array>
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "scene/immediate_shapes.h"
 #include "scene/picking.h"
@@ -25,7 +27,9 @@ std::array<float, 2> torch_step(uint64_t dir) {
     }
 }
 
-void draw_snare(Gfx& gfx, float x, float z) {
+void draw_snare(Gfx& gfx, TileIndex tile) {
+    const MapPoint c = tile_center(tile);
+    const float x = c.x, z = c.y;
     draw_box_3d(gfx, {x, 0.02f, z}, {0.34f, 0.03f, 0.34f}, bytes(40, 36, 42));
     const Tint4 tooth = bytes(200, 200, 210);
     for (float s : {-1.0f, 1.0f}) {
@@ -49,33 +53,77 @@ void draw_memorial(Gfx& gfx, const Memorial& m) {
 
 }  // namespace
 
-void draw_torch_models(Gfx& gfx, const Game& game, float) {
+void draw_torch_model(Gfx& gfx, const Torch& torch) {
     static constexpr std::array<std::array<float, 2>, 3> legs{
         {{0.18421219f, 0.07788367f}, {-0.15955536f, 0.12059058f}, {-0.02465682f, -0.19847429f}}};
-    for (const Torch& torch : game.torches) {
-        if (!tile_shown(game.map, torch.wall)) continue;
-        const MapPoint c = tile_center(torch.wall);
-        if (torch.stand) {
-            const Tint4 iron = bytes(52, 46, 44);
-            for (const auto& l : legs) draw_thick_line_3d(gfx, {c.x + l[0], 0.0f, c.y + l[1]}, {c.x, 0.5f, c.y}, iron, 0.03f);
-            draw_box_3d(gfx, {c.x, 0.26f, c.y}, {0.16f, 0.025f, 0.16f}, iron);
-            draw_box_3d(gfx, {c.x, 0.55f, c.y}, {0.17f, 0.09f, 0.17f}, bytes(70, 58, 50));
-            draw_box_3d(gfx, {c.x, 0.6f, c.y}, {0.12f, 0.02f, 0.12f}, bytes(255, 140, 40));
-        } else {
-            const auto step = torch_step(torch.dir);
-            draw_box_3d(gfx, {c.x + 0.58f * step[0], 0.55f, c.y + 0.58f * step[1]}, {0.07f, 0.3f, 0.07f}, bytes(70, 45, 28));
-        }
+    const MapPoint c = tile_center(torch.wall);
+    if (torch.stand) {
+        const Tint4 iron = bytes(52, 46, 44);
+        for (const auto& l : legs) draw_thick_line_3d(gfx, {c.x + l[0], 0.0f, c.y + l[1]}, {c.x, 0.5f, c.y}, iron, 0.03f);
+        draw_box_3d(gfx, {c.x, 0.26f, c.y}, {0.16f, 0.025f, 0.16f}, iron);
+        draw_box_3d(gfx, {c.x, 0.55f, c.y}, {0.17f, 0.09f, 0.17f}, bytes(70, 58, 50));
+        draw_box_3d(gfx, {c.x, 0.6f, c.y}, {0.12f, 0.02f, 0.12f}, bytes(255, 140, 40));
+    } else {
+        const auto step = torch_step(torch.dir);
+        draw_box_3d(gfx, {c.x + 0.58f * step[0], 0.55f, c.y + 0.58f * step[1]}, {0.07f, 0.3f, 0.07f}, bytes(70, 45, 28));
     }
+}
+
+void draw_torch_models(Gfx& gfx, const Game& game, float) {
+    for (const Torch& torch : game.torches)
+        if (tile_shown(game.map, torch.wall)) draw_torch_model(gfx, torch);
 }
 
 void draw_memorials_and_snares(Gfx& gfx, const Game& game, float) {
     for (const Memorial& m : game.memorials)
         if (tile_shown(game.map, m.tile)) draw_memorial(gfx, m);
+    for (TileIndex snare : game.snares)
+        if (tile_shown(game.map, snare)) draw_snare(gfx, snare);
+}
+
+void draw_kept_torch_models(Gfx& gfx, KeptProps& kept, const KeptView& view, const Game& game) {
+    const uint64_t w = std::max<uint64_t>(game.map.w, 1);
+    std::vector<KeptItem> items;
+    std::vector<const Torch*> torches;
+    for (const Torch& torch : game.torches) {
+        if (!tile_shown(game.map, torch.wall)) continue;
+        torches.push_back(&torch);
+        uint64_t key = torch.wall;
+        mix_key(key, torch.dir << 1 | (torch.stand ? 1u : 0u));
+        items.push_back({chunk_index(torch.wall % w, torch.wall / w), key});
+    }
+    draw_kept_family(gfx, kept, PropFamily::Torches, view, items,
+                     [&](Gfx& into, size_t k) { draw_torch_model(into, *torches[k]); });
+}
+
+void draw_kept_memorials_and_snares(Gfx& gfx, KeptProps& kept, const KeptView& view, const Game& game) {
+    const uint64_t w = std::max<uint64_t>(game.map.w, 1);
+    std::vector<KeptItem> items;
+    std::vector<const Memorial*> memorials;  // null for a snare
+    std::vector<TileIndex> tiles;
+    for (const Memorial& m : game.memorials) {
+        if (!tile_shown(game.map, m.tile)) continue;
+        memorials.push_back(&m);
+        tiles.push_back(m.tile);
+        uint64_t key = m.tile;
+        mix_key(key, uint64_t{m.name} << 32 | m.level);
+        items.push_back({chunk_index(m.tile % w, m.tile / w), key});
+    }
     for (TileIndex snare : game.snares) {
         if (!tile_shown(game.map, snare)) continue;
-        const MapPoint c = tile_center(snare);
-        draw_snare(gfx, c.x, c.y);
+        memorials.push_back(nullptr);
+        tiles.push_back(snare);
+        uint64_t key = snare;
+        mix_key(key, uint64_t{0x5e});
+        items.push_back({chunk_index(snare % w, snare / w), key});
     }
+    draw_kept_family(gfx, kept, PropFamily::Memorials, view, items, [&](Gfx& into, size_t k) {
+        if (memorials[k] != nullptr) {
+            draw_memorial(into, *memorials[k]);
+        } else {
+            draw_snare(into, tiles[k]);
+        }
+    });
 }
 
 void draw_torch_flames(Gfx& gfx, const Game& game, float t) {

@@ -2,7 +2,9 @@
 #include "scene/tower_models.h"
 
 #include <array>
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "base/numeric.h"
 #include "scene/immediate_shapes.h"
@@ -303,28 +305,52 @@ bool tower_shown(const Game& game, const Tower& tower) { return tile_shown(game.
 
 bool tower_is_stone(const Tower& tower) { return tower.hero || tower.kind == TowerKind::Rune; }
 
-void draw_towers(Gfx& gfx, const Game& game) {
-    for (const Tower& tower : game.towers) {
-        if (!tower_shown(game, tower)) continue;
-        if (tower_is_stone(tower)) {
-            const TowerFrame f = frame_of(tower, 0.75f);
-            switch (tower.kind) {
-            case TowerKind::Arrow: draw_stone_arrow(gfx, tower, f); break;
-            case TowerKind::Cannon: draw_stone_cannon(gfx, tower, f); break;
-            case TowerKind::Magic: draw_stone_magic(gfx, tower, f); break;
-            case TowerKind::Rune: draw_stone_rune(gfx, tower, f); break;
-            default: break;  // a kind outside the table has no model
-            }
-        } else {
-            const TowerFrame f = frame_of(tower, 0.8f);
-            switch (tower.kind) {
-            case TowerKind::Arrow: draw_master_arrow(gfx, tower, f); break;
-            case TowerKind::Cannon: draw_master_cannon(gfx, tower, f); break;
-            case TowerKind::Magic: draw_master_magic(gfx, tower, f); break;
-            default: break;
-            }
+namespace {
+
+void draw_tower(Gfx& gfx, const Tower& tower) {
+    if (tower_is_stone(tower)) {
+        const TowerFrame f = frame_of(tower, 0.75f);
+        switch (tower.kind) {
+        case TowerKind::Arrow: draw_stone_arrow(gfx, tower, f); break;
+        case TowerKind::Cannon: draw_stone_cannon(gfx, tower, f); break;
+        case TowerKind::Magic: draw_stone_magic(gfx, tower, f); break;
+        case TowerKind::Rune: draw_stone_rune(gfx, tower, f); break;
+        default: break;  // a kind outside the table has no model
+        }
+    } else {
+        const TowerFrame f = frame_of(tower, 0.8f);
+        switch (tower.kind) {
+        case TowerKind::Arrow: draw_master_arrow(gfx, tower, f); break;
+        case TowerKind::Cannon: draw_master_cannon(gfx, tower, f); break;
+        case TowerKind::Magic: draw_master_magic(gfx, tower, f); break;
+        default: break;
         }
     }
+}
+
+}  // namespace
+
+void draw_towers(Gfx& gfx, const Game& game) {
+    for (const Tower& tower : game.towers)
+        if (tower_shown(game, tower)) draw_tower(gfx, tower);
+}
+
+void draw_kept_towers(Gfx& gfx, KeptProps& kept, const KeptView& view, const Game& game) {
+    const uint64_t w = std::max<uint64_t>(game.map.w, 1);
+    std::vector<KeptItem> items;
+    std::vector<const Tower*> towers;
+    for (const Tower& tower : game.towers) {
+        if (!tower_shown(game, tower)) continue;
+        towers.push_back(&tower);
+        // What the model is built from: its place, kind, level, owner, aim and flash.
+        uint64_t key = tower.tile;
+        mix_key(key, static_cast<uint64_t>(tower.kind) | uint64_t{tower.level} << 8 | uint64_t{tower.hero} << 40);
+        mix_key(key, tower.aim);
+        mix_key(key, tower.flash);
+        items.push_back({chunk_index(tower.tile % w, tower.tile / w), key});
+    }
+    draw_kept_family(gfx, kept, PropFamily::Towers, view, items,
+                     [&](Gfx& into, size_t k) { draw_tower(into, *towers[k]); });
 }
 
 }  // namespace bm

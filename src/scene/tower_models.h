@@ -3,6 +3,7 @@
 
 #include "gfx/gfx.h"
 #include "model/game.h"
+#include "scene/kept_props.h"
 
 namespace bm {
 
@@ -13,5 +14,8 @@ bool tower_is_stone(const Tower& tower);
 
 // Prop stage: every shown tower's body.
 void draw_towers(Gfx& gfx, const Game& game);
+// The same bodies kept by chunk in `kept`, built only when a chunk's towers change (a new level,
+// aim or flash among them).
+void draw_kept_towers(Gfx& gfx, KeptProps& kept, const KeptView& view, const Game& game);
 
 }  // namespace bm

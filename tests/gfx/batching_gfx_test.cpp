@@ -32,29 +32,6 @@ TEST(BatchingGfx, SpheresAreCoarse) {
     EXPECT_LE(mesh.vertices.size(), 80u);
 }
 
-// Given the direction towards the eye, opaque boxes leave out the faces turned away from it;
-// see-through boxes, and boxes drawn without it, keep all six.
-TEST(BatchingGfx, OpaqueBoxesTurnAwayFacesOnlyWithTheEyesDirection) {
-    CountingGfx gfx;
-    gfx.draw_box({0, 0, 0}, {1, 1, 1}, white_color);
-    gfx.flush();
-    EXPECT_EQ(gfx.draw_counts().vertices, 8u);
-    gfx.reset_draw_counts();
-    gfx.set_eye_direction(Vec3{0.5f, 0.7f, -0.5f});
-    gfx.draw_box({0, 0, 0}, {1, 1, 1}, white_color);
-    gfx.flush();
-    EXPECT_EQ(gfx.draw_counts().vertices, 7u);  // top, +x and -z
-    gfx.reset_draw_counts();
-    gfx.draw_box({0, 0, 0}, {1, 1, 1}, Color{255, 255, 255, 254});
-    gfx.flush();
-    EXPECT_EQ(gfx.draw_counts().vertices, 8u);
-    gfx.reset_draw_counts();
-    gfx.set_eye_direction(std::nullopt);
-    gfx.draw_box({0, 0, 0}, {1, 1, 1}, white_color);
-    gfx.flush();
-    EXPECT_EQ(gfx.draw_counts().vertices, 8u);
-}
-
 TEST(BatchingGfx, FlushesOnTextureMaterialCameraAndOverflow) {
     CountingGfx gfx;
     const TextureId tex = gfx.make_texture(Image{4, 4, std::vector<uint8_t>(64, 255)});

@@ -144,36 +144,5 @@ TEST(Shapes, SizesAndOutwardNormals) {
     }
 }
 
-// With the direction towards the eye, an opaque box keeps the faces that lean towards it and
-// those seen edge on, never a face turned away; a see-through box keeps all six.
-TEST(Shapes, AnOpaqueBoxKeepsOnlyTheFacesTheEyeCanSee) {
-    struct Case {
-        Vec3 towards_eye;
-        uint8_t alpha;
-        size_t faces;
-    };
-    const Case cases[] = {{{0.5f, 0.7f, -0.5f}, 255, 3},  {{-0.3f, 0.9f, 0.3f}, 255, 3},
-                          {{0.0f, 1.0f, 0.0f}, 255, 5},   {{0.0f, 0.6f, 0.8f}, 255, 4},
-                          {{0.5f, 0.7f, -0.5f}, 254, 6},  {{0.0005f, 0.8f, 0.6f}, 255, 4}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.towards_eye.x << ", " << c.towards_eye.y << ", " << c.towards_eye.z
-                                        << " alpha " << int{c.alpha});
-        MeshData mesh;
-        append_box(mesh, {1, 2, 3}, {2, 4, 6}, {10, 20, 30, c.alpha}, &c.towards_eye);
-        ASSERT_EQ(mesh.indices.size(), 6 * c.faces);
-        std::vector<bool> used(mesh.vertices.size(), false);
-        for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
-            const Vec3 a = mesh.vertices[mesh.indices[i]].position, b = mesh.vertices[mesh.indices[i + 1]].position,
-                       d = mesh.vertices[mesh.indices[i + 2]].position;
-            const Vec3 n = cross(b - a, d - a);
-            if (c.alpha == 255) {
-                EXPECT_GE(dot(n, c.towards_eye), -1e-3f * std::sqrt(dot(n, n)));
-            }
-            for (size_t k = 0; k < 3; ++k) used[mesh.indices[i + k]] = true;
-        }
-        EXPECT_EQ(std::count(used.begin(), used.end(), true), static_cast<long>(mesh.vertices.size()));
-    }
-}
-
 }  // namespace
 }  // namespace bm

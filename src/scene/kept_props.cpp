@@ -1,0 +1,116 @@
+// kept_props: the still props, kept as meshes by family and chunk.
+#include "scene/kept_props.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "gfx/collecting_gfx.h"
+#include "model/thread_state.h"
+
+namespace bm {
+
+namespace {
+
+constexpr uint64_t key_start = 0x9e3779b97f4a7c15ull;
+
+uint64_t group_id(PropFamily family, uint64_t chunk) { return chunk << 8 | static_cast<uint64_t>(family); }
+
+// What a chunk's props may reach beyond its tiles (a great altar's slab, a tower's top): a
+// group that is not built yet is built only when this much can be seen.
+WorldBox chunk_reach(uint64_t chunk) {
+    const MapSize size = map_size();
+    const uint64_t across = std::max<uint64_t>((size.w + 15) / 16, 1);
+    const float x0 = static_cast<float>(chunk % across * 16), z0 = static_cast<float>(chunk / across * 16);
+    return {{x0 - 2.0f, -1.0f, z0 - 2.0f}, {x0 + 18.0f, 6.0f, z0 + 18.0f}};
+}
+
+void free_group(Gfx& gfx, KeptGroup& group) {
+    for (KeptMeshId mesh : group.meshes) gfx.free_mesh(mesh);
+    group.meshes.clear();
+    group.any = false;
+    group.key = 0;
+}
+
+void build_group(Gfx& gfx, KeptProps& kept, KeptGroup& group, uint64_t key, std::span<const size_t> order,
+                 const std::function<void(Gfx&, size_t)>& draw_item) {
+    free_group(gfx, group);
+    MeshCollectingGfx collector;
+    for (size_t i : order) draw_item(collector, i);
+    for (const MeshData& mesh : collector.take_meshes()) {
+        const KeptMeshId id = gfx.upload_mesh(mesh);
+        if (id.id == 0) continue;
+        group.meshes.push_back(id);
+        grow_box(group.bounds, group.any, mesh.vertices);
+        kept.counts.vertices_built += mesh.vertices.size();
+    }
+    group.key = key;
+    kept.counts.groups_built += 1;
+}
+
+}  // namespace
+
+uint64_t chunk_index(uint64_t x, uint64_t y) {
+    const MapSize size = map_size();
+    return y / 16 * ((size.w + 15) / 16) + x / 16;
+}
+
+void mix_key(uint64_t& key, uint64_t value) {
+    key ^= value + 0x9e3779b97f4a7c15ull + (key << 6) + (key >> 2);
+    key *= 0xff51afd7ed558ccdull;
+    key ^= key >> 32;
+}
+
+void mix_key(uint64_t& key, float value) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    mix_key(key, uint64_t{bits});
+}
+
+void begin_kept_props(KeptProps& kept) {
+    kept.frame += 1;
+    kept.counts = {};
+}
+
+void draw_kept_family(Gfx& gfx, KeptProps& kept, PropFamily family, const KeptView& view,
+                      std::span<const KeptItem> items, const std::function<void(Gfx&, size_t)>& draw_item) {
+    // The items by chunk, each chunk's in the order given.
+    std::vector<size_t> order(items.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return items[a].chunk < items[b].chunk; });
+    const ViewAxis axis = view_axis();
+    for (size_t at = 0; at < order.size();) {
+        const uint64_t chunk = items[order[at]].chunk;
+        size_t end = at;
+        uint64_t key = key_start;
+        for (float v : {axis.x, axis.y, axis.z}) mix_key(key, v);
+        for (; end < order.size() && items[order[end]].chunk == chunk; ++end) mix_key(key, items[order[end]].key);
+        key |= 1;  // never 0, which is "not built"
+        KeptGroup& group = kept.groups[group_id(family, chunk)];
+        group.frame = kept.frame;
+        const std::span<const size_t> own(order.data() + at, end - at);
+        at = end;
+        if (group.key != key) {
+            if (view.view != nullptr && !box_in_view(*view.view, chunk_reach(chunk))) continue;
+            build_group(gfx, kept, group, key, own, draw_item);
+        }
+        if (!group.any || (view.view != nullptr && !box_in_view(*view.view, group.bounds))) continue;
+        for (KeptMeshId mesh : group.meshes) gfx.draw_kept_mesh(mesh);
+        kept.counts.groups_drawn += 1;
+    }
+    for (auto it = kept.groups.begin(); it != kept.groups.end();) {
+        if ((it->first & 0xff) == static_cast<uint64_t>(family) && it->second.frame != kept.frame) {
+            free_group(gfx, it->second);
+            it = kept.groups.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void free_kept_props(Gfx& gfx, KeptProps& kept) {
+    for (auto& [id, group] : kept.groups) free_group(gfx, group);
+    kept.groups.clear();
+}
+
+}  // namespace bm

@@ -1,0 +1,79 @@
+// kept_props: what the 3D view draws from the world that stands still (furniture, torches,
+// memorials, towers, graves), built into kept meshes by family and chunk and drawn again by
+// handle, neither rebuilt nor sent, while what it is built from stays the same.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <unordered_map>
+#include <vector>
+
+#include "gfx/geometry.h"
+#include "gfx/gfx.h"
+#include "model/map.h"
+#include "scene/picking.h"
+
+namespace bm {
+
+// The props that are kept; each family's groups are apart.
+enum class PropFamily : uint8_t { Torches, Memorials, Towers, RoomTiles, Graves };
+
+// The kept meshes of one family in one chunk, as built for `key`.
+struct KeptGroup {
+    uint64_t key = 0;  // a hash of what the meshes were built from; 0 not built
+    std::vector<KeptMeshId> meshes;
+    WorldBox bounds;     // around every vertex of the meshes
+    bool any = false;    // whether the meshes hold a vertex
+    uint64_t frame = 0;  // the last frame its family had something in its chunk
+};
+
+// What the kept props did in one frame: for the benchmarks and the tests that count work.
+struct KeptPropCounts {
+    uint64_t groups_drawn = 0;
+    uint64_t groups_built = 0;
+    uint64_t vertices_built = 0;
+};
+
+// Lives in the scene cache for the life of the program.
+struct KeptProps {
+    std::unordered_map<uint64_t, KeptGroup> groups;  // by family and chunk
+    uint64_t frame = 0;
+    KeptPropCounts counts;  // of the frame being drawn
+};
+
+// One thing of a family to keep: the chunk it stands in (chunk_index) and a hash of everything
+// its shapes are built from.
+struct KeptItem {
+    uint64_t chunk = 0;
+    uint64_t key = 0;
+};
+
+// What all families of a frame are drawn with: the matrix the scene is drawn with (groups wholly
+// beside it are neither built nor drawn; none: every group can be seen). The ribbons among the
+// props turn towards the thread's view axis, so a new axis rebuilds every group.
+struct KeptView {
+    const Mat4* view = nullptr;
+};
+
+// The chunk (16 x 16 tiles) of tile (x, y) under the MapSize, row-major.
+uint64_t chunk_index(uint64_t x, uint64_t y);
+
+// Mixes a value into a key, the way the families make their items' keys.
+void mix_key(uint64_t& key, uint64_t value);
+void mix_key(uint64_t& key, float value);
+
+// Starts a frame of the kept props: its counts start at 0.
+void begin_kept_props(KeptProps& kept);
+
+// Draws one family: its items' groups by chunk, each built (the chunk's items in the order
+// given, drawn with `draw_item` into meshes) when the chunk's items or the view's turn changed
+// and it can be seen, then drawn by handle when its meshes can be seen. The family's groups whose
+// chunk has no item this frame are freed.
+void draw_kept_family(Gfx& gfx, KeptProps& kept, PropFamily family, const KeptView& view,
+                      std::span<const KeptItem> items, const std::function<void(Gfx&, size_t)>& draw_item);
+
+// Frees every kept mesh (a new map, or the end).
+void free_kept_props(Gfx& gfx, KeptProps& kept);
+
+}  // namespace bm
