@@ -7,6 +7,7 @@
 
 #include "scene/immediate_shapes.h"
 #include "scene/mesh_primitives.h"
+#include "scene/picking.h"
 
 namespace bm {
 
@@ -185,8 +186,24 @@ void draw_effect(Gfx& gfx, const VisualEffect& effect, float time) {
     }
 }
 
-void draw_effect_glows(Gfx& gfx, const Game& game, float time) {
-    for (const VisualEffect& e : game.effects) draw_effect(gfx, e, time);
+namespace {
+
+// A box that holds all an effect draws: its path with the arc over it, a lightning strike from
+// the sky, and the widest ring, burst or ground disc of any kind around its ends.
+WorldBox effect_reach(const VisualEffect& e) {
+    const float s = std::fabs(e.scale);
+    const float dx = e.x1 - e.x0, dz = e.y1 - e.y0;
+    const float margin = 2.6f + s;
+    const float top = std::max({e.z0, e.z1, e.kind == 1 ? 7.0f : 0.0f}) + 0.25f * std::sqrt(dx * dx + dz * dz);
+    return {{std::min(e.x0, e.x1) - margin, std::min({e.z0, e.z1, 0.0f}) - 1.0f - s, std::min(e.y0, e.y1) - margin},
+            {std::max(e.x0, e.x1) + margin, top + 1.0f + s, std::max(e.y0, e.y1) + margin}};
+}
+
+}  // namespace
+
+void draw_effect_glows(Gfx& gfx, const Game& game, float time, const Mat4* view) {
+    for (const VisualEffect& e : game.effects)
+        if (can_be_seen(view, effect_reach(e))) draw_effect(gfx, e, time);
 }
 
 }  // namespace bm

@@ -18,6 +18,6 @@ float projectile_arc_factor(uint8_t style);
 void draw_effect(Gfx& gfx, const VisualEffect& effect, float time);
 
 // Every effect of the game in list order; kinds above 8 draw nothing.
-void draw_effect_glows(Gfx& gfx, const Game& game, float time);
+void draw_effect_glows(Gfx& gfx, const Game& game, float time, const Mat4* view = nullptr);
 
 }  // namespace bm

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "scene/immediate_shapes.h"
+#include "scene/picking.h"
 
 namespace bm {
 
@@ -59,8 +60,13 @@ void draw_particle_glow(Gfx& gfx, const Particle& p) {
     }
 }
 
-void draw_particle_glows(Gfx& gfx, const Game& game, float) {
-    for (const Particle& p : game.particles) draw_particle_glow(gfx, p);
+void draw_particle_glows(Gfx& gfx, const Game& game, float, const Mat4* view) {
+    for (const Particle& p : game.particles) {
+        // A ring or a flash reaches 1.2 sizes from the particle, a cube half a size.
+        const float reach = 1.3f * std::fabs(p.size) + 0.05f;
+        if (!can_be_seen(view, reach_around(p.x, p.y, reach, p.z - reach, p.z + reach))) continue;
+        draw_particle_glow(gfx, p);
+    }
 }
 
 }  // namespace bm

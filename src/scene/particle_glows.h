@@ -14,6 +14,6 @@ float particle_fraction(const Particle& particle);
 void draw_particle_glow(Gfx& gfx, const Particle& particle);
 
 // Every particle in list order; the record's alpha byte is not read.
-void draw_particle_glows(Gfx& gfx, const Game& game, float time);
+void draw_particle_glows(Gfx& gfx, const Game& game, float time, const Mat4* view = nullptr);
 
 }  // namespace bm

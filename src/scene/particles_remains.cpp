@@ -6,6 +6,7 @@
 
 #include "base/numeric.h"
 #include "scene/immediate_shapes.h"
+#include "scene/picking.h"
 #include "scene/mesh_primitives.h"
 #include "scene/particle_glows.h"
 
@@ -110,13 +111,18 @@ void push_scorch_mark(MeshData& mesh, const Game& game, const Particle& mark) {
     }
 }
 
-void draw_solid_particles(Gfx& gfx, const Game& game, float) {
+void draw_solid_particles(Gfx& gfx, const Game& game, float, const Mat4* view) {
+    for (const Particle& p : game.particles) {
+        if (p.kind != 3 && p.kind != 5) continue;
+        const float reach = std::fabs(p.size) + 0.01f;
+        if (can_be_seen(view, reach_around(p.x, p.y, reach, p.z - reach, p.z + reach))) draw_block(gfx, p);
+    }
+    // A stroke lies at about -0.23 whatever its particle's height.
     for (const Particle& p : game.particles)
-        if (p.kind == 3 || p.kind == 5) draw_block(gfx, p);
-    for (const Particle& p : game.particles)
-        if (p.kind == 11) draw_stroke(gfx, p);
+        if (p.kind == 11 && can_be_seen(view, reach_around(p.x, p.y, 0.25f, -0.3f, -0.16f))) draw_stroke(gfx, p);
     for (const Particle& p : game.ground_marks)
-        if (p.kind == 6) draw_spent_arrow(gfx, p);
+        if (p.kind == 6 && can_be_seen(view, reach_around(p.x, p.y, 0.4f, p.z - 0.4f, p.z + 0.4f)))
+            draw_spent_arrow(gfx, p);
 }
 
 void draw_roller_boulders(Gfx& gfx, const Game& game, float) {
@@ -128,10 +134,14 @@ void draw_roller_boulders(Gfx& gfx, const Game& game, float) {
     }
 }
 
-void draw_disc_batch(Gfx& gfx, const Game& game, float) {
+void draw_disc_batch(Gfx& gfx, const Game& game, float, const Mat4* view) {
     MeshData mesh;
-    for (const Particle& p : game.ground_marks)
-        if (p.kind == 7) push_scorch_mark(mesh, game, p);
+    for (const Particle& p : game.ground_marks) {
+        if (p.kind != 7) continue;
+        // Its splatters reach 0.55 of its size out and are as wide again.
+        if (!can_be_seen(view, reach_around(p.x, p.y, 1.2f * std::fabs(p.size) + 0.05f, 0.0f, 0.06f))) continue;
+        push_scorch_mark(mesh, game, p);
+    }
     if (mesh.vertices.empty()) return;
     gfx.draw_mesh(mesh);
 }

@@ -151,6 +151,12 @@ bool box_in_view(const Mat4& matrix, const WorldBox& box) {
     return beyond_all == 0;
 }
 
+bool can_be_seen(const Mat4* view, const WorldBox& box) { return view == nullptr || box_in_view(*view, box); }
+
+WorldBox reach_around(float x, float z, float reach, float low, float high) {
+    return {{x - reach, low, z - reach}, {x + reach, high, z + reach}};
+}
+
 bool tile_shown(const Map& map, TileIndex index) {
     if (index >= map.explored.size() || map.explored[index]) return true;
     return index < map.visible.size() && map.visible[index];

@@ -71,6 +71,12 @@ bool box_on_screen(const Mat4& matrix, const ScreenMetrics& screen, const WorldB
 // projection): false only when all eight corners lie beyond one side, so nothing of it is drawn.
 bool box_in_view(const Mat4& matrix, const WorldBox& box);
 
+// box_in_view without a view: every box can be seen. The passes that draw many small things cull
+// each with a box that surely holds all it draws.
+bool can_be_seen(const Mat4* view, const WorldBox& box);
+// The box of `reach` around a point along x and z, from `low` to `high` in height.
+WorldBox reach_around(float x, float z, float reach, float low, float high);
+
 // The sight rule: a tile is shown when it lies beyond the explored list, is explored, or is in
 // sight now.
 bool tile_shown(const Map& map, TileIndex index);

@@ -141,7 +141,7 @@ void draw_prop_stage(Gfx& gfx, SceneCache& scene, const Game& game, const Cam& c
     draw_gate_stonework(gfx, game);
     draw_kept_towers(gfx, scene.props, kept, game);
     draw_kept_room_furnishings(gfx, scene.props, kept, game, cam, marks, t);
-    draw_solid_particles(gfx, game, t);
+    draw_solid_particles(gfx, game, t, &view);
     draw_trap_models(gfx, game, t);
     draw_roller_boulders(gfx, game, t);
 }
@@ -150,20 +150,20 @@ void draw_glow_stage(Gfx& gfx, SceneCache& scene, const Game& game, const Cam& c
                      const TileMarks& marks, const Mat4& matrix, const Mat4& view, const ScreenMetrics& screen,
                      float t) {
     draw_chunk_glow_meshes(gfx, scene, matrix, screen);  // makes the glow material current
-    draw_torch_flames(gfx, game, t);
-    draw_ground_marks(gfx, game);
+    draw_torch_flames(gfx, game, t, &view);
+    draw_ground_marks(gfx, game, &view);
     draw_order_markers(gfx, game, t);
     draw_cursor_marks(gfx, game, cursor, scene.subdivisions, t, scene.cursor_shells);
-    draw_disc_batch(gfx, game, t);
+    draw_disc_batch(gfx, game, t, &view);
     draw_core_hearts(gfx, game, cam, t);
     draw_portal_vortices(gfx, game, t);
     draw_gate_light(gfx, game, t);
     draw_tower_lights(gfx, game, t);
     draw_unit_crowns(gfx, game, t);
     draw_room_animations(gfx, game, cam, marks, t, &view);
-    draw_effect_glows(gfx, game, t);
-    draw_trap_lights(gfx, game, t);
-    draw_particle_glows(gfx, game, t);
+    draw_effect_glows(gfx, game, t, &view);
+    draw_trap_lights(gfx, game, t, &view);
+    draw_particle_glows(gfx, game, t, &view);
 }
 
 // Back to interface pixels; a scene drawn into its own picture is copied in magnified by k. The

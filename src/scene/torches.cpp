@@ -126,7 +126,7 @@ void draw_kept_memorials_and_snares(Gfx& gfx, KeptProps& kept, const KeptView& v
     });
 }
 
-void draw_torch_flames(Gfx& gfx, const Game& game, float t) {
+void draw_torch_flames(Gfx& gfx, const Game& game, float t, const Mat4* view) {
     for (size_t index = 0; index < game.torches.size(); ++index) {
         const Torch& torch = game.torches[index];
         if (!tile_shown(game.map, torch.wall)) continue;
@@ -134,6 +134,8 @@ void draw_torch_flames(Gfx& gfx, const Game& game, float t) {
         const auto step = torch.stand ? std::array<float, 2>{0.0f, 0.0f} : torch_step(torch.dir);
         const float bx = c.x + 0.58f * step[0], bz = c.y + 0.58f * step[1];
         const float h0 = torch.stand ? 0.62f : 0.72f;
+        // The flame rises at most 0.3 and its glow is at most 0.3 wide.
+        if (!can_be_seen(view, reach_around(bx, bz, 0.4f, h0 - 0.4f, h0 + 0.8f))) continue;
         const float i = static_cast<float>(index);
         const float flicker = 0.8f + 0.2f * std::sin(2.1f * i + 13.0f * t) + 0.1f * std::sin(0.7f * i + 29.0f * t);
         const float p1 = 1.3f * i + 7.0f * t, p2 = 2.7f * i + 5.3f * t, p3 = 3.1f * i + 17.0f * t;

@@ -16,6 +16,6 @@ void draw_memorials_and_snares(Gfx& gfx, const Game& game, float time);
 void draw_kept_torch_models(Gfx& gfx, KeptProps& kept, const KeptView& view, const Game& game);
 void draw_kept_memorials_and_snares(Gfx& gfx, KeptProps& kept, const KeptView& view, const Game& game);
 // Glow stage: the flames of the shown torches; hidden torches still count in the phases.
-void draw_torch_flames(Gfx& gfx, const Game& game, float time);
+void draw_torch_flames(Gfx& gfx, const Game& game, float time, const Mat4* view = nullptr);
 
 }  // namespace bm

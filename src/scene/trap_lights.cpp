@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "scene/immediate_shapes.h"
+#include "scene/picking.h"
 #include "scene/trap_models.h"
 
 namespace bm {
@@ -107,12 +108,14 @@ std::optional<float> trap_work_amount(TrapKind kind) {
     return work[k];
 }
 
-void draw_trap_lights(Gfx& gfx, const Game& game, float time) {
+void draw_trap_lights(Gfx& gfx, const Game& game, float time, const Mat4* view) {
     if (game.traps.empty()) return;
     const TrapPulses p = pulses_at(time);
     for (const Trap& trap : game.traps) {
         if (trap.stage > 3) continue;
         const MapPoint c = tile_center(trap.tile);
+        // A frost trap's aura is the widest at 2.5, a marker the highest.
+        if (!can_be_seen(view, reach_around(c.x, c.y, 2.6f, -0.1f, 1.2f))) continue;
         if (trap.stage < 3)
             draw_place_mark(gfx, trap, c.x, c.y, time);
         else

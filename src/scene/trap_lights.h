@@ -14,6 +14,6 @@ namespace bm {
 std::optional<float> trap_work_amount(TrapKind kind);
 
 // Glow stage: one walk over the traps, installed ones filtered by owner (doors never).
-void draw_trap_lights(Gfx& gfx, const Game& game, float time);
+void draw_trap_lights(Gfx& gfx, const Game& game, float time, const Mat4* view = nullptr);
 
 }  // namespace bm

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "scene/picking.h"
 #include "scene/soul_cores.h"
 #include "scene/unit_figures.h"
 
@@ -22,7 +23,7 @@ Tint4 unit_ring_colour(const Ent& e) {
     return {0.95f, 0.3f, 0.35f, 0.7f};
 }
 
-void draw_ground_marks(Gfx& gfx, const Game& game) {
+void draw_ground_marks(Gfx& gfx, const Game& game, const Mat4* view) {
     const std::array<std::array<float, 2>, 33>& ring = ring32_cos_sin();
     for (const Ent& e : game.ents) {
         if (!unit_drawable(e) || !unit_in_sight(game.map, e)) continue;
@@ -30,6 +31,7 @@ void draw_ground_marks(Gfx& gfx, const Game& game) {
                          e.kind == UnitKind::Chainbreaker || e.kind == UnitKind::Giant;
         const float r = big ? 0.32f : 0.24f;
         const float h = unit_floor_height(game.map, e.draw_x, e.draw_y, 0.03f, 0.0f);
+        if (!can_be_seen(view, reach_around(e.draw_x, e.draw_y, r + 0.06f, h, h + 0.03f))) continue;
         draw_disc_3d(gfx, {e.draw_x, h + 0.012f, e.draw_y}, {0.0f, 0.0f, 0.0f, 0.4f}, 12, r);
         const Tint4 c = unit_ring_colour(e);
         const float R = r + 0.03f, y = h + 0.02f;

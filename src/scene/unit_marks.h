@@ -12,6 +12,6 @@ namespace bm {
 Tint4 unit_ring_colour(const Ent& unit);
 
 // Glow stage, after the torch flames.
-void draw_ground_marks(Gfx& gfx, const Game& game);
+void draw_ground_marks(Gfx& gfx, const Game& game, const Mat4* view = nullptr);
 
 }  // namespace bm
