@@ -125,8 +125,9 @@ void draw_solid_particles(Gfx& gfx, const Game& game, float, const Mat4* view) {
             draw_spent_arrow(gfx, p);
 }
 
-void draw_roller_boulders(Gfx& gfx, const Game& game, float) {
+void draw_roller_boulders(Gfx& gfx, const Game& game, float, const Mat4* view) {
     for (const Roller& r : game.rollers) {
+        if (!can_be_seen(view, reach_around(r.x, r.y, 0.4f, -0.1f, 0.7f))) continue;
         draw_sphere_3d(gfx, {r.x, 0.3f, r.y}, 0.3f, byte_tint(120, 112, 104));
         const float c = 0.22f * std::cos(9.0f * r.t);
         draw_box_3d(gfx, {r.x + std::abs(r.dy) * c, 0.3f + 0.22f * std::sin(9.0f * r.t), r.y + std::abs(r.dx) * c},

@@ -20,7 +20,7 @@ void push_scorch_mark(MeshData& mesh, const Game& game, const Particle& mark);
 // Prop stage: particle blocks and strokes, then the spent arrows of the ground marks.
 void draw_solid_particles(Gfx& gfx, const Game& game, float time, const Mat4* view = nullptr);
 // Prop stage: the rollers' boulders.
-void draw_roller_boulders(Gfx& gfx, const Game& game, float time);
+void draw_roller_boulders(Gfx& gfx, const Game& game, float time, const Mat4* view = nullptr);
 // Glow stage: every scorch mark in one mesh, drawn once.
 void draw_disc_batch(Gfx& gfx, const Game& game, float time, const Mat4* view = nullptr);
 

@@ -143,7 +143,7 @@ void draw_prop_stage(Gfx& gfx, SceneCache& scene, const Game& game, const Cam& c
     draw_kept_room_furnishings(gfx, scene.props, kept, game, cam, marks, t);
     draw_solid_particles(gfx, game, t, &view);
     draw_trap_models(gfx, game, t);
-    draw_roller_boulders(gfx, game, t);
+    draw_roller_boulders(gfx, game, t, &view);
 }
 
 void draw_glow_stage(Gfx& gfx, SceneCache& scene, const Game& game, const Cam& cam, const SceneCursor& cursor,
@@ -158,8 +158,8 @@ void draw_glow_stage(Gfx& gfx, SceneCache& scene, const Game& game, const Cam& c
     draw_core_hearts(gfx, game, cam, t);
     draw_portal_vortices(gfx, game, t);
     draw_gate_light(gfx, game, t);
-    draw_tower_lights(gfx, game, t);
-    draw_unit_crowns(gfx, game, t);
+    draw_tower_lights(gfx, game, t, &view);
+    draw_unit_crowns(gfx, game, t, &view);
     draw_room_animations(gfx, game, cam, marks, t, &view);
     draw_effect_glows(gfx, game, t, &view);
     draw_trap_lights(gfx, game, t, &view);

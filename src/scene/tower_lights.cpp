@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "scene/immediate_shapes.h"
+#include "scene/picking.h"
 #include "scene/tower_models.h"
 
 namespace bm {
@@ -115,11 +116,14 @@ void rune_lights(Gfx& gfx, const LightFrame& f, uint32_t level) {
 
 }  // namespace
 
-void draw_tower_lights(Gfx& gfx, const Game& game, float time) {
+void draw_tower_lights(Gfx& gfx, const Game& game, float time, const Mat4* view) {
     for (size_t index = 0; index < game.towers.size(); ++index) {
         const Tower& tower = game.towers[index];
         if (!tower_shown(game, tower)) continue;
         const MapPoint c = tile_center(tower.tile);
+        // A tower's lamps rise at most 0.3 a level above 3 units and reach 1.5 aside.
+        const float levels = static_cast<float>(std::max<int64_t>(static_cast<int64_t>(tower.level) - 1, 0));
+        if (!can_be_seen(view, reach_around(c.x, c.y, 1.5f, -0.5f, 3.0f + 0.4f * levels))) continue;
         LightFrame f;
         f.origin = {c.x, 0.0f, c.y};
         f.t = time;

@@ -8,6 +8,6 @@
 namespace bm {
 
 // Glow stage: the lights of every shown tower; each tower's place in the list shifts its phase.
-void draw_tower_lights(Gfx& gfx, const Game& game, float time);
+void draw_tower_lights(Gfx& gfx, const Game& game, float time, const Mat4* view = nullptr);
 
 }  // namespace bm

@@ -310,11 +310,14 @@ void draw_units(Gfx& gfx, const Game& game, const Cam& cam, TextureId sprites, s
     }
 }
 
-void draw_unit_crowns(Gfx& gfx, const Game& game, float t) {
+void draw_unit_crowns(Gfx& gfx, const Game& game, float t, const Mat4* view) {
     const ViewAxis axis = view_axis();
     static constexpr std::array<float, 8> starts = {0.0f, 0.785f, 1.57f, 2.355f, 3.14f, 3.925f, 4.71f, 5.495f};
     for (const Ent& e : game.ents) {
         if (!unit_drawable(e) || e.captive != 0 || e.level < 9 || !unit_awake(e)) continue;
+        // The crown stands at most 0.5 towards the eye, up to 1.12 pictures (at most 1) over its
+        // hover; the ground ring reaches 0.45.
+        if (!can_be_seen(view, reach_around(e.draw_x, e.draw_y, 1.0f, -0.5f, 2.5f))) continue;
         const Tint4 c = e.hero ? Tint4{0.8f, 0.9f, 1.0f, 0.8f} : Tint4{1.0f, 0.8f, 0.3f, 0.8f};
         const float cx = e.draw_x + 0.5f * axis.x, cz = e.draw_y + 0.5f * axis.z;
         const float hover = is_flyer(e.kind) ? 0.45f : 0.0f;

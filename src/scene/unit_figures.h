@@ -42,6 +42,6 @@ void draw_units(Gfx& gfx, const Game& game, const Cam& cam, TextureId sprites, s
                 const std::function<void()>& depth_first = {});
 // The rank crown pass (glow stage): a turning ring over awake units of level 9 and up, and a
 // faint disc under those of level 10 and up.
-void draw_unit_crowns(Gfx& gfx, const Game& game, float time);
+void draw_unit_crowns(Gfx& gfx, const Game& game, float time, const Mat4* view = nullptr);
 
 }  // namespace bm

@@ -13,7 +13,9 @@
 #include "scene/particles_remains.h"
 #include "scene/screen_camera.h"
 #include "scene/torches.h"
+#include "scene/tower_lights.h"
 #include "scene/trap_lights.h"
+#include "scene/unit_figures.h"
 #include "scene/unit_marks.h"
 
 namespace bm {
@@ -68,7 +70,17 @@ Game game_with_things_at(float x, float y) {
     trap.tile = tile;
     trap.sprung = true;
     game.traps.push_back(trap);
-    spawn_unit(game, UnitKind::Worker, false, 1, x, y);
+    Tower tower;
+    tower.kind = TowerKind::Rune;
+    tower.level = 3;
+    tower.tile = tile;
+    game.towers.push_back(tower);
+    Roller roller;
+    roller.x = x;
+    roller.y = y;
+    roller.dx = 1.0f;
+    game.rollers.push_back(roller);
+    spawn_unit(game, UnitKind::Worker, false, 10, x, y);  // crowned
     game.ents.back().draw_x = x;
     game.ents.back().draw_y = y;
     return game;
@@ -92,6 +104,9 @@ TEST(ViewCulling, WhatLiesBesideTheViewIsNeitherBuiltNorDrawn) {
         {"torch flames", [](Gfx& g, const Game& game, const Mat4* v) { draw_torch_flames(g, game, 1.0f, v); }},
         {"trap lights", [](Gfx& g, const Game& game, const Mat4* v) { draw_trap_lights(g, game, 1.0f, v); }},
         {"ground marks", [](Gfx& g, const Game& game, const Mat4* v) { draw_ground_marks(g, game, v); }},
+        {"rank crowns", [](Gfx& g, const Game& game, const Mat4* v) { draw_unit_crowns(g, game, 1.0f, v); }},
+        {"tower lights", [](Gfx& g, const Game& game, const Mat4* v) { draw_tower_lights(g, game, 1.0f, v); }},
+        {"boulders", [](Gfx& g, const Game& game, const Mat4* v) { draw_roller_boulders(g, game, 1.0f, v); }},
     };
     for (const Pass& pass : passes) {
         SCOPED_TRACE(pass.name);
