@@ -159,24 +159,27 @@ std::optional<Hue> portal_hue(const Game& game, TilePoint portal) {
     }
 }
 
-void draw_portal_arches(Gfx& gfx, const Game& game) {
+void draw_portal_arches(Gfx& gfx, const Game& game, const Mat4* view) {
     for (const TilePoint& portal : game.map.portals) {
         if (!centre_shown(game, portal)) continue;
         const Vec3 c = centre_of(portal);
+        if (!can_be_seen(view, structure_reach(c))) continue;
         draw_arch(gfx, c.x, c.z, portal_hue(game, portal));
     }
 }
 
-void draw_portal_vortices(Gfx& gfx, const Game& game, float time) {
+void draw_portal_vortices(Gfx& gfx, const Game& game, float time, const Mat4* view) {
     for (const TilePoint& portal : game.map.portals) {
         if (!centre_shown(game, portal)) continue;
         const Vec3 c = centre_of(portal);
+        if (!can_be_seen(view, structure_reach(c))) continue;
         draw_vortex(gfx, c.x, c.z, portal_hue(game, portal), time);
     }
 }
 
-void draw_gate_stonework(Gfx& gfx, const Game& game) {
+void draw_gate_stonework(Gfx& gfx, const Game& game, const Mat4* view) {
     const Vec3 g = centre_of(game.map.gate);
+    if (!can_be_seen(view, structure_reach(g))) return;
     const float X = g.x, Z = g.z;
     if (!(game.gate_hp > 0.0f)) {
         static constexpr std::array<std::array<float, 2>, 10> rubble = {{{1.0f, 0.0f},
@@ -214,9 +217,10 @@ void draw_gate_stonework(Gfx& gfx, const Game& game) {
     for (float y : {1.15f, 1.5f, 1.8f}) gfx.draw_box({X, y, Z}, {1.7f, 0.05f, 0.05f}, iron);
 }
 
-void draw_gate_light(Gfx& gfx, const Game& game, float t) {
+void draw_gate_light(Gfx& gfx, const Game& game, float t, const Mat4* view) {
     if (!(game.gate_hp > 0.0f) || !centre_shown(game, game.map.gate)) return;
     const Vec3 g = centre_of(game.map.gate);
+    if (!can_be_seen(view, structure_reach(g))) return;
     const Vec3 c{g.x, 1.0f, g.z};
     draw_sphere_3d(gfx, c, 0.45f + 0.04f * std::sin(3.0f * t), {0.95f, 0.97f, 1.0f, 0.95f});
     draw_sphere_3d(gfx, c, 0.8f, {0.7f, 0.85f, 1.0f, 0.2f});

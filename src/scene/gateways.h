@@ -15,11 +15,11 @@ namespace bm {
 std::optional<Hue> portal_hue(const Game& game, TilePoint portal);
 
 // Prop stage: every shown portal's arch, then the gate's stonework (rubble whatever the fog).
-void draw_portal_arches(Gfx& gfx, const Game& game);
-void draw_gate_stonework(Gfx& gfx, const Game& game);
+void draw_portal_arches(Gfx& gfx, const Game& game, const Mat4* view = nullptr);
+void draw_gate_stonework(Gfx& gfx, const Game& game, const Mat4* view = nullptr);
 // Glow stage: every shown portal's vortex, then the light of an intact, shown gate.
-void draw_portal_vortices(Gfx& gfx, const Game& game, float time);
-void draw_gate_light(Gfx& gfx, const Game& game, float time);
+void draw_portal_vortices(Gfx& gfx, const Game& game, float time, const Mat4* view = nullptr);
+void draw_gate_light(Gfx& gfx, const Game& game, float time, const Mat4* view = nullptr);
 
 // Both stages' pieces in their stage order, for callers that draw them together.
 void draw_portals_and_gate(Gfx& gfx, const Game& game);

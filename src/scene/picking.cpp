@@ -157,6 +157,8 @@ WorldBox reach_around(float x, float z, float reach, float low, float high) {
     return {{x - reach, low, z - reach}, {x + reach, high, z + reach}};
 }
 
+WorldBox structure_reach(Vec3 centre) { return reach_around(centre.x, centre.z, 4.5f, -1.0f, 6.0f); }
+
 bool tile_shown(const Map& map, TileIndex index) {
     if (index >= map.explored.size() || map.explored[index]) return true;
     return index < map.visible.size() && map.visible[index];

@@ -77,6 +77,11 @@ bool can_be_seen(const Mat4* view, const WorldBox& box);
 // The box of `reach` around a point along x and z, from `low` to `high` in height.
 WorldBox reach_around(float x, float z, float reach, float low, float high);
 
+// What a 3 x 3 structure standing around `centre` (a core, a portal, the gate) can draw, with
+// its plinth, arch or towers, its heart, vortex or light, and their sparks: a heart's veins run
+// 3.7 out over the floor.
+WorldBox structure_reach(Vec3 centre);
+
 // The sight rule: a tile is shown when it lies beyond the explored list, is explored, or is in
 // sight now.
 bool tile_shown(const Map& map, TileIndex index);

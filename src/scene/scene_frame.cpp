@@ -134,15 +134,15 @@ void draw_prop_stage(Gfx& gfx, SceneCache& scene, const Game& game, const Cam& c
     begin_kept_props(scene.props);
     const KeptView kept{&view};
     draw_kept_torch_models(gfx, scene.props, kept, game);
-    draw_player_core_plinth(gfx, game, t);
+    draw_player_core_plinth(gfx, game, t, &view);
     draw_kept_memorials_and_snares(gfx, scene.props, kept, game);
-    draw_rival_core_plinths(gfx, game, t);
-    draw_portal_arches(gfx, game);
-    draw_gate_stonework(gfx, game);
+    draw_rival_core_plinths(gfx, game, t, &view);
+    draw_portal_arches(gfx, game, &view);
+    draw_gate_stonework(gfx, game, &view);
     draw_kept_towers(gfx, scene.props, kept, game);
     draw_kept_room_furnishings(gfx, scene.props, kept, game, cam, marks, t);
     draw_solid_particles(gfx, game, t, &view);
-    draw_trap_models(gfx, game, t);
+    draw_trap_models(gfx, game, t, &view);
     draw_roller_boulders(gfx, game, t, &view);
 }
 
@@ -155,9 +155,9 @@ void draw_glow_stage(Gfx& gfx, SceneCache& scene, const Game& game, const Cam& c
     draw_order_markers(gfx, game, t);
     draw_cursor_marks(gfx, game, cursor, scene.subdivisions, t, scene.cursor_shells);
     draw_disc_batch(gfx, game, t, &view);
-    draw_core_hearts(gfx, game, cam, t);
-    draw_portal_vortices(gfx, game, t);
-    draw_gate_light(gfx, game, t);
+    draw_core_hearts(gfx, game, cam, t, &view);
+    draw_portal_vortices(gfx, game, t, &view);
+    draw_gate_light(gfx, game, t, &view);
     draw_tower_lights(gfx, game, t, &view);
     draw_unit_crowns(gfx, game, t, &view);
     draw_room_animations(gfx, game, cam, marks, t, &view);

@@ -178,20 +178,23 @@ void draw_heart(Gfx& gfx, Vec3 base, std::optional<Hue> hue, float health, float
     }
 }
 
-void draw_player_core_plinth(Gfx& gfx, const Game& game, float time) {
-    draw_core_plinth(gfx, core_centre(game.map.core), time);
+void draw_player_core_plinth(Gfx& gfx, const Game& game, float time, const Mat4* view) {
+    if (can_be_seen(view, structure_reach(core_centre(game.map.core))))
+        draw_core_plinth(gfx, core_centre(game.map.core), time);
 }
 
-void draw_rival_core_plinths(Gfx& gfx, const Game& game, float time) {
+void draw_rival_core_plinths(Gfx& gfx, const Game& game, float time, const Mat4* view) {
     for (const Rival& rival : game.rivals)
-        if (rival_shown(game, rival)) draw_core_plinth(gfx, core_centre(rival.core), time + static_cast<float>(rival.side));
+        if (rival_shown(game, rival) && can_be_seen(view, structure_reach(core_centre(rival.core))))
+            draw_core_plinth(gfx, core_centre(rival.core), time + static_cast<float>(rival.side));
 }
 
-void draw_core_hearts(Gfx& gfx, const Game& game, const Cam& cam, float time) {
+void draw_core_hearts(Gfx& gfx, const Game& game, const Cam& cam, float time, const Mat4* view) {
     const float side_x = std::cos(cam.yaw), side_z = -std::sin(cam.yaw);
-    draw_heart(gfx, core_centre(game.map.core), std::nullopt, game.core_hp / 2000.0f, time, side_x, side_z);
+    if (can_be_seen(view, structure_reach(core_centre(game.map.core))))
+        draw_heart(gfx, core_centre(game.map.core), std::nullopt, game.core_hp / 2000.0f, time, side_x, side_z);
     for (const Rival& rival : game.rivals)
-        if (rival_shown(game, rival))
+        if (rival_shown(game, rival) && can_be_seen(view, structure_reach(core_centre(rival.core))))
             draw_heart(gfx, core_centre(rival.core), side_hue(rival.side), rival.hp / 2000.0f,
                        time + 0.37f * static_cast<float>(rival.side), side_x, side_z);
 }

@@ -36,9 +36,9 @@ void draw_heart(Gfx& gfx, Vec3 base, std::optional<Hue> hue, float health, float
 
 // The prop-stage passes: the player's plinth always; the rivals' plinths for each living rival
 // whose core centre is shown.
-void draw_player_core_plinth(Gfx& gfx, const Game& game, float time);
-void draw_rival_core_plinths(Gfx& gfx, const Game& game, float time);
+void draw_player_core_plinth(Gfx& gfx, const Game& game, float time, const Mat4* view = nullptr);
+void draw_rival_core_plinths(Gfx& gfx, const Game& game, float time, const Mat4* view = nullptr);
 // The glow-stage pass: the player's heart, then each living, shown rival's in its hue.
-void draw_core_hearts(Gfx& gfx, const Game& game, const Cam& cam, float time);
+void draw_core_hearts(Gfx& gfx, const Game& game, const Cam& cam, float time, const Mat4* view = nullptr);
 
 }  // namespace bm

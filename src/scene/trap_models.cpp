@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "scene/immediate_shapes.h"
+#include "scene/picking.h"
 
 namespace bm {
 
@@ -116,23 +117,30 @@ bool door_spans_z(const Map& map, TileIndex tile) {
     return neighbour_open(map, col - 1, row) && neighbour_open(map, col + 1, row);
 }
 
-void draw_trap_models(Gfx& gfx, const Game& game, float time) {
+void draw_trap_models(Gfx& gfx, const Game& game, float time, const Mat4* view) {
+    // A box is 0.36 wide and at most 0.6 high (carried); a door leaf a tile wide and 1.3 high.
+    const auto seen = [view](float x, float z) { return can_be_seen(view, reach_around(x, z, 0.8f, -0.2f, 1.6f)); };
     for (const Trap& trap : game.traps) {
         switch (trap.stage) {
         case 1: {
             const MapPoint c = tile_center(trap.crate_tile);
             const float d = 0.2f * static_cast<float>(trap.id % 3) - 0.2f;
-            draw_trap_box(gfx, c.x + d, c.y - d, false);
+            if (seen(c.x + d, c.y - d)) draw_trap_box(gfx, c.x + d, c.y - d, false);
             break;
         }
         case 2: {
             const auto carrier = std::find_if(game.ents.begin(), game.ents.end(), [&](const Ent& e) {
                 return uint64_t{e.id} + 1 == uint64_t{trap.carrier};
             });
-            if (carrier != game.ents.end()) draw_trap_box(gfx, carrier->draw_x, carrier->draw_y, true);
+            if (carrier != game.ents.end() && seen(carrier->draw_x, carrier->draw_y))
+                draw_trap_box(gfx, carrier->draw_x, carrier->draw_y, true);
             break;
         }
-        case 3: draw_installed(gfx, game, trap, time); break;
+        case 3: {
+            const MapPoint c = tile_center(trap.tile);
+            if (seen(c.x, c.y)) draw_installed(gfx, game, trap, time);
+            break;
+        }
         default: break;  // being made (shown by its frame in the glow stage) or unknown
         }
     }

@@ -12,6 +12,6 @@ namespace bm {
 bool door_spans_z(const Map& map, TileIndex tile);
 
 // Prop stage: every trap's box or installed body, with no fog or owner test.
-void draw_trap_models(Gfx& gfx, const Game& game, float time);
+void draw_trap_models(Gfx& gfx, const Game& game, float time, const Mat4* view = nullptr);
 
 }  // namespace bm

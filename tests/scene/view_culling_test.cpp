@@ -9,12 +9,15 @@
 #include "model/thread_state.h"
 #include "model/units.h"
 #include "scene/effect_glows.h"
+#include "scene/gateways.h"
 #include "scene/particle_glows.h"
 #include "scene/particles_remains.h"
 #include "scene/screen_camera.h"
+#include "scene/soul_cores.h"
 #include "scene/torches.h"
 #include "scene/tower_lights.h"
 #include "scene/trap_lights.h"
+#include "scene/trap_models.h"
 #include "scene/unit_figures.h"
 #include "scene/unit_marks.h"
 
@@ -81,6 +84,12 @@ Game game_with_things_at(float x, float y) {
     roller.dx = 1.0f;
     game.rollers.push_back(roller);
     spawn_unit(game, UnitKind::Worker, false, 10, x, y);  // crowned
+    // The core, a portal and the gate, all three centred on the point.
+    const TilePoint corner{static_cast<int32_t>(x) - 1, static_cast<int32_t>(y) - 1};
+    game.map.core = corner;
+    game.map.portals = {corner};
+    game.map.gate = corner;
+    game.gate_hp = 1000.0f;
     game.ents.back().draw_x = x;
     game.ents.back().draw_y = y;
     return game;
@@ -107,6 +116,13 @@ TEST(ViewCulling, WhatLiesBesideTheViewIsNeitherBuiltNorDrawn) {
         {"rank crowns", [](Gfx& g, const Game& game, const Mat4* v) { draw_unit_crowns(g, game, 1.0f, v); }},
         {"tower lights", [](Gfx& g, const Game& game, const Mat4* v) { draw_tower_lights(g, game, 1.0f, v); }},
         {"boulders", [](Gfx& g, const Game& game, const Mat4* v) { draw_roller_boulders(g, game, 1.0f, v); }},
+        {"core plinth", [](Gfx& g, const Game& game, const Mat4* v) { draw_player_core_plinth(g, game, 1.0f, v); }},
+        {"core heart", [](Gfx& g, const Game& game, const Mat4* v) { draw_core_hearts(g, game, Cam{}, 1.0f, v); }},
+        {"portal arch", [](Gfx& g, const Game& game, const Mat4* v) { draw_portal_arches(g, game, v); }},
+        {"portal vortex", [](Gfx& g, const Game& game, const Mat4* v) { draw_portal_vortices(g, game, 1.0f, v); }},
+        {"gate", [](Gfx& g, const Game& game, const Mat4* v) { draw_gate_stonework(g, game, v); }},
+        {"trap models", [](Gfx& g, const Game& game, const Mat4* v) { draw_trap_models(g, game, 1.0f, v); }},
+        {"gate light", [](Gfx& g, const Game& game, const Mat4* v) { draw_gate_light(g, game, 1.0f, v); }},
     };
     for (const Pass& pass : passes) {
         SCOPED_TRACE(pass.name);
