@@ -116,6 +116,11 @@ std::vector<FinishedWrite> take_finished_writes(SaveWriter& writer) {
     return out;
 }
 
+bool is_writer_idle(SaveWriter& writer) {
+    std::lock_guard<std::mutex> guard(writer.lock);
+    return !writer.writing && writer.queue.empty();
+}
+
 void wait_for_writes(SaveWriter& writer) {
     std::unique_lock<std::mutex> guard(writer.lock);
     writer.idle.wait(guard, [&] { return writer.queue.empty() && !writer.writing; });

@@ -75,6 +75,10 @@ uint64_t queue_watched_write(SaveWriter& writer, std::filesystem::path path, std
 // The results of the watched writes finished since the last call, oldest first.
 std::vector<FinishedWrite> take_finished_writes(SaveWriter& writer);
 
+// Whether every queued write is done: nothing waits and nothing is being written. A write's
+// outcome is told before the writer counts it done.
+bool is_writer_idle(SaveWriter& writer);
+
 // Blocks until every queued write is done.
 void wait_for_writes(SaveWriter& writer);
 

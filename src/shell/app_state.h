@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <set>
@@ -54,6 +55,26 @@ struct Notice {
     std::string key;
     std::vector<std::string> args;
     double time = 0.0;
+};
+
+// What a toast tells. A notice stands its time. An interim toast only says where things stand for
+// now (a file to choose, a request under way, a count), so anything said after it makes it out of
+// date and it gives way at once. A failed write of something the player keeps (a record, an
+// exported save or campaign) stands its time and is never dropped, whatever else is raised.
+enum class ToastKind : uint8_t { Notice, Interim, FailedWrite };
+
+// A toast raised while another was shown, waiting its turn.
+struct WaitingToast {
+    std::string text;
+    ToastKind kind = ToastKind::Notice;
+};
+
+// The write of an ended match's win to its progress record, followed from the frame that settled
+// the win until every write queued by then has finished.
+struct EndProgressWrite {
+    bool followed = false;  // a won match's write is followed
+    bool known = false;     // every write queued by the win's frame has finished
+    bool failed = false;    // the last outcome of the record since the win was a failure
 };
 
 // What the window layer lends the main routine beyond drawing and input.
@@ -113,8 +134,12 @@ struct AppState {
     // The campaign file the campaign screen or the editor took in, read off this thread; its
     // result is applied in the first frame after it is ready.
     CampaignReading campaign_reading;
+    // The toast shown since `toast_time` (the frame's `now`), and the toasts waiting their turn
+    // behind it, oldest first; see toasts.h.
     std::optional<std::string> toast;
     double toast_time = 0.0;
+    ToastKind toast_kind = ToastKind::Notice;
+    std::deque<WaitingToast> toasts_waiting;
 
     uint32_t new_game_seed = 0;  // seed state of the title demo worlds and free games
 
@@ -198,8 +223,10 @@ struct AppState {
     bool mission_end_done = false;
     // The store keys of the kept records whose last write failed; each was told once.
     std::set<std::string, std::less<>> unkept_records;
-    // The progress record the ended match's win was written to, for its end screen.
+    // The progress record the ended match's win was written to, for its end screen, and how
+    // that win's own write went.
     std::string end_progress_key;
+    EndProgressWrite end_progress_write;
     CoopRun coop_run;  // meaningful while `coop_campaign_run` is set
     // A mission's story page some start asked to show; the next frame moves it into the menu.
     std::optional<StoryPage> pending_story;

@@ -67,20 +67,21 @@ void new_menu_campaign(AppState& state) {
 void open_menu_campaign_file(AppState& state) {
     state.menu.campaign_file_requested = true;
     open_file_dialog(FileKind::Campaign);
-    show_toast(state, tr("campaign.choose"));
+    show_toast(state, tr("campaign.choose"), ToastKind::Interim);
 }
 
 void save_menu_campaign(AppState& state) {
     const std::string name = campaign_file_name(state.menu.campaign.name);
     const Status written = save_write(name, campaign_to_json(state.menu.campaign));
-    show_toast(state, saved_file_notice("campaign.saved", save_path_text(name), written));
+    show_toast(state, saved_file_notice("campaign.saved", save_path_text(name), written),
+               written ? ToastKind::Notice : ToastKind::FailedWrite);
 }
 
 void add_menu_mission(AppState& state) {
     add_mission(state.menu.campaign);
     state.menu.selected_mission = state.menu.campaign.missions.size() - 1;
     state.menu.screen = CampaignFilesScreen{};
-    show_toast(state, mission_count_toast(state));
+    show_toast(state, mission_count_toast(state), ToastKind::Interim);
 }
 
 void delete_menu_mission(AppState& state, uint64_t index) {
@@ -94,7 +95,7 @@ void delete_menu_mission(AppState& state, uint64_t index) {
         state.played_mission.reset();
         state.next_mission.found = false;
     }
-    show_toast(state, mission_count_toast(state));
+    show_toast(state, mission_count_toast(state), ToastKind::Interim);
 }
 
 void test_menu_mission(AppState& state, uint64_t index) {

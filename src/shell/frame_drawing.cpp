@@ -8,6 +8,7 @@
 #include "shell/input_router.h"
 #include "shell/mission_end.h"
 #include "shell/online_screens.h"
+#include "shell/toasts.h"
 #include "shell/write_failures.h"
 
 namespace bm {
@@ -81,11 +82,13 @@ ScreenContext screen_context(AppState& state, const FrameInput& input) {
                       state.cam, state.cam_follow, cursor, time, state.ui);
     };
     ctx.draw_online_screen = [&state](Gfx& g) { draw_online_screen(g, state); };
+    ctx.online_hits = &state.online_menu.hits;
     if (account_button_shown(state.cloud)) ctx.account_user = state.cloud.session->name;
     return ctx;
 }
 
 void draw_frame(AppState& state, const FrameInput& input, Gfx& gfx) {
+    advance_toasts(state);
     ScreenContext ctx = screen_context(state, input);
     gfx.set_default_camera();
     draw_screen(gfx, ctx);

@@ -36,7 +36,7 @@ bool load_save(AppState& state, std::string_view text) {
     state.tutorial_run = false;
     state.coop_run = CoopRun{};
     state.notices = {Notice{"save.loaded", {}, state.now}};
-    state.toast.reset();
+    clear_notices(state);
     return true;
 }
 
@@ -53,7 +53,8 @@ void continue_autosave(AppState& state, KeyValueStore& store) {
 
 void report_finished_saves(AppState& state, SaveWriter& writer) {
     for (const FinishedWrite& done : take_finished_writes(writer)) {
-        show_toast(state, saved_file_notice("save.saved", done.path, done.status));
+        show_toast(state, saved_file_notice("save.saved", done.path, done.status),
+                   done.status ? ToastKind::Notice : ToastKind::FailedWrite);
     }
 }
 

@@ -22,7 +22,8 @@ bool load_save(AppState& state, std::string_view text);
 // is kept aside as it is under "bm.autosave.unreadable", and Continue is offered no more.
 void continue_autosave(AppState& state, KeyValueStore& store);
 
-// Once a frame: each exported save the writer finished shows whether it was saved.
+// Once a frame: each exported save the writer finished tells whether it was saved, in turn
+// after the toasts before it; a failed one is never dropped before its time.
 void report_finished_saves(AppState& state, SaveWriter& writer);
 
 // The autosave of a frame in which a local match advanced: both timers count the frame's real

@@ -258,11 +258,14 @@ TEST(KeptData, OnAFullDiskEachDamagedRecordIsKeptWholeAndThePlayerIsToldItsWrite
     test::FrameWindow w;
     // Every toast shown, as it appeared.
     std::vector<std::string> told;
-    const auto step = [&w, &told] {
+    const auto record = [&w, &told](double shown_at) {
+        if (w.state.toast && w.state.toast_time != shown_at) told.push_back(*w.state.toast);
+    };
+    const auto step = [&w, &record] {
         const double shown_at = w.state.toast_time;
         wait_for_writes(process_writer());
         w.step();
-        if (w.state.toast && w.state.toast_time != shown_at) told.push_back(*w.state.toast);
+        record(shown_at);
     };
     const auto times_told = [&told](const std::string& text) {
         return std::count_if(told.begin(), told.end(),
@@ -272,7 +275,10 @@ TEST(KeptData, OnAFullDiskEachDamagedRecordIsKeptWholeAndThePlayerIsToldItsWrite
     testing::internal::CaptureStderr();
     std::optional<test::ScopedFileSizeLimit> full(std::in_place, 16);  // less than any record written
 
-    w.key(key_kp_add);  // the volume, on the title screen
+    // The volume, on the title screen; the writer may tell its failure within the same frame.
+    const double before_key = w.state.toast_time;
+    w.key(key_kp_add);
+    record(before_key);
     step();
     EXPECT_EQ(w.toast(), tr_args("write.settings", {reason}));
     EXPECT_TRUE(drew_text_starting(w, w.toast()));
@@ -286,13 +292,16 @@ TEST(KeptData, OnAFullDiskEachDamagedRecordIsKeptWholeAndThePlayerIsToldItsWrite
     ASSERT_EQ(w.state.game.state, 1);
     step();
     EXPECT_TRUE(w.state.menu.progress.done.at(0)) << "the win holds for the rest of the run";
-    // Over the end screen: the end screen's own word that the win is not kept, under the toast.
+    // Over the end screen: the end screen's own word that the win is not kept, under the toast
+    // that stands (the settings' until it has had its time).
     EXPECT_TRUE(drew_text_starting(w, tr("end.progress_unsaved"), 20));
-    EXPECT_TRUE(drew_text_starting(w, w.toast()));
+    ASSERT_TRUE(w.state.toast);
+    EXPECT_TRUE(drew_text_starting(w, *w.state.toast));
 
     // The profile's upkeep writes it within seconds of play, if the end of the match did not.
     for (int i = 0; i < 400 && !w.state.unkept_records.contains(profile_key); ++i) step();
-    for (int i = 0; i < 40; ++i) step();
+    // Then until every toast has had its turn.
+    for (int i = 0; i < 40 || (i < 2000 && (w.state.toast || !w.state.toasts_waiting.empty())); ++i) step();
     full.reset();
     testing::internal::GetCapturedStderr();
 

@@ -13,6 +13,7 @@
 #include "menu/menu_click.h"
 #include "shell/main_loop.h"
 #include "tests/support/data_dir.h"
+#include "tests/support/raised_toast.h"
 
 namespace bm::test {
 
@@ -134,7 +135,8 @@ struct FrameWindow {
         ASSERT_NE(state.game.state, 0);
         ASSERT_FALSE(state.hud.end_buttons.empty());
     }
-    std::string toast() const { return state.toast.value_or(""); }
+    // The toast raised last, shown or waiting its turn; what is on screen is in the drawing.
+    std::string toast() const { return newest_toast(state); }
 
 private:
     void click_hit(const MenuHit* hit, MenuItemTag tag) {
