@@ -21,6 +21,7 @@
 #include "shell/main_loop.h"
 #include "shell/match_start.h"
 #include "shell/mission_end.h"
+#include "shell/toasts.h"
 #include "shell/write_failures.h"
 #include "../support/file_size_limit.h"
 #include "../support/longest_texts.h"
@@ -150,6 +151,14 @@ int run_layout_pictures(int width, int height, int factor, const char* code) {
                  wait_for_writes(process_writer());
              }
              report_record_writes(s, process_store());
+         }},
+        // The title with the toast of a failed download, which stands beside its buttons.
+        {"title_download_failed",
+         [](AppState& s) {
+             test::show_menu_screen(s, TitleScreen{});
+             s.toast.reset();
+             s.toasts_waiting.clear();
+             show_toast(s, tr("standalone.failed"));
          }},
     };
     // "longest": each text in the longest of its translations.
