@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -28,6 +29,8 @@ struct FrameWindow {
     RecordingGfx gfx;
     FrameInput input;
     double now = 0.0;
+    // Called after every frame while set: a test that looks at each frame drawn.
+    std::function<void()> after_step;
 
     explicit FrameWindow(DataFolder folder = DataFolder::Given) {
         if (folder != DataFolder::Given) data.emplace(folder == DataFolder::Fresh);
@@ -53,6 +56,7 @@ struct FrameWindow {
         input.left = input.right = input.middle = {};
         input.touches.clear();
         input.dropped.clear();
+        if (after_step) after_step();
     }
     void steps(int n) {
         for (int i = 0; i < n; ++i) step();
