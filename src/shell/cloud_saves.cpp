@@ -47,7 +47,8 @@ void import_save_file(AppState& state) {
 }
 
 void upload_running_game(AppState& state, const std::optional<std::string>& id, std::string_view name) {
-    if (cloud_upload_save(state.cloud, id, name, write_save(state.game))) show_toast(state, tr("saves.wait"), ToastKind::Interim);
+    if (cloud_upload_save(state.cloud, id, name, write_save(state.game)))
+        show_toast(state, tr("saves.wait"), ToastKind::Interim);
 }
 
 void fetch_cloud_save(AppState& state, std::string_view id) {

@@ -25,6 +25,7 @@ void show_toast(AppState& state, std::string text, ToastKind kind) {
     // What stood for now is out of date, whatever is said next.
     std::erase_if(state.toasts_waiting, [](const WaitingToast& t) { return t.kind == ToastKind::Interim; });
     if (state.toast && state.toast_kind == ToastKind::Interim) state.toast.reset();
+    advance_toasts(state);
     // Raised again while it stands or waits: once is enough, but a failed write keeps its rank.
     if (state.toast && *state.toast == text) {
         if (kind == ToastKind::FailedWrite) state.toast_kind = kind;
