@@ -13,9 +13,9 @@ namespace bm {
 namespace {
 
 // Writes one queued file and tells its outcome to whoever asked for it.
-Status run_job(const QueuedWrite& job) {
+Status run_job(QueuedWrite& job) {
     Status status = write_keeping_unreadable(job.path, job.bytes, job.reads);
-    if (job.done) job.done(status);
+    if (job.done) job.done(status, job.bytes);
     return status;
 }
 

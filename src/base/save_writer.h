@@ -24,8 +24,9 @@ struct QueuedWrite {
     uint64_t ticket = 0;
     // When set, a present file it refuses is moved aside first (write_keeping_unreadable).
     std::function<bool(std::string_view)> reads;
-    // When set, told the outcome on the writer's thread, right after the write.
-    std::function<void(const Status&)> done;
+    // When set, told the outcome on the writer's thread, right after the write, with the bytes
+    // written, which it may take.
+    std::function<void(const Status&, std::string& bytes)> done;
 };
 
 // The outcome of a write that was queued with a ticket.

@@ -62,7 +62,7 @@ void quit_to_title(AppState& state) {
         const std::string text = write_save(state.game);
         // A text that could not be written must not replace a good autosave.
         if (!text.empty()) {
-            store_set(process_store(), autosave_key, text);
+            store_autosave(process_store(), text);
             state.menu.has_autosave = true;
         }
     }

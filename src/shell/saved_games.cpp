@@ -9,6 +9,14 @@
 
 namespace bm {
 
+namespace {
+
+// Whether a stored autosave is one Continue would load. Run on the writer's thread, before a new
+// autosave replaces the file.
+bool autosave_reads(std::string_view text) { return read_save(text).save.has_value(); }
+
+}  // namespace
+
 bool load_save(AppState& state, std::string_view text) {
     // Bytes that are not text are no saved game, whatever a lenient reader would make of them.
     SaveRead read = is_valid_utf8(text) ? read_save(text) : SaveRead{};
@@ -51,6 +59,10 @@ void continue_autosave(AppState& state, KeyValueStore& store) {
     state.menu.has_autosave = false;
 }
 
+void store_autosave(KeyValueStore& store, std::string text) {
+    store_replace(store, autosave_key, std::move(text), autosave_reads);
+}
+
 void report_finished_saves(AppState& state, SaveWriter& writer) {
     for (const FinishedWrite& done : take_finished_writes(writer)) {
         show_toast(state, saved_file_notice("save.saved", done.path, done.status),
@@ -72,7 +84,7 @@ void autosave_step(AppState& state, KeyValueStore& store, MatchCovered covered) 
     // One text per frame, even when both timers fire.
     std::string text = write_save(game);
     if (text.empty()) return;  // a text that could not be written must not replace a good one
-    store_set(store, autosave_key, std::move(text));
+    store_autosave(store, std::move(text));
     if (long_due) state.menu.has_autosave = true;
 }
 

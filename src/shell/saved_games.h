@@ -5,6 +5,7 @@
 #include "base/store.h"
 #include "shell/app_state.h"
 
+#include <string>
 #include <string_view>
 
 namespace bm {
@@ -21,6 +22,11 @@ bool load_save(AppState& state, std::string_view text);
 // Continue: the autosave is loaded. One that does not load shows the invalid-savegame message,
 // is kept aside as it is under "bm.autosave.unreadable", and Continue is offered no more.
 void continue_autosave(AppState& state, KeyValueStore& store);
+
+// Stores a saved-game text as the autosave. One there that Continue would not load is first
+// renamed aside to "bm.autosave.unreadable" (".2" and on), as store_replace does, and the player
+// is asked nothing; when it cannot be moved, the autosave is not written and the write fails.
+void store_autosave(KeyValueStore& store, std::string text);
 
 // Once a frame: each exported save the writer finished tells whether it was saved, in turn
 // after the toasts before it; a failed one is never dropped before its time.
