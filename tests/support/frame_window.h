@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -27,6 +28,8 @@ struct FrameWindow {
     RecordingGfx gfx;
     FrameInput input;
     double now = 0.0;
+    // Called after every frame, for a test that watches what each frame showed.
+    std::function<void()> after_step;
 
     explicit FrameWindow(DataFolder folder = DataFolder::Given) {
         if (folder != DataFolder::Given) data.emplace(folder == DataFolder::Fresh);
@@ -52,6 +55,7 @@ struct FrameWindow {
         input.left = input.right = input.middle = {};
         input.touches.clear();
         input.dropped.clear();
+        if (after_step) after_step();
     }
     void steps(int n) {
         for (int i = 0; i < n; ++i) step();
