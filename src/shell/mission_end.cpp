@@ -212,7 +212,7 @@ void settle_mission_end(AppState& state, KeyValueStore& store) {
     if (state.coop_team_setup) return;
     if (state.unknown_campaign) {
         // A mission of a campaign its save did not name counts in none.
-        state.mission_end_done = state.game.mission.has_value();
+        state.mission_end_done = true;
         return;
     }
     if (state.played_campaign) {

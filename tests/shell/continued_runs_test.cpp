@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <string>
 
-#include "base/file_dialog.h"
 #include "base/lang.h"
 #include "base/save_writer.h"
 #include "base/store.h"
@@ -207,6 +206,21 @@ void start_saved_document(Player& p, Kind kind, test::HeldDialog& dialog) {
     ASSERT_EQ(p.toast(), "");
     ASSERT_TRUE(p.state.game.mission.has_value());
     ASSERT_FALSE(p.state.test_play);
+    // The run of the document it was played in comes back with it.
+    ASSERT_TRUE(p.state.played_campaign);
+    const std::string name = kind == Kind::Demo     ? demo_campaign().name
+                             : kind == Kind::League ? coop_campaign().name
+                                                    : std::string("Frost");
+    EXPECT_EQ(p.state.played_campaign->name, name);
+    EXPECT_EQ(p.state.played_mission, std::optional<uint64_t>{0});
+}
+
+// Whether the last frame drew a line that starts as the text of `key` does.
+bool drew_start_of(const Player& p, const char* key) {
+    const std::string start = tr(key).substr(0, 30);
+    for (const hud_test::DrawnText& t : hud_test::drawn_texts(p.gfx.calls, p.state.font))
+        if (t.text.rfind(start, 0) == 0) return true;
+    return false;
 }
 
 class ContinuedRuns : public testing::TestWithParam<Case> {};
@@ -232,6 +246,14 @@ TEST_P(ContinuedRuns, AWinCountsOnlyInTheCampaignItWasPlayedIn) {
     if (testing::Test::HasFatalFailure()) return;
     p.until_end_screen();
     ASSERT_EQ(p.state.game.state, 1);
+
+    // The end says what follows: the tutorial's own end, or for a mission whose campaign is not
+    // known that its win counts in none; creatures come along only in a campaign that goes on.
+    const char* said = c.kind == Kind::Tutorial        ? "end.tutorial_won_sub"
+                       : c.kind == Kind::OlderTutorial ? "end.mission_won_unplaced"
+                                                       : "end.mission_won_sub";
+    EXPECT_TRUE(drew_start_of(p, said)) << said;
+    EXPECT_EQ(drew_start_of(p, "end.mission_won_sub"), std::string(said) == "end.mission_won_sub");
 
     // Only a built-in mission's win is stored, and no campaign's win reads as a co-op one.
     const bool builtin = c.kind == Kind::Builtin || c.kind == Kind::OlderBuiltin;
