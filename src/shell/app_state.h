@@ -258,6 +258,9 @@ struct AppState {
     std::optional<CampaignProgress> played_progress;
     std::optional<uint64_t> played_mission;
     NextMission next_mission;
+    // The match was loaded from a save that does not say its campaign, and its mission is not the
+    // built-in one of its index: its end is recorded nowhere. A new match clears it.
+    bool unknown_campaign = false;
 
     // ---- The campaign editor: present while it is open; its online requests outlive it ----
     std::optional<EditorState> editor;

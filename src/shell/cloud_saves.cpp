@@ -6,6 +6,7 @@
 #include "base/save_writer.h"
 #include "base/store.h"
 #include "save/save_file.h"
+#include "shell/saved_games.h"
 #include "shell/toasts.h"
 
 namespace bm {
@@ -38,7 +39,7 @@ void open_save_game(AppState& state) {
 void export_running_game(AppState& state) {
     // The text is made now; the disk is the writer's, and its result becomes the toast
     // (report_finished_saves).
-    queue_save_write(process_writer(), export_file_name(), write_save(state.game));
+    queue_save_write(process_writer(), export_file_name(), write_match_save(state));
 }
 
 void import_save_file(AppState& state) {
@@ -47,7 +48,7 @@ void import_save_file(AppState& state) {
 }
 
 void upload_running_game(AppState& state, const std::optional<std::string>& id, std::string_view name) {
-    if (cloud_upload_save(state.cloud, id, name, write_save(state.game)))
+    if (cloud_upload_save(state.cloud, id, name, write_match_save(state)))
         show_toast(state, tr("saves.wait"), ToastKind::Interim);
 }
 

@@ -165,6 +165,7 @@ ResumePoint run_one_frame(AppState& state, const FrameInput& input, Gfx& gfx) {
         return ResumePoint::AfterKeyCapture;
     }
     run_menu_action(state, input);
+    show_title_battle(state);
     advance_game(state);
     take_camera_request(state.game, state.cam);
     play_match_sounds(state);

@@ -15,9 +15,15 @@ inline constexpr float autosave_short_period = 15.0f;
 inline constexpr float autosave_long_period = 120.0f;
 
 // Reads a saved-game text whole and, when it reads, makes it the running match: its camera (or
-// the start camera), the player's switches, a closed menu, the one notice "save.loaded". A text
-// that does not read changes nothing but the toast. True when the match was installed.
+// the start camera), the player's switches, a closed menu, the one notice "save.loaded", and the
+// campaign run it was played in (the tutorial, a document with its progress, or the built-in
+// campaign). A text that does not read, its campaign included, changes nothing but the toast.
+// True when the match was installed.
 bool load_save(AppState& state, std::string_view text);
+
+// The running match as a saved game, with the campaign its mission is played in (none for a
+// free game or a co-op match). What the autosave, leaving to the title and the exports write.
+std::string write_match_save(const AppState& state);
 
 // Continue: the autosave is loaded. One that does not load shows the invalid-savegame message,
 // is kept aside as it is under "bm.autosave.unreadable", and Continue is offered no more.

@@ -18,6 +18,7 @@
 #include "editor/scripts_tab.h"
 #include "injected_input.h"
 #include "platform/window.h"
+#include "rules/frame.h"
 #include "shell/main_loop.h"
 #include "shell/match_start.h"
 #include "shell/mission_end.h"
@@ -137,6 +138,21 @@ int run_layout_pictures(int width, int height, int factor, const char* code) {
          [](AppState& s) {
              test::show_editor_page(s, editor_page::Campaign{});
              show_editor_toast(*s.editor, campaign_too_large_text(), s.now);
+         }},
+        // The tutorial won: started as the title starts it, its opening played, its two knights
+        // counted as its knight trigger counts them, and the match played on until its victory
+        // script wins it.
+        {"tutorial_won",
+         [&](AppState& s) {
+             over_match(s);
+             start_tutorial(s);
+             s.pending_story.reset();
+             s.toast.reset();
+             update_frame(s.game, 0.1f);
+             s.game.script->vars["knights"] = 2.0;
+             // The victory script is looked at once a second of the match.
+             for (int i = 0; i < 30 && s.game.state == 0; ++i) update_frame(s.game, 0.1f);
+             settle_mission_end(s, process_store());
          }},
         // Last: a campaign's first mission won on that disk, its progress not stored.
         {"won_progress_unkept",

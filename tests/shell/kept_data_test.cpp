@@ -27,6 +27,8 @@
 #include "shell/saved_games.h"
 #include "../support/data_dir.h"
 #include "../support/frame_window.h"
+#include "../support/first_mission.h"
+#include "../support/held_dialog.h"
 #include "../support/file_size_limit.h"
 #include "../ui/drawn_text.h"
 
@@ -256,17 +258,16 @@ TEST(KeptData, OnAFullDiskEachDamagedRecordIsKeptWholeAndThePlayerIsToldItsWrite
     };
     for (const auto& [key, bytes] : damaged) write_file(store_path(key), bytes);
     WriterThread writer;
-    test::FrameWindow w;
-    // Every toast shown, as it appeared.
+    test::DungeonPlayer w(test::DataFolder::Given);
+    // Every toast shown, as it appeared in any frame.
     std::vector<std::string> told;
-    const auto record = [&w, &told](double shown_at) {
+    w.after_step = [&told, &w, shown_at = w.state.toast_time]() mutable {
         if (w.state.toast && w.state.toast_time != shown_at) told.push_back(*w.state.toast);
+        shown_at = w.state.toast_time;
     };
-    const auto step = [&w, &record] {
-        const double shown_at = w.state.toast_time;
+    const auto step = [&w] {
         wait_for_writes(process_writer());
         w.step();
-        record(shown_at);
     };
     const auto times_told = [&told](const std::string& text) {
         return std::count_if(told.begin(), told.end(),
@@ -277,9 +278,7 @@ TEST(KeptData, OnAFullDiskEachDamagedRecordIsKeptWholeAndThePlayerIsToldItsWrite
     std::optional<test::ScopedFileSizeLimit> full(std::in_place, 16);  // less than any record written
 
     // The volume, on the title screen; the writer may tell its failure within the same frame.
-    const double before_key = w.state.toast_time;
     w.key(key_kp_add);
-    record(before_key);
     step();
     EXPECT_EQ(w.toast(), tr_args("write.settings", {reason}));
     EXPECT_TRUE(drew_text_starting(w, w.toast()));
@@ -288,9 +287,9 @@ TEST(KeptData, OnAFullDiskEachDamagedRecordIsKeptWholeAndThePlayerIsToldItsWrite
     w.click(MenuItemTag::CampaignMission, 0, 0);
     w.click(MenuItemTag::StartMission);
     ASSERT_TRUE(w.state.game.mission.has_value());
-    w.state.game.shards_taken = w.state.game.mission->shards;  // the goal met
-    for (int i = 0; i < 400 && (w.state.game.state == 0 || w.state.hud.end_buttons.empty()); ++i) step();
+    test::win_first_mission(w);
     ASSERT_EQ(w.state.game.state, 1);
+    for (int i = 0; i < 40 && w.state.hud.end_buttons.empty(); ++i) step();
     step();
     EXPECT_TRUE(w.state.menu.progress.done.at(0)) << "the win holds for the rest of the run";
     // Over the end screen: the end screen's own word that the win is not kept, under the toast
@@ -306,6 +305,7 @@ TEST(KeptData, OnAFullDiskEachDamagedRecordIsKeptWholeAndThePlayerIsToldItsWrite
     full.reset();
     testing::internal::GetCapturedStderr();
 
+    w.after_step = nullptr;
     for (const char* text_key : {"write.settings", "write.progress", "write.profile"})
         EXPECT_EQ(times_told(tr_args(text_key, {reason})), 1) << text_key;
     for (const auto& [key, bytes] : damaged) {
@@ -357,36 +357,71 @@ TEST(KeptData, AFailedAutosaveIsToldOnceUntilOneSucceedsAgain) {
 }
 
 // A won mission's progress that fails to store says so on its end screen; the next win stored
-// takes the word back.
+// takes the word back. The mission is played up to its last step and saved there; won on a full
+// disk, then loaded and won again.
 TEST(KeptData, AWonMissionWhoseProgressFailedSaysSoUntilAWinIsStored) {
     test::ScopedDataDir dir;
     WriterThread writer;
-    test::FrameWindow w;
-    const auto win_first_mission = [&w] {
-        if (w.shows(MenuItemTag::Campaign)) w.click(MenuItemTag::Campaign);
-        w.click(MenuItemTag::CampaignMission, 0, 0);
-        w.click(MenuItemTag::StartMission);
-        ASSERT_TRUE(w.state.game.mission.has_value());
-        w.state.game.shards_taken = w.state.game.mission->shards;  // the goal met
+    test::HeldDialog dialog;
+    test::DungeonPlayer w(test::DataFolder::Given);
+    // Every toast shown since the test last looked.
+    std::vector<std::string> shown;
+    w.after_step = [&shown, &w, shown_at = w.state.toast_time]() mutable {
+        if (w.state.toast && w.state.toast_time != shown_at) shown.push_back(*w.state.toast);
+        shown_at = w.state.toast_time;
+    };
+    const std::string told = tr_args("write.progress", {std::strerror(EFBIG)});
+    const auto was_told = [&shown, &told] {
+        return std::any_of(shown.begin(), shown.end(), [&](const std::string& t) { return t.find(told) != std::string::npos; });
+    };
+    const auto win = [&w] {
+        EXPECT_TRUE(w.wait_until([&w] { return w.state.game.state == 1; }, 3000)) << "the shard was not taken";
         w.until_end_screen();
         wait_for_writes(process_writer());
         w.step();
     };
-    const std::string told = tr_args("write.progress", {std::strerror(EFBIG)});
+    // Toasts wait their turn: every one raised so far has been shown once none stands or waits.
+    const auto until_all_told = [&w] {
+        for (int i = 0; i < 2000 && (w.state.toast || !w.state.toasts_waiting.empty()); ++i) w.step();
+    };
+
+    w.click(MenuItemTag::Campaign);
+    w.click(MenuItemTag::CampaignMission, 0, 0);
+    w.click(MenuItemTag::StartMission);
+    test::take_first_mission_fort(w);
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    w.key(key_escape);
+    w.click(MenuItemTag::SaveGame);
+    wait_for_writes(process_writer());
+    w.step();
+    w.key(key_escape);
+    std::vector<fs::path> saved;
+    for (const auto& entry : fs::directory_iterator(fs::path(dir.root()) / "saves")) saved.push_back(entry.path());
+    ASSERT_EQ(saved.size(), 1u);
+
     testing::internal::CaptureStderr();
     std::optional<test::ScopedFileSizeLimit> full(std::in_place, 16);
-    win_first_mission();
+    shown.clear();
+    win();
     full.reset();
-    EXPECT_NE(w.toast().find(told), std::string::npos) << w.toast();
     EXPECT_TRUE(drew_text_starting(w, tr("end.progress_unsaved"), 20));
+    until_all_told();
+    EXPECT_TRUE(was_told());
     EXPECT_FALSE(fs::exists(store_path(campaign_progress_key)));
 
-    w.click_end(2);  // back to the campaign
-    w.state.toast.reset();
-    win_first_mission();
-    testing::internal::GetCapturedStderr();
-    EXPECT_EQ(w.toast().find(told), std::string::npos) << w.toast();
+    w.click_end(2);  // back to the campaign, and to the title
+    w.click(MenuItemTag::Back);
+    w.click(MenuItemTag::LoadGame);
+    dialog.pick(read_whole_file(saved[0]).value_or(""));
+    w.step();
+    ASSERT_TRUE(w.state.game.mission.has_value());
+    until_all_told();
+    shown.clear();
+    win();
     EXPECT_FALSE(drew_text_starting(w, tr("end.progress_unsaved"), 20));
+    until_all_told();
+    testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(was_told());
     EXPECT_EQ(load_campaign_progress(process_store()).done.at(0), true);
     EXPECT_TRUE(fs::exists(store_path(campaign_progress_key)));
 }
