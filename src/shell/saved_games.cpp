@@ -4,18 +4,20 @@
 #include "base/lang.h"
 #include "base/save_notice.h"
 #include "base/save_writer.h"
+#include "model/thread_state.h"
 #include "save/save_file.h"
 #include "shell/toasts.h"
 
 namespace bm {
 
-bool load_save(AppState& state, std::string_view text) {
-    // Bytes that are not text are no saved game, whatever a lenient reader would make of them.
-    SaveRead read = is_valid_utf8(text) ? read_save(text) : SaveRead{};
+bool install_save(AppState& state, SaveRead read) {
     if (!read.save) {
         show_toast(state, tr(save_fault_key(read.fault)));
         return false;
     }
+    // The save may have been read on another thread; its map is this thread's from here on.
+    set_map_size(read.save->game.map.w, read.save->game.map.h);
+    ++state.installed_matches;
     state.game = std::move(read.save->game);
     Game& game = state.game;
     state.cam = read.save->camera ? *read.save->camera : start_camera(game.map.core);
@@ -39,6 +41,8 @@ bool load_save(AppState& state, std::string_view text) {
     state.toast.reset();
     return true;
 }
+
+bool load_save(AppState& state, std::string_view text) { return install_save(state, read_save_bytes(text)); }
 
 void continue_autosave(AppState& state, KeyValueStore& store) {
     std::optional<std::string> bytes = store_get_bytes(store, autosave_key);
