@@ -15,6 +15,8 @@
 #include "base/read_worker.h"
 #include "base/store.h"
 #include "campaign/campaign_reading.h"
+#include "campaign/headless_match.h"
+#include "model/thread_state.h"
 #include "save/save_reading.h"
 #include "shell/campaign_editor.h"
 #include "shell/menu_actions.h"
@@ -177,6 +179,27 @@ TEST(TakenFiles, AFileDroppedOnTheTitleOrAMatchIsReadWhileTheFramesDraw) {
         ASSERT_EQ(w.state.notices.size(), 1u);
         EXPECT_EQ(w.state.notices[0].key, "save.loaded");
     }
+}
+
+// A saved game read on the reader's thread runs on its own map: the frame's thread takes its
+// size when it is installed, whatever size the match before it had.
+TEST(TakenFiles, ADroppedSaveRunsOnTheSizeOfItsOwnMap) {
+    HeadlessMatchSetup setup;
+    setup.seed = 5;
+    setup.settings.map_w = 96;
+    setup.settings.map_h = 80;
+    setup.settings.events = false;
+    const std::string saved = write_save(start_headless_match(setup).game);
+    test::FrameWindow w(test::DataFolder::English);
+    ASSERT_NE(w.state.game.map.w, 96u);
+    w.drop(saved);
+    ASSERT_FALSE(w.state.game.demo);
+    ASSERT_EQ(w.state.game.map.w, 96u);
+    EXPECT_EQ(map_size().w, 96u);
+    EXPECT_EQ(map_size().h, 80u);
+    const uint64_t tick = w.state.game.tick;
+    w.steps(10);
+    EXPECT_GT(w.state.game.tick, tick);
 }
 
 // A file dropped while another is still read replaces it: the older one never shows, whether it
