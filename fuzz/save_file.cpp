@@ -1,12 +1,14 @@
-// save_file: any bytes through the saved-game reader and the check; a text that loads must write
-// back to the same text and play 50 steps. The campaign a save names is read and checked as the
-// shell does, and one that reads must write back to the same campaign.
+// save_file: any bytes through the saved-game reader and the check, as a text and as a dropped
+// file's bytes; a text that loads must write back to the same text and play 50 steps. The campaign
+// a save names is read and checked as the shell does, and one that reads must write back to the
+// same campaign.
 #include "fuzz/harness.h"
 
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
+#include "base/store.h"
 #include "campaign/saved_campaign.h"
 #include "rules/step.h"
 #include "save/save_file.h"
@@ -37,6 +39,11 @@ void check_campaign(const bm::LoadedSave& save) {
 int run(const uint8_t* data, size_t size) {
     std::string_view text(reinterpret_cast<const char*>(data), size);
     bm::SaveRead read = bm::read_save(text);
+    // A dropped file's reader refuses bytes that are no UTF-8 and reads the rest as the text.
+    const bm::SaveRead dropped = bm::read_save_bytes(text);
+    if (!bm::is_valid_utf8(text) ? dropped.save.has_value()
+                                 : dropped.save.has_value() != read.save.has_value() || dropped.fault != read.fault)
+        abort();
     if (!read.save) return 0;
     check_campaign(*read.save);
     // A hostile text may hold numbers beyond f32 that the first write turns into null, which

@@ -92,7 +92,13 @@ std::string document_campaign_text(const CampaignDoc& doc, const CampaignProgres
     return campaign_text(SavedCampaignKind::Document, &doc, &progress);
 }
 
-Result<SavedCampaign> read_saved_campaign(std::string_view text, const Game& game) {
+namespace {
+
+// The tutorial's document, when a save names it: made anew, or only counted (a check off the
+// thread that draws makes no text of the player's language).
+enum class TutorialDoc : uint8_t { Made, Counted };
+
+Result<SavedCampaign> read_checked(std::string_view text, const Game& game, TutorialDoc tutorial) {
     Result<CampaignIn> in = json_read_document<CampaignIn>(
         text, [](JsonReader& r, CampaignIn& c) { return read_record(r, c, campaign_in_record); });
     if (!in) return Error{in.error()};
@@ -103,6 +109,7 @@ Result<SavedCampaign> read_saved_campaign(std::string_view text, const Game& gam
 
     SavedCampaign out;
     out.kind = *kind;
+    size_t missions = 0;
     switch (*kind) {
         case SavedCampaignKind::Builtin:
             if (in->doc || in->progress) return Error{"the built-in campaign has no document or progress of its own"};
@@ -110,22 +117,33 @@ Result<SavedCampaign> read_saved_campaign(std::string_view text, const Game& gam
             return out;
         case SavedCampaignKind::Tutorial:
             if (in->doc) return Error{"the tutorial's document is the game's own"};
-            out.doc = tutorial_campaign();
+            if (tutorial == TutorialDoc::Made) out.doc = tutorial_campaign();
+            missions = tutorial_mission_count;
             break;
         case SavedCampaignKind::Document: {
             if (!in->doc) return Error{"a campaign without its document"};
             Result<CampaignDoc> doc = read_campaign_file(*in->doc);
             if (!doc) return Error{doc.error()};
             out.doc = std::move(*doc);
+            missions = out.doc->missions.size();
             break;
         }
     }
-    const size_t missions = out.doc->missions.size();
     if (index >= missions) return Error{"no mission of that index in the campaign"};
     if (!in->progress) return Error{"a campaign without its progress"};
     if (Status checked = check_progress(*in->progress, missions); !checked) return Error{checked.error()};
     out.progress = std::move(*in->progress);
     return out;
+}
+
+}  // namespace
+
+Result<SavedCampaign> read_saved_campaign(std::string_view text, const Game& game) {
+    return read_checked(text, game, TutorialDoc::Made);
+}
+
+bool is_saved_campaign_readable(std::string_view text, const Game& game) {
+    return read_checked(text, game, TutorialDoc::Counted).ok();
 }
 
 bool plays_builtin_mission(const Game& game, const std::vector<BuiltinMission>& missions) {

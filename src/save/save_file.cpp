@@ -4,6 +4,7 @@
 #include "base/json_record.h"
 #include "base/lang.h"
 #include "base/numeric.h"
+#include "base/store.h"
 #include "save/game_json.h"
 
 #include <algorithm>
@@ -192,6 +193,15 @@ SaveRead read_save(std::string_view text) {
     }
     result.save = LoadedSave{std::move(in.game), in.camera, std::move(in.campaign)};
     return result;
+}
+
+SaveRead read_save_bytes(std::string_view bytes) {
+    if (!is_valid_utf8(bytes)) {
+        SaveRead refused;
+        refused.detail = "not UTF-8";
+        return refused;
+    }
+    return read_save(bytes);
 }
 
 CalendarTime calendar_now() {

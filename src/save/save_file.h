@@ -44,6 +44,9 @@ struct SaveRead {
     std::string detail;  // the reader's own text, for tests and logs; never shown to the player
 };
 SaveRead read_save(std::string_view text);
+// The bytes of a file as read_save reads a text; bytes that are not UTF-8 are no saved game,
+// whatever a lenient reader would make of them. Any thread may call it.
+SaveRead read_save_bytes(std::string_view bytes);
 
 // ---- names ------------------------------------------------------------------------------------
 

@@ -17,6 +17,7 @@
 #include "gfx/mesh.h"
 #include "gfx/pixel_presentation.h"
 #include "base/rng.h"
+#include "base/read_worker.h"
 #include "campaign/campaign_reading.h"
 #include "campaign/match_setup.h"
 #include "campaign/mission_entry.h"
@@ -31,6 +32,7 @@
 #include "model/settings.h"
 #include "model/profile.h"
 #include "profile/profile_store.h"
+#include "save/save_reading.h"
 #include "scene/scene_cache.h"
 #include "shell/audio_output.h"
 #include "shell/camera_control.h"
@@ -115,6 +117,13 @@ struct NextMission {
     bool operator==(const NextMission&) const = default;
 };
 
+// Where the player was when the menu asked for a campaign file: its screen and the match then.
+struct CampaignAsk {
+    bool set = false;
+    std::optional<MenuScreen> screen;
+    uint64_t match = 0;
+};
+
 struct AppState {
     ResumePoint resume_point = ResumePoint::StartUp;
     bool waiting = false;  // set when a frame ended at a wait point, cleared when the next one runs
@@ -129,11 +138,22 @@ struct AppState {
     AudioState audio;  // the engine exists only while a sound output runs
     BlipQueue blips;
 
-    // The text of a picked or dropped file, taken and consumed within one frame.
-    std::optional<std::string> file_text;
+    // The file picked or dropped this frame (its bytes, or the path its reader takes them from),
+    // taken and consumed within one frame.
+    std::optional<TakenFile> file_text;
     // The campaign file the campaign screen or the editor took in, read off this thread; its
-    // result is applied in the first frame after it is ready.
+    // result is applied in the first frame after it is ready, while the player is still where
+    // they asked for it.
     CampaignReading campaign_reading;
+    // Where the menu asked for a campaign file or has one read: set in the first frame that sees
+    // the request, forgotten with it.
+    CampaignAsk campaign_ask;
+    // Any other file taken in, read off this thread as a saved game and installed in the first
+    // frame after it is ready.
+    SaveReading save_reading;
+    // Counts the matches installed (a new match, a loaded save, the title's demo world), so that
+    // what was asked for before can tell that a match started since.
+    uint64_t installed_matches = 0;
     // The toast shown since `toast_time` (the frame's `now`), and the toasts waiting their turn
     // behind it, oldest first; see toasts.h.
     std::optional<std::string> toast;

@@ -31,17 +31,37 @@ void show_pending_story(AppState& state) {
     state.menu.scroll = 0;
 }
 
-void take_campaign_file(AppState& state, std::string bytes) {
-    start_campaign_reading(state.campaign_reading, std::move(bytes), CampaignReadFor::Menu);
+void take_campaign_file(AppState& state, TakenFile file) {
+    start_campaign_reading(state.campaign_reading, std::move(file), CampaignReadFor::Menu);
 }
+
+void take_campaign_file(AppState& state, std::string bytes) { take_campaign_file(state, TakenFile{std::move(bytes)}); }
 
 void refuse_campaign_file(AppState& state, std::string_view fault) {
     drop_campaign_reading(state.campaign_reading);
     show_toast(state, tr_args("campaign.invalid", {std::string(fault)}));
 }
 
+void drop_campaign_reads_left(AppState& state) {
+    const std::optional<CampaignReadFor> read_for = campaign_reading_for(state.campaign_reading);
+    if (read_for == CampaignReadFor::Editor && (!state.editor || state.test_play))
+        drop_campaign_reading(state.campaign_reading);
+    CampaignAsk& ask = state.campaign_ask;
+    if (!state.menu.campaign_file_requested && read_for != CampaignReadFor::Menu) {
+        ask = CampaignAsk{};
+        return;
+    }
+    if (!ask.set) ask = CampaignAsk{true, state.menu.screen, state.installed_matches};
+    const bool left = state.editor || ask.match != state.installed_matches || !menu_screen_eq(state.menu.screen, ask.screen);
+    if (!left) return;
+    state.menu.campaign_file_requested = false;
+    if (read_for == CampaignReadFor::Menu) drop_campaign_reading(state.campaign_reading);
+    ask = CampaignAsk{};
+}
+
 void settle_campaign_reading(AppState& state) {
-    if (campaign_reading_for(state.campaign_reading) == CampaignReadFor::Editor && state.editor) return;
+    drop_campaign_reads_left(state);
+    if (campaign_reading_for(state.campaign_reading) == CampaignReadFor::Editor) return;
     std::optional<CheckedCampaign> checked = take_campaign_read(state.campaign_reading);
     if (!checked || checked->read_for != CampaignReadFor::Menu) return;
     take_campaign_load(state, campaign_load_of(std::move(*checked)));

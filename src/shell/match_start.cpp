@@ -56,6 +56,7 @@ void leave_campaign_run(AppState& state) {
 
 void install_match(AppState& state, Game game, const Cam& cam, const CamAnchor& anchor) {
     assert(map_size().w == game.map.w && map_size().h == game.map.h);
+    ++state.installed_matches;
     state.game = std::move(game);
     state.unknown_campaign = false;
     state.cam = cam;

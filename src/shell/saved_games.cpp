@@ -18,7 +18,7 @@ namespace {
 bool autosave_reads(std::string_view text) {
     SaveRead read = read_save(text);
     if (!read.save) return false;
-    return !read.save->campaign || read_saved_campaign(*read.save->campaign, read.save->game).ok();
+    return !read.save->campaign || is_saved_campaign_readable(*read.save->campaign, read.save->game);
 }
 
 // The campaign the running mission is played in, as its save says it; empty for a free game, a
@@ -62,25 +62,26 @@ void restore_campaign_run(AppState& state, std::optional<SavedCampaign> run) {
 
 std::string write_match_save(const AppState& state) { return write_save(state.game, campaign_text_of(state)); }
 
-bool load_save(AppState& state, std::string_view text) {
-    // Bytes that are not text are no saved game, whatever a lenient reader would make of them.
-    SaveRead read = is_valid_utf8(text) ? read_save(text) : SaveRead{};
-    // Its campaign is checked with the rest before anything is installed.
+bool install_save(AppState& state, SaveRead read) {
+    // The save may have been read on another thread; its map is this thread's from here on, and
+    // its campaign is checked with it before anything is installed (the tutorial's document is
+    // made in the player's language, so on this thread).
     std::optional<SavedCampaign> run;
+    if (read.save) set_map_size(read.save->game.map.w, read.save->game.map.h);
     if (read.save && read.save->campaign) {
         Result<SavedCampaign> campaign = read_saved_campaign(*read.save->campaign, read.save->game);
-        if (campaign) {
+        if (campaign)
             run = std::move(*campaign);
-        } else {
+        else
             read = SaveRead{std::nullopt, SaveFault::Invalid, campaign.error()};
-            // The reader took the saved map's size; the running match keeps its own.
-            set_map_size(state.game.map.w, state.game.map.h);
-        }
     }
     if (!read.save) {
+        // The running match keeps its own map.
+        set_map_size(state.game.map.w, state.game.map.h);
         show_toast(state, tr(save_fault_key(read.fault)));
         return false;
     }
+    ++state.installed_matches;
     state.game = std::move(read.save->game);
     Game& game = state.game;
     state.cam = read.save->camera ? *read.save->camera : start_camera(game.map.core);
@@ -104,6 +105,8 @@ bool load_save(AppState& state, std::string_view text) {
     clear_notices(state);
     return true;
 }
+
+bool load_save(AppState& state, std::string_view text) { return install_save(state, read_save_bytes(text)); }
 
 void continue_autosave(AppState& state, KeyValueStore& store) {
     std::optional<std::string> bytes = store_get_bytes(store, autosave_key);

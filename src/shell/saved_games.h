@@ -10,15 +10,19 @@
 
 namespace bm {
 
+struct SaveRead;
+
 inline constexpr std::string_view autosave_key = "bm.autosave";
 inline constexpr float autosave_short_period = 15.0f;
 inline constexpr float autosave_long_period = 120.0f;
 
-// Reads a saved-game text whole and, when it reads, makes it the running match: its camera (or
-// the start camera), the player's switches, a closed menu, the one notice "save.loaded", and the
-// campaign run it was played in (the tutorial, a document with its progress, or the built-in
-// campaign). A text that does not read, its campaign included, changes nothing but the toast.
-// True when the match was installed.
+// Makes a read save the running match: its camera (or the start camera), the player's switches,
+// a closed menu, the one notice "save.loaded", and the campaign run it was played in (the
+// tutorial, a document with its progress, or the built-in campaign). A read that failed, or whose
+// campaign does not read, changes nothing but the toast, which tells its fault. True when the
+// match was installed.
+bool install_save(AppState& state, SaveRead read);
+// Reads a saved-game text whole (read_save_bytes) and installs it.
 bool load_save(AppState& state, std::string_view text);
 
 // The running match as a saved game, with the campaign its mission is played in (none for a

@@ -44,6 +44,8 @@ TEST(SavedCampaign, EachKindReadsBackAsItWasWritten) {
     const CampaignProgress one = new_coop_progress(1, 2000.0);
     Result<SavedCampaign> tutorial = read_saved_campaign(tutorial_campaign_text(one), mission_match(0));
     ASSERT_TRUE(tutorial) << tutorial.error();
+    EXPECT_TRUE(is_saved_campaign_readable(tutorial_campaign_text(one), mission_match(0)));
+    EXPECT_FALSE(is_saved_campaign_readable(tutorial_campaign_text(one), mission_match(1)));
     EXPECT_EQ(tutorial->kind, SavedCampaignKind::Tutorial);
     EXPECT_EQ(tutorial->doc, tutorial_campaign());
     EXPECT_EQ(tutorial->progress, one);
@@ -108,6 +110,8 @@ TEST(SavedCampaign, AValueThatDoesNotFitTheMatchIsRefused) {
         const Result<SavedCampaign> read = read_saved_campaign(c.text, c.game);
         ASSERT_FALSE(read);
         EXPECT_EQ(read.error().rfind(c.reason, 0), 0u) << read.error();
+        // The check the autosave's writer makes off the drawing thread agrees.
+        EXPECT_FALSE(is_saved_campaign_readable(c.text, c.game));
     }
 }
 

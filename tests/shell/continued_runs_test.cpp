@@ -203,6 +203,7 @@ void start_saved_document(Player& p, Kind kind, test::HeldDialog& dialog) {
     p.click(MenuItemTag::LoadGame);
     dialog.pick(bytes);
     p.step();
+    p.settle_save();
     ASSERT_EQ(p.toast(), "");
     ASSERT_TRUE(p.state.game.mission.has_value());
     ASSERT_FALSE(p.state.test_play);

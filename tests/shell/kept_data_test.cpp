@@ -172,14 +172,15 @@ TEST(KeptData, AFileThatIsNoTextOrTooLargeIsRefusedWithTheMessage) {
         }
         w.state.toast.reset();
         w.step();
+        w.settle_save();
         EXPECT_EQ(w.toast(), tr("save.err_invalid"));
         EXPECT_TRUE(w.state.game.demo);
     }
-    // Dropped on the window: the window reads it as the platform does, which refuses it unread.
+    // Dropped on the window: the window hands over its path, and the reader refuses it unread.
     w.state.toast.reset();
-    w.input.dropped = {DroppedFile{large.string(), read_whole_file(large)}};
-    EXPECT_FALSE(w.input.dropped[0].contents);
+    w.input.dropped = {DroppedFile{large.string(), std::nullopt}};
     w.step();
+    w.settle_save();
     EXPECT_EQ(w.toast(), tr("save.err_invalid"));
     EXPECT_TRUE(w.state.game.demo);
     // Asked for by the campaign screen, it gets the campaign file's message.
@@ -187,6 +188,7 @@ TEST(KeptData, AFileThatIsNoTextOrTooLargeIsRefusedWithTheMessage) {
     w.state.menu.campaign_file_requested = true;
     w.input.dropped = {DroppedFile{large.string(), std::nullopt}};
     w.step();
+    w.settle_campaign();
     EXPECT_EQ(w.toast().rfind(tr_args("campaign.invalid", {""}), 0), 0u) << w.toast();
 }
 
@@ -414,6 +416,7 @@ TEST(KeptData, AWonMissionWhoseProgressFailedSaysSoUntilAWinIsStored) {
     w.click(MenuItemTag::LoadGame);
     dialog.pick(read_whole_file(saved[0]).value_or(""));
     w.step();
+    w.settle_save();
     ASSERT_TRUE(w.state.game.mission.has_value());
     until_all_told();
     shown.clear();

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "campaign/campaign_reading.h"
+#include "save/save_reading.h"
 #include "gfx/recording_gfx.h"
 #include "menu/menu_click.h"
 #include "shell/main_loop.h"
@@ -67,8 +68,19 @@ struct FrameWindow {
         input.keys_down = {k};
         step();
     }
+    // A file dropped on the window with its bytes. A saved game is read off the frame's thread:
+    // the frames run on until it is installed (or refused). A campaign the campaign screen asked
+    // for is left to settle_campaign.
     void drop(std::string text) {
         input.dropped = {DroppedFile{std::nullopt, std::move(text)}};
+        step();
+        settle_save();
+    }
+    // Waits for the saved game being read off the frame's thread, if any, then runs the frame
+    // that installs it.
+    void settle_save() {
+        if (!save_reading_under_way(state.save_reading)) return;
+        wait_save_reading(state.save_reading);
         step();
     }
     // Waits for the campaign file being read off the frame's thread, then runs the frame that
