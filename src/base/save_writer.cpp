@@ -13,9 +13,9 @@ namespace bm {
 namespace {
 
 // Writes one queued file and tells its outcome to whoever asked for it.
-Status run_job(const QueuedWrite& job) {
+Status run_job(QueuedWrite& job) {
     Status status = write_keeping_unreadable(job.path, job.bytes, job.reads);
-    if (job.done) job.done(status);
+    if (job.done) job.done(status, job.bytes);
     return status;
 }
 
@@ -114,6 +114,11 @@ std::vector<FinishedWrite> take_finished_writes(SaveWriter& writer) {
     std::vector<FinishedWrite> out = std::move(writer.finished);
     writer.finished.clear();
     return out;
+}
+
+bool is_writer_idle(SaveWriter& writer) {
+    std::lock_guard<std::mutex> guard(writer.lock);
+    return !writer.writing && writer.queue.empty();
 }
 
 void wait_for_writes(SaveWriter& writer) {

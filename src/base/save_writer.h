@@ -24,8 +24,9 @@ struct QueuedWrite {
     uint64_t ticket = 0;
     // When set, a present file it refuses is moved aside first (write_keeping_unreadable).
     std::function<bool(std::string_view)> reads;
-    // When set, told the outcome on the writer's thread, right after the write.
-    std::function<void(const Status&)> done;
+    // When set, told the outcome on the writer's thread, right after the write, with the bytes
+    // written, which it may take.
+    std::function<void(const Status&, std::string& bytes)> done;
 };
 
 // The outcome of a write that was queued with a ticket.
@@ -74,6 +75,10 @@ uint64_t queue_watched_write(SaveWriter& writer, std::filesystem::path path, std
 
 // The results of the watched writes finished since the last call, oldest first.
 std::vector<FinishedWrite> take_finished_writes(SaveWriter& writer);
+
+// Whether every queued write is done: nothing waits and nothing is being written. A write's
+// outcome is told before the writer counts it done.
+bool is_writer_idle(SaveWriter& writer);
 
 // Blocks until every queued write is done.
 void wait_for_writes(SaveWriter& writer);

@@ -92,22 +92,41 @@ std::filesystem::path saves_file(std::string_view name) {
     return data_dir() / "saves" / file_name_for_key(name);
 }
 
-// What a write told the store, to be taken by the frame.
-void note_outcome(KeyValueStore& store, std::string_view key, const Status& status) {
+// What a write told the store, to be taken by the frame; `written`, when set, is the text that
+// is now in the entry's file.
+void note_outcome(KeyValueStore& store, std::string_view key, const Status& status, std::string* written) {
     std::lock_guard<std::mutex> guard(store.lock);
     store.finished.push_back(RecordWrite{std::string(key), status});
+    if (written) store.written.insert_or_assign(std::string(key), std::move(*written));
+}
+
+// `reads`, except that the text this store last wrote for the key reads without being parsed:
+// the file still holding it byte for byte is the store's own.
+RecordReads reads_unless_own(KeyValueStore& store, std::string key, RecordReads reads) {
+    return [&store, key = std::move(key), reads = std::move(reads)](std::string_view old) {
+        {
+            std::lock_guard<std::mutex> guard(store.lock);
+            auto it = store.written.find(key);
+            if (it != store.written.end() && it->second == old) return true;
+        }
+        return reads(old);
+    };
 }
 
 // Through the store's writer when it has one, so that its writes keep their order; `reads`, when
 // set, guards an unreadable file as write_keeping_unreadable says.
 void write_entry(KeyValueStore& store, std::string_view key, std::string bytes, RecordReads reads = nullptr) {
     const std::filesystem::path path = store_file(key);
-    auto done = [&store, key = std::string(key)](const Status& status) { note_outcome(store, key, status); };
+    const bool guarded = static_cast<bool>(reads);
+    if (guarded) reads = reads_unless_own(store, std::string(key), std::move(reads));
+    auto done = [&store, key = std::string(key), guarded](const Status& status, std::string& written) {
+        note_outcome(store, key, status, guarded && status.ok() ? &written : nullptr);
+    };
     if (store.writer) {
         queue_write(*store.writer, QueuedWrite{path, std::move(bytes), 0, std::move(reads), std::move(done)});
         return;
     }
-    done(write_keeping_unreadable(path, bytes, reads));
+    done(write_keeping_unreadable(path, bytes, reads), bytes);
 }
 
 // Renames the file to the first free of "<name>.unreadable", "<name>.unreadable.2" ... beside it;
@@ -244,8 +263,15 @@ Status write_atomic(const std::filesystem::path& path, std::string_view bytes) {
 
 std::filesystem::path temporary_path_for(const std::filesystem::path& path) {
     std::string name = path.filename().string();
-    name += "~tmp";
+    name += temporary_suffix;
     return path.parent_path() / name;
+}
+
+bool is_temporary_name(std::string_view file_name) {
+    if (!file_name.ends_with(temporary_suffix)) return false;
+    const std::string_view target = file_name.substr(0, file_name.size() - temporary_suffix.size());
+    // The names file_name_for_key gives are exactly those it leaves as they are.
+    return file_name_for_key(target) == target;
 }
 
 FileRead read_file_capped(const std::filesystem::path& path) {
@@ -391,10 +417,12 @@ size_t remove_leftover_temporaries() {
         if (ec) continue;
         for (const std::filesystem::directory_entry& entry : it) {
             const std::filesystem::path& path = entry.path();
-            if (!path.filename().string().ends_with("~tmp")) continue;
-            // Only what the writer makes: a regular file, never a folder, and not through a link.
+            // The player keeps files of their own here, some of them maybe named "...~tmp".
+            if (!is_temporary_name(path.filename().string())) continue;
+            // Only what the writer makes: a regular file made afresh, so with this one name, never
+            // a folder, and not through a link.
             struct stat st {};
-            if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+            if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) continue;
             if (::unlink(path.c_str()) == 0) ++removed;
         }
     }

@@ -46,9 +46,14 @@ Status write_atomic(const std::filesystem::path& path, std::string_view bytes);
 // write_atomic, printing "BryndleMarch: cannot write {path}: {error}" when it fails.
 Status write_reporting(const std::filesystem::path& path, std::string_view bytes);
 
+// What a write's temporary file adds to the name of its target.
+inline constexpr std::string_view temporary_suffix = "~tmp";
 // The temporary file of a write: the target's whole name followed by "~tmp". No key or save name
 // can end so ('~' never survives file_name_for_key), so a write never touches another entry.
 std::filesystem::path temporary_path_for(const std::filesystem::path& path);
+// Whether a file name is that of a write's temporary file in the store or saves folder: a name
+// file_name_for_key can give, followed by "~tmp". Any other name is not the game's.
+bool is_temporary_name(std::string_view file_name);
 
 bool is_valid_utf8(std::string_view bytes);
 
@@ -79,6 +84,8 @@ struct KeyValueStore {
     SaveWriter* writer = nullptr;
     // The outcomes of the entry writes finished since take_record_writes, oldest first.
     std::vector<RecordWrite> finished;
+    // For each entry written with a reader, the text its last successful write put in its file.
+    std::map<std::string, std::string, std::less<>> written;
 };
 
 // The one store of the process, created on first use.
@@ -102,7 +109,8 @@ void store_set(KeyValueStore& store, std::string_view key, std::string text);
 // other writes), a present file that is neither blank nor read by `reads` (bytes that are not
 // UTF-8 never are) is renamed to the first free of "<key>.unreadable", "<key>.unreadable.2" ...
 // A rename needs no room on the disk; when it fails, the record is not written and the write
-// counts as failed.
+// counts as failed. A file that holds exactly the text this store last wrote for the key is its
+// own and is not read by `reads` again, so a large record written often is checked once a run.
 void store_replace(KeyValueStore& store, std::string_view key, std::string text, RecordReads reads);
 // Moves a value that failed to load out of the way: its file is renamed as by store_replace and
 // the key is absent from then on.
@@ -110,8 +118,9 @@ void store_set_aside(KeyValueStore& store, std::string_view key);
 // The outcomes of the entry writes finished since the last call, oldest first.
 std::vector<RecordWrite> take_record_writes(KeyValueStore& store);
 
-// Removes the leftover temporary files of interrupted writes (regular files named "...~tmp") in
-// the store and saves folders, and nothing else; the number removed.
+// Removes the leftover temporary files of interrupted writes in the store and saves folders: files
+// named as is_temporary_name says, regular and with no other name (a hard link is not the
+// writer's), never through a link; nothing else. The number removed.
 size_t remove_leftover_temporaries();
 // The file of `path` written as by write_reporting, after moving aside a present file that
 // `reads` refuses (see store_replace). What the writer's thread runs for a record.

@@ -36,8 +36,8 @@ Result<CampaignDoc> parse_campaign(std::string_view text) {
     return doc;
 }
 
-std::string campaign_to_json(const CampaignDoc& doc) {
-    JsonWriter w = json_writer(JsonLayout::Pretty);
+std::string campaign_to_json(const CampaignDoc& doc, JsonLayout layout) {
+    JsonWriter w = json_writer(layout);
     write_record(w, doc, campaign_record);
     // Our writer has no failure of its own; an empty text would mean a broken writer.
     assert(!w.out.empty());

@@ -2,6 +2,7 @@
 // and deep copies.
 #pragma once
 
+#include "base/json_writer.h"
 #include "base/result.h"
 #include "campaign/mission_doc.h"
 
@@ -26,8 +27,8 @@ struct CampaignDoc {
 // "invalid campaign file: " and the reader's message with its line and column.
 Result<CampaignDoc> parse_campaign(std::string_view text);
 
-// Pretty JSON, two spaces, no trailing line break.
-std::string campaign_to_json(const CampaignDoc& doc);
+// Pretty JSON, two spaces, no trailing line break (a campaign file); compact inside a saved game.
+std::string campaign_to_json(const CampaignDoc& doc, JsonLayout layout = JsonLayout::Pretty);
 
 // The name's ASCII letters, digits, '-' and '_' (else "campaign") + ".bmcamp".
 std::string campaign_file_name(std::string_view name);

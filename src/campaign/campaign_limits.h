@@ -3,13 +3,13 @@
 // checks them.
 #pragma once
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "base/read_worker.h"
 #include "base/result.h"
 #include "campaign/campaign_doc.h"
 
@@ -56,12 +56,8 @@ struct CampaignFileRead {
     std::optional<CampaignLimit> limit;
 };
 
-// Set by another thread when the read is no longer wanted: the read stops at its next stage
-// with no document.
-using ReadDropped = std::atomic<bool>;
-
 // The bytes (bad UTF-8 replaced) read and held to the limits. A file over the size limit is not
-// parsed at all. A fixed map's saved game is no text in this sense; the file size bounds it.
+// parsed at all; a dropped read stops at its next stage with no document. A fixed map's saved game is no text in this sense; the file size bounds it.
 CampaignFileRead read_campaign_bytes(std::string_view bytes, const ReadDropped* dropped = nullptr);
 
 // The read's document, or its message in the current language.

@@ -1,87 +1,12 @@
 // campaign_reading: campaign files read and checked off the thread that draws.
 #include "campaign/campaign_reading.h"
 
-#include <pthread.h>
-
-#include <atomic>
-#include <system_error>
-#include <thread>
 #include <utility>
 
 #include "base/lang.h"
 #include "campaign/validation.h"
 
 namespace bm {
-
-namespace {
-
-// One file's read. The worker writes `outcome` before it sets `done`; the frame reads it only
-// after seeing `done`.
-struct ReadJob {
-    std::string bytes;
-    CampaignReadFor read_for = CampaignReadFor::Menu;
-    ReadDropped dropped = false;
-    std::atomic<bool> done = false;
-    CheckedCampaign outcome;
-};
-
-void run_job(ReadJob& job) {
-    job.outcome = check_campaign_file(job.bytes, job.read_for, &job.dropped);
-    // What nobody takes is freed here rather than in a frame.
-    std::string().swap(job.bytes);
-    if (job.dropped.load(std::memory_order_relaxed)) job.outcome = CheckedCampaign{};
-    job.done.store(true, std::memory_order_release);
-}
-
-void run_worker(ReadJob& job) {
-    pthread_setname_np(pthread_self(), "campaign reader");
-    run_job(job);
-}
-
-struct Worker {
-    std::unique_ptr<ReadJob> job;
-    std::thread thread;  // not joinable when the job ran on the caller's thread, or was waited for
-};
-
-void join(Worker& worker) {
-    if (worker.thread.joinable()) worker.thread.join();
-}
-
-}  // namespace
-
-struct CampaignReader {
-    std::optional<Worker> current;
-    std::vector<Worker> dropped;  // older files' workers, joined once they have finished
-
-    CampaignReader() = default;
-    CampaignReader(const CampaignReader&) = delete;
-    CampaignReader& operator=(const CampaignReader&) = delete;
-    // A game closed during a read waits for the worker's current stage, a few frames at most.
-    ~CampaignReader() {
-        if (current) current->job->dropped.store(true);
-        if (current) join(*current);
-        for (Worker& worker : dropped) join(worker);
-    }
-};
-
-namespace {
-
-void join_finished(CampaignReader& reader) {
-    std::erase_if(reader.dropped, [](Worker& worker) {
-        if (!worker.job->done.load(std::memory_order_acquire)) return false;
-        join(worker);
-        return true;
-    });
-}
-
-void drop_current(CampaignReader& reader) {
-    if (!reader.current) return;
-    reader.current->job->dropped.store(true);
-    reader.dropped.push_back(std::move(*reader.current));
-    reader.current.reset();
-}
-
-}  // namespace
 
 CheckedCampaign check_campaign_file(std::string_view bytes, CampaignReadFor read_for, const ReadDropped* dropped) {
     CheckedCampaign checked;
@@ -108,44 +33,54 @@ CampaignLoad campaign_load_of(CheckedCampaign checked) {
     return out;
 }
 
-void start_campaign_reading(CampaignReading& reading, std::string bytes, CampaignReadFor read_for) {
-    if (!reading.reader) reading.reader = std::make_shared<CampaignReader>();
-    CampaignReader& reader = *reading.reader;
-    drop_current(reader);
-    join_finished(reader);
-    Worker worker{std::make_unique<ReadJob>()};
-    worker.job->bytes = std::move(bytes);
-    worker.job->read_for = read_for;
-    try {
-        worker.thread = std::thread(run_worker, std::ref(*worker.job));
-    } catch (const std::system_error&) {
-        run_job(*worker.job);
+namespace {
+
+CheckedCampaign check_taken_file(TakenFile file, CampaignReadFor read_for, const ReadDropped& dropped) {
+    const FileRead read = read_taken_file(std::move(file));
+    if (read.too_large) {
+        CheckedCampaign refused;
+        refused.read_for = read_for;
+        refused.read.limit = CampaignLimit::FileBytes;
+        return refused;
     }
-    reader.current = std::move(worker);
+    return check_campaign_file(read.bytes.value_or(std::string()), read_for, &dropped);
+}
+
+}  // namespace
+
+void start_campaign_reading(CampaignReading& reading, TakenFile file, CampaignReadFor read_for) {
+    auto outcome = std::make_shared<CheckedCampaign>();
+    reading.read_for = read_for;
+    reading.outcome = outcome;
+    start_read(reading.worker, [file = std::move(file), read_for, outcome](const ReadDropped& dropped) mutable {
+        CheckedCampaign checked = check_taken_file(std::move(file), read_for, dropped);
+        // What nobody takes is freed here rather than in a frame.
+        if (!dropped.load(std::memory_order_relaxed)) *outcome = std::move(checked);
+    });
+}
+
+void start_campaign_reading(CampaignReading& reading, std::string bytes, CampaignReadFor read_for) {
+    start_campaign_reading(reading, TakenFile{std::move(bytes)}, read_for);
 }
 
 void drop_campaign_reading(CampaignReading& reading) {
-    if (reading.reader) drop_current(*reading.reader);
+    drop_read(reading.worker);
+    reading.outcome.reset();
 }
 
 std::optional<CampaignReadFor> campaign_reading_for(const CampaignReading& reading) {
-    if (!reading.reader || !reading.reader->current) return std::nullopt;
-    return reading.reader->current->job->read_for;
+    if (!read_under_way(reading.worker)) return std::nullopt;
+    return reading.read_for;
 }
 
 std::optional<CheckedCampaign> take_campaign_read(CampaignReading& reading) {
-    if (!reading.reader) return std::nullopt;
-    CampaignReader& reader = *reading.reader;
-    join_finished(reader);
-    if (!reader.current || !reader.current->job->done.load(std::memory_order_acquire)) return std::nullopt;
-    join(*reader.current);
-    CheckedCampaign outcome = std::move(reader.current->job->outcome);
-    reader.current.reset();
+    if (!read_finished(reading.worker)) return std::nullopt;
+    end_read(reading.worker);
+    CheckedCampaign outcome = std::move(*reading.outcome);
+    reading.outcome.reset();
     return outcome;
 }
 
-void wait_campaign_reading(CampaignReading& reading) {
-    if (reading.reader && reading.reader->current) join(*reading.reader->current);
-}
+void wait_campaign_reading(CampaignReading& reading) { wait_read(reading.worker); }
 
 }  // namespace bm

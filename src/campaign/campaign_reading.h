@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/read_worker.h"
 #include "campaign/campaign_doc.h"
 #include "campaign/campaign_limits.h"
 
@@ -33,20 +34,22 @@ CheckedCampaign check_campaign_file(std::string_view bytes, CampaignReadFor read
 // "campaign.invalid" with the read's message or the problems. On the thread that draws.
 CampaignLoad campaign_load_of(CheckedCampaign checked);
 
-// The reader's threads, joined when the last reading that shares them goes.
-struct CampaignReader;
-
-// The newest file taken in and its worker; copies share them.
+// The newest file taken in: its worker, whom it is for, and where the worker leaves its result.
 struct CampaignReading {
-    std::shared_ptr<CampaignReader> reader;
+    ReadWorker worker{nullptr, "campaign reader"};
+    CampaignReadFor read_for = CampaignReadFor::Menu;
+    std::shared_ptr<CheckedCampaign> outcome;
 };
 
-// Starts the read of `bytes` on a thread of its own and returns at once. A read still under way
-// is dropped: its result never comes, so the newest file wins. Without a thread to be had the
-// file is read here, before the call returns.
+// Starts the read of the file (its bytes, or the file at its path, which is refused unread with
+// "too large" when it is over max_read_bytes) on a thread of its own and returns at once. A read
+// still under way is dropped: its result never comes, so the newest file wins. Without a thread
+// to be had the file is read here, before the call returns.
+void start_campaign_reading(CampaignReading& reading, TakenFile file, CampaignReadFor read_for);
 void start_campaign_reading(CampaignReading& reading, std::string bytes, CampaignReadFor read_for);
 
-// Drops the read under way, if any (a newer file was refused before it was read).
+// Drops the read under way, if any (a newer file was refused before it was read, or the player
+// left the place that asked for it).
 void drop_campaign_reading(CampaignReading& reading);
 
 // Whom the read under way, or finished and not yet taken, is for; none when there is none.

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 
 namespace bm {
 
@@ -152,6 +153,7 @@ CampaignDoc tutorial_campaign() {
         m.map = fixed_map_of(game);
     }
     doc.missions.push_back(std::move(m));
+    assert(doc.missions.size() == tutorial_mission_count);
     return doc;
 }
 

@@ -9,6 +9,9 @@
 
 namespace bm {
 
+// The tutorial has one mission.
+inline constexpr size_t tutorial_mission_count = 1;
+
 // The tutorial in the current language; the map size of this thread is what it was before.
 CampaignDoc tutorial_campaign();
 

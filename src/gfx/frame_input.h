@@ -57,6 +57,8 @@ struct Touch {
     TouchPhase phase = TouchPhase::Started;
 };
 
+// A file dropped on the window. The window passes its path and leaves the reading to the game,
+// which reads it off the frame's thread; contents come only from a layer that has them at hand.
 struct DroppedFile {
     std::optional<std::string> path;
     std::optional<std::string> contents;

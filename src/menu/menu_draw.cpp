@@ -90,26 +90,77 @@ void draw_dropdown(MenuState& menu, const MenuUi& ui) {
                    2.0f * s, menu_colour::hint);
 }
 
-void draw_toast(const MenuUi& ui, const std::string& text) {
+// Overlap beyond a shared edge.
+bool overlaps(const Rect& a, const Rect& b) {
+    const float e = 0.5f;
+    return a.x + e < b.x + b.w && b.x + e < a.x + a.w && a.y + e < b.y + b.h && b.y + e < a.y + a.h;
+}
+
+// Where a toast box of bw x bh stands: centred on the grid a little above the bottom, unless a
+// button lies under it there, since a covered button cannot be read for the toast's time. Then
+// the free place nearest to that in the same column (next to one of the buttons, or at the
+// window's edge), else the same at the left or the right edge. With no free place, the usual one.
+Vec2 toast_place(const MenuUi& ui, float bw, float bh, std::span<const Rect> buttons) {
+    const float s = ui.s;
+    const float cell = 12.0f * s;
+    const float gap = 4.0f * s;  // kept between the box and a button
+    const Vec2 usual{std::floor(((ui.w - bw) / 2.0f) / cell) * cell, ui.h - 128.0f * s - bh};
+    const auto free_at = [&](float x, float y) {
+        if (x < 0.0f || y < 0.0f || x + bw > ui.w || y + bh > ui.h) return false;
+        const Rect box{x - gap, y - gap, bw + 2.0f * gap, bh + 2.0f * gap};
+        return std::none_of(buttons.begin(), buttons.end(), [&](const Rect& b) { return overlaps(box, b); });
+    };
+    if (free_at(usual.x, usual.y)) return usual;
+    std::vector<float> ys = {usual.y, ui.h - bh - gap, gap};
+    for (const Rect& b : buttons) {
+        ys.push_back(std::ceil(b.y + b.h + gap));
+        ys.push_back(std::floor(b.y - bh - gap));
+    }
+    // Nearest first; of two as near, the lower one, where the toast stands anyway.
+    std::stable_sort(ys.begin(), ys.end(), [&](float a, float b) {
+        const float da = std::abs(a - usual.y), db = std::abs(b - usual.y);
+        return da != db ? da < db : a > b;
+    });
+    const float right = std::floor((ui.w - bw - cell) / cell) * cell;
+    for (const float x : {usual.x, cell, right})
+        for (const float y : ys)
+            if (free_at(x, y)) return Vec2{x, y};
+    return usual;
+}
+
+void draw_toast(const MenuUi& ui, const std::string& text, std::span<const Rect> buttons) {
     const float s = ui.s;
     const float cols = std::max(std::trunc(ui.w / (12.0f * s)) - 8.0f, 0.0f);
     const size_t width = static_cast<size_t>(std::clamp(cols, 10.0f, 70.0f));
-    // No more lines than stand above the toast's place: a reader's message can quote a whole
-    // file, and wrapping all of it every frame would stall the menus.
+    // No more lines than stand above the toast's usual place: a reader's message can quote a
+    // whole file, and wrapping all of it every frame would stall the menus.
     const float rows = std::max(std::trunc((ui.h - 128.0f * s) / (16.0f * s)) - 1.0f, 1.0f);
     const std::vector<std::string> lines = wrap_text(shorten_text(text, width * static_cast<size_t>(rows)), width);
     size_t longest = 0;
     for (const std::string& line : lines) longest = std::max(longest, code_point_count(line));
     const float bw = static_cast<float>(longest) * 12.0f * s + 48.0f * s;
     const float bh = static_cast<float>(lines.size() + 1) * 16.0f * s;
-    const float x = std::floor(((ui.w - bw) / 2.0f) / (12.0f * s)) * 12.0f * s;
-    const float y = ui.h - 128.0f * s - bh;
+    const Vec2 at = toast_place(ui, bw, bh, buttons);
     // Opaque: over the play it stands on the message feed, whose text must not show through.
-    ui.gfx.draw_rect(Rect{x, y, bw, bh}, unit_color(0.05f, 0.03f, 0.04f, 1.0f));
-    ui.gfx.draw_rect_lines(Rect{x, y, bw, bh}, 2.0f, menu_colour::value);
+    ui.gfx.draw_rect(Rect{at.x, at.y, bw, bh}, unit_color(0.05f, 0.03f, 0.04f, 1.0f));
+    ui.gfx.draw_rect_lines(Rect{at.x, at.y, bw, bh}, 2.0f, menu_colour::value);
     for (size_t i = 0; i < lines.size(); ++i)
-        menu_text(ui, lines[i], x + 24.0f * s, std::floor(y + (static_cast<float>(i) + 0.5f) * 16.0f * s), 2.0f * s,
-                  menu_colour::value);
+        menu_text(ui, lines[i], at.x + 24.0f * s, std::floor(at.y + (static_cast<float>(i) + 0.5f) * 16.0f * s),
+                  2.0f * s, menu_colour::value);
+}
+
+// The buttons the menu drew in this frame: its hits, the open drop-down's rows and, on the
+// screens drawn by the layers above, theirs.
+std::vector<Rect> drawn_buttons(const MenuState& menu, const MenuContext& context) {
+    std::vector<Rect> out;
+    for (const MenuHit& hit : menu.hits) out.push_back(Rect{hit.x, hit.y, hit.w, hit.h});
+    for (const DropdownRow& row : menu.dropdown_rows) out.push_back(Rect{row.x, row.y, row.w, row.h});
+    const bool upper = std::holds_alternative<SavesScreen>(*menu.screen) ||
+                       std::holds_alternative<LoginScreen>(*menu.screen) ||
+                       std::holds_alternative<AccountScreen>(*menu.screen);
+    if (upper && context.upper_hits)
+        for (const OnlineHit& hit : *context.upper_hits) out.push_back(hit.rect);
+    return out;
 }
 
 }  // namespace
@@ -129,11 +180,12 @@ void draw_menu(Gfx& gfx, const BitmapFont& font, const InterfaceCells& cells, Me
     gfx.draw_rect(Rect{0.0f, 0.0f, ui.w, ui.h}, unit_color(0.0f, 0.0f, 0.0f, title ? 0.55f : 0.45f));
     draw_screen_of(menu, ui, settings, context);
     if (menu.dropdown) draw_dropdown(menu, ui);
-    if (toast) draw_toast(ui, *toast);
+    if (toast) draw_toast(ui, *toast, drawn_buttons(menu, context));
 }
 
-void draw_toast(Gfx& gfx, const BitmapFont& font, const InterfaceCells& cells, const std::string& text, double now) {
-    draw_toast(menu_ui(gfx, font, cells, now), text);
+void draw_toast(Gfx& gfx, const BitmapFont& font, const InterfaceCells& cells, const std::string& text, double now,
+                std::span<const Rect> buttons) {
+    draw_toast(menu_ui(gfx, font, cells, now), text, buttons);
 }
 
 }  // namespace bm

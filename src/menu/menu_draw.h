@@ -4,14 +4,20 @@
 
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "gfx/bitmap_font.h"
 #include "gfx/pixel_presentation.h"
 #include "menu/menu_state.h"
+#include "menu/online_items.h"
 #include "model/settings.h"
 
 namespace bm {
+
+// How long a toast stands, seconds: it is drawn while it is at most this old.
+inline constexpr double toast_seconds = 4.0;
 
 // What the menu reads of the rest of the program besides its own state and the settings.
 struct MenuContext {
@@ -22,16 +28,21 @@ struct MenuContext {
     // The login, account, saves, hall and bestiary screens, drawn by the layers above the menu
     // with the account client and the badge and sprite textures; each records its own hits.
     std::function<void(MenuState&)> draw_upper_screen;
+    // Where the login, account and saves screens recorded their buttons in this frame, kept
+    // clear by the toast.
+    const std::vector<OnlineHit>* upper_hits = nullptr;
 };
 
 // Empties the hit lists (keeping their storage) and copies the language and match size; with no
 // menu closes the drop-down and draws nothing. Otherwise the backdrop, the screen, the open
-// drop-down and the toast (none when there is none or it is older than 4 s) over everything.
+// drop-down and the toast (none when there is none or it is older than 4 s) over everything,
+// beside the buttons drawn before it.
 void draw_menu(Gfx& gfx, const BitmapFont& font, const InterfaceCells& cells, MenuState& menu,
                const Settings& settings, const std::optional<std::string>& toast, const MenuContext& context);
 
 // The toast alone, as the menu draws it: for play without a menu, where a failed write must be
-// told all the same.
-void draw_toast(Gfx& gfx, const BitmapFont& font, const InterfaceCells& cells, const std::string& text, double now);
+// told all the same. It stands clear of `buttons` (interface pixels) wherever there is room.
+void draw_toast(Gfx& gfx, const BitmapFont& font, const InterfaceCells& cells, const std::string& text, double now,
+                std::span<const Rect> buttons);
 
 }  // namespace bm

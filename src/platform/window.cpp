@@ -15,7 +15,6 @@
 #include <optional>
 #include <thread>
 
-#include "base/store.h"
 
 namespace bm {
 
@@ -302,10 +301,10 @@ Status run_window(const WindowConfig& config, const FrameFunction& frame, const 
                 case SDL_FINGERMOTION:
                 case SDL_FINGERUP: note_touch(input.touches, e.tfinger, e.type, input.screen_size); break;
                 case SDL_DROPFILE: {
+                    // Only the path: the game reads the file off the frame's thread.
                     DroppedFile file;
                     if (e.drop.file != nullptr) {
                         file.path = e.drop.file;
-                        file.contents = read_whole_file(e.drop.file);
                         SDL_free(e.drop.file);
                     }
                     input.dropped.push_back(std::move(file));

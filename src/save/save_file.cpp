@@ -4,6 +4,7 @@
 #include "base/json_record.h"
 #include "base/lang.h"
 #include "base/numeric.h"
+#include "base/store.h"
 #include "save/game_json.h"
 
 #include <algorithm>
@@ -36,10 +37,26 @@ struct SaveIn {
     uint32_t version = 0;
     Game game;
     std::optional<Cam> camera;
+    std::optional<std::string> campaign;
 };
 
 bool read_save_game(JsonReader& r, Game& game) { return read_game(r, game); }
 void write_save_game(JsonWriter& w, const Game& game) { write_game_json(w, game); }
+
+// The campaign a mission was played in is read by the campaigns' own code: here it is only
+// checked to be well formed and kept as its text.
+bool read_raw_value(JsonReader& r, std::optional<std::string>& out) {
+    if (r.failed) return false;
+    json_peek(r);
+    const char* start = r.cur;
+    if (!json_skip_value(r)) return false;
+    out.emplace(start, r.cur);
+    return true;
+}
+void write_raw_value(JsonWriter& w, const std::optional<std::string>& text) {
+    if (text) json_write_raw(w, *text);
+    else json_write_null(w);
+}
 
 constexpr JsonField<SaveIn> save_in_fields[] = {
     json_field<&SaveIn::format>("format"),
@@ -48,6 +65,14 @@ constexpr JsonField<SaveIn> save_in_fields[] = {
     json_field<&SaveIn::camera, read_camera, write_camera>("camera"),
 };
 constexpr JsonRecord<SaveIn> save_in_record{"SaveIn", save_in_fields};
+
+// The object form also takes the optional campaign; the array form keeps its four elements.
+constexpr JsonField<SaveIn> save_in_object_fields[] = {
+    save_in_fields[0], save_in_fields[1], save_in_fields[2], save_in_fields[3],
+    json_field<&SaveIn::campaign, read_raw_value, write_raw_value>(
+        "campaign", {.presence = JsonPresence::Optional, .written = JsonWritten::Never}),
+};
+constexpr JsonRecord<SaveIn> save_in_object_record{"SaveIn", save_in_object_fields, JsonRecordKind::Struct, false};
 
 // Units of side 4 belong to nobody when no master and no rival holds that side.
 void neutralise_side_four(Game& game) {
@@ -120,9 +145,9 @@ size_t save_text_room(const Game& game) {
 
 }  // namespace
 
-std::string write_save(const Game& game) {
+std::string write_save(const Game& game, std::string_view campaign) {
     JsonWriter w;
-    w.out.reserve(save_text_room(game));
+    w.out.reserve(save_text_room(game) + campaign.size());
     json_begin_object(w);
     json_key(w, "format");
     json_write_string(w, save_format_tag);
@@ -130,6 +155,10 @@ std::string write_save(const Game& game) {
     json_write_u64(w, save_version);
     json_key(w, "game");
     write_game_json(w, game);
+    if (!campaign.empty()) {
+        json_key(w, "campaign");
+        json_write_raw(w, campaign);
+    }
     json_end_object(w);
     return std::move(w.out);
 }
@@ -142,7 +171,8 @@ SaveRead read_save(std::string_view text) {
     SaveRead result;
     JsonReader r = json_reader(text);
     SaveIn in;
-    if (!read_record(r, in, save_in_record) || !json_finish(r)) {
+    const JsonRecord<SaveIn>& form = json_peek(r) == '{' ? save_in_object_record : save_in_record;
+    if (!read_record(r, in, form) || !json_finish(r)) {
         result.detail = json_error_message(r);
         return result;
     }
@@ -161,8 +191,17 @@ SaveRead read_save(std::string_view text) {
         result.detail = finished.error();
         return result;
     }
-    result.save = LoadedSave{std::move(in.game), in.camera};
+    result.save = LoadedSave{std::move(in.game), in.camera, std::move(in.campaign)};
     return result;
+}
+
+SaveRead read_save_bytes(std::string_view bytes) {
+    if (!is_valid_utf8(bytes)) {
+        SaveRead refused;
+        refused.detail = "not UTF-8";
+        return refused;
+    }
+    return read_save(bytes);
 }
 
 CalendarTime calendar_now() {

@@ -17,8 +17,9 @@ inline constexpr std::string_view save_format_tag = "bryndlemarch-save";
 inline constexpr uint32_t save_version = 2;
 
 // {"format":"bryndlemarch-save","version":2,"game":{...}}, compact, never a camera. Empty when
-// the Game cannot be written.
-std::string write_save(const Game& game);
+// the Game cannot be written. A mission of a campaign run adds "campaign" after the game, with
+// `campaign` as its value (compact JSON text the campaigns' code made); older readers skip it.
+std::string write_save(const Game& game, std::string_view campaign = {});
 
 enum class SaveFault : uint8_t {
     Invalid,  // "save.err_invalid": unreadable, refused by the check, or a foreign tag
@@ -31,6 +32,8 @@ std::string_view save_fault_key(SaveFault fault);
 struct LoadedSave {
     Game game;
     std::optional<Cam> camera;
+    // The text of the "campaign" value when the save has one, well formed but not yet read.
+    std::optional<std::string> campaign;
 };
 
 // Reads a whole saved-game text and finishes the match in it (the neutral side, the check, the
@@ -41,6 +44,9 @@ struct SaveRead {
     std::string detail;  // the reader's own text, for tests and logs; never shown to the player
 };
 SaveRead read_save(std::string_view text);
+// The bytes of a file as read_save reads a text; bytes that are not UTF-8 are no saved game,
+// whatever a lenient reader would make of them. Any thread may call it.
+SaveRead read_save_bytes(std::string_view bytes);
 
 // ---- names ------------------------------------------------------------------------------------
 

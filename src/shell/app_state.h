@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <set>
@@ -16,6 +17,7 @@
 #include "gfx/mesh.h"
 #include "gfx/pixel_presentation.h"
 #include "base/rng.h"
+#include "base/read_worker.h"
 #include "campaign/campaign_reading.h"
 #include "campaign/match_setup.h"
 #include "campaign/mission_entry.h"
@@ -30,6 +32,7 @@
 #include "model/settings.h"
 #include "model/profile.h"
 #include "profile/profile_store.h"
+#include "save/save_reading.h"
 #include "scene/scene_cache.h"
 #include "shell/audio_output.h"
 #include "shell/camera_control.h"
@@ -54,6 +57,26 @@ struct Notice {
     std::string key;
     std::vector<std::string> args;
     double time = 0.0;
+};
+
+// What a toast tells. A notice stands its time. An interim toast only says where things stand for
+// now (a file to choose, a request under way, a count), so anything said after it makes it out of
+// date and it gives way at once. A failed write of something the player keeps (a record, an
+// exported save or campaign) stands its time and is never dropped, whatever else is raised.
+enum class ToastKind : uint8_t { Notice, Interim, FailedWrite };
+
+// A toast raised while another was shown, waiting its turn.
+struct WaitingToast {
+    std::string text;
+    ToastKind kind = ToastKind::Notice;
+};
+
+// The write of an ended match's win to its progress record, followed from the frame that settled
+// the win until every write queued by then has finished.
+struct EndProgressWrite {
+    bool followed = false;  // a won match's write is followed
+    bool known = false;     // every write queued by the win's frame has finished
+    bool failed = false;    // the last outcome of the record since the win was a failure
 };
 
 // What the window layer lends the main routine beyond drawing and input.
@@ -94,6 +117,13 @@ struct NextMission {
     bool operator==(const NextMission&) const = default;
 };
 
+// Where the player was when the menu asked for a campaign file: its screen and the match then.
+struct CampaignAsk {
+    bool set = false;
+    std::optional<MenuScreen> screen;
+    uint64_t match = 0;
+};
+
 struct AppState {
     ResumePoint resume_point = ResumePoint::StartUp;
     bool waiting = false;  // set when a frame ended at a wait point, cleared when the next one runs
@@ -108,13 +138,28 @@ struct AppState {
     AudioState audio;  // the engine exists only while a sound output runs
     BlipQueue blips;
 
-    // The text of a picked or dropped file, taken and consumed within one frame.
-    std::optional<std::string> file_text;
+    // The file picked or dropped this frame (its bytes, or the path its reader takes them from),
+    // taken and consumed within one frame.
+    std::optional<TakenFile> file_text;
     // The campaign file the campaign screen or the editor took in, read off this thread; its
-    // result is applied in the first frame after it is ready.
+    // result is applied in the first frame after it is ready, while the player is still where
+    // they asked for it.
     CampaignReading campaign_reading;
+    // Where the menu asked for a campaign file or has one read: set in the first frame that sees
+    // the request, forgotten with it.
+    CampaignAsk campaign_ask;
+    // Any other file taken in, read off this thread as a saved game and installed in the first
+    // frame after it is ready.
+    SaveReading save_reading;
+    // Counts the matches installed (a new match, a loaded save, the title's demo world), so that
+    // what was asked for before can tell that a match started since.
+    uint64_t installed_matches = 0;
+    // The toast shown since `toast_time` (the frame's `now`), and the toasts waiting their turn
+    // behind it, oldest first; see toasts.h.
     std::optional<std::string> toast;
     double toast_time = 0.0;
+    ToastKind toast_kind = ToastKind::Notice;
+    std::deque<WaitingToast> toasts_waiting;
 
     uint32_t new_game_seed = 0;  // seed state of the title demo worlds and free games
 
@@ -198,8 +243,10 @@ struct AppState {
     bool mission_end_done = false;
     // The store keys of the kept records whose last write failed; each was told once.
     std::set<std::string, std::less<>> unkept_records;
-    // The progress record the ended match's win was written to, for its end screen.
+    // The progress record the ended match's win was written to, for its end screen, and how
+    // that win's own write went.
     std::string end_progress_key;
+    EndProgressWrite end_progress_write;
     CoopRun coop_run;  // meaningful while `coop_campaign_run` is set
     // A mission's story page some start asked to show; the next frame moves it into the menu.
     std::optional<StoryPage> pending_story;
@@ -231,6 +278,9 @@ struct AppState {
     std::optional<CampaignProgress> played_progress;
     std::optional<uint64_t> played_mission;
     NextMission next_mission;
+    // The match was loaded from a save that does not say its campaign, and its mission is not the
+    // built-in one of its index: its end is recorded nowhere. A new match clears it.
+    bool unknown_campaign = false;
 
     // ---- The campaign editor: present while it is open; its online requests outlive it ----
     std::optional<EditorState> editor;

@@ -31,17 +31,37 @@ void show_pending_story(AppState& state) {
     state.menu.scroll = 0;
 }
 
-void take_campaign_file(AppState& state, std::string bytes) {
-    start_campaign_reading(state.campaign_reading, std::move(bytes), CampaignReadFor::Menu);
+void take_campaign_file(AppState& state, TakenFile file) {
+    start_campaign_reading(state.campaign_reading, std::move(file), CampaignReadFor::Menu);
 }
+
+void take_campaign_file(AppState& state, std::string bytes) { take_campaign_file(state, TakenFile{std::move(bytes)}); }
 
 void refuse_campaign_file(AppState& state, std::string_view fault) {
     drop_campaign_reading(state.campaign_reading);
     show_toast(state, tr_args("campaign.invalid", {std::string(fault)}));
 }
 
+void drop_campaign_reads_left(AppState& state) {
+    const std::optional<CampaignReadFor> read_for = campaign_reading_for(state.campaign_reading);
+    if (read_for == CampaignReadFor::Editor && (!state.editor || state.test_play))
+        drop_campaign_reading(state.campaign_reading);
+    CampaignAsk& ask = state.campaign_ask;
+    if (!state.menu.campaign_file_requested && read_for != CampaignReadFor::Menu) {
+        ask = CampaignAsk{};
+        return;
+    }
+    if (!ask.set) ask = CampaignAsk{true, state.menu.screen, state.installed_matches};
+    const bool left = state.editor || ask.match != state.installed_matches || !menu_screen_eq(state.menu.screen, ask.screen);
+    if (!left) return;
+    state.menu.campaign_file_requested = false;
+    if (read_for == CampaignReadFor::Menu) drop_campaign_reading(state.campaign_reading);
+    ask = CampaignAsk{};
+}
+
 void settle_campaign_reading(AppState& state) {
-    if (campaign_reading_for(state.campaign_reading) == CampaignReadFor::Editor && state.editor) return;
+    drop_campaign_reads_left(state);
+    if (campaign_reading_for(state.campaign_reading) == CampaignReadFor::Editor) return;
     std::optional<CheckedCampaign> checked = take_campaign_read(state.campaign_reading);
     if (!checked || checked->read_for != CampaignReadFor::Menu) return;
     take_campaign_load(state, campaign_load_of(std::move(*checked)));
@@ -67,20 +87,21 @@ void new_menu_campaign(AppState& state) {
 void open_menu_campaign_file(AppState& state) {
     state.menu.campaign_file_requested = true;
     open_file_dialog(FileKind::Campaign);
-    show_toast(state, tr("campaign.choose"));
+    show_toast(state, tr("campaign.choose"), ToastKind::Interim);
 }
 
 void save_menu_campaign(AppState& state) {
     const std::string name = campaign_file_name(state.menu.campaign.name);
     const Status written = save_write(name, campaign_to_json(state.menu.campaign));
-    show_toast(state, saved_file_notice("campaign.saved", save_path_text(name), written));
+    show_toast(state, saved_file_notice("campaign.saved", save_path_text(name), written),
+               written ? ToastKind::Notice : ToastKind::FailedWrite);
 }
 
 void add_menu_mission(AppState& state) {
     add_mission(state.menu.campaign);
     state.menu.selected_mission = state.menu.campaign.missions.size() - 1;
     state.menu.screen = CampaignFilesScreen{};
-    show_toast(state, mission_count_toast(state));
+    show_toast(state, mission_count_toast(state), ToastKind::Interim);
 }
 
 void delete_menu_mission(AppState& state, uint64_t index) {
@@ -94,7 +115,7 @@ void delete_menu_mission(AppState& state, uint64_t index) {
         state.played_mission.reset();
         state.next_mission.found = false;
     }
-    show_toast(state, mission_count_toast(state));
+    show_toast(state, mission_count_toast(state), ToastKind::Interim);
 }
 
 void test_menu_mission(AppState& state, uint64_t index) {

@@ -6,6 +6,7 @@
 #include "base/save_writer.h"
 #include "base/store.h"
 #include "save/save_file.h"
+#include "shell/saved_games.h"
 #include "shell/toasts.h"
 
 namespace bm {
@@ -38,20 +39,21 @@ void open_save_game(AppState& state) {
 void export_running_game(AppState& state) {
     // The text is made now; the disk is the writer's, and its result becomes the toast
     // (report_finished_saves).
-    queue_save_write(process_writer(), export_file_name(), write_save(state.game));
+    queue_save_write(process_writer(), export_file_name(), write_match_save(state));
 }
 
 void import_save_file(AppState& state) {
     open_file_dialog(FileKind::SavedGame);
-    show_toast(state, tr("save.choose"));
+    show_toast(state, tr("save.choose"), ToastKind::Interim);
 }
 
 void upload_running_game(AppState& state, const std::optional<std::string>& id, std::string_view name) {
-    if (cloud_upload_save(state.cloud, id, name, write_save(state.game))) show_toast(state, tr("saves.wait"));
+    if (cloud_upload_save(state.cloud, id, name, write_match_save(state)))
+        show_toast(state, tr("saves.wait"), ToastKind::Interim);
 }
 
 void fetch_cloud_save(AppState& state, std::string_view id) {
-    if (cloud_fetch_save(state.cloud, id)) show_toast(state, tr("saves.wait"));
+    if (cloud_fetch_save(state.cloud, id)) show_toast(state, tr("saves.wait"), ToastKind::Interim);
 }
 
 }  // namespace bm

@@ -8,6 +8,7 @@
 #include "shell/input_router.h"
 #include "shell/mission_end.h"
 #include "shell/online_screens.h"
+#include "shell/toasts.h"
 #include "shell/write_failures.h"
 
 namespace bm {
@@ -36,6 +37,7 @@ MenuView menu_view(const MenuState& menu) {
 ScreenContext screen_context(AppState& state, const FrameInput& input) {
     const CoopEndView end = coop_end_view(state);
     state.hud.end_role = end.role;
+    state.hud.end_course = end_course(state);
     state.hud.coop_has_next = end.has_next;
     state.hud.coop_next_requested = end.next_requested;
     state.hud.progress_unkept = is_end_progress_unkept(state);
@@ -81,11 +83,13 @@ ScreenContext screen_context(AppState& state, const FrameInput& input) {
                       state.cam, state.cam_follow, cursor, time, state.ui);
     };
     ctx.draw_online_screen = [&state](Gfx& g) { draw_online_screen(g, state); };
+    ctx.online_hits = &state.online_menu.hits;
     if (account_button_shown(state.cloud)) ctx.account_user = state.cloud.session->name;
     return ctx;
 }
 
 void draw_frame(AppState& state, const FrameInput& input, Gfx& gfx) {
+    advance_toasts(state);
     ScreenContext ctx = screen_context(state, input);
     gfx.set_default_camera();
     draw_screen(gfx, ctx);

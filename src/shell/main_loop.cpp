@@ -3,13 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
-#include <system_error>
 
-#include "base/file_dialog.h"
 #include "base/store.h"
-#include "campaign/campaign_limits.h"
-#include "campaign/campaign_reading.h"
 #include "gfx/pixel_presentation.h"
 #include "gfx/bitmap_font.h"
 #include "shell/saved_games.h"
@@ -33,6 +28,7 @@
 #include "shell/profile_upkeep.h"
 #include "shell/speech_blips.h"
 #include "shell/start_up.h"
+#include "shell/taken_files.h"
 #include "shell/touch_input.h"
 #include "shell/write_failures.h"
 #include "ui/key_bindings.h"
@@ -42,16 +38,6 @@ namespace bm {
 
 namespace {
 
-enum class FileSize : uint8_t { Read, TooLarge };
-
-// Whether a dropped file the window left unread is a regular file over the read limit.
-bool is_too_large_to_read(const std::string& path) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return false;
-    const uintmax_t size = std::filesystem::file_size(path, ec);
-    return !ec && size > max_read_bytes;
-}
-
 // Reads the clock and this frame's time; the clamp comes after the editor hand-off would open
 // the editor and before anything uses the time.
 void start_frame(AppState& state, const FrameInput& input) {
@@ -59,47 +45,6 @@ void start_frame(AppState& state, const FrameInput& input) {
     float dt = static_cast<float>(input.frame_time);
     if (!(dt >= 0.0f)) dt = 0.0f;
     state.dt = std::min(dt, max_frame_time);
-}
-
-// The picked file waits in the dialog's slot; a file dropped on the window replaces it, the last
-// one winning. A dropped file that could not be read (or was too large to) arrives empty, so
-// that it is refused with the reader's message. Whether the taken file was left unread for its
-// size is the result.
-FileSize take_loaded_file(AppState& state, const FrameInput& input) {
-    FileSize size = FileSize::Read;
-    state.file_text.reset();
-    if (std::optional<FileRead> picked = take_picked_read()) {
-        state.file_text = std::move(picked->bytes);
-        size = picked->too_large ? FileSize::TooLarge : FileSize::Read;
-    }
-    for (const DroppedFile& file : input.dropped) {
-        if (!file.path && !file.contents) continue;
-        state.file_text = file.contents.value_or(std::string());
-        size = !file.contents && file.path && is_too_large_to_read(*file.path) ? FileSize::TooLarge : FileSize::Read;
-    }
-    return size;
-}
-
-// A taken text is read as a campaign when the campaign screen asked for one, or while the file
-// it took before is still read (the newer one replaces it), else as a save. A campaign read
-// finished since the last frame is applied first, unless a newer file replaces it now; so a
-// file is never applied in the frame that takes it.
-void load_file_text(AppState& state, FileSize size) {
-    const bool for_campaign = state.menu.campaign_file_requested ||
-                              campaign_reading_for(state.campaign_reading) == CampaignReadFor::Menu;
-    if (!state.file_text || !for_campaign) settle_campaign_reading(state);
-    if (!state.file_text) return;
-    std::string text = std::move(*state.file_text);
-    state.file_text.reset();
-    if (for_campaign) {
-        state.menu.campaign_file_requested = false;
-        if (size == FileSize::TooLarge)
-            refuse_campaign_file(state, campaign_too_large_text());
-        else
-            take_campaign_file(state, std::move(text));
-        return;
-    }
-    load_save(state, text);
 }
 
 // The menu's copies of the running match.
@@ -144,6 +89,7 @@ ResumePoint run_one_frame(AppState& state, const FrameInput& input, Gfx& gfx) {
     start_frame(state, input);
     set_interface_cells(state, input);
     hand_over_to_editor(state);
+    drop_campaign_reads_left(state);
     show_pending_story(state);
     if (editor_frame_due(state)) {
         tick_view_clock(state.view_clock, state.now, true);
@@ -153,7 +99,8 @@ ResumePoint run_one_frame(AppState& state, const FrameInput& input, Gfx& gfx) {
     }
     record_frame_time(state.frame_times, input.frame_time);
     read_touch_gestures(state, input);
-    load_file_text(state, take_loaded_file(state, input));
+    take_loaded_file(state, input);
+    load_file_text(state);
     report_finished_saves(state, process_writer());
     settle_account_outcome(state);
     if (route_frame_input(state, input) == InputTaken::KeyCapture) {
@@ -165,6 +112,7 @@ ResumePoint run_one_frame(AppState& state, const FrameInput& input, Gfx& gfx) {
         return ResumePoint::AfterKeyCapture;
     }
     run_menu_action(state, input);
+    show_title_battle(state);
     advance_game(state);
     take_camera_request(state.game, state.cam);
     play_match_sounds(state);

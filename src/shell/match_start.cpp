@@ -56,7 +56,9 @@ void leave_campaign_run(AppState& state) {
 
 void install_match(AppState& state, Game game, const Cam& cam, const CamAnchor& anchor) {
     assert(map_size().w == game.map.w && map_size().h == game.map.h);
+    ++state.installed_matches;
     state.game = std::move(game);
+    state.unknown_campaign = false;
     state.cam = cam;
     state.cam_follow = anchor;
     state.game.hints_on = state.settings.hints;
@@ -66,6 +68,13 @@ void install_match(AppState& state, Game game, const Cam& cam, const CamAnchor& 
 void install_demo_world(AppState& state) {
     DemoWorld world = build_demo_world(state.new_game_seed);
     install_match(state, std::move(world.game), world.cam, world.anchor);
+}
+
+void show_title_battle(AppState& state) {
+    if (!state.menu.screen || !std::holds_alternative<TitleScreen>(*state.menu.screen)) return;
+    if (state.editor || is_title_demo(state.game) || state.game.state == 0) return;
+    state.new_game_seed = next_game_seed(state.new_game_seed);
+    install_demo_world(state);
 }
 
 void start_free_game(AppState& state) {

@@ -26,6 +26,11 @@ void install_match(AppState& state, Game game, const Cam& cam, const CamAnchor& 
 // Replaces the running match with a fresh title demo world from the seed chain's current state.
 void install_demo_world(AppState& state);
 
+// The title is shown over a title battle, never over a finished match: a menu that went back to
+// the title from a match's end (its campaign chooser, say) gets a new demo world behind it. The
+// campaign editor keeps what it shows.
+void show_title_battle(AppState& state);
+
 // Every free game starts here: the key after a match, the end screen's new game and the title.
 // Steps the seed, builds the match from the settings, shows it with the help, and drops every
 // trace of a co-op run, tutorial or campaign mission.

@@ -9,6 +9,7 @@
 #include "base/store.h"
 #include "campaign/builtin_missions.h"
 #include "campaign/mission_template.h"
+#include "campaign/saved_campaign.h"
 #include "menu/briefing_screen.h"
 #include "menu/menu_click.h"
 #include "model/command.h"
@@ -55,14 +56,17 @@ void quit_to_title(AppState& state) {
         reset_session_view(state);
         return;
     }
+    // The autosave says which campaign the mission is played in, so it is written before the run
+    // is left.
+    const bool saved = !state.coop_match && state.game.session_mode == 2 && state.game.state == 0;
+    const std::string text = saved ? write_match_save(state) : std::string();
     leave_campaign_run(state);
     if (state.coop_match || state.game.session_mode != 2) {
         leave_networked_match(state);
-    } else if (state.game.state == 0) {
-        const std::string text = write_save(state.game);
+    } else if (saved) {
         // A text that could not be written must not replace a good autosave.
         if (!text.empty()) {
-            store_set(process_store(), autosave_key, text);
+            store_autosave(process_store(), text);
             state.menu.has_autosave = true;
         }
     }
@@ -111,20 +115,6 @@ void click_menu(AppState& state, Vec2 ui_point) {
 }
 
 namespace {
-
-// Whether the match's mission is the built-in one of its index as that mission starts: no script,
-// the same goals (a team match drops the rivals goal) and the same time limit.
-bool plays_builtin_mission(const Game& game, const std::vector<BuiltinMission>& missions) {
-    const MissionState& mission = *game.mission;
-    if (game.script || mission.index >= missions.size()) return false;
-    const BuiltinMission& m = missions[mission.index];
-    if (m.time_limit != mission.time_limit) return false;
-    std::vector<Goal> goals;
-    for (const Goal& goal : m.goals)
-        if (goal.kind != GoalKind::Rivals || std::find(mission.goals.begin(), mission.goals.end(), goal) != mission.goals.end())
-            goals.push_back(goal);
-    return goals == mission.goals;
-}
 
 // The briefing a match without its document can still give: the goals and time limit it runs
 // with, under the title "Goals". A saved game of a campaign file or the tutorial, loaded later,

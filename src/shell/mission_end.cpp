@@ -183,10 +183,11 @@ void continue_builtin(AppState& state) {
     clear_hud_state(state);
 }
 
-// The tutorial won: back to the title with the campaign dropped.
-void leave_campaign_to_title(AppState& state) {
+// The tutorial won: its run is dropped, and the title or the campaign chooser is shown over a
+// new title battle.
+void leave_tutorial(AppState& state, MenuScreen screen) {
     leave_campaign_run(state);
-    state.menu.screen = TitleScreen{};
+    state.menu.screen = std::move(screen);
     state.new_game_seed = next_game_seed(state.new_game_seed);
     install_demo_world(state);
 }
@@ -209,6 +210,11 @@ void settle_mission_end(AppState& state, KeyValueStore& store) {
         return;
     }
     if (state.coop_team_setup) return;
+    if (state.unknown_campaign) {
+        // A mission of a campaign its save did not name counts in none.
+        state.mission_end_done = true;
+        return;
+    }
     if (state.played_campaign) {
         state.mission_end_done = true;
         settle_played_campaign(state);
@@ -250,7 +256,11 @@ void continue_after_end(AppState& state) {
         return;
     }
     if (state.tutorial_run && won(game)) {
-        leave_campaign_to_title(state);
+        leave_tutorial(state, CampaignChooserScreen{});
+        return;
+    }
+    if (state.unknown_campaign && game.mission) {
+        state.menu.screen = CampaignChooserScreen{};
         return;
     }
     if (state.played_campaign) {
@@ -282,6 +292,13 @@ CoopEndView coop_end_view(const AppState& state) {
     return view;
 }
 
+EndCourse end_course(const AppState& state) {
+    if (state.test_play || state.coop_campaign_run || state.coop_local_start) return EndCourse::Campaign;
+    if (state.tutorial_run) return EndCourse::Tutorial;
+    if (state.unknown_campaign) return EndCourse::UnknownCampaign;
+    return EndCourse::Campaign;
+}
+
 void back_after_end(AppState& state) {
     if (state.test_play && state.single_mission) {
         reset_session_view(state);
@@ -299,7 +316,7 @@ void back_after_end(AppState& state) {
         return;
     }
     if (state.tutorial_run && won(state.game)) {
-        leave_campaign_to_title(state);
+        leave_tutorial(state, TitleScreen{});
         return;
     }
     // Giving up a lost mission leaves its run: what is started from the chooser is not part of it.

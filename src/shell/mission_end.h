@@ -31,6 +31,10 @@ struct CoopEndView {
 };
 CoopEndView coop_end_view(const AppState& state);
 
+// Where the end screen's buttons lead outside a co-op run: on in the campaign, the tutorial's
+// own end, or back to the chooser for a mission whose campaign is not known.
+EndCourse end_course(const AppState& state);
+
 // The carries of a won co-op mission, one per master side in ascending order: the five strongest
 // free creatures, a fifth of the gold (never negative), the runes and empty talents.
 std::vector<SideCarry> coop_side_carries(const Game& game);

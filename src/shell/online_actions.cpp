@@ -172,7 +172,7 @@ void handle_online_action(OnlineAction action, AppState& state) {
             } else if constexpr (std::is_same_v<A, online::DeleteUser>) {
                 cloud_delete_user(state.cloud, a.name);
             } else if constexpr (std::is_same_v<A, online::Standalone>) {
-                toast(state, "standalone.running");
+                show_toast(state, tr("standalone.running"), ToastKind::Interim);
                 cloud_download_standalone(state.cloud);
             } else if constexpr (std::is_same_v<A, online::FieldTapped> ||
                                  std::is_same_v<A, online::LobbyFieldTapped>) {

@@ -4,18 +4,84 @@
 #include "base/lang.h"
 #include "base/save_notice.h"
 #include "base/save_writer.h"
+#include "campaign/saved_campaign.h"
+#include "model/thread_state.h"
 #include "save/save_file.h"
 #include "shell/toasts.h"
 
 namespace bm {
 
-bool load_save(AppState& state, std::string_view text) {
-    // Bytes that are not text are no saved game, whatever a lenient reader would make of them.
-    SaveRead read = is_valid_utf8(text) ? read_save(text) : SaveRead{};
+namespace {
+
+// Whether a stored autosave is one Continue would load. Run on the writer's thread, before a new
+// autosave replaces the file.
+bool autosave_reads(std::string_view text) {
+    SaveRead read = read_save(text);
+    if (!read.save) return false;
+    return !read.save->campaign || is_saved_campaign_readable(*read.save->campaign, read.save->game);
+}
+
+// The campaign the running mission is played in, as its save says it; empty for a free game, a
+// co-op match (it goes on only from the lobby) and a mission whose campaign is not known.
+std::string campaign_text_of(const AppState& state) {
+    const Game& game = state.game;
+    if (!game.mission || state.unknown_campaign) return {};
+    if (state.coop_match || state.coop_campaign_run || state.coop_team_setup || state.coop_local_start) return {};
+    if (!state.played_campaign) return builtin_campaign_text();
+    const CampaignDoc& doc = *state.played_campaign;
+    if (game.mission->index >= doc.missions.size()) return {};
+    const CampaignProgress progress =
+        state.played_progress ? *state.played_progress : new_coop_progress(doc.missions.size());
+    if (state.tutorial_run) return tutorial_campaign_text(progress);
+    return document_campaign_text(doc, progress);
+}
+
+// The loaded mission's run as the live one had it, so that its end is settled in that campaign
+// alone. A save that does not say is settled in the built-in campaign only when it plays the
+// built-in mission of its index.
+void restore_campaign_run(AppState& state, std::optional<SavedCampaign> run) {
+    state.played_campaign.reset();
+    state.played_progress.reset();
+    state.played_mission.reset();
+    state.next_mission = NextMission{};
+    state.tutorial_run = false;
+    state.unknown_campaign = false;
+    const Game& game = state.game;
+    if (!run) {
+        state.unknown_campaign = game.mission && !plays_builtin_mission(game, builtin_missions());
+        return;
+    }
+    if (run->kind == SavedCampaignKind::Builtin) return;
+    state.played_campaign = std::move(run->doc);
+    state.played_progress = std::move(run->progress);
+    state.played_mission = game.mission->index;
+    state.tutorial_run = run->kind == SavedCampaignKind::Tutorial;
+}
+
+}  // namespace
+
+std::string write_match_save(const AppState& state) { return write_save(state.game, campaign_text_of(state)); }
+
+bool install_save(AppState& state, SaveRead read) {
+    // The save may have been read on another thread; its map is this thread's from here on, and
+    // its campaign is checked with it before anything is installed (the tutorial's document is
+    // made in the player's language, so on this thread).
+    std::optional<SavedCampaign> run;
+    if (read.save) set_map_size(read.save->game.map.w, read.save->game.map.h);
+    if (read.save && read.save->campaign) {
+        Result<SavedCampaign> campaign = read_saved_campaign(*read.save->campaign, read.save->game);
+        if (campaign)
+            run = std::move(*campaign);
+        else
+            read = SaveRead{std::nullopt, SaveFault::Invalid, campaign.error()};
+    }
     if (!read.save) {
+        // The running match keeps its own map.
+        set_map_size(state.game.map.w, state.game.map.h);
         show_toast(state, tr(save_fault_key(read.fault)));
         return false;
     }
+    ++state.installed_matches;
     state.game = std::move(read.save->game);
     Game& game = state.game;
     state.cam = read.save->camera ? *read.save->camera : start_camera(game.map.core);
@@ -33,12 +99,14 @@ bool load_save(AppState& state, std::string_view text) {
     state.coop_match = false;
     state.coop_campaign_run = false;
     state.coop_local_start = false;
-    state.tutorial_run = false;
     state.coop_run = CoopRun{};
+    restore_campaign_run(state, std::move(run));
     state.notices = {Notice{"save.loaded", {}, state.now}};
-    state.toast.reset();
+    clear_notices(state);
     return true;
 }
+
+bool load_save(AppState& state, std::string_view text) { return install_save(state, read_save_bytes(text)); }
 
 void continue_autosave(AppState& state, KeyValueStore& store) {
     std::optional<std::string> bytes = store_get_bytes(store, autosave_key);
@@ -51,9 +119,14 @@ void continue_autosave(AppState& state, KeyValueStore& store) {
     state.menu.has_autosave = false;
 }
 
+void store_autosave(KeyValueStore& store, std::string text) {
+    store_replace(store, autosave_key, std::move(text), autosave_reads);
+}
+
 void report_finished_saves(AppState& state, SaveWriter& writer) {
     for (const FinishedWrite& done : take_finished_writes(writer)) {
-        show_toast(state, saved_file_notice("save.saved", done.path, done.status));
+        show_toast(state, saved_file_notice("save.saved", done.path, done.status),
+                   done.status ? ToastKind::Notice : ToastKind::FailedWrite);
     }
 }
 
@@ -69,9 +142,9 @@ void autosave_step(AppState& state, KeyValueStore& store, MatchCovered covered) 
     if (long_due) state.autosave_long_timer = 0.0f;
     if (!short_due && !long_due) return;
     // One text per frame, even when both timers fire.
-    std::string text = write_save(game);
+    std::string text = write_match_save(state);
     if (text.empty()) return;  // a text that could not be written must not replace a good one
-    store_set(store, autosave_key, std::move(text));
+    store_autosave(store, std::move(text));
     if (long_due) state.menu.has_autosave = true;
 }
 

@@ -5,24 +5,41 @@
 #include "base/store.h"
 #include "shell/app_state.h"
 
+#include <string>
 #include <string_view>
 
 namespace bm {
+
+struct SaveRead;
 
 inline constexpr std::string_view autosave_key = "bm.autosave";
 inline constexpr float autosave_short_period = 15.0f;
 inline constexpr float autosave_long_period = 120.0f;
 
-// Reads a saved-game text whole and, when it reads, makes it the running match: its camera (or
-// the start camera), the player's switches, a closed menu, the one notice "save.loaded". A text
-// that does not read changes nothing but the toast. True when the match was installed.
+// Makes a read save the running match: its camera (or the start camera), the player's switches,
+// a closed menu, the one notice "save.loaded", and the campaign run it was played in (the
+// tutorial, a document with its progress, or the built-in campaign). A read that failed, or whose
+// campaign does not read, changes nothing but the toast, which tells its fault. True when the
+// match was installed.
+bool install_save(AppState& state, SaveRead read);
+// Reads a saved-game text whole (read_save_bytes) and installs it.
 bool load_save(AppState& state, std::string_view text);
+
+// The running match as a saved game, with the campaign its mission is played in (none for a
+// free game or a co-op match). What the autosave, leaving to the title and the exports write.
+std::string write_match_save(const AppState& state);
 
 // Continue: the autosave is loaded. One that does not load shows the invalid-savegame message,
 // is kept aside as it is under "bm.autosave.unreadable", and Continue is offered no more.
 void continue_autosave(AppState& state, KeyValueStore& store);
 
-// Once a frame: each exported save the writer finished shows whether it was saved.
+// Stores a saved-game text as the autosave. One there that Continue would not load is first
+// renamed aside to "bm.autosave.unreadable" (".2" and on), as store_replace does, and the player
+// is asked nothing; when it cannot be moved, the autosave is not written and the write fails.
+void store_autosave(KeyValueStore& store, std::string text);
+
+// Once a frame: each exported save the writer finished tells whether it was saved, in turn
+// after the toasts before it; a failed one is never dropped before its time.
 void report_finished_saves(AppState& state, SaveWriter& writer);
 
 // The autosave of a frame in which a local match advanced: both timers count the frame's real

@@ -221,12 +221,13 @@ void draw_screen(Gfx& gfx, ScreenContext& ctx) {
     }
 
     // 10. The toast and the menu.
-    if (ctx.toast && *ctx.toast && ctx.toast_time < ctx.now - 4.0) ctx.toast->reset();
+    if (ctx.toast && *ctx.toast && ctx.toast_time < ctx.now - toast_seconds) ctx.toast->reset();
     if (ctx.menu_state) {
         MenuContext menu_context;
         menu_context.now = ctx.now;
         menu_context.touch_now = ctx.touch_mode;
         menu_context.account_user = ctx.account_user;
+        menu_context.upper_hits = ctx.online_hits;
         menu_context.draw_upper_screen = [&](MenuState& menu) {
             if (menu.screen && std::holds_alternative<HallScreen>(*menu.screen))
                 draw_hall(gfx, menu, HallView{&font, &cells, ctx.badge_atlas});
@@ -259,8 +260,13 @@ void draw_screen(Gfx& gfx, ScreenContext& ctx) {
         }
     }
 
-    // Without a menu the toast comes over the play and the end screen.
-    if (!menu_open && ctx.toast && *ctx.toast) draw_toast(gfx, font, cells, **ctx.toast, ctx.now);
+    // Without a menu the toast comes over the play and the end screen, beside their buttons.
+    if (!menu_open && ctx.toast && *ctx.toast) {
+        std::vector<Rect> buttons;
+        for (const HudButton& b : hud.buttons) buttons.push_back(Rect{b.rect.x, b.rect.y, b.rect.w, b.rect.h});
+        for (const auto& [r, kind] : hud.end_buttons) buttons.push_back(Rect{r.x, r.y, r.w, r.h});
+        draw_toast(gfx, font, cells, **ctx.toast, ctx.now, buttons);
+    }
 
     // 12. The hand cursor, never in touch mode.
     if (!ctx.touch_mode) draw_hand_cursor(gfx, hud, ctx.cursor_textures, font, game, cells, over_ui, ctx.view_now);

@@ -7,10 +7,12 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "campaign/campaign_doc.h"
 #include "campaign/progress.h"
 #include "menu/menu_state.h"
+#include "menu/online_items.h"
 #include "gfx/bitmap_font.h"
 #include "gfx/pixel_presentation.h"
 #include "model/camera.h"
@@ -77,8 +79,10 @@ struct ScreenContext {
     TextureId sprite_atlas;
     CursorTextures cursor_textures;
     std::function<void(Gfx&, const SceneCursor&, double)> draw_world;
-    // The login, account and saves screens, drawn under the toast.
+    // The login, account and saves screens, drawn under the toast, and where they recorded their
+    // buttons.
     std::function<void(Gfx&)> draw_online_screen;
+    const std::vector<OnlineHit>* online_hits = nullptr;
 };
 
 // The highlight colour and area-ring radius of a tool; the dig colour follows the viewer's side.

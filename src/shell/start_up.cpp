@@ -73,7 +73,8 @@ Status run_start_up(AppState& state, Gfx& gfx) {
     state.scene = new_scene_cache(state.materials);
     state.ui.present_material = state.materials.opaque;
     // Before anything is read or written: the temporary files of writes a crash or a kill cut
-    // short (an export's name changes every minute, so no later write would replace its own).
+    // short (an export's name changes every minute, so no later write would replace its own),
+    // and none of the player's files beside them.
     remove_leftover_temporaries();
     // The health request is formed and left pending; the first frame's account step ends it.
     state.cloud = new_cloud_client(read_session(store_get(process_store(), session_key)));

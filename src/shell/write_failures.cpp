@@ -1,7 +1,8 @@
-// write_failures: the failed-write toasts of the kept records.
+// write_failures: the failed-write toasts of the kept records, and the outcome of a win's write.
 #include "shell/write_failures.h"
 
 #include "base/lang.h"
+#include "base/save_writer.h"
 #include "campaign/progress.h"
 #include "menu/settings.h"
 #include "profile/profile_store.h"
@@ -9,6 +10,30 @@
 #include "shell/toasts.h"
 
 namespace bm {
+
+namespace {
+
+// Whether every write the store has queued so far has finished and been noted.
+bool store_writes_done(KeyValueStore& store) { return store.writer == nullptr || is_writer_idle(*store.writer); }
+
+// A win's write is the last write of its record queued in the frame that settled the win (the
+// writes of one file run in order, and a waiting one is only ever replaced by a newer one). So
+// once all writes queued since have finished, the last outcome of that record seen since the win
+// is this win's own, and an earlier write still running when the win came says nothing about it.
+void follow_end_progress_write(AppState& state, const std::vector<RecordWrite>& writes, bool all_done) {
+    EndProgressWrite& end = state.end_progress_write;
+    if (state.game.state != 1 || state.end_progress_key.empty()) {
+        end = EndProgressWrite{};
+        return;
+    }
+    if (!end.followed) end = EndProgressWrite{.followed = true};
+    if (end.known) return;
+    for (const RecordWrite& write : writes)
+        if (write.key == state.end_progress_key) end.failed = !write.status;
+    end.known = all_done;
+}
+
+}  // namespace
 
 std::string_view unkept_record_text_key(std::string_view key) {
     if (key == autosave_key) return "write.autosave";
@@ -20,8 +45,13 @@ std::string_view unkept_record_text_key(std::string_view key) {
 }
 
 void report_record_writes(AppState& state, KeyValueStore& store) {
+    // Asked before the outcomes are taken: a write that finishes in between is then only
+    // counted in the next frame, never missed.
+    const bool all_done = store_writes_done(store);
+    const std::vector<RecordWrite> writes = take_record_writes(store);
+    follow_end_progress_write(state, writes, all_done);
     std::string told;
-    for (const RecordWrite& write : take_record_writes(store)) {
+    for (const RecordWrite& write : writes) {
         const std::string_view text_key = unkept_record_text_key(write.key);
         if (text_key.empty()) continue;
         if (write.status) {
@@ -33,12 +63,12 @@ void report_record_writes(AppState& state, KeyValueStore& store) {
         told += tr_args(text_key, {write.status.error()});
     }
     if (told.empty()) return;
-    show_toast(state, std::move(told));
+    show_toast(state, std::move(told), ToastKind::FailedWrite);
 }
 
 bool is_end_progress_unkept(const AppState& state) {
-    return state.game.state == 1 && !state.end_progress_key.empty() &&
-           state.unkept_records.contains(state.end_progress_key);
+    const EndProgressWrite& end = state.end_progress_write;
+    return state.game.state == 1 && end.known && end.failed;
 }
 
 }  // namespace bm

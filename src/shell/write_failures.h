@@ -12,12 +12,15 @@ namespace bm {
 // the player is not told about.
 std::string_view unkept_record_text_key(std::string_view key);
 
-// Once a frame: a finished write of the autosave, the settings, either progress or the profile
-// that failed shows a toast naming the record and the system's reason, once until a write of it
-// succeeds again. Failures finished in the same frame share one toast, a line each.
+// Once a frame, after the frame's writes: a finished write of the autosave, the settings, either
+// progress or the profile that failed raises a toast naming the record and the system's reason,
+// once until a write of it succeeds again. Failures finished in the same frame share one toast,
+// a line each. Also follows the write of a win settled in this frame until it is known how it
+// went (`end_progress_write`).
 void report_record_writes(AppState& state, KeyValueStore& store);
 
-// Whether a won mission's end screen says its progress could not be stored.
+// Whether a won mission's end screen says its progress could not be stored: only once this
+// win's own write is known to have failed, whatever an earlier write of the record did.
 bool is_end_progress_unkept(const AppState& state);
 
 }  // namespace bm

@@ -59,6 +59,12 @@ std::vector<EndButton> end_buttons_for(const Game& game, const HudState& hud, bo
     waiting_out[0] = false;
     if (hud.end_role == 2) {
         if (!game.mission) return {{"end.new", 0}};
+        // The tutorial is followed by the campaign or the title; a mission whose campaign is not
+        // known leads back to the chooser and cannot be tried again without its campaign.
+        if (hud.end_course == EndCourse::Tutorial && won) return {{"end.campaign", 1}, {"menu.main", 2}};
+        if (hud.end_course == EndCourse::UnknownCampaign)
+            return won ? std::vector<EndButton>{{"end.to_campaign", 1}, {"end.campaign", 2}}
+                       : std::vector<EndButton>{{"end.campaign", 2}};
         if (won) return {{is_last_campaign_mission(game.mission->index) ? "end.to_campaign" : "end.next", 1}, {"end.campaign", 2}};
         return {{"end.again", 1}, {"end.campaign", 2}};
     }
@@ -92,7 +98,12 @@ void draw_end_screen(Gfx& gfx, HudState& hud, const Game& game, const BitmapFont
         sub_key = won ? "end.victory_sub" : "end.defeat_sub";
     } else if (won) {
         title_key = "end.mission_won";
-        sub_key = is_last_campaign_mission(game.mission->index) ? "camp.epilogue" : "end.mission_won_sub";
+        // Only a mission that goes on in its campaign says that creatures come along.
+        const bool own_course = hud.end_role == 2 && hud.end_course != EndCourse::Campaign;
+        if (own_course)
+            sub_key = hud.end_course == EndCourse::Tutorial ? "end.tutorial_won_sub" : "end.mission_won_unplaced";
+        else
+            sub_key = is_last_campaign_mission(game.mission->index) ? "camp.epilogue" : "end.mission_won_sub";
     } else {
         title_key = "end.mission_lost";
         sub_key = "end.mission_lost_sub";

@@ -63,6 +63,12 @@ struct SlapFlash {
     double time = 0.0;
 };
 
+// Where the end of a mission leads, as the shell carries out "continue" and "back": on in its
+// campaign (a next mission, a try again, the campaign's last mission); the tutorial, which is
+// followed by the campaign or the title; or a mission whose campaign is not known (a save that
+// does not say), which leads back to the campaign chooser and counts nowhere.
+enum class EndCourse : uint8_t { Campaign, Tutorial, UnknownCampaign };
+
 // Lives as long as the program. Drawing rebuilds the rectangles and buttons each frame, so a
 // click is always resolved against what the previous frame showed.
 struct HudState {
@@ -102,6 +108,8 @@ struct HudState {
     uint64_t gift_target = 0;
     std::optional<HudRect> overview_rect;
     uint8_t end_role = 2;
+    // Where a mission's end leads outside a co-op run, written by the shell before drawing.
+    EndCourse end_course = EndCourse::Campaign;
     bool coop_has_next = false;
     bool coop_next_requested = false;
     // The won mission's progress could not be stored: its end screen says so.

@@ -19,7 +19,7 @@ cost 10: gold_tile, mana, tower, per_shot, bridge, drawbridge, gold_wood, steel,
 ui 6: cost, key, map, pause, pause_hint, no_key
 hud 17: gold, wood, mana, core, gate, creatures, workers, wave, army, off, hand, empty, payday, time_left, rival1, rival2, research
 help 24: goal, k_left, k_right, k_slap, k_pan, k_rot, k_reset, k_zoom, k_tools, k_misc, k_misc2, s1, s2, s3, s4, s5, start, t_tap, t_drag, t_two, t_long, t_double, t_tools, start_touch
-end 16: victory, defeat, victory_sub, defeat_sub, stats, new, mission_won, mission_won_sub, mission_lost, mission_lost_sub, again, next, campaign, to_campaign, stats2, progress_unsaved
+end 18: victory, defeat, victory_sub, defeat_sub, stats, new, mission_won, mission_won_sub, tutorial_won_sub, mission_won_unplaced, mission_lost, mission_lost_sub, again, next, campaign, to_campaign, stats2, progress_unsaved
 info 18: level, hp, guard, intruder, needs, mood, wage, carries, tower, tower_stats, tower_upgrade, unconscious, carried, tortured, prison, rank, dwarf, dwarf_neutral
 mood 3: happy, grumpy, angry
 tile 46: rock, indestructible, earth, gold, gold_amount, floor, core, portal, gate, marked, reinforced, reinforced_info, water, water_info, lava, lava_info, bridge, lavabridge, mushroom, mushroom_grown, mushroom_growing, grove, grove_info, tree, plant_info, drawbridge, drawbridge_up, drawbridge_down, drawbridge_auto, drawbridge_auto_up, obsidian, obsidian_info, bridge_burning, bridge_worn, shard, shard_info, silver, ruby, diamond, steel, steel_info, rune_chest, rune_chest_info, unexplored, memorial, memorial_info

@@ -139,6 +139,33 @@ TEST_F(StoreTest, TheTemporaryFileIsNeverAKeysOrASavesName) {
     }
 }
 
+TEST(StoreFileNames, OnlyTheNameOfAKeysOrASavesFileFollowedByTmpIsATemporaryName) {
+    struct Case {
+        std::string name;
+        bool temporary;
+    };
+    const Case cases[] = {
+        {"bm.settings~tmp", true},
+        {"bryndlemarch_2026-12-14_0910.bmsave~tmp", true},
+        {"My_campaign.bmcamp~tmp", true},
+        {"_~tmp", true},    // the file of an empty key
+        {"_.x~tmp", true},  // of the key .x
+        {"my notes~tmp", false},
+        {".hidden~tmp", false},
+        {"R\xC3\xA9sum\xC3\xA9~tmp", false},
+        {"backup~old~tmp", false},
+        {"~tmp", false},
+        {"bm.settings~tmp~tmp", false},
+        {"bm.settings~TMP", false},
+        {"bm.settings.tmp", false},
+        {"bm.settings~tmp ", false},
+        {"a\xFFz~tmp", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(is_temporary_name(c.name), c.temporary) << c.name;
+    for (std::string_view key : {"bm.autosave", "", ".x", "my save/1", "\xC3\xA4/b"})
+        EXPECT_TRUE(is_temporary_name(temporary_path_for(file_name_for_key(key)).filename().string())) << key;
+}
+
 TEST_F(StoreTest, AFailedWriteLeavesATargetEndingInTmpAsItWas) {
     // A file size limit stands in for a full disk: the write fails part way.
     write_file(root_ / "x.tmp", "old");
@@ -378,6 +405,46 @@ TEST_F(StoreTest, EveryUnreadableVersionOfARecordIsMovedAsideBeforeItIsWrittenOv
                 EXPECT_TRUE(w.status.ok());
             }
         }
+    }
+}
+
+TEST_F(StoreTest, AFileHoldingTheTextTheStoreLastWroteIsNotReadAgain) {
+    for (const bool background : {false, true}) {
+        SCOPED_TRACE(background ? "on the writer" : "in the caller");
+        fs::remove_all(root_ / "store");
+        write_file(root_ / "store/bm.autosave", "ok from an earlier run");
+        SaveWriter writer;
+        KeyValueStore store;
+        if (background) store.writer = &writer;
+        std::vector<std::string> read;
+        const auto reads = [&read](std::string_view t) {
+            read.emplace_back(t);
+            return t.rfind("ok", 0) == 0;
+        };
+        const auto replace = [&](std::string text) {
+            store_replace(store, "bm.autosave", std::move(text), reads);
+            wait_for_writes(writer);
+        };
+        replace("ok 1");
+        replace("ok 2");
+        replace("ok 3");
+        EXPECT_EQ(read, std::vector<std::string>{"ok from an earlier run"});
+        // Changed behind the store's back: read again, and kept when it does not read.
+        write_file(root_ / "store/bm.autosave", "damaged 3");
+        testing::internal::CaptureStderr();
+        replace("ok 4");
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(read.back(), "damaged 3");
+        EXPECT_EQ(read_file(root_ / "store/bm.autosave.unreadable"), "damaged 3");
+        // A write that failed leaves the file as it was: that is still the store's own text.
+        write_file(root_ / "store/bm.autosave~tmp/x", "a folder in the temporary file's place");
+        testing::internal::CaptureStderr();
+        replace("ok 5");
+        testing::internal::GetCapturedStderr();
+        fs::remove_all(root_ / "store/bm.autosave~tmp");
+        replace("ok 6");
+        EXPECT_EQ(read.size(), 2u);
+        EXPECT_EQ(read_file(root_ / "store/bm.autosave"), "ok 6");
     }
 }
 

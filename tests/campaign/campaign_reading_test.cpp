@@ -67,19 +67,46 @@ TEST(CampaignReading, TheNewestFileIsTakenOnceAndTheOlderNever) {
     EXPECT_FALSE(take_campaign_read(reading));
 }
 
-// A game closed while files are read waits for their workers; a worker left to write into a
-// freed job is what the sanitizers' run of this test catches.
+// A game closed while files are read waits for their workers. The newest file's worker is held
+// at the gate until the reading's end has begun (the end drops the read, which lets it go), so it
+// cannot have finished unless the end waited for it; a worker left to write into a freed job is
+// what the sanitizers' run of this test catches.
 TEST(CampaignReading, AReadingEndedWhileItsFilesAreReadWaitsForThem) {
     CampaignDoc many = new_campaign_doc();
     while (many.missions.size() < max_campaign_missions) add_mission(many);
     const std::string json = campaign_to_json(many);
     for (int files : {1, 3}) {
+        SCOPED_TRACE(files);
         auto reading = std::make_unique<CampaignReading>();
+        const std::shared_ptr<ReadGate> gate = hold_reads(reading->worker);
         for (int i = 0; i < files; ++i) start_campaign_reading(*reading, json, CampaignReadFor::Menu);
-        const std::weak_ptr<CampaignReader> reader = reading->reader;
+        // The older files were dropped by the newer ones and go on; the newest waits.
+        wait_reads_held(*gate, 1);
+        EXPECT_EQ(read_gate_counts(*gate).held, 1);
+        EXPECT_FALSE(take_campaign_read(*reading));
         reading.reset();
-        EXPECT_TRUE(reader.expired());
+        const ReadGateCounts counts = read_gate_counts(*gate);
+        EXPECT_EQ(counts.started, files);
+        EXPECT_EQ(counts.finished, files);
+        EXPECT_EQ(counts.held, 0);
     }
+}
+
+// A held read is under way and gives nothing until it is let go; then it is taken once.
+TEST(CampaignReading, AHeldReadIsTakenOnlyOnceItIsLetGo) {
+    CampaignReading reading;
+    const std::shared_ptr<ReadGate> gate = hold_reads(reading.worker);
+    start_campaign_reading(reading, "{\"name\": \"Held\"}", CampaignReadFor::Editor);
+    wait_reads_held(*gate, 1);
+    EXPECT_EQ(campaign_reading_for(reading), CampaignReadFor::Editor);
+    EXPECT_FALSE(take_campaign_read(reading));
+    release_reads(*gate);
+    wait_campaign_reading(reading);
+    std::optional<CheckedCampaign> read = take_campaign_read(reading);
+    ASSERT_TRUE(read);
+    ASSERT_TRUE(read->read.doc);
+    EXPECT_EQ(read->read.doc->name, "Held");
+    EXPECT_EQ(read_gate_counts(*gate).finished, 1);
 }
 
 }  // namespace

@@ -54,10 +54,10 @@ SecondApart frames_a_second_apart(AppState& state, const FrameInput& input, GlGf
 int run_held_marks() {
     select_language("en");
     const std::string& save = test::sleeper_save();
-    // Frames: the title, the save dropped, the dig tool chosen by its key, the pause menu (then
-    // the units settle under it), the two frames measured; P and Escape for the paused match,
-    // which settles in its turn, and its two frames.
-    constexpr int drop_frame = 3, dig_frame = 5, menu_frame = 8, held_frame = 40;
+    // Frames: the title, the save dropped (and loaded in the frame after its read), the dig tool
+    // chosen by its key, the pause menu (then the units settle under it), the two frames
+    // measured; P and Escape for the paused match, which settles in its turn, and its two frames.
+    constexpr int drop_frame = 3, loaded_frame = 4, dig_frame = 5, menu_frame = 8, held_frame = 40;
     constexpr int unpause_frame = 41, pause_key_frame = 43, paused_frame = 60;
     AppState state;
     std::string fault;
@@ -82,9 +82,10 @@ int run_held_marks() {
             paused = frames_a_second_apart(state, in, gfx);
         } else {
             run_frame(state, in, gfx);
+            if (frames == drop_frame) wait_save_reading(state.save_reading);
         }
         if (!state.stop_message.empty()) return FrameReply{false, false};
-        if (frames == drop_frame && (state.game.demo || !test::has_sleeping_creature(state.game)))
+        if (frames == loaded_frame && (state.game.demo || !test::has_sleeping_creature(state.game)))
             fault = "the dropped save shows no sleeping creature";
         if (frames == dig_frame && state.hud.current_tool.tag != ToolTag::Dig) fault = "the dig key chose no dig tool";
         if (!fault.empty() || frames >= paused_frame) return FrameReply{false, false};

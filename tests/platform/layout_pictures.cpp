@@ -18,9 +18,11 @@
 #include "editor/scripts_tab.h"
 #include "injected_input.h"
 #include "platform/window.h"
+#include "rules/frame.h"
 #include "shell/main_loop.h"
 #include "shell/match_start.h"
 #include "shell/mission_end.h"
+#include "shell/toasts.h"
 #include "shell/write_failures.h"
 #include "../support/file_size_limit.h"
 #include "../support/longest_texts.h"
@@ -137,6 +139,21 @@ int run_layout_pictures(int width, int height, int factor, const char* code) {
              test::show_editor_page(s, editor_page::Campaign{});
              show_editor_toast(*s.editor, campaign_too_large_text(), s.now);
          }},
+        // The tutorial won: started as the title starts it, its opening played, its two knights
+        // counted as its knight trigger counts them, and the match played on until its victory
+        // script wins it.
+        {"tutorial_won",
+         [&](AppState& s) {
+             over_match(s);
+             start_tutorial(s);
+             s.pending_story.reset();
+             s.toast.reset();
+             update_frame(s.game, 0.1f);
+             s.game.script->vars["knights"] = 2.0;
+             // The victory script is looked at once a second of the match.
+             for (int i = 0; i < 30 && s.game.state == 0; ++i) update_frame(s.game, 0.1f);
+             settle_mission_end(s, process_store());
+         }},
         // Last: a campaign's first mission won on that disk, its progress not stored.
         {"won_progress_unkept",
          [&](AppState& s) {
@@ -150,6 +167,14 @@ int run_layout_pictures(int width, int height, int factor, const char* code) {
                  wait_for_writes(process_writer());
              }
              report_record_writes(s, process_store());
+         }},
+        // The title with the toast of a failed download, which stands beside its buttons.
+        {"title_download_failed",
+         [](AppState& s) {
+             test::show_menu_screen(s, TitleScreen{});
+             s.toast.reset();
+             s.toasts_waiting.clear();
+             show_toast(s, tr("standalone.failed"));
          }},
     };
     // "longest": each text in the longest of its translations.

@@ -256,6 +256,10 @@ int run_play() {
             hash_before = game_state_hash(state.game);
             toast_before = toast_pixels(gfx.read_window_pixels());
             push_dropped_file(dropped_path);
+        } else if (stage == 3 && frames == stage_frame + 4) {
+            // The window passed the path; the game reads the file off the frame's thread and
+            // shows what it found in the frame after.
+            wait_save_reading(state.save_reading);
         } else if (stage == 3 && frames == stage_frame + 5) {
             const Image shown = gfx.read_window_pixels();
             keep(shown, "dropped");

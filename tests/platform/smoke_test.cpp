@@ -56,7 +56,7 @@
 
 namespace {
 
-constexpr int frames_to_run = 5;
+constexpr int frames_to_run = 7;
 // The stand-in match fills the window before any save is dropped; a picture of its 3D view
 // has hundreds of colours.
 constexpr int picture_frame = 2;
@@ -516,20 +516,22 @@ int main(int argc, char** argv) {
 
     bm::Status ran = bm::run_window(config, [&](const bm::FrameInput& input, bm::GlGfx& gfx) {
         // After the picture of the stand-in match: a broken save dropped in frame 3 shows the
-        // toast and keeps the match; a good one in frame 4 is loaded.
+        // toast and keeps the match; a good one dropped in frame 5 is loaded. Each is read off the
+        // frame's thread and applied in the frame after the read has finished.
         bm::FrameInput in = input;
         if (frames == 2) in.dropped.push_back({std::string("broken.bmsave"), std::string("{\"format\":")});
-        if (frames == 3) in.dropped.push_back({std::string("good.bmsave"), small_save()});
+        if (frames == 4) in.dropped.push_back({std::string("good.bmsave"), small_save()});
         bm::run_frame(state, in, gfx);
+        if (frames == 2 || frames == 4) bm::wait_save_reading(state.save_reading);
         if (!state.stop_message.empty()) return bm::FrameReply{false, false};
         if (frames + 1 == picture_frame) {
             if (state.game.gold == 4321.0f) drop_fault = "no stand-in match is held";
             picture = gfx.read_window_pixels();
         }
-        if (frames == 2 && (!state.toast || *state.toast != bm::tr("save.err_invalid") ||
+        if (frames == 3 && (!state.toast || *state.toast != bm::tr("save.err_invalid") ||
                             state.game.gold == 4321.0f))
             drop_fault = "a broken save did not show its toast";
-        if (frames == 3 && (state.game.gold != 4321.0f || state.toast))
+        if (frames == 5 && (state.game.gold != 4321.0f || state.toast))
             drop_fault = "a dropped save was not loaded";
         yielded_every_frame = yielded_every_frame && state.waiting;
         if (++frames < frames_to_run) return bm::FrameReply{};

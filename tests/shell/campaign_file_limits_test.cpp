@@ -108,6 +108,7 @@ TEST(CampaignFileLimits, AFileDroppedTooLargeToReadSaysTooLargeNotAParseFault) {
     ask_for_campaign(w);
     w.input.dropped = {DroppedFile{large.string(), std::nullopt}};
     w.step();
+    w.settle_campaign();
     EXPECT_EQ(w.toast(), tr_args("campaign.invalid", {campaign_too_large_text()}));
     EXPECT_NE(w.toast().find("too large"), std::string::npos) << w.toast();
     EXPECT_EQ(w.toast().find("EOF"), std::string::npos) << w.toast();
@@ -190,8 +191,9 @@ TEST(CampaignFileLimits, ADroppedCampaignIsAppliedInAFrameAfterTheOneThatTookIt)
     EXPECT_EQ(w.state.editor->doc.name, "Frost");
 }
 
-// A second file dropped while the first is still read replaces it, also when the first read has
-// finished unapplied; a second one refused unread leaves its refusal, and the first never shows.
+// A second file the campaign screen asked for, dropped while the first is still read, replaces
+// it, also when the first read has finished unapplied; a second one refused unread leaves its
+// refusal, and the first never shows.
 TEST(CampaignFileLimits, AFileDroppedWhileAnotherIsReadWins) {
     DialogHeld held;
     test::FrameWindow w(test::DataFolder::English);
@@ -201,6 +203,7 @@ TEST(CampaignFileLimits, AFileDroppedWhileAnotherIsReadWins) {
         ask_for_campaign(w);
         w.drop(campaign_to_json(named("First")));
         if (first_finished) wait_campaign_reading(w.state.campaign_reading);
+        ask_for_campaign(w);
         w.drop(campaign_to_json(named("Second")));
         EXPECT_EQ(w.state.menu.campaign, before);
         w.settle_campaign();
@@ -220,11 +223,12 @@ TEST(CampaignFileLimits, AFileDroppedWhileAnotherIsReadWins) {
     fs::resize_file(large, max_read_bytes + 1);
     ask_for_campaign(w);
     w.drop(campaign_to_json(named("First")));
+    ask_for_campaign(w);
     w.input.dropped = {DroppedFile{large.string(), std::nullopt}};
     w.step();
+    w.settle_campaign();
     const std::string refused = tr_args("campaign.invalid", {campaign_too_large_text()});
     EXPECT_EQ(w.toast(), refused);
-    w.settle_campaign();
     w.steps(2);
     EXPECT_EQ(w.toast(), refused);
     EXPECT_EQ(w.state.menu.campaign, before);

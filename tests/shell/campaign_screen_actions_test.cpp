@@ -14,6 +14,7 @@
 #include "campaign/campaign_reading.h"
 #include "save/save_file.h"
 #include "../support/data_dir.h"
+#include "../support/raised_toast.h"
 
 namespace bm {
 namespace {
@@ -58,7 +59,9 @@ TEST(CampaignActions, NewAndAddMissionSelectAndCount) {
     EXPECT_EQ(state.menu.campaign.missions.size(), 2u);
     EXPECT_EQ(state.menu.selected_mission, 1u);
     EXPECT_TRUE(menu_screen_eq(state.menu.screen, CampaignFilesScreen{}));
-    EXPECT_EQ(state.toast, tr_args("campaign.missions", {"2"}));
+    // The count waits until "New campaign" has had its time.
+    EXPECT_EQ(state.toast, tr("campaign.new"));
+    EXPECT_EQ(test::newest_toast(state), tr_args("campaign.missions", {"2"}));
 }
 
 TEST(CampaignActions, DeletionClampsTheSelectionAndDropsThePlayedMission) {

@@ -113,13 +113,12 @@ TEST(CampaignSession, ABuiltinMissionItsBriefingDroppedCampaignsAndATestPlay) {
     EXPECT_FALSE(p.state.menu.campaign_file_requested);
     EXPECT_EQ(p.state.menu.campaign, two_missions());
     EXPECT_TRUE(menu_screen_eq(p.state.menu.screen, PauseScreen{}));
-    ASSERT_TRUE(p.state.toast.has_value());
-    EXPECT_EQ(p.state.toast->rfind(tr_args("campaign.invalid", {"invalid campaign file: "}), 0), 0u) << *p.state.toast;
-    EXPECT_NE(p.state.toast->find(" at line 1 column "), std::string::npos) << *p.state.toast;
+    EXPECT_EQ(p.toast().rfind(tr_args("campaign.invalid", {"invalid campaign file: "}), 0), 0u) << p.toast();
+    EXPECT_NE(p.toast().find(" at line 1 column "), std::string::npos) << p.toast();
 
     // Without the request a dropped file is read as a saved game.
     p.drop(campaign_to_json(two_missions()));
-    EXPECT_NE(p.state.toast, tr_args("campaign.loaded", {"Frost"}));
+    EXPECT_EQ(p.toast(), tr("save.err_invalid"));
 }
 
 // The tutorial started and then left, by Main menu or by "back" after losing it, is no part of

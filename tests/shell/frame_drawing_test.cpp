@@ -233,13 +233,19 @@ TEST(FrameDrawing, TheLobbysRequestsAndTheDownloadEndOfflineWithAMessage) {
         EXPECT_TRUE(s.shows(offline));
     }
 
-    // The download shows that it begins, then that it failed.
+    // The download fails at once; it says so when the lobby's message has had its time, and
+    // its "downloading" line, out of date by then, is never shown.
     s.state.menu.screen = TitleScreen{};
     s.step();
     s.click(MenuItemTag::Standalone);
+    EXPECT_FALSE(s.state.cloud.download_pending);
+    EXPECT_EQ(s.state.toast, offline);
+    EXPECT_TRUE(s.shows(offline));
+    EXPECT_EQ(s.toast(), tr("standalone.failed"));
+    s.now += 4.0;
+    s.step();
     EXPECT_EQ(s.state.toast, tr("standalone.failed"));
     EXPECT_TRUE(s.shows(tr("standalone.failed")));
-    EXPECT_FALSE(s.state.cloud.download_pending);
 }
 
 // The end screen's button labels of the last frame, in drawing order.

@@ -18,6 +18,7 @@
 #include "base/lang.h"
 #include "base/save_writer.h"
 #include "base/store.h"
+#include "campaign/campaign_doc.h"
 #include "campaign/progress.h"
 #include "gfx/recording_gfx.h"
 #include "menu/settings.h"
@@ -26,6 +27,8 @@
 #include "shell/saved_games.h"
 #include "../support/data_dir.h"
 #include "../support/frame_window.h"
+#include "../support/first_mission.h"
+#include "../support/held_dialog.h"
 #include "../support/file_size_limit.h"
 #include "../ui/drawn_text.h"
 
@@ -169,14 +172,15 @@ TEST(KeptData, AFileThatIsNoTextOrTooLargeIsRefusedWithTheMessage) {
         }
         w.state.toast.reset();
         w.step();
+        w.settle_save();
         EXPECT_EQ(w.toast(), tr("save.err_invalid"));
         EXPECT_TRUE(w.state.game.demo);
     }
-    // Dropped on the window: the window reads it as the platform does, which refuses it unread.
+    // Dropped on the window: the window hands over its path, and the reader refuses it unread.
     w.state.toast.reset();
-    w.input.dropped = {DroppedFile{large.string(), read_whole_file(large)}};
-    EXPECT_FALSE(w.input.dropped[0].contents);
+    w.input.dropped = {DroppedFile{large.string(), std::nullopt}};
     w.step();
+    w.settle_save();
     EXPECT_EQ(w.toast(), tr("save.err_invalid"));
     EXPECT_TRUE(w.state.game.demo);
     // Asked for by the campaign screen, it gets the campaign file's message.
@@ -184,6 +188,7 @@ TEST(KeptData, AFileThatIsNoTextOrTooLargeIsRefusedWithTheMessage) {
     w.state.menu.campaign_file_requested = true;
     w.input.dropped = {DroppedFile{large.string(), std::nullopt}};
     w.step();
+    w.settle_campaign();
     EXPECT_EQ(w.toast().rfind(tr_args("campaign.invalid", {""}), 0), 0u) << w.toast();
 }
 
@@ -255,14 +260,16 @@ TEST(KeptData, OnAFullDiskEachDamagedRecordIsKeptWholeAndThePlayerIsToldItsWrite
     };
     for (const auto& [key, bytes] : damaged) write_file(store_path(key), bytes);
     WriterThread writer;
-    test::FrameWindow w;
-    // Every toast shown, as it appeared.
+    test::DungeonPlayer w(test::DataFolder::Given);
+    // Every toast shown, as it appeared in any frame.
     std::vector<std::string> told;
-    const auto step = [&w, &told] {
-        const double shown_at = w.state.toast_time;
+    w.after_step = [&told, &w, shown_at = w.state.toast_time]() mutable {
+        if (w.state.toast && w.state.toast_time != shown_at) told.push_back(*w.state.toast);
+        shown_at = w.state.toast_time;
+    };
+    const auto step = [&w] {
         wait_for_writes(process_writer());
         w.step();
-        if (w.state.toast && w.state.toast_time != shown_at) told.push_back(*w.state.toast);
     };
     const auto times_told = [&told](const std::string& text) {
         return std::count_if(told.begin(), told.end(),
@@ -272,7 +279,8 @@ TEST(KeptData, OnAFullDiskEachDamagedRecordIsKeptWholeAndThePlayerIsToldItsWrite
     testing::internal::CaptureStderr();
     std::optional<test::ScopedFileSizeLimit> full(std::in_place, 16);  // less than any record written
 
-    w.key(key_kp_add);  // the volume, on the title screen
+    // The volume, on the title screen; the writer may tell its failure within the same frame.
+    w.key(key_kp_add);
     step();
     EXPECT_EQ(w.toast(), tr_args("write.settings", {reason}));
     EXPECT_TRUE(drew_text_starting(w, w.toast()));
@@ -281,21 +289,25 @@ TEST(KeptData, OnAFullDiskEachDamagedRecordIsKeptWholeAndThePlayerIsToldItsWrite
     w.click(MenuItemTag::CampaignMission, 0, 0);
     w.click(MenuItemTag::StartMission);
     ASSERT_TRUE(w.state.game.mission.has_value());
-    w.state.game.shards_taken = w.state.game.mission->shards;  // the goal met
-    for (int i = 0; i < 400 && (w.state.game.state == 0 || w.state.hud.end_buttons.empty()); ++i) step();
+    test::win_first_mission(w);
     ASSERT_EQ(w.state.game.state, 1);
+    for (int i = 0; i < 40 && w.state.hud.end_buttons.empty(); ++i) step();
     step();
     EXPECT_TRUE(w.state.menu.progress.done.at(0)) << "the win holds for the rest of the run";
-    // Over the end screen: the end screen's own word that the win is not kept, under the toast.
+    // Over the end screen: the end screen's own word that the win is not kept, under the toast
+    // that stands (the settings' until it has had its time).
     EXPECT_TRUE(drew_text_starting(w, tr("end.progress_unsaved"), 20));
-    EXPECT_TRUE(drew_text_starting(w, w.toast()));
+    ASSERT_TRUE(w.state.toast);
+    EXPECT_TRUE(drew_text_starting(w, *w.state.toast));
 
     // The profile's upkeep writes it within seconds of play, if the end of the match did not.
     for (int i = 0; i < 400 && !w.state.unkept_records.contains(profile_key); ++i) step();
-    for (int i = 0; i < 40; ++i) step();
+    // Then until every toast has had its turn.
+    for (int i = 0; i < 40 || (i < 2000 && (w.state.toast || !w.state.toasts_waiting.empty())); ++i) step();
     full.reset();
     testing::internal::GetCapturedStderr();
 
+    w.after_step = nullptr;
     for (const char* text_key : {"write.settings", "write.progress", "write.profile"})
         EXPECT_EQ(times_told(tr_args(text_key, {reason})), 1) << text_key;
     for (const auto& [key, bytes] : damaged) {
@@ -347,60 +359,261 @@ TEST(KeptData, AFailedAutosaveIsToldOnceUntilOneSucceedsAgain) {
 }
 
 // A won mission's progress that fails to store says so on its end screen; the next win stored
-// takes the word back.
+// takes the word back. The mission is played up to its last step and saved there; won on a full
+// disk, then loaded and won again.
 TEST(KeptData, AWonMissionWhoseProgressFailedSaysSoUntilAWinIsStored) {
     test::ScopedDataDir dir;
     WriterThread writer;
-    test::FrameWindow w;
-    const auto win_first_mission = [&w] {
-        if (w.shows(MenuItemTag::Campaign)) w.click(MenuItemTag::Campaign);
-        w.click(MenuItemTag::CampaignMission, 0, 0);
-        w.click(MenuItemTag::StartMission);
-        ASSERT_TRUE(w.state.game.mission.has_value());
-        w.state.game.shards_taken = w.state.game.mission->shards;  // the goal met
+    test::HeldDialog dialog;
+    test::DungeonPlayer w(test::DataFolder::Given);
+    // Every toast shown since the test last looked.
+    std::vector<std::string> shown;
+    w.after_step = [&shown, &w, shown_at = w.state.toast_time]() mutable {
+        if (w.state.toast && w.state.toast_time != shown_at) shown.push_back(*w.state.toast);
+        shown_at = w.state.toast_time;
+    };
+    const std::string told = tr_args("write.progress", {std::strerror(EFBIG)});
+    const auto was_told = [&shown, &told] {
+        return std::any_of(shown.begin(), shown.end(), [&](const std::string& t) { return t.find(told) != std::string::npos; });
+    };
+    const auto win = [&w] {
+        EXPECT_TRUE(w.wait_until([&w] { return w.state.game.state == 1; }, 3000)) << "the shard was not taken";
         w.until_end_screen();
         wait_for_writes(process_writer());
         w.step();
     };
-    const std::string told = tr_args("write.progress", {std::strerror(EFBIG)});
+    // Toasts wait their turn: every one raised so far has been shown once none stands or waits.
+    const auto until_all_told = [&w] {
+        for (int i = 0; i < 2000 && (w.state.toast || !w.state.toasts_waiting.empty()); ++i) w.step();
+    };
+
+    w.click(MenuItemTag::Campaign);
+    w.click(MenuItemTag::CampaignMission, 0, 0);
+    w.click(MenuItemTag::StartMission);
+    test::take_first_mission_fort(w);
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    w.key(key_escape);
+    w.click(MenuItemTag::SaveGame);
+    wait_for_writes(process_writer());
+    w.step();
+    w.key(key_escape);
+    std::vector<fs::path> saved;
+    for (const auto& entry : fs::directory_iterator(fs::path(dir.root()) / "saves")) saved.push_back(entry.path());
+    ASSERT_EQ(saved.size(), 1u);
+
     testing::internal::CaptureStderr();
     std::optional<test::ScopedFileSizeLimit> full(std::in_place, 16);
-    win_first_mission();
+    shown.clear();
+    win();
     full.reset();
-    EXPECT_NE(w.toast().find(told), std::string::npos) << w.toast();
     EXPECT_TRUE(drew_text_starting(w, tr("end.progress_unsaved"), 20));
+    until_all_told();
+    EXPECT_TRUE(was_told());
     EXPECT_FALSE(fs::exists(store_path(campaign_progress_key)));
 
-    w.click_end(2);  // back to the campaign
-    w.state.toast.reset();
-    win_first_mission();
-    testing::internal::GetCapturedStderr();
-    EXPECT_EQ(w.toast().find(told), std::string::npos) << w.toast();
+    w.click_end(2);  // back to the campaign, and to the title
+    w.click(MenuItemTag::Back);
+    w.click(MenuItemTag::LoadGame);
+    dialog.pick(read_whole_file(saved[0]).value_or(""));
+    w.step();
+    w.settle_save();
+    ASSERT_TRUE(w.state.game.mission.has_value());
+    until_all_told();
+    shown.clear();
+    win();
     EXPECT_FALSE(drew_text_starting(w, tr("end.progress_unsaved"), 20));
+    until_all_told();
+    testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(was_told());
     EXPECT_EQ(load_campaign_progress(process_store()).done.at(0), true);
     EXPECT_TRUE(fs::exists(store_path(campaign_progress_key)));
 }
 
+// What a folder holds, name by name: a file's bytes, a link's target, or that it is a folder.
+std::map<std::string, std::string> folder_listing(const fs::path& root) {
+    std::map<std::string, std::string> out;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        const fs::file_status st = entry.symlink_status();
+        const std::string name = fs::relative(entry.path(), root).string();
+        if (fs::is_symlink(st))
+            out[name] = "link to " + fs::read_symlink(entry.path()).string();
+        else if (fs::is_directory(st))
+            out[name] = "folder";
+        else
+            out[name] = "file " + read_whole_file(entry.path()).value_or("(unreadable)");
+    }
+    return out;
+}
+
 // Interrupted writes leave their temporary files; the next start removes those, and only those.
-TEST(KeptData, AStartRemovesTheLeftoverTemporaryFilesAndTouchesNothingElse) {
+// The player keeps files of their own in the same folders (the file dialog opens in saves), and
+// none of them is touched, whatever its name.
+TEST(KeptData, AStartRemovesOnlyTheWritersLeftoverTemporaryFiles) {
     test::ScopedDataDir dir;
     const fs::path root = dir.root();
-    const std::vector<std::string> leftovers = {"store/bm.settings~tmp", "saves/bryndlemarch_2026-12-14_0910.bmsave~tmp",
-                                                "saves/bryndlemarch_2026-12-14_0911.bmsave~tmp"};
+    // Named as the writer names the temporary file of a key's or a saved file's write.
+    const auto temporary_of = [&root](const char* folder, std::string_view name) {
+        return fs::relative(temporary_path_for(root / folder / file_name_for_key(name)), root).string();
+    };
+    const std::vector<std::string> leftovers = {
+        temporary_of("store", "bm.settings"),
+        temporary_of("store", autosave_key),
+        temporary_of("saves", export_file_name()),
+        temporary_of("saves", campaign_file_name("My campaign")),
+    };
+    struct Kept {
+        std::string name;
+        std::function<void(const fs::path&)> make;
+    };
+    const auto plain = [](const fs::path& path) { write_file(path, "the player's " + path.filename().string()); };
+    std::vector<Kept> kept;
+    for (const char* folder : {"store", "saves"}) {
+        const std::string f(folder);
+        for (const char* name : {"my notes~tmp", ".hidden~tmp", "R\xC3\xA9sum\xC3\xA9~tmp", "backup~old~tmp", "~tmp",
+                                 "notes~tmp.txt", "bm.settings~TMP"})
+            kept.push_back({f + "/" + name, plain});
+        // A second name of the player's file, and one at a name the writer uses: the writer's
+        // temporary file never has two.
+        kept.push_back({f + "/Lebenslauf~tmp", [](const fs::path& p) { fs::create_hard_link(p.parent_path() / "R\xC3\xA9sum\xC3\xA9~tmp", p); }});
+        kept.push_back({f + "/bm.profile~tmp", [](const fs::path& p) { fs::create_hard_link(p.parent_path() / "my notes~tmp", p); }});
+        kept.push_back({f + "/link~tmp", [](const fs::path& p) { fs::create_symlink(p.parent_path() / "my notes~tmp", p); }});
+        kept.push_back({f + "/folder~tmp", [](const fs::path& p) { fs::create_directories(p / "inside~tmp"); }});
+    }
+    kept.push_back({"saves/old/keep~tmp", plain});
+    kept.push_back({"store/bm.autosave.unreadable", plain});
     for (const std::string& f : leftovers) write_file(root / f, "cut short");
-    write_file(root / "saves/notes~tmp.txt", "mine");
-    write_file(root / "saves/old/keep~tmp", "mine too");
-    write_file(root / "store/bm.autosave.unreadable", "kept");
-    std::map<std::string, std::string> others;
-    for (const auto& entry : fs::recursive_directory_iterator(root))
-        if (entry.is_regular_file()) others[entry.path().string()] = read_whole_file(entry.path()).value_or("");
-    for (const std::string& f : leftovers) others.erase((root / f).string());
+    for (const Kept& k : kept) {
+        fs::create_directories((root / k.name).parent_path());
+        k.make(root / k.name);
+    }
+    std::map<std::string, std::string> expected = folder_listing(root);
+    for (const std::string& f : leftovers) ASSERT_EQ(expected.erase(f), 1u) << f;
+    ASSERT_TRUE(expected.contains("saves/R\xC3\xA9sum\xC3\xA9~tmp"));
 
     test::FrameWindow w;
-    std::map<std::string, std::string> after;
-    for (const auto& entry : fs::recursive_directory_iterator(root))
-        if (entry.is_regular_file()) after[entry.path().string()] = read_whole_file(entry.path()).value_or("");
-    EXPECT_EQ(after, others);
+    const std::map<std::string, std::string> after = folder_listing(root);
+    for (const std::string& f : leftovers) EXPECT_FALSE(after.contains(f)) << f;
+    for (const auto& [name, what] : expected) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(after.contains(name));
+        EXPECT_EQ(after.at(name), what);
+    }
+    EXPECT_EQ(after.size(), expected.size());
+}
+
+// Fills every place a damaged autosave could be kept in.
+void take_every_kept_place() {
+    write_file(store_path("bm.autosave.unreadable"), "taken");
+    for (int n = 2; n <= max_kept_unreadable; ++n) write_file(store_path("bm.autosave.unreadable." + std::to_string(n)), "taken");
+}
+
+// A damaged autosave the player never tried to continue: a new match's first autosave, written
+// by the timer or on leaving the match, moves it aside as it is and asks the player nothing.
+TEST(KeptData, ADamagedAutosaveIsMovedAsideBeforeANewMatchsAutosaveReplacesIt) {
+    const std::string good_earlier = [] {
+        Game g;
+        g.map.w = g.map.h = 4;
+        g.map.t.assign(16, Tile{});
+        g.gold = 77.0f;
+        return write_save(g);
+    }();
+    const char binary[] = "\x89PNG\r\n\x1a\n\xff\x00 binary";
+    std::string newer = good_earlier;
+    newer.replace(newer.find("\"version\":2"), 11, "\"version\":3");
+    enum class How { Timer, Leaving };
+    struct Case {
+        const char* name;
+        std::string stored;
+        How how;
+        std::function<void()> before;  // more in the folder
+        const char* kept_as;           // none: nothing is kept
+    };
+    const Case cases[] = {
+        {"not text", std::string(binary, sizeof binary - 1), How::Timer, nullptr, "bm.autosave.unreadable"},
+        {"cut short", good_earlier.substr(0, good_earlier.size() / 2), How::Timer, nullptr, "bm.autosave.unreadable"},
+        {"another kind of file", R"({"name":"My campaign","missions":[]})", How::Timer, nullptr, "bm.autosave.unreadable"},
+        {"from a newer version", newer, How::Timer, nullptr, "bm.autosave.unreadable"},
+        {"damaged again", "{\"format\":", How::Timer,
+         [] { write_file(store_path("bm.autosave.unreadable"), "kept in an earlier run"); }, "bm.autosave.unreadable.2"},
+        {"left at once", "{\"format\":", How::Leaving, nullptr, "bm.autosave.unreadable"},
+        {"an earlier match's, which reads", good_earlier, How::Timer, nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::ScopedDataDir dir;
+        write_file(store_path(autosave_key), c.stored);
+        if (c.before) c.before();
+        const std::map<std::string, std::string> others = [&] {
+            std::map<std::string, std::string> all = folder_listing(dir.root());
+            all.erase("store/bm.autosave");
+            return all;
+        }();
+        {
+            WriterThread writer;
+            test::FrameWindow w;
+            testing::internal::CaptureStderr();
+            w.click(MenuItemTag::NewGame);
+            w.click(MenuItemTag::StartNewGame);
+            w.key(key_escape);  // the help
+            ASSERT_FALSE(w.state.menu.screen.has_value());
+            if (c.how == How::Leaving) {
+                w.key(key_escape);
+                w.click(MenuItemTag::MainMenu);
+                ASSERT_TRUE(w.state.game.demo);
+            }
+            // Played on until the autosave's timer writes it.
+            for (int i = 0; i < 400 && read_whole_file(store_path(autosave_key)) == c.stored; ++i) {
+                w.step();
+                wait_for_writes(process_writer());
+            }
+            w.step();
+            testing::internal::GetCapturedStderr();
+            EXPECT_EQ(w.toast(), "") << "the player is asked nothing";
+            EXPECT_EQ(w.state.menu.screen.has_value(), c.how == How::Leaving);
+        }
+        const std::map<std::string, std::string> after = folder_listing(dir.root());
+        for (const auto& [name, what] : others) EXPECT_EQ(after.at(name), what) << name;
+        if (c.kept_as) {
+            EXPECT_EQ(read_whole_file(store_path(c.kept_as)), c.stored);
+        }
+        const auto kept_copies = [](const std::map<std::string, std::string>& listing) {
+            return std::count_if(listing.begin(), listing.end(),
+                                 [](const auto& entry) { return entry.first.starts_with("store/bm.autosave.unreadable"); });
+        };
+        EXPECT_EQ(kept_copies(after), kept_copies(others) + (c.kept_as ? 1 : 0));
+
+        // The next start continues the new match.
+        test::forget_store_cache();
+        test::FrameWindow next;
+        ASSERT_TRUE(next.shows(MenuItemTag::Continue));
+        next.click(MenuItemTag::Continue);
+        EXPECT_FALSE(next.state.game.demo);
+        EXPECT_NE(next.state.game.gold, 77.0f);
+        EXPECT_EQ(next.toast(), "");
+    }
+}
+
+// With nowhere left to keep it, the damaged autosave stays and the new one is not written; the
+// player is told, as for any record that could not be written.
+TEST(KeptData, ADamagedAutosaveThatCannotBeMovedAsideIsNotWrittenOverAndThePlayerIsTold) {
+    test::ScopedDataDir dir;
+    write_file(store_path(autosave_key), "{\"format\":");
+    take_every_kept_place();
+    WriterThread writer;
+    test::FrameWindow w;
+    testing::internal::CaptureStderr();
+    w.click(MenuItemTag::NewGame);
+    w.click(MenuItemTag::StartNewGame);
+    w.key(key_escape);  // the help
+    const std::string told = tr_args("write.autosave", {std::strerror(EEXIST)});
+    for (int i = 0; i < 400 && w.toast() != told; ++i) {
+        w.step();
+        wait_for_writes(process_writer());
+    }
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(w.toast(), told);
+    EXPECT_EQ(read_whole_file(store_path(autosave_key)), "{\"format\":");
+    EXPECT_EQ(read_whole_file(store_path("bm.autosave.unreadable.1000")), "taken");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Every screen fits its window: drawn through the real frame at each window size and interface
 // size with each key's longest translation, no button, label or value leaves the window or lies
-// over another button, and no value is shortened beside a label that was left whole.
+// over another button, and no value is shortened beside a label that was left whole. A toast
+// stands inside the window and beside every button, whatever it hides for its time.
 #include "shell/main_loop.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@
 #include "gfx/pixel_presentation.h"
 #include "gfx/recording_gfx.h"
 #include "shell/match_start.h"
+#include "shell/toasts.h"
 #include "../support/data_dir.h"
 #include "../support/longest_texts.h"
 #include "../support/shown_screens.h"
@@ -132,6 +134,21 @@ DrawnLayout read_layout(const RecordingGfx& gfx, const BitmapFont& font, Vec2 sc
     return out;
 }
 
+// The toast box of the frame: the last opaque box drawn in the toast's colours, if any.
+std::optional<Rect> drawn_toast(const RecordingGfx& gfx) {
+    const Color fill = unit_color(0.05f, 0.03f, 0.04f, 1.0f);
+    const Color ink = unit_color(1.0f, 0.84f, 0.25f);
+    std::optional<Rect> box;
+    for (size_t i = 0; i + 1 < gfx.calls.size(); ++i) {
+        const GfxCall& c = gfx.calls[i];
+        const GfxCall& next = gfx.calls[i + 1];
+        if (c.op == GfxOp::DrawRect && c.color == fill && next.op == GfxOp::DrawRectLines && next.color == ink &&
+            same_rect(c.rect, next.rect))
+            box = c.rect;
+    }
+    return box;
+}
+
 std::string describe(const Rect& r) {
     std::ostringstream s;
     s << "(" << r.x << "," << r.y << " " << r.w << "x" << r.h << ")";
@@ -187,6 +204,27 @@ std::vector<std::string> layout_faults(DrawnLayout layout, float w, float h, std
     return faults;
 }
 
+// What is wrong with the toast drawn over a screen: no toast, a toast without its text, one
+// leaving the window, or one over a button of the screen (the menu's, the HUD's or the end
+// screen's). What it hides for its time is not judged.
+std::vector<std::string> toast_faults(DrawnLayout layout, const RecordingGfx& gfx, Vec2 room, const HudState& hud) {
+    const std::optional<Rect> toast = drawn_toast(gfx);
+    if (!toast) return {"no toast drawn"};
+    std::erase_if(layout.buttons, [&](const Rect& b) { return same_rect(b, *toast); });
+    std::vector<std::string> faults;
+    if (std::none_of(layout.texts.begin(), layout.texts.end(), [&](const DrawnText& t) { return contains(*toast, t.rect); }))
+        faults.push_back("the toast " + describe(*toast) + " shows no text");
+    if (!contains(Rect{0.0f, 0.0f, room.x, room.y}, *toast))
+        faults.push_back("the toast " + describe(*toast) + " leaves the window");
+    std::vector<Rect> buttons = layout.buttons;
+    // The HUD's buttons as it recorded them, drawn or not as boxes.
+    for (const HudButton& b : hud.buttons) buttons.push_back(Rect{b.rect.x, b.rect.y, b.rect.w, b.rect.h});
+    for (const auto& [r, kind] : hud.end_buttons) buttons.push_back(Rect{r.x, r.y, r.w, r.h});
+    for (const Rect& b : buttons)
+        if (overlaps(*toast, b)) faults.push_back("the toast " + describe(*toast) + " covers button " + describe(b));
+    return faults;
+}
+
 struct Screen {
     const char* name;
     std::function<void(AppState&)> show;
@@ -202,11 +240,29 @@ struct Screen {
     bool keeps_bar = false;
     // Whether its values are all shown whole; the map painter's side panel still shortens them.
     bool values_whole = true;
+    // A toast is raised over it, and only the toast is judged: the screen is judged without it.
+    bool toast = false;
 };
+
+// The longest translation of the failed download's toast, raised alone over the screen.
+void raise_download_failed(AppState& s) {
+    s.toast.reset();
+    s.toasts_waiting.clear();
+    show_toast(s, tr("standalone.failed"));
+}
+
+std::optional<Vec2> no_pointer(const AppState&) { return std::nullopt; }
+std::optional<Rect> no_view(float, float, float) { return std::nullopt; }
 
 std::vector<Screen> screens() {
     std::vector<Screen> list = {
         {"title", [](AppState& s) { test::show_menu_screen(s, TitleScreen{}); }},
+        {"title with the download-failed toast",
+         [](AppState& s) {
+             test::show_menu_screen(s, TitleScreen{});
+             raise_download_failed(s);
+         },
+         no_view, no_pointer, false, true, true},
         {"new game", [](AppState& s) { test::show_menu_screen(s, NewGameScreen{}); }},
         {"pause", [](AppState& s) { test::show_menu_screen(s, PauseScreen{}); }},
         {"lobby", [](AppState& s) { test::show_menu_screen(s, LobbyScreen{true}); }},
@@ -268,9 +324,6 @@ std::optional<Vec2> centre_of_button(const AppState& s, uint8_t kind) {
     return std::nullopt;
 }
 
-std::optional<Vec2> no_pointer(const AppState&) { return std::nullopt; }
-std::optional<Rect> no_view(float, float, float) { return std::nullopt; }
-
 // The HUD's windows that lie over one of the command bar's own buttons (categories, overview,
 // talents, menu), the bottom panel that holds them aside.
 std::vector<std::string> bar_faults(const HudState& hud, float screen_w) {
@@ -305,6 +358,12 @@ std::vector<std::string> outside_panel_faults(const DrawnLayout& layout, const H
 std::vector<Screen> hud_screens() {
     return {
         {"help", [](AppState& s) { show_hud(s); s.hud.help_shown = true; }},
+        {"play with the download-failed toast",
+         [](AppState& s) {
+             show_hud(s);
+             raise_download_failed(s);
+         },
+         no_view, no_pointer, false, true, true},
         {"talents", [](AppState& s) { show_hud(s); s.hud.talents_open = true; }, no_view, no_pointer, true},
         {"creature overview", [](AppState& s) { show_hud(s); s.hud.overview_open = true; }, no_view, no_pointer, true},
         {"fallen creatures", [](AppState& s) { show_hud(s); s.hud.overview_open = s.hud.overview_hall = true; },
@@ -369,21 +428,25 @@ TEST(LayoutFit, EveryScreenKeepsItsButtonsAndTextsInsideAndApartInEveryWindowAnd
                     step();
                 }
                 const Vec2 room = ui_screen_size(state.ui);
-                const DrawnLayout drawn = read_layout(gfx, state.font, room);
+                DrawnLayout drawn = read_layout(gfx, state.font, room);
                 // Every screen was drawn, or there is nothing to judge.
                 // (The help page over the match has no buttons.)
                 EXPECT_FALSE((drawn.buttons.empty() && !over_hud) || drawn.texts.empty()) << screen.name;
                 const float scale = static_cast<float>(ui_scale(state.ui));
                 const std::optional<Rect> view = screen.view(scale, room.x, room.y);
-                std::vector<std::string> faults = layout_faults(drawn, room.x, room.y, view, screen.values_whole);
+                std::vector<std::string> faults = screen.toast ? toast_faults(drawn, gfx, room, state.hud)
+                                                               : layout_faults(drawn, room.x, room.y, view, screen.values_whole);
                 if (screen.keeps_bar)
                     for (std::string& fault : bar_faults(state.hud, room.x)) faults.push_back(std::move(fault));
-                if (over_hud)
+                if (over_hud && !screen.toast)
                     for (std::string& fault : outside_panel_faults(drawn, state.hud)) faults.push_back(std::move(fault));
                 for (const std::string& fault : faults)
                     ADD_FAILURE() << window.w << "x" << window.h << " size " << int(size) << " (" << room.x << "x"
                                   << room.y << " scale " << ui_scale(state.ui) << "), " << screen.name << ": "
                                   << fault;
+                // Gone before the next screen, which is judged without it.
+                state.toast.reset();
+                state.toasts_waiting.clear();
             };
             for (const Screen& screen : shown) judge(screen, false);
             state.menu.screen.reset();

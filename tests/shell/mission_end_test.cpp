@@ -238,16 +238,25 @@ TEST(ContinueAfterEnd, ACampaignFileGoesOnOrIsComplete) {
     EXPECT_EQ(lost.menu.screen, std::optional<MenuScreen>{PauseScreen{}});
 }
 
-TEST(ContinueAfterEnd, AWonTutorialReturnsToTheTitle) {
+// A won tutorial offers the campaign and the main menu: both leave the tutorial for a title
+// battle, behind the campaign chooser or the title.
+TEST(ContinueAfterEnd, AWonTutorialLeadsToTheCampaignOrTheTitle) {
     ScopedDataDir dir;
-    AppState s = custom_match(0, 1);
-    s.tutorial_run = true;
-    settle_mission_end(s, process_store());
-    continue_after_end(s);
-    EXPECT_EQ(s.menu.screen, std::optional<MenuScreen>{TitleScreen{}});
-    EXPECT_FALSE(s.tutorial_run);
-    EXPECT_FALSE(s.played_campaign);
-    EXPECT_FALSE(s.game.mission);
+    for (const bool campaign : {true, false}) {
+        SCOPED_TRACE(campaign ? "campaign" : "main menu");
+        AppState s = custom_match(0, 1);
+        s.tutorial_run = true;
+        settle_mission_end(s, process_store());
+        EXPECT_EQ(end_course(s), EndCourse::Tutorial);
+        if (campaign) continue_after_end(s);
+        else back_after_end(s);
+        EXPECT_EQ(s.menu.screen, campaign ? std::optional<MenuScreen>{CampaignChooserScreen{}}
+                                          : std::optional<MenuScreen>{TitleScreen{}});
+        EXPECT_FALSE(s.tutorial_run);
+        EXPECT_FALSE(s.played_campaign);
+        EXPECT_FALSE(s.game.mission);
+        EXPECT_TRUE(s.game.demo);
+    }
 }
 
 TEST(ContinueAfterEnd, CoOpRunsByRole) {

@@ -7,6 +7,7 @@
 #include "shell/account_step.h"
 #include "shell/coop_session.h"
 #include "shell/profile_upkeep.h"
+#include "tests/support/raised_toast.h"
 
 #include <gtest/gtest.h>
 
@@ -180,13 +181,15 @@ TEST_F(OnlineActions, OutcomesOfAnsweredRequestsChangeTheScreens) {
     handle_cloud_event(state_, CloudEvent{CloudEventKind::PasswordChanged, ""});
     EXPECT_EQ(state_.menu.fields, (std::array<std::string, 4>{"", "", "name", "pw"}));
     EXPECT_FALSE(state_.menu.account_message);
-    EXPECT_EQ(state_.toast, tr("account.pw_changed"));
+    // The welcome stands its time; the news of the same moment wait their turn behind it.
+    EXPECT_EQ(test::newest_toast(state_), tr("account.pw_changed"));
     handle_cloud_event(state_, CloudEvent{CloudEventKind::UsersChanged, ""});
     EXPECT_EQ(state_.menu.fields, (std::array<std::string, 4>{}));
     handle_cloud_event(state_, CloudEvent{CloudEventKind::Saved, "slot 1"});
-    EXPECT_EQ(state_.toast, tr_args("save.saved", {"slot 1"}));
+    EXPECT_EQ(test::newest_toast(state_), tr_args("save.saved", {"slot 1"}));
     handle_cloud_event(state_, CloudEvent{CloudEventKind::Deleted, ""});
-    EXPECT_EQ(state_.toast, tr("cloud.deleted"));
+    EXPECT_EQ(test::newest_toast(state_), tr("cloud.deleted"));
+    EXPECT_EQ(state_.toast, tr_args("login.welcome", {"ann"}));
 }
 
 TEST_F(OnlineActions, TheLobbyStaysOfflineAndOpeningItSaysSo) {

@@ -10,6 +10,7 @@
 #include "shell/cloud_saves.h"
 #include "shell/online_screens.h"
 #include "shell/saved_games.h"
+#include "tests/support/raised_toast.h"
 #include "tests/ui/drawn_text.h"
 
 #include <gtest/gtest.h>
@@ -141,7 +142,7 @@ TEST_F(OnlineFrame, SaveAndLoadFallBackToFilesWhileTheServiceIsOffline) {
 
     open_load_game(state_);
     EXPECT_TRUE(std::holds_alternative<PauseScreen>(*state_.menu.screen));
-    EXPECT_EQ(state_.toast, tr("save.choose"));
+    EXPECT_EQ(test::newest_toast(state_), tr("save.choose"));  // after "Saved" has had its time
     EXPECT_FALSE(state_.cloud.pending);
 }
 
@@ -175,7 +176,7 @@ TEST_F(OnlineFrame, OnlineWithALoginTheSavesScreenOpensAndConfirmsItsDeletes) {
     frame();
     click_online_screen(state_, at(OnlineItemKind::SaveSlot, 1));  // loading takes one click
     EXPECT_EQ(state_.cloud.pending, CloudRequest::FetchSave);
-    EXPECT_EQ(state_.toast, tr("saves.wait"));
+    EXPECT_EQ(test::newest_toast(state_), tr("saves.wait"));  // after the network error has had its time
 }
 
 }  // namespace

@@ -3,13 +3,17 @@
 #include "shell/saved_games.h"
 
 #include "base/lang.h"
+#include "campaign/campaign_doc.h"
+#include "campaign/progress.h"
 #include "save/save_file.h"
+#include "shell/match_start.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 namespace bm {
 namespace {
@@ -106,6 +110,12 @@ TEST_F(SavedGames, AFailedLoadChangesNothingButTheToast) {
         texts.push_back({flipped, "This file is not a valid BryndleMarch savegame."});
     }
     texts.push_back({R"({"name":"My campaign","missions":[{"key":"m1"}]})", "This file is not a valid BryndleMarch savegame."});
+    // A campaign that does not fit the match refuses the whole save: this match has no mission.
+    for (const char* campaign : {R"({"kind":"builtin"})", R"({"kind":"coop"})", "null"}) {
+        std::string named = good;
+        named.insert(named.size() - 1, std::string(",\"campaign\":") + campaign);
+        texts.push_back({named, "This file is not a valid BryndleMarch savegame."});
+    }
     std::string newer = good;
     newer.replace(newer.find("\"version\":2"), 11, "\"version\":3");
     texts.push_back({newer, "This savegame comes from a newer version of BryndleMarch."});
@@ -126,6 +136,67 @@ TEST_F(SavedGames, AFailedLoadChangesNothingButTheToast) {
         EXPECT_TRUE(s.mission_end_done);
     }
     EXPECT_EQ(store_get(store_, autosave_key), "the autosave");
+}
+
+// What a saved match names of its campaign comes back with it: the tutorial as the tutorial, a
+// campaign document with its progress, the built-in campaign; a save without it is taken for the
+// built-in campaign only when it plays that campaign's mission, and counts nowhere otherwise.
+TEST_F(SavedGames, ALoadRestoresTheCampaignRunItsSaveNames) {
+    struct Case {
+        const char* name;
+        std::function<void(AppState&)> play;
+        bool written;           // the save names a campaign
+        bool older;             // ...but was written without it, as before
+        bool tutorial_run;
+        bool document;          // a played campaign comes back
+        bool unknown_campaign;
+    };
+    CampaignDoc doc = new_campaign_doc();
+    doc.name = "Frost";
+    add_mission(doc);
+    add_mission(doc);
+    const auto document = [&doc](AppState& s) {
+        start_custom_campaign_mission(s, doc.missions, 1, 5);
+        s.played_campaign = doc;
+        s.played_progress = new_coop_progress(2, 1000.0);
+        s.played_progress->done[0] = true;
+        s.played_mission = 1;
+    };
+    const auto builtin = [](AppState& s) { start_builtin_campaign_mission(s, 0); };
+    const auto tutorial = [](AppState& s) { start_tutorial(s); };
+    const Case cases[] = {
+        {"built-in mission", builtin, true, false, false, false, false},
+        {"tutorial", tutorial, true, false, true, true, false},
+        {"campaign document", document, true, false, false, true, false},
+        {"older built-in mission", builtin, true, true, false, false, false},
+        {"older tutorial", tutorial, true, true, false, false, true},
+        {"older campaign document", document, true, true, false, false, true},
+        {"free game", [](AppState& s) { s.game = small_match(3.0f); }, false, false, false, false, false},
+        {"co-op mission", [&builtin](AppState& s) { builtin(s); s.coop_match = true; }, false, false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AppState played;
+        c.play(played);
+        std::string text = write_match_save(played);
+        const size_t at = text.rfind(",\"campaign\":");
+        ASSERT_EQ(at != std::string::npos, c.written);
+        if (!c.written) EXPECT_EQ(text, write_save(played.game));
+        if (c.older) text = text.substr(0, at) + "}";
+
+        AppState s = window_with_match();
+        s.tutorial_run = !c.tutorial_run;
+        s.played_campaign = new_campaign_doc();
+        ASSERT_TRUE(load_save(s, text));
+        EXPECT_EQ(s.tutorial_run, c.tutorial_run);
+        EXPECT_EQ(s.unknown_campaign, c.unknown_campaign);
+        ASSERT_EQ(s.played_campaign.has_value(), c.document);
+        if (!c.document) continue;
+        EXPECT_EQ(*s.played_campaign, *played.played_campaign);
+        EXPECT_EQ(s.played_progress, played.played_progress);
+        EXPECT_EQ(s.played_mission, played.played_mission);
+        EXPECT_EQ(s.next_mission, NextMission{});
+    }
 }
 
 // Frames of `dt` seconds until `seconds` have passed.

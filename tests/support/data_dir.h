@@ -19,6 +19,7 @@ inline void forget_store_cache() {
     KeyValueStore& store = process_store();
     std::lock_guard<std::mutex> guard(store.lock);
     store.cache.clear();
+    store.written.clear();
     // Outcomes of an earlier test's writes are no news to this one.
     store.finished.clear();
 }

@@ -4,15 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
 
 #include "campaign/campaign_reading.h"
+#include "save/save_reading.h"
 #include "gfx/recording_gfx.h"
 #include "menu/menu_click.h"
 #include "shell/main_loop.h"
 #include "tests/support/data_dir.h"
+#include "tests/support/raised_toast.h"
 
 namespace bm::test {
 
@@ -27,6 +30,8 @@ struct FrameWindow {
     RecordingGfx gfx;
     FrameInput input;
     double now = 0.0;
+    // Called after every frame while set: a test that looks at each frame drawn.
+    std::function<void()> after_step;
 
     explicit FrameWindow(DataFolder folder = DataFolder::Given) {
         if (folder != DataFolder::Given) data.emplace(folder == DataFolder::Fresh);
@@ -52,6 +57,7 @@ struct FrameWindow {
         input.left = input.right = input.middle = {};
         input.touches.clear();
         input.dropped.clear();
+        if (after_step) after_step();
     }
     void steps(int n) {
         for (int i = 0; i < n; ++i) step();
@@ -62,8 +68,19 @@ struct FrameWindow {
         input.keys_down = {k};
         step();
     }
+    // A file dropped on the window with its bytes. A saved game is read off the frame's thread:
+    // the frames run on until it is installed (or refused). A campaign the campaign screen asked
+    // for is left to settle_campaign.
     void drop(std::string text) {
         input.dropped = {DroppedFile{std::nullopt, std::move(text)}};
+        step();
+        settle_save();
+    }
+    // Waits for the saved game being read off the frame's thread, if any, then runs the frame
+    // that installs it.
+    void settle_save() {
+        if (!save_reading_under_way(state.save_reading)) return;
+        wait_save_reading(state.save_reading);
         step();
     }
     // Waits for the campaign file being read off the frame's thread, then runs the frame that
@@ -134,7 +151,8 @@ struct FrameWindow {
         ASSERT_NE(state.game.state, 0);
         ASSERT_FALSE(state.hud.end_buttons.empty());
     }
-    std::string toast() const { return state.toast.value_or(""); }
+    // The toast raised last, shown or waiting its turn; what is on screen is in the drawing.
+    std::string toast() const { return newest_toast(state); }
 
 private:
     void click_hit(const MenuHit* hit, MenuItemTag tag) {

@@ -92,6 +92,46 @@ TEST(EndScreen, MissionLostAndLastMissionWon) {
     EXPECT_FALSE(is_last_campaign_mission(30));
 }
 
+// Whether a subtitle line that starts like `key`'s text was drawn.
+bool drew_subtitle(const Drawn& d, const char* key) {
+    const std::string start = tr(key).substr(0, 30);
+    for (const auto& t : drawn_texts(d.gfx.calls, full_font()))
+        if (t.text.rfind(start, 0) == 0) return true;
+    return false;
+}
+
+// The tutorial's end and a mission of an unknown campaign say and offer what follows them, not a
+// next mission to which creatures come along.
+TEST(EndScreen, TheTutorialAndAnUnknownCampaignEndAsTheyReallyGoOn) {
+    select_language("en");
+    struct Case {
+        const char* name;
+        EndCourse course;
+        bool won;
+        std::vector<std::string> buttons;
+        const char* subtitle;
+    };
+    for (const Case& c : {
+             Case{"tutorial won", EndCourse::Tutorial, true, {"Campaign/1", "Main menu/2"}, "end.tutorial_won_sub"},
+             Case{"tutorial lost", EndCourse::Tutorial, false, {"Try again/1", "Campaign/2"}, "end.mission_lost_sub"},
+             Case{"unknown won", EndCourse::UnknownCampaign, true, {"Back to the campaign/1", "Campaign/2"},
+                  "end.mission_won_unplaced"},
+             Case{"unknown lost", EndCourse::UnknownCampaign, false, {"Campaign/2"}, "end.mission_lost_sub"},
+             Case{"campaign won", EndCourse::Campaign, true, {"Next mission/1", "Campaign/2"}, "end.mission_won_sub"},
+         }) {
+        SCOPED_TRACE(c.name);
+        Game game;
+        game.state = c.won ? 1 : 2;
+        game.mission = MissionState{};
+        Drawn d;
+        d.hud.end_course = c.course;
+        draw(d, game, cells_of(1280, 800));
+        EXPECT_EQ(labels_of(d), c.buttons);
+        EXPECT_TRUE(drew_subtitle(d, c.subtitle));
+        EXPECT_EQ(drew_subtitle(d, "end.mission_won_sub"), std::string(c.subtitle) == "end.mission_won_sub");
+    }
+}
+
 TEST(EndScreen, TimeAndWidth) {
     select_language("en");
     for (auto [time, shown] : {std::pair{125.9f, "2:05"}, std::pair{-5.0f, "0:00"}, std::pair{NAN, "0:00"}}) {

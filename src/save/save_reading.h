@@ -1,0 +1,35 @@
+// save_reading: a saved-game file read and checked on a thread of its own, so that the frames go
+// on while a large file is taken in; the shell installs what was read.
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include "base/read_worker.h"
+
+namespace bm {
+
+struct SaveRead;  // save_file.h
+
+// The newest saved-game file taken in: its worker and where the worker leaves its result.
+struct SaveReading {
+    ReadWorker worker{nullptr, "save reader"};
+    std::shared_ptr<SaveRead> outcome;
+};
+
+// Starts reading the file (its bytes, or the file at its path) as read_save_bytes reads them,
+// on a thread of its own, and returns at once. A file over max_read_bytes is refused unread as
+// an invalid save. A read still under way is dropped, so the newest file wins.
+void start_save_reading(SaveReading& reading, TakenFile file);
+
+// Whether a read is under way, or finished and not yet taken.
+bool save_reading_under_way(const SaveReading& reading);
+
+// The finished read, once; none while it runs or when nothing was started. Never waits. The
+// save it holds was read on another thread: installing it sets this thread's map size.
+std::optional<SaveRead> take_save_read(SaveReading& reading);
+
+// Waits until the read under way has finished (tests and benchmarks).
+void wait_save_reading(SaveReading& reading);
+
+}  // namespace bm

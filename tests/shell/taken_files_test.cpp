@@ -1,0 +1,390 @@
+// Files a player drops on the window or picks, in the running frame: read off the frame's thread
+// while every frame goes on drawing, applied in a later frame as a saved game unless the campaign
+// screen asked for a campaign, the newest file winning; and a campaign read that ends after the
+// player has gone elsewhere or started a match, dropped without a trace.
+#include "shell/taken_files.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+
+#include "base/file_dialog.h"
+#include "base/lang.h"
+#include "base/read_worker.h"
+#include "base/store.h"
+#include "campaign/campaign_reading.h"
+#include "campaign/headless_match.h"
+#include "model/thread_state.h"
+#include "save/save_reading.h"
+#include "shell/campaign_editor.h"
+#include "shell/menu_actions.h"
+#include "shell/saved_games.h"
+#include "tests/support/data_dir.h"
+#include "tests/support/frame_window.h"
+#include "tests/support/sleeper_save.h"
+#include "tests/ui/drawn_text.h"
+
+namespace bm {
+namespace {
+
+namespace fs = std::filesystem;
+
+// No dialog window opens in a test: one counts as open already.
+struct DialogHeld {
+    DialogHeld() { process_file_dialog().busy = true; }
+    ~DialogHeld() {
+        process_file_dialog().busy = false;
+        (void)take_picked_read();
+    }
+};
+
+void write_file(const fs::path& path, const std::string& bytes) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// 60 MB that begins as a saved game and is white space after: the reader walks all of it before
+// it finds no game in it.
+fs::path sixty_megabytes(const fs::path& folder) {
+    const fs::path path = folder / "huge.bmsave";
+    std::string bytes = "{\"format\":\"bryndlemarch-save\",\"version\":2,\"game\":";
+    bytes.resize(60u * 1000u * 1000u, ' ');
+    bytes += "}";
+    write_file(path, bytes);
+    return path;
+}
+
+CampaignDoc frost() {
+    CampaignDoc doc = new_campaign_doc();
+    doc.name = "Frost";
+    add_mission(doc);
+    return doc;
+}
+
+// What the campaign screen's Open button does.
+void ask_for_campaign(test::FrameWindow& w) {
+    MenuAction open;
+    open.kind = MenuActionKind::OpenCampaign;
+    carry_out_menu_action(w.state, open);
+    ASSERT_TRUE(w.state.menu.campaign_file_requested);
+}
+
+void drop_path(test::FrameWindow& w, const fs::path& path) {
+    w.input.dropped = {DroppedFile{path.string(), std::nullopt}};
+    w.step();
+}
+
+void drop_bytes(test::FrameWindow& w, std::string bytes) {
+    w.input.dropped = {DroppedFile{std::nullopt, std::move(bytes)}};
+    w.step();
+}
+
+// Presses the first text drawn in the last frame that reads `label` (the editor's buttons).
+void press_text(test::FrameWindow& w, const std::string& label) {
+    const std::optional<hud_test::DrawnText> t =
+        hud_test::find_text(hud_test::drawn_texts(w.gfx.calls, w.state.font), label);
+    ASSERT_TRUE(t) << "no text " << label;
+    const float f = interface_factor(w.state.ui);
+    w.press_at(Vec2{(t->x + 3.0f) / f, (t->y + 3.0f) / f});
+}
+
+void open_editor(test::FrameWindow& w) {
+    w.click(MenuItemTag::CampaignEditor);
+    w.step();
+    ASSERT_TRUE(w.state.editor);
+}
+
+bool title_shown(const test::FrameWindow& w) { return menu_screen_eq(w.state.menu.screen, TitleScreen{}); }
+
+// Frames run while the gate holds the read, each one drawn and ended at its wait point.
+int frames_drawn_while_held(test::FrameWindow& w, ReadGate& gate, int frames) {
+    int drawn = 0;
+    for (int i = 0; i < frames; ++i) {
+        w.step();
+        if (read_gate_counts(gate).held != 1) break;
+        if (!w.gfx.calls.empty() && w.state.waiting && w.state.resume_point == ResumePoint::AfterFrame) ++drawn;
+    }
+    return drawn;
+}
+
+// Where the player drops a file.
+enum class Place { Title, Match, PauseMenu };
+
+// The title's hint says a saved game is dropped onto the window to load it, and so it is, on the
+// title, on a running match and on a menu over it: the frame that takes the drop and every frame
+// after it draw while the file is read; the file is applied in the frame after its read. 60 MB
+// that are no saved game end with the invalid-savegame message and leave everything as it was.
+TEST(TakenFiles, AFileDroppedOnTheTitleOrAMatchIsReadWhileTheFramesDraw) {
+    struct Case {
+        const char* name;
+        Place place;
+    };
+    for (const Case c : {Case{"title", Place::Title}, Case{"running match", Place::Match},
+                         Case{"pause menu", Place::PauseMenu}}) {
+        SCOPED_TRACE(c.name);
+        test::FrameWindow w(test::DataFolder::English);
+        if (c.place == Place::Title) {
+            EXPECT_EQ(tr("menu.drop_hint"), "Drop a savegame onto the window to load it.");
+            EXPECT_TRUE(hud_test::find_text(hud_test::drawn_texts(w.gfx.calls, w.state.font), tr("menu.drop_hint")));
+        } else {
+            w.click(MenuItemTag::NewGame);
+            w.click(MenuItemTag::StartNewGame);
+            w.key(key_escape);  // the help
+            ASSERT_FALSE(w.state.menu.screen);
+            ASSERT_FALSE(w.state.game.demo);
+            if (c.place == Place::PauseMenu) w.key(key_escape);
+        }
+        const std::optional<MenuScreen> screen = w.state.menu.screen;
+        const fs::path huge = sixty_megabytes(w.data->root());
+        const uint64_t match = w.state.installed_matches;
+        const uint64_t tick = w.state.game.tick;
+
+        std::shared_ptr<ReadGate> gate = hold_reads(w.state.save_reading.worker);
+        drop_path(w, huge);
+        ASSERT_EQ(read_gate_counts(*gate).started, 1);
+        wait_reads_held(*gate, 1);
+        EXPECT_EQ(frames_drawn_while_held(w, *gate, 20), 20);
+        EXPECT_EQ(read_gate_counts(*gate).held, 1);
+        // The match, or the title's battle, went on; under the pause menu it stands still.
+        if (c.place == Place::PauseMenu)
+            EXPECT_EQ(w.state.game.tick, tick);
+        else
+            EXPECT_GT(w.state.game.tick, tick);
+        EXPECT_TRUE(menu_screen_eq(w.state.menu.screen, screen));
+        EXPECT_NE(w.toast(), tr("save.err_invalid"));
+        release_reads(*gate);
+        w.settle_save();
+        EXPECT_EQ(w.toast(), tr("save.err_invalid"));
+        EXPECT_EQ(w.state.installed_matches, match);
+        EXPECT_EQ(w.state.game.demo.has_value(), c.place == Place::Title);
+        EXPECT_TRUE(menu_screen_eq(w.state.menu.screen, screen));
+
+        // A saved game dropped the same way is loaded.
+        const fs::path saved = fs::path(w.data->root()) / "sleepers.bmsave";
+        write_file(saved, test::sleeper_save());
+        gate = hold_reads(w.state.save_reading.worker);
+        drop_path(w, saved);
+        ASSERT_EQ(read_gate_counts(*gate).started, 1);
+        wait_reads_held(*gate, 1);
+        EXPECT_EQ(frames_drawn_while_held(w, *gate, 5), 5);
+        EXPECT_EQ(w.state.installed_matches, match);
+        release_reads(*gate);
+        w.settle_save();
+        EXPECT_EQ(w.state.installed_matches, match + 1);
+        EXPECT_FALSE(w.state.game.demo);
+        EXPECT_TRUE(test::has_sleeping_creature(w.state.game));
+        EXPECT_FALSE(w.state.menu.screen);
+        ASSERT_EQ(w.state.notices.size(), 1u);
+        EXPECT_EQ(w.state.notices[0].key, "save.loaded");
+    }
+}
+
+// A saved game read on the reader's thread runs on its own map: the frame's thread takes its
+// size when it is installed, whatever size the match before it had.
+TEST(TakenFiles, ADroppedSaveRunsOnTheSizeOfItsOwnMap) {
+    HeadlessMatchSetup setup;
+    setup.seed = 5;
+    setup.settings.map_w = 96;
+    setup.settings.map_h = 80;
+    setup.settings.events = false;
+    const std::string saved = write_save(start_headless_match(setup).game);
+    test::FrameWindow w(test::DataFolder::English);
+    ASSERT_NE(w.state.game.map.w, 96u);
+    w.drop(saved);
+    ASSERT_FALSE(w.state.game.demo);
+    ASSERT_EQ(w.state.game.map.w, 96u);
+    EXPECT_EQ(map_size().w, 96u);
+    EXPECT_EQ(map_size().h, 80u);
+    const uint64_t tick = w.state.game.tick;
+    w.steps(10);
+    EXPECT_GT(w.state.game.tick, tick);
+}
+
+// A file dropped while another is still read replaces it: the older one never shows, whether it
+// was still read or had finished unapplied.
+TEST(TakenFiles, TheNewestDroppedFileWins) {
+    for (const bool first_finished : {false, true}) {
+        SCOPED_TRACE(first_finished ? "first read finished" : "first read running");
+        test::FrameWindow w(test::DataFolder::English);
+        std::shared_ptr<ReadGate> gate = hold_reads(w.state.save_reading.worker);
+        drop_bytes(w, "{\"format\":\"bryndlemarch-save\",\"version\":9}");
+        if (first_finished) {
+            release_reads(*gate);
+            wait_save_reading(w.state.save_reading);
+            gate = hold_reads(w.state.save_reading.worker);
+        } else {
+            ASSERT_EQ(read_gate_counts(*gate).started, 1);
+            wait_reads_held(*gate, 1);
+        }
+        drop_bytes(w, test::sleeper_save());
+        EXPECT_TRUE(w.state.game.demo);
+        release_reads(*gate);
+        w.settle_save();
+        EXPECT_FALSE(w.state.game.demo);
+        EXPECT_TRUE(test::has_sleeping_creature(w.state.game));
+        w.steps(2);
+        EXPECT_NE(w.toast(), tr("save.err_version"));
+        EXPECT_FALSE(w.state.game.demo);
+    }
+}
+
+// Where no campaign was asked for, a dropped campaign file is a saved game and refused as one;
+// the campaign editor takes no dropped file at all (it opens campaign files with its Open
+// button).
+TEST(TakenFiles, ADroppedCampaignIsASavedGameAndTheEditorTakesNoDrop) {
+    DialogHeld held;
+    test::FrameWindow w(test::DataFolder::English);
+    const CampaignDoc before = w.state.menu.campaign;
+    w.drop(campaign_to_json(frost()));
+    EXPECT_EQ(w.toast(), tr("save.err_invalid"));
+    EXPECT_EQ(w.state.menu.campaign, before);
+    EXPECT_TRUE(title_shown(w));
+    EXPECT_FALSE(w.state.editor);
+
+    open_editor(w);
+    const CampaignDoc edited = w.state.editor->doc;
+    for (const std::string& bytes : {test::sleeper_save(), campaign_to_json(frost())}) {
+        w.state.toast.reset();
+        drop_bytes(w, bytes);
+        EXPECT_FALSE(save_reading_under_way(w.state.save_reading));
+        EXPECT_FALSE(campaign_reading_for(w.state.campaign_reading));
+        w.steps(2);
+        ASSERT_TRUE(w.state.editor);
+        EXPECT_EQ(w.state.editor->doc, edited);
+        EXPECT_TRUE(w.state.game.demo);
+        EXPECT_FALSE(w.state.toast);
+    }
+}
+
+// How the player moves on while a campaign file is read.
+enum class MoveOn { NewGame, Continue, Tutorial, TestPlayOfTheMenusRead, TestPlayOfTheEditorsRead, EditorClosed };
+
+// A campaign read that ends after the player started a match leaves that match on screen and the
+// editor closed; one that ends after the player closed the editor leaves the title. Nothing of
+// the read shows, not even later in the editor.
+TEST(TakenFiles, ACampaignReadThatEndsAfterThePlayerMovedOnIsDropped) {
+    struct Case {
+        const char* name;
+        MoveOn move_on;
+    };
+    const Case cases[] = {
+        {"new game", MoveOn::NewGame},
+        {"Continue", MoveOn::Continue},
+        {"tutorial", MoveOn::Tutorial},
+        {"test play, the menu's read", MoveOn::TestPlayOfTheMenusRead},
+        {"test play, the editor's read", MoveOn::TestPlayOfTheEditorsRead},
+        {"editor closed, its read", MoveOn::EditorClosed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DialogHeld held;
+        test::ScopedDataDir dir;
+        write_file(data_dir() / "store" / std::string(autosave_key), test::sleeper_save());
+        test::FrameWindow w;
+        const CampaignDoc before = w.state.menu.campaign;
+        const std::shared_ptr<ReadGate> gate = hold_reads(w.state.campaign_reading.worker);
+        const bool editors_read = c.move_on == MoveOn::TestPlayOfTheEditorsRead || c.move_on == MoveOn::EditorClosed;
+        if (editors_read) {
+            open_editor(w);
+            {
+                std::lock_guard<std::mutex> guard(process_file_dialog().lock);
+                process_file_dialog().picked = campaign_to_json(frost());
+            }
+            w.step();
+            ASSERT_EQ(campaign_reading_for(w.state.campaign_reading), CampaignReadFor::Editor);
+        } else {
+            ask_for_campaign(w);
+            drop_bytes(w, campaign_to_json(frost()));
+            ASSERT_EQ(campaign_reading_for(w.state.campaign_reading), CampaignReadFor::Menu);
+        }
+        wait_reads_held(*gate, 1);
+
+        switch (c.move_on) {
+            case MoveOn::NewGame:
+                w.click(MenuItemTag::NewGame);
+                w.click(MenuItemTag::StartNewGame);
+                break;
+            case MoveOn::Continue: w.click(MenuItemTag::Continue); break;
+            case MoveOn::Tutorial: w.click(MenuItemTag::Tutorial); break;
+            case MoveOn::TestPlayOfTheMenusRead:
+                open_editor(w);
+                press_text(w, "Play");
+                break;
+            case MoveOn::TestPlayOfTheEditorsRead: press_text(w, "Play"); break;
+            case MoveOn::EditorClosed: press_text(w, "Close"); break;
+        }
+        const bool test_play = c.move_on == MoveOn::TestPlayOfTheMenusRead || c.move_on == MoveOn::TestPlayOfTheEditorsRead;
+        const bool match = c.move_on != MoveOn::EditorClosed;
+        ASSERT_EQ(w.state.test_play, test_play);
+        ASSERT_EQ(w.state.game.demo.has_value(), !match);
+        const uint64_t installed = w.state.installed_matches;
+
+        release_reads(*gate);
+        wait_campaign_reading(w.state.campaign_reading);
+        w.steps(3);
+        EXPECT_FALSE(campaign_reading_for(w.state.campaign_reading));
+        EXPECT_EQ(w.state.installed_matches, installed);
+        EXPECT_EQ(w.state.game.demo.has_value(), !match);
+        EXPECT_EQ(w.state.test_play, test_play);
+        EXPECT_FALSE(editor_frame_due(w.state));
+        if (!test_play) {
+            EXPECT_FALSE(w.state.editor);
+        }
+        if (!match) {
+            EXPECT_TRUE(title_shown(w));
+        }
+        EXPECT_FALSE(menu_screen_eq(w.state.menu.screen, CampaignFilesScreen{}));
+        EXPECT_EQ(w.state.menu.campaign.name, before.name);
+        EXPECT_NE(w.toast(), tr_args("campaign.loaded", {"Frost"}));
+        EXPECT_NE(w.toast(), tr("ed.loaded"));
+        EXPECT_FALSE(w.state.menu.campaign_file_requested);
+
+        if (test_play) {
+            // Back in the editor, its document is the one it had.
+            if (menu_screen_eq(w.state.menu.screen, StoryPageScreen{})) w.key(key_escape);
+            w.key(key_escape);
+            w.click(MenuItemTag::BackToEditor);
+            w.step();
+            ASSERT_TRUE(w.state.editor);
+            EXPECT_NE(w.state.editor->doc.name, "Frost");
+        } else if (!match) {
+            // Opened again, the editor shows the document it was closed with.
+            open_editor(w);
+            EXPECT_NE(w.state.editor->doc.name, "Frost");
+        }
+    }
+}
+
+// A saved game dropped while the campaign screen's file is read is loaded as a saved game; the
+// drop leaves that read alone, and the match it starts is what ends the read.
+TEST(TakenFiles, ASavedGameDroppedWhileACampaignIsReadIsLoadedAsOne) {
+    DialogHeld held;
+    test::FrameWindow w(test::DataFolder::English);
+    const CampaignDoc before = w.state.menu.campaign;
+    const std::shared_ptr<ReadGate> gate = hold_reads(w.state.campaign_reading.worker);
+    ask_for_campaign(w);
+    drop_bytes(w, campaign_to_json(frost()));
+    ASSERT_EQ(read_gate_counts(*gate).started, 1);
+    wait_reads_held(*gate, 1);
+
+    drop_bytes(w, test::sleeper_save());
+    EXPECT_EQ(campaign_reading_for(w.state.campaign_reading), CampaignReadFor::Menu);
+    EXPECT_EQ(read_gate_counts(*gate).held, 1);
+    w.settle_save();
+    EXPECT_FALSE(w.state.game.demo);
+    EXPECT_TRUE(test::has_sleeping_creature(w.state.game));
+    EXPECT_FALSE(w.state.menu.screen);
+
+    release_reads(*gate);
+    wait_campaign_reading(w.state.campaign_reading);
+    w.steps(3);
+    EXPECT_TRUE(test::has_sleeping_creature(w.state.game));
+    EXPECT_FALSE(w.state.menu.screen);
+    EXPECT_FALSE(w.state.editor);
+    EXPECT_EQ(w.state.menu.campaign, before);
+}
+
+}  // namespace
+}  // namespace bm
