@@ -42,7 +42,7 @@ struct Fixture {
         game.map.w = side;
         game.map.h = side;
         game.map.t.assign(side * side, Tile{TileKind::Floor, Side::Player});
-        game.map.core = {2, 2};
+        game.map.core = {29, 29};  // its plinth in view
         cam = start_camera({30, 30});
         cam.zoom = 18.0f;
         follow = start_anchor(cam);
