@@ -38,6 +38,7 @@ public:
     TextureId render_target_texture(RenderTargetId) const override { return {}; }
     void free_render_target(RenderTargetId) override {}
     Result<MaterialId> make_material(const MaterialDesc&) override { return MaterialId{next++}; }
+    Status build_material(MaterialId) override { return ok_status(); }
     void use_material(MaterialId) override {}
     void set_uniform_float(MaterialId, std::string_view, float) override {}
     void set_uniform_vec2(MaterialId, std::string_view, Vec2) override {}

@@ -1,16 +1,25 @@
 // frame_bench: whole frames through the real window layer and GL ES 2 path, for a software
 // renderer (Mesa's llvmpipe under a virtual X server): the fixed heavy scene in the default
 // 1280 x 800 window (the interface draws straight to the window) and in a 1920 x 1080 window (a
-// 1080-row picture with 360 scene rows, drawn into off-screen targets), and the title screen.
-// Reports each case's CPU time per frame (every renderer thread counted), the main thread's CPU
-// time per frame and wall time per frame, medians over the measured frames, and what one frame
-// sent to GL: draws, state changes and bytes uploaded into buffers. Targets: none fixed for the
-// times; compare the binaries of two versions in one run.
+// 1080-row picture with 360 scene rows, drawn into off-screen targets), the title screen, and
+// saved games played on in the default window: loaded as Continue loads them, then run through
+// the main routine with a clock that advances 1/30 s a frame, so that every binary plays the
+// same steps. Reports each case's CPU time per frame (every renderer thread counted), the main
+// thread's CPU time per frame and wall time per frame, medians over the measured frames, the
+// frame rate (measured frames over their wall time), what one frame sent to GL (draws, state
+// changes, bytes uploaded into buffers, programs linked) and, for a save, the match's hash at
+// the end. Targets: none fixed for the times; compare the binaries of two versions in one run.
 //
-//   bm_frame_bench [--frames N] [--keep DIR] [--case NAME]
-//                                              runs every case (or the one named); --keep writes
-//                                              each case's last window picture as DIR/<case>.ppm
+//   bm_frame_bench [--frames N] [--keep DIR] [--case NAME]... [--save FILE]...
+//                                              runs every case (or those named); --keep writes
+//                                              each case's last window picture as DIR/<case>.ppm;
+//                                              each --save adds a case named after the file
 //   bm_frame_bench compare A.ppm B.ppm         counts the pixels that differ and by how much
+//   bm_frame_bench make-saves DIR              plays two matches headless and writes them as
+//                                              saved games: DIR/dungeon-128.save (a 128 x 128
+//                                              free game against rivals, about 55 units) and
+//                                              DIR/crowd.save (the player's dungeon crowded
+//                                              with over 200 creatures)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -23,13 +32,17 @@
 #include <thread>
 #include <vector>
 
+#include "../bench_games.h"
 #include "../heavy_scene.h"
 #include "gfx/pixel_presentation.h"
 #include "model/thread_state.h"
 #include "platform/window.h"
+#include "rules/hash.h"
+#include "save/save_file.h"
 #include "scene/scene_frame.h"
 #include "shell/main_loop.h"
 #include "shell/match_start.h"
+#include "shell/saved_games.h"
 
 namespace {
 
@@ -58,11 +71,53 @@ double median(std::vector<double> v) {
 }
 
 struct Case {
-    const char* name;
+    std::string name;
     int32_t width;
     int32_t height;
-    bool title;  // the title screen through the main routine, else the heavy scene
+    bool title;        // the title screen through the main routine, else the heavy scene
+    std::string save;  // a saved game played on through the main routine
 };
+
+// What one frame sent to GL. Builds of the drawing layer that count nothing report zeros, so
+// the bench builds in older versions too.
+struct FrameCounts {
+    uint64_t draws = 0, state_changes = 0, framebuffer_binds = 0, viewports = 0, programs = 0, matrices = 0,
+             uniforms = 0, textures = 0, buffer_binds = 0, attribute_pointers = 0, pipeline = 0,
+             bytes_uploaded = 0, buffer_uploads = 0, programs_linked = 0;
+};
+
+template <class Gfx>
+FrameCounts frame_counts(Gfx& gfx) {
+    FrameCounts f;
+    if constexpr (requires { gfx.gl_counts(); }) {
+        const auto& c = gfx.gl_counts();
+        f = {c.draws,          c.state_changes(),  c.framebuffer_binds, c.viewports,
+             c.program_switches, c.matrix_uploads, c.uniform_uploads,   c.texture_binds,
+             c.buffer_binds,   c.attribute_pointers, c.pipeline_changes, c.bytes_uploaded,
+             c.buffer_uploads, 0};
+        if constexpr (requires { c.programs_linked; }) f.programs_linked = c.programs_linked;
+    }
+    return f;
+}
+
+template <class Gfx>
+void reset_frame_counts(Gfx& gfx) {
+    if constexpr (requires { gfx.reset_gl_counts(); }) gfx.reset_gl_counts();
+}
+
+// The heavy scene is a frame of play: every lit material is built before it, as the main routine
+// does before the first frame of a match (in versions that do so).
+template <class Scene>
+void prepare_play(bm::Gfx& gfx, Scene& scene) {
+    // Found by argument-dependent lookup, so that the bench builds where there is none.
+    if constexpr (requires { build_light_steps(gfx, scene); }) {
+        if (bm::Status built = build_light_steps(gfx, scene); !built)
+            std::printf("the lit materials cannot be built: %s\n", built.error().c_str());
+    }
+}
+
+// The simulated clock of a save case: a frame every 1/30 s.
+constexpr double save_frame_time = 1.0 / 30.0;
 
 bool write_ppm(const bm::Image& image, const std::string& path) {
     std::ofstream out(path, std::ios::binary);
@@ -122,6 +177,15 @@ std::string make_data_folder() {
 // Runs one case: start-up, a fixed title or heavy scene, warm-up frames, then `frames` measured
 // ones. Returns false when the window or the start-up failed.
 bool run_case(const Case& c, int frames, const std::string& keep) {
+    std::string save_text;
+    if (!c.save.empty()) {
+        std::ifstream in(c.save, std::ios::binary);
+        save_text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (!in && save_text.empty()) {
+            std::printf("%s: cannot read %s\n", c.name.c_str(), c.save.c_str());
+            return false;
+        }
+    }
     bm::WindowConfig config;
     config.title = "BryndleMarch frame bench";
     config.width = c.width;
@@ -130,10 +194,12 @@ bool run_case(const Case& c, int frames, const std::string& keep) {
     bm::AppState state;
     bm::HeavyScene heavy;
     int frame = 0;
-    const int warm_up = 3;
+    // A loaded match builds every chunk of the view in its first frames.
+    const int warm_up = c.save.empty() ? 3 : 10;
     std::vector<double> cpu, main_cpu, wall;
     double last_cpu = 0.0, last_main = 0.0, last_wall = 0.0;
-    bm::GlCounts counts;
+    FrameCounts counts;
+    uint64_t programs_after_first = 0;
     bool failed = false;
     bm::Image picture;
 
@@ -143,9 +209,10 @@ bool run_case(const Case& c, int frames, const std::string& keep) {
             cpu.push_back(now_cpu - last_cpu);
             main_cpu.push_back(now_main - last_main);
             wall.push_back(now_wall - last_wall);
-            counts = gfx.gl_counts();
+            counts = frame_counts(gfx);
         }
-        gfx.reset_gl_counts();
+        if (frame > 1) programs_after_first += frame_counts(gfx).programs_linked;
+        reset_frame_counts(gfx);
         last_cpu = now_cpu;
         last_main = now_main;
         last_wall = now_wall;
@@ -157,6 +224,10 @@ bool run_case(const Case& c, int frames, const std::string& keep) {
         input.mouse = {-100.0f, -100.0f};
         input.now = 100.0;
         input.frame_time = 0.0;
+        if (!c.save.empty()) {
+            input.now = 100.0 + save_frame_time * frame;
+            input.frame_time = frame == 0 ? 0.0 : save_frame_time;
+        }
         if (frame == 0) {
             bm::run_frame(state, input, gfx);  // the start-up
             if (!state.stop_message.empty()) {
@@ -169,8 +240,17 @@ bool run_case(const Case& c, int frames, const std::string& keep) {
             state.snow_rng = bm::XorShift32{0x5eed2102u};
             bm::install_demo_world(state);
             heavy = bm::heavy_scene();
+            if (!c.title && c.save.empty()) prepare_play(gfx, state.scene);
+            if (!c.save.empty()) {
+                // No language grid over the match: a player who continues has chosen one.
+                state.hud.language_select = false;
+                if (!bm::load_save(state, save_text)) {
+                    failed = true;
+                    return bm::FrameReply{false, false};
+                }
+            }
         }
-        if (c.title) {
+        if (c.title || !c.save.empty()) {
             bm::run_frame(state, input, gfx);
         } else {
             bm::update_interface_cells(state.ui, input, state.settings.pixel_rows, state.settings.ui_factor);
@@ -194,47 +274,100 @@ bool run_case(const Case& c, int frames, const std::string& keep) {
     for (int attempt = 1; attempt <= 20 && !ran && frame == 0; ++attempt) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         ran = bm::run_window(config, frame_function);
-        if (ran) std::printf("%s: the window opened at attempt %d\n", c.name, attempt + 1);
+        if (ran) std::printf("%s: the window opened at attempt %d\n", c.name.c_str(), attempt + 1);
     }
     if (!ran || failed) {
-        std::printf("%s: the window or the start-up failed: %s\n", c.name,
+        std::printf("%s: the window, the start-up or the load failed: %s\n", c.name.c_str(),
                     !ran ? ran.error().c_str() : state.stop_message.c_str());
         return false;
     }
-    std::printf("%-14s %5dx%-5d cpu %8.1f ms/frame  main thread %7.2f ms/frame  wall %8.1f ms/frame  (%zu frames)\n",
-                c.name, c.width, c.height, median(cpu) * 1e3, median(main_cpu) * 1e3, median(wall) * 1e3, cpu.size());
+    double wall_sum = 0.0;
+    for (double w : wall) wall_sum += w;
+    std::printf("%-14s %5dx%-5d cpu %8.1f ms/frame  main thread %7.2f ms/frame  wall %8.1f ms/frame  %6.2f fps  "
+                "(%zu frames)\n",
+                c.name.c_str(), c.width, c.height, median(cpu) * 1e3, median(main_cpu) * 1e3, median(wall) * 1e3,
+                wall_sum > 0.0 ? static_cast<double>(wall.size()) / wall_sum : 0.0, cpu.size());
+    if (!c.save.empty()) {
+        size_t alive = 0;
+        for (const bm::Ent& e : state.game.ents) alive += e.alive ? 1 : 0;
+        bm::ScopedMapSize size(state.game.map.w, state.game.map.h);
+        std::printf("%-14s match %llux%llu, %zu units alive, hash 0x%016llx after %d frames\n", c.name.c_str(),
+                    static_cast<unsigned long long>(state.game.map.w), static_cast<unsigned long long>(state.game.map.h),
+                    alive, static_cast<unsigned long long>(bm::game_state_hash(state.game)), frame);
+    }
+    std::printf("%-14s programs linked after the first frame: %llu\n", c.name.c_str(),
+                static_cast<unsigned long long>(programs_after_first));
     std::printf("%-14s one frame: %llu draws, %llu state changes (%llu framebuffer binds, %llu viewports, %llu "
                 "programs, %llu matrices, %llu uniforms, %llu textures, %llu buffer binds, %llu attribute pointers, "
                 "%llu pipeline), %llu bytes uploaded in %llu buffer uploads\n",
-                c.name, static_cast<unsigned long long>(counts.draws),
-                static_cast<unsigned long long>(counts.state_changes()),
+                c.name.c_str(), static_cast<unsigned long long>(counts.draws),
+                static_cast<unsigned long long>(counts.state_changes),
                 static_cast<unsigned long long>(counts.framebuffer_binds), static_cast<unsigned long long>(counts.viewports),
-                static_cast<unsigned long long>(counts.program_switches),
-                static_cast<unsigned long long>(counts.matrix_uploads),
-                static_cast<unsigned long long>(counts.uniform_uploads),
-                static_cast<unsigned long long>(counts.texture_binds),
+                static_cast<unsigned long long>(counts.programs),
+                static_cast<unsigned long long>(counts.matrices),
+                static_cast<unsigned long long>(counts.uniforms),
+                static_cast<unsigned long long>(counts.textures),
                 static_cast<unsigned long long>(counts.buffer_binds),
                 static_cast<unsigned long long>(counts.attribute_pointers),
-                static_cast<unsigned long long>(counts.pipeline_changes),
+                static_cast<unsigned long long>(counts.pipeline),
                 static_cast<unsigned long long>(counts.bytes_uploaded),
                 static_cast<unsigned long long>(counts.buffer_uploads));
     if (!keep.empty() && !write_ppm(picture, keep + "/" + c.name + ".ppm")) {
-        std::printf("%s: cannot write the picture\n", c.name);
+        std::printf("%s: cannot write the picture\n", c.name.c_str());
         return false;
     }
     return true;
+}
+
+bool write_text(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+    return static_cast<bool>(out);
+}
+
+// Writes the match as a saved game and says what it holds.
+bool write_match(const bm::HeadlessMatch& match, const std::string& path) {
+    bm::ScopedMapSize size(match.game.map.w, match.game.map.h);
+    const bm::MatchTotals totals = bm::match_totals(match.game);
+    std::printf("%s: %llux%llu, seed %u, %llu steps, %llu units (%llu creatures of the player), hash 0x%016llx\n",
+                path.c_str(), static_cast<unsigned long long>(match.game.map.w),
+                static_cast<unsigned long long>(match.game.map.h), match.seed,
+                static_cast<unsigned long long>(match.step), static_cast<unsigned long long>(totals.units),
+                static_cast<unsigned long long>(totals.creatures),
+                static_cast<unsigned long long>(bm::game_state_hash(match.game)));
+    if (write_text(path, bm::write_save(match.game))) return true;
+    std::printf("%s: cannot write it\n", path.c_str());
+    return false;
+}
+
+int make_saves(const std::string& folder) {
+    constexpr uint64_t steps_a_minute = 50 * 60;
+    // A free game against two rivals: the player's rooms around its Core with some thirty
+    // creatures, played on for a minute.
+    bm::HeadlessMatch dungeon = bm::start_headless_match(bench::free_game(128, 128, bm::Opponents::Rivals));
+    bench::build_crowded_dungeon(dungeon.game, 12);
+    bench::place_crowd(dungeon.game, 24, 20.0f);
+    bm::run_headless_steps(dungeon, steps_a_minute);
+    // The player's rooms around its Core crowded with creatures, given half a minute to spread.
+    bm::HeadlessMatch crowd = bm::start_headless_match(bench::free_game(128, 128));
+    bench::build_crowded_dungeon(crowd.game, 16);
+    bench::place_crowd(crowd.game, 300, 28.0f);
+    bm::run_headless_steps(crowd, steps_a_minute / 2);
+    return write_match(dungeon, folder + "/dungeon-128.save") && write_match(crowd, folder + "/crowd.save") ? 0 : 1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc == 4 && std::string(argv[1]) == "compare") return compare(argv[2], argv[3]);
+    if (argc == 3 && std::string(argv[1]) == "make-saves") return make_saves(argv[2]);
     int frames = 10;
-    std::string keep, only;
+    std::string keep;
+    std::vector<std::string> only;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::string(argv[i]) == "--frames") frames = std::max(std::atoi(argv[i + 1]), 1);
         if (std::string(argv[i]) == "--keep") keep = argv[i + 1];
-        if (std::string(argv[i]) == "--case") only = argv[i + 1];
+        if (std::string(argv[i]) == "--case") only.push_back(argv[i + 1]);
     }
     const char* display = std::getenv("DISPLAY");
     if (display == nullptr || *display == '\0') {
@@ -242,12 +375,16 @@ int main(int argc, char** argv) {
         return 77;
     }
     const std::string data = make_data_folder();
-    const Case cases[] = {{"heavy-direct", 1280, 800, false},
-                          {"heavy-pixel", 1920, 1080, false},
-                          {"title", 1280, 800, true}};
+    std::vector<Case> cases = {{"heavy-direct", 1280, 800, false, {}},
+                               {"heavy-pixel", 1920, 1080, false, {}},
+                               {"title", 1280, 800, true, {}}};
+    for (int i = 1; i + 1 < argc; i += 2)
+        if (std::string(argv[i]) == "--save")
+            cases.push_back({std::filesystem::path(argv[i + 1]).stem().string(), 1280, 800, false, argv[i + 1]});
     bool ok = true;
     for (const Case& c : cases)
-        if (only.empty() || only == c.name) ok = run_case(c, frames, keep) && ok;
+        if (only.empty() || std::find(only.begin(), only.end(), c.name) != only.end())
+            ok = run_case(c, frames, keep) && ok;
     if (!data.empty()) std::filesystem::remove_all(data);
     return ok ? 0 : 1;
 }

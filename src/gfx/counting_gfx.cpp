@@ -38,6 +38,8 @@ void CountingGfx::free_render_target(RenderTargetId) { flush(); }
 
 Result<MaterialId> CountingGfx::make_material(const MaterialDesc&) { return MaterialId{++materials_}; }
 
+Status CountingGfx::build_material(MaterialId) { return ok_status(); }
+
 void CountingGfx::use_material(MaterialId material) {
     if (material.id == current_material_) return;
     flush();

@@ -32,6 +32,7 @@ public:
     void free_render_target(RenderTargetId target) override;
 
     Result<MaterialId> make_material(const MaterialDesc& desc) override;
+    Status build_material(MaterialId material) override;
     void use_material(MaterialId material) override;
     void set_uniform_float(MaterialId material, std::string_view name, float value) override;
     void set_uniform_vec2(MaterialId material, std::string_view name, Vec2 value) override;

@@ -56,9 +56,9 @@ struct MaterialDesc {
     std::string fragment;
     std::vector<UniformDecl> uniforms;
     PipelineState pipeline;
-    // Compiled when first drawn with or given a uniform, not when made: copies of a material that
-    // is built at once, which many frames never need. A layer that cannot build it then leaves
-    // out its draws and says so once.
+    // Compiled when first drawn with, or by build_material, not when made: copies of a material
+    // that is built at once, which a screen may never need. A layer that cannot build one at a
+    // draw leaves out that draw and says so once.
     bool built_when_first_used = false;
 };
 
@@ -96,6 +96,10 @@ public:
 
     // A failure carries the shader compiler's or linker's message.
     virtual Result<MaterialId> make_material(const MaterialDesc& desc) = 0;
+    // Compiles and links a material made to be built when first used, now, so that no later draw
+    // waits for it; a material that failed to build fails again with the same message. Nothing
+    // to do for others and for an unknown material.
+    virtual Status build_material(MaterialId material) = 0;
     virtual void use_material(MaterialId material) = 0;
     virtual void set_uniform_float(MaterialId material, std::string_view name, float value) = 0;
     virtual void set_uniform_vec2(MaterialId material, std::string_view name, Vec2 value) = 0;

@@ -269,13 +269,9 @@ Result<Materials> build_materials(Gfx& gfx) {
     Result<MaterialId> opaque = build_one(gfx, opaque_desc(), "opaque material");
     if (!opaque) return opaque.take_error();
     materials.opaque = *opaque;
-    // The copies below draw what lit draws with less work; many frames need few of them, so
-    // each is compiled when first drawn with.
-    MaterialDesc solid_desc = lit_solid_desc();
-    solid_desc.built_when_first_used = true;
-    Result<MaterialId> lit_solid = build_one(gfx, solid_desc, "lit material");
-    if (!lit_solid) return lit_solid.take_error();
-    materials.lit_solid = *lit_solid;
+    // The copies below draw what lit draws with less work. A screen before the match needs few
+    // of them, and each costs the software renderer's memory: they are built when first drawn
+    // with, or all before the first frame of play.
     for (bool solid : {true, false}) {
         for (size_t k = 0; k < light_steps.size(); ++k) {
             MaterialDesc desc =
@@ -299,7 +295,12 @@ Result<Materials> build_materials(Gfx& gfx) {
     return materials;
 }
 
-size_t light_step_index(size_t count) {
+size_t light_step_index(size_t count, LightStepSet set) {
+    if (set == LightStepSet::Coarse) {
+        for (size_t k : coarse_light_steps)
+            if (light_steps[k] >= count) return k;
+        return light_steps.size() - 1;
+    }
     for (size_t k = 0; k < light_steps.size(); ++k)
         if (light_steps[k] >= count) return k;
     return light_steps.size() - 1;

@@ -88,9 +88,19 @@ Result<MaterialId> RecordingGfx::make_material(const MaterialDesc& desc) {
     call.name = desc.fragment;
     call.vertex_text = desc.vertex;
     call.pipeline = desc.pipeline;
-    if (!material_error.empty() && materials_ >= materials_before_error) return Error{material_error};
+    const bool fails = !material_error.empty() && materials_ >= materials_before_error;
+    if (fails && !desc.built_when_first_used) return Error{material_error};
     call.handle = ++materials_;
+    if (desc.built_when_first_used) waiting_materials_.push_back(materials_);
     return MaterialId{materials_};
+}
+
+Status RecordingGfx::build_material(MaterialId material) {
+    record(GfxOp::BuildMaterial).handle = material.id;
+    const bool waits = std::find(waiting_materials_.begin(), waiting_materials_.end(), material.id) !=
+                       waiting_materials_.end();
+    if (waits && !material_error.empty() && material.id > materials_before_error) return Error{material_error};
+    return ok_status();
 }
 
 void RecordingGfx::use_material(MaterialId material) { record(GfxOp::UseMaterial).handle = material.id; }

@@ -39,6 +39,7 @@ enum class GfxOp : uint8_t {
     DrawSphere,
     DrawPlane,
     DrawLine3D,
+    BuildMaterial,
 };
 
 // One recorded call. Only the fields that the call has are set: `handle` is the texture,
@@ -75,7 +76,8 @@ public:
     Vec2 screen = {1280.0f, 800.0f};
     float dpi = 1.0f;
     // When set, make_material fails with this message once `materials_before_error`
-    // materials have been made.
+    // materials have been made; a material made to be built when first used is made, and its
+    // build_material fails instead (when it came after those), as a layer's compiler would.
     std::string material_error;
     uint32_t materials_before_error = 0;
 
@@ -98,6 +100,7 @@ public:
     void free_render_target(RenderTargetId target) override;
 
     Result<MaterialId> make_material(const MaterialDesc& desc) override;
+    Status build_material(MaterialId material) override;
     void use_material(MaterialId material) override;
     void set_uniform_float(MaterialId material, std::string_view name, float value) override;
     void set_uniform_vec2(MaterialId material, std::string_view name, Vec2 value) override;
@@ -133,6 +136,7 @@ private:
     std::vector<TextureInfo> textures_;      // id - 1
     std::vector<uint32_t> target_textures_;  // id - 1 -> texture id
     uint32_t materials_ = 0;
+    std::vector<uint32_t> waiting_materials_;  // made to be built when first used
     std::map<uint32_t, MeshData> kept_;  // live kept meshes by handle
     uint32_t next_kept_ = 1;
 

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <cstdio>
 #include <optional>
 
 #include "base/numeric.h"
@@ -12,6 +13,9 @@
 namespace bm {
 
 namespace {
+
+// The program of a material that has none (the layer's own, where the driver cannot build it).
+constexpr size_t no_program = static_cast<size_t>(-1);
 
 GLint filter_of(Filter filter) { return filter == Filter::Linear ? GL_LINEAR : GL_NEAREST; }
 
@@ -28,8 +32,14 @@ bool has_extension(const char* name) {
 
 GlGfx::GlGfx(uint32_t max_vertices, uint32_t max_indices)
     : BatchingGfx(max_vertices, max_indices) {
-    default_material_ = default_gl_material();
-    link_for_draw(gl_, default_material_);
+    // Only a broken driver fails this: it is said, and the layer's own draws are then left out.
+    Result<GlMaterial> own = make_default_gl_material(gl_, programs_);
+    if (own) {
+        default_material_ = *own;
+    } else {
+        default_material_.program = no_program;
+        std::fprintf(stderr, "the drawing layer's own material: %s\n", own.error().c_str());
+    }
     depth24_ = has_extension("GL_OES_depth24");
 
     // State no draw changes, set once.
@@ -57,10 +67,9 @@ GlGfx::~GlGfx() {
         if (t.depth != 0) glDeleteRenderbuffers(1, &t.depth);
     }
     for (auto& [id, t] : textures_) glDeleteTextures(1, &t.name);
-    for (auto& [id, m] : materials_) delete_programs(m);
     for (auto& [id, k] : kept_) delete_kept_mesh(gl_, k);
     delete_stream(stream_);
-    delete_programs(default_material_);
+    delete_programs(programs_);
     glDeleteTextures(1, &white_);
 }
 
@@ -278,12 +287,20 @@ void GlGfx::free_render_target(RenderTargetId target) {
     if (surface_ == target.id) set_default_camera();
 }
 
+Status GlGfx::build_material(MaterialId material) {
+    auto it = materials_.find(material.id);
+    if (it == materials_.end() || it->second.linked) return ok_status();
+    flush();
+    note_change();
+    return link_material(gl_, programs_, it->second);
+}
+
 Result<MaterialId> GlGfx::make_material(const MaterialDesc& desc) {
     flush();
     note_change();
-    GlMaterial m = gl_material(desc);
+    GlMaterial m = waiting_gl_material(desc);
     if (!desc.built_when_first_used)
-        if (Status linked = link_material(gl_, m); !linked) return linked.take_error();
+        if (Status linked = link_material(gl_, programs_, m); !linked) return linked.take_error();
     uint32_t id = next_material_++;
     materials_[id] = std::move(m);
     return MaterialId{id};
@@ -298,20 +315,19 @@ void GlGfx::use_material(MaterialId material) {
 void GlGfx::set_uniform(MaterialId material, std::string_view name, std::span<const float> values,
                         UniformType type) {
     auto it = materials_.find(material.id);
-    if (it == materials_.end() || values.empty()) return;
-    const std::optional<size_t> index = find_uniform(it->second, name);
-    if (!index) return;
+    if (it == materials_.end() || values.empty() || !has_uniform(programs_, it->second, name)) return;
     flush();
     GlMaterial* m = &it->second;
     note(0x756600u + static_cast<uint64_t>(type));
-    note(uint64_t{material.id} << 32 | *index);
+    note(uint64_t{material.id});
+    note(name.data(), name.size());
     note(values.data(), values.size_bytes());
     if (!recording_) {
-        send_uniform(gl_, *m, *index, values, type);
+        send_uniform(gl_, programs_, *m, name, values, type);
         return;
     }
-    send([this, m, index = *index, type, kept = std::vector<float>(values.begin(), values.end())] {
-        send_uniform(gl_, *m, index, kept, type);
+    send([this, m, name = std::string(name), type, kept = std::vector<float>(values.begin(), values.end())] {
+        send_uniform(gl_, programs_, *m, name, kept, type);
     });
 }
 
@@ -392,11 +408,11 @@ bool GlGfx::apply_draw_state(const DrawState& state, GLuint texture) {
     GlMaterial& m = found == materials_.end() ? default_material_ : found->second;
     PipelineState pipe = m.pipeline;
     if (found == materials_.end()) pipe = {state.three_d, state.three_d, true};
-    if (!link_for_draw(gl_, m)) return false;
-
-    GlProgram* program = texture == white_ ? plain_program(gl_, m) : nullptr;
-    const bool textured = program == nullptr;
-    if (textured) program = &m.program;
+    if (!link_for_draw(gl_, programs_, m)) return false;
+    const bool textured = texture != white_ || !m.plain;
+    const size_t index = textured ? m.program : *m.plain;
+    if (index >= programs_.list.size()) return false;
+    GlProgram* program = &programs_.list[index];
     bind_surface(gl_, state.surface);
     use_program_with(gl_, *program, state.projection);
     if (textured) bind_texture(gl_, texture);

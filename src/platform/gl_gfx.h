@@ -71,6 +71,7 @@ public:
     void free_render_target(RenderTargetId target) override;
 
     Result<MaterialId> make_material(const MaterialDesc& desc) override;
+    Status build_material(MaterialId material) override;
     void use_material(MaterialId material) override;
     void set_uniform_float(MaterialId material, std::string_view name, float value) override;
     void set_uniform_vec2(MaterialId material, std::string_view name, Vec2 value) override;
@@ -120,6 +121,7 @@ private:
     uint32_t next_target_ = 1;
     uint32_t next_material_ = 1;
     GLuint white_ = 0;
+    GlPrograms programs_;
     GlMaterial default_material_;
     bool depth24_ = false;
     GlState gl_;
@@ -153,7 +155,8 @@ private:
     void set_projection(const Mat4& matrix, uint32_t target, bool three_d);
     DrawState draw_state() const;
     // Binds the surface and sets the program, its projection and texture, and the pipeline, each
-    // only where it differs from what GL holds. False when the material cannot be drawn with.
+    // only where it differs from what GL holds. False only when the driver could not build the
+    // layer's own material.
     bool apply_draw_state(const DrawState& state, GLuint texture);
     // The one way a draw reaches GL: `count` indices from `first` on, out of these buffers.
     void draw_buffers(const DrawState& state, GLuint texture, GLuint vertices, GLuint indices, GLenum mode,

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 namespace bm {
 
@@ -71,33 +72,43 @@ std::string plain_fragment_text(std::string text) {
     return text;
 }
 
-void upload_uniform(GlState& gl, GLint location, const std::vector<float>& values, UniformType type) {
+void upload_uniform(GlState& gl, GLint location, std::span<const float> values, UniformType type) {
     ++gl.counts.uniform_uploads;
     if (type == UniformType::Float) glUniform1f(location, values[0]);
     else if (type == UniformType::Vec2) glUniform2f(location, values[0], values[1]);
     else glUniform4fv(location, static_cast<GLsizei>(values.size() / 4), values.data());
 }
 
+std::optional<size_t> find_uniform(const GlProgram& program, std::string_view name) {
+    for (size_t k = 0; k < program.uniforms.size(); ++k)
+        if (program.uniforms[k].name == name) return k;
+    return std::nullopt;
+}
+
+// The program linked from these texts, linked now when it is the first to need it. It holds
+// every uniform of `uniforms` that its texts use.
+Result<size_t> program_for(GlState& gl, GlPrograms& programs, const std::string& vertex, const std::string& fragment,
+                           const std::vector<UniformDecl>& uniforms) {
+    const std::string texts = vertex + '\0' + fragment;
+    auto found = programs.by_texts.find(texts);
+    size_t at = 0;
+    if (found != programs.by_texts.end()) {
+        at = found->second;
+    } else {
+        Result<GlProgram> linked = link_program(gl, vertex, fragment);
+        if (!linked) return linked.take_error();
+        at = programs.list.size();
+        programs.list.push_back(std::move(*linked));
+        programs.by_texts.emplace(texts, at);
+    }
+    GlProgram& program = programs.list[at];
+    for (const UniformDecl& u : uniforms)
+        if (!find_uniform(program, u.name))
+            program.uniforms.push_back({u.name, glGetUniformLocation(program.name, u.name.c_str()), {}});
+    return at;
+}
+
 }  // namespace
-
-GlMaterial gl_material(const MaterialDesc& desc) {
-    GlMaterial m;
-    m.vertex = desc.vertex;
-    m.fragment = desc.fragment;
-    m.pipeline = desc.pipeline;
-    for (const UniformDecl& u : desc.uniforms) m.uniforms.push_back({u.name, -1, {}});
-    // Uniforms of its own would have to be set on both programs: such materials keep one.
-    m.plain_possible = desc.uniforms.empty() && !plain_fragment_text(desc.fragment).empty();
-    return m;
-}
-
-GlMaterial default_gl_material() {
-    MaterialDesc desc;
-    desc.vertex = default_vertex_text;
-    desc.fragment = default_fragment_text;
-    desc.pipeline = {false, false, true};
-    return gl_material(desc);
-}
 
 Result<GlProgram> link_program(GlState& gl, const std::string& vertex_text, const std::string& fragment_text) {
     Result<GLuint> vertex = compile_shader(GL_VERTEX_SHADER, vertex_text);
@@ -140,47 +151,54 @@ Result<GlProgram> link_program(GlState& gl, const std::string& vertex_text, cons
     return program;
 }
 
-Status link_material(GlState& gl, GlMaterial& m) {
-    Result<GlProgram> program = link_program(gl, m.vertex, m.fragment);
+GlMaterial waiting_gl_material(const MaterialDesc& desc) {
+    GlMaterial m;
+    m.pipeline = desc.pipeline;
+    m.waiting = desc;
+    return m;
+}
+
+Status link_material(GlState& gl, GlPrograms& programs, GlMaterial& m) {
+    if (m.linked) return ok_status();
+    if (!m.waiting) return Error{m.failure};
+    const MaterialDesc desc = std::move(*m.waiting);
+    m.waiting.reset();
+    Result<size_t> program = program_for(gl, programs, desc.vertex, desc.fragment, desc.uniforms);
     if (!program) {
-        m.failed = true;
+        m.failure = program.error();
+        m.waiting_values.clear();
         return program.take_error();
     }
     m.linked = true;
     m.program = *program;
-    for (GlUniform& u : m.uniforms) {
-        u.location = glGetUniformLocation(m.program.name, u.name.c_str());
-        if (u.waiting && u.location >= 0) upload_uniform(gl, u.location, u.sent, u.type);
-        u.waiting = false;
-    }
-    if (!m.plain_possible) {
-        m.vertex = std::string();
-        m.fragment = std::string();
-    }
+    // Uniforms of its own would have to be set on both programs: such materials keep one. A twin
+    // that does not build leaves the material reading its white texture.
+    const std::string plain = plain_fragment_text(desc.fragment);
+    if (desc.uniforms.empty() && !plain.empty())
+        if (Result<size_t> twin = program_for(gl, programs, desc.vertex, plain, {}); twin) m.plain = *twin;
+    for (const GlWaitingValue& v : m.waiting_values) send_uniform(gl, programs, m, v.name, v.values, v.type);
+    m.waiting_values.clear();
     return ok_status();
 }
 
-bool link_for_draw(GlState& gl, GlMaterial& m) {
+bool link_for_draw(GlState& gl, GlPrograms& programs, GlMaterial& m) {
     if (m.linked) return true;
-    if (m.failed) return false;
-    Status linked = link_material(gl, m);
-    if (!linked)
+    const bool first_try = m.waiting.has_value();
+    Status linked = link_material(gl, programs, m);
+    if (!linked && first_try)
         std::fprintf(stderr, "a material compiled when first used cannot be drawn with: %s\n",
                      linked.error().c_str());
     return static_cast<bool>(linked);
 }
 
-GlProgram* plain_program(GlState& gl, GlMaterial& m) {
-    if (!m.plain_possible) return nullptr;
-    if (!m.plain_tried) {
-        m.plain_tried = true;
-        // A twin that does not build leaves the material reading its white texture.
-        Result<GlProgram> program = link_program(gl, m.vertex, plain_fragment_text(m.fragment));
-        if (program) m.plain = *program;
-        m.vertex = std::string();
-        m.fragment = std::string();
-    }
-    return m.plain.name != 0 ? &m.plain : nullptr;
+Result<GlMaterial> make_default_gl_material(GlState& gl, GlPrograms& programs) {
+    MaterialDesc desc;
+    desc.vertex = default_vertex_text;
+    desc.fragment = default_fragment_text;
+    desc.pipeline = {false, false, true};
+    GlMaterial m = waiting_gl_material(desc);
+    if (Status linked = link_material(gl, programs, m); !linked) return linked.take_error();
+    return m;
 }
 
 void use_program_with(GlState& gl, GlProgram& program, const Mat4& projection) {
@@ -192,36 +210,45 @@ void use_program_with(GlState& gl, GlProgram& program, const Mat4& projection) {
     glUniformMatrix4fv(program.projection, 1, GL_FALSE, projection.m.data());
 }
 
-void delete_programs(GlMaterial& m) {
-    if (m.program.name != 0) glDeleteProgram(m.program.name);
-    if (m.plain.name != 0) glDeleteProgram(m.plain.name);
-    m.program.name = 0;
-    m.plain.name = 0;
+void delete_programs(GlPrograms& programs) {
+    for (const GlProgram& program : programs.list) glDeleteProgram(program.name);
+    programs.list.clear();
+    programs.by_texts.clear();
 }
 
-std::optional<size_t> find_uniform(const GlMaterial& m, std::string_view name) {
-    for (size_t k = 0; k < m.uniforms.size(); ++k)
-        if (m.uniforms[k].name == name) return k;
-    return std::nullopt;
+bool has_uniform(const GlPrograms& programs, const GlMaterial& m, std::string_view name) {
+    if (m.linked) return find_uniform(programs.list[m.program], name).has_value();
+    if (!m.waiting) return false;
+    for (const UniformDecl& u : m.waiting->uniforms)
+        if (u.name == name) return true;
+    return false;
 }
 
-void send_uniform(GlState& gl, GlMaterial& m, size_t uniform, std::span<const float> values, UniformType type) {
-    if (m.failed) return;
-    GlUniform& u = m.uniforms[uniform];
+void send_uniform(GlState& gl, GlPrograms& programs, GlMaterial& m, std::string_view name,
+                  std::span<const float> values, UniformType type) {
     if (!m.linked) {
         // A value is no reason to build the program: it waits for the first draw that is.
-        u.sent.assign(values.begin(), values.end());
-        u.type = type;
-        u.waiting = true;
+        if (!m.waiting) return;
+        for (GlWaitingValue& v : m.waiting_values)
+            if (v.name == name) {
+                v.values.assign(values.begin(), values.end());
+                v.type = type;
+                return;
+            }
+        m.waiting_values.push_back({std::string(name), std::vector<float>(values.begin(), values.end()), type});
         return;
     }
+    GlProgram& program = programs.list[m.program];
+    const std::optional<size_t> uniform = find_uniform(program, name);
+    if (!uniform) return;
+    GlUniform& u = program.uniforms[*uniform];
     if (u.location < 0) return;
     // Compared bit for bit: -0 and 0 are different values to send.
     if (u.sent.size() == values.size() && std::memcmp(values.data(), u.sent.data(), values.size_bytes()) == 0)
         return;
     u.sent.assign(values.begin(), values.end());
-    use_program(gl, m.program.name);
-    upload_uniform(gl, u.location, u.sent, type);
+    use_program(gl, program.name);
+    upload_uniform(gl, u.location, values, type);
 }
 
 }  // namespace bm

@@ -7,6 +7,7 @@
 #include "base/numeric.h"
 #include "model/thread_state.h"
 #include "scene/picking.h"
+#include "scene/scene_cache.h"
 
 namespace bm {
 
@@ -324,14 +325,10 @@ void upload_light_uniforms(Gfx& gfx, MaterialId lit, const LightUniforms& unifor
 }
 
 LightUniforms set_scene_lights(Gfx& gfx, MaterialId lit, const Game& game, const Cam& cam, uint64_t max_lights,
-                               double time, MaterialId solid) {
+                               double time) {
     float t = static_cast<float>(time);
     LightUniforms uniforms = light_uniforms(gather_lights(game, cam, t), max_lights, time);
     upload_light_uniforms(gfx, lit, uniforms);
-    if (solid.id != 0) {
-        gfx.set_uniform_float(solid, "Time", uniforms.time);
-        gfx.set_uniform_vec2(solid, "AtlasSize", uniforms.atlas_size);
-    }
     return uniforms;
 }
 
@@ -401,6 +398,17 @@ void upload_light_step(Gfx& gfx, MaterialId lit, const LightUniforms& uniforms, 
         gfx.set_uniform_vec4_array(lit, "LightCol", std::span<const Vec4>(padded.colours.data(), n));
     }
     gfx.set_uniform_float(lit, "LightCount", uniforms.count);
+}
+
+Status build_light_steps(Gfx& gfx, SceneCache& cache) {
+    if (cache.all_light_steps) return ok_status();
+    std::vector<MaterialId> steps(cache.lit_solid_steps.begin(), cache.lit_solid_steps.end());
+    steps.insert(steps.end(), cache.lit_figure_steps.begin(), cache.lit_figure_steps.end());
+    steps.push_back(cache.figure_depth);
+    for (MaterialId material : steps)
+        if (Status built = gfx.build_material(material); !built) return Error{"lit material: " + built.error()};
+    cache.all_light_steps = true;
+    return ok_status();
 }
 
 }  // namespace bm

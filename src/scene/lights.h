@@ -14,6 +14,8 @@
 
 namespace bm {
 
+struct SceneCache;
+
 struct LightSource {
     float x = 0.0f;
     float y = 0.0f;  // height above the floor
@@ -48,10 +50,9 @@ LightUniforms light_uniforms(std::vector<LightSource> lights, uint64_t max_light
 // Writes LightPos, LightCol, LightCount, Time and AtlasSize of the lit material.
 void upload_light_uniforms(Gfx& gfx, MaterialId lit, const LightUniforms& uniforms);
 
-// The whole light stage of a frame; returns what it wrote to `lit`. With `solid` (the lit
-// material's solid variant) it also takes Time and AtlasSize.
+// The whole light stage of a frame; returns what it wrote to `lit`.
 LightUniforms set_scene_lights(Gfx& gfx, MaterialId lit, const Game& game, const Cam& cam, uint64_t max_lights,
-                               double time, MaterialId solid = {});
+                               double time);
 
 // The frame's lights that reach into `box`, in their order, the others left out: a light whose
 // reach ends before the box adds exactly nothing to any point of it. Time and atlas size as given.
@@ -73,5 +74,11 @@ LightUniforms pad_lights(const LightUniforms& uniforms, size_t n);
 // Writes LightPos and LightCol, the first `n` entries (n at least the count, padded as above),
 // and LightCount: for a lit material whose loop is written out for n lights.
 void upload_light_step(Gfx& gfx, MaterialId lit, const LightUniforms& uniforms, size_t n);
+
+// Compiles every written-out lit material of the scene now, and from then on frames draw with
+// all the light steps; called before the first frame of play, so that none waits for a compiler.
+// A material that cannot be built gives "lit material: " and the compiler's message (also one
+// that already failed when first drawn with).
+Status build_light_steps(Gfx& gfx, SceneCache& cache);
 
 }  // namespace bm

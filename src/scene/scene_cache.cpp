@@ -300,7 +300,6 @@ SceneCache new_scene_cache(const Materials& materials) {
     cache.lit_material = materials.lit;
     cache.glow_material = materials.glow;
     cache.opaque_material = materials.opaque;
-    cache.lit_solid_material = materials.lit_solid;
     cache.lit_solid_steps = materials.lit_solid_steps;
     cache.lit_figure_steps = materials.lit_figure_steps;
     cache.figure_depth = materials.figure_depth;
@@ -547,13 +546,13 @@ void draw_chunk_main_meshes(Gfx& gfx, SceneCache& cache, const Mat4& matrix, con
 }
 
 void use_lit_with_lights(Gfx& gfx, const SceneCache& cache, const LightUniforms& lights, LitUse use) {
-    const size_t step = light_step_index(static_cast<size_t>(std::max(lights.count, 0.0f)));
+    const size_t step = light_step_index(static_cast<size_t>(std::max(lights.count, 0.0f)),
+                                         cache.all_light_steps ? LightStepSet::All : LightStepSet::Coarse);
     MaterialId material;
     if (use == LitUse::Solid) material = cache.lit_solid_steps[step];
     if (use == LitUse::Figures && cache.figure_depth.id != 0) material = cache.lit_figure_steps[step];
     if (material.id == 0) {
-        material = use == LitUse::Solid && cache.lit_solid_material.id != 0 ? cache.lit_solid_material
-                                                                            : cache.lit_material;
+        material = cache.lit_material;
         gfx.use_material(material);
         upload_light_list(gfx, material, lights);
         return;

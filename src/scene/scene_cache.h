@@ -64,10 +64,12 @@ struct SceneCache {
     MaterialId lit_material;
     MaterialId glow_material;
     MaterialId opaque_material;
-    MaterialId lit_solid_material;
-    std::array<MaterialId, light_steps.size()> lit_solid_steps{};   // lit_solid, lights written out
+    std::array<MaterialId, light_steps.size()> lit_solid_steps{};   // solid surfaces, lights written out
     std::array<MaterialId, light_steps.size()> lit_figure_steps{};  // for the unit figures
     MaterialId figure_depth;  // their depth, drawn first: the figure steps draw only after it
+    // Every light step is built (build_light_steps): frames draw with all of them, else with the
+    // coarse ones alone.
+    bool all_light_steps = false;
     // From the settings.
     uint64_t subdivisions = 3;
     uint64_t max_lights = 24;
@@ -153,7 +155,7 @@ enum class LitUse : uint8_t { Rivers, Solid, Figures };
 
 // Makes current the lit material for `use` and gives it `lights`: for solid surfaces and figures,
 // the one written out for the first light step that holds them; else, or without written-out
-// materials, the looping one (lit_solid for solid surfaces when it was built).
+// materials, the looping one.
 void use_lit_with_lights(Gfx& gfx, const SceneCache& cache, const LightUniforms& lights, LitUse use);
 
 // The glow stage's terrain: the glow material made current, then for every chunk on screen in

@@ -194,8 +194,7 @@ void draw_scene(Gfx& gfx, SceneCache& scene, const Game& game, const SceneTextur
     set_view_axis(axis.x, axis.y, axis.z);
 
     const Mat4 view = begin_scene_target(gfx, scene, camera, size);
-    scene.lights =
-        set_scene_lights(gfx, scene.lit_material, game, cam, scene.max_lights, time, scene.lit_solid_material);
+    scene.lights = set_scene_lights(gfx, scene.lit_material, game, cam, scene.max_lights, time);
 
     draw_lit_stage(gfx, scene, game, textures, cam, matrix, screen, t);
     // What the units do to room tiles, shared by the furniture and the room animations.

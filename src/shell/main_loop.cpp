@@ -7,6 +7,7 @@
 #include "base/store.h"
 #include "gfx/pixel_presentation.h"
 #include "gfx/bitmap_font.h"
+#include "scene/lights.h"
 #include "shell/saved_games.h"
 #include "scene/season.h"
 #include "shell/account_step.h"
@@ -123,6 +124,13 @@ ResumePoint run_one_frame(AppState& state, const FrameInput& input, Gfx& gfx) {
     fill_lobby_view(state);
     // After every write of the frame, so that one made without the writer's thread shows at once.
     report_record_writes(state, process_store());
+    // Before the first frame of a match (not the title's world) every program it can need is
+    // compiled, so that no frame of play waits for one; one that cannot be stops the game.
+    if (!is_title_demo(state.game))
+        if (Status built = build_light_steps(gfx, state.scene); !built) {
+            state.stop_message = built.error();
+            return ResumePoint::AfterFrame;
+        }
     draw_frame(state, input, gfx);
     present_frame(gfx, state.ui);
     return ResumePoint::AfterFrame;

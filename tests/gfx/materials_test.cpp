@@ -8,12 +8,12 @@
 namespace bm {
 namespace {
 
-TEST(Materials, AreBuiltLitThenGlowThenOpaqueThenTheSolidLitThenTheWrittenOutOnes) {
+TEST(Materials, AreBuiltLitThenGlowThenOpaqueThenTheWrittenOutOnes) {
     RecordingGfx gfx;
     Result<Materials> built = build_materials(gfx);
     ASSERT_TRUE(built) << built.error();
     const size_t steps = light_steps.size();
-    ASSERT_EQ(gfx.count(GfxOp::MakeMaterial), 5u + 2u * steps);
+    ASSERT_EQ(gfx.count(GfxOp::MakeMaterial), 4u + 2u * steps);
     EXPECT_NE(gfx.calls[0].name.find("LightPos[24]"), std::string::npos);
     EXPECT_NE(gfx.calls[1].name.find("gl_FragColor = color * texture2D"), std::string::npos);
     EXPECT_NE(gfx.calls[2].name.find(", 1.0);"), std::string::npos);
@@ -22,21 +22,13 @@ TEST(Materials, AreBuiltLitThenGlowThenOpaqueThenTheSolidLitThenTheWrittenOutOne
     EXPECT_EQ(built->opaque.id, gfx.calls[2].handle);
     EXPECT_NE(gfx.calls[0].name.find("for (int i = 0; i < 24; i++)"), std::string::npos);
 
-    // The solid lit material leaves out the rivers' work and the see-through checkerboard; one
-    // never-passed test keeps its texture read on the full material's path.
-    EXPECT_EQ(built->lit_solid.id, gfx.calls[3].handle);
-    const std::string& solid = gfx.calls[3].name;
-    EXPECT_NE(solid.find("    bool liquid = false;\n    bool lava = false;\n"), std::string::npos);
-    EXPECT_NE(solid.find("    if (LightCount < 0.0) {\n        t = t + Time;\n    }\n"), std::string::npos);
-    EXPECT_EQ(solid.find("cos(ph1)"), std::string::npos);
-    EXPECT_EQ(solid.find("gl_FragCoord"), std::string::npos);
-    EXPECT_NE(solid.find("for (int i = 0; i < 24; i++)"), std::string::npos);
-
-    // Then each step written out, solid first: exactly that many lights at fixed indices, no loop.
+    // Then each step written out, solid first: exactly that many lights at fixed indices, no loop,
+    // and none of the rivers' work; one never-passed test keeps the texture read on the full
+    // material's path.
     for (size_t k = 0; k < steps; ++k) {
         for (bool is_solid : {true, false}) {
             SCOPED_TRACE(testing::Message() << "step " << light_steps[k] << (is_solid ? " solid" : " figure"));
-            const GfxCall& call = gfx.calls[4 + (is_solid ? 0 : steps) + k];
+            const GfxCall& call = gfx.calls[3 + (is_solid ? 0 : steps) + k];
             EXPECT_EQ(call.handle, (is_solid ? built->lit_solid_steps : built->lit_figure_steps)[k].id);
             const std::string& text = call.name;
             EXPECT_EQ(text.find("for (int"), std::string::npos);
@@ -52,6 +44,8 @@ TEST(Materials, AreBuiltLitThenGlowThenOpaqueThenTheSolidLitThenTheWrittenOutOne
                           std::string::npos);
             }
             EXPECT_EQ(text.find("cos(ph1)"), std::string::npos);
+            EXPECT_NE(text.find("    bool liquid = false;\n    bool lava = false;\n"), std::string::npos);
+            EXPECT_NE(text.find("    if (LightCount < 0.0) {\n        t = t + Time;\n    }\n"), std::string::npos);
             // Figures keep the checkerboard of see-through units, and draw only where their
             // depth already is.
             EXPECT_EQ(text.find("gl_FragCoord") != std::string::npos, !is_solid);
@@ -62,9 +56,9 @@ TEST(Materials, AreBuiltLitThenGlowThenOpaqueThenTheSolidLitThenTheWrittenOutOne
     }
 
     // Last, the figures' depth: the figure text without lights, writing depth and no colour.
-    const GfxCall& depth = gfx.calls[4 + 2 * steps];
+    const GfxCall& depth = gfx.calls[3 + 2 * steps];
     EXPECT_EQ(depth.handle, built->figure_depth.id);
-    EXPECT_EQ(depth.name, gfx.calls[4 + steps].name);
+    EXPECT_EQ(depth.name, gfx.calls[3 + steps].name);
     EXPECT_TRUE(depth.pipeline.depth_test && depth.pipeline.depth_write);
     EXPECT_FALSE(depth.pipeline.depth_equal || depth.pipeline.colour_write || depth.pipeline.blend);
     for (const GfxCall& call : gfx.calls) EXPECT_EQ(call.name.rfind("#version 100\n", 0), 0u);
@@ -91,16 +85,23 @@ TEST(Materials, TheFiguresTwoPassesShareOneInvariantPosition) {
 }
 
 TEST(Materials, LightStepsHoldEveryCount) {
-    const std::pair<size_t, size_t> cases[] = {{0, 0}, {1, 1}, {6, 1},  {7, 2},   {14, 2},
-                                               {15, 3}, {23, 3}, {24, 3}, {25, 3}, {1000, 3}};
-    for (const auto& [count, index] : cases) {
-        EXPECT_EQ(light_step_index(count), index) << count;
-        if (count <= 24) {
-            EXPECT_GE(light_steps[light_step_index(count)], count);
-        }
+    // Each count gets the first step of its set that holds it; beyond 24 the last step.
+    struct Case {
+        size_t count;
+        uint32_t all;
+        uint32_t coarse;
+    };
+    const Case cases[] = {{0, 0, 0},   {1, 1, 6},   {5, 5, 6},    {6, 6, 6},    {7, 8, 15},   {9, 11, 15},
+                          {12, 15, 15}, {15, 15, 15}, {16, 24, 24}, {24, 24, 24}, {25, 24, 24}, {1000, 24, 24}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.count);
+        EXPECT_EQ(light_steps[light_step_index(c.count)], c.all);
+        EXPECT_EQ(light_steps[light_step_index(c.count, LightStepSet::Coarse)], c.coarse);
     }
 }
 
+// lit, glow and opaque are compiled when made, so their failure stops the building; the written
+// out ones are compiled later, and fail then.
 TEST(Materials, TheFirstFailureStopsTheBuildingWithTheMaterialsName) {
     struct Case {
         uint32_t made_before;
@@ -111,11 +112,6 @@ TEST(Materials, TheFirstFailureStopsTheBuildingWithTheMaterialsName) {
         {0, "lit material: fragment shader: 0:12(2): error: syntax error", 1},
         {1, "glow material: fragment shader: 0:12(2): error: syntax error", 2},
         {2, "opaque material: fragment shader: 0:12(2): error: syntax error", 3},
-        {3, "lit material: fragment shader: 0:12(2): error: syntax error", 4},
-        {4, "lit material: fragment shader: 0:12(2): error: syntax error", 5},
-        {7, "lit material: fragment shader: 0:12(2): error: syntax error", 8},
-        {static_cast<uint32_t>(4 + 2 * light_steps.size()),
-         "lit material: fragment shader: 0:12(2): error: syntax error", 5 + 2 * light_steps.size()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.made_before);
@@ -127,6 +123,10 @@ TEST(Materials, TheFirstFailureStopsTheBuildingWithTheMaterialsName) {
         EXPECT_EQ(built.error(), c.message);
         EXPECT_EQ(gfx.count(GfxOp::MakeMaterial), c.attempts);
     }
+    RecordingGfx gfx;
+    gfx.material_error = "fragment shader: 0:12(2): error: syntax error";
+    gfx.materials_before_error = 3;
+    EXPECT_TRUE(build_materials(gfx));
 }
 
 }  // namespace

@@ -32,7 +32,6 @@ uniform float Gain;
 void main() {
 )") + fragment_body + "\n}\n";
     desc.uniforms = {{"Gain", UniformType::Float, 1}};
-    desc.built_when_first_used = true;
     return desc;
 }
 
@@ -126,25 +125,31 @@ std::string check_gl_state(GlGfx& gfx) {
         gfx.free_mesh(mesh);
     }
 
-    // A material compiled when first used: nothing is linked when it is made; the uniform given
-    // before its first draw arrives; values set back and forth all arrive.
+    // A material is linked when it is made, so that no draw waits for it; a second material of
+    // the same texts shares its program. The uniform given before the first draw arrives, and
+    // values set back and forth all arrive, whichever of the two materials sets them.
     if (fault.empty()) {
         const uint64_t linked = gfx.gl_counts().programs_linked;
         Result<MaterialId> gained = gfx.make_material(tinted_desc("gl_FragColor = vec4(color.rgb * Gain, 1.0);"));
-        if (!gained) return "a material compiled when first used: " + gained.error();
-        if (gfx.gl_counts().programs_linked != linked) fault = "a material made for later was linked at once";
-        // A value alone is no reason to build it.
+        if (!gained) return "a material with a uniform: " + gained.error();
+        if (gfx.gl_counts().programs_linked != linked + 1) fault = "a material was not linked when made";
+        MaterialDesc twin_desc = tinted_desc("gl_FragColor = vec4(color.rgb * Gain, 1.0);");
+        twin_desc.pipeline.blend = true;
+        Result<MaterialId> twin = gfx.make_material(twin_desc);
+        if (!twin) return "a second material of the same texts: " + twin.error();
+        if (fault.empty() && gfx.gl_counts().programs_linked != linked + 1)
+            fault = "a second material of the same texts linked a program of its own";
         gfx.set_uniform_float(*gained, "Gain", 0.25f);
         gfx.flush();
-        if (fault.empty() && gfx.gl_counts().programs_linked != linked) fault = "a uniform's value linked its material";
         gfx.set_camera_2d({{0, 0, 64, 64}, target});
         gfx.clear({0, 0, 0, 255});
         gfx.set_uniform_float(*gained, "Gain", 0.5f);
         gfx.use_material(*gained);
         gfx.draw_rect({0, 0, 16, 16}, {254, 254, 254, 255});
-        gfx.set_uniform_float(*gained, "Gain", 1.0f);
+        gfx.set_uniform_float(*twin, "Gain", 1.0f);
         gfx.draw_rect({16, 0, 16, 16}, {254, 254, 254, 255});
         gfx.set_uniform_float(*gained, "Gain", 0.5f);
+        gfx.use_material(*twin);
         gfx.draw_rect({32, 0, 16, 16}, {254, 254, 254, 255});
         gfx.use_material({});
         shown = gfx.read_target_pixels(target);
@@ -154,19 +159,51 @@ std::string check_gl_state(GlGfx& gfx) {
                 fault = "a uniform set back and forth shows " + colour_text(pixel_at(shown, x, 8)) + " for " +
                         colour_text(want);
 
+        // A material that cannot compile is refused when made, with the compiler's message.
         Result<MaterialId> broken = gfx.make_material(tinted_desc("gl_FragColor = no_such_value;"));
-        if (!broken) return "a material compiled when first used failed when made: " + broken.error();
+        if (fault.empty() && broken) fault = "a material that cannot compile was made";
+        if (fault.empty() && !broken && broken.error().rfind("fragment shader: ", 0) != 0)
+            fault = "a material that cannot compile says \"" + broken.error() + "\"";
+    }
+
+    // A material made to be built later: neither making it nor a uniform's value links it;
+    // build_material does, and the value given before arrives. One that cannot compile is made,
+    // draws nothing, and build_material gives the compiler's message, every time it is asked.
+    if (fault.empty()) {
+        const uint64_t linked = gfx.gl_counts().programs_linked;
+        MaterialDesc later_desc = tinted_desc("gl_FragColor = vec4(color.rgb * Gain * 0.5, 1.0);");
+        later_desc.built_when_first_used = true;
+        Result<MaterialId> later = gfx.make_material(later_desc);
+        if (!later) return "a material made to be built later: " + later.error();
+        gfx.set_uniform_float(*later, "Gain", 2.0f);
+        gfx.flush();
+        if (gfx.gl_counts().programs_linked != linked) fault = "a material made to be built later was linked";
+        if (Status built = gfx.build_material(*later); fault.empty() && !built)
+            fault = "build_material failed: " + built.error();
+        if (fault.empty() && gfx.gl_counts().programs_linked != linked + 1)
+            fault = "build_material did not link the material";
+        MaterialDesc broken_desc = tinted_desc("gl_FragColor = no_such_value;");
+        broken_desc.built_when_first_used = true;
+        Result<MaterialId> broken = gfx.make_material(broken_desc);
+        if (!broken) return "a material made to be built later failed when made: " + broken.error();
+        gfx.set_camera_2d({{0, 0, 64, 64}, target});
         gfx.clear({0, 0, 0, 255});
+        gfx.use_material(*later);
+        gfx.draw_rect({0, 0, 16, 16}, {254, 254, 254, 255});
         gfx.use_material(*broken);
-        gfx.draw_rect({0, 0, 16, 16}, {255, 255, 255, 255});
-        gfx.use_material({});
         gfx.draw_rect({16, 0, 16, 16}, {255, 255, 255, 255});
+        gfx.use_material({});
         shown = gfx.read_target_pixels(target);
-        if (fault.empty() && !near(pixel_at(shown, 8, 8), {0, 0, 0, 255}))
-            fault = "a material that cannot compile drew " + colour_text(pixel_at(shown, 8, 8));
-        if (fault.empty() && !near(pixel_at(shown, 24, 8), {255, 255, 255, 255}))
-            fault = "after a material that cannot compile, the default one drew " +
-                    colour_text(pixel_at(shown, 24, 8));
+        if (fault.empty() && !near(pixel_at(shown, 8, 8), {254, 254, 254, 255}))
+            fault = "a value given before the material was built shows " + colour_text(pixel_at(shown, 8, 8));
+        if (fault.empty() && !near(pixel_at(shown, 24, 8), {0, 0, 0, 255}))
+            fault = "a material that cannot compile drew " + colour_text(pixel_at(shown, 24, 8));
+        for (int ask = 0; ask < 2 && fault.empty(); ++ask) {
+            Status built = gfx.build_material(*broken);
+            if (built) fault = "a material that cannot compile was built";
+            else if (built.error().rfind("fragment shader: ", 0) != 0)
+                fault = "building a material that cannot compile says \"" + built.error() + "\"";
+        }
     }
     gfx.free_render_target(target);
     gfx.set_default_camera();

@@ -8,9 +8,10 @@
 namespace bm {
 
 // Draws into a small target and reads it back: a frame drawn twice uploads nothing and binds
-// nothing again; a kept mesh given new indices draws them; a material compiled when first used
-// gets the uniforms given before, and one that cannot compile draws nothing and stops nothing;
-// uniform values set back and forth all arrive. Returns what went wrong, or an empty text.
+// nothing again; a kept mesh given new indices draws them; a material is linked when made, a
+// second one of the same texts shares its program, and one that cannot compile is refused with
+// the compiler's message; uniform values set back and forth all arrive. Returns what went wrong,
+// or an empty text.
 std::string check_gl_state(GlGfx& gfx);
 
 }  // namespace bm

@@ -643,7 +643,6 @@ TEST(ChunkDrawing, TheMainMeshIsKeptInPiecesEachInItsOrderDrawnNearestFirstWithT
     // Drawn nearest the eye first, each with its own lights: a light over row 0 at column 2
     // reaches only the pieces around it. Pieces of one mesh with the same lights and kind are one
     // draw, a run of the mesh's indices as arranged for the frame.
-    f.cache.lit_solid_material = MaterialId{4};
     f.cache.lights.count = 1;
     f.cache.lights.positions[0] = {2.0f, 0.5f, 0.5f, 1.0f};
     f.cache.lights.colours[0] = {1.0f, 1.0f, 1.0f, 1.0f};
@@ -751,6 +750,7 @@ TEST(ChunkDrawing, TheMainMeshIsKeptInPiecesEachInItsOrderDrawnNearestFirstWithT
         f.cache.lit_solid_steps[k] = MaterialId{static_cast<uint32_t>(100 + k)};
         f.cache.lit_figure_steps[k] = MaterialId{static_cast<uint32_t>(200 + k)};
     }
+    f.cache.all_light_steps = true;
     f.gfx.calls.clear();
     draw_chunk_main_meshes(f.gfx, f.cache, f.matrix(), f.screen);
     uint32_t material = 0;

@@ -21,6 +21,7 @@
 #include "save/save_file.h"
 #include "ui/key_bindings.h"
 #include "../support/data_dir.h"
+#include "tests/support/frame_window.h"
 
 namespace bm {
 namespace {
@@ -720,6 +721,67 @@ TEST(MainLoop, TheMusicFollowsTheFreeGame) {
         EXPECT_EQ(music_table()[*h.state.audio.requested_track].kind,
                   end == 1 ? MusicKind::Victory : MusicKind::Defeat);
     }
+}
+
+}  // namespace
+}  // namespace bm
+
+namespace bm {
+namespace {
+
+// The frames of the title draw with the few light steps they need, each compiled when first
+// drawn with; the frame that starts a match compiles every step before it draws, and no later
+// frame compiles any.
+TEST(MainLoopPrograms, EveryLightStepIsCompiledBeforeTheFirstFrameOfPlayAndNoneAfter) {
+    test::FrameWindow w(test::DataFolder::English);
+    const auto builds = [&w] { return w.gfx.count(GfxOp::BuildMaterial); };
+    w.steps(3);
+    EXPECT_EQ(builds(), 0u);
+    EXPECT_FALSE(w.state.scene.all_light_steps);
+    w.click(MenuItemTag::NewGame);
+    EXPECT_EQ(builds(), 0u);
+    // Start pressed and let go, frame by frame, until the match runs.
+    const MenuHit* start = w.hit_of(MenuItemTag::StartNewGame);
+    ASSERT_NE(start, nullptr);
+    const float f = interface_factor(w.state.ui);
+    w.input.mouse = {(start->x + start->w / 2) / f, (start->y + start->h / 2) / f};
+    w.input.left = {true, true, false};
+    w.step();
+    if (is_title_demo(w.state.game)) {
+        EXPECT_EQ(builds(), 0u);
+        w.input.left = {false, false, true};
+        w.step();
+    }
+    ASSERT_FALSE(is_title_demo(w.state.game));
+    // The match's first frame: every written-out material, before the frame's first draw.
+    EXPECT_EQ(builds(), 2 * light_steps.size() + 1);
+    const auto first_build = std::find_if(w.gfx.calls.begin(), w.gfx.calls.end(),
+                                          [](const GfxCall& c) { return c.op == GfxOp::BuildMaterial; });
+    const auto first_draw = std::find_if(w.gfx.calls.begin(), w.gfx.calls.end(), [](const GfxCall& c) {
+        return c.op == GfxOp::DrawKeptMesh || c.op == GfxOp::DrawMesh || c.op == GfxOp::Clear;
+    });
+    EXPECT_TRUE(first_build < first_draw);
+    EXPECT_TRUE(w.state.scene.all_light_steps);
+    for (int frame = 0; frame < 20; ++frame) {
+        w.step();
+        EXPECT_EQ(builds(), 0u) << "frame " << frame;
+    }
+    EXPECT_TRUE(w.state.stop_message.empty());
+}
+
+// A light step the driver cannot compile stops the game at the start of the match, with the
+// material's name and the compiler's message, before that frame draws anything.
+TEST(MainLoopPrograms, ALightStepThatCannotBeCompiledStopsTheGameWithItsMessage) {
+    test::FrameWindow w(test::DataFolder::English);
+    w.gfx.material_error = "fragment shader: 0:31(9): error: `no_such_value' undeclared";
+    w.gfx.materials_before_error = 0;
+    w.steps(2);
+    EXPECT_TRUE(w.state.stop_message.empty());
+    w.click(MenuItemTag::NewGame);
+    w.click(MenuItemTag::StartNewGame);
+    EXPECT_EQ(w.state.stop_message, "lit material: fragment shader: 0:31(9): error: `no_such_value' undeclared");
+    EXPECT_EQ(w.gfx.count(GfxOp::Clear) + w.gfx.count(GfxOp::DrawKeptMesh) + w.gfx.count(GfxOp::DrawMesh), 0u);
+    EXPECT_FALSE(w.state.scene.all_light_steps);
 }
 
 }  // namespace
