@@ -111,6 +111,22 @@ bool read_json(JsonReader& r, std::vector<bool>& out) {
     return true;
 }
 
+bool read_json_raw(JsonReader& r, std::optional<std::string>& out) {
+    if (r.failed) return false;
+    json_peek(r);
+    const char* start = r.cur;
+    if (!json_skip_value(r)) return false;
+    out.emplace(start, r.cur);
+    return true;
+}
+
+void write_json_raw(JsonWriter& w, const std::optional<std::string>& text) {
+    if (text)
+        json_write_raw(w, *text);
+    else
+        json_write_null(w);
+}
+
 bool read_f32_null_keeps(JsonReader& r, float& out) {
     if (json_peek(r) == 'n') return json_read_null(r);
     return read_json(r, out);

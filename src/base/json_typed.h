@@ -52,6 +52,11 @@ bool read_f32_null_infinity(JsonReader& r, float& out);
 bool read_f64_null_keeps(JsonReader& r, double& out);
 bool read_f64_null_infinity(JsonReader& r, double& out);
 
+// A value kept as its JSON text, checked only to be well formed, for a reader of its own to take
+// later; written back as that text, or null when absent.
+bool read_json_raw(JsonReader& r, std::optional<std::string>& out);
+void write_json_raw(JsonWriter& w, const std::optional<std::string>& text);
+
 // "unknown variant `x`, expected `A`" / "`A` or `B`" / "one of `A`, `B`, `C`".
 std::string json_unknown_variant_text(std::string_view found, std::span<const std::string_view> names);
 // Reads a variant name as a string and gives its index in `names`. In a buffered value (see

@@ -22,19 +22,6 @@ struct CampaignIn {
     std::optional<CampaignProgress> progress;
 };
 
-bool read_raw_value(JsonReader& r, std::optional<std::string>& out) {
-    if (r.failed) return false;
-    json_peek(r);
-    const char* start = r.cur;
-    if (!json_skip_value(r)) return false;
-    out.emplace(start, r.cur);
-    return true;
-}
-void write_raw_value(JsonWriter& w, const std::optional<std::string>& text) {
-    if (text) json_write_raw(w, *text);
-    else json_write_null(w);
-}
-
 bool read_progress(JsonReader& r, std::optional<CampaignProgress>& out) { return read_json(r, out.emplace()); }
 void write_progress(JsonWriter& w, const std::optional<CampaignProgress>& progress) {
     if (progress) write_json(w, *progress);
@@ -43,7 +30,7 @@ void write_progress(JsonWriter& w, const std::optional<CampaignProgress>& progre
 
 constexpr JsonField<CampaignIn> campaign_in_fields[] = {
     json_field<&CampaignIn::kind>("kind"),
-    json_field<&CampaignIn::doc, read_raw_value, write_raw_value>("doc"),
+    json_field<&CampaignIn::doc, read_json_raw, write_json_raw>("doc"),
     json_field<&CampaignIn::progress, read_progress, write_progress>("progress"),
 };
 constexpr JsonRecord<CampaignIn> campaign_in_record{"SavedCampaign", campaign_in_fields, JsonRecordKind::Struct,

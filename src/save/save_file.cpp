@@ -43,21 +43,6 @@ struct SaveIn {
 bool read_save_game(JsonReader& r, Game& game) { return read_game(r, game); }
 void write_save_game(JsonWriter& w, const Game& game) { write_game_json(w, game); }
 
-// The campaign a mission was played in is read by the campaigns' own code: here it is only
-// checked to be well formed and kept as its text.
-bool read_raw_value(JsonReader& r, std::optional<std::string>& out) {
-    if (r.failed) return false;
-    json_peek(r);
-    const char* start = r.cur;
-    if (!json_skip_value(r)) return false;
-    out.emplace(start, r.cur);
-    return true;
-}
-void write_raw_value(JsonWriter& w, const std::optional<std::string>& text) {
-    if (text) json_write_raw(w, *text);
-    else json_write_null(w);
-}
-
 constexpr JsonField<SaveIn> save_in_fields[] = {
     json_field<&SaveIn::format>("format"),
     json_field<&SaveIn::version>("version"),
@@ -69,7 +54,9 @@ constexpr JsonRecord<SaveIn> save_in_record{"SaveIn", save_in_fields};
 // The object form also takes the optional campaign; the array form keeps its four elements.
 constexpr JsonField<SaveIn> save_in_object_fields[] = {
     save_in_fields[0], save_in_fields[1], save_in_fields[2], save_in_fields[3],
-    json_field<&SaveIn::campaign, read_raw_value, write_raw_value>(
+    // The campaign a mission was played in is read by the campaigns' own code: here it is only
+    // checked to be well formed and kept as its text.
+    json_field<&SaveIn::campaign, read_json_raw, write_json_raw>(
         "campaign", {.presence = JsonPresence::Optional, .written = JsonWritten::Never}),
 };
 constexpr JsonRecord<SaveIn> save_in_object_record{"SaveIn", save_in_object_fields, JsonRecordKind::Struct, false};

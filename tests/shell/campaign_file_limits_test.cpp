@@ -13,26 +13,15 @@
 #include "campaign/campaign_limits.h"
 #include "campaign/campaign_reading.h"
 #include "shell/menu_actions.h"
+#include "tests/support/campaign_asks.h"
 #include "tests/support/frame_window.h"
 
 namespace bm {
 namespace {
 
 namespace fs = std::filesystem;
-
-CampaignDoc frost() {
-    CampaignDoc doc = new_campaign_doc();
-    doc.name = "Frost";
-    add_mission(doc);
-    return doc;
-}
-
-void ask_for_campaign(test::FrameWindow& w) {
-    MenuAction open;
-    open.kind = MenuActionKind::OpenCampaign;
-    carry_out_menu_action(w.state, open);
-    ASSERT_TRUE(w.state.menu.campaign_file_requested);
-}
+using test::ask_for_campaign;
+using test::frost;
 
 void pick(std::string bytes, bool too_large) {
     std::lock_guard<std::mutex> guard(process_file_dialog().lock);

@@ -22,6 +22,7 @@
 #include "shell/menu_actions.h"
 #include "shell/saved_games.h"
 #include "tests/support/data_dir.h"
+#include "tests/support/campaign_asks.h"
 #include "tests/support/frame_window.h"
 #include "tests/support/sleeper_save.h"
 #include "tests/ui/drawn_text.h"
@@ -30,6 +31,8 @@ namespace bm {
 namespace {
 
 namespace fs = std::filesystem;
+using test::ask_for_campaign;
+using test::frost;
 
 // No dialog window opens in a test: one counts as open already.
 struct DialogHeld {
@@ -54,21 +57,6 @@ fs::path sixty_megabytes(const fs::path& folder) {
     bytes += "}";
     write_file(path, bytes);
     return path;
-}
-
-CampaignDoc frost() {
-    CampaignDoc doc = new_campaign_doc();
-    doc.name = "Frost";
-    add_mission(doc);
-    return doc;
-}
-
-// What the campaign screen's Open button does.
-void ask_for_campaign(test::FrameWindow& w) {
-    MenuAction open;
-    open.kind = MenuActionKind::OpenCampaign;
-    carry_out_menu_action(w.state, open);
-    ASSERT_TRUE(w.state.menu.campaign_file_requested);
 }
 
 void drop_path(test::FrameWindow& w, const fs::path& path) {
