@@ -329,31 +329,44 @@ TEST(KeptData, AFailedAutosaveIsToldOnceUntilOneSucceedsAgain) {
     w.key(key_escape);  // the help
     ASSERT_FALSE(w.state.menu.screen.has_value());
     const std::string told = tr_args("write.autosave", {std::strerror(EFBIG)});
-    // Fifteen seconds of play; the timer is brought to the last frame's worth before it.
+    // How often the autosave's failure came up, and whether the frame that showed it drew it. (The
+    // profile is written during play too, and has its own toast.)
+    int times_told = 0;
+    bool drawn = true;
+    w.after_step = [&, shown_at = w.state.toast_time]() mutable {
+        if (w.state.toast == told && w.state.toast_time != shown_at) {
+            ++times_told;
+            drawn = drawn && drew_text_starting(w, told);
+        }
+        shown_at = w.state.toast_time;
+    };
+    // Play on until the fifteen-second timer writes the autosave, and the writer is done with it.
     const auto autosave = [&w] {
-        w.state.autosave_timer = autosave_short_period - 0.02f;
-        w.step();
+        for (int i = 0; i < 400; ++i) {
+            const float before = w.state.autosave_timer;
+            w.step();
+            if (w.state.autosave_timer < before) break;
+        }
         wait_for_writes(process_writer());
         w.step();
     };
     testing::internal::CaptureStderr();
     std::optional<test::ScopedFileSizeLimit> full(std::in_place, 16);
     autosave();
-    EXPECT_EQ(w.toast(), told);
-    EXPECT_TRUE(drew_text_starting(w, told)) << "told during play, with no menu up";
-    w.state.toast.reset();
+    EXPECT_EQ(times_told, 1);
+    EXPECT_TRUE(drawn) << "told during play, with no menu up";
     autosave();
-    EXPECT_EQ(w.toast(), "") << "told once";
+    EXPECT_EQ(times_told, 1) << "told once";
 
     full.reset();
     autosave();
-    EXPECT_EQ(w.toast(), "");
+    EXPECT_EQ(times_told, 1);
     EXPECT_FALSE(w.state.unkept_records.contains(autosave_key));
     EXPECT_TRUE(fs::exists(store_path(autosave_key)));
 
     full.emplace(16);
     autosave();
-    EXPECT_EQ(w.toast(), told);
+    EXPECT_EQ(times_told, 2) << "told again once a write succeeded between";
     full.reset();
     testing::internal::GetCapturedStderr();
 }
