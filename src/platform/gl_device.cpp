@@ -2,6 +2,7 @@
 #include "platform/gl_device.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -65,8 +66,6 @@ GlDevice::~GlDevice() {
     delete_programs(programs_);
     glDeleteTextures(1, &white_);
 }
-
-void GlDevice::start_frame() { start_stream_frame(stream_); }
 
 GLuint GlDevice::texture_name(uint32_t texture) const {
     auto it = textures_.find(texture);
@@ -203,16 +202,13 @@ void GlDevice::clear(const GlDrawState& state, Color color) {
     ++sent_draws_;
 }
 
-void GlDevice::draw_stream(const GlDrawState& state, uint32_t texture, GLenum mode, const MeshData& lists,
-                           const std::optional<GlStreamHashes>& hashed) {
-    const std::span<const MeshVertex> vertices = lists.vertices;
-    const std::span<const uint16_t> indices = lists.indices;
-    const GlStreamHashes hashes = hashed ? *hashed
-                                         : GlStreamHashes{stream_list(vertices.data(), vertices.size_bytes()),
-                                                          stream_list(indices.data(), indices.size_bytes())};
-    const size_t slot = fill_stream_slot(gl_, stream_, vertices, indices, hashes.vertices, hashes.indices);
-    draw_buffers(state, texture_name(texture), stream_.slots[slot].vertices, stream_.slots[slot].indices, mode, 0,
-                 indices.size());
+void GlDevice::draw_stream(const GlDrawState& state, uint32_t texture, GLenum mode, const StreamPlace& place,
+                           const MeshData* lists, size_t count) {
+    assert(lists != nullptr || !place.sends());
+    const StreamSlot& slot =
+        fill_stream_slot(gl_, stream_, place, lists != nullptr ? lists->vertices : std::span<const MeshVertex>(),
+                         lists != nullptr ? lists->indices : std::span<const uint16_t>());
+    draw_buffers(state, texture_name(texture), slot.vertices, slot.indices, mode, 0, count);
 }
 
 void GlDevice::upload_mesh(uint32_t id, const MeshData& mesh) { kept_[id] = upload_kept_mesh(gl_, mesh); }

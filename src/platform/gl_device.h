@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -30,12 +29,6 @@ struct GlDrawState {
     bool three_d = false;
 };
 
-// A streamed draw's lists, hashed already where the drawing layer needed the hashes itself.
-struct GlStreamHashes {
-    StreamList vertices;
-    StreamList indices;
-};
-
 class GlDevice {
 public:
     // Needs a current GL ES 2 context, on the thread that then makes every call.
@@ -43,9 +36,6 @@ public:
     ~GlDevice();
     GlDevice(const GlDevice&) = delete;
     GlDevice& operator=(const GlDevice&) = delete;
-
-    // A frame begins: its streamed draws are matched with the last frame's, in their order.
-    void start_frame();
 
     void make_texture(uint32_t id, const Image& image);
     void update_texture(uint32_t id, const Image& image);
@@ -62,9 +52,10 @@ public:
     void set_uniform(uint32_t material, std::string_view name, std::span<const float> values, UniformType type);
 
     void clear(const GlDrawState& state, Color color);
-    // A streamed draw out of the next slot, its lists uploaded unless the slot holds them.
-    void draw_stream(const GlDrawState& state, uint32_t texture, GLenum mode, const MeshData& lists,
-                     const std::optional<GlStreamHashes>& hashed);
+    // `count` indices out of a streamed slot, after giving it those of `lists` its place asks for
+    // (none: it holds them already).
+    void draw_stream(const GlDrawState& state, uint32_t texture, GLenum mode, const StreamPlace& place,
+                     const MeshData* lists, size_t count);
     void upload_mesh(uint32_t id, const MeshData& mesh);
     void update_mesh_indices(uint32_t id, std::span<const uint16_t> indices);
     void draw_kept_mesh(const GlDrawState& state, uint32_t id, uint32_t first, uint32_t count);

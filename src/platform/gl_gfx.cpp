@@ -30,9 +30,7 @@ void GlGfx::set_window_size(Vec2 logical, Vec2 physical) {
     physical_size_ = physical;
 }
 
-void GlGfx::start_frame() {
-    send([](GlDevice& device, const std::vector<MeshData>&) { device.start_frame(); });
-}
+void GlGfx::start_frame() { start_stream_frame(stream_); }
 
 void GlGfx::end_frame(bool show) {
     flush();
@@ -43,14 +41,10 @@ void GlGfx::end_frame(bool show) {
 void GlGfx::hand_over(bool show) {
     if (recording_ || (work_.calls.empty() && !show)) return;
     work_.show = show;
+    // The work that comes back has been drawn: its lists are freed, its room for calls kept.
     GlWork back = render_.send(std::move(work_));
-    // The lists go back to be swapped into the batch again, the first on top: the next frame's
-    // n-th batch most often gets the list that held the n-th batch before, with room enough.
-    for (auto it = back.lists.rbegin(); it != back.lists.rend(); ++it) {
-        it->vertices.clear();
-        it->indices.clear();
-        spare_lists_.push_back(std::move(*it));
-    }
+    mesh_bytes_in_flight_ = mesh_bytes_waiting_;
+    mesh_bytes_waiting_ = 0;
     back.lists.clear();
     back.calls.clear();
     back.show = false;
@@ -60,6 +54,7 @@ void GlGfx::hand_over(bool show) {
 void GlGfx::wait_for(const std::function<void(GlDevice&)>& call) {
     hand_over(false);
     render_.run(call);
+    mesh_bytes_in_flight_ = 0;
 }
 
 void GlGfx::begin_recorded_frame() {
@@ -67,6 +62,7 @@ void GlGfx::begin_recorded_frame() {
     // What came before is not part of the recorded frame: it goes now.
     hand_over(false);
     recording_ = true;
+    stream_before_ = stream_;
     resources_changed_ = false;
     fingerprint_ = 0xcbf29ce484222325ull;
 }
@@ -81,14 +77,10 @@ bool GlGfx::finish_recorded_frame() {
     recording_ = false;
     const bool same = !resources_changed_ && shown_ != 0 && fingerprint_ == shown_;
     if (same) {
+        // Dropped: the streamed slots keep what they held before it.
         work_.calls.clear();
-        while (!work_.lists.empty()) {
-            MeshData& lists = work_.lists.back();
-            lists.vertices.clear();
-            lists.indices.clear();
-            spare_lists_.push_back(std::move(lists));
-            work_.lists.pop_back();
-        }
+        work_.lists.clear();
+        stream_ = stream_before_;
         return false;
     }
     shown_ = resources_changed_ ? 0 : fingerprint_;
@@ -358,49 +350,49 @@ void GlGfx::clear(Color color) {
 
 void GlGfx::submit(std::span<const MeshVertex> vertices, std::span<const uint16_t> indices, TextureId texture,
                    BatchMode mode) {
-    // The caller's own lists (too big for the batch) are gone once it returns: they are copied.
-    MeshData lists;
-    if (!spare_lists_.empty()) {
-        lists = std::move(spare_lists_.back());
-        spare_lists_.pop_back();
-    }
-    lists.vertices.assign(vertices.begin(), vertices.end());
-    lists.indices.assign(indices.begin(), indices.end());
-    work_.lists.push_back(std::move(lists));
-    draw_list(work_.lists.size() - 1, texture, mode);
+    draw_streamed(vertices, indices, texture, mode, nullptr);
 }
 
 void GlGfx::submit_batch(MeshData& batch, BatchMode mode) {
-    // The batch's lists go to the render thread as they are; the batch goes on in spare ones.
-    MeshData lists;
-    if (!spare_lists_.empty()) {
-        lists = std::move(spare_lists_.back());
-        spare_lists_.pop_back();
-    }
-    std::swap(lists.vertices, batch.vertices);
-    std::swap(lists.indices, batch.indices);
-    work_.lists.push_back(std::move(lists));
-    draw_list(work_.lists.size() - 1, batch.texture, mode);
+    draw_streamed(batch.vertices, batch.indices, batch.texture, mode, &batch);
 }
 
-void GlGfx::draw_list(size_t list, TextureId texture, BatchMode mode) {
+void GlGfx::draw_streamed(std::span<const MeshVertex> vertices, std::span<const uint16_t> indices,
+                          TextureId texture, BatchMode mode, MeshData* batch) {
+    const StreamList vertex_list = stream_list(vertices.data(), vertices.size_bytes());
+    const StreamList index_list = stream_list(indices.data(), indices.size_bytes());
+    const StreamPlace place = place_stream_draw(stream_, vertex_list, index_list);
     const GlDrawState state = draw_state();
     const uint32_t known = known_texture(texture);
     const GLenum gl_mode = mode == BatchMode::Lines ? GL_LINES : GL_TRIANGLES;
-    std::optional<GlStreamHashes> hashed;
+    const size_t count = indices.size();
     if (recording_) {
-        // The fingerprint needs the lists' hashes; the render thread then need not take them again.
-        const MeshData& lists = work_.lists[list];
-        hashed = GlStreamHashes{stream_list(lists.vertices.data(), lists.vertices.size() * sizeof(MeshVertex)),
-                                stream_list(lists.indices.data(), lists.indices.size() * sizeof(uint16_t))};
         note(0x647277u);
         note(state);
         note(uint64_t{known} << 32 | gl_mode);
-        note(hashed->vertices.hash ^ hashed->vertices.bytes);
-        note(hashed->indices.hash ^ hashed->indices.bytes);
+        note(vertex_list.hash ^ vertex_list.bytes);
+        note(index_list.hash ^ index_list.bytes);
     }
-    send([state, known, gl_mode, list, hashed](GlDevice& device, const std::vector<MeshData>& lists) {
-        device.draw_stream(state, known, gl_mode, lists[list], hashed);
+    constexpr size_t no_list = static_cast<size_t>(-1);
+    size_t list = no_list;
+    if (place.sends()) {
+        MeshData lists;
+        if (batch != nullptr) {
+            // The batch goes on in new lists with room for as much as it held, taken at once.
+            lists.vertices.reserve(batch->vertices.size());
+            lists.indices.reserve(batch->indices.size());
+            std::swap(lists.vertices, batch->vertices);
+            std::swap(lists.indices, batch->indices);
+        } else {
+            // The caller's own lists (too big for the batch) are gone once it returns.
+            lists.vertices.assign(vertices.begin(), vertices.end());
+            lists.indices.assign(indices.begin(), indices.end());
+        }
+        list = work_.lists.size();
+        work_.lists.push_back(std::move(lists));
+    }
+    send([state, known, gl_mode, place, list, count](GlDevice& device, const std::vector<MeshData>& lists) {
+        device.draw_stream(state, known, gl_mode, place, list == no_list ? nullptr : &lists[list], count);
     });
 }
 
@@ -410,7 +402,13 @@ KeptMeshId GlGfx::upload_mesh(const MeshData& mesh) {
     note_change();
     const uint32_t id = next_kept_++;
     kept_[id] = {static_cast<uint32_t>(mesh.indices.size())};
-    // The caller may drop its mesh at once: the copy lives until the render thread has sent it.
+    // The caller may drop its mesh at once: a copy goes to the render thread, which frees it once
+    // sent. Many at once (the meshes of a whole view, built as a match starts) go about 1 MB at a
+    // time, so that the copies do not add up.
+    constexpr size_t copies_at_most = 1u << 20;
+    const size_t bytes = mesh.vertices.size() * sizeof(MeshVertex) + mesh.indices.size() * sizeof(uint16_t);
+    if (mesh_bytes_waiting_ + mesh_bytes_in_flight_ + bytes > copies_at_most) wait_for([](GlDevice&) {});
+    mesh_bytes_waiting_ += bytes;
     send([id, copy = std::make_shared<MeshData>(mesh)](GlDevice& device, const std::vector<MeshData>&) mutable {
         device.upload_mesh(id, *copy);
         copy.reset();

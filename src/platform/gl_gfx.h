@@ -1,7 +1,8 @@
 // gl_gfx: the drawing seam over OpenGL ES 2, on the main thread: handles, sizes and cameras, and
 // the frame's calls, handed to the render thread (which alone calls GL) when the frame is done;
 // the recorded frame that is not sent when it draws what the window shows. Small shapes go
-// through the shared streamed batch, whose lists are handed over as they are.
+// through the shared streamed batch; a streamed draw whose slot holds its lists already hands
+// over none, others hand over the batch's own lists.
 #pragma once
 
 #include <cstdint>
@@ -74,7 +75,8 @@ public:
     TextureId render_target_texture(RenderTargetId target) const override;
     void free_render_target(RenderTargetId target) override;
 
-    // Making a material that is built at once, and building one, wait for the render thread.
+    // Making a texture or a material that is built at once, and building one, wait for the render
+    // thread: what they are made from goes to GL before they return.
     Result<MaterialId> make_material(const MaterialDesc& desc) override;
     Status build_material(MaterialId material) override;
     void use_material(MaterialId material) override;
@@ -133,15 +135,19 @@ private:
     uint32_t surface_ = 0;  // render target id, 0 = window
     bool camera_3d_ = false;
 
-    // The calls not yet handed over, and lists that come back from the render thread, to be
-    // swapped into the batch again.
+    // The calls not yet handed over, and which streamed slot each draw goes to and what the
+    // slots hold.
     GlWork work_;
-    std::vector<MeshData> spare_lists_;
+    StreamPlan stream_;
+    // Bytes of kept meshes copied for the render thread: in the work, and in the work in flight.
+    size_t mesh_bytes_waiting_ = 0;
+    size_t mesh_bytes_in_flight_ = 0;
 
-    // The recorded frame (its calls are all the work holds): whether any resource was made,
-    // changed or freed during it, the fingerprint of its calls, and the last shown frame's (0: not
-    // known).
+    // The recorded frame (its calls are all the work holds): the streamed slots as they were
+    // before it, whether any resource was made, changed or freed during it, the fingerprint of
+    // its calls, and the last shown frame's (0: not known).
     bool recording_ = false;
+    StreamPlan stream_before_;
     bool resources_changed_ = false;
     uint64_t fingerprint_ = 0;
     uint64_t shown_ = 0;
@@ -150,8 +156,10 @@ private:
     uint32_t known_texture(TextureId texture) const;
     void set_projection(const Mat4& matrix, uint32_t target, bool three_d);
     void set_uniform(MaterialId material, std::string_view name, std::span<const float> values, UniformType type);
-    // A streamed draw of the list at `list` in the work.
-    void draw_list(size_t list, TextureId texture, BatchMode mode);
+    // A streamed draw of these lists. What its slot does not hold yet goes to the render thread:
+    // the batch's own lists by swapping them out when `batch` is given, else a copy.
+    void draw_streamed(std::span<const MeshVertex> vertices, std::span<const uint16_t> indices, TextureId texture,
+                       BatchMode mode, MeshData* batch);
     // A call for the render thread, run after every call before it.
     void send(GlCall call) { work_.calls.push_back(std::move(call)); }
     // Hands the calls so far to the render thread (none while a recorded frame is kept).
