@@ -206,14 +206,17 @@ RenderTargetId GlGfx::make_render_target(uint32_t width, uint32_t height, DepthB
     note_change();
     width = std::max(width, 1u);
     height = std::max(height, 1u);
+    // The target's texture holds no pixels yet: nothing to wait for.
     Image blank;
     blank.width = static_cast<uint16_t>(std::min(width, 65535u));
     blank.height = static_cast<uint16_t>(std::min(height, 65535u));
-    const TextureId texture = make_texture(blank);
+    const uint32_t texture = next_texture_++;
+    textures_[texture] = {blank.width, blank.height, nullptr};
     const uint32_t id = next_target_++;
-    targets_[id] = {texture.id, width, height};
-    send([id, texture, width, height, depth](GlDevice& device, const std::vector<MeshData>&) {
-        device.make_render_target(id, texture.id, width, height, depth);
+    targets_[id] = {texture, width, height};
+    send([id, texture, blank, width, height, depth](GlDevice& device, const std::vector<MeshData>&) {
+        device.make_texture(texture, blank);
+        device.make_render_target(id, texture, width, height, depth);
     });
     return {id};
 }
