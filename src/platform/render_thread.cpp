@@ -4,6 +4,8 @@
 #include <optional>
 #include <utility>
 
+#include <pthread.h>
+
 namespace bm {
 
 RenderThread::RenderThread(SDL_Window* window, SDL_GLContext context) : window_(window), context_(context) {}
@@ -21,15 +23,19 @@ Result<std::unique_ptr<RenderThread>> RenderThread::start(SDL_Window* window, SD
     return Error{error};
 }
 
-RenderThread::~RenderThread() {
-    if (!thread_.joinable()) return;
-    {
-        std::unique_lock lock(mutex_);
-        wait_idle(lock);
-        stop_ = true;
+RenderThread::~RenderThread() { finish(); }
+
+RenderCounts RenderThread::finish() {
+    if (thread_.joinable()) {
+        {
+            std::unique_lock lock(mutex_);
+            wait_idle(lock);
+            stop_ = true;
+        }
+        wake_.notify_one();
+        thread_.join();
     }
-    wake_.notify_one();
-    thread_.join();
+    return counts_;
 }
 
 void RenderThread::wait_idle(std::unique_lock<std::mutex>& lock) {
@@ -54,13 +60,9 @@ void RenderThread::run(const std::function<void(GlDevice&)>& call) {
     done_.wait(lock, [this] { return call_ == nullptr; });
 }
 
-RenderCounts RenderThread::counts() {
-    std::unique_lock lock(mutex_);
-    wait_idle(lock);
-    return counts_;
-}
-
 void RenderThread::main_loop() {
+    // Named, so that a profiler tells its work from the frame's.
+    pthread_setname_np(pthread_self(), "bm-render");
     if (SDL_GL_MakeCurrent(window_, context_) != 0) {
         const char* error = SDL_GetError();
         std::lock_guard lock(mutex_);
@@ -99,6 +101,7 @@ void RenderThread::main_loop() {
             break;
         }
     }
+    counts_.sent_draws = device->sent_draws();
     lock.unlock();
     device.reset();
     SDL_GL_MakeCurrent(window_, nullptr);

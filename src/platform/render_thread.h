@@ -35,6 +35,7 @@ struct RenderCounts {
     uint64_t works = 0;         // pieces of work run
     uint64_t frames_shown = 0;  // pictures the window was given to show
     uint64_t calls = 0;         // calls run
+    uint64_t sent_draws = 0;    // the device's draws and clears, taken as the thread ends
 };
 
 class RenderThread {
@@ -53,8 +54,9 @@ public:
     GlWork send(GlWork work);
     // Runs `call` once everything handed over has run, and waits for it.
     void run(const std::function<void(GlDevice&)>& call);
-    // What the thread has done so far (everything handed over has run when it returns).
-    RenderCounts counts();
+    // Runs what was handed over, ends the device and releases the context, then joins: what the
+    // thread did in all. Nothing can be handed over afterwards.
+    RenderCounts finish();
 
 private:
     RenderThread(SDL_Window* window, SDL_GLContext context);

@@ -1,4 +1,4 @@
-// window: the SDL2 window, its GL ES 2 context and the event loop.
+// window: the SDL2 window, its GL ES 2 context (current on the render thread) and the event loop.
 #include "platform/window.h"
 
 #include "platform/render_thread.h"
@@ -360,13 +360,10 @@ Status run_window(const WindowConfig& config, const FrameFunction& frame, const 
         else if (spent < min_frame_seconds)
             std::this_thread::sleep_for(std::chrono::duration<double>(min_frame_seconds - spent));
     }
-    if (config.counts != nullptr) {
-        const uint64_t draws = gfx->sent_draws();
-        const RenderCounts done = (*render)->counts();
-        *config.counts = {frames_run, done.frames_shown, draws};
-    }
+    // The last frame is drawn and shown, and the thread ended, before the window goes.
     gfx.reset();
-    render->reset();
+    const RenderCounts done = (*render)->finish();
+    if (config.counts != nullptr) *config.counts = {frames_run, done.frames_shown, done.sent_draws};
     return ok_status();
 }
 

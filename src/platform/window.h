@@ -1,4 +1,5 @@
-// window: the SDL2 window with its GL ES 2 context, the event loop and the frame's input snapshot.
+// window: the SDL2 window with its GL ES 2 context and render thread, the event loop and the frame's
+// input snapshot.
 #pragma once
 
 #include <cstdint>
@@ -18,7 +19,7 @@ namespace bm {
 struct WindowCounts {
     uint64_t frames_run = 0;    // calls of the frame function
     uint64_t frames_shown = 0;  // pictures the render thread had the window show
-    uint64_t sent_draws = 0;    // draws and clears that reached GL (GlGfx::sent_draws)
+    uint64_t sent_draws = 0;    // draws and clears that reached GL
 };
 
 struct WindowConfig {
@@ -32,7 +33,8 @@ struct WindowConfig {
     std::vector<Image> icons;
     uint32_t batch_vertices = batch_max_vertices;
     uint32_t batch_indices = batch_max_indices;
-    // Filled as the window closes, once everything drawn has been drawn and shown.
+    // Filled as the window closes, once the render thread has drawn and shown everything and
+    // ended.
     WindowCounts* counts = nullptr;
 };
 

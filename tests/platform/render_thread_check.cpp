@@ -25,7 +25,18 @@ bool frame_thread_reaches_gl() {
     return SDL_GL_GetCurrentContext() != nullptr || glGetString(GL_VERSION) != nullptr;
 }
 
-std::string check_closed_in_first_frame() {
+int report(const char* name, const std::string& fault) {
+    if (!fault.empty()) {
+        std::printf("%s failed: %s\n", name, fault.c_str());
+        return 1;
+    }
+    std::printf("1 passed, 0 failed\n");
+    return 0;
+}
+
+}  // namespace
+
+int run_render_thread_closed_at_once() {
     WindowConfig config;
     config.title = "BryndleMarch";
     config.width = 160;
@@ -36,17 +47,16 @@ std::string check_closed_in_first_frame() {
         gfx.clear({10, 20, 30, 255});
         return FrameReply{false, false};
     });
-    if (!ran) return "the first window did not open: " + ran.error();
-    if (counts.frames_run != 1 || counts.frames_shown != 1 || counts.sent_draws != 1)
-        return "a window closed in its first frame ran " + std::to_string(counts.frames_run) + " frames, showed " +
-               std::to_string(counts.frames_shown) + " and sent " + std::to_string(counts.sent_draws) + " draws";
-    return {};
+    std::string fault;
+    if (!ran) fault = "the window did not open: " + ran.error();
+    else if (counts.frames_run != 1 || counts.frames_shown != 1 || counts.sent_draws != 1)
+        fault = "a window closed in its first frame ran " + std::to_string(counts.frames_run) + " frames, showed " +
+                std::to_string(counts.frames_shown) + " and sent " + std::to_string(counts.sent_draws) + " draws";
+    return report("render thread closed at once", fault);
 }
 
-}  // namespace
-
 int run_render_thread() {
-    std::string fault = check_closed_in_first_frame();
+    std::string fault;
     WindowConfig config;
     config.title = "BryndleMarch";
     config.width = 320;
@@ -83,12 +93,8 @@ int run_render_thread() {
     if (fault.empty() && counts.sent_draws != draws)
         fault = "the window sent " + std::to_string(counts.sent_draws) + " draws of " + std::to_string(draws) +
                 " before it closed";
-    if (!fault.empty()) {
-        std::printf("render thread failed: %s\n", fault.c_str());
-        return 1;
-    }
-    std::printf("render thread: %d frames shown, %llu draws sent, none from the frame's thread\n", frames_to_run,
-                static_cast<unsigned long long>(counts.sent_draws));
-    std::printf("1 passed, 0 failed\n");
-    return 0;
+    if (fault.empty())
+        std::printf("render thread: %d frames shown, %llu draws sent, none from the frame's thread\n", frames_to_run,
+                    static_cast<unsigned long long>(counts.sent_draws));
+    return report("render thread", fault);
 }

@@ -495,6 +495,7 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::string(argv[1]) == "figures") return run_figures();
     if (argc > 1 && std::string(argv[1]) == "held-marks") return run_held_marks();
     if (argc > 1 && std::string(argv[1]) == "render-thread") return run_render_thread();
+    if (argc > 1 && std::string(argv[1]) == "render-thread-closed") return run_render_thread_closed_at_once();
 
     bm::WindowConfig config;
     config.title = "BryndleMarch";
