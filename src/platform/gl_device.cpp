@@ -192,6 +192,14 @@ void GlDevice::draw_buffers(const GlDrawState& state, GLuint texture, GLuint ver
     if (!apply_draw_state(state, texture)) return;
     draw_elements(gl_, vertices, indices, mode, first, count);
     ++sent_draws_;
+    // A software renderer fills no pixel until its work is flushed, and then this thread waits
+    // for it at the frame's end: handed the frame a part at a time, its raster threads fill the
+    // pixels of one part while this thread makes the next. The picture is the same.
+    indices_since_flush_ += count;
+    if (indices_since_flush_ >= flush_indices) {
+        glFlush();
+        indices_since_flush_ = 0;
+    }
 }
 
 void GlDevice::clear(const GlDrawState& state, Color color) {
