@@ -209,10 +209,12 @@ bool run_case(const Case& c, int frames, const std::string& keep) {
             cpu.push_back(now_cpu - last_cpu);
             main_cpu.push_back(now_main - last_main);
             wall.push_back(now_wall - last_wall);
-            counts = frame_counts(gfx);
         }
-        if (frame > 1) programs_after_first += frame_counts(gfx).programs_linked;
-        reset_frame_counts(gfx);
+        // Reading the counts waits for the frames handed to a render thread to be drawn: they are
+        // read only around the measured frames, never between two of them.
+        const bool last_frame = frame == warm_up + frames;
+        if (last_frame) programs_after_first += frame_counts(gfx).programs_linked;
+        if (frame == 1 || last_frame) reset_frame_counts(gfx);
         last_cpu = now_cpu;
         last_main = now_main;
         last_wall = now_wall;
@@ -263,6 +265,9 @@ bool run_case(const Case& c, int frames, const std::string& keep) {
         }
         ++frame;
         if (frame > warm_up + frames) {
+            if constexpr (requires { gfx.flush(); }) gfx.flush();
+            counts = frame_counts(gfx);
+            programs_after_first += counts.programs_linked;
             if (!keep.empty()) picture = gfx.read_window_pixels();
             return bm::FrameReply{false, false};
         }

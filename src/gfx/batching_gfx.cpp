@@ -28,9 +28,9 @@ BatchingGfx::BatchingGfx(uint32_t max_vertices, uint32_t max_indices)
 
 void BatchingGfx::flush() {
     if (!batch_.indices.empty()) {
-        submit(batch_.vertices, batch_.indices, batch_.texture, mode_);
         counts_.draws += 1;
         counts_.vertices += batch_.vertices.size();
+        submit_batch(batch_, mode_);
     }
     batch_.vertices.clear();
     batch_.indices.clear();

@@ -22,7 +22,8 @@ struct DrawCounts {
 // A Gfx whose shape calls append to one streamed batch. The batch is sent (one draw) only when
 // the texture or the kind of primitive changes, when the next shape would overflow it, or when
 // the owner calls flush() (it must on every change of material, camera, surface or texture
-// contents). Appending never allocates once the batch has reached its limits.
+// contents). Appending allocates only while the batch's lists grow: once, unless a layer takes
+// them for a draw it makes later and leaves new ones in their place.
 class BatchingGfx : public Gfx {
 public:
     BatchingGfx(uint32_t max_vertices, uint32_t max_indices);
@@ -50,6 +51,11 @@ protected:
     // One draw of indexed geometry with the current material, camera and surface.
     virtual void submit(std::span<const MeshVertex> vertices, std::span<const uint16_t> indices,
                         TextureId texture, BatchMode mode) = 0;
+    // The batch as one draw. A layer that draws it later may take its lists by swapping them for
+    // others, rather than copying them; whatever the batch holds afterwards is cleared.
+    virtual void submit_batch(MeshData& batch, BatchMode mode) {
+        submit(batch.vertices, batch.indices, batch.texture, mode);
+    }
     // For draws that bypass the batch (kept meshes).
     void count_draw(uint64_t vertices);
 

@@ -46,7 +46,15 @@ void main() {
 )";
 
 // Positions and light reach are in world units up to the map's size, so they stay highp.
-const char* lit_fragment_text = R"(#version 100
+//
+// A software renderer that keeps mediump values in half precision (Mesa's llvmpipe) runs a
+// comparison, a min or a square root of half-precision values lane by lane, at many times the
+// cost of the same step in full precision. Those steps are taken here in full precision on the
+// same half-precision values, which gives exactly the same results; every rounding to half
+// precision stays where the formulas have it. `below_map` never holds (no point of the map lies
+// that far below it): what is chosen under it keeps the compiler from merging a rounding to half
+// precision with the full-precision step beside it, which would move pixels.
+const char* lit_fragment_start = R"(#version 100
 precision mediump float;
 uniform sampler2D Texture;
 uniform highp float Time;
@@ -61,6 +69,7 @@ varying lowp vec2 uv;
 void main() {
     vec4 vc = color;
     highp vec3 p = world;
+    bool below_map = p.y < -1.0e30;
     bool liquid = vc.a > 0.38 && vc.a < 0.75;
     bool lava = liquid && vc.a < 0.5;
     vec2 t = uv;
@@ -80,9 +89,30 @@ void main() {
         wave = 0.6 * (0.45 * slope.x + 0.35 * slope.y) + 0.4 * ripple;
     }
     vec4 tex = texture2D(Texture, t);
-    if (tex.a < 0.5) discard;
-    if (vc.a < 0.37 && mod(floor(gl_FragCoord.x) + floor(gl_FragCoord.y), 2.0) < 1.0) discard;
-    vec3 n = liquid ? vec3(0.0, 1.0, 0.0) : normalize(nrm);
+    highp float tex_alpha = tex.a;
+    if (below_map) tex_alpha = p.x;
+    if (tex_alpha < 0.5) discard;
+)";
+
+// See-through units leave out every other pixel in a checkerboard; only the figures' texts keep
+// this.
+const char* see_through_text = R"(    highp float see_alpha = vc.a;
+    highp float see_parity = mod(floor(gl_FragCoord.x) + floor(gl_FragCoord.y), 2.0);
+    if (below_map) {
+        see_alpha = p.x;
+        see_parity = p.z;
+    }
+    if (see_alpha < 0.37 && see_parity < 1.0) discard;
+)";
+
+const char* lit_fragment_end = R"(    float nrm_length2 = dot(nrm, nrm);
+    highp float nrm_length2_high = nrm_length2;
+    float nrm_length = sqrt(nrm_length2_high);
+    if (below_map) nrm_length = nrm_length2;
+    highp float nrm_length_high = nrm_length;
+    float nrm_inverse = 1.0 / nrm_length_high;
+    if (below_map) nrm_inverse = nrm_length;
+    vec3 n = liquid ? vec3(0.0, 1.0, 0.0) : nrm * nrm_inverse;
     vec3 light = vc.rgb;
     for (int i = 0; i < 24; i++) {
         if (float(i) >= LightCount) break;
@@ -99,7 +129,10 @@ void main() {
         light = light * (1.0 + 0.28 * wave);
     }
     float cap = lava ? 2.4 : 1.9;
-    gl_FragColor = vec4(tex.rgb * min(light, vec3(cap)), 1.0);
+    highp vec3 uncapped = light;
+    highp float cap_high = cap;
+    vec3 capped = min(uncapped, vec3(cap_high));
+    gl_FragColor = vec4(tex.rgb * capped, 1.0);
 }
 )";
 
@@ -157,7 +190,7 @@ void main() {
 MaterialDesc lit_desc() {
     MaterialDesc desc;
     desc.vertex = lit_vertex_text;
-    desc.fragment = lit_fragment_text;
+    desc.fragment = std::string(lit_fragment_start) + see_through_text + lit_fragment_end;
     desc.uniforms = {{"LightPos", UniformType::Vec4Array, max_scene_lights},
                      {"LightCol", UniformType::Vec4Array, max_scene_lights},
                      {"LightCount", UniformType::Float, 1},
@@ -168,11 +201,12 @@ MaterialDesc lit_desc() {
 }
 
 // The lit texts without the rivers' work, for what never shows a river: the unit figures and
-// the meshes whose every vertex alpha is at least 192. One test of a uniform that never holds
-// stays in its place: it keeps the texture read on the path the full material's takes, for a
-// software renderer rounds a read straight from the interpolated coordinate another way, which
-// would move a few pixels to the next texel. What it adds never shows, so Time is never set on
-// these materials.
+// the meshes whose every vertex alpha is at least 192. A choice under `below_map` stays in the
+// rivers' place: it keeps the texture read on the path the full material's takes (the texture
+// coordinate rounded to half precision), for a software renderer rounds a read straight from the
+// interpolated coordinate another way, which would move a few pixels to the next texel. It reads
+// no uniform: every uniform read costs such a renderer a load for each pixel. Time is never set
+// on these materials.
 MaterialDesc lit_figure_desc() {
     MaterialDesc desc = lit_desc();
     // No vertex of theirs has a river's alpha, so the vertex stage's swell goes as well.
@@ -192,15 +226,14 @@ MaterialDesc lit_figure_desc() {
     const size_t rivers_last = text.find(rivers_end);
     if (rivers != std::string::npos && rivers_last != std::string::npos)
         text.replace(rivers, rivers_last + rivers_end.size() - rivers,
-                     "    if (LightCount < 0.0) {\n        t = t + Time;\n    }\n");
+                     "    if (below_map) {\n        t = t + p.xz;\n    }\n");
     return desc;
 }
 
 // The solid meshes have nothing see-through either: the checkerboard's test goes too.
 MaterialDesc lit_solid_desc() {
     MaterialDesc desc = lit_figure_desc();
-    const std::string see_through =
-        "    if (vc.a < 0.37 && mod(floor(gl_FragCoord.x) + floor(gl_FragCoord.y), 2.0) < 1.0) discard;\n";
+    const std::string see_through = see_through_text;
     const size_t at = desc.fragment.find(see_through);
     if (at != std::string::npos) desc.fragment.erase(at, see_through.size());
     return desc;

@@ -49,32 +49,36 @@ void upload_buffer(GlState& gl, GLenum target, GLuint buffer, const void* data, 
 
 StreamList stream_list(const void* data, size_t bytes) { return {bytes, list_hash(data, bytes)}; }
 
-void start_stream_frame(GlStream& stream) { stream.next = 0; }
+void start_stream_frame(StreamPlan& plan) { plan.next = 0; }
 
-bool next_stream_slot_kept(const GlStream& stream) { return stream.next + 1 < stream_max_slots; }
-
-size_t fill_stream_slot(GlState& gl, GlStream& stream, std::span<const MeshVertex> vertices,
-                        std::span<const uint16_t> indices, StreamList vertex_list, StreamList index_list) {
+StreamPlace place_stream_draw(StreamPlan& plan, StreamList vertices, StreamList indices) {
     // The n-th streamed draw of a frame is most often the n-th of the last one: when it draws the
     // same lists, they are still in its buffers.
-    const size_t at = std::min(stream.next, stream_max_slots - 1);
-    stream.next += 1;
-    if (at == stream.slots.size()) {
+    StreamPlace place;
+    place.slot = std::min(plan.next, stream_max_slots - 1);
+    plan.next += 1;
+    if (place.slot == plan.slots.size()) plan.slots.emplace_back();
+    StreamSlotLists& held = plan.slots[place.slot];
+    place.vertices = !held.filled || held.vertices != vertices;
+    place.indices = !held.filled || held.indices != indices;
+    held = {vertices, indices, true};
+    return place;
+}
+
+const StreamSlot& fill_stream_slot(GlState& gl, GlStream& stream, const StreamPlace& place,
+                                   std::span<const MeshVertex> vertices, std::span<const uint16_t> indices) {
+    while (stream.slots.size() <= place.slot) {
         stream.slots.emplace_back();
         glGenBuffers(1, &stream.slots.back().vertices);
         glGenBuffers(1, &stream.slots.back().indices);
     }
-    StreamSlot& slot = stream.slots[at];
-    if (slot.vertex_list != vertex_list) {
-        slot.vertex_list = vertex_list;
+    const StreamSlot& slot = stream.slots[place.slot];
+    if (place.vertices)
         upload_buffer(gl, GL_ARRAY_BUFFER, slot.vertices, vertices.data(), vertices.size_bytes(), GL_STREAM_DRAW);
-    }
-    if (slot.index_list != index_list) {
-        slot.index_list = index_list;
+    if (place.indices)
         upload_buffer(gl, GL_ELEMENT_ARRAY_BUFFER, slot.indices, indices.data(), indices.size_bytes(),
                       GL_STREAM_DRAW);
-    }
-    return at;
+    return slot;
 }
 
 void delete_stream(GlStream& stream) {

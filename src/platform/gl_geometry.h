@@ -31,31 +31,51 @@ struct StreamList {
     bool operator==(const StreamList&) const = default;
 };
 
-struct StreamSlot {
-    GLuint vertices = 0;
-    GLuint indices = 0;
-    StreamList vertex_list;
-    StreamList index_list;
+// The lists a streamed slot holds (none before its first draw).
+struct StreamSlotLists {
+    StreamList vertices;
+    StreamList indices;
+    bool filled = false;
 };
 
-// Streamed geometry kept in GL buffers from one frame to the next: a draw that draws what the
+// Streamed geometry is kept in GL buffers from one frame to the next: a draw that draws what the
 // draw at the same place of the last frame drew (a still scene, the parts of one that do not
-// move) is drawn from its buffers without being uploaded again.
-struct GlStream {
-    std::vector<StreamSlot> slots;  // by the streamed draw's place in the frame
+// move) is drawn from its buffers without being sent again. The plan is kept where the draws are
+// made: which slot each draw of the frame goes to, and what every slot holds once the draws made
+// so far have reached GL, so that a list already there is neither sent nor handed over.
+struct StreamPlan {
+    std::vector<StreamSlotLists> slots;  // by the streamed draw's place in the frame
     size_t next = 0;
+};
+
+// A streamed draw's slot, and which of its lists the slot is to be given.
+struct StreamPlace {
+    size_t slot = 0;
+    bool vertices = false;
+    bool indices = false;
+    bool sends() const { return vertices || indices; }
 };
 
 // A list's length and the hash of its bytes.
 StreamList stream_list(const void* data, size_t bytes);
 // A frame begins: its streamed draws are matched with the last frame's, in their order.
-void start_stream_frame(GlStream& stream);
-// Whether a slot of its own holds the next streamed draw's lists until the frame is sent.
-bool next_stream_slot_kept(const GlStream& stream);
-// The next streamed draw's slot, its buffers given these lists unless they hold them already.
-// Past the kept slots every draw shares the last one.
-size_t fill_stream_slot(GlState& gl, GlStream& stream, std::span<const MeshVertex> vertices,
-                        std::span<const uint16_t> indices, StreamList vertex_list, StreamList index_list);
+void start_stream_frame(StreamPlan& plan);
+// The next streamed draw's place; the slot holds these lists from then on. Past the kept slots
+// every draw shares the last one.
+StreamPlace place_stream_draw(StreamPlan& plan, StreamList vertices, StreamList indices);
+
+// The GL buffers of the streamed slots.
+struct StreamSlot {
+    GLuint vertices = 0;
+    GLuint indices = 0;
+};
+struct GlStream {
+    std::vector<StreamSlot> slots;
+};
+
+// The slot's buffers, made when it is first drawn from, given the lists its place asks for.
+const StreamSlot& fill_stream_slot(GlState& gl, GlStream& stream, const StreamPlace& place,
+                                   std::span<const MeshVertex> vertices, std::span<const uint16_t> indices);
 void delete_stream(GlStream& stream);
 
 // A mesh's lists in buffers of their own, written once (the mesh has vertices and indices).

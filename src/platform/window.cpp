@@ -1,5 +1,7 @@
-// window: the SDL2 window, its GL ES 2 context and the event loop.
+// window: the SDL2 window, its GL ES 2 context (current on the render thread) and the event loop.
 #include "platform/window.h"
+
+#include "platform/render_thread.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -228,12 +230,17 @@ Status run_window(const WindowConfig& config, const FrameFunction& frame, const 
     if (session.window == nullptr) return Error{SDL_GetError()};
     session.context = SDL_GL_CreateContext(session.window);
     if (session.context == nullptr) return Error{SDL_GetError()};
-    SDL_GL_MakeCurrent(session.window, session.context);
-    SDL_GL_SetSwapInterval(1);
     set_icons(session.window, config.icons);
     SDL_StartTextInput();
 
-    auto gfx = std::make_unique<GlGfx>(config.batch_vertices, config.batch_indices);
+    // The context is current on the render thread alone, which makes every GL call and shows
+    // the frames; events stay on this thread. The thread ends (and the context is released)
+    // before the session goes.
+    SDL_GL_MakeCurrent(session.window, nullptr);
+    Result<std::unique_ptr<RenderThread>> render = RenderThread::start(session.window, session.context);
+    if (!render) return render.take_error();
+    auto gfx = std::make_unique<GlGfx>(**render, config.batch_vertices, config.batch_indices);
+    uint64_t frames_run = 0;
     FrameInput input;
     const uint64_t frequency = SDL_GetPerformanceFrequency();
     const uint64_t start = SDL_GetPerformanceCounter();
@@ -335,6 +342,7 @@ Status run_window(const WindowConfig& config, const FrameFunction& frame, const 
         const bool record = still && !exposed;
         if (record) gfx->begin_recorded_frame();
         FrameReply reply = frame(input, *gfx);
+        ++frames_run;
         running = reply.keep_running;
         touches_as_mouse = reply.touches_as_mouse;
         still = reply.still;
@@ -344,7 +352,7 @@ Status run_window(const WindowConfig& config, const FrameFunction& frame, const 
         else gfx->forget_shown_frame();
         gfx->flush();
         if (sent) sent(*gfx, show);
-        if (show) SDL_GL_SwapWindow(session.window);
+        gfx->end_frame(show);
 
         double spent = static_cast<double>(SDL_GetPerformanceCounter() - start) / static_cast<double>(frequency) - now;
         if (reply.still && spent < still_frame_seconds)
@@ -352,7 +360,10 @@ Status run_window(const WindowConfig& config, const FrameFunction& frame, const 
         else if (spent < min_frame_seconds)
             std::this_thread::sleep_for(std::chrono::duration<double>(min_frame_seconds - spent));
     }
+    // The last frame is drawn and shown, and the thread ended, before the window goes.
     gfx.reset();
+    const RenderCounts done = (*render)->finish();
+    if (config.counts != nullptr) *config.counts = {frames_run, done.frames_shown, done.sent_draws};
     return ok_status();
 }
 

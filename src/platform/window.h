@@ -1,4 +1,5 @@
-// window: the SDL2 window with its GL ES 2 context, the event loop and the frame's input snapshot.
+// window: the SDL2 window with its GL ES 2 context and render thread, the event loop and the frame's
+// input snapshot.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,13 @@
 
 namespace bm {
 
+// What a window did, counted as it closes: for the window checks.
+struct WindowCounts {
+    uint64_t frames_run = 0;    // calls of the frame function
+    uint64_t frames_shown = 0;  // pictures the render thread had the window show
+    uint64_t sent_draws = 0;    // draws and clears that reached GL
+};
+
 struct WindowConfig {
     std::string title;
     int32_t width = 1280;  // logical pixels
@@ -25,6 +33,9 @@ struct WindowConfig {
     std::vector<Image> icons;
     uint32_t batch_vertices = batch_max_vertices;
     uint32_t batch_indices = batch_max_indices;
+    // Filled as the window closes, once the render thread has drawn and shown everything and
+    // ended.
+    WindowCounts* counts = nullptr;
 };
 
 // What a frame asks of the window layer for the frames that follow.
@@ -49,12 +60,14 @@ struct WindowPlace {
 // An empty area leaves the asked size at the area's corner.
 WindowPlace fit_window(int32_t width, int32_t height, WindowPlace usable);
 
-// Called once per displayed frame on the main thread.
+// Called once per displayed frame on the main thread, which holds no GL context: the drawing
+// layer hands the frame's GL calls to a render thread of the window's own when the frame is done,
+// and the next frame runs while they are drawn and shown.
 using FrameFunction = std::function<FrameReply(const FrameInput& input, GlGfx& gfx)>;
 
-// Called after each frame's drawing has gone to GL, before the window shows it: `shown` is false
-// for a frame that drew what the window already shows, which is not shown again. For checks that
-// read back what each frame drew.
+// Called after each frame's drawing is done, before it is handed over to be shown: `shown` is
+// false for a frame that drew what the window already shows, which is not shown again. For checks
+// that read back what each frame drew (which waits for the render thread).
 using FrameSent = std::function<void(GlGfx& gfx, bool shown)>;
 
 // Opens the window and runs the event loop until the window is closed or the frame function

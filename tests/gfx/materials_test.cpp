@@ -24,7 +24,8 @@ TEST(Materials, AreBuiltLitThenGlowThenOpaqueThenTheWrittenOutOnes) {
 
     // Then each step written out, solid first: exactly that many lights at fixed indices, no loop,
     // and none of the rivers' work; one never-passed test keeps the texture read on the full
-    // material's path.
+    // material's path. A software renderer loads a uniform for every pixel it reads it in: the
+    // body reads none but the lights.
     for (size_t k = 0; k < steps; ++k) {
         for (bool is_solid : {true, false}) {
             SCOPED_TRACE(testing::Message() << "step " << light_steps[k] << (is_solid ? " solid" : " figure"));
@@ -45,7 +46,10 @@ TEST(Materials, AreBuiltLitThenGlowThenOpaqueThenTheWrittenOutOnes) {
             }
             EXPECT_EQ(text.find("cos(ph1)"), std::string::npos);
             EXPECT_NE(text.find("    bool liquid = false;\n    bool lava = false;\n"), std::string::npos);
-            EXPECT_NE(text.find("    if (LightCount < 0.0) {\n        t = t + Time;\n    }\n"), std::string::npos);
+            EXPECT_NE(text.find("    if (below_map) {\n        t = t + p.xz;\n    }\n"), std::string::npos);
+            const std::string body = text.substr(text.find("void main()"));
+            for (const char* uniform : {"LightCount", "Time", "AtlasSize"})
+                EXPECT_EQ(body.find(uniform), std::string::npos) << uniform;
             // Figures keep the checkerboard of see-through units, and draw only where their
             // depth already is.
             EXPECT_EQ(text.find("gl_FragCoord") != std::string::npos, !is_solid);

@@ -32,6 +32,7 @@
 #include "mission_end_check.h"
 #include "play_check.h"
 #include "props_check.h"
+#include "render_thread_check.h"
 #include "scene/world_atlas.h"
 #include "save/save_file.h"
 #include "records_check.h"
@@ -432,8 +433,7 @@ int run_figures() {
     std::string fault;
     std::string renderer;
     bm::Status ran = bm::run_window(config, [&](const bm::FrameInput&, bm::GlGfx& gfx) {
-        const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-        renderer = name != nullptr ? name : "";
+        renderer = gfx.renderer();
         bm::Result<bm::Materials> materials = bm::build_materials(gfx);
         if (!materials) fault = materials.error();
         else fault = check_materials(gfx, *materials);
@@ -494,6 +494,8 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::string(argv[1]) == "window-place") return run_window_place();
     if (argc > 1 && std::string(argv[1]) == "figures") return run_figures();
     if (argc > 1 && std::string(argv[1]) == "held-marks") return run_held_marks();
+    if (argc > 1 && std::string(argv[1]) == "render-thread") return run_render_thread();
+    if (argc > 1 && std::string(argv[1]) == "render-thread-closed") return run_render_thread_closed_at_once();
 
     bm::WindowConfig config;
     config.title = "BryndleMarch";

@@ -68,6 +68,14 @@ std::optional<WindowPlace> x_window_place(SDL_Window* window) {
     return WindowPlace{x, y, attributes.width, attributes.height};
 }
 
+// The process's one window. The frame's thread holds no GL context, so SDL names no current GL
+// window there; SDL numbers windows from 1.
+SDL_Window* only_window() {
+    for (uint32_t id = 1; id <= 16; ++id)
+        if (SDL_Window* window = SDL_GetWindowFromID(id); window != nullptr) return window;
+    return nullptr;
+}
+
 }  // namespace
 
 int run_window_place() {
@@ -88,7 +96,7 @@ int run_window_place() {
         run_frame(state, input, gfx);
         if (!state.stop_message.empty()) return FrameReply{false, false};
         if (++frames < 3) return FrameReply{};
-        SDL_Window* window = SDL_GL_GetCurrentWindow();
+        SDL_Window* window = only_window();
         SDL_Rect bounds{};
         SDL_GetDisplayBounds(0, &bounds);
         screen = {bounds.x, bounds.y, bounds.w, bounds.h};
