@@ -78,15 +78,42 @@ std::string_view trim(std::string_view s) {
     return s;
 }
 
+// Calls `entry(key, text)` for each `key = text` line of a language file, in order.
+template <typename Entry>
+void for_each_entry(std::string_view text, Entry&& entry) {
+    while (!text.empty()) {
+        const size_t newline = text.find('\n');
+        std::string_view line = text.substr(0, newline);
+        text = newline == std::string_view::npos ? std::string_view() : text.substr(newline + 1);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        line = trim(line);
+        if (line.empty() || line.front() == '#') continue;
+        const size_t eq = line.find('=');
+        if (eq == std::string_view::npos) continue;
+        entry(trim(line.substr(0, eq)), trim(line.substr(eq + 1)));
+    }
+}
+
+std::optional<std::string_view> language_file(std::string_view code) {
+    return find_asset("lang/" + std::string(code) + ".txt");
+}
+
+// The built-in languages, none parsed yet: a player reads one language and English, and all
+// eighteen parsed take about 4 MB.
 LanguageCatalogue build_catalogue() {
     LanguageCatalogue catalogue;
-    for (std::string_view code : builtin_codes) {
-        Language language{.code = std::string(code), .texts = {}};
-        const std::string path = "lang/" + std::string(code) + ".txt";
-        if (auto text = find_asset(path)) language.texts = parse_language_text(*text);
-        catalogue.languages.push_back(std::move(language));
-    }
+    for (std::string_view code : builtin_codes)
+        catalogue.languages.push_back(Language{.code = std::string(code), .texts = {}, .parsed = false});
     return catalogue;
+}
+
+// The language's texts, its file parsed first if it is not yet.
+const TextMap& texts_of(Language& language) {
+    if (!language.parsed) {
+        language.parsed = true;
+        if (auto text = language_file(language.code)) language.texts = parse_language_text(*text);
+    }
+    return language.texts;
 }
 
 // Set while a lookup runs, so that a lookup re-entering select_language is caught.
@@ -137,30 +164,23 @@ std::string arg_value(const std::string& arg) {
     return arg;
 }
 
-const std::string* find_text(const Language& language, std::string_view key) {
-    auto it = language.texts.find(key);
-    return it == language.texts.end() ? nullptr : &it->second;
+const std::string* find_text(Language& language, std::string_view key) {
+    const TextMap& texts = texts_of(language);
+    auto it = texts.find(key);
+    return it == texts.end() ? nullptr : &it->second;
 }
 
 }  // namespace
 
 TextMap parse_language_text(std::string_view text) {
     TextMap texts;
-    while (!text.empty()) {
-        const size_t newline = text.find('\n');
-        std::string_view line = text.substr(0, newline);
-        text = newline == std::string_view::npos ? std::string_view() : text.substr(newline + 1);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        line = trim(line);
-        if (line.empty() || line.front() == '#') continue;
-        const size_t eq = line.find('=');
-        if (eq == std::string_view::npos) continue;
-        texts[std::string(trim(line.substr(0, eq)))] = std::string(trim(line.substr(eq + 1)));
-    }
+    for_each_entry(text, [&](std::string_view key, std::string_view value) {
+        texts[std::string(key)] = std::string(value);
+    });
     return texts;
 }
 
-std::string lookup_text(const LanguageCatalogue& catalogue, std::string_view key) {
+std::string lookup_text(LanguageCatalogue& catalogue, std::string_view key) {
     if (catalogue.current < catalogue.languages.size())
         if (const std::string* t = find_text(catalogue.languages[catalogue.current], key)) return *t;
     if (!catalogue.languages.empty())
@@ -211,15 +231,31 @@ std::string tr_args(std::string_view key, const std::vector<std::string>& args) 
 }
 
 std::string tr_in(std::string_view code, std::string_view key) {
-    for (const Language& language : catalogue().languages) {
+    for (Language& language : catalogue().languages) {
         if (language.code != code) continue;
-        if (const std::string* t = find_text(language, key)) return *t;
-        return std::string(key);
+        if (language.parsed) {
+            if (const std::string* t = find_text(language, key)) return *t;
+            return std::string(key);
+        }
+        // The language menus ask every language for its name and hint: those few texts are
+        // found in the file and kept, and the file is not parsed for them.
+        if (auto it = language.texts.find(key); it != language.texts.end()) return it->second;
+        std::optional<std::string> found;
+        if (auto text = language_file(language.code))
+            for_each_entry(*text, [&](std::string_view k, std::string_view value) {
+                if (k == key) found = std::string(value);
+            });
+        if (!found) return std::string(key);
+        return language.texts.emplace(std::string(key), std::move(*found)).first->second;
     }
     return std::string(key);
 }
 
-LanguageCatalogue& thread_catalogue() { return catalogue(); }
+LanguageCatalogue& thread_catalogue() {
+    LanguageCatalogue& c = catalogue();
+    for (Language& language : c.languages) texts_of(language);
+    return c;
+}
 
 std::string current_language() {
     const LanguageCatalogue& c = catalogue();

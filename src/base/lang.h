@@ -26,6 +26,10 @@ using TextMap = std::unordered_map<std::string, std::string, TextKeyHash, std::e
 struct Language {
     std::string code;
     TextMap texts;
+    // False for a built-in language whose file is not parsed yet: it is parsed the first time a
+    // text is looked up in it as the current language or English, and until then `texts` holds
+    // only the texts asked for by `tr_in`.
+    bool parsed = true;
 };
 
 // The language state of one thread; English (index 0) is current until another is selected.
@@ -38,7 +42,7 @@ struct LanguageCatalogue {
 TextMap parse_language_text(std::string_view text);
 
 // The text of `key` in the catalogue's current language, else English (index 0), else the key.
-std::string lookup_text(const LanguageCatalogue& catalogue, std::string_view key);
+std::string lookup_text(LanguageCatalogue& catalogue, std::string_view key);
 
 // Fills {0}..{n-1} of `text` from `args` in one pass; an inserted argument is never filled again.
 // "@key" arguments are translated, "%kind.seed.level" become a creature's generated name.
@@ -55,7 +59,8 @@ std::string tr_args(std::string_view key, const std::vector<std::string>& args);
 std::string tr_in(std::string_view code, std::string_view key);
 
 std::string current_language();
-// The calling thread's catalogue, for a test that puts texts of its own in place.
+// The calling thread's catalogue with every language parsed, for a test that puts texts of its
+// own in place.
 LanguageCatalogue& thread_catalogue();
 // (code, own name) of every built-in language in display order.
 std::vector<std::pair<std::string, std::string>> language_list();

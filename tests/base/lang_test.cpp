@@ -1,6 +1,8 @@
 // Tests of the language catalogue: file format, fallbacks, argument filling and creature names.
 #include "base/lang.h"
 
+#include "base/assets.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -55,6 +57,21 @@ TEST(Lang, UnknownKeysComeBackAsThemselves) {
     EXPECT_EQ(tr_in("xx", "langsel.title"), "langsel.title");
     EXPECT_EQ(tr_in("de", "no.such.key"), "no.such.key");
     EXPECT_EQ(tr_in("en", "lang.name"), "English");
+}
+
+// The language menus ask each language for a few texts before any is parsed; what they get must
+// be what the parsed file says, the last of a repeated key included.
+TEST(Lang, TextsAskedOfALanguageBeforeItIsParsedAreItsFilesTexts) {
+    EnglishAfter english;
+    for (const auto& [code, name] : language_list()) {
+        SCOPED_TRACE(code);
+        const TextMap file = parse_language_text(*find_asset("lang/" + code + ".txt"));
+        EXPECT_EQ(name, file.at("lang.name"));
+        EXPECT_EQ(tr_in(code, "langsel.hint"), file.at("langsel.hint"));
+        select_language(code);
+        EXPECT_EQ(tr("langsel.hint"), file.at("langsel.hint"));
+        EXPECT_EQ(tr("hud.gold"), file.contains("hud.gold") ? file.at("hud.gold") : tr_in("en", "hud.gold"));
+    }
 }
 
 TEST(Lang, TrInIgnoresTheCurrentLanguage) {

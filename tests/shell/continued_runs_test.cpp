@@ -260,7 +260,9 @@ TEST_P(ContinuedRuns, AWinCountsOnlyInTheCampaignItWasPlayedIn) {
     const bool builtin = c.kind == Kind::Builtin || c.kind == Kind::OlderBuiltin;
     const std::optional<Progress> stored = stored_progress();
     EXPECT_EQ(stored.has_value(), builtin);
-    if (builtin && stored) EXPECT_TRUE(!stored->done.empty() && stored->done[0]);
+    if (builtin && stored) {
+        EXPECT_TRUE(!stored->done.empty() && stored->done[0]);
+    }
     EXPECT_FALSE(fs::exists(store_file(coop_progress_key)));
     if (is_document(c.kind)) {
         ASSERT_TRUE(p.state.played_progress);

@@ -181,7 +181,9 @@ TEST_F(SavedGames, ALoadRestoresTheCampaignRunItsSaveNames) {
         std::string text = write_match_save(played);
         const size_t at = text.rfind(",\"campaign\":");
         ASSERT_EQ(at != std::string::npos, c.written);
-        if (!c.written) EXPECT_EQ(text, write_save(played.game));
+        if (!c.written) {
+            EXPECT_EQ(text, write_save(played.game));
+        }
         if (c.older) text = text.substr(0, at) + "}";
 
         AppState s = window_with_match();

@@ -175,7 +175,9 @@ TEST(Toasts, NoticesRaisedTogetherOrInARowEachStandTheirFullTimeInTurn) {
             EXPECT_GE(t.last - t.first, toast_seconds - 0.05 - 1e-6);
             EXPECT_LE(t.last - t.first, toast_seconds + 1e-6);
             // Each follows in the frame after the one before it has gone.
-            if (i > 0) EXPECT_NEAR(t.first - shown[i - 1].last, 0.05, 1e-6);
+            if (i > 0) {
+                EXPECT_NEAR(t.first - shown[i - 1].last, 0.05, 1e-6);
+            }
         }
     }
 }
