@@ -37,6 +37,7 @@ GlDevice::GlDevice() {
         std::fprintf(stderr, "the drawing layer's own material: %s\n", own.error().c_str());
     }
     depth24_ = has_extension("GL_OES_depth24");
+    parts_ = make_gl_parts();
 
     // State no draw changes, set once.
     glDisable(GL_CULL_FACE);
@@ -65,6 +66,7 @@ GlDevice::~GlDevice() {
     delete_stream(stream_);
     delete_programs(programs_);
     glDeleteTextures(1, &white_);
+    delete_gl_parts(parts_);
 }
 
 GLuint GlDevice::texture_name(uint32_t texture) const {
@@ -192,14 +194,7 @@ void GlDevice::draw_buffers(const GlDrawState& state, GLuint texture, GLuint ver
     if (!apply_draw_state(state, texture)) return;
     draw_elements(gl_, vertices, indices, mode, first, count);
     ++sent_draws_;
-    // A software renderer fills no pixel until its work is flushed, and then this thread waits
-    // for it at the frame's end: handed the frame a part at a time, its raster threads fill the
-    // pixels of one part while this thread makes the next. The picture is the same.
-    indices_since_flush_ += count;
-    if (indices_since_flush_ >= flush_indices) {
-        glFlush();
-        indices_since_flush_ = 0;
-    }
+    count_part(parts_, count);
 }
 
 void GlDevice::clear(const GlDrawState& state, Color color) {

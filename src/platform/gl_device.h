@@ -14,6 +14,7 @@
 #include "base/result.h"
 #include "gfx/gfx.h"
 #include "platform/gl_geometry.h"
+#include "platform/gl_parts.h"
 #include "platform/gl_programs.h"
 #include "platform/gl_state.h"
 
@@ -89,9 +90,7 @@ private:
     GlState gl_;
     GlStream stream_;
     uint64_t sent_draws_ = 0;
-    // Indices drawn since GL was last flushed; it is flushed every `flush_indices`.
-    static constexpr size_t flush_indices = 32768;
-    size_t indices_since_flush_ = 0;
+    GlParts parts_;
 
     GLuint texture_name(uint32_t texture) const;
     GlSurface surface_of(const GlDrawState& state) const;

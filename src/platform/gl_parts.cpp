@@ -1,0 +1,58 @@
+// gl_parts: the frame flushed in parts, with at most two in flight.
+#include "platform/gl_parts.h"
+
+#include <GLES3/gl3.h>
+#include <SDL.h>
+
+#include <cstdio>
+#include <initializer_list>
+
+namespace bm {
+
+namespace {
+
+// A wait longer than this is given up: the part goes on as if drawn.
+constexpr unsigned long long longest_wait_ns = 1'000'000'000ull;
+
+bool has_fences() {
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    int major = 0;
+    return version != nullptr && std::sscanf(version, "OpenGL ES %d", &major) == 1 && major >= 3;
+}
+
+}  // namespace
+
+GlParts make_gl_parts() {
+    GlParts parts;
+    if (!has_fences()) return parts;
+    parts.fence_sync = reinterpret_cast<void* (*)(unsigned int, unsigned int)>(SDL_GL_GetProcAddress("glFenceSync"));
+    parts.client_wait_sync = reinterpret_cast<unsigned int (*)(void*, unsigned int, unsigned long long)>(
+        SDL_GL_GetProcAddress("glClientWaitSync"));
+    parts.delete_sync = reinterpret_cast<void (*)(void*)>(SDL_GL_GetProcAddress("glDeleteSync"));
+    if (parts.fence_sync == nullptr || parts.client_wait_sync == nullptr || parts.delete_sync == nullptr)
+        parts = {};
+    return parts;
+}
+
+void count_part(GlParts& parts, size_t count) {
+    if (parts.fence_sync == nullptr) return;
+    parts.indices += count;
+    if (parts.indices < gl_part_indices) return;
+    parts.indices = 0;
+    if (parts.older != nullptr) {
+        parts.client_wait_sync(parts.older, 0, longest_wait_ns);
+        parts.delete_sync(parts.older);
+    }
+    parts.older = parts.newer;
+    parts.newer = parts.fence_sync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    glFlush();
+}
+
+void delete_gl_parts(GlParts& parts) {
+    if (parts.delete_sync == nullptr) return;
+    for (void* sync : {parts.older, parts.newer})
+        if (sync != nullptr) parts.delete_sync(sync);
+    parts.older = parts.newer = nullptr;
+}
+
+}  // namespace bm
