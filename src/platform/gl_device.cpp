@@ -194,7 +194,7 @@ void GlDevice::draw_buffers(const GlDrawState& state, GLuint texture, GLuint ver
     if (!apply_draw_state(state, texture)) return;
     draw_elements(gl_, vertices, indices, mode, first, count);
     ++sent_draws_;
-    count_part(parts_, count);
+    if (count_part(parts_, count)) ++gl_.counts.parts_flushed;
 }
 
 void GlDevice::clear(const GlDrawState& state, Color color) {

@@ -67,6 +67,8 @@ public:
     Image read_pixels(uint32_t target, uint32_t width, uint32_t height);
     // The driver's name for the renderer.
     std::string renderer() const;
+    // Whether a frame goes to the driver in parts (the context has fences).
+    bool draws_in_parts() const { return parts_.fence_sync != nullptr; }
 
     // What reached GL since the last reset: draws and state changes by kind.
     GlCounts& counts() { return gl_.counts; }

@@ -63,7 +63,6 @@ void GlGfx::begin_recorded_frame() {
     hand_over(false);
     recording_ = true;
     stream_before_ = stream_;
-    resources_changed_ = false;
     fingerprint_ = 0xcbf29ce484222325ull;
 }
 
@@ -75,7 +74,7 @@ bool GlGfx::finish_recorded_frame() {
         return true;
     }
     recording_ = false;
-    const bool same = !resources_changed_ && shown_ != 0 && fingerprint_ == shown_;
+    const bool same = shown_ != 0 && fingerprint_ == shown_;
     if (same) {
         // Dropped: the streamed slots keep what they held before it.
         work_.calls.clear();
@@ -83,7 +82,7 @@ bool GlGfx::finish_recorded_frame() {
         stream_ = stream_before_;
         return false;
     }
-    shown_ = resources_changed_ ? 0 : fingerprint_;
+    shown_ = fingerprint_;
     return true;
 }
 
@@ -92,7 +91,9 @@ void GlGfx::forget_shown_frame() { shown_ = 0; }
 void GlGfx::stop_recording() { recording_ = false; }
 
 void GlGfx::note_change() {
-    if (recording_) resources_changed_ = true;
+    // A frame that makes, changes or frees a resource is shown whatever it draws, and the calls
+    // that follow (a wait for the render thread among them) must find what came before sent.
+    stop_recording();
 }
 
 void GlGfx::note(uint64_t value) { fingerprint_ = (fingerprint_ ^ value) * 0x100000001b3ull + (fingerprint_ >> 29); }
@@ -137,6 +138,12 @@ std::string GlGfx::renderer() {
     std::string name;
     wait_for([&name](GlDevice& device) { name = device.renderer(); });
     return name;
+}
+
+bool GlGfx::draws_in_parts() {
+    bool parts = false;
+    wait_for([&parts](GlDevice& device) { parts = device.draws_in_parts(); });
+    return parts;
 }
 
 Vec2 GlGfx::screen_size() const { return physical_size_; }

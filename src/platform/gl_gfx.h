@@ -61,6 +61,8 @@ public:
     void reset_gl_counts();
     // The GL driver's name for its renderer.
     std::string renderer();
+    // Whether a large frame goes to the driver in parts.
+    bool draws_in_parts();
 
     Vec2 screen_size() const override;
     float dpi_scale() const override;
@@ -144,11 +146,10 @@ private:
     size_t mesh_bytes_in_flight_ = 0;
 
     // The recorded frame (its calls are all the work holds): the streamed slots as they were
-    // before it, whether any resource was made, changed or freed during it, the fingerprint of
-    // its calls, and the last shown frame's (0: not known).
+    // before it, the fingerprint of its calls, and the last shown frame's (0: not known).
+    // Making, changing or freeing a resource ends the recording.
     bool recording_ = false;
     StreamPlan stream_before_;
-    bool resources_changed_ = false;
     uint64_t fingerprint_ = 0;
     uint64_t shown_ = 0;
 
@@ -168,7 +169,7 @@ private:
     void wait_for(const std::function<void(GlDevice&)>& call);
     // Stops recording: the kept calls will be sent.
     void stop_recording();
-    // A resource changed during a recorded frame: it is sent.
+    // A resource was made, changed or freed: a recorded frame stops recording and is shown.
     void note_change();
     void note(const void* data, size_t bytes);
     void note(uint64_t value);

@@ -34,10 +34,10 @@ GlParts make_gl_parts() {
     return parts;
 }
 
-void count_part(GlParts& parts, size_t count) {
-    if (parts.fence_sync == nullptr) return;
+bool count_part(GlParts& parts, size_t count) {
+    if (parts.fence_sync == nullptr) return false;
     parts.indices += count;
-    if (parts.indices < gl_part_indices) return;
+    if (parts.indices < gl_part_indices) return false;
     parts.indices = 0;
     if (parts.older != nullptr) {
         parts.client_wait_sync(parts.older, 0, longest_wait_ns);
@@ -46,6 +46,7 @@ void count_part(GlParts& parts, size_t count) {
     parts.older = parts.newer;
     parts.newer = parts.fence_sync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
     glFlush();
+    return true;
 }
 
 void delete_gl_parts(GlParts& parts) {

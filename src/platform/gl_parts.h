@@ -27,8 +27,8 @@ inline constexpr size_t gl_part_indices = 32768;
 // Needs the current context.
 GlParts make_gl_parts();
 // After a draw of `count` indices: a full part is flushed, once the part before the last one
-// flushed has been drawn.
-void count_part(GlParts& parts, size_t count);
+// flushed has been drawn. True when a part was flushed.
+bool count_part(GlParts& parts, size_t count);
 void delete_gl_parts(GlParts& parts);
 
 }  // namespace bm

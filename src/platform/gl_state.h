@@ -31,6 +31,7 @@ struct GlCounts {
     uint64_t buffer_uploads = 0;
     uint64_t bytes_uploaded = 0;
     uint64_t programs_linked = 0;
+    uint64_t parts_flushed = 0;  // parts of a frame flushed before the frame's end
 
     // Every call that changes state (all but draws and uploads).
     uint64_t state_changes() const {

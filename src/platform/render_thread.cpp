@@ -84,8 +84,6 @@ void RenderThread::main_loop() {
             for (const GlCall& call : work_.calls) call(*device, work_.lists);
             if (work_.show) SDL_GL_SwapWindow(window_);
             lock.lock();
-            counts_.works += 1;
-            counts_.calls += work_.calls.size();
             counts_.frames_shown += work_.show ? 1 : 0;
             has_work_ = false;
             done_.notify_all();
@@ -94,7 +92,6 @@ void RenderThread::main_loop() {
             lock.unlock();
             (*call)(*device);
             lock.lock();
-            counts_.calls += 1;
             call_ = nullptr;
             done_.notify_all();
         } else {

@@ -32,9 +32,7 @@ struct GlWork {
 
 // What the render thread did, counted: for the window checks.
 struct RenderCounts {
-    uint64_t works = 0;         // pieces of work run
     uint64_t frames_shown = 0;  // pictures the window was given to show
-    uint64_t calls = 0;         // calls run
     uint64_t sent_draws = 0;    // the device's draws and clears, taken as the thread ends
 };
 

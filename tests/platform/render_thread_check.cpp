@@ -19,6 +19,10 @@ constexpr int frames_to_run = 12;
 // draws the kept mesh many more times.
 constexpr int kept_draws = 3;
 constexpr int last_kept_draws = 400;
+// The second frame also draws a mesh of many small squares this many times, enough indices for a
+// driver that takes a frame in parts to be handed several, and to wait for some.
+constexpr int large_draws = 4;
+constexpr int large_squares = 10000;
 
 // Whether the calling thread can reach GL: SDL names no current context, and GL answers nothing.
 bool frame_thread_reaches_gl() {
@@ -65,6 +69,7 @@ int run_render_thread() {
     config.counts = &counts;
     int frames = 0;
     KeptMeshId mesh;
+    KeptMeshId large;
     const Status ran = run_window(config, [&](const FrameInput&, GlGfx& gfx) {
         ++frames;
         if (fault.empty() && frame_thread_reaches_gl())
@@ -75,18 +80,32 @@ int run_render_thread() {
             // The plane lies flat in the world: turned to face the 2D camera.
             for (MeshVertex& v : square.vertices) v.position = {v.position.x, v.position.z + 60.0f, 0.0f};
             mesh = gfx.upload_mesh(square);
+            MeshData squares;
+            for (int i = 0; i < large_squares; ++i)
+                append_plane(squares, {static_cast<float>(i % 100), 0.0f, static_cast<float>(i / 100)},
+                             {0.5f, 0.5f}, {40, 40, 200, 255});
+            large = gfx.upload_mesh(squares);
         }
         gfx.clear({10, 20, 30, 255});
         const bool last = frames == frames_to_run;
         for (int i = 0; i < (last ? last_kept_draws : kept_draws); ++i) gfx.draw_kept_mesh(mesh);
         gfx.draw_rect({static_cast<float>(frames), 10.0f, 20.0f, 20.0f}, {40, 200, 40, 255});
+        if (frames == 2) {
+            gfx.reset_gl_counts();
+            for (int i = 0; i < large_draws; ++i) gfx.draw_kept_mesh(large);
+            const uint64_t parts = gfx.gl_counts().parts_flushed;
+            const uint64_t wanted = gfx.draws_in_parts() ? large_draws : 0;
+            if (fault.empty() && parts != wanted)
+                fault = "a frame of " + std::to_string(large_draws * large_squares * 6) + " indices went in " +
+                        std::to_string(parts) + " flushed parts, not " + std::to_string(wanted);
+        }
         return FrameReply{!last && fault.empty(), false};
     });
     if (!ran) {
         std::printf("render thread failed: the window did not open: %s\n", ran.error().c_str());
         return 1;
     }
-    const uint64_t draws = frames_to_run * (2 + kept_draws) + (last_kept_draws - kept_draws);
+    const uint64_t draws = frames_to_run * (2 + kept_draws) + (last_kept_draws - kept_draws) + large_draws;
     if (fault.empty() && (counts.frames_run != frames_to_run || counts.frames_shown != frames_to_run))
         fault = "the window ran " + std::to_string(counts.frames_run) + " frames and showed " +
                 std::to_string(counts.frames_shown) + " before it closed";
