@@ -189,14 +189,15 @@ void draw_effect(Gfx& gfx, const VisualEffect& effect, float time) {
 namespace {
 
 // A box that holds all an effect draws: its path with the arc over it, a lightning strike from
-// the sky, and the widest ring, burst or ground disc of any kind around its ends.
+// the sky, the widest ring, burst or ground disc of any kind around its ends, and the healing
+// signs, which rise up to 1.6 over their start whatever the effect's scale.
 WorldBox effect_reach(const VisualEffect& e) {
     const float s = std::fabs(e.scale);
     const float dx = e.x1 - e.x0, dz = e.y1 - e.y0;
     const float margin = 2.6f + s;
     const float top = std::max({e.z0, e.z1, e.kind == 1 ? 7.0f : 0.0f}) + 0.25f * std::sqrt(dx * dx + dz * dz);
     return {{std::min(e.x0, e.x1) - margin, std::min({e.z0, e.z1, 0.0f}) - 1.0f - s, std::min(e.y0, e.y1) - margin},
-            {std::max(e.x0, e.x1) + margin, top + 1.0f + s, std::max(e.y0, e.y1) + margin}};
+            {std::max(e.x0, e.x1) + margin, top + std::max(1.6f, 1.0f + s), std::max(e.y0, e.y1) + margin}};
 }
 
 }  // namespace

@@ -171,7 +171,6 @@ void fit_chunk_grid(Gfx& gfx, SceneCache& cache) {
     ChunkGrid grid{chunks_along(size.w), chunks_along(size.h)};
     if (grid == cache.grid) return;
     free_chunk_meshes(gfx, cache);
-    free_kept_props(gfx, cache.props);
     cache.grid = grid;  // kept even when empty, so an empty map does not retry every frame
     if (grid.w > 0 && grid.h > 0) cache.chunks.assign(static_cast<size_t>(grid.w) * static_cast<size_t>(grid.h), {});
 }
@@ -573,6 +572,7 @@ void draw_chunk_glow_meshes(Gfx& gfx, const SceneCache& cache, const Mat4& matri
 
 void free_chunk_meshes(Gfx& gfx, SceneCache& cache) {
     for (ChunkMesh& chunk : cache.chunks) free_slots(gfx, chunk);
+    free_kept_props(gfx, cache.props);
     cache.chunks.clear();
     cache.chunks.shrink_to_fit();
     cache.grid = {};

@@ -162,8 +162,8 @@ void use_lit_with_lights(Gfx& gfx, const SceneCache& cache, const LightUniforms&
 // list order, slot 2 (only with outlines on), slot 1 and slot 3.
 void draw_chunk_glow_meshes(Gfx& gfx, const SceneCache& cache, const Mat4& matrix, const ScreenMetrics& screen);
 
-// Frees every kept chunk mesh and empties the list and its grid (a new map size does the same);
-// the next update makes a fresh grid.
+// Frees every kept chunk mesh and kept prop and empties the list and its grid (a new map size
+// does the same); the next update makes a fresh grid.
 void free_chunk_meshes(Gfx& gfx, SceneCache& cache);
 
 }  // namespace bm
