@@ -28,6 +28,13 @@ std::string campaign_text(const bm::SavedCampaign& run) {
 void check_campaign(const bm::LoadedSave& save) {
     if (!save.campaign) return;
     bm::Result<bm::SavedCampaign> run = bm::read_saved_campaign(*save.campaign, save.game);
+    // What a dropped save's worker reads must be what the frame would have read.
+    bm::Result<bm::SavedCampaign> anywhere = bm::read_saved_campaign_anywhere(*save.campaign, save.game);
+    if (anywhere.ok() != run.ok()) abort();
+    if (anywhere) {
+        bm::complete_saved_campaign(*anywhere);
+        if (anywhere->kind != run->kind || anywhere->doc != run->doc || anywhere->progress != run->progress) abort();
+    }
     if (!run) return;
     const std::string text = campaign_text(*run);
     bm::SaveRead again = bm::read_save(bm::write_save(save.game, text));

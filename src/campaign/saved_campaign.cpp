@@ -129,8 +129,16 @@ Result<SavedCampaign> read_saved_campaign(std::string_view text, const Game& gam
     return read_checked(text, game, TutorialDoc::Made);
 }
 
+Result<SavedCampaign> read_saved_campaign_anywhere(std::string_view text, const Game& game) {
+    return read_checked(text, game, TutorialDoc::Counted);
+}
+
+void complete_saved_campaign(SavedCampaign& run) {
+    if (run.kind == SavedCampaignKind::Tutorial && !run.doc) run.doc = tutorial_campaign();
+}
+
 bool is_saved_campaign_readable(std::string_view text, const Game& game) {
-    return read_checked(text, game, TutorialDoc::Counted).ok();
+    return read_saved_campaign_anywhere(text, game).ok();
 }
 
 bool plays_builtin_mission(const Game& game, const std::vector<BuiltinMission>& missions) {

@@ -42,8 +42,11 @@ std::string document_campaign_text(const CampaignDoc& doc, const CampaignProgres
 // file's limits, and a progress of one entry per mission. The tutorial's document is built here,
 // in the current language (so on the thread that draws). Any fault refuses the whole save.
 Result<SavedCampaign> read_saved_campaign(std::string_view text, const Game& game);
-// Whether read_saved_campaign would take the value, found without making the tutorial's document,
-// so on any thread.
+// The same on any thread: the tutorial's document is not made, and complete_saved_campaign makes
+// it on the thread that draws.
+Result<SavedCampaign> read_saved_campaign_anywhere(std::string_view text, const Game& game);
+void complete_saved_campaign(SavedCampaign& run);
+// Whether read_saved_campaign would take the value, on any thread.
 bool is_saved_campaign_readable(std::string_view text, const Game& game);
 
 // Whether the match plays the built-in mission of its index as that mission starts: no script,

@@ -2,6 +2,8 @@
 // on while a large file is taken in; the shell installs what was read.
 #pragma once
 
+#include <any>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -9,25 +11,34 @@
 
 namespace bm {
 
-struct SaveRead;  // save_file.h
+struct SaveRead;     // save_file.h
+struct CheckedSave;  // checked_save.h
+
+// What the caller makes of a save on the worker's thread too, beside the read (a check of what
+// this layer does not know, such as the campaign the save names), handed back with it.
+using SaveCheck = std::function<std::any(const SaveRead& read)>;
 
 // The newest saved-game file taken in: its worker and where the worker leaves its result.
 struct SaveReading {
     ReadWorker worker{nullptr, "save reader"};
-    std::shared_ptr<SaveRead> outcome;
+    std::shared_ptr<CheckedSave> outcome;
 };
 
 // Starts reading the file (its bytes, or the file at its path) as read_save_bytes reads them,
-// on a thread of its own, and returns at once. A file over max_read_bytes is refused unread as
-// an invalid save. A read still under way is dropped, so the newest file wins.
-void start_save_reading(SaveReading& reading, TakenFile file);
+// then `check` on what was read, on a thread of its own, and returns at once. A file over
+// max_read_bytes is refused unread as an invalid save. A read still under way is dropped, so the
+// newest file wins.
+void start_save_reading(SaveReading& reading, TakenFile file, SaveCheck check = {});
+
+// Drops the read under way, if any: its result never comes.
+void drop_save_reading(SaveReading& reading);
 
 // Whether a read is under way, or finished and not yet taken.
 bool save_reading_under_way(const SaveReading& reading);
 
 // The finished read, once; none while it runs or when nothing was started. Never waits. The
 // save it holds was read on another thread: installing it sets this thread's map size.
-std::optional<SaveRead> take_save_read(SaveReading& reading);
+std::optional<CheckedSave> take_save_read(SaveReading& reading);
 
 // Waits until the read under way has finished (tests and benchmarks).
 void wait_save_reading(SaveReading& reading);

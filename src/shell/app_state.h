@@ -62,7 +62,8 @@ struct Notice {
 // What a toast tells. A notice stands its time. An interim toast only says where things stand for
 // now (a file to choose, a request under way, a count), so anything said after it makes it out of
 // date and it gives way at once. A failed write of something the player keeps (a record, an
-// exported save or campaign) stands its time and is never dropped, whatever else is raised.
+// exported save or campaign) stands its time and gives way to nothing else raised; only when the
+// queue is full of failed writes does the oldest of them go.
 enum class ToastKind : uint8_t { Notice, Interim, FailedWrite };
 
 // A toast raised while another was shown, waiting its turn.
@@ -74,9 +75,8 @@ struct WaitingToast {
 // The write of an ended match's win to its progress record, followed from the frame that settled
 // the win until every write queued by then has finished.
 struct EndProgressWrite {
-    bool followed = false;  // a won match's write is followed
-    bool known = false;     // every write queued by the win's frame has finished
-    bool failed = false;    // the last outcome of the record since the win was a failure
+    bool known = false;   // every write queued by the win's frame has finished
+    bool failed = false;  // the last outcome of the record since the win was a failure
 };
 
 // What the window layer lends the main routine beyond drawing and input.
@@ -149,8 +149,10 @@ struct AppState {
     // the request, forgotten with it.
     CampaignAsk campaign_ask;
     // Any other file taken in, read off this thread as a saved game and installed in the first
-    // frame after it is ready.
+    // frame after it is ready, unless the player has started a match or opened the editor since
+    // (`save_read_match` is `installed_matches` when the read began).
     SaveReading save_reading;
+    uint64_t save_read_match = 0;
     // Counts the matches installed (a new match, a loaded save, the title's demo world), so that
     // what was asked for before can tell that a match started since.
     uint64_t installed_matches = 0;

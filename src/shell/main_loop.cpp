@@ -90,7 +90,7 @@ ResumePoint run_one_frame(AppState& state, const FrameInput& input, Gfx& gfx) {
     start_frame(state, input);
     set_interface_cells(state, input);
     hand_over_to_editor(state);
-    drop_campaign_reads_left(state);
+    drop_reads_left(state);
     show_pending_story(state);
     if (editor_frame_due(state)) {
         tick_view_clock(state.view_clock, state.now, true);

@@ -63,17 +63,27 @@ void restore_campaign_run(AppState& state, std::optional<SavedCampaign> run) {
 std::string write_match_save(const AppState& state) { return write_save(state.game, campaign_text_of(state)); }
 
 bool install_save(AppState& state, SaveRead read) {
-    // The save may have been read on another thread; its map is this thread's from here on, and
-    // its campaign is checked with it before anything is installed (the tutorial's document is
-    // made in the player's language, so on this thread).
+    std::optional<Result<SavedCampaign>> campaign;
+    if (read.save && read.save->campaign) {
+        set_map_size(read.save->game.map.w, read.save->game.map.h);
+        campaign = read_saved_campaign_anywhere(*read.save->campaign, read.save->game);
+    }
+    return install_save(state, std::move(read), std::move(campaign));
+}
+
+bool install_save(AppState& state, SaveRead read, std::optional<Result<SavedCampaign>> campaign) {
+    // The save may have been read on another thread; its map is this thread's from here on. A
+    // campaign that does not read refuses the save; the tutorial's document is made here, in the
+    // player's language.
     std::optional<SavedCampaign> run;
     if (read.save) set_map_size(read.save->game.map.w, read.save->game.map.h);
-    if (read.save && read.save->campaign) {
-        Result<SavedCampaign> campaign = read_saved_campaign(*read.save->campaign, read.save->game);
-        if (campaign)
-            run = std::move(*campaign);
-        else
-            read = SaveRead{std::nullopt, SaveFault::Invalid, campaign.error()};
+    if (read.save && campaign) {
+        if (*campaign) {
+            run = std::move(**campaign);
+            complete_saved_campaign(*run);
+        } else {
+            read = SaveRead{std::nullopt, SaveFault::Invalid, campaign->error()};
+        }
     }
     if (!read.save) {
         // The running match keeps its own map.

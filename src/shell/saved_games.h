@@ -1,8 +1,10 @@
 // saved_games: installing a saved match in the window, and the autosave of a running local match.
 #pragma once
 
+#include "base/result.h"
 #include "base/save_writer.h"
 #include "base/store.h"
+#include "campaign/saved_campaign.h"
 #include "shell/app_state.h"
 
 #include <string>
@@ -22,6 +24,9 @@ inline constexpr float autosave_long_period = 120.0f;
 // campaign does not read, changes nothing but the toast, which tells its fault. True when the
 // match was installed.
 bool install_save(AppState& state, SaveRead read);
+// The same for a save whose campaign was already read off this thread (`campaign`: its outcome,
+// none when the save names no campaign).
+bool install_save(AppState& state, SaveRead read, std::optional<Result<SavedCampaign>> campaign);
 // Reads a saved-game text whole (read_save_bytes) and installs it.
 bool load_save(AppState& state, std::string_view text);
 

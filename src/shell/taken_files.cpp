@@ -1,10 +1,14 @@
 // taken_files: picked and dropped files taken in by the frame and read off its thread.
 #include "shell/taken_files.h"
 
+#include <any>
+#include <optional>
 #include <utility>
 
 #include "base/file_dialog.h"
+#include "campaign/saved_campaign.h"
 #include "campaign/campaign_limits.h"
+#include "save/checked_save.h"
 #include "save/save_file.h"
 #include "save/save_reading.h"
 #include "shell/campaign_screen_actions.h"
@@ -23,12 +27,23 @@ void take_loaded_file(AppState& state, const FrameInput& input) {
     }
 }
 
+void drop_reads_left(AppState& state) {
+    drop_campaign_reads_left(state);
+    if (save_reading_under_way(state.save_reading) &&
+        (state.editor || state.installed_matches != state.save_read_match))
+        drop_save_reading(state.save_reading);
+}
+
 void settle_save_reading(AppState& state) {
-    if (std::optional<SaveRead> read = take_save_read(state.save_reading)) install_save(state, std::move(*read));
+    std::optional<CheckedSave> taken = take_save_read(state.save_reading);
+    if (!taken) return;
+    using Campaign = std::optional<Result<SavedCampaign>>;
+    Campaign* campaign = std::any_cast<Campaign>(&taken->checked);
+    install_save(state, std::move(taken->read), campaign ? std::move(*campaign) : Campaign{});
 }
 
 void load_file_text(AppState& state) {
-    drop_campaign_reads_left(state);
+    drop_reads_left(state);
     const bool taken = state.file_text.has_value();
     const bool for_campaign = taken && state.menu.campaign_file_requested;
     if (!for_campaign) settle_campaign_reading(state);
@@ -37,7 +52,15 @@ void load_file_text(AppState& state) {
     TakenFile file = std::move(*state.file_text);
     state.file_text.reset();
     if (!for_campaign) {
-        start_save_reading(state.save_reading, std::move(file));
+        // The campaign a save names is read on the save's worker too: a document at the campaign
+        // file's limits takes a few frames' time.
+        start_save_reading(state.save_reading, std::move(file), [](const SaveRead& read) -> std::any {
+            std::optional<Result<SavedCampaign>> campaign;
+            if (read.save && read.save->campaign)
+                campaign = read_saved_campaign_anywhere(*read.save->campaign, read.save->game);
+            return campaign;
+        });
+        state.save_read_match = state.installed_matches;
         return;
     }
     state.menu.campaign_file_requested = false;

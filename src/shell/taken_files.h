@@ -21,4 +21,8 @@ void load_file_text(AppState& state);
 // A saved game read since the last frame becomes the running match, or its fault the toast.
 void settle_save_reading(AppState& state);
 
+// Drops the reads the player left behind: a campaign asked for where they no longer are, and a
+// saved game when a match started or the editor opened since it was taken.
+void drop_reads_left(AppState& state);
+
 }  // namespace bm

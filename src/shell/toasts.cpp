@@ -21,7 +21,6 @@ void make_room(std::deque<WaitingToast>& waiting) {
 }  // namespace
 
 void show_toast(AppState& state, std::string text, ToastKind kind) {
-    advance_toasts(state);
     // What stood for now is out of date, whatever is said next.
     std::erase_if(state.toasts_waiting, [](const WaitingToast& t) { return t.kind == ToastKind::Interim; });
     if (state.toast && state.toast_kind == ToastKind::Interim) state.toast.reset();

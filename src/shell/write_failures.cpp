@@ -26,7 +26,6 @@ void follow_end_progress_write(AppState& state, const std::vector<RecordWrite>& 
         end = EndProgressWrite{};
         return;
     }
-    if (!end.followed) end = EndProgressWrite{.followed = true};
     if (end.known) return;
     for (const RecordWrite& write : writes)
         if (write.key == state.end_progress_key) end.failed = !write.status;

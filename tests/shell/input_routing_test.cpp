@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/assets.h"
 #include "base/lang.h"
 #include "base/save_writer.h"
 #include "gfx/recording_gfx.h"
@@ -445,6 +446,11 @@ TEST(InputRouting, AFreshDataFolderOpensOnTheLanguageScreen) {
     rig.click_ui(middle(rect));
     EXPECT_FALSE(rig.state.hud.language_select);
     EXPECT_EQ(rig.state.settings.language, chosen);
+    // The game then speaks the chosen language, its file read only now.
+    rig.frame();
+    const TextMap file = parse_language_text(*find_asset("lang/" + chosen + ".txt"));
+    EXPECT_EQ(tr("menu.main"), file.at("menu.main"));
+    select_language("en");
 }
 
 // ---- HUD clicks ----

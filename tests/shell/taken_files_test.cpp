@@ -16,7 +16,9 @@
 #include "base/store.h"
 #include "campaign/campaign_reading.h"
 #include "campaign/headless_match.h"
+#include "campaign/saved_campaign.h"
 #include "model/thread_state.h"
+#include "save/checked_save.h"
 #include "save/save_reading.h"
 #include "shell/campaign_editor.h"
 #include "shell/menu_actions.h"
@@ -343,6 +345,80 @@ TEST(TakenFiles, ACampaignReadThatEndsAfterThePlayerMovedOnIsDropped) {
             EXPECT_NE(w.state.editor->doc.name, "Frost");
         }
     }
+}
+
+// A saved game whose read ends after the player started a match or opened the editor is dropped:
+// the match they started stays, and the editor's test play stays a test play.
+TEST(TakenFiles, ASavedGameReadThatEndsAfterThePlayerMovedOnIsDropped) {
+    enum class Then { NewGame, Tutorial, Editor, TestPlay };
+    const std::pair<const char*, Then> cases[] = {
+        {"new game", Then::NewGame},
+        {"tutorial", Then::Tutorial},
+        {"editor", Then::Editor},
+        {"test play", Then::TestPlay},
+    };
+    for (const auto& [name, then] : cases) {
+        SCOPED_TRACE(name);
+        DialogHeld held;
+        test::FrameWindow w(test::DataFolder::English);
+        const std::shared_ptr<ReadGate> gate = hold_reads(w.state.save_reading.worker);
+        drop_bytes(w, test::sleeper_save());
+        wait_reads_held(*gate, 1);
+        switch (then) {
+            case Then::NewGame:
+                w.click(MenuItemTag::NewGame);
+                w.click(MenuItemTag::StartNewGame);
+                break;
+            case Then::Tutorial: w.click(MenuItemTag::Tutorial); break;
+            case Then::Editor: open_editor(w); break;
+            case Then::TestPlay:
+                open_editor(w);
+                press_text(w, "Play");
+                ASSERT_TRUE(w.state.test_play);
+                break;
+        }
+        const uint64_t installed = w.state.installed_matches;
+        const bool demo = w.state.game.demo.has_value();
+
+        release_reads(*gate);
+        wait_save_reading(w.state.save_reading);
+        w.steps(3);
+        EXPECT_FALSE(save_reading_under_way(w.state.save_reading));
+        EXPECT_FALSE(test::has_sleeping_creature(w.state.game));
+        EXPECT_EQ(w.state.installed_matches, installed);
+        EXPECT_EQ(w.state.game.demo.has_value(), demo);
+        EXPECT_EQ(w.state.test_play, then == Then::TestPlay);
+        for (const Notice& notice : w.state.notices) EXPECT_NE(notice.key, "save.loaded");
+    }
+}
+
+// A dropped save of a campaign file's mission carries its campaign whole: that document is read on
+// the save's worker with the rest, and the frame that installs the save only takes it.
+TEST(TakenFiles, TheCampaignADroppedSaveNamesIsReadOnItsWorker) {
+    DialogHeld held;
+    test::FrameWindow w(test::DataFolder::English);
+    Game played = w.state.game;
+    played.mission = MissionState{};
+    const std::string save =
+        write_save(played, document_campaign_text(frost(), new_coop_progress(frost().missions.size())));
+
+    const std::shared_ptr<ReadGate> gate = hold_reads(w.state.save_reading.worker);
+    drop_bytes(w, save);
+    wait_reads_held(*gate, 1);
+    release_reads(*gate);
+    wait_save_reading(w.state.save_reading);
+    using Campaign = std::optional<Result<SavedCampaign>>;
+    const Campaign* read = std::any_cast<Campaign>(&w.state.save_reading.outcome->checked);
+    ASSERT_TRUE(read && *read);
+    ASSERT_TRUE(**read) << (*read)->error();
+    EXPECT_EQ((**read)->doc->name, "Frost");
+
+    w.step();
+    ASSERT_TRUE(w.state.played_campaign);
+    EXPECT_EQ(w.state.played_campaign->name, "Frost");
+    EXPECT_FALSE(w.state.game.demo);
+    ASSERT_FALSE(w.state.notices.empty());
+    EXPECT_EQ(w.state.notices.front().key, "save.loaded");
 }
 
 // A saved game dropped while the campaign screen's file is read is loaded as a saved game; the
