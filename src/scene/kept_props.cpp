@@ -79,6 +79,14 @@ void draw_kept_family(Gfx& gfx, KeptProps& kept, PropFamily family, const KeptVi
     std::stable_sort(order.begin(), order.end(),
                      [&](size_t a, size_t b) { return items[a].chunk < items[b].chunk; });
     const ViewAxis axis = view_axis();
+    if (kept.axis_frame != kept.frame) {
+        const bool same = axis.x == kept.axis[0] && axis.y == kept.axis[1] && axis.z == kept.axis[2];
+        kept.turning = kept.axis_frame != 0 && !same;
+        kept.axis[0] = axis.x;
+        kept.axis[1] = axis.y;
+        kept.axis[2] = axis.z;
+        kept.axis_frame = kept.frame;
+    }
     for (size_t at = 0; at < order.size();) {
         const uint64_t chunk = items[order[at]].chunk;
         size_t end = at;
@@ -90,6 +98,12 @@ void draw_kept_family(Gfx& gfx, KeptProps& kept, PropFamily family, const KeptVi
         group.frame = kept.frame;
         const std::span<const size_t> own(order.data() + at, end - at);
         at = end;
+        if (kept.turning && group.key != key) {
+            // Kept for when the view holds still; drawn as shapes meanwhile.
+            if (view.view != nullptr && !box_in_view(*view.view, chunk_reach(chunk))) continue;
+            for (size_t i : own) draw_item(gfx, i);
+            continue;
+        }
         if (group.key != key) {
             if (view.view != nullptr && !box_in_view(*view.view, chunk_reach(chunk))) continue;
             build_group(gfx, kept, group, key, own, draw_item);

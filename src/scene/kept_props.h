@@ -40,6 +40,12 @@ struct KeptProps {
     std::unordered_map<uint64_t, KeptGroup> groups;  // by family and chunk
     uint64_t frame = 0;
     KeptPropCounts counts;  // of the frame being drawn
+    // The view axis the last frame was drawn along, and whether this frame's differs: every group
+    // is built for one axis, so while the view turns the families are drawn as shapes, and built
+    // once it holds still.
+    float axis[3] = {0.0f, 0.0f, 0.0f};
+    uint64_t axis_frame = 0;
+    bool turning = false;
 };
 
 // One thing of a family to keep: the chunk it stands in (chunk_index) and a hash of everything
@@ -51,7 +57,8 @@ struct KeptItem {
 
 // What all families of a frame are drawn with: the matrix the scene is drawn with (groups wholly
 // beside it are neither built nor drawn; none: every group can be seen). The ribbons among the
-// props turn towards the thread's view axis, so a new axis rebuilds every group.
+// props turn towards the thread's view axis and boxes leave out the faces turned from it, so a
+// new axis rebuilds every group once the view holds still.
 struct KeptView {
     const Mat4* view = nullptr;
 };

@@ -164,6 +164,31 @@ TEST(KeptProps, AChangeRebuildsOnlyTheGroupItReachesAndFreesWhatItReplaces) {
     }
 }
 
+// While the view turns, its axis new every frame, the props are drawn as shapes and nothing is
+// built; once it holds still they are built once for the new axis and kept again.
+TEST(KeptProps, WhileTheViewTurnsNothingIsBuiltAndOnceItStopsItIsBuiltOnce) {
+    Fixture f;
+    f.furnish();
+    f.frame();
+    f.frame();
+    const uint64_t drawn = f.scene.props.counts.groups_drawn;
+    for (int turn = 0; turn < 3; ++turn) {
+        SCOPED_TRACE(turn);
+        f.cam.yaw += 0.05f;
+        f.frame();
+        EXPECT_EQ(f.scene.props.counts.groups_built, 0u);
+        EXPECT_EQ(f.gfx.count(GfxOp::UploadMesh), 0u);
+        EXPECT_EQ(f.gfx.count(GfxOp::FreeMesh), 0u);
+        EXPECT_GT(f.prop_stage_shapes(), 1000u);
+    }
+    f.frame();
+    EXPECT_GT(f.scene.props.counts.groups_built, 4u);
+    EXPECT_EQ(f.scene.props.counts.groups_drawn, drawn);
+    f.frame();
+    EXPECT_EQ(f.scene.props.counts.groups_built, 0u);
+    EXPECT_EQ(f.gfx.count(GfxOp::UploadMesh), 0u);
+}
+
 TEST(KeptProps, WhatMovesOnARoomTileIsDrawnEachFrameAndTheRestStaysKept) {
     Fixture f;
     f.furnish();
