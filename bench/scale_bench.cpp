@@ -148,6 +148,18 @@ void crowd(benchmark::State& state, const std::string& name, int32_t creatures, 
     report(state, name, f);
 }
 
+// `workers` workers digging out and claiming a square around the player's Core on a map of
+// `size` x `size` tiles: the workers' job searches at scale.
+void workers(benchmark::State& state, const std::string& name, int32_t workers, uint64_t size, uint64_t seconds) {
+    RunFigures f;
+    for (auto _ : state) {
+        bm::HeadlessMatch match = bm::start_headless_match(bench::free_game(size, size));
+        bench::place_digging_workers(match.game, workers, static_cast<int32_t>(size / 4), 5.0f);
+        f = run_timed(match, seconds * 50);
+    }
+    report(state, name, f);
+}
+
 void ratio(const char* what, const char* over, const char* under, double target,
            double RunFigures::*field) {
     auto& all = figures();
@@ -167,6 +179,13 @@ void summary(benchmark::State& state) {
                     f.settled_allocations);
     ratio("crowd 4000 / crowd 1000 mean step", "Crowd/4000", "Crowd/1000", 4.5, &RunFigures::mean_ms);
     ratio("crowd 4000 / crowd 1000 units", "Crowd/4000", "Crowd/1000", 4.5, &RunFigures::mean_units);
+    for (const char* map : {"128", "256"}) {
+        const std::string w = std::string("Workers/") + map + "/";
+        ratio(("workers " + std::string(map) + " 8000 / 2000 mean step").c_str(), (w + "8000").c_str(),
+              (w + "2000").c_str(), 4.5, &RunFigures::mean_ms);
+        ratio(("workers " + std::string(map) + " 2000 / 500 mean step").c_str(), (w + "2000").c_str(),
+              (w + "500").c_str(), 4.5, &RunFigures::mean_ms);
+    }
     ratio("rivals 256 / rivals 128 mean step", "Rivals/256x256", "Rivals/128x128", 2.0, &RunFigures::mean_ms);
 }
 
@@ -181,6 +200,10 @@ const bool registered = [] {
     add("Rivals/128x128", [](benchmark::State& s, const std::string& n) { rival_match(s, n, 128, 20); });
     add("Crowd/1000", [](benchmark::State& s, const std::string& n) { crowd(s, n, 1000, 24, 40.0f, 90); });
     add("Crowd/4000", [](benchmark::State& s, const std::string& n) { crowd(s, n, 4000, 48, 80.0f, 90); });
+    for (uint64_t map : {128u, 256u})
+        for (int32_t n : {500, 2000, 8000})
+            add("Workers/" + std::to_string(map) + "/" + std::to_string(n),
+                [map, n](benchmark::State& s, const std::string& name) { workers(s, name, n, map, 20); });
     benchmark::RegisterBenchmark("Scale/Summary", summary)->Iterations(1);
     return true;
 }();
