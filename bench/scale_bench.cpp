@@ -19,6 +19,7 @@
 #include "rules/commands.h"
 #include "rules/hash.h"
 #include "rules/step.h"
+#include "save/save_file.h"
 
 namespace {
 
@@ -160,6 +161,28 @@ void workers(benchmark::State& state, const std::string& name, int32_t workers, 
     report(state, name, f);
 }
 
+// A saved game of `units` workers that dig and claim (the same few repeated), read as a loaded
+// game is and played on: the load's time is printed with the run.
+void saved(benchmark::State& state, const std::string& name, size_t units, uint64_t seconds) {
+    RunFigures f;
+    double load_ms = 0.0;
+    for (auto _ : state) {
+        const std::string text = bench::repeated_diggers_save(units);
+        const double start = thread_seconds();
+        bm::SaveRead read = bm::read_save(text);
+        load_ms = 1e3 * (thread_seconds() - start);
+        if (!read.save) {
+            state.SkipWithError(read.detail.c_str());
+            return;
+        }
+        bm::HeadlessMatch match;
+        match.game = std::move(read.save->game);
+        f = run_timed(match, seconds * 50);
+    }
+    std::printf("scale %s load=%.1fms\n", name.c_str(), load_ms);
+    report(state, name, f);
+}
+
 void ratio(const char* what, const char* over, const char* under, double target,
            double RunFigures::*field) {
     auto& all = figures();
@@ -186,6 +209,7 @@ void summary(benchmark::State& state) {
         ratio(("workers " + std::string(map) + " 2000 / 500 mean step").c_str(), (w + "2000").c_str(),
               (w + "500").c_str(), 4.5, &RunFigures::mean_ms);
     }
+    ratio("saved 40000 / saved 10000 mean step", "Saved/40000", "Saved/10000", 4.0, &RunFigures::mean_ms);
     ratio("rivals 256 / rivals 128 mean step", "Rivals/256x256", "Rivals/128x128", 2.0, &RunFigures::mean_ms);
 }
 
@@ -204,6 +228,9 @@ const bool registered = [] {
         for (int32_t n : {500, 2000, 8000})
             add("Workers/" + std::to_string(map) + "/" + std::to_string(n),
                 [map, n](benchmark::State& s, const std::string& name) { workers(s, name, n, map, 20); });
+    for (size_t n : {10000u, 40000u})
+        add("Saved/" + std::to_string(n),
+            [n](benchmark::State& s, const std::string& name) { saved(s, name, n, 10); });
     benchmark::RegisterBenchmark("Scale/Summary", summary)->Iterations(1);
     return true;
 }();
