@@ -72,6 +72,21 @@ inline void place_crowd(bm::Game& game, int32_t tries, float spread) {
     }
 }
 
+// Places level-3 heroes (Knight, Archer, Paladin and Monk in turn) at `tries` random points of
+// the square of `spread` tiles around the Core, skipping the points that are not walkable.
+inline void place_heroes(bm::Game& game, int32_t tries, float spread) {
+    constexpr std::array<bm::UnitKind, 4> kinds = {bm::UnitKind::Knight, bm::UnitKind::Archer,
+                                                   bm::UnitKind::Paladin, bm::UnitKind::Monk};
+    bm::ScopedMapSize size(game.map.w, game.map.h);
+    bm::XorShift32 place{777};
+    for (int32_t i = 0; i < tries; ++i) {
+        const float x = static_cast<float>(game.map.core.x) - spread / 2.0f + spread * bm::rng_real(place);
+        const float y = static_cast<float>(game.map.core.y) - spread / 2.0f + spread * bm::rng_real(place);
+        if (!bm::is_walkable_tile(game.map.t[bm::tile_at(x, y)])) continue;
+        bm::spawn_unit(game, kinds[static_cast<size_t>(i) % kinds.size()], true, 3, x, y);
+    }
+}
+
 // Marks every diggable tile of the square of `half` tiles around the player's Core for digging, as
 // the player's dig tool does, and places `workers` workers on walkable points within `spread`
 // tiles of it: a crowd of workers that digs out the square, claims the ground and carries the ore.

@@ -33,18 +33,6 @@ uint64_t units_with(const Game& game, JobKind kind) {
     return n;
 }
 
-void add_heroes(Game& game, int tries, float spread) {
-    ScopedMapSize size(game.map.w, game.map.h);
-    XorShift32 place{777};
-    constexpr UnitKind kinds[] = {UnitKind::Knight, UnitKind::Archer, UnitKind::Paladin, UnitKind::Monk};
-    for (int i = 0; i < tries; ++i) {
-        const float x = static_cast<float>(game.map.core.x) - spread / 2 + spread * rng_real(place);
-        const float y = static_cast<float>(game.map.core.y) - spread / 2 + spread * rng_real(place);
-        if (!is_walkable_tile(game.map.t[tile_at(x, y)])) continue;
-        spawn_unit(game, kinds[i % 4], true, 3, x, y);
-    }
-}
-
 TEST(WorkLedger, AnswersAsTheWalkOfTheUnitList) {
     struct Case {
         const char* what;
@@ -63,7 +51,7 @@ TEST(WorkLedger, AnswersAsTheWalkOfTheUnitList) {
              bench::build_crowded_dungeon(m.game, 16);
              bench::place_crowd(m.game, 200, 28.0f);
              bench::place_digging_workers(m.game, 60, 24, 8.0f);
-             add_heroes(m.game, 60, 28.0f);
+             bench::place_heroes(m.game, 60, 28.0f);
              return m;
          }, 2000},
         {"a rival match", [] {
