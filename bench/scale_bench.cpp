@@ -161,6 +161,20 @@ void workers(benchmark::State& state, const std::string& name, int32_t workers, 
     report(state, name, f);
 }
 
+// 2,000 workers digging and claiming among some 2,000 creatures in the player's crowded dungeon:
+// the workers' and the creatures' searches over each other.
+void mixed(benchmark::State& state, const std::string& name, uint64_t seconds) {
+    RunFigures f;
+    for (auto _ : state) {
+        bm::HeadlessMatch match = bm::start_headless_match(bench::free_game(256, 256));
+        bench::build_crowded_dungeon(match.game, 48);
+        bench::place_crowd(match.game, 2600, 80.0f);
+        bench::place_digging_workers(match.game, 2000, 64, 40.0f);
+        f = run_timed(match, seconds * 50);
+    }
+    report(state, name, f);
+}
+
 // A saved game of `units` workers that dig and claim (the same few repeated), read as a loaded
 // game is and played on: the load's time is printed with the run.
 void saved(benchmark::State& state, const std::string& name, size_t units, uint64_t seconds) {
@@ -228,6 +242,7 @@ const bool registered = [] {
         for (int32_t n : {500, 2000, 8000})
             add("Workers/" + std::to_string(map) + "/" + std::to_string(n),
                 [map, n](benchmark::State& s, const std::string& name) { workers(s, name, n, map, 20); });
+    add("Mixed/2000+2000", [](benchmark::State& s, const std::string& n) { mixed(s, n, 30); });
     for (size_t n : {10000u, 40000u})
         add("Saved/" + std::to_string(n),
             [n](benchmark::State& s, const std::string& name) { saved(s, name, n, 10); });
