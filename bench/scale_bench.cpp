@@ -19,6 +19,7 @@
 #include "rules/commands.h"
 #include "rules/hash.h"
 #include "rules/step.h"
+#include "save/save_file.h"
 
 namespace {
 
@@ -148,6 +149,54 @@ void crowd(benchmark::State& state, const std::string& name, int32_t creatures, 
     report(state, name, f);
 }
 
+// `workers` workers digging out and claiming a square around the player's Core on a map of
+// `size` x `size` tiles: the workers' job searches at scale.
+void workers(benchmark::State& state, const std::string& name, int32_t workers, uint64_t size, uint64_t seconds) {
+    RunFigures f;
+    for (auto _ : state) {
+        bm::HeadlessMatch match = bm::start_headless_match(bench::free_game(size, size));
+        bench::place_digging_workers(match.game, workers, static_cast<int32_t>(size / 4), 5.0f);
+        f = run_timed(match, seconds * 50);
+    }
+    report(state, name, f);
+}
+
+// 2,000 workers digging and claiming among some 2,000 creatures in the player's crowded dungeon:
+// the workers' and the creatures' searches over each other.
+void mixed(benchmark::State& state, const std::string& name, uint64_t seconds) {
+    RunFigures f;
+    for (auto _ : state) {
+        bm::HeadlessMatch match = bm::start_headless_match(bench::free_game(256, 256));
+        bench::build_crowded_dungeon(match.game, 48);
+        bench::place_crowd(match.game, 2600, 80.0f);
+        bench::place_digging_workers(match.game, 2000, 64, 40.0f);
+        f = run_timed(match, seconds * 50);
+    }
+    report(state, name, f);
+}
+
+// A saved game of `units` workers that dig and claim (the same few repeated), read as a loaded
+// game is and played on: the load's time is printed with the run.
+void saved(benchmark::State& state, const std::string& name, size_t units, uint64_t seconds) {
+    RunFigures f;
+    double load_ms = 0.0;
+    for (auto _ : state) {
+        const std::string text = bench::repeated_diggers_save(units);
+        const double start = thread_seconds();
+        bm::SaveRead read = bm::read_save(text);
+        load_ms = 1e3 * (thread_seconds() - start);
+        if (!read.save) {
+            state.SkipWithError(read.detail.c_str());
+            return;
+        }
+        bm::HeadlessMatch match;
+        match.game = std::move(read.save->game);
+        f = run_timed(match, seconds * 50);
+    }
+    std::printf("scale %s load=%.1fms\n", name.c_str(), load_ms);
+    report(state, name, f);
+}
+
 void ratio(const char* what, const char* over, const char* under, double target,
            double RunFigures::*field) {
     auto& all = figures();
@@ -167,6 +216,14 @@ void summary(benchmark::State& state) {
                     f.settled_allocations);
     ratio("crowd 4000 / crowd 1000 mean step", "Crowd/4000", "Crowd/1000", 4.5, &RunFigures::mean_ms);
     ratio("crowd 4000 / crowd 1000 units", "Crowd/4000", "Crowd/1000", 4.5, &RunFigures::mean_units);
+    for (const char* map : {"128", "256"}) {
+        const std::string w = std::string("Workers/") + map + "/";
+        ratio(("workers " + std::string(map) + " 8000 / 2000 mean step").c_str(), (w + "8000").c_str(),
+              (w + "2000").c_str(), 4.5, &RunFigures::mean_ms);
+        ratio(("workers " + std::string(map) + " 2000 / 500 mean step").c_str(), (w + "2000").c_str(),
+              (w + "500").c_str(), 4.5, &RunFigures::mean_ms);
+    }
+    ratio("saved 40000 / saved 10000 mean step", "Saved/40000", "Saved/10000", 4.0, &RunFigures::mean_ms);
     ratio("rivals 256 / rivals 128 mean step", "Rivals/256x256", "Rivals/128x128", 2.0, &RunFigures::mean_ms);
 }
 
@@ -181,6 +238,14 @@ const bool registered = [] {
     add("Rivals/128x128", [](benchmark::State& s, const std::string& n) { rival_match(s, n, 128, 20); });
     add("Crowd/1000", [](benchmark::State& s, const std::string& n) { crowd(s, n, 1000, 24, 40.0f, 90); });
     add("Crowd/4000", [](benchmark::State& s, const std::string& n) { crowd(s, n, 4000, 48, 80.0f, 90); });
+    for (uint64_t map : {128u, 256u})
+        for (int32_t n : {500, 2000, 8000})
+            add("Workers/" + std::to_string(map) + "/" + std::to_string(n),
+                [map, n](benchmark::State& s, const std::string& name) { workers(s, name, n, map, 20); });
+    add("Mixed/2000+2000", [](benchmark::State& s, const std::string& n) { mixed(s, n, 30); });
+    for (size_t n : {10000u, 40000u})
+        add("Saved/" + std::to_string(n),
+            [n](benchmark::State& s, const std::string& name) { saved(s, name, n, 10); });
     benchmark::RegisterBenchmark("Scale/Summary", summary)->Iterations(1);
     return true;
 }();

@@ -19,7 +19,11 @@
 //                                              saved games: DIR/dungeon-128.save (a 128 x 128
 //                                              free game against rivals, about 55 units) and
 //                                              DIR/crowd.save (the player's dungeon crowded
-//                                              with over 200 creatures)
+//                                              with over 200 creatures), then the first one
+//                                              again with its workers repeated to 500, 2000 and
+//                                              4000 workers in all (DIR/workers-N.save): each copy
+//                                              a new unit with the next id, where its worker stood
+//                                              and doing what it did
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -345,6 +349,27 @@ bool write_match(const bm::HeadlessMatch& match, const std::string& path) {
     return false;
 }
 
+// The saved match with its workers repeated, in list order, until it holds `workers` of them.
+bool write_repeated_workers(const std::string& text, size_t workers, const std::string& path) {
+    bm::SaveRead read = bm::read_save(text);
+    if (!read.save) {
+        std::printf("%s: the saved match does not read back: %s\n", path.c_str(), read.detail.c_str());
+        return false;
+    }
+    bm::HeadlessMatch match;
+    match.game = std::move(read.save->game);
+    std::vector<bm::Ent> originals;
+    for (const bm::Ent& e : match.game.ents)
+        if (e.alive && !e.hero && e.kind == bm::UnitKind::Worker) originals.push_back(e);
+    if (originals.empty()) return false;
+    for (size_t n = originals.size(), i = 0; n < workers; ++n, ++i) {
+        bm::Ent copy = originals[i % originals.size()];
+        copy.id = match.game.next_id++;
+        match.game.ents.push_back(std::move(copy));
+    }
+    return write_match(match, path);
+}
+
 int make_saves(const std::string& folder) {
     constexpr uint64_t steps_a_minute = 50 * 60;
     // A free game against two rivals: the player's rooms around its Core with some thirty
@@ -358,7 +383,13 @@ int make_saves(const std::string& folder) {
     bench::build_crowded_dungeon(crowd.game, 16);
     bench::place_crowd(crowd.game, 300, 28.0f);
     bm::run_headless_steps(crowd, steps_a_minute / 2);
-    return write_match(dungeon, folder + "/dungeon-128.save") && write_match(crowd, folder + "/crowd.save") ? 0 : 1;
+    if (!write_match(dungeon, folder + "/dungeon-128.save") || !write_match(crowd, folder + "/crowd.save")) return 1;
+    const std::string dungeon_text = bm::write_save(dungeon.game);
+    for (size_t workers : {500u, 2000u, 4000u})
+        if (!write_repeated_workers(dungeon_text, workers,
+                                    folder + "/workers-" + std::to_string(workers) + ".save"))
+            return 1;
+    return 0;
 }
 
 }  // namespace

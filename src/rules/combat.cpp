@@ -2,6 +2,8 @@
 // slaps and the unit step share.
 #include "rules/combat.h"
 
+#include "model/work_ledger.h"
+
 #include "base/numeric.h"
 #include "base/rng.h"
 #include "model/feedback.h"
@@ -133,6 +135,7 @@ void land_blow(Game& game, Ent& a, size_t index, float damage) {
         // A struck creature of the acting side turns on its attacker.
         t.job = job_on(JobKind::Attack, a.id);
         t.path.clear();
+        note_unit_changed(t);
     }
     if (t.hp <= 0.0f) kill_unit(game, index);
 }

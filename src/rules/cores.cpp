@@ -2,6 +2,8 @@
 // on them and their fall.
 #include "rules/cores.h"
 
+#include "model/work_ledger.h"
+
 #include <algorithm>
 #include <array>
 
@@ -190,7 +192,10 @@ void core_destroyed(Game& game, size_t index) {
     post_message(game, key);
     // The fallen master's creatures leave the match without deaths or rewards.
     for (Ent& e : game.ents) {
-        if (e.side == side && e.alive && !e.hero) e.alive = false;
+        if (e.side == side && e.alive && !e.hero) {
+            e.alive = false;
+            note_unit_changed(e);
+        }
     }
     const Side owner = owner_of_side(side);
     if (owner == Side::None) return;

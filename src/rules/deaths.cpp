@@ -2,6 +2,8 @@
 // water, or cleared from a changed tile.
 #include "rules/deaths.h"
 
+#include "model/work_ledger.h"
+
 #include "base/numeric.h"
 #include "model/feedback.h"
 #include "model/names.h"
@@ -45,6 +47,7 @@ void free_claims(Game& game, const Ent& unit) {
         if (e.captive == 2 && e.carrier == unit.id) {
             e.captive = 1;
             e.carrier = 0;
+            note_unit_changed(e);
         }
     }
 }
@@ -92,6 +95,7 @@ void tame(Game& game, Ent& unit) {
     unit.job = job_none();
     unit.path.clear();
     unit.bed.reset();
+    note_unit_changed(unit);
     glitter(game, 7, Rgba{255, 192, 64, 255}, 1.0f, unit.x, unit.y);
     queue_sound_at(game, 33, unit.x, unit.y);
     post_message(game, "msg.beast_tamed", {kind_ref(unit.kind)});
@@ -109,6 +113,7 @@ void capture(Game& game, size_t index) {
     unit.guard = false;
     unit.home.reset();
     unit.patrol.clear();
+    note_unit_changed(unit);
     const float paid = add_gold(game, static_cast<float>(unit_kind_info(unit.kind).bounty));
     count_viewer_stat(game, StatKind::Heroes);
     count_viewer_stat(game, StatKind::Captured);
@@ -120,6 +125,7 @@ void capture(Game& game, size_t index) {
 
 void die(Game& game, size_t index) {
     game.ents[index].alive = false;
+    note_unit_changed(game.ents[index]);
     free_claims(game, game.ents[index]);
     // Nothing below adds a unit, so the slot stays where it is: no copy of its path is made.
     const Ent& unit = game.ents[index];
@@ -186,6 +192,7 @@ void burn_unit(Game& game, size_t index) {
     if (!game.ents[index].alive) return;
     game.ents[index].alive = false;
     game.ents[index].held = false;
+    note_unit_changed(game.ents[index]);
     free_claims(game, game.ents[index]);
     Ent& unit = game.ents[index];
     std::erase(game.hand, unit.id);

@@ -426,7 +426,7 @@ uint32_t take_steps(float& step_acc, float dt) {
     return steps;
 }
 
-void update_frame(Game& game, float dt) {
+void update_frame(Game& game, float dt, StepBudget budget) {
     std::vector<Command> commands;
     uint32_t steps = 0;
     if (game.session_mode == 2) {
@@ -434,7 +434,21 @@ void update_frame(Game& game, float dt) {
         commands = std::move(game.commands);
         game.commands.clear();
     }
-    step_simulation(game, commands, steps);
+    if (budget.more == nullptr || steps <= 1) {
+        step_simulation(game, commands, steps);
+    } else {
+        // One step at a time, as the commands go before the first: the same steps as all at once.
+        step_simulation(game, commands, 1);
+        const std::vector<Command> none;
+        for (uint32_t done = 1; done < steps; ++done) {
+            if (!budget.more(budget.context)) {
+                game.step_acc = std::min(game.step_acc + static_cast<float>(steps - done) * step_seconds,
+                                         step_backlog_max);
+                break;
+            }
+            step_simulation(game, none, 1);
+        }
+    }
 
     std::erase_if(game.debug_markers, [&](const DebugMarker& d) { return d.expires <= game.tick; });
     fly_effects(game, dt);

@@ -2,6 +2,8 @@
 // the Thief's theft, the Ranger's snares and the Inquisitor's conversions.
 #include "rules/hero_powers.h"
 
+#include "model/work_ledger.h"
+
 #include "base/numeric.h"
 #include "base/rng.h"
 #include "model/feedback.h"
@@ -185,6 +187,7 @@ void convert(Game& game, const Ent& inquisitor, Ent& e) {
     e.hero = true;
     e.side = hero_side;
     e.job = job_none();
+    note_unit_changed(e);
     e.path.clear();
     e.home.reset();
     e.bed.reset();

@@ -1,6 +1,8 @@
 // heroes: the heroes' behaviour, and guards and patrols called to arms.
 #include "rules/heroes.h"
 
+#include "model/work_ledger.h"
+
 #include "base/numeric.h"
 #include "base/rng.h"
 #include "model/feedback.h"
@@ -367,6 +369,7 @@ void alert_guards(std::span<Ent> units, uint32_t target, float x, float y) {
         e.job = job_on(JobKind::Attack, target);
         e.path.clear();
         e.repath = 0.0f;
+        note_unit_changed(e);
     }
 }
 

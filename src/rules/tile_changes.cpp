@@ -10,6 +10,7 @@
 #include "world/masters.h"
 #include "world/paths.h"
 #include "model/claim_list.h"
+#include "model/work_ledger.h"
 
 #include <algorithm>
 #include <cmath>
@@ -97,25 +98,83 @@ bool can_claim(const Game& game, TileIndex tile, uint32_t key) {
     return own_neighbour(game, tile);
 }
 
-uint32_t count_workers(std::span<const Ent> units) {
+namespace {
+
+uint32_t walked_workers(std::span<const Ent> units) {
+    count_unit_walk(units.size());
     return static_cast<uint32_t>(std::count_if(units.begin(), units.end(), [](const Ent& e) {
         return e.alive && !e.hero && e.kind == UnitKind::Worker;
     }));
 }
 
-uint32_t count_claiming_workers(std::span<const Ent> units) {
+uint32_t walked_claiming_workers(std::span<const Ent> units) {
+    count_unit_walk(units.size());
     return static_cast<uint32_t>(std::count_if(units.begin(), units.end(), [](const Ent& e) {
         return e.alive && !e.hero && e.kind == UnitKind::Worker && e.job.kind == JobKind::Claim;
     }));
 }
 
-uint32_t helpers_near(std::span<const Ent> units, TileIndex tile) {
+uint32_t walked_helpers_near(std::span<const Ent> units, TileIndex tile, uint32_t limit) {
+    count_unit_walk(units.size());
     const MapPoint c = tile_center(tile);
     const Job help = job_at(JobKind::Help, tile);
-    return static_cast<uint32_t>(std::count_if(units.begin(), units.end(), [&](const Ent& e) {
+    const auto n = static_cast<uint32_t>(std::count_if(units.begin(), units.end(), [&](const Ent& e) {
         return e.alive && e.kind == UnitKind::Worker && e.job == help && e.path.empty() &&
                std::fabs(e.x - c.x) < 1.6f && std::fabs(e.y - c.y) < 1.6f;
     }));
+    return std::min(n, limit);
+}
+
+// The ledger's answer where it serves, checked against the walk in tests; else the walk's.
+uint32_t counted(std::span<const Ent> units, uint32_t WorkLedger::*field, uint32_t (*walk)(std::span<const Ent>)) {
+    WorkLedger* ledger = work_ledger_for(units);
+    if (ledger == nullptr) return walk(units);
+    ++ledger->visits;
+    if (ledger->check && walk(units) != ledger->*field) ++ledger->disagreements;
+    return ledger->*field;
+}
+
+}  // namespace
+
+uint32_t count_workers(std::span<const Ent> units) { return counted(units, &WorkLedger::workers, walked_workers); }
+
+uint32_t count_claiming_workers(std::span<const Ent> units) {
+    return counted(units, &WorkLedger::claiming, walked_claiming_workers);
+}
+
+bool anyone_lying_captive(std::span<const Ent> units) {
+    const auto walk = [](std::span<const Ent> all) {
+        count_unit_walk(all.size());
+        return static_cast<uint32_t>(std::count_if(all.begin(), all.end(), [](const Ent& e) {
+            return e.alive && e.captive == 1 && e.carrier == 0;
+        }));
+    };
+    return counted(units, &WorkLedger::lying, walk) > 0;
+}
+
+uint32_t helpers_near(std::span<const Ent> units, TileIndex tile, uint32_t limit) {
+    WorkLedger* ledger = work_ledger_for(units);
+    if (ledger == nullptr || !ledger_keeps(*ledger, tile)) return walked_helpers_near(units, tile, limit);
+    const uint32_t n = ledger_helpers_near(*ledger, *ledger->game, tile, limit);
+    if (ledger->check && walked_helpers_near(units, tile, limit) != n) ++ledger->disagreements;
+    return n;
+}
+
+bool tile_worked(std::span<const Ent> units, TileIndex tile) {
+    const auto walk = [&] {
+        count_unit_walk(units.size());
+        return std::any_of(units.begin(), units.end(), [tile](const Ent& e) {
+            return e.alive && !e.hero && e.kind == UnitKind::Worker &&
+                   (e.job == job_at(JobKind::Dig, tile) || e.job == job_at(JobKind::Claim, tile) ||
+                    e.job == job_at(JobKind::Reinforce, tile));
+        });
+    };
+    WorkLedger* ledger = work_ledger_for(units);
+    if (ledger == nullptr || !ledger_keeps(*ledger, tile)) return walk();
+    const bool worked = ledger->target_count[tile] > 0;
+    ++ledger->visits;
+    if (ledger->check && walk() != worked) ++ledger->disagreements;
+    return worked;
 }
 
 void release_reservations(Game& game, uint32_t key) { free_claims(game, key, 0); }

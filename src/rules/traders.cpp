@@ -1,6 +1,8 @@
 // traders: the trader who now and then comes through a claimed portal with one offer for gold.
 #include "rules/traders.h"
 
+#include "model/work_ledger.h"
+
 #include "base/numeric.h"
 #include "base/rng.h"
 #include "model/feedback.h"
@@ -117,6 +119,7 @@ void trader_leaves(Game& game, TraderFarewell farewell) {
     for (Ent& e : game.ents) {
         if (e.id != here->unit || !e.alive || e.held) continue;
         e.alive = false;
+        note_unit_changed(e);
         spawn_particles(game, 0, {e.x, e.y, 0.5f}, 18, vanish_colour, 1.6f, 3.0f, 1.4f, 0.04f);
         if (game.effects.size() < max_effects) {
             game.effects.push_back(VisualEffect{e.x, e.y, e.x, e.y, 0.0f, 0.6f, vanish_colour, 0.4f, 0.45f, 1.0f, 7, 0});

@@ -1,6 +1,8 @@
 // traps: traps springing, poison clouds and boulders, the search for crates, and doors under attack.
 #include "rules/traps.h"
 
+#include "model/work_ledger.h"
+
 #include "base/numeric.h"
 #include "base/rng.h"
 #include "model/feedback.h"
@@ -236,6 +238,7 @@ void sound_alarm(Game& game, Trap& trap, MapPoint k, uint32_t intruder) {
         e.job = job_on(JobKind::Attack, intruder);
         e.path.clear();
         e.repath = 0.0f;
+        note_unit_changed(e);
     }
     spawn_particles(game, 0, {k.x, k.y, 0.5f}, 18, {255, 160, 48, 255}, 1.6f, 3.0f, 1.4f, 0.04f);
     push_effect(game, 7, {255, 160, 48, 255}, k.x, k.y, k.x, k.y, 0.8f);

@@ -25,9 +25,10 @@ struct UnitIndex {
     std::vector<int32_t> next;      // per slot, the next slot of its block
     std::vector<int32_t> prev;
     std::vector<int32_t> block;     // per slot, the block it is filed in
-    bool ids_usable = false;        // every filed id is non-zero, below `id_limit` and unique
+    bool ids_usable = false;        // every filed id is below `id_limit`
     uint32_t id_limit = 0;
-    std::vector<uint32_t> slot_of;  // per id below `id_limit`, its slot + 1; 0 none
+    std::vector<uint32_t> slot_of;  // per id below `id_limit`, its first slot + 1; 0 none
+    std::vector<int32_t> same_id;   // per slot, the next slot holding the same id (a saved game may repeat ids)
     bool check = false;
     uint64_t disagreements = 0;
 };
@@ -57,23 +58,24 @@ void unlink(int32_t slot) {
 
 bool serves(const Game& game) { return index.game == &game && game.ents.size() >= index.filed; }
 
-// Past this next id, units are found by id with the scan: a damaged saved game's huge next id
-// must not make the step build a table of gigabytes.
+// Past this id, units are found by id with the scan: a damaged saved game's huge ids must not
+// make the step build a table of gigabytes.
 constexpr uint32_t largest_id_table = 1u << 22;
 
 void file_ids(const Game& game) {
-    index.id_limit = game.next_id;
+    uint32_t limit = game.next_id;
+    for (const Ent& e : game.ents) limit = std::max(limit, e.id < largest_id_table ? e.id + 1 : largest_id_table + 1);
+    index.id_limit = limit;
     index.ids_usable = index.id_limit <= largest_id_table;
     if (!index.ids_usable) return;
     // Ids only grow: room for twice as many keeps new units from reallocating the table each step.
     if (index.slot_of.capacity() < index.id_limit) index.slot_of.reserve(2 * static_cast<size_t>(index.id_limit));
     index.slot_of.assign(index.id_limit, 0);
-    for (size_t s = 0; s < game.ents.size(); ++s) {
+    index.same_id.resize(game.ents.size());
+    // From the last slot down, so that each id's slots are chained in list order.
+    for (size_t s = game.ents.size(); s-- > 0;) {
         const uint32_t id = game.ents[s].id;
-        if (id == 0 || id >= index.id_limit || index.slot_of[id] != 0) {
-            index.ids_usable = false;
-            return;
-        }
+        index.same_id[s] = index.slot_of[id] != 0 ? static_cast<int32_t>(index.slot_of[id] - 1) : none;
         index.slot_of[id] = static_cast<uint32_t>(s + 1);
     }
 }
@@ -81,7 +83,7 @@ void file_ids(const Game& game) {
 }  // namespace
 
 void reserve_unit_index(size_t units, uint32_t ids) {
-    for (std::vector<int32_t>* list : {&index.next, &index.prev, &index.block})
+    for (std::vector<int32_t>* list : {&index.next, &index.prev, &index.block, &index.same_id})
         list->reserve(units);
     index.slot_of.reserve(ids);
 }
@@ -171,8 +173,10 @@ std::optional<Ent*> indexed_free_unit(Game& game, uint32_t id) {
     if (!serves(game) || !index.ids_usable) return std::nullopt;
     auto usable = [id](Ent& e) { return e.id == id && e.alive && !e.held; };
     if (id < index.id_limit && index.slot_of[id] != 0) {
-        Ent& e = game.ents[index.slot_of[id] - 1];
-        if (usable(e)) return &e;
+        for (int32_t s = static_cast<int32_t>(index.slot_of[id] - 1); s != none; s = index.same_id[static_cast<size_t>(s)]) {
+            Ent& e = game.ents[static_cast<size_t>(s)];
+            if (usable(e)) return &e;
+        }
     }
     for (size_t s = index.filed; s < game.ents.size(); ++s)
         if (usable(game.ents[s])) return &game.ents[s];

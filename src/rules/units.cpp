@@ -9,6 +9,7 @@
 #include "model/room_counts.h"
 #include "model/thread_state.h"
 #include "model/unit_kinds.h"
+#include "model/work_ledger.h"
 #include "rules/combat.h"
 #include "rules/cores.h"
 #include "rules/creature_traits.h"
@@ -611,8 +612,12 @@ void level_up(Game& game, Ent& unit) {
 void update_units(Game& game) {
     const size_t n = game.ents.size();
     open_unit_index(game);
+    open_work_ledger(game);
     open_room_tile_lists(game);
     for (size_t i = 0; i < n; ++i) {
+        // The next unit's path lies apart from the list: fetched while this unit acts, so that a
+        // crowd of walkers does not wait on memory for each of them in turn.
+        if (i + 1 < n && !game.ents[i + 1].path.empty()) __builtin_prefetch(game.ents[i + 1].path.data());
         const Ent& peek = game.ents[i];
         if (!peek.alive || peek.held) continue;
         // The unit acts under its own side, so every economy field it touches is its side's.
@@ -620,13 +625,16 @@ void update_units(Game& game) {
             switch_master(game, peek.side);
         }
         // Out of its slot for its turn, so that its own searches never meet it.
+        take_out_for_turn(game, i);
         Ent unit = std::move(game.ents[i]);
         game.ents[i] = placeholder();
         unit_turn(game, unit);
         game.ents[i] = std::move(unit);
         note_slot_moved(game, i);
+        put_back_after_turn(game, i);
     }
     close_unit_index();
+    close_work_ledger();
     close_room_tile_lists();
     for (size_t i = 0; i < game.ents.size(); ++i) {
         const Ent& e = game.ents[i];

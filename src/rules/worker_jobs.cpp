@@ -12,6 +12,7 @@
 #include "world/job_search.h"
 #include "world/paths.h"
 #include "model/claim_list.h"
+#include "model/work_ledger.h"
 
 #include <algorithm>
 #include <cmath>
@@ -59,6 +60,7 @@ void hammer(Game& game, const Ent& unit, float dt, MapPoint at) {
 void drop_prisoner(Ent& prisoner) {
     prisoner.captive = 1;
     prisoner.carrier = 0;
+    note_unit_changed(prisoner);
 }
 
 void pick_up_prisoner(Game& game, Ent& unit, Ent& prisoner, TileIndex cur) {
@@ -71,6 +73,7 @@ void pick_up_prisoner(Game& game, Ent& unit, Ent& prisoner, TileIndex cur) {
         });
         if (!path) {
             prisoner.carrier = 0;
+            note_unit_changed(prisoner);
             end_job(unit);
             return;
         }
@@ -78,6 +81,7 @@ void pick_up_prisoner(Game& game, Ent& unit, Ent& prisoner, TileIndex cur) {
         note_claim(game, path->empty() ? cur : path->back());
         prisoner.captive = 2;
         prisoner.carrier = unit.id;
+        note_unit_changed(prisoner);
         set_unit_path(unit, std::move(*path));
         return;
     }
@@ -85,6 +89,7 @@ void pick_up_prisoner(Game& game, Ent& unit, Ent& prisoner, TileIndex cur) {
     std::optional<Path> path = find_path_walking(game.map.t, cur, tile_at(prisoner.x, prisoner.y));
     if (!path || path->empty()) {
         prisoner.carrier = 0;
+        note_unit_changed(prisoner);
         end_job(unit);
         return;
     }
@@ -112,6 +117,7 @@ void bring_prisoner_in(Game& game, Ent& unit, Ent& prisoner, float dt) {
         prisoner.x = c.x;
         prisoner.y = c.y;
         note_unit_moved(game, prisoner);
+        note_unit_changed(prisoner);
         queue_sound_at(game, 32, c.x, c.y);
         end_job(unit);
         return;
@@ -324,12 +330,7 @@ void reinforce_wall(Game& game, Ent& unit, float dt) {
 
 void help_worker(Game& game, Ent& unit, float dt) {
     const TileIndex t = unit.job.target;
-    const bool still_worked = std::any_of(game.ents.begin(), game.ents.end(), [t](const Ent& e) {
-        return e.alive && !e.hero && e.kind == UnitKind::Worker &&
-               (e.job == job_at(JobKind::Dig, t) || e.job == job_at(JobKind::Claim, t) ||
-                e.job == job_at(JobKind::Reinforce, t));
-    });
-    if (!still_worked || helpers_near(game.ents, t) > 4) {
+    if (!tile_worked(game.ents, t) || helpers_near(game.ents, t, 5) > 4) {
         end_job(unit);
         unit.think = 0.2f;
         return;

@@ -17,6 +17,7 @@
 #include "world/job_search.h"
 #include "world/paths.h"
 #include "model/claim_list.h"
+#include "model/work_ledger.h"
 
 #include <algorithm>
 #include <cmath>
@@ -79,10 +80,7 @@ bool take_claim(Game& game, Ent& unit, TileIndex from) {
 }
 
 bool take_prisoner(Game& game, Ent& unit, TileIndex from) {
-    const bool someone_lies = std::any_of(game.ents.begin(), game.ents.end(), [](const Ent& e) {
-        return e.alive && e.captive == 1 && e.carrier == 0;
-    });
-    if (!someone_lies) return false;
+    if (!anyone_lying_captive(game.ents)) return false;
     const bool free_cell = std::any_of(game.map.t.begin(), game.map.t.end(),
                                        [](const Tile& t) { return t.k == TileKind::Torture && t.b == 0; });
     if (!free_cell) return false;
@@ -93,6 +91,7 @@ bool take_prisoner(Game& game, Ent& unit, TileIndex from) {
     for (Ent& e : game.ents) {
         if (e.id != *prisoner || !e.alive || e.held) continue;
         e.carrier = unit.id;
+        note_unit_changed(e);
         set_unit_path(unit, std::move(*path));
         unit.job = job_on(JobKind::Carry, *prisoner);
         return true;

@@ -3,12 +3,30 @@
 #include "shell/game_advance.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "base/numeric.h"
 #include "rules/frame.h"
 
 namespace bm {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The steps of one frame stop once they have taken this long: whatever a loaded file holds,
+// the window keeps drawing and hears a close or a SIGTERM within a second.
+constexpr std::chrono::milliseconds frame_step_time{60};
+
+bool before_deadline(const void* context) { return Clock::now() < *static_cast<const Clock::time_point*>(context); }
+
+void update_within_budget(Game& game, float dt) {
+    const Clock::time_point deadline = Clock::now() + frame_step_time;
+    update_frame(game, dt, StepBudget{before_deadline, &deadline});
+}
+
+}  // namespace
 
 AdvanceKind advance_game_by_frame(Game& game, Cam& cam, float dt, bool ui_blocks, float game_speed) {
     if (game.demo) {
@@ -21,7 +39,7 @@ AdvanceKind advance_game_by_frame(Game& game, Cam& cam, float dt, bool ui_blocks
     const float scaled = dt * std::max(game_speed, 1.0f);
     if (game.session_mode == 2) {
         if (ui_blocks) return AdvanceKind::None;
-        update_frame(game, scaled);
+        update_within_budget(game, scaled);
         return AdvanceKind::Local;
     }
     update_frame(game, scaled);

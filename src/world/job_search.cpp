@@ -9,6 +9,7 @@
 #include "model/thread_state.h"
 #include "world/paths.h"
 #include "model/claim_list.h"
+#include "model/work_ledger.h"
 
 #include <algorithm>
 #include <cmath>
@@ -168,15 +169,50 @@ std::optional<uint32_t> prisoner_near(std::span<const Ent> units, TileIndex tile
     return std::nullopt;
 }
 
-HelperBonus helper_bonus(std::span<const Ent> units, TileIndex tile) {
+namespace {
+
+HelperBonus bonus_of(uint32_t helpers) {
+    const uint32_t n = std::min<uint32_t>(helpers, 4);
+    return {n, 1.0f + 0.25f * static_cast<float>(n)};
+}
+
+HelperBonus walked_helper_bonus(std::span<const Ent> units, TileIndex tile) {
+    count_unit_walk(units.size());
     const MapPoint c = tile_center(tile);
     uint32_t n = 0;
     for (const Ent& e : units) {
         if (!e.alive || e.kind != UnitKind::Worker || !is_job(e.job, JobKind::Help, tile) || !e.path.empty()) continue;
         if (std::fabs(e.x - c.x) < 1.6f && std::fabs(e.y - c.y) < 1.6f) ++n;
     }
-    n = std::min<uint32_t>(n, 4);
-    return {n, 1.0f + 0.25f * static_cast<float>(n)};
+    return bonus_of(n);
+}
+
+// The help targets as the list gives them: the tile of every worker that digs, claims or
+// reinforces it, in list order, while fewer than four units help there.
+void walk_help_targets(std::span<const Ent> units, std::vector<TileIndex>& targets) {
+    targets.clear();
+    count_unit_walk(units.size());
+    for (const Ent& e : units) {
+        if (!e.alive || e.hero || e.kind != UnitKind::Worker) continue;
+        const JobKind k = e.job.kind;
+        if (k != JobKind::Dig && k != JobKind::Claim && k != JobKind::Reinforce) continue;
+        const TileIndex a = e.job.target;
+        size_t helpers = 0;
+        count_unit_walk(units.size());
+        for (const Ent& h : units)
+            if (h.alive && is_job(h.job, JobKind::Help, a)) ++helpers;
+        if (helpers < 4) targets.push_back(a);
+    }
+}
+
+}  // namespace
+
+HelperBonus helper_bonus(std::span<const Ent> units, TileIndex tile) {
+    WorkLedger* ledger = work_ledger_for(units);
+    if (ledger == nullptr || !ledger_keeps(*ledger, tile)) return walked_helper_bonus(units, tile);
+    const HelperBonus bonus = bonus_of(ledger_helpers_near(*ledger, *ledger->game, tile, 4));
+    if (ledger->check && walked_helper_bonus(units, tile).count != bonus.count) ++ledger->disagreements;
+    return bonus;
 }
 
 std::optional<std::vector<TileIndex>> path_to_dig_job(std::span<const Tile> tiles, TileIndex start, uint32_t key,
@@ -212,26 +248,35 @@ std::optional<TileIndex> help_spot(std::span<const TileIndex> targets, std::span
 
 bool find_help_job(Game& game, Ent& worker) {
     static thread_local std::vector<TileIndex> targets;
-    targets.clear();
-    for (const Ent& e : game.ents) {
-        if (!e.alive || e.hero || e.kind != UnitKind::Worker) continue;
-        const JobKind k = e.job.kind;
-        if (k != JobKind::Dig && k != JobKind::Claim && k != JobKind::Reinforce) continue;
-        const TileIndex a = e.job.target;
-        size_t helpers = 0;
-        for (const Ent& h : game.ents)
-            if (h.alive && is_job(h.job, JobKind::Help, a)) ++helpers;
-        if (helpers < 4) targets.push_back(a);
+    const std::span<const Tile> tiles = game.map.t;
+    // The ledger knows each tile's workers and helpers: the spot a tile offers is found at the
+    // tile and its four neighbours, instead of listing the targets and going through the list.
+    WorkLedger* ledger = work_ledger_for(game);
+    if (ledger != nullptr) {
+        if (ledger->check) {
+            walk_help_targets(game.ents, targets);
+            // Targets beyond the row past the map's end stand beside no tile a search reaches.
+            const bool any_near = std::any_of(targets.begin(), targets.end(),
+                                              [&](TileIndex t) { return ledger_keeps(*ledger, t); });
+            if (any_near != (ledger->open_targets > 0)) ++ledger->disagreements;
+        }
+        if (ledger->open_targets == 0) return false;
+    } else {
+        walk_help_targets(game.ents, targets);
+        if (targets.empty()) return false;
     }
-    if (targets.empty()) return false;
+    const auto spot = [&](TileIndex t) -> std::optional<TileIndex> {
+        if (ledger == nullptr) return help_spot(targets, tiles, t);
+        const std::optional<TileIndex> found = ledger_help_spot(*ledger, tiles, t);
+        if (ledger->check && help_spot(targets, tiles, t) != found) ++ledger->disagreements;
+        return found;
+    };
 
     const TileIndex start = tile_at(worker.x, worker.y);
-    const std::span<const Tile> tiles = game.map.t;
-    auto path = nearest_path(tiles, start, is_flyer(worker.kind),
-                             [&](TileIndex t) { return help_spot(targets, tiles, t).has_value(); });
+    auto path = nearest_path(tiles, start, is_flyer(worker.kind), [&](TileIndex t) { return spot(t).has_value(); });
     if (!path) return false;
     const TileIndex last = path->empty() ? start : path->back();
-    const TileIndex target = *help_spot(targets, tiles, last);
+    const TileIndex target = *spot(last);
     set_unit_path(worker, std::move(*path));
     worker.job = job_at(JobKind::Help, target);
     worker.think = 1.5f;

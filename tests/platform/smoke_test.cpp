@@ -12,6 +12,7 @@
 #include <GLES2/gl2.h>
 #include <SDL.h>
 
+#include "close_check.h"
 #include "gfx/pixel_presentation.h"
 #include "base/heap_policy.h"
 #include "base/lang.h"
@@ -496,6 +497,8 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::string(argv[1]) == "held-marks") return run_held_marks();
     if (argc > 1 && std::string(argv[1]) == "render-thread") return run_render_thread();
     if (argc > 1 && std::string(argv[1]) == "render-thread-closed") return run_render_thread_closed_at_once();
+    if (argc > 1 && std::string(argv[1]) == "close-window") return run_close_large_match(true);
+    if (argc > 1 && std::string(argv[1]) == "close-sigterm") return run_close_large_match(false);
 
     bm::WindowConfig config;
     config.title = "BryndleMarch";

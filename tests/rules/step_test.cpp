@@ -6,6 +6,7 @@
 #include "model/master_swap.h"
 #include "rules/commands.h"
 #include "rules/frame.h"
+#include "rules/hash.h"
 #include "rules_fixture.h"
 #include "world/masters.h"
 
@@ -40,6 +41,44 @@ TEST(UpdateFrame, ASmallFrameRunsNoStepButAppliesTheCommands) {
     update_frame(m.game, 0.5f);
     EXPECT_EQ(m.game.tick, 12u);
     EXPECT_FLOAT_EQ(m.game.time, 12 * 0.02f);
+}
+
+// A budget that grants `left` more steps, counting how often it was asked.
+struct Budget {
+    uint32_t left = 0;
+    uint32_t asked = 0;
+};
+bool grant(const void* context) {
+    auto* b = const_cast<Budget*>(static_cast<const Budget*>(context));
+    ++b->asked;
+    if (b->left == 0) return false;
+    --b->left;
+    return true;
+}
+
+// A frame whose budget runs out runs the commands and its first step, keeps the refused steps
+// for the next frame (never beyond the backlog's cap), and plays exactly the steps a frame
+// without a budget would, in the same order.
+TEST(UpdateFrame, StepsRefusedByTheBudgetWaitForTheNextFrame) {
+    Match budgeted(10, 10), free(10, 10);
+    for (Match* m : {&budgeted, &free}) queue_command(m->game, act_with_tile(CommandTag::Guard, TilePoint{2, 2}));
+    Budget none;
+    update_frame(budgeted.game, 0.1f, StepBudget{grant, &none});
+    EXPECT_EQ(budgeted.game.tick, 1u);
+    EXPECT_EQ(none.asked, 1u);
+    EXPECT_EQ(budgeted.game.guard_marks.size(), 1u);
+    EXPECT_NEAR(budgeted.game.step_acc, 0.08f, 1e-6f);
+    // The next frames catch up, and the match is the one that steps without a budget make.
+    Budget plenty{100};
+    for (int i = 0; i < 3; ++i) update_frame(budgeted.game, 0.1f, StepBudget{grant, &plenty});
+    EXPECT_GE(budgeted.game.tick, 1u + 4u + 3u * 4u);
+    while (free.game.tick < budgeted.game.tick) update_frame(free.game, step_seconds);
+    EXPECT_EQ(budgeted.game.tick, free.game.tick);
+    EXPECT_EQ(game_state_hash(budgeted.game), game_state_hash(free.game));
+    // A backlog never grows past the cap, however often the budget refuses.
+    Budget refused;
+    for (int i = 0; i < 5; ++i) update_frame(budgeted.game, 0.1f, StepBudget{grant, &refused});
+    EXPECT_LE(budgeted.game.step_acc, step_backlog_max);
 }
 
 TEST(UpdateFrame, NetworkPlayCountsNoStepsAndLeavesTheQueue) {

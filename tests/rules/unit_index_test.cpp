@@ -45,17 +45,7 @@ TEST(UnitIndex, CrowdedFightAnswersAsTheScan) {
     bench::build_crowded_dungeon(match.game, 20);
     bench::place_crowd(match.game, 600, 36.0f);
     // Heroes among the creatures: foes to look for, fights that push, pull and throw units about.
-    {
-        ScopedMapSize size(match.game.map.w, match.game.map.h);
-        XorShift32 place{777};
-        constexpr UnitKind kinds[] = {UnitKind::Knight, UnitKind::Archer, UnitKind::Paladin, UnitKind::Monk};
-        for (int i = 0; i < 80; ++i) {
-            const float x = static_cast<float>(match.game.map.core.x) - 18.0f + 36.0f * rng_real(place);
-            const float y = static_cast<float>(match.game.map.core.y) - 18.0f + 36.0f * rng_real(place);
-            if (!is_walkable_tile(match.game.map.t[tile_at(x, y)])) continue;
-            spawn_unit(match.game, kinds[i % 4], true, 3, x, y);
-        }
-    }
+    bench::place_heroes(match.game, 80, 36.0f);
     ASSERT_GT(alive_heroes(match.game), 40u);
     run_headless_steps(match, 3000);
     EXPECT_EQ(unit_index_disagreements(), 0u);
@@ -107,6 +97,32 @@ TEST(UnitIndex, AHugeNextIdIsLookedUpByTheScan) {
     EXPECT_EQ(found->id, hero);
     run_headless_steps(match, 50);
     EXPECT_GT(game.next_id, hero);
+}
+
+// A saved game may repeat ids: a fight of creatures and heroes whose every unit is there three
+// times, ids and all, finds each unit by id as the scan does (the first alive, unheld one in list
+// order), through the index.
+TEST(UnitIndex, RepeatedIdsAreFoundAsTheScanFindsThem) {
+    Checked checked;
+    HeadlessMatch match = start_headless_match(bench::free_game(128, 128));
+    bench::build_crowded_dungeon(match.game, 16);
+    bench::place_crowd(match.game, 120, 28.0f);
+    bench::place_heroes(match.game, 40, 28.0f);
+    run_headless_steps(match, 200);  // the fight is on: units hold Attack jobs by id
+    const std::vector<Ent> once = match.game.ents;
+    for (int copy = 0; copy < 2; ++copy) match.game.ents.insert(match.game.ents.end(), once.begin(), once.end());
+    // Through the index, not the scan; a held first copy gives the second.
+    open_unit_index(match.game);
+    const std::optional<Ent*> first = indexed_free_unit(match.game, once.front().id);
+    match.game.ents.front().held = true;
+    const std::optional<Ent*> second = indexed_free_unit(match.game, once.front().id);
+    close_unit_index();
+    match.game.ents.front().held = false;
+    ASSERT_TRUE(first.has_value() && second.has_value());
+    EXPECT_EQ(*first, &match.game.ents.front());
+    EXPECT_EQ(*second, &match.game.ents[once.size()]);
+    run_headless_steps(match, 1000);
+    EXPECT_EQ(unit_index_disagreements(), 0u);
 }
 
 }  // namespace

@@ -1,0 +1,97 @@
+// work_ledger: during the unit step, what the workers' searches would count by walking the unit
+// list again for every worker: the workers of all sides and those claiming, the units lying
+// captive with no carrier, and for each tile the workers digging, claiming or reinforcing it and
+// the units helping there. It is taken when the unit step begins and kept to the list as it
+// changes: the unit taking its turn is out of it until its turn ends, and every place that
+// changes another unit's job, life or captivity during a turn notes that unit. Outside the step,
+// and for a game it was not taken for, callers walk the list. The answers are the walk's own,
+// the first in list order among equals included.
+#pragma once
+
+#include "model/ent.h"
+#include "model/map.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace bm {
+
+struct Game;
+
+struct WorkLedger {
+    const Game* game = nullptr;  // the game served; null while closed
+    size_t filed = 0;            // slots filed; later ones are filed at the next look
+    TileIndex tiles = 0;         // tiles kept: the map and the row past its end
+    uint32_t workers = 0;        // alive, not heroes, of kind Worker
+    uint32_t claiming = 0;       // of those, with a Claim job
+    uint32_t lying = 0;          // alive, captive where they fell (1) and carried by nobody
+    uint32_t open_targets = 0;   // kept tiles that are help targets (ledger_help_target)
+
+    // Per slot: what it is filed as.
+    struct Slot {
+        bool worker = false;
+        bool claiming = false;
+        bool lying = false;
+        TileIndex help = none;    // its Help tile, when alive with a Help job at a kept tile
+        TileIndex target = none;  // its Dig, Claim or Reinforce tile, when a worker with one at a kept tile
+        int32_t help_next = -1, help_prev = -1;
+        int32_t target_next = -1, target_prev = -1;
+    };
+    static constexpr TileIndex none = ~TileIndex{0};
+    std::vector<Slot> slots;
+
+    // Per kept tile.
+    std::vector<uint32_t> help_count;
+    std::vector<int32_t> help_head;
+    std::vector<uint32_t> target_count;
+    std::vector<int32_t> target_head;
+    std::vector<int32_t> target_first;  // the lowest slot working the tile
+
+    bool check = false;  // tests: every answer is also found by walking the list
+    uint64_t disagreements = 0;
+    uint64_t visits = 0;  // answers given and slots looked at, by the ledger or by walks; tests count work with it
+};
+WorkLedger& work_ledger();
+
+// Files every unit of `game.ents` as it stands now.
+void open_work_ledger(const Game& game);
+// Unfiles everything (leaving the per-tile lists empty for the next step); callers walk again.
+void close_work_ledger();
+
+// The ledger when it serves `game`, with any slots added since filed; nullptr when it does not.
+WorkLedger* work_ledger_for(const Game& game);
+// The same for a game's unit list.
+WorkLedger* work_ledger_for(std::span<const Ent> units);
+
+// A walk of `units` slots that the ledger did not serve, counted with the ledger's visits.
+void count_unit_walk(size_t units);
+
+// The unit of `slot` leaves the ledger for its turn, and comes back as it stands after it.
+void take_out_for_turn(const Game& game, size_t slot);
+void put_back_after_turn(const Game& game, size_t slot);
+
+// Another unit's job, life, kind or captivity has changed: files it again. A unit out of the list
+// (the one taking its turn) is filed when it goes back.
+void note_unit_changed(const Ent& unit);
+
+// Whether `tile`'s per-tile lists are kept (tile jobs beyond them are looked for by walking).
+inline bool ledger_keeps(const WorkLedger& ledger, TileIndex tile) { return tile < ledger.tiles; }
+
+// A help target at `tile`: some worker digs, claims or reinforces it and fewer than four units
+// help there. Only for kept tiles.
+inline bool ledger_help_target(const WorkLedger& ledger, TileIndex tile) {
+    return ledger.target_count[tile] > 0 && ledger.help_count[tile] < 4;
+}
+
+// Of the help targets, the one that the first worker in list order works among those that count
+// for standing on `tile` (the tile itself when it can be stood on, its orthogonal neighbours).
+std::optional<TileIndex> ledger_help_spot(WorkLedger& ledger, std::span<const Tile> tiles, TileIndex tile);
+
+// Units with a Help job at `tile` that are Workers, have arrived and stand within 1.6 of its
+// centre on both axes, counted up to `limit`. Only for kept tiles.
+uint32_t ledger_helpers_near(WorkLedger& ledger, const Game& game, TileIndex tile, uint32_t limit);
+
+}  // namespace bm
