@@ -143,7 +143,7 @@ TEST(KeptProps, AChangeRebuildsOnlyTheGroupItReachesAndFreesWhatItReplaces) {
     };
     const Case cases[] = {
         {"gold in a treasury", [](Game& g) { g.map.t[21 * side + 18].g += 100; }},
-        {"a tower turns", [](Game& g) { g.towers[2].aim += 0.5f; }},
+        {"a cannon tower turns", [](Game& g) { g.towers[1].aim += 0.5f; }},
         {"a torch goes", [](Game& g) { g.torches.pop_back(); }},
         {"a prison's neighbour becomes rock", [](Game& g) {
              for (uint64_t i = 0; i < g.map.t.size(); ++i)
@@ -162,6 +162,41 @@ TEST(KeptProps, AChangeRebuildsOnlyTheGroupItReachesAndFreesWhatItReplaces) {
         f.frame();
         EXPECT_EQ(f.scene.props.counts.groups_built, 0u);
     }
+}
+
+// A tower that shoots turns to its target and flashes with every shot, and reloads in between:
+// its aim and flash are drawn apart from its kept body and nothing is built. Once it waits for a
+// target again its group is built once, in its new aim.
+TEST(KeptProps, AShootingTowerBuildsNothingAndIsKeptInItsNewAimOnceItWaits) {
+    Fixture f;
+    f.furnish();
+    f.frame();
+    f.frame();
+    const size_t steady = f.prop_stage_shapes();
+    for (int shot = 0; shot < 4; ++shot) {
+        SCOPED_TRACE(shot);
+        for (Tower& tower : f.game.towers) {
+            tower.aim += 0.4f;
+            tower.flash = 0.15f;
+            tower.cd = 1.2f;
+        }
+        for (float flash : {0.15f, 0.1f, 0.05f, 0.0f}) {
+            for (Tower& tower : f.game.towers) tower.flash = flash;
+            f.frame();
+            EXPECT_EQ(f.scene.props.counts.groups_built, 0u);
+            EXPECT_EQ(f.scene.props.counts.vertices_built, 0u);
+            EXPECT_EQ(f.gfx.count(GfxOp::UploadMesh), 0u);
+            // Flashing, whole towers are drawn as shapes; afterwards only their turning pieces.
+            EXPECT_GT(f.prop_stage_shapes(), steady);
+        }
+    }
+    for (Tower& tower : f.game.towers) tower.cd = -0.02f;
+    f.frame();
+    // The one chunk whose towers have turning guns; the other's towers were kept as they stand.
+    EXPECT_EQ(f.scene.props.counts.groups_built, 1u);
+    f.frame();
+    EXPECT_EQ(f.scene.props.counts.groups_built, 0u);
+    EXPECT_EQ(f.prop_stage_shapes(), steady);
 }
 
 // While the view turns, its axis new every frame, the props are drawn as shapes and nothing is
