@@ -18,6 +18,7 @@
 #include "gfx/counting_gfx.h"
 #include "model/thread_state.h"
 #include "model/units.h"
+#include "tests/scene/scene_test_support.h"
 
 namespace bm {
 namespace {
@@ -180,9 +181,10 @@ TEST(SceneFrameKept, APlayedMatchDrawsWhatAFreshSceneDraws) {
     }
 }
 
-// A 64 x 64 dungeon without fog, looked at from above its middle: rooms of every furnished kind,
-// treasure, farms, mushrooms, trees, lava, a drawbridge, walls, torches, memorials, snares,
-// towers, traps, graves, and creatures asleep in their beds.
+// A 64 x 64 dungeon without fog, looked at from above its middle: the furnished rooms, torches,
+// memorials, snares, towers and graves of the kept-props tests, with texture variants, walls,
+// farms, mushrooms, trees, lava, a drawbridge, traps of every kind and stage, and creatures
+// asleep in their beds.
 struct Dungeon {
     static constexpr uint64_t side = 64;
     Game game;
@@ -195,40 +197,14 @@ struct Dungeon {
         game.map.sky.assign(side * side, false);
         cam = start_camera({30, 30});
         cam.zoom = 18.0f;
-        static constexpr TileKind kinds[] = {
-            TileKind::Treasury, TileKind::Lair,      TileKind::Training,  TileKind::Library,   TileKind::Torture,
-            TileKind::Temple,   TileKind::Aerie,     TileKind::ManaSpring, TileKind::RuneChest, TileKind::Forge,
-            TileKind::Prison,   TileKind::Graveyard, TileKind::GuardPost, TileKind::Arena,     TileKind::Altar};
+        scene_test::furnish_dungeon(game);
         for (uint64_t y = 21; y < 39; ++y)
-            for (uint64_t x = 18; x < 42; ++x) {
-                Tile& t = tile(x, y);
-                t.k = kinds[((x - 18) / 3 + 8 * ((y - 21) / 3)) % 15];
-                t.g = static_cast<int32_t>(x * 37 % 600);
-                t.rs = static_cast<uint8_t>(y % 4);
-                t.v = static_cast<uint8_t>((x + y) % 4);
-            }
+            for (uint64_t x = 18; x < 42; ++x) tile(x, y).v = static_cast<uint8_t>((x + y) % 4);
         for (uint64_t x = 18; x < 42; ++x) {
             tile(x, 18).k = TileKind::Earth;
-            tile(x, 19).k = x % 3 == 0 ? TileKind::Farm : x % 3 == 1 ? TileKind::Mushroom : TileKind::Tree;
-            tile(x, 19).f = static_cast<float>(x % 4) * 0.7f;
-            tile(x, 40).k = x < 24 ? TileKind::Lava : x < 26 ? TileKind::Drawbridge : TileKind::Rock;
-        }
-        for (uint64_t i = 0; i < 12; ++i) {
-            game.torches.push_back(Torch{(20 + i) * side + 17, i % 4, i % 2 == 0});
-            game.memorials.push_back(
-                Memorial{42 * side + 20 + i, UnitKind::Worker, static_cast<uint32_t>(i * 37), static_cast<uint32_t>(i)});
-            game.snares.push_back(43 * side + 20 + i);
-            game.graves.push_back(Grave{(22 + i) * side + 43});
-        }
-        for (uint32_t i = 0; i < 8; ++i) {
-            Tower tower;
-            tower.id = 100 + i;
-            tower.kind = static_cast<TowerKind>(i % 4);
-            tower.level = 1 + i % 3;
-            tower.hero = i == 5;
-            tower.aim = 0.3f * static_cast<float>(i);
-            tower.tile = 17 * side + 20 + 2 * i;
-            game.towers.push_back(tower);
+            tile(x, 17).k = x % 3 == 0 ? TileKind::Farm : x % 3 == 1 ? TileKind::Mushroom : TileKind::Tree;
+            tile(x, 17).f = static_cast<float>(x % 4) * 0.7f;
+            tile(x, 43).k = x < 24 ? TileKind::Lava : x < 26 ? TileKind::Drawbridge : TileKind::Rock;
         }
         for (uint32_t i = 0; i < 10; ++i) {
             Trap trap;
@@ -292,7 +268,7 @@ std::vector<Change> single_changes() {
     add("texture variant of a wall", [](Dungeon& d) { d.tile(20, 18).v = 3; });
     add("reinforced", [](Dungeon& d) { d.tile(33, 18).rf = true; });
     add("treasure colour", [](Dungeon& d) { d.heap_tile().rs = 3; });
-    add("drawbridge raised", [](Dungeon& d) { d.tile(24, 40).rs ^= 1; });
+    add("drawbridge raised", [](Dungeon& d) { d.tile(24, 43).rs ^= 1; });
     add("mushroom lit", [](Dungeon& d) { d.first(TileKind::Mushroom).rs = 1; });
     add("explored", [](Dungeon& d) {
         d.game.map.explored.assign(Dungeon::side * Dungeon::side, true);
