@@ -56,9 +56,11 @@ uint64_t sight_code(const Map& map, uint64_t i) {
 static_assert(sizeof(Tile) == 32, "a new tile field: is it drawn, and so in the chunk hash?");
 uint64_t near_tile_value(const Map& map, uint64_t i) {
     const Tile& t = map.t[i];
-    return static_cast<uint64_t>(static_cast<TileKind>(t.k)) | uint64_t{static_cast<uint8_t>(static_cast<Side>(t.o))} << 8 |
-           uint64_t{t.v} << 16 | uint64_t{t.rs} << 24 | uint64_t{t.mb} << 32 | uint64_t{t.m} << 40 |
-           uint64_t{static_cast<bool>(t.rf)} << 41 | sight_code(map, i) << 42 | uint64_t{decoration_fill(t)} << 44;
+    const auto kind = static_cast<uint64_t>(static_cast<TileKind>(t.k));
+    const auto owner = static_cast<uint64_t>(static_cast<Side>(t.o));
+    return kind | owner << 8 | uint64_t{t.v} << 16 | uint64_t{t.rs} << 24 | uint64_t{t.mb} << 32 |
+           uint64_t{t.m} << 40 | uint64_t{static_cast<bool>(t.rf)} << 41 | sight_code(map, i) << 42 |
+           uint64_t{decoration_fill(t)} << 44;
 }
 
 uint64_t glow_reach_value(const Tile& t) {
