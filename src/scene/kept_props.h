@@ -24,8 +24,8 @@ enum class PropFamily : uint8_t { Torches, Memorials, Towers, RoomTiles, Graves 
 struct KeptGroup {
     uint64_t key = 0;  // a hash of what the meshes were built from; 0 not built
     std::vector<KeptMeshId> meshes;
-    // Where each mesh's indices and each item's end, counted over the meshes in order, and each
-    // item's pose as built: an item can be left out of the draw and drawn apart.
+    // Where the indices of each mesh and of each item end, counted over the meshes in order, and
+    // each item's pose as built: so that an item can be left out of the draw and drawn apart.
     std::vector<uint32_t> mesh_ends;
     std::vector<uint32_t> item_ends;
     std::vector<uint64_t> poses;
