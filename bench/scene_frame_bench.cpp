@@ -10,10 +10,12 @@
 // filling the rest of the furnishing window. Targets: a steady frame under 4 ms
 // of CPU (median), at most 100 draws for the immediate primitives. Reports the vertices streamed
 // (built and sent) in a steady frame, those built into kept props (none: nothing changed) and
-// the bytes uploaded.
+// the bytes uploaded. A second case draws the same frame while every tower in it shoots.
 #include "scene/scene_frame.h"
 
 #include <benchmark/benchmark.h>
+
+#include <functional>
 
 #include "gfx/counting_gfx.h"
 #include "gfx/glyph_atlas.h"
@@ -39,7 +41,9 @@ public:
     }
 };
 
-void BM_SceneFrameHeavy(benchmark::State& state) {
+// Draws the heavy scene's frames, `before` changing the match ahead of each measured one, and
+// reports what the last of them built and streamed.
+void heavy_frames(benchmark::State& state, const std::function<void(Game&)>& before) {
     HeavyScene heavy = heavy_scene();
     ScopedMapSize map_size_scope(heavy.game.map.w, heavy.game.map.h);
     SceneCountingGfx gfx;
@@ -71,6 +75,7 @@ void BM_SceneFrameHeavy(benchmark::State& state) {
         uploaded_before = gfx.bytes_uploaded;
         gfx.kept_draws = 0;
         gfx.kept_vertices = 0;
+        before(heavy.game);
         frame();
     }
     // A steady frame: what it built and streamed, and what it uploaded into kept meshes.
@@ -90,7 +95,25 @@ void BM_SceneFrameHeavy(benchmark::State& state) {
             drag_tiles += dig_marked(heavy.game.map.t[static_cast<size_t>(y) * heavy.game.map.w + static_cast<size_t>(x)]);
     state.counters["drag_tiles"] = static_cast<double>(drag_tiles);
 }
+void BM_SceneFrameHeavy(benchmark::State& state) {
+    heavy_frames(state, [](Game&) {});
+}
 BENCHMARK(BM_SceneFrameHeavy)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The same frame while every tower shoots: each frame a new aim, a fresh flash and a reload, as a
+// shot leaves them. What moves on a tower is drawn apart from its kept body, so no prop is built
+// (props_vertices_built 0) and only the towers' flashing pieces are streamed beside the steady
+// frame's.
+void BM_SceneFrameTowersFiring(benchmark::State& state) {
+    heavy_frames(state, [](Game& game) {
+        for (Tower& tower : game.towers) {
+            tower.aim += 0.37f;
+            tower.flash = 0.15f;
+            tower.cd = 1.0f;
+        }
+    });
+}
+BENCHMARK(BM_SceneFrameTowersFiring)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 }  // namespace bm

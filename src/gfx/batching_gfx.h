@@ -31,6 +31,8 @@ public:
     // Sends whatever is queued.
     void flush();
     const DrawCounts& draw_counts() const { return counts_; }
+    // The indices of triangles queued and not yet sent.
+    size_t batched_triangle_indices() const { return mode_ == BatchMode::Triangles ? batch_.indices.size() : 0; }
     void reset_draw_counts() { counts_ = {}; }
 
     void draw_texture(TextureId texture, Vec2 position, const TextureDraw& params) override;

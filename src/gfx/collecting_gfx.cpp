@@ -10,6 +10,12 @@ std::vector<MeshData> MeshCollectingGfx::take_meshes() {
     return std::exchange(meshes_, {});
 }
 
+size_t MeshCollectingGfx::gathered_indices() const {
+    size_t n = batched_triangle_indices();
+    for (const MeshData& mesh : meshes_) n += mesh.indices.size();
+    return n;
+}
+
 void MeshCollectingGfx::submit(std::span<const MeshVertex> vertices, std::span<const uint16_t> indices,
                                TextureId texture, BatchMode mode) {
     if (mode != BatchMode::Triangles || vertices.empty() || indices.empty()) return;

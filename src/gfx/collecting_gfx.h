@@ -14,6 +14,8 @@ class MeshCollectingGfx : public CountingGfx {
 public:
     // Ends the last mesh and hands over all of them; the layer starts empty again.
     std::vector<MeshData> take_meshes();
+    // The indices gathered so far, over all the meshes in order: where the next shape begins.
+    size_t gathered_indices() const;
 
 protected:
     void submit(std::span<const MeshVertex> vertices, std::span<const uint16_t> indices, TextureId texture,

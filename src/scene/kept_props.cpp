@@ -27,24 +27,65 @@ WorldBox chunk_reach(uint64_t chunk) {
 void free_group(Gfx& gfx, KeptGroup& group) {
     for (KeptMeshId mesh : group.meshes) gfx.free_mesh(mesh);
     group.meshes.clear();
+    group.mesh_ends.clear();
+    group.item_ends.clear();
+    group.poses.clear();
     group.any = false;
     group.key = 0;
 }
 
-void build_group(Gfx& gfx, KeptProps& kept, KeptGroup& group, uint64_t key, std::span<const size_t> order,
-                 const std::function<void(Gfx&, size_t)>& draw_item) {
+void build_group(Gfx& gfx, KeptProps& kept, KeptGroup& group, uint64_t key, std::span<const KeptItem> items,
+                 std::span<const size_t> order, const std::function<void(Gfx&, size_t)>& draw_item) {
     free_group(gfx, group);
     MeshCollectingGfx collector;
-    for (size_t i : order) draw_item(collector, i);
+    for (size_t i : order) {
+        draw_item(collector, i);
+        group.item_ends.push_back(static_cast<uint32_t>(collector.gathered_indices()));
+        group.poses.push_back(items[i].pose);
+    }
+    uint32_t end = 0;
     for (const MeshData& mesh : collector.take_meshes()) {
+        // A mesh the layer could not keep stays in the list as an empty handle, so that the
+        // items' places still count over every mesh.
+        end += static_cast<uint32_t>(mesh.indices.size());
         const KeptMeshId id = gfx.upload_mesh(mesh);
-        if (id.id == 0) continue;
         group.meshes.push_back(id);
+        group.mesh_ends.push_back(end);
+        if (id.id == 0) continue;
         grow_box(group.bounds, group.any, mesh.vertices);
         kept.counts.vertices_built += mesh.vertices.size();
     }
     group.key = key;
     kept.counts.groups_built += 1;
+}
+
+// Draws the indices from `first` to `last`, counted over the group's meshes, mesh by mesh.
+void draw_run(Gfx& gfx, const KeptGroup& group, uint32_t first, uint32_t last) {
+    uint32_t start = 0;
+    for (size_t m = 0; m < group.meshes.size() && first < last; ++m) {
+        const uint32_t end = group.mesh_ends[m];
+        if (first < end && group.meshes[m].id != 0) {
+            const uint32_t to = std::min(last, end);
+            gfx.draw_kept_mesh_range(group.meshes[m], first - start, to - first);
+            first = to;
+        }
+        start = end;
+        first = std::max(first, start);
+    }
+}
+
+// The group's meshes with the items marked apart left out: every run of kept items between them
+// drawn by handle.
+void draw_kept_items(Gfx& gfx, const KeptGroup& group, const std::vector<bool>& apart) {
+    uint32_t run = 0, at = 0;
+    for (size_t k = 0; k < group.item_ends.size(); ++k) {
+        if (apart[k]) {
+            draw_run(gfx, group, run, at);
+            run = group.item_ends[k];
+        }
+        at = group.item_ends[k];
+    }
+    draw_run(gfx, group, run, group.mesh_ends.empty() ? 0 : group.mesh_ends.back());
 }
 
 }  // namespace
@@ -87,6 +128,7 @@ void draw_kept_family(Gfx& gfx, KeptProps& kept, PropFamily family, const KeptVi
         kept.axis[2] = axis.z;
         kept.axis_frame = kept.frame;
     }
+    std::vector<bool> apart;
     for (size_t at = 0; at < order.size();) {
         const uint64_t chunk = items[order[at]].chunk;
         size_t end = at;
@@ -104,12 +146,35 @@ void draw_kept_family(Gfx& gfx, KeptProps& kept, PropFamily family, const KeptVi
             for (size_t i : own) draw_item(gfx, i);
             continue;
         }
-        if (group.key != key) {
-            if (view.view != nullptr && !box_in_view(*view.view, chunk_reach(chunk))) continue;
-            build_group(gfx, kept, group, key, own, draw_item);
+        // Items out of their kept pose: drawn apart while they move, built anew once they stand
+        // still (not while the view turns).
+        apart.assign(own.size(), false);
+        bool any_apart = false, settled = group.key != key || group.poses.size() != own.size();
+        for (size_t k = 0; k < own.size() && !settled; ++k) {
+            if (items[own[k]].pose == group.poses[k]) continue;
+            if (items[own[k]].moving || kept.turning) {
+                apart[k] = any_apart = true;
+            } else {
+                settled = true;
+            }
         }
+        const auto reach_seen = [&] { return view.view == nullptr || box_in_view(*view.view, chunk_reach(chunk)); };
+        if (settled) {
+            if (!reach_seen()) continue;
+            build_group(gfx, kept, group, key, items, own, draw_item);
+            apart.assign(own.size(), false);
+            any_apart = false;
+        }
+        if (any_apart && reach_seen())
+            for (size_t k = 0; k < own.size(); ++k)
+                if (apart[k]) draw_item(gfx, own[k]);
         if (!group.any || (view.view != nullptr && !box_in_view(*view.view, group.bounds))) continue;
-        for (KeptMeshId mesh : group.meshes) gfx.draw_kept_mesh(mesh);
+        if (any_apart) {
+            draw_kept_items(gfx, group, apart);
+        } else {
+            for (KeptMeshId mesh : group.meshes)
+                if (mesh.id != 0) gfx.draw_kept_mesh(mesh);
+        }
         kept.counts.groups_drawn += 1;
     }
     for (auto it = kept.groups.begin(); it != kept.groups.end();) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -23,6 +24,11 @@ enum class PropFamily : uint8_t { Torches, Memorials, Towers, RoomTiles, Graves 
 struct KeptGroup {
     uint64_t key = 0;  // a hash of what the meshes were built from; 0 not built
     std::vector<KeptMeshId> meshes;
+    // Where the indices of each mesh and of each item end, counted over the meshes in order, and
+    // each item's pose as built: so that an item can be left out of the draw and drawn apart.
+    std::vector<uint32_t> mesh_ends;
+    std::vector<uint32_t> item_ends;
+    std::vector<uint64_t> poses;
     WorldBox bounds;     // around every vertex of the meshes
     bool any = false;    // whether the meshes hold a vertex
     uint64_t frame = 0;  // the last frame its family had something in its chunk
@@ -48,11 +54,16 @@ struct KeptProps {
     bool turning = false;
 };
 
-// One thing of a family to keep: the chunk it stands in (chunk_index) and a hash of everything
-// its shapes are built from.
+// One thing of a family to keep: the chunk it stands in (chunk_index), a hash of everything its
+// shapes are built from but what moves on it (a change builds its group again), and a hash of
+// what moves (a tower's aim and flash). It is kept in the pose it had when its group was built;
+// while its pose differs, a moving item is drawn apart as shapes, its kept shapes left out, and
+// once it stands still again its group is built anew in its new pose.
 struct KeptItem {
     uint64_t chunk = 0;
     uint64_t key = 0;
+    uint64_t pose = 0;
+    bool moving = false;
 };
 
 // What all families of a frame are drawn with: the matrix the scene is drawn with (groups wholly
@@ -70,13 +81,29 @@ uint64_t chunk_index(uint64_t x, uint64_t y);
 void mix_key(uint64_t& key, uint64_t value);
 void mix_key(uint64_t& key, float value);
 
+// A key of the values an item's shapes are drawn from, in order: numbers, kinds and flags.
+template <typename... Values>
+uint64_t kept_key(Values... values) {
+    uint64_t key = 0x2545f4914f6cdd1dull;
+    const auto one = [&key](auto v) {
+        if constexpr (std::is_floating_point_v<decltype(v)>) {
+            mix_key(key, static_cast<float>(v));
+        } else {
+            mix_key(key, static_cast<uint64_t>(v));
+        }
+    };
+    (one(values), ...);
+    return key;
+}
+
 // Starts a frame of the kept props: its counts start at 0.
 void begin_kept_props(KeptProps& kept);
 
 // Draws one family: its items' groups by chunk, each built (the chunk's items in the order
 // given, drawn with `draw_item` into meshes) when the chunk's items or the view's turn changed
-// and it can be seen, then drawn by handle when its meshes can be seen. The family's groups whose
-// chunk has no item this frame are freed.
+// and it can be seen, then drawn by handle when its meshes can be seen, its items that move out
+// of their kept pose drawn apart with `draw_item`. The family's groups whose chunk has no item
+// this frame are freed.
 void draw_kept_family(Gfx& gfx, KeptProps& kept, PropFamily family, const KeptView& view,
                       std::span<const KeptItem> items, const std::function<void(Gfx&, size_t)>& draw_item);
 

@@ -387,7 +387,9 @@ void draw_kept_room_furnishings(Gfx& gfx, KeptProps& kept, const KeptView& view,
     for (const Grave& grave : game.graves) {
         if (!grave_in_window(map, win, grave)) continue;
         graves.push_back(&grave);
-        items.push_back({chunk_index(grave.tile % map.w, grave.tile / map.w), grave.tile});
+        // The mound and stone stand by the tile's place on this map; the tile number seeds the stone.
+        items.push_back({chunk_index(grave.tile % map.w, grave.tile / map.w),
+                         kept_key(grave.tile % map.w, grave.tile / map.w, grave.tile)});
     }
     draw_kept_family(gfx, kept, PropFamily::Graves, view, items,
                      [&](Gfx& into, size_t k) { draw_grave(into, map, *graves[k]); });

@@ -15,6 +15,7 @@
 #include "model/thread_state.h"
 #include "scene/chunk_mesh.h"
 #include "scene/picking.h"
+#include "scene/tile_decorations.h"
 
 namespace bm {
 
@@ -37,26 +38,6 @@ bool is_lava_source(const Tile& t) {
            (t.k == TileKind::Drawbridge && (t.rs & rs_over_lava_bit) != 0);
 }
 
-// The fill state a kind's mesh shows beyond its kind: gold heaps, crops, bridge position,
-// mushroom growth.
-uint64_t fill_code(const Tile& t) {
-    switch (t.k) {
-    case TileKind::Treasury:
-        return static_cast<uint64_t>(int64_t{t.g / 50}) | (uint64_t{32} * t.rs);
-    case TileKind::Farm:
-        return sat_cast<uint64_t>(t.f);
-    case TileKind::Drawbridge:
-        return t.rs;
-    case TileKind::Mushroom: {
-        uint64_t stage = t.f <= 0.0f ? 4 : std::min<uint64_t>(3, sat_cast<uint64_t>(
-                                                                     4.0f * clamp_value(1.0f - t.f, 0.0f, 1.0f)));
-        return (uint64_t{8} * t.rs) | stage;
-    }
-    default:
-        return 0;
-    }
-}
-
 uint64_t sight_code(const Map& map, uint64_t i) {
     uint64_t e = 0;
     if (i >= map.explored.size() || map.explored[i])
@@ -67,10 +48,19 @@ uint64_t sight_code(const Map& map, uint64_t i) {
     return e;
 }
 
+// What the chunk builder reads of a tile, each field in bits of its own: kind, owner, texture
+// variant, state byte and the side that marked it as stored, the dig mark, the reinforcement,
+// the sight code, and what its decoration shows (the heap's gold, the crops, the mushroom's
+// stage) rather than the raw gold and growth, which change on without changing the picture.
+// Dig hits, reservations and bed owners are not drawn and stay out.
+static_assert(sizeof(Tile) == 32, "a new tile field: is it drawn, and so in the chunk hash?");
 uint64_t near_tile_value(const Map& map, uint64_t i) {
     const Tile& t = map.t[i];
-    return static_cast<uint64_t>(t.k) + 32 * static_cast<uint64_t>(t.o) + 256 * uint64_t{t.m} +
-           512 * uint64_t{t.rf} + 1024 * sight_code(map, i) + 2048 * fill_code(t) + (uint64_t{t.mb} << 58);
+    const auto kind = static_cast<uint64_t>(static_cast<TileKind>(t.k));
+    const auto owner = static_cast<uint64_t>(static_cast<Side>(t.o));
+    return kind | owner << 8 | uint64_t{t.v} << 16 | uint64_t{t.rs} << 24 | uint64_t{t.mb} << 32 |
+           uint64_t{t.m} << 40 | uint64_t{static_cast<bool>(t.rf)} << 41 | sight_code(map, i) << 42 |
+           uint64_t{decoration_fill(t)} << 44;
 }
 
 uint64_t glow_reach_value(const Tile& t) {
@@ -404,18 +394,27 @@ std::vector<float> lava_glow_grid(const Map& map) {
 
 ChunkUpdate update_chunks(Gfx& gfx, SceneCache& cache, const Game& game, const Mat4& matrix,
                           const ScreenMetrics& screen, TextureId atlas) {
+    // A new map, even of the same size, keeps nothing of the old one's.
+    if (game.map.serial.n != cache.map_serial) {
+        free_chunk_meshes(gfx, cache);
+        cache.glow.clear();
+        cache.cursor_shells = {};
+        cache.kept_view = 0;
+        cache.map_serial = game.map.serial.n;
+    }
     fit_chunk_grid(gfx, cache);
 
-    uint32_t key = daylight_key(game.weather);
-    if (key != ambient_key()) {
-        set_ambient_key(key);
+    // The daylight and the side viewed the meshes were built under, this cache's own: another
+    // scene drawn on the thread between two of its frames does not hide a change from it.
+    const uint32_t key = daylight_key(game.weather);
+    const uint8_t side = view_side_of(game.cur_owner);
+    if (key != cache.built_ambient || side != cache.built_view_side) {
+        cache.built_ambient = key;
+        cache.built_view_side = side;
         invalidate_all(cache);
     }
-    uint8_t side = view_side_of(game.cur_owner);
-    if (side != view_side()) {
-        set_view_side(side);
-        invalidate_all(cache);
-    }
+    set_ambient_key(key);
+    set_view_side(side);
 
     ChunkUpdate update;
     std::vector<float> light;

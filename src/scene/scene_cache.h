@@ -82,6 +82,10 @@ struct SceneCache {
     LightUniforms lights;  // the frame's lights, each chunk drawn with those that reach it
     uint64_t kept_view = 0;  // the view the scene's picture shows while held; 0 none
     KeptProps props;  // the props that stand still, kept by family and chunk
+    uint64_t map_serial = 0;  // the map everything above was kept for
+    // The daylight key and the side viewed the chunk meshes were built under; none at first.
+    uint32_t built_ambient = UINT32_MAX;
+    uint8_t built_view_side = UINT8_MAX;
 };
 
 // The start-up state: no chunks, no target, the three materials and the default options.
@@ -99,9 +103,10 @@ uint32_t daylight_key(const Weather& weather);
 // The SideIndex of the side whose view the meshes show, from a tile owner code; 7 for None.
 uint8_t view_side_of(Side owner);
 
-// The content hash of chunk (cx, cy): room upgrades, the kinds and state of the tiles within 3
-// of the chunk, what the viewer has explored and sees, open sky, and the lava and walls within
-// 10 tiles. The map must hold w x h tiles for the MapSize.
+// The content hash of chunk (cx, cy): room upgrades, everything the chunk builder reads of the
+// tiles within 3 of the chunk (their decorations by what they show: a heap by its gold), what
+// the viewer has explored and sees, open sky, and the lava and walls within 10 tiles. The map
+// must hold w x h tiles for the MapSize.
 uint64_t chunk_hash(const Map& map, int32_t cx, int32_t cy);
 
 // How brightly ambient light falls on each tile (w x h values), smoothed twice.
@@ -118,10 +123,11 @@ struct ChunkUpdate {
     bool grids_built = false;
 };
 
-// Brings the chunk meshes on screen up to date: a new map size throws every mesh away, a new
-// daylight key or viewing side makes every chunk stale, and each chunk on screen whose hash
-// differs is rebuilt with `atlas`, its old meshes freed. Both grids are built at most once, and
-// only when something is rebuilt. Sets the thread's ambient key and viewing side.
+// Brings the chunk meshes on screen up to date: a new map frees everything kept for the old one
+// (a new map size throws every mesh away too), a new daylight key or viewing side makes every
+// chunk stale, and each chunk on screen whose hash differs is rebuilt with `atlas`, its old
+// meshes freed. Both grids are built at most once, and only when something is rebuilt. Sets the
+// thread's ambient key and viewing side.
 ChunkUpdate update_chunks(Gfx& gfx, SceneCache& cache, const Game& game, const Mat4& matrix,
                           const ScreenMetrics& screen, TextureId atlas);
 

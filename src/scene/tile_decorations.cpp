@@ -62,9 +62,10 @@ void push_pumpkin(MeshData& main, const ChunkTile& tile) {
 }
 
 void push_treasure(MeshData& main, const ChunkTile& tile, const Tile& t, uint32_t colour) {
-    if (t.g <= 10 || (13u * tile.y + 7u * tile.x) % 3u == 0) return;
+    const int32_t gold = heap_gold(t);
+    if (gold == 0 || (13u * tile.y + 7u * tile.x) % 3u == 0) return;
     constexpr std::array<uint32_t, 4> cells = {63, 121, 122, 123};  // gold, silver, rubies, diamonds
-    const float size = 0.35f + 0.55f * std::min(static_cast<float>(t.g) / 500.0f, 1.0f);
+    const float size = 0.35f + 0.55f * std::min(static_cast<float>(gold) / 500.0f, 1.0f);
     push_plant_billboard(main, cells[t.rs & 3u], colour, static_cast<float>(tile.x) + 0.5f,
                          static_cast<float>(tile.y) + 0.5f, size, 0.8f * size);
 }
@@ -73,11 +74,8 @@ void push_crops(MeshData& main, const ChunkTile& tile, const Tile& t, uint32_t c
     const float x = static_cast<float>(tile.x);
     const float z = static_cast<float>(tile.y);
     const std::array<Vec2, 3> spots = {Vec2{x + 0.3f, z + 0.3f}, Vec2{x + 0.7f, z + 0.4f}, Vec2{x + 0.45f, z + 0.72f}};
-    for (size_t i = 0; i < spots.size(); ++i) {
-        // A NaN growth plants nothing.
-        if (!(t.f >= static_cast<float>(i + 1))) break;
-        push_plant_billboard(main, 61, colour, spots[i].x, spots[i].y, 0.45f, 0.45f);
-    }
+    const uint32_t crops = crop_count(t.f);
+    for (size_t i = 0; i < crops; ++i) push_plant_billboard(main, 61, colour, spots[i].x, spots[i].y, 0.45f, 0.45f);
 }
 
 void push_mushroom(MeshData& main, const ChunkTile& tile, const Tile& t, float light, float glow) {
@@ -151,6 +149,24 @@ bool has_pumpkin(uint32_t x, uint32_t y) {
 uint32_t mushroom_stage(float growth) {
     if (growth <= 0.0f) return 4;
     return std::min(to_u32(4.0f * clamp_value(1.0f - growth, 0.0f, 1.0f)), 3u);
+}
+
+int32_t heap_gold(const Tile& tile) { return tile.g <= 10 ? 0 : std::min<int32_t>(tile.g, 500); }
+
+uint32_t crop_count(float growth) {
+    uint32_t crops = 0;
+    // A NaN growth plants nothing.
+    while (crops < 3 && growth >= static_cast<float>(crops + 1)) ++crops;
+    return crops;
+}
+
+uint32_t decoration_fill(const Tile& tile) {
+    switch (tile.k) {
+        case TileKind::Treasury: return static_cast<uint32_t>(heap_gold(tile));
+        case TileKind::Farm: return crop_count(tile.f);
+        case TileKind::Mushroom: return mushroom_stage(tile.f);
+        default: return 0;
+    }
 }
 
 void push_shard_crystal(MeshData& main, const ChunkTile& tile) {

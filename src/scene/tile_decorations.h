@@ -26,6 +26,17 @@ bool has_pumpkin(uint32_t x, uint32_t y);
 // grown (growth <= 0).
 uint32_t mushroom_stage(float growth);
 
+// The gold a Treasury tile's heap is drawn from: none up to 10 gold, the heap full at 500.
+int32_t heap_gold(const Tile& tile);
+
+// The crops a Farm tile shows for its growth: 0 to 3 (a NaN shows none).
+uint32_t crop_count(float growth);
+
+// What a tile's decoration shows beyond the tile's kind and bytes: the heap's gold on a Treasury,
+// the crops on a Farm, the stage of a Mushroom; 0 for every other kind. The chunk's content hash
+// holds it, so that a kept chunk shows what a fresh build would.
+uint32_t decoration_fill(const Tile& tile);
+
 // Appends the crystal that stands on a Shard tile; it comes before the tile's floor.
 void push_shard_crystal(MeshData& main, const ChunkTile& tile);
 

@@ -88,9 +88,9 @@ void draw_kept_torch_models(Gfx& gfx, KeptProps& kept, const KeptView& view, con
     for (const Torch& torch : game.torches) {
         if (!tile_shown(game.map, torch.wall)) continue;
         torches.push_back(&torch);
-        uint64_t key = torch.wall;
-        mix_key(key, torch.dir << 1 | (torch.stand ? 1u : 0u));
-        items.push_back({chunk_index(torch.wall % w, torch.wall / w), key});
+        // What the model is drawn from: where its tile lies on this map, its side and its stand.
+        const MapPoint c = tile_center(torch.wall);
+        items.push_back({chunk_index(torch.wall % w, torch.wall / w), kept_key(c.x, c.y, torch.dir, torch.stand)});
     }
     draw_kept_family(gfx, kept, PropFamily::Torches, view, items,
                      [&](Gfx& into, size_t k) { draw_torch_model(into, *torches[k]); });
@@ -105,17 +105,15 @@ void draw_kept_memorials_and_snares(Gfx& gfx, KeptProps& kept, const KeptView& v
         if (!tile_shown(game.map, m.tile)) continue;
         memorials.push_back(&m);
         tiles.push_back(m.tile);
-        uint64_t key = m.tile;
-        mix_key(key, uint64_t{m.name} << 32 | m.level);
-        items.push_back({chunk_index(m.tile % w, m.tile / w), key});
+        const MapPoint c = tile_center(m.tile);
+        items.push_back({chunk_index(m.tile % w, m.tile / w), kept_key(c.x, c.y, m.name, m.level)});
     }
     for (TileIndex snare : game.snares) {
         if (!tile_shown(game.map, snare)) continue;
         memorials.push_back(nullptr);
         tiles.push_back(snare);
-        uint64_t key = snare;
-        mix_key(key, uint64_t{0x5e});
-        items.push_back({chunk_index(snare % w, snare / w), key});
+        const MapPoint c = tile_center(snare);
+        items.push_back({chunk_index(snare % w, snare / w), kept_key(c.x, c.y, uint64_t{0x5e})});
     }
     draw_kept_family(gfx, kept, PropFamily::Memorials, view, items, [&](Gfx& into, size_t k) {
         if (memorials[k] != nullptr) {

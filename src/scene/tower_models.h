@@ -14,8 +14,9 @@ bool tower_is_stone(const Tower& tower);
 
 // Prop stage: every shown tower's body.
 void draw_towers(Gfx& gfx, const Game& game);
-// The same bodies kept by chunk in `kept`, built only when a chunk's towers change (a new level,
-// aim or flash among them).
+// The same bodies kept by chunk in `kept`, built only when a chunk's towers change (a new place,
+// kind, level or owner among them). What moves on a tower, its aim and flash, is drawn apart
+// while it shoots and reloads, and kept in its new pose once it waits for a target.
 void draw_kept_towers(Gfx& gfx, KeptProps& kept, const KeptView& view, const Game& game);
 
 }  // namespace bm

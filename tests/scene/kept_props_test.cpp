@@ -17,6 +17,7 @@
 #include "scene/scene_frame.h"
 #include "scene/torches.h"
 #include "scene/tower_models.h"
+#include "tests/scene/scene_test_support.h"
 
 namespace bm {
 namespace {
@@ -56,35 +57,7 @@ struct Fixture {
     }
     Tile& tile(uint64_t x, uint64_t y) { return game.map.t[y * side + x]; }
     // Rooms of every furnished kind in 3 x 3 blocks around the camera, and the other props.
-    void furnish() {
-        static constexpr TileKind kinds[] = {
-            TileKind::Treasury, TileKind::Lair,       TileKind::Training,  TileKind::Library,   TileKind::Torture,
-            TileKind::Temple,   TileKind::Aerie,      TileKind::ManaSpring, TileKind::RuneChest, TileKind::Forge,
-            TileKind::Prison,   TileKind::Graveyard,  TileKind::GuardPost, TileKind::Arena,     TileKind::Altar};
-        for (uint64_t y = 21; y < 39; ++y)
-            for (uint64_t x = 18; x < 42; ++x) {
-                Tile& t = tile(x, y);
-                t.k = kinds[((x - 18) / 3 + 8 * ((y - 21) / 3)) % 15];
-                t.g = static_cast<int32_t>(x * 37 % 600);
-                t.rs = static_cast<uint8_t>(y % 4);
-            }
-        for (uint64_t i = 0; i < 12; ++i) {
-            game.torches.push_back(Torch{(20 + i) * side + 17, i % 4, i % 2 == 0});
-            game.memorials.push_back(Memorial{40 * side + 20 + i, UnitKind::Worker, static_cast<uint32_t>(i * 37), static_cast<uint32_t>(i)});
-            game.snares.push_back(41 * side + 20 + i);
-            game.graves.push_back(Grave{(22 + i) * side + 40});
-        }
-        for (uint32_t i = 0; i < 8; ++i) {
-            Tower tower;
-            tower.id = 100 + i;
-            tower.kind = static_cast<TowerKind>(i % 4);
-            tower.level = 1 + i % 3;
-            tower.hero = i == 5;
-            tower.aim = 0.3f * static_cast<float>(i);
-            tower.tile = 19 * side + 20 + 2 * i;
-            game.towers.push_back(tower);
-        }
-    }
+    void furnish() { scene_test::furnish_dungeon(game); }
     void frame() {
         gfx.calls.clear();
         ui.target_begun = false;
@@ -143,7 +116,7 @@ TEST(KeptProps, AChangeRebuildsOnlyTheGroupItReachesAndFreesWhatItReplaces) {
     };
     const Case cases[] = {
         {"gold in a treasury", [](Game& g) { g.map.t[21 * side + 18].g += 100; }},
-        {"a tower turns", [](Game& g) { g.towers[2].aim += 0.5f; }},
+        {"a cannon tower turns", [](Game& g) { g.towers[1].aim += 0.5f; }},
         {"a torch goes", [](Game& g) { g.torches.pop_back(); }},
         {"a prison's neighbour becomes rock", [](Game& g) {
              for (uint64_t i = 0; i < g.map.t.size(); ++i)
@@ -162,6 +135,41 @@ TEST(KeptProps, AChangeRebuildsOnlyTheGroupItReachesAndFreesWhatItReplaces) {
         f.frame();
         EXPECT_EQ(f.scene.props.counts.groups_built, 0u);
     }
+}
+
+// A tower that shoots turns to its target and flashes with every shot, and reloads in between:
+// its aim and flash are drawn apart from its kept body and nothing is built. Once it waits for a
+// target again its group is built once, in its new aim.
+TEST(KeptProps, AShootingTowerBuildsNothingAndIsKeptInItsNewAimOnceItWaits) {
+    Fixture f;
+    f.furnish();
+    f.frame();
+    f.frame();
+    const size_t steady = f.prop_stage_shapes();
+    for (int shot = 0; shot < 4; ++shot) {
+        SCOPED_TRACE(shot);
+        for (Tower& tower : f.game.towers) {
+            tower.aim += 0.4f;
+            tower.flash = 0.15f;
+            tower.cd = 1.2f;
+        }
+        for (float flash : {0.15f, 0.1f, 0.05f, 0.0f}) {
+            for (Tower& tower : f.game.towers) tower.flash = flash;
+            f.frame();
+            EXPECT_EQ(f.scene.props.counts.groups_built, 0u);
+            EXPECT_EQ(f.scene.props.counts.vertices_built, 0u);
+            EXPECT_EQ(f.gfx.count(GfxOp::UploadMesh), 0u);
+            // Flashing, whole towers are drawn as shapes; afterwards only their turning pieces.
+            EXPECT_GT(f.prop_stage_shapes(), steady);
+        }
+    }
+    for (Tower& tower : f.game.towers) tower.cd = -0.02f;
+    f.frame();
+    // The one chunk whose towers have turning guns; the other's towers were kept as they stand.
+    EXPECT_EQ(f.scene.props.counts.groups_built, 1u);
+    f.frame();
+    EXPECT_EQ(f.scene.props.counts.groups_built, 0u);
+    EXPECT_EQ(f.prop_stage_shapes(), steady);
 }
 
 // While the view turns, its axis new every frame, the props are drawn as shapes and nothing is

@@ -186,8 +186,11 @@ TEST(SceneCache, HashSeesTheFillStateOnlyWhereTheMeshShowsIt) {
     auto farm = [](float growth) { return Tile{.k = TileKind::Farm, .o = Side::Player, .f = growth}; };
     auto mushroom = [](float growth) { return Tile{.k = TileKind::Mushroom, .f = growth}; };
     const Case cases[] = {
-        {"gold within one step of 50", treasury(1000), treasury(1049), false},
-        {"gold into the next step of 50", treasury(1049), treasury(1050), true},
+        {"gold beyond a full heap", treasury(500), treasury(1049), false},
+        {"gold too little for a heap", treasury(0), treasury(10), false},
+        {"a heap appears", treasury(10), treasury(11), true},
+        {"a heap grows by one gold", treasury(60), treasury(61), true},
+        {"a heap fills up", treasury(499), treasury(500), true},
         {"treasure kind", treasury(100), Tile{.k = TileKind::Treasury, .o = Side::Player, .g = 100, .rs = 1}, true},
         {"farm growth within a crop", farm(1.2f), farm(1.9f), false},
         {"farm growth to the next crop", farm(1.9f), farm(2.0f), true},
@@ -200,6 +203,11 @@ TEST(SceneCache, HashSeesTheFillStateOnlyWhereTheMeshShowsIt) {
         {"reinforced", Tile{.k = TileKind::Earth}, Tile{.k = TileKind::Earth, .rf = true}, true},
         {"drawbridge raised", Tile{.k = TileKind::Drawbridge}, Tile{.k = TileKind::Drawbridge, .rs = 1}, true},
         {"owner", Tile{.k = TileKind::Floor, .o = Side::Player}, Tile{.k = TileKind::Floor, .o = Side::Hero}, true},
+        {"texture variant", Tile{.k = TileKind::Floor, .v = 0}, Tile{.k = TileKind::Floor, .v = 2}, true},
+        {"door locked", Tile{.k = TileKind::Door}, Tile{.k = TileKind::Door, .rs = 1}, true},
+        {"dig hits", Tile{.k = TileKind::Earth, .h = 6.0f}, Tile{.k = TileKind::Earth, .h = 1.0f}, false},
+        {"reserved", Tile{.k = TileKind::Floor, .r = 0}, Tile{.k = TileKind::Floor, .r = 4}, false},
+        {"bed taken", Tile{.k = TileKind::Lair, .b = 0}, Tile{.k = TileKind::Lair, .b = 4}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -211,15 +219,19 @@ TEST(SceneCache, HashSeesTheFillStateOnlyWhereTheMeshShowsIt) {
     }
 }
 
-TEST(SceneCache, AGoldDepositRebuildsTheChunkOnlyWhenTheFiftiesChange) {
+// A heap follows its gold from 11 to 500: every deposit in that range rebuilds the chunk, one
+// into a full heap does not.
+TEST(SceneCache, AGoldDepositRebuildsTheChunkWhileTheHeapGrows) {
     Fixture f(32, 32);
     f.tile(20, 20) = Tile{.k = TileKind::Treasury, .o = Side::Player, .g = 120};
     f.frame();
-    f.tile(20, 20).g = 149;
-    EXPECT_EQ(f.frame().rebuilt, 0u);
-    f.tile(20, 20).g = 150;
+    f.tile(20, 20).g = 121;
     // The tile lies within three tiles of chunk (1, 1) only.
     EXPECT_EQ(f.frame().rebuilt, 1u);
+    f.tile(20, 20).g = 500;
+    EXPECT_EQ(f.frame().rebuilt, 1u);
+    f.tile(20, 20).g = 900;
+    EXPECT_EQ(f.frame().rebuilt, 0u);
 }
 
 TEST(SceneCache, HashSeesSightSkyAndUpgrades) {
@@ -253,14 +265,15 @@ TEST(SceneCache, NearAreaEndsThreeTilesBeyondTheChunk) {
 }
 
 // The whole hash of a 1 x 1 map of Rock without fog lists: 483 positions off the map (255),
-// the one tile (kind 0, shown: 1024) in row order, then one glow-reach step for the wall (9).
+// the one tile (kind 0, shown: the sight code's bit 42) in row order, then one glow-reach step
+// for the wall (9).
 TEST(SceneCache, HashOfASingleTileMapIsTheWrittenSequence) {
     Fixture f(1, 1);
     f.tile(0, 0) = Tile{.k = TileKind::Rock};
     uint64_t h = 0x14650fb0739d0383ull;
     auto step = [&h](uint64_t v) { h = (h ^ v) * 0x100000001b3ull; };
     for (int y = -3; y <= 18; ++y)
-        for (int x = -3; x <= 18; ++x) step(x == 0 && y == 0 ? 1024 : 255);
+        for (int x = -3; x <= 18; ++x) step(x == 0 && y == 0 ? uint64_t{1} << 42 : 255);
     step(9);
     EXPECT_EQ(chunk_hash(f.game.map, 0, 0), h);
 }

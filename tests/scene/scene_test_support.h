@@ -36,6 +36,42 @@ struct SceneFixture {
     void see(int64_t x, int64_t y) { game.map.visible[static_cast<size_t>(y) * game.map.w + static_cast<size_t>(x)] = true; }
 };
 
+// Furnishes the middle of a 64 x 64 floor map of the player's: rooms of every furnished kind in
+// 3 x 3 blocks over tiles (18..41, 21..38), their gold and treasure bytes varied, and twelve
+// torches (column 17), memorials (row 40), snares (row 41) and graves (column 40), and eight
+// towers of every kind and level (row 19, one of them the heroes').
+inline void furnish_dungeon(Game& game) {
+    constexpr uint64_t side = 64;
+    static constexpr TileKind kinds[] = {
+        TileKind::Treasury, TileKind::Lair,      TileKind::Training,  TileKind::Library,   TileKind::Torture,
+        TileKind::Temple,   TileKind::Aerie,     TileKind::ManaSpring, TileKind::RuneChest, TileKind::Forge,
+        TileKind::Prison,   TileKind::Graveyard, TileKind::GuardPost, TileKind::Arena,     TileKind::Altar};
+    for (uint64_t y = 21; y < 39; ++y)
+        for (uint64_t x = 18; x < 42; ++x) {
+            Tile& t = game.map.t[y * side + x];
+            t.k = kinds[((x - 18) / 3 + 8 * ((y - 21) / 3)) % 15];
+            t.g = static_cast<int32_t>(x * 37 % 600);
+            t.rs = static_cast<uint8_t>(y % 4);
+        }
+    for (uint64_t i = 0; i < 12; ++i) {
+        game.torches.push_back(Torch{(20 + i) * side + 17, i % 4, i % 2 == 0});
+        game.memorials.push_back(
+            Memorial{40 * side + 20 + i, UnitKind::Worker, static_cast<uint32_t>(i * 37), static_cast<uint32_t>(i)});
+        game.snares.push_back(41 * side + 20 + i);
+        game.graves.push_back(Grave{(22 + i) * side + 40});
+    }
+    for (uint32_t i = 0; i < 8; ++i) {
+        Tower tower;
+        tower.id = 100 + i;
+        tower.kind = static_cast<TowerKind>(i % 4);
+        tower.level = 1 + i % 3;
+        tower.hero = i == 5;
+        tower.aim = 0.3f * static_cast<float>(i);
+        tower.tile = 19 * side + 20 + 2 * i;
+        game.towers.push_back(tower);
+    }
+}
+
 inline std::vector<const GfxCall*> calls_of(const RecordingGfx& gfx, GfxOp op) {
     std::vector<const GfxCall*> out;
     for (const GfxCall& c : gfx.calls)
