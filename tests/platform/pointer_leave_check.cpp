@@ -15,13 +15,6 @@ namespace {
 
 using namespace bm;
 
-// The process's one window; SDL numbers windows from 1.
-SDL_Window* only_window() {
-    for (uint32_t id = 1; id <= 16; ++id)
-        if (SDL_Window* window = SDL_GetWindowFromID(id); window != nullptr) return window;
-    return nullptr;
-}
-
 float moved_since(const Cam& cam, const Cam& before) { return std::fabs(cam.tx - before.tx) + std::fabs(cam.tz - before.tz); }
 
 }  // namespace

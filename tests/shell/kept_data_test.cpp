@@ -192,6 +192,14 @@ TEST(KeptData, AFileThatIsNoTextOrTooLargeIsRefusedWithTheMessage) {
     EXPECT_EQ(w.toast().rfind(tr_args("campaign.invalid", {""}), 0), 0u) << w.toast();
 }
 
+// A free game started from the title, its help closed, and the pause menu opened over it.
+void pause_a_new_game(test::FrameWindow& w) {
+    w.click(MenuItemTag::NewGame);
+    w.click(MenuItemTag::StartNewGame);
+    w.key(key_escape);  // the help
+    w.key(key_escape);
+}
+
 TEST(KeptData, AnExportedSaveSaysSavedOnlyOnceItIsWrittenAndWhyItFailedOtherwise) {
     struct Case {
         const char* name;
@@ -202,10 +210,7 @@ TEST(KeptData, AnExportedSaveSaysSavedOnlyOnceItIsWrittenAndWhyItFailedOtherwise
         test::ScopedDataDir dir;
         if (c.saves_folder_is_a_file) write_file(fs::path(dir.root()) / "saves", "not a folder");
         test::FrameWindow w;
-        w.click(MenuItemTag::NewGame);
-        w.click(MenuItemTag::StartNewGame);
-        w.key(key_escape);  // the help
-        w.key(key_escape);
+        pause_a_new_game(w);
         ASSERT_TRUE(w.shows(MenuItemTag::SaveGame));
         testing::internal::CaptureStderr();
         w.state.toast.reset();
@@ -234,10 +239,7 @@ TEST(KeptData, TwoExportsInOneMinuteLeaveTwoFilesEachToldByItsOwnName) {
         test::ScopedDataDir dir;
         const fs::path saves = fs::path(dir.root()) / "saves";
         test::FrameWindow w;
-        w.click(MenuItemTag::NewGame);
-        w.click(MenuItemTag::StartNewGame);
-        w.key(key_escape);  // the help
-        w.key(key_escape);
+        pause_a_new_game(w);
         ASSERT_TRUE(w.shows(MenuItemTag::SaveGame));
         const std::string minute = export_file_name();
         w.state.toast.reset();
