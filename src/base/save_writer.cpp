@@ -4,6 +4,7 @@
 #include <pthread.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <system_error>
 
 #include "base/store.h"
@@ -12,11 +13,28 @@ namespace bm {
 
 namespace {
 
+// A file that never replaces another's; `job.path` becomes the name it went to.
+Status write_numbered_job(QueuedWrite& job) {
+    Result<std::filesystem::path> written = write_numbered(job.path, job.bytes, job.own);
+    if (!written) {
+        std::fprintf(stderr, "BryndleMarch: cannot write %s: %s\n", job.path.string().c_str(), written.error().c_str());
+        return written.take_error();
+    }
+    job.path = std::move(*written);
+    return ok_status();
+}
+
 // Writes one queued file and tells its outcome to whoever asked for it.
 Status run_job(QueuedWrite& job) {
-    Status status = write_keeping_unreadable(job.path, job.bytes, job.reads);
+    Status status = job.numbered ? write_numbered_job(job) : write_keeping_unreadable(job.path, job.bytes, job.reads);
     if (job.done) job.done(status, job.bytes);
     return status;
+}
+
+void note_finished(SaveWriter& writer, QueuedWrite& job, Status status) {
+    if (job.ticket == 0) return;
+    writer.finished.push_back(
+        FinishedWrite{job.ticket, std::move(job.path), std::move(status), std::move(job.notice_key)});
 }
 
 void run_writer(SaveWriter& writer) {
@@ -32,7 +50,7 @@ void run_writer(SaveWriter& writer) {
         Status status = run_job(job);
         guard.lock();
         writer.writing = false;
-        if (job.ticket != 0) writer.finished.push_back(FinishedWrite{job.ticket, std::move(job.path), std::move(status)});
+        note_finished(writer, job, std::move(status));
         if (writer.queue.empty()) writer.idle.notify_all();
     }
 }
@@ -56,7 +74,7 @@ uint64_t queue(SaveWriter& writer, QueuedWrite job, bool watched) {
     // before it. Only the last waiting write of the path can be dropped, so that order holds.
     auto last = std::find_if(writer.queue.rbegin(), writer.queue.rend(),
                              [&](const QueuedWrite& w) { return w.path == path; });
-    if (!watched && last != writer.queue.rend() && last->ticket == 0) {
+    if (!watched && !job.numbered && last != writer.queue.rend() && last->ticket == 0 && !last->numbered) {
         if (!job.reads) job.reads = std::move(last->reads);
         writer.queue.erase(std::next(last).base());
     }
@@ -69,8 +87,7 @@ uint64_t queue(SaveWriter& writer, QueuedWrite job, bool watched) {
             QueuedWrite job = std::move(writer.queue.front());
             writer.queue.pop_front();
             Status status = run_job(job);
-            if (job.ticket != 0)
-                writer.finished.push_back(FinishedWrite{job.ticket, std::move(job.path), std::move(status)});
+            note_finished(writer, job, std::move(status));
         }
         return ticket;
     }
@@ -108,6 +125,8 @@ void queue_write(SaveWriter& writer, QueuedWrite write) { queue(writer, std::mov
 uint64_t queue_watched_write(SaveWriter& writer, std::filesystem::path path, std::string bytes) {
     return queue(writer, QueuedWrite{std::move(path), std::move(bytes)}, true);
 }
+
+uint64_t queue_watched_write(SaveWriter& writer, QueuedWrite write) { return queue(writer, std::move(write), true); }
 
 std::vector<FinishedWrite> take_finished_writes(SaveWriter& writer) {
     std::lock_guard<std::mutex> guard(writer.lock);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/result.h"
+#include "base/store.h"
 
 namespace bm {
 
@@ -27,6 +28,13 @@ struct QueuedWrite {
     // When set, told the outcome on the writer's thread, right after the write, with the bytes
     // written, which it may take.
     std::function<void(const Status&, std::string& bytes)> done;
+    // When set, the file never replaces another: it goes to the first free numbered name of
+    // `path`, or to one that `own` accepts as the writer's own (write_numbered), and the finished
+    // write names the path it went to.
+    bool numbered = false;
+    FileIsOwn own;
+    // The text key of the notice that tells a watched write went well (the path filled in).
+    std::string notice_key;
 };
 
 // The outcome of a write that was queued with a ticket.
@@ -34,6 +42,7 @@ struct FinishedWrite {
     uint64_t ticket = 0;
     std::filesystem::path path;
     Status status = ok_status();
+    std::string notice_key;
 };
 
 // The queue and its one thread, started by the first write. Writes run in the order queued, so
@@ -72,6 +81,7 @@ void queue_write(SaveWriter& writer, std::filesystem::path path, std::string byt
 void queue_write(SaveWriter& writer, QueuedWrite write);
 // The same, keeping the result for `take_finished_writes`; returns the write's ticket.
 uint64_t queue_watched_write(SaveWriter& writer, std::filesystem::path path, std::string bytes);
+uint64_t queue_watched_write(SaveWriter& writer, QueuedWrite write);
 
 // The results of the watched writes finished since the last call, oldest first.
 std::vector<FinishedWrite> take_finished_writes(SaveWriter& writer);

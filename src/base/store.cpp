@@ -12,6 +12,8 @@
 #include <system_error>
 
 #include "base/save_writer.h"
+#include "base/unicode_text.h"
+#include "base/utf8.h"
 
 namespace bm {
 
@@ -84,12 +86,70 @@ void sync_folder(const std::filesystem::path& path) {
     ::close(fd);
 }
 
-std::filesystem::path store_file(std::string_view key) {
-    return data_dir() / "store" / file_name_for_key(key);
+Status make_parent_folder(const std::filesystem::path& path) {
+    if (!path.has_parent_path()) return ok_status();
+    std::error_code ec;
+    std::filesystem::create_directories(path.parent_path(), ec);
+    if (ec) return Error{ec.message()};
+    return ok_status();
 }
 
-std::filesystem::path saves_file(std::string_view name) {
-    return data_dir() / "saves" / file_name_for_key(name);
+// Writes the bytes to a temporary file made afresh and flushes them to the disk; a failure leaves
+// no temporary file behind.
+Status write_temporary(const std::filesystem::path& temp, std::string_view bytes) {
+    // Whatever stands at the temporary name (a file left by a crash, a planted link, a hard link
+    // to another file) is removed, and the file is made afresh: never written through.
+    if (::unlink(temp.c_str()) != 0 && errno != ENOENT) return error_from(errno);
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return error_from(errno);
+    Status written = write_all(fd, bytes);
+    if (!written) {
+        ::close(fd);
+        ::unlink(temp.c_str());
+        return written;
+    }
+    // The bytes reach the disk before the name does: after a power cut the target is the old
+    // file or the new one, never an empty one.
+    if (::fsync(fd) != 0 && errno != EINVAL) {
+        int err = errno;
+        ::close(fd);
+        ::unlink(temp.c_str());
+        return error_from(err);
+    }
+    if (::close(fd) != 0) {
+        int err = errno;
+        ::unlink(temp.c_str());
+        return error_from(err);
+    }
+    return ok_status();
+}
+
+// Renames `from` to `to` unless `to` exists: 0, or the errno (EEXIST when it exists).
+int rename_if_free(const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return errno;
+    // A file system without the no-replace rename: a second name cannot replace a file either.
+    if (::link(from.c_str(), to.c_str()) == 0) {
+        ::unlink(from.c_str());
+        return 0;
+    }
+    if (errno == EEXIST) return EEXIST;
+    // Nor links: look first, then rename.
+    struct stat st {};
+    if (::lstat(to.c_str(), &st) == 0) return EEXIST;
+    if (::rename(from.c_str(), to.c_str()) == 0) return 0;
+    return errno;
+}
+
+
+std::filesystem::path store_file(std::string_view key) { return store_folder() / file_name_for_key(key); }
+
+std::filesystem::path saves_file(std::string_view name) { return saves_folder() / file_name_for_key(name); }
+
+// Whether a seen character beyond ASCII, or an ASCII one a file name of a title keeps.
+bool title_keeps(uint32_t c) {
+    if (c < 0x80) return keeps_char(static_cast<unsigned char>(c)) && c != '.';
+    return c != bad_code_point && !is_hidden_code_point(c);
 }
 
 // What a write told the store, to be taken by the frame; `written`, when set, is the text that
@@ -145,7 +205,7 @@ Result<std::filesystem::path> rename_aside(const std::filesystem::path& path) {
         if (::rename(path.c_str(), aside.c_str()) == 0) return aside;
         return Error{std::strerror(errno)};
     }
-    return Error{std::strerror(EEXIST)};
+    return Error{std::string(no_place_to_keep)};
 }
 
 // Renames the file aside and says where it went; the kept path, or the system's reason.
@@ -222,36 +282,9 @@ std::string file_name_for_key(std::string_view key) {
 }
 
 Status write_atomic(const std::filesystem::path& path, std::string_view bytes) {
-    if (path.has_parent_path()) {
-        std::error_code ec;
-        std::filesystem::create_directories(path.parent_path(), ec);
-        if (ec) return Error{ec.message()};
-    }
+    if (Status folder = make_parent_folder(path); !folder) return folder;
     const std::filesystem::path temp = temporary_path_for(path);
-    // Whatever stands at the temporary name (a file left by a crash, a planted link, a hard link
-    // to another file) is removed, and the file is made afresh: never written through.
-    if (::unlink(temp.c_str()) != 0 && errno != ENOENT) return error_from(errno);
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) return error_from(errno);
-    Status written = write_all(fd, bytes);
-    if (!written) {
-        ::close(fd);
-        ::unlink(temp.c_str());
-        return written;
-    }
-    // The bytes reach the disk before the name does: after a power cut the target is the old
-    // file or the new one, never an empty one.
-    if (::fsync(fd) != 0 && errno != EINVAL) {
-        int err = errno;
-        ::close(fd);
-        ::unlink(temp.c_str());
-        return error_from(err);
-    }
-    if (::close(fd) != 0) {
-        int err = errno;
-        ::unlink(temp.c_str());
-        return error_from(err);
-    }
+    if (Status written = write_temporary(temp, bytes); !written) return written;
     if (::rename(temp.c_str(), path.c_str()) != 0) {
         int err = errno;
         ::unlink(temp.c_str());
@@ -270,8 +303,67 @@ std::filesystem::path temporary_path_for(const std::filesystem::path& path) {
 bool is_temporary_name(std::string_view file_name) {
     if (!file_name.ends_with(temporary_suffix)) return false;
     const std::string_view target = file_name.substr(0, file_name.size() - temporary_suffix.size());
-    // The names file_name_for_key gives are exactly those it leaves as they are.
-    return file_name_for_key(target) == target;
+    // The names file_name_for_key gives are exactly those it leaves as they are; so are the
+    // stems of campaign files.
+    if (file_name_for_key(target) == target) return true;
+    if (!target.ends_with(campaign_file_extension)) return false;
+    const std::string_view stem = target.substr(0, target.size() - campaign_file_extension.size());
+    return !stem.empty() && file_stem_for_title(stem) == stem;
+}
+
+std::string file_stem_for_title(std::string_view title) {
+    std::string stem;
+    for (size_t pos = 0; pos < title.size();) {
+        const size_t start = pos;
+        const uint32_t c = next_code_point(title, pos);
+        if (!title_keeps(c)) continue;
+        if (stem.size() + (pos - start) > max_title_stem_bytes) break;
+        stem.append(title.substr(start, pos - start));
+    }
+    return stem;
+}
+
+FilePrint file_print(std::string_view bytes) {
+    // FNV-1a: nothing but this run compares the prints.
+    uint64_t hash = 14695981039346656037ull;
+    for (char c : bytes) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 1099511628211ull;
+    }
+    return FilePrint{bytes.size(), hash};
+}
+
+std::filesystem::path numbered_path(const std::filesystem::path& first, int n) {
+    if (n <= 1) return first;
+    std::string name = first.stem().string() + "-" + std::to_string(n) + first.extension().string();
+    return first.parent_path() / name;
+}
+
+Result<std::filesystem::path> write_numbered(const std::filesystem::path& first, std::string_view bytes,
+                                             const FileIsOwn& own) {
+    if (Status folder = make_parent_folder(first); !folder) return folder.take_error();
+    for (int n = 1; n <= max_numbered_names; ++n) {
+        const std::filesystem::path path = numbered_path(first, n);
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) == 0) {
+            if (!own || !S_ISREG(st.st_mode) || !own(path)) continue;
+            Status written = write_atomic(path, bytes);
+            if (!written) return written.take_error();
+            return path;
+        }
+        if (errno != ENOENT) return Error{std::strerror(errno)};
+        const std::filesystem::path temp = temporary_path_for(path);
+        if (Status written = write_temporary(temp, bytes); !written) return written.take_error();
+        const int err = rename_if_free(temp, path);
+        if (err == 0) {
+            sync_folder(path);
+            return path;
+        }
+        ::unlink(temp.c_str());
+        // Made by someone else since it was looked at: the next name.
+        if (err != EEXIST) return Error{std::strerror(err)};
+    }
+    return Error{"every name is taken"};
 }
 
 FileRead read_file_capped(const std::filesystem::path& path) {
@@ -432,8 +524,15 @@ size_t remove_leftover_temporaries() {
 Status save_write(std::string_view name, std::string_view bytes) { return write_reporting(saves_file(name), bytes); }
 
 uint64_t queue_save_write(SaveWriter& writer, std::string_view name, std::string bytes) {
-    return queue_watched_write(writer, saves_file(name), std::move(bytes));
+    QueuedWrite write{saves_file(name), std::move(bytes)};
+    write.numbered = true;
+    write.notice_key = "save.saved";
+    return queue_watched_write(writer, std::move(write));
 }
+
+std::filesystem::path saves_folder() { return data_dir() / "saves"; }
+
+std::filesystem::path store_folder() { return data_dir() / "store"; }
 
 std::string save_path_text(std::string_view name) { return saves_file(name).string(); }
 

@@ -26,6 +26,8 @@ inline constexpr uint64_t max_read_bytes = uint64_t{64} << 20;
 inline constexpr std::string_view unreadable_suffix = ".unreadable";
 // Kept copies of one entry, at most; past them the entry is not written over.
 inline constexpr int max_kept_unreadable = 1000;
+// The reason a write fails with when every place to keep the unreadable file is taken.
+inline constexpr std::string_view no_place_to_keep = "1000 unreadable copies are kept already";
 
 // Whether a record's text reads; a present value it refuses is moved aside before a write.
 using RecordReads = std::function<bool(std::string_view)>;
@@ -52,8 +54,42 @@ inline constexpr std::string_view temporary_suffix = "~tmp";
 // can end so ('~' never survives file_name_for_key), so a write never touches another entry.
 std::filesystem::path temporary_path_for(const std::filesystem::path& path);
 // Whether a file name is that of a write's temporary file in the store or saves folder: a name
-// file_name_for_key can give, followed by "~tmp". Any other name is not the game's.
+// file_name_for_key can give, or a campaign file's name (campaign_file_extension after a stem
+// file_stem_for_title leaves as it is), followed by "~tmp". Any other name is not the game's.
 bool is_temporary_name(std::string_view file_name);
+
+// The extension of the campaign files in the saves folder.
+inline constexpr std::string_view campaign_file_extension = ".bmcamp";
+// A file stem longer than this many bytes is cut (at a character's end): any script's name, a
+// number and the extensions still fit the 255 bytes a file name may hold.
+inline constexpr size_t max_title_stem_bytes = 120;
+// The stem of a file named after a player's title (a campaign's name) in any script: its ASCII
+// letters, digits, '-' and '_', and every character beyond ASCII that is seen (not
+// is_hidden_code_point); everything else (spaces, '/', '.', control characters, bad UTF-8) is
+// left out. At most max_title_stem_bytes; empty when nothing is left.
+std::string file_stem_for_title(std::string_view title);
+
+// A file's text told apart from another's without keeping it: its size and a hash of its bytes.
+struct FilePrint {
+    uint64_t size = 0;
+    uint64_t hash = 0;
+    bool operator==(const FilePrint&) const = default;
+};
+FilePrint file_print(std::string_view bytes);
+
+// Whether a present file is the writer's own to write over (see write_numbered).
+using FileIsOwn = std::function<bool(const std::filesystem::path&)>;
+// Numbered names tried for one file, at most.
+inline constexpr int max_numbered_names = 1000;
+// The n-th name of a file that never replaces another: `first` itself for 1, else its stem
+// followed by "-n" and its extension (a-2.bmsave).
+std::filesystem::path numbered_path(const std::filesystem::path& first, int n);
+// Writes through a temporary file to the first of the numbered names of `first` that is free or
+// that `own` (when set) accepts; the names are tried in turn up to the first free one. A free name
+// is taken only if it is still free at the rename, so a file made meanwhile is never replaced.
+// The path written, or the system's reason ("every name is taken" past max_numbered_names).
+Result<std::filesystem::path> write_numbered(const std::filesystem::path& first, std::string_view bytes,
+                                             const FileIsOwn& own);
 
 bool is_valid_utf8(std::string_view bytes);
 
@@ -132,8 +168,14 @@ void store_set(std::string_view key, std::string_view text);
 // Writes an exported file into the saves folder, reporting a failure like store_set; the
 // result tells the player whether it was saved.
 Status save_write(std::string_view name, std::string_view bytes);
-// The same on the writer's thread; the result arrives under the returned ticket.
+// An exported saved game written on the writer's thread to the first free numbered name of `name`
+// in the saves folder, never over a file there; the outcome, with the name written, arrives under
+// the returned ticket with the notice "save.saved".
 uint64_t queue_save_write(SaveWriter& writer, std::string_view name, std::string bytes);
+// The saves folder of data_dir().
+std::filesystem::path saves_folder();
+// The store folder of data_dir(), where the entries and their kept unreadable copies are.
+std::filesystem::path store_folder();
 // Where save_write puts `name`, for telling the user.
 std::string save_path_text(std::string_view name);
 

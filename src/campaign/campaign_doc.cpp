@@ -46,14 +46,9 @@ std::string campaign_to_json(const CampaignDoc& doc, JsonLayout layout) {
 }
 
 std::string campaign_file_name(std::string_view name) {
-    std::string slug;
-    for (char c : name) {
-        bool keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                    c == '-' || c == '_';
-        if (keep) slug.push_back(c);
-    }
-    if (slug.empty()) slug = "campaign";
-    return slug + ".bmcamp";
+    std::string stem = file_stem_for_title(name);
+    if (stem.empty()) stem = "campaign";
+    return stem + std::string(campaign_file_extension);
 }
 
 CampaignDoc new_campaign_doc() {

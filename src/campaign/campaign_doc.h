@@ -4,6 +4,7 @@
 
 #include "base/json_writer.h"
 #include "base/result.h"
+#include "base/store.h"
 #include "campaign/mission_doc.h"
 
 #include <cstdint>
@@ -13,6 +14,14 @@
 
 namespace bm {
 
+// The texts of a campaign's own files as it was read from one or wrote them in this run, newest
+// last: a campaign file holding one of them is this campaign's to write over; any other file is
+// another's. Where a document is kept, not what it holds: never written, and not compared.
+struct CampaignFilePrints {
+    std::vector<FilePrint> prints;
+    bool operator==(const CampaignFilePrints&) const { return true; }
+};
+
 struct CampaignDoc {
     std::string format = "bryndlemarch.campaign";  // written, never checked
     uint32_t version = 2;                          // written, never checked
@@ -20,6 +29,7 @@ struct CampaignDoc {
     std::string author;
     std::vector<MissionDoc> missions;
     std::string language;
+    CampaignFilePrints files;  // presentation: campaign_saving
     bool operator==(const CampaignDoc&) const = default;
 };
 
@@ -30,7 +40,9 @@ Result<CampaignDoc> parse_campaign(std::string_view text);
 // Pretty JSON, two spaces, no trailing line break (a campaign file); compact inside a saved game.
 std::string campaign_to_json(const CampaignDoc& doc, JsonLayout layout = JsonLayout::Pretty);
 
-// The name's ASCII letters, digits, '-' and '_' (else "campaign") + ".bmcamp".
+// The name's file_stem_for_title (its letters in any script; "campaign" when none is left)
+// + ".bmcamp". A campaign whose file this name holds already is saved under a numbered name
+// (campaign_saving).
 std::string campaign_file_name(std::string_view name);
 
 CampaignDoc new_campaign_doc();

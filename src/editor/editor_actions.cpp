@@ -8,6 +8,7 @@
 #include "base/save_notice.h"
 #include "base/store.h"
 #include "campaign/campaign_limits.h"
+#include "campaign/campaign_saving.h"
 
 namespace bm {
 
@@ -111,10 +112,11 @@ void finish_picked_campaign(EditorState& ed, CampaignFileRead read, double now) 
     finish_campaign_load(ed, std::move(*doc), std::nullopt, now);
 }
 
-void save_campaign_file(EditorState& ed, double now) {
-    const std::string name = campaign_file_name(ed.doc.name);
-    const Status written = save_write(name, campaign_to_json(ed.doc));
-    show_editor_toast(ed, saved_file_notice("campaign.saved", save_path_text(name), written), now);
+void save_campaign_file(EditorState& ed, SaveWriter& writer) { queue_campaign_save(writer, ed.doc); }
+
+void tell_finished_saves(EditorState& ed, SaveWriter& writer, double now) {
+    for (const FinishedWrite& done : take_finished_writes(writer))
+        show_editor_toast(ed, saved_file_notice(done.notice_key, done.path, done.status), now);
 }
 
 ServiceRequest save_online_request(const EditorState& ed) {

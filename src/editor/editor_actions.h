@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "base/save_writer.h"
 #include "base/store.h"
 #include "campaign/campaign_doc.h"
 #include "campaign/campaign_limits.h"
@@ -41,9 +42,13 @@ void finish_picked_campaign(EditorState& ed, CampaignFileRead read, double now);
 // no map painting, the dialog closed, "ed.loaded".
 void finish_campaign_load(EditorState& ed, CampaignDoc doc, std::optional<std::string> online_id, double now);
 
-// Writes the campaign to saves/<file name>; the toast names the path also when the write failed
-// (the store has printed why).
-void save_campaign_file(EditorState& ed, double now);
+// Queues the campaign's file in the saves folder on the writer (queue_campaign_save); its outcome
+// comes later, through tell_finished_saves.
+void save_campaign_file(EditorState& ed, SaveWriter& writer);
+// Once an editor frame: each file the writer finished, the campaign's or an exported game's,
+// becomes the toast "campaign.saved" (or "save.saved") with its path, or "save.failed" with its
+// name and the reason.
+void tell_finished_saves(EditorState& ed, SaveWriter& writer, double now);
 
 // The requests of the online actions, as the service would receive them.
 ServiceRequest save_online_request(const EditorState& ed);

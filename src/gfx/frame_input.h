@@ -78,6 +78,9 @@ struct FrameInput {
     std::vector<KeyCode> keys_released;
     std::u32string typed;  // characters typed this frame, in order
     Vec2 mouse;            // logical window pixels
+    // Whether the pointer is over the window: false from its leaving the window until it comes
+    // back, while `mouse` still holds the last position the window saw.
+    bool pointer_inside = true;
     MouseButton left;
     MouseButton right;
     MouseButton middle;

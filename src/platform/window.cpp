@@ -242,6 +242,8 @@ Status run_window(const WindowConfig& config, const FrameFunction& frame, const 
     auto gfx = std::make_unique<GlGfx>(**render, config.batch_vertices, config.batch_indices);
     uint64_t frames_run = 0;
     FrameInput input;
+    // Until the window says the pointer entered, it counts as over the window only when it is.
+    input.pointer_inside = SDL_GetMouseFocus() == session.window;
     const uint64_t frequency = SDL_GetPerformanceFrequency();
     const uint64_t start = SDL_GetPerformanceCounter();
     double last = 0.0;
@@ -271,7 +273,11 @@ Status run_window(const WindowConfig& config, const FrameFunction& frame, const 
         while (SDL_PollEvent(&e) != 0) {
             switch (e.type) {
                 case SDL_QUIT: running = false; break;
-                case SDL_WINDOWEVENT: exposed = true; break;
+                case SDL_WINDOWEVENT:
+                    exposed = true;
+                    if (e.window.event == SDL_WINDOWEVENT_LEAVE) input.pointer_inside = false;
+                    if (e.window.event == SDL_WINDOWEVENT_ENTER) input.pointer_inside = true;
+                    break;
                 case SDL_KEYDOWN: {
                     KeyCode key = key_code_for(e.key.keysym.sym);
                     if (e.key.repeat == 0) add_unique(input.keys_pressed, key);
@@ -288,6 +294,8 @@ Status run_window(const WindowConfig& config, const FrameFunction& frame, const 
                 case SDL_MOUSEMOTION:
                     if (e.motion.which == SDL_TOUCH_MOUSEID && !touches_as_mouse) break;
                     input.mouse = {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)};
+                    // A drag goes on beyond the window's edge; a point inside it means the pointer is.
+                    if (SDL_GetMouseFocus() == session.window) input.pointer_inside = true;
                     break;
                 case SDL_MOUSEBUTTONDOWN:
                 case SDL_MOUSEBUTTONUP: {

@@ -68,8 +68,9 @@ bool steer_camera(Cam& cam, const CamAnchor& follow, CamPointer& pointer, const 
     if (moved) pointer.mouse_moved = true;
     const float w = frame.window_size.x, h = frame.window_size.y;
     const Vec2 m = frame.mouse;
-    if (settings.edge_scroll && !frame.touch_mode && pointer.mouse_moved && m.x >= 0.0f && m.x < w && m.y >= 0.0f &&
-        m.y < h) {
+    // A pointer that left the window keeps its last position at the edge: it scrolls nothing.
+    if (settings.edge_scroll && !frame.touch_mode && pointer.mouse_moved && frame.pointer_inside && m.x >= 0.0f &&
+        m.x < w && m.y >= 0.0f && m.y < h) {
         if (m.x < edge_pixels)
             pan(right, -1.0f);
         else if (m.x > w - edge_pixels)

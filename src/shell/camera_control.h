@@ -48,6 +48,7 @@ struct CamFrame {
     float dt = 0.0f;                 // clamped frame time
     double now = 0.0;
     Vec2 mouse;                      // pointer in logical window coordinates
+    bool pointer_inside = true;      // the window reports the pointer over it (FrameInput)
     Vec2 window_size;                // logical
     ScreenMetrics screen;
     float ui_scale = 1.0f;           // interface pixels per window pixel

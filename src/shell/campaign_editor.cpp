@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "base/file_dialog.h"
+#include "base/save_writer.h"
 #include "campaign/campaign_reading.h"
 #include "campaign/progress.h"
 #include "editor/editor_actions.h"
@@ -57,7 +58,7 @@ bool carry_out(AppState& state, EditorState& ed, const EditorAction& action) {
             } else if constexpr (std::is_same_v<A, editor_action::Play>) {
                 start_test_play(state, ed, 0, false);
             } else if constexpr (std::is_same_v<A, editor_action::SaveFile>) {
-                save_campaign_file(ed, now);
+                save_campaign_file(ed, process_writer());
             } else if constexpr (std::is_same_v<A, editor_action::OpenFileDialog>) {
                 open_file_dialog(FileKind::Campaign);
             } else if constexpr (std::is_same_v<A, editor_action::SaveOnline>) {
@@ -96,6 +97,7 @@ void campaign_editor_frame(AppState& state, Gfx& gfx, const FrameInput& input) {
     EditorState ed = std::move(*state.editor);
     state.editor.reset();
     take_account_outcomes(ed, state.cloud, state.editor_online, state.now);
+    tell_finished_saves(ed, process_writer(), state.now);
     std::optional<FileRead> picked = take_picked_read();
     // A newer pick replaces a finished read not yet applied; a pick is never applied in the frame
     // that takes it.

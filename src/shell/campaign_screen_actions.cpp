@@ -3,10 +3,10 @@
 
 #include "base/file_dialog.h"
 #include "base/lang.h"
-#include "base/save_notice.h"
 #include "base/store.h"
 #include "campaign/campaign_doc.h"
 #include "campaign/campaign_reading.h"
+#include "campaign/campaign_saving.h"
 #include "campaign/progress.h"
 #include "campaign/validation.h"
 #include "shell/match_start.h"
@@ -91,10 +91,8 @@ void open_menu_campaign_file(AppState& state) {
 }
 
 void save_menu_campaign(AppState& state) {
-    const std::string name = campaign_file_name(state.menu.campaign.name);
-    const Status written = save_write(name, campaign_to_json(state.menu.campaign));
-    show_toast(state, saved_file_notice("campaign.saved", save_path_text(name), written),
-               written ? ToastKind::Notice : ToastKind::FailedWrite);
+    // The writer's outcome becomes the toast (report_finished_saves).
+    queue_campaign_save(process_writer(), state.menu.campaign);
 }
 
 void add_menu_mission(AppState& state) {

@@ -83,6 +83,7 @@ CamFrame camera_frame(const AppState& state, const FrameInput& input, const Inpu
     cam.now = state.now;
     cam.touch_mode = frame.touch;
     cam.mouse = frame.pointer;
+    cam.pointer_inside = input.pointer_inside;
     cam.window_size = input.window_size;
     cam.screen = frame.screen;
     cam.ui_scale = interface_factor(state.ui);

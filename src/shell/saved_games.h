@@ -43,8 +43,9 @@ void continue_autosave(AppState& state, KeyValueStore& store);
 // is asked nothing; when it cannot be moved, the autosave is not written and the write fails.
 void store_autosave(KeyValueStore& store, std::string text);
 
-// Once a frame: each exported save the writer finished tells whether it was saved, in turn
-// after the toasts before it; a failed one is never dropped before its time.
+// Once a frame: each exported save or campaign file the writer finished tells whether it was
+// saved and where, in turn after the toasts before it; a failed one is never dropped before its
+// time. While the editor runs its frame, the editor tells them (tell_finished_saves).
 void report_finished_saves(AppState& state, SaveWriter& writer);
 
 // The autosave of a frame in which a local match advanced: both timers count the frame's real

@@ -32,6 +32,14 @@ void follow_end_progress_write(AppState& state, const std::vector<RecordWrite>& 
     end.known = all_done;
 }
 
+// The record and the reason; an autosave with every place to keep its damaged file taken says
+// where they are, for the player to make room.
+std::string unkept_record_text(const RecordWrite& write, std::string_view text_key) {
+    if (write.key == autosave_key && write.status.error() == no_place_to_keep)
+        return tr_args("write.autosave_kept_full", {store_folder().string(), std::to_string(max_kept_unreadable)});
+    return tr_args(text_key, {write.status.error()});
+}
+
 }  // namespace
 
 std::string_view unkept_record_text_key(std::string_view key) {
@@ -59,7 +67,7 @@ void report_record_writes(AppState& state, KeyValueStore& store) {
         }
         if (!state.unkept_records.insert(write.key).second) continue;
         if (!told.empty()) told += '\n';
-        told += tr_args(text_key, {write.status.error()});
+        told += unkept_record_text(write, text_key);
     }
     if (told.empty()) return;
     show_toast(state, std::move(told), ToastKind::FailedWrite);

@@ -160,6 +160,12 @@ TEST(StoreFileNames, OnlyTheNameOfAKeysOrASavesFileFollowedByTmpIsATemporaryName
         {"bm.settings.tmp", false},
         {"bm.settings~tmp ", false},
         {"a\xFFz~tmp", false},
+        {"\xCE\xA9\xCE\xBC\xCE\xAD\xCE\xB3\xCE\xB1.bmcamp~tmp", true},  // a campaign named in Greek
+        {"\xCE\xA9-2.bmcamp~tmp", true},
+        {"R\xC3\xA9sum\xC3\xA9.txt~tmp", false},
+        {"My campaign.bmcamp~tmp", false},
+        {".bmcamp~tmp", false},
+        {"a\xE2\x80\x8B" ".bmcamp~tmp", false},  // a zero-width space is never in a title's file name
     };
     for (const Case& c : cases) EXPECT_EQ(is_temporary_name(c.name), c.temporary) << c.name;
     for (std::string_view key : {"bm.autosave", "", ".x", "my save/1", "\xC3\xA4/b"})
@@ -180,6 +186,85 @@ TEST_F(StoreTest, AFailedWriteLeavesATargetEndingInTmpAsItWas) {
     std::signal(SIGXFSZ, old_handler);
     EXPECT_FALSE(written);
     EXPECT_EQ(read_file(root_ / "x.tmp"), "old");
+}
+
+TEST(StoreFileNames, ATitleInAnyScriptKeepsItsOwnLettersAndLosesWhatAFileNameCannotHold) {
+    struct Case {
+        const char* title;
+        std::string stem;
+    };
+    const Case cases[] = {
+        {"My Campaign!", "MyCampaign"},
+        {"\xCE\xA9\xCE\xBC\xCE\xAD\xCE\xB3\xCE\xB1", "\xCE\xA9\xCE\xBC\xCE\xAD\xCE\xB3\xCE\xB1"},
+        {"\xD0\x9F\xD1\x80\xD0\xB8 \xD0\xB2\xD0\xB5\xD1\x82", "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82"},
+        {"\xE6\x9D\xB1\xE4\xBA\xAC", "\xE6\x9D\xB1\xE4\xBA\xAC"},
+        {"!!!", ""},
+        {"../../etc/passwd", "etcpasswd"},
+        {".hidden", "hidden"},
+        {"a\x01\x7F\n\t" "b\xC2\x85", "ab"},                // control characters, C1 too
+        {"a\xE2\x80\x8B" "b\xC2\xA0" "c\xE2\x80\xAE", "abc"},  // zero-width, no-break space, a direction mark
+        {"x\xFF\xC0\xAF" "y\xED\xA0\x80", "xy"},            // bad UTF-8, an overlong '/', a surrogate
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        EXPECT_EQ(file_stem_for_title(c.title), c.stem);
+        EXPECT_TRUE(is_valid_utf8(file_stem_for_title(c.title)));
+    }
+    // Long titles are cut at a character's end.
+    std::string greek;
+    for (int i = 0; i < 200; ++i) greek += "\xCE\xB1";
+    const std::string stem = file_stem_for_title("a" + greek);
+    EXPECT_LE(stem.size(), max_title_stem_bytes);
+    EXPECT_GE(stem.size(), max_title_stem_bytes - 1);
+    EXPECT_TRUE(is_valid_utf8(stem));
+}
+
+// A file that never replaces another: each name taken gives the next number, a file the writer
+// calls its own is written over, and a name taken while the file was written is left alone.
+TEST_F(StoreTest, ANumberedWriteNeverReplacesAnotherFile) {
+    const fs::path first = root_ / "saves" / "game.bmsave";
+    Result<fs::path> a = write_numbered(first, "one", nullptr);
+    ASSERT_TRUE(a) << a.error();
+    EXPECT_EQ(*a, first);
+    Result<fs::path> b = write_numbered(first, "two", nullptr);
+    ASSERT_TRUE(b) << b.error();
+    EXPECT_EQ(*b, root_ / "saves" / "game-2.bmsave");
+    write_file(root_ / "saves/game-3.bmsave", "the player's own");
+    Result<fs::path> c = write_numbered(first, "three", nullptr);
+    ASSERT_TRUE(c);
+    EXPECT_EQ(*c, root_ / "saves" / "game-4.bmsave");
+    EXPECT_EQ(read_file(first), "one");
+    EXPECT_EQ(read_file(root_ / "saves/game-2.bmsave"), "two");
+    EXPECT_EQ(read_file(root_ / "saves/game-3.bmsave"), "the player's own");
+    EXPECT_EQ(read_file(root_ / "saves/game-4.bmsave"), "three");
+
+    // Its own file is written over; the search stops at the first free name.
+    std::vector<fs::path> asked;
+    const FileIsOwn own = [&](const fs::path& p) {
+        asked.push_back(p);
+        return read_file(p) == "two";
+    };
+    Result<fs::path> again = write_numbered(first, "two, again", own);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(*again, root_ / "saves" / "game-2.bmsave");
+    EXPECT_EQ(read_file(*again), "two, again");
+    EXPECT_EQ(asked, (std::vector<fs::path>{first, root_ / "saves" / "game-2.bmsave"}));
+
+    // A folder or a link under a name is never the writer's own.
+    fs::create_directories(root_ / "other/x.bmcamp");
+    fs::create_symlink(root_ / "saves/game.bmsave", root_ / "other/x-2.bmcamp");
+    Result<fs::path> past = write_numbered(root_ / "other/x.bmcamp", "x", [](const fs::path&) { return true; });
+    ASSERT_TRUE(past);
+    EXPECT_EQ(*past, root_ / "other" / "x-3.bmcamp");
+    EXPECT_EQ(read_file(first), "one");
+
+    // No name left: the write fails and nothing is replaced.
+    for (int n = 1; n <= max_numbered_names; ++n) write_file(numbered_path(root_ / "full/f.bmsave", n), "kept");
+    Result<fs::path> none = write_numbered(root_ / "full/f.bmsave", "new", nullptr);
+    EXPECT_FALSE(none);
+    EXPECT_EQ(read_file(root_ / "full/f.bmsave"), "kept");
+    EXPECT_FALSE(fs::exists(root_ / "full/f.bmsave~tmp"));
 }
 
 TEST_F(StoreTest, ExportingDoesNotTouchAnotherSavedFile) {
@@ -472,7 +557,7 @@ TEST_F(StoreTest, ARecordThatCannotBeMovedAsideIsNotWrittenOverAndTheWriteFails)
         ASSERT_EQ(outcomes.size(), 1u);
         EXPECT_EQ(outcomes[0].key, "bm.profile");
         ASSERT_FALSE(outcomes[0].status.ok());
-        EXPECT_EQ(outcomes[0].status.error(), std::strerror(EEXIST));
+        EXPECT_EQ(outcomes[0].status.error(), no_place_to_keep);
     }
 }
 

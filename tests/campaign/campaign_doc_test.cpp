@@ -68,9 +68,11 @@ TEST(CampaignDoc, WritesPrettyAndReadsBackToTheSameBytes) {
     EXPECT_EQ(campaign_to_json(*back), text);
 }
 
-TEST(CampaignDoc, FileNamesKeepAsciiLettersDigitsDashAndUnderscore) {
+TEST(CampaignDoc, FileNamesKeepTheNamesLettersInAnyScript) {
     EXPECT_EQ(campaign_file_name("My Campaign!"), "MyCampaign.bmcamp");
-    EXPECT_EQ(campaign_file_name("\xc3\x89t\xc3\xa9 1"), "t1.bmcamp");
+    EXPECT_EQ(campaign_file_name("\xc3\x89t\xc3\xa9 1"), "\xc3\x89t\xc3\xa9" "1.bmcamp");
+    EXPECT_EQ(campaign_file_name("\xCE\xA9\xCE\xBC\xCE\xAD\xCE\xB3\xCE\xB1"), "\xCE\xA9\xCE\xBC\xCE\xAD\xCE\xB3\xCE\xB1.bmcamp");
+    EXPECT_EQ(campaign_file_name("../x"), "x.bmcamp");
     EXPECT_EQ(campaign_file_name(""), "campaign.bmcamp");
     EXPECT_EQ(campaign_file_name("***"), "campaign.bmcamp");
     EXPECT_EQ(campaign_file_name("a-b_c"), "a-b_c.bmcamp");

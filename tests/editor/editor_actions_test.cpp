@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "base/save_writer.h"
 #include "base/store.h"
 #include "campaign/validation.h"
 #include "editor/campaign_page.h"
@@ -33,18 +34,25 @@ EditorState named(std::string name) {
     return ed;
 }
 
+// The file is the writer's: its outcome becomes the toast in the editor frame after it is known.
+void save_and_tell(EditorState& ed, double now) {
+    save_campaign_file(ed, process_writer());
+    wait_for_writes(process_writer());
+    tell_finished_saves(ed, process_writer(), now);
+}
+
 TEST(EditorActions, SaveFileWritesTheCampaignAndNamesThePath) {
     test::ScopedDataDir dir;
     EditorState ed = named("My Tale!");
-    save_campaign_file(ed, 5.0);
+    save_and_tell(ed, 5.0);
     const fs::path path = fs::path(dir.root()) / "saves" / "MyTale.bmcamp";
     EXPECT_EQ(read_file(path), campaign_to_json(ed.doc));
     EXPECT_EQ(ed.toast_text, "Campaign saved: " + save_path_text("MyTale.bmcamp"));
     EXPECT_EQ(ed.toast_time, 5.0);
 
     EditorState other = named("\xC3\xA9!");
-    save_campaign_file(other, 6.0);
-    EXPECT_TRUE(fs::exists(fs::path(dir.root()) / "saves" / "campaign.bmcamp"));
+    save_and_tell(other, 6.0);
+    EXPECT_TRUE(fs::exists(fs::path(dir.root()) / "saves" / "\xC3\xA9.bmcamp"));
 }
 
 TEST(EditorActions, AFailedSaveSaysWhyAndTellsStandardError) {
@@ -52,7 +60,7 @@ TEST(EditorActions, AFailedSaveSaysWhyAndTellsStandardError) {
     std::ofstream(fs::path(dir.root()) / "saves") << "a file where the folder should be";
     EditorState ed = named("Tale");
     testing::internal::CaptureStderr();
-    save_campaign_file(ed, 1.0);
+    save_and_tell(ed, 1.0);
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(ed.toast_text, "Could not save Tale.bmcamp: Not a directory");
     EXPECT_NE(err.find("BryndleMarch: cannot write "), std::string::npos);

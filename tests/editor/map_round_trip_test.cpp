@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "../support/data_dir.h"
+#include "base/save_writer.h"
 #include "base/store.h"
 #include "campaign/campaign_doc.h"
 #include "campaign/custom_mission.h"
@@ -57,7 +58,8 @@ TEST(MapRoundTrip, PaintedMissionStartsOnItsTiles) {
     ASSERT_EQ(painted[20 * 96 + 20].k, TileKind::Library);
 
     finish_map(p, mission);
-    save_campaign_file(ed, 0.0);
+    save_campaign_file(ed, process_writer());
+    wait_for_writes(process_writer());
     std::ifstream in(save_path_text(campaign_file_name("painted")));
     ASSERT_TRUE(in) << save_path_text(campaign_file_name("painted"));
     std::stringstream bytes;

@@ -12,6 +12,7 @@
 
 #include <SDL.h>
 
+#include "base/save_writer.h"
 #include "base/store.h"
 #include "campaign/campaign_doc.h"
 #include "editor/mission_graph.h"
@@ -130,6 +131,8 @@ int run_editor() {
         [&](GlGfx& gfx) {
             const Image shown = gfx.read_window_pixels();
             keep(shown, "saved");
+            // The file is the writer's, written off the frame's thread.
+            wait_for_writes(process_writer());
             const std::optional<std::string> text =
                 read_whole_file(data_dir() / "saves" / campaign_file_name(state.editor->doc.name));
             if (!text) {

@@ -75,6 +75,12 @@ void keep_in(const char* env, const Image& shown, const char* name) {
     write_picture_png(shown, std::string(dir) + "/" + name + ".png");
 }
 
+SDL_Window* only_window() {
+    for (uint32_t id = 1; id <= 16; ++id)
+        if (SDL_Window* window = SDL_GetWindowFromID(id); window != nullptr) return window;
+    return nullptr;
+}
+
 CheckDataFolder::CheckDataFolder(const char* name, bool fresh) {
     std::snprintf(pattern_, sizeof pattern_, "/tmp/bm_smoke_%s_XXXXXX", name);
     made_ = mkdtemp(pattern_) != nullptr;

@@ -22,6 +22,10 @@ void push_text(const char* text);
 // drew none.
 bool push_menu_click(const AppState& state, MenuItemTag tag);
 
+// The process's one window. The frame's thread holds no GL context, so SDL names no current GL
+// window there; SDL numbers windows from 1.
+SDL_Window* only_window();
+
 // A fresh data folder for one window check, named in BRYNDLEMARCH_DATA so that the user's
 // profile stays out of it, and removed with everything in it when the check ends.
 class CheckDataFolder {

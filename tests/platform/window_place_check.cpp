@@ -9,6 +9,7 @@
 
 #include <SDL.h>
 
+#include "injected_input.h"
 #include "picture_file.h"
 #include "platform/window.h"
 #include "shell/main_loop.h"
@@ -66,14 +67,6 @@ std::optional<WindowPlace> x_window_place(SDL_Window* window) {
     ::Window child = 0;
     XTranslateCoordinates(display, info.info.x11.window, attributes.root, 0, 0, &x, &y, &child);
     return WindowPlace{x, y, attributes.width, attributes.height};
-}
-
-// The process's one window. The frame's thread holds no GL context, so SDL names no current GL
-// window there; SDL numbers windows from 1.
-SDL_Window* only_window() {
-    for (uint32_t id = 1; id <= 16; ++id)
-        if (SDL_Window* window = SDL_GetWindowFromID(id); window != nullptr) return window;
-    return nullptr;
 }
 
 }  // namespace

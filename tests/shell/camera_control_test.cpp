@@ -7,6 +7,7 @@
 
 #include "model/thread_state.h"
 #include "scene/screen_camera.h"
+#include "tests/support/frame_window.h"
 
 namespace bm {
 namespace {
@@ -218,6 +219,31 @@ TEST(CameraControl, AFingerPanDragsTheFloorAcrossFrames) {
     EXPECT_NEAR(now.x, was.x, 1e-3f);
     EXPECT_NEAR(now.y, was.y, 1e-3f);
     EXPECT_NE(cam, centre_cam());
+}
+
+// The pointer leaving the window across its bottom edge: the window keeps reporting its last
+// place at the edge, and the view stands until the pointer comes back.
+TEST(CameraControl, ThePointerLeavingTheWindowAtAnEdgeStopsTheScroll) {
+    test::FrameWindow w(test::DataFolder::English);
+    w.click(MenuItemTag::NewGame);
+    w.click(MenuItemTag::StartNewGame);
+    w.key(key_escape);  // the help
+    ASSERT_FALSE(w.state.game.demo);
+    ASSERT_FALSE(w.state.menu.screen.has_value());
+    const auto moved_over = [&](int frames) {
+        const Cam before = w.state.cam;
+        w.steps(frames);
+        return std::fabs(w.state.cam.tx - before.tx) + std::fabs(w.state.cam.tz - before.tz);
+    };
+    w.input.mouse = {640.0f, 400.0f};
+    w.step();
+    w.input.mouse = {640.0f, 799.0f};
+    w.step();
+    EXPECT_GT(moved_over(4), 1.0f) << "at the edge the view scrolls";
+    w.input.pointer_inside = false;
+    EXPECT_EQ(moved_over(20), 0.0f) << "gone out of the window, it stands";
+    w.input.pointer_inside = true;
+    EXPECT_GT(moved_over(4), 1.0f) << "back at the edge, it scrolls again";
 }
 
 }  // namespace

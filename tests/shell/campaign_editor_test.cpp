@@ -11,7 +11,11 @@
 #include <sstream>
 
 #include "base/lang.h"
+#include "base/save_writer.h"
 #include "base/store.h"
+#include "base/utf8.h"
+#include "campaign/campaign_limits.h"
+#include "campaign/campaign_reading.h"
 #include "campaign/coop_league.h"
 #include "campaign/validation.h"
 #include "editor/widgets.h"
@@ -20,6 +24,7 @@
 #include "shell/mission_end.h"
 #include "shell/saved_games.h"
 #include "tests/support/data_dir.h"
+#include "tests/support/held_dialog.h"
 #include "tests/ui/drawn_text.h"
 
 namespace bm {
@@ -114,6 +119,7 @@ TEST(CampaignEditorFrame, TheLeagueRoundTripPlaysAndComesBackWithoutTouchingTheA
     EXPECT_EQ(run.state.editor->doc, coop_campaign());
 
     ASSERT_TRUE(run.press_text("Save file"));
+    wait_for_writes(process_writer());
     const fs::path saved = fs::path(run.data.root()) / "saves" / campaign_file_name(coop_campaign().name);
     const std::string bytes = read_file(saved);
     Result<CampaignDoc> read = parse_campaign(bytes);
@@ -249,6 +255,121 @@ TEST(CampaignEditorFrame, NewAndMakeItARandomMapActOnTheSecondClick) {
     ASSERT_EQ(ed.doc.missions.size(), 1u);
     EXPECT_NE(ed.doc.missions[0].title, "The long dig");
     EXPECT_FALSE(outlined_red("New"));
+}
+
+// The campaign's name as a player gives it: a click into the field beside "Name", the old name
+// taken back key by key, the new one typed and Enter.
+void name_campaign(EditorRun& run, const std::u32string& name) {
+    const std::optional<hud_test::DrawnText> label = run.text("Name");
+    ASSERT_TRUE(label);
+    const float s = run.state.editor->frame.scale;
+    const float f = interface_factor(run.state.ui);
+    run.press_at(Vec2{(label->x + 6.0f * label->scale * 4.0f + 24.0f * s) / f, (46.4f + 12.0f) * s / f});
+    const size_t old = code_point_count(run.state.editor->doc.name);
+    for (size_t i = 0; i < old; ++i) {
+        run.input.keys_pressed = {key_backspace};
+        run.step();
+    }
+    run.input.typed = name;
+    run.step();
+    run.input.typed.clear();
+    run.input.keys_pressed = {key_enter};
+    run.step();
+}
+
+// "Save file", and the frame after the writer is done, which tells where the file went.
+void save_file(EditorRun& run) {
+    ASSERT_TRUE(run.press_text("Save file"));
+    wait_for_writes(process_writer());
+    run.step();
+}
+
+std::vector<std::string> saved_files(const fs::path& saves) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(saves)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The editor's Open, "Open a file", and the file picked in the dialog, read and applied.
+void open_file(EditorRun& run, test::HeldDialog& dialog, std::string bytes) {
+    ASSERT_TRUE(run.press_text("Open"));
+    ASSERT_TRUE(run.press_text("Open a file"));
+    dialog.pick(std::move(bytes));
+    run.step();
+    wait_campaign_reading(run.state.campaign_reading);
+    run.step();
+}
+
+// Campaigns named in three scripts (one with no letter at all), saved one after another, leave
+// three files, and each reads back as itself. Saved again, the same campaign keeps writing its
+// own file, also once it was opened from it; another campaign of the same name gets a number.
+TEST(CampaignEditorFrame, CampaignsNamedInAnyScriptEachKeepAFileOfTheirOwn) {
+    EditorRun run;
+    test::HeldDialog dialog;
+    const fs::path saves = fs::path(run.data.root()) / "saves";
+    run.open_editor_from_title();
+    struct Named {
+        std::u32string typed;
+        std::string name;
+        std::string file;
+    };
+    const Named names[] = {
+        {U"\u03A9\u03BC\u03AD\u03B3\u03B1", "\u03A9\u03BC\u03AD\u03B3\u03B1", "\u03A9\u03BC\u03AD\u03B3\u03B1.bmcamp"},
+        {U"\u041F\u0440\u0438\u0432\u0435\u0442", "\u041F\u0440\u0438\u0432\u0435\u0442",
+         "\u041F\u0440\u0438\u0432\u0435\u0442.bmcamp"},
+        {U"!!!", "!!!", "campaign.bmcamp"},
+    };
+    for (const Named& n : names) {
+        SCOPED_TRACE(n.name);
+        if (&n != &names[0]) {
+            ASSERT_TRUE(run.press_text("New"));
+            ASSERT_TRUE(run.press_text("New"));
+        }
+        name_campaign(run, n.typed);
+        ASSERT_EQ(run.state.editor->doc.name, n.name);
+        save_file(run);
+        EXPECT_EQ(run.state.editor->toast_text, tr_args("campaign.saved", {(saves / n.file).string()}));
+        // Saved again after a change: the same file.
+        ASSERT_TRUE(run.press_text("+ Mission"));
+        save_file(run);
+        EXPECT_EQ(run.state.editor->toast_text, tr_args("campaign.saved", {(saves / n.file).string()}));
+    }
+    const std::vector<std::string> three{names[2].file, names[0].file, names[1].file};
+    EXPECT_EQ(saved_files(saves), three);
+
+    for (const Named& n : names) {
+        SCOPED_TRACE(n.name);
+        open_file(run, dialog, read_file(saves / n.file));
+        EXPECT_EQ(run.state.editor->doc.name, n.name);
+        EXPECT_EQ(run.state.editor->doc.missions.size(), 2u);
+        EXPECT_EQ(run.state.editor->toast_text, tr("ed.loaded"));
+    }
+
+    // Opened from its file and saved with a third mission: that file, and no other.
+    open_file(run, dialog, read_file(saves / names[0].file));
+    ASSERT_TRUE(run.press_text("+ Mission"));
+    save_file(run);
+    EXPECT_EQ(run.state.editor->toast_text, tr_args("campaign.saved", {(saves / names[0].file).string()}));
+    EXPECT_EQ(saved_files(saves), three);
+    Result<CampaignDoc> reread = read_campaign_file(read_file(saves / names[0].file));
+    ASSERT_TRUE(reread) << reread.error();
+    EXPECT_EQ(reread->missions.size(), 3u);
+
+    // A new campaign of the same name is another campaign: its file is numbered, and the first
+    // campaign's file stays as it was.
+    const std::string first_bytes = read_file(saves / names[0].file);
+    ASSERT_TRUE(run.press_text("New"));
+    ASSERT_TRUE(run.press_text("New"));
+    name_campaign(run, names[0].typed);
+    save_file(run);
+    const fs::path numbered = saves / ("\u03A9\u03BC\u03AD\u03B3\u03B1-2.bmcamp");
+    EXPECT_EQ(run.state.editor->toast_text, tr_args("campaign.saved", {numbered.string()}));
+    EXPECT_EQ(read_file(saves / names[0].file), first_bytes);
+    Result<CampaignDoc> other = read_campaign_file(read_file(numbered));
+    ASSERT_TRUE(other) << other.error();
+    EXPECT_EQ(other->missions.size(), 1u);
+    EXPECT_EQ(saved_files(saves).size(), 4u);
 }
 
 TEST(CampaignEditorFrame, OpeningOverAnEmptyDocumentGivesOneMissionAndTheLanguage) {

@@ -9,10 +9,12 @@
 
 #include "base/file_dialog.h"
 #include "base/lang.h"
+#include "base/save_writer.h"
 #include "base/store.h"
 #include "campaign/campaign_doc.h"
 #include "campaign/campaign_reading.h"
 #include "save/save_file.h"
+#include "shell/saved_games.h"
 #include "../support/data_dir.h"
 #include "../support/raised_toast.h"
 
@@ -176,11 +178,17 @@ std::string file_text(const std::filesystem::path& path) {
 TEST(CampaignActions, SaveWritesTheFileUnderItsNameAndToastsThePathOrWhyItFailed) {
     test::ScopedDataDir dir;
     CampaignDoc doc = two_missions();
-    doc.name = "¡¿ !";
+    doc.name = "¿ !";
     AppState state = at_campaign_files(doc);
-    carry_out_campaign_action(state, action_of(MenuActionKind::SaveCampaign));
-    EXPECT_EQ(state.toast, tr_args("campaign.saved", {save_path_text("campaign.bmcamp")}));
-    EXPECT_EQ(file_text(data_dir() / "saves" / "campaign.bmcamp"), campaign_to_json(doc));
+    // The file is the writer's; its outcome is told in the frame after it is known.
+    const auto save = [&] {
+        carry_out_campaign_action(state, action_of(MenuActionKind::SaveCampaign));
+        wait_for_writes(process_writer());
+        report_finished_saves(state, process_writer());
+    };
+    save();
+    EXPECT_EQ(state.toast, tr_args("campaign.saved", {(data_dir() / "saves" / "\xC2\xBF.bmcamp").string()}));
+    EXPECT_EQ(file_text(data_dir() / "saves" / "\xC2\xBF.bmcamp"), campaign_to_json(doc));
 
     // A file where the saves folder should be: the write fails, and the toast says so and why.
     std::filesystem::remove_all(data_dir() / "saves");
@@ -188,7 +196,7 @@ TEST(CampaignActions, SaveWritesTheFileUnderItsNameAndToastsThePathOrWhyItFailed
     state.toast.reset();
     state.menu.campaign.name = "Frost";
     testing::internal::CaptureStderr();
-    carry_out_campaign_action(state, action_of(MenuActionKind::SaveCampaign));
+    save();
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(state.toast, "Could not save Frost.bmcamp: Not a directory");
 }

@@ -192,6 +192,14 @@ TEST(KeptData, AFileThatIsNoTextOrTooLargeIsRefusedWithTheMessage) {
     EXPECT_EQ(w.toast().rfind(tr_args("campaign.invalid", {""}), 0), 0u) << w.toast();
 }
 
+// A free game started from the title, its help closed, and the pause menu opened over it.
+void pause_a_new_game(test::FrameWindow& w) {
+    w.click(MenuItemTag::NewGame);
+    w.click(MenuItemTag::StartNewGame);
+    w.key(key_escape);  // the help
+    w.key(key_escape);
+}
+
 TEST(KeptData, AnExportedSaveSaysSavedOnlyOnceItIsWrittenAndWhyItFailedOtherwise) {
     struct Case {
         const char* name;
@@ -202,10 +210,7 @@ TEST(KeptData, AnExportedSaveSaysSavedOnlyOnceItIsWrittenAndWhyItFailedOtherwise
         test::ScopedDataDir dir;
         if (c.saves_folder_is_a_file) write_file(fs::path(dir.root()) / "saves", "not a folder");
         test::FrameWindow w;
-        w.click(MenuItemTag::NewGame);
-        w.click(MenuItemTag::StartNewGame);
-        w.key(key_escape);  // the help
-        w.key(key_escape);
+        pause_a_new_game(w);
         ASSERT_TRUE(w.shows(MenuItemTag::SaveGame));
         testing::internal::CaptureStderr();
         w.state.toast.reset();
@@ -225,6 +230,53 @@ TEST(KeptData, AnExportedSaveSaysSavedOnlyOnceItIsWrittenAndWhyItFailedOtherwise
             EXPECT_EQ(w.toast(), tr_args("save.saved", {saved[0].string()}));
         }
     }
+}
+
+// Two exports within one minute would share their name: the second gets the next number, and
+// each toast names the file it went to. A player's own file under the name stays as it was.
+TEST(KeptData, TwoExportsInOneMinuteLeaveTwoFilesEachToldByItsOwnName) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        test::ScopedDataDir dir;
+        const fs::path saves = fs::path(dir.root()) / "saves";
+        test::FrameWindow w;
+        pause_a_new_game(w);
+        ASSERT_TRUE(w.shows(MenuItemTag::SaveGame));
+        const std::string minute = export_file_name();
+        w.state.toast.reset();
+        w.click(MenuItemTag::SaveGame);
+        ASSERT_TRUE(w.shows(MenuItemTag::SaveGame));
+        w.click(MenuItemTag::SaveGame);
+        wait_for_writes(process_writer());
+        w.step();
+        if (export_file_name() != minute) continue;  // the minute turned between the two: again
+        const fs::path first = saves / minute;
+        const fs::path second = numbered_path(first, 2);
+        std::vector<fs::path> saved;
+        for (const auto& entry : fs::directory_iterator(saves)) saved.push_back(entry.path());
+        std::sort(saved.begin(), saved.end());
+        EXPECT_EQ(saved, (std::vector<fs::path>{second, first}));
+        EXPECT_EQ(w.state.toast, tr_args("save.saved", {first.string()}));
+        ASSERT_EQ(w.state.toasts_waiting.size(), 1u);
+        EXPECT_EQ(w.state.toasts_waiting[0].text, tr_args("save.saved", {second.string()}));
+        for (const fs::path& file : saved) {
+            SCOPED_TRACE(file.string());
+            const std::optional<std::string> text = read_whole_file(file);
+            ASSERT_TRUE(text);
+            EXPECT_TRUE(read_save(*text).save);
+        }
+
+        // A third, with the player's own file where the next number would go.
+        write_file(numbered_path(first, 3), "the player's own");
+        w.click(MenuItemTag::SaveGame);
+        wait_for_writes(process_writer());
+        w.step();
+        if (export_file_name() != minute) continue;
+        EXPECT_EQ(read_whole_file(numbered_path(first, 3)), "the player's own");
+        EXPECT_TRUE(read_whole_file(numbered_path(first, 4)));
+        EXPECT_EQ(w.toast(), tr_args("save.saved", {numbered_path(first, 4).string()}));
+        return;
+    }
+    FAIL() << "every try crossed a minute";
 }
 
 // The store writes on the writer's thread, as in the running game, for the life of a test.
@@ -618,7 +670,8 @@ TEST(KeptData, ADamagedAutosaveThatCannotBeMovedAsideIsNotWrittenOverAndThePlaye
     w.click(MenuItemTag::NewGame);
     w.click(MenuItemTag::StartNewGame);
     w.key(key_escape);  // the help
-    const std::string told = tr_args("write.autosave", {std::strerror(EEXIST)});
+    const std::string told = tr_args("write.autosave_kept_full", {(fs::path(dir.root()) / "store").string(), "1000"});
+    EXPECT_NE(told.find("/store"), std::string::npos) << told;
     for (int i = 0; i < 400 && w.toast() != told; ++i) {
         w.step();
         wait_for_writes(process_writer());
