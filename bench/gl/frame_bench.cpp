@@ -14,6 +14,8 @@
 //                                              runs every case (or those named); --keep writes
 //                                              each case's last window picture as DIR/<case>.ppm;
 //                                              each --save adds a case named after the file
+//   BM_FRAME_AS_ONE=1 bm_frame_bench ...       the same, every frame handed to the driver as one
+//                                              instead of in parts
 //   bm_frame_bench compare A.ppm B.ppm         counts the pixels that differ and by how much
 //   bm_frame_bench make-saves DIR              plays two matches headless and writes them as
 //                                              saved games: DIR/dungeon-128.save (a 128 x 128
@@ -87,7 +89,7 @@ struct Case {
 struct FrameCounts {
     uint64_t draws = 0, state_changes = 0, framebuffer_binds = 0, viewports = 0, programs = 0, matrices = 0,
              uniforms = 0, textures = 0, buffer_binds = 0, attribute_pointers = 0, pipeline = 0,
-             bytes_uploaded = 0, buffer_uploads = 0, programs_linked = 0;
+             bytes_uploaded = 0, buffer_uploads = 0, programs_linked = 0, parts_flushed = 0;
 };
 
 template <class Gfx>
@@ -100,6 +102,7 @@ FrameCounts frame_counts(Gfx& gfx) {
              c.buffer_binds,   c.attribute_pointers, c.pipeline_changes, c.bytes_uploaded,
              c.buffer_uploads, 0};
         if constexpr (requires { c.programs_linked; }) f.programs_linked = c.programs_linked;
+        if constexpr (requires { c.parts_flushed; }) f.parts_flushed = c.parts_flushed;
     }
     return f;
 }
@@ -308,7 +311,7 @@ bool run_case(const Case& c, int frames, const std::string& keep) {
                 static_cast<unsigned long long>(programs_after_first));
     std::printf("%-14s one frame: %llu draws, %llu state changes (%llu framebuffer binds, %llu viewports, %llu "
                 "programs, %llu matrices, %llu uniforms, %llu textures, %llu buffer binds, %llu attribute pointers, "
-                "%llu pipeline), %llu bytes uploaded in %llu buffer uploads\n",
+                "%llu pipeline), %llu bytes uploaded in %llu buffer uploads, %llu parts flushed before its end\n",
                 c.name.c_str(), static_cast<unsigned long long>(counts.draws),
                 static_cast<unsigned long long>(counts.state_changes),
                 static_cast<unsigned long long>(counts.framebuffer_binds), static_cast<unsigned long long>(counts.viewports),
@@ -320,7 +323,8 @@ bool run_case(const Case& c, int frames, const std::string& keep) {
                 static_cast<unsigned long long>(counts.attribute_pointers),
                 static_cast<unsigned long long>(counts.pipeline),
                 static_cast<unsigned long long>(counts.bytes_uploaded),
-                static_cast<unsigned long long>(counts.buffer_uploads));
+                static_cast<unsigned long long>(counts.buffer_uploads),
+                static_cast<unsigned long long>(counts.parts_flushed));
     if (!keep.empty() && !write_ppm(picture, keep + "/" + c.name + ".ppm")) {
         std::printf("%s: cannot write the picture\n", c.name.c_str());
         return false;

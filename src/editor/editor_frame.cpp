@@ -31,9 +31,13 @@ bool is_control_character(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x
 
 bool held(const FrameInput& input, KeyCode key) { return is_key_down(input, key); }
 
-// The interface picture, filled with the background: the pages draw on it directly.
+// The interface picture, filled with the background: the pages draw on it directly. A picture
+// that is the window itself (direct mode, or a picture of the window's own size) is the window
+// the frame began by filling: it is not filled again.
 void begin_page_picture(Gfx& gfx, EditorView& view) {
-    begin_pixel_target(gfx, *view.cells);
+    begin_pixel_target(gfx, *view.cells, true);
+    const InterfaceCells& cells = *view.cells;
+    if (cells.virtual_rows == 0 || !cells.pixel_target) return;
     gfx.clear(background);
 }
 

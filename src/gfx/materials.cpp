@@ -95,9 +95,12 @@ void main() {
 )";
 
 // See-through units leave out every other pixel in a checkerboard; only the figures' texts keep
-// this.
+// this. The window position is taken at high precision first: gl_FragCoord is medium precision,
+// which a driver may keep as a half float, and a half float holds no x.5 from 1024 on, so the
+// parity would come out wrong on every other column right of 1024 and row below it.
 const char* see_through_text = R"(    highp float see_alpha = vc.a;
-    highp float see_parity = mod(floor(gl_FragCoord.x) + floor(gl_FragCoord.y), 2.0);
+    highp vec2 window_pixel = gl_FragCoord.xy;
+    highp float see_parity = mod(floor(window_pixel.x) + floor(window_pixel.y), 2.0);
     if (below_map) {
         see_alpha = p.x;
         see_parity = p.z;

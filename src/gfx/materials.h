@@ -52,8 +52,8 @@ struct Materials {
 // the written-out figure ones and figure_depth. The first that fails stops the building; its
 // error begins with "lit material", "glow material" or "opaque material" and carries the
 // compiler's or linker's message. Only lit, glow and opaque are compiled at once: the others are
-// compiled when first drawn with (the screens before a match draw with a few of them) or by
-// Gfx::build_material before the first frame of play.
+// compiled by Gfx::build_material, the coarse steps and figure_depth (all the screens before a
+// match draw with) at start-up, every step before the first frame of play.
 Result<Materials> build_materials(Gfx& gfx);
 
 // The lit material's uniforms beyond Model, Projection and Texture.

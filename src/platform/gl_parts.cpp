@@ -1,10 +1,13 @@
-// gl_parts: the frame flushed in parts, with at most two in flight.
+// gl_parts: the frame flushed in four parts, with at most two in flight.
 #include "platform/gl_parts.h"
 
 #include <GLES3/gl3.h>
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <initializer_list>
 
 namespace bm {
@@ -24,7 +27,9 @@ bool has_fences() {
 
 GlParts make_gl_parts() {
     GlParts parts;
-    if (!has_fences()) return parts;
+    parts.part_indices = gl_least_part_indices;
+    const char* as_one = std::getenv("BM_FRAME_AS_ONE");
+    if ((as_one != nullptr && std::strcmp(as_one, "1") == 0) || !has_fences()) return {};
     parts.fence_sync = reinterpret_cast<void* (*)(unsigned int, unsigned int)>(SDL_GL_GetProcAddress("glFenceSync"));
     parts.client_wait_sync = reinterpret_cast<unsigned int (*)(void*, unsigned int, unsigned long long)>(
         SDL_GL_GetProcAddress("glClientWaitSync"));
@@ -37,7 +42,8 @@ GlParts make_gl_parts() {
 bool count_part(GlParts& parts, size_t count) {
     if (parts.fence_sync == nullptr) return false;
     parts.indices += count;
-    if (parts.indices < gl_part_indices) return false;
+    parts.frame_indices += count;
+    if (parts.indices < parts.part_indices) return false;
     parts.indices = 0;
     if (parts.older != nullptr) {
         parts.client_wait_sync(parts.older, 0, longest_wait_ns);
@@ -47,6 +53,13 @@ bool count_part(GlParts& parts, size_t count) {
     parts.newer = parts.fence_sync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
     glFlush();
     return true;
+}
+
+void end_frame_parts(GlParts& parts) {
+    parts.part_indices = std::max(gl_least_part_indices, parts.frame_indices / gl_frame_parts);
+    parts.frame_indices = 0;
+    // What is left of the frame goes with it as it is shown: the next part starts empty.
+    parts.indices = 0;
 }
 
 void delete_gl_parts(GlParts& parts) {

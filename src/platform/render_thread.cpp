@@ -82,7 +82,10 @@ void RenderThread::main_loop() {
             // Nothing else touches the work until it is marked run.
             lock.unlock();
             for (const GlCall& call : work_.calls) call(*device, work_.lists);
-            if (work_.show) SDL_GL_SwapWindow(window_);
+            if (work_.show) {
+                device->end_frame();
+                SDL_GL_SwapWindow(window_);
+            }
             lock.lock();
             counts_.frames_shown += work_.show ? 1 : 0;
             has_work_ = false;

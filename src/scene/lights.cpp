@@ -400,14 +400,20 @@ void upload_light_step(Gfx& gfx, MaterialId lit, const LightUniforms& uniforms, 
     gfx.set_uniform_float(lit, "LightCount", uniforms.count);
 }
 
-Status build_light_steps(Gfx& gfx, SceneCache& cache) {
+Status build_light_steps(Gfx& gfx, SceneCache& cache, LightStepSet set) {
     if (cache.all_light_steps) return ok_status();
-    std::vector<MaterialId> steps(cache.lit_solid_steps.begin(), cache.lit_solid_steps.end());
-    steps.insert(steps.end(), cache.lit_figure_steps.begin(), cache.lit_figure_steps.end());
+    const auto in_set = [set](size_t k) {
+        return set == LightStepSet::All ||
+               std::find(coarse_light_steps.begin(), coarse_light_steps.end(), k) != coarse_light_steps.end();
+    };
+    std::vector<MaterialId> steps;
+    for (const auto* list : {&cache.lit_solid_steps, &cache.lit_figure_steps})
+        for (size_t k = 0; k < list->size(); ++k)
+            if (in_set(k)) steps.push_back((*list)[k]);
     steps.push_back(cache.figure_depth);
     for (MaterialId material : steps)
         if (Status built = gfx.build_material(material); !built) return Error{"lit material: " + built.error()};
-    cache.all_light_steps = true;
+    if (set == LightStepSet::All) cache.all_light_steps = true;
     return ok_status();
 }
 

@@ -77,8 +77,9 @@ void upload_light_step(Gfx& gfx, MaterialId lit, const LightUniforms& uniforms, 
 
 // Compiles every written-out lit material of the scene now, and from then on frames draw with
 // all the light steps; called before the first frame of play, so that none waits for a compiler.
-// A material that cannot be built gives "lit material: " and the compiler's message (also one
-// that already failed when first drawn with).
-Status build_light_steps(Gfx& gfx, SceneCache& cache);
+// With the coarse set, only the steps the screens before a match draw with (and the figures'
+// depth), at start-up. A material that cannot be built gives "lit material: " and the
+// compiler's message (also one that already failed when first drawn with).
+Status build_light_steps(Gfx& gfx, SceneCache& cache, LightStepSet set = LightStepSet::All);
 
 }  // namespace bm

@@ -11,6 +11,7 @@
 #include "gfx/sprite_atlas.h"
 #include "menu/cloud_client.h"
 #include "menu/settings.h"
+#include "scene/lights.h"
 #include "scene/scene_cache.h"
 #include "scene/world_atlas.h"
 #include "shell/match_start.h"
@@ -71,6 +72,9 @@ Status run_start_up(AppState& state, Gfx& gfx) {
     if (!materials) return materials.take_error();
     state.materials = *materials;
     state.scene = new_scene_cache(state.materials);
+    // The light steps the screens before a match draw with, compiled before the title's first
+    // frame: none of its frames waits for a compiler.
+    if (Status built = build_light_steps(gfx, state.scene, LightStepSet::Coarse); !built) return built;
     state.ui.present_material = state.materials.opaque;
     // Before anything is read or written: the temporary files of writes a crash or a kill cut
     // short (an export's name changes every minute, so no later write would replace its own),

@@ -1,6 +1,7 @@
 // material_checks: small quads drawn with the lit, glow and opaque materials and a kept mesh
 // beyond the draw batch, each in its own 8 x 8-pixel cell of a 64 x 64 target, read back once;
-// then the lit materials written out per light step against the looping one.
+// then the see-through checkerboard far out in a large target, and the lit materials written out
+// per light step against the looping one.
 #include "material_checks.h"
 
 #include "scene/lights.h"
@@ -296,6 +297,78 @@ std::string check_two_passes_and_plain_draws(GlGfx& gfx, const Materials& materi
     return {};
 }
 
+// The see-through checkerboard far out in a large target: a strip across its whole width below
+// row 1024 and one down its whole height right of column 1024, both past 2048 too, drawn with the
+// looping lit material and as the unit figures are drawn (their depth, then the lit figure step).
+// A pixel of a see-through unit is drawn exactly where its column plus its row is odd, at every
+// position: a window position kept at medium precision, a half float on some drivers, loses the
+// parity from 1024 on.
+std::string check_far_checkerboard(GlGfx& gfx, const Materials& materials) {
+    constexpr int side = 2080;
+    constexpr int strip = 12;
+    constexpr int strip_at = 1018;  // the strips run over 1024
+    RenderTargetId target = gfx.make_render_target(side, side, DepthBuffer::Depth24);
+    Camera3D camera = flat_camera(target);
+    camera.eye = {side / 2.0f, -side / 2.0f, 10.0f};
+    camera.target = {camera.eye.x, camera.eye.y, 0.0f};
+    camera.view_height = static_cast<float>(side);
+    gfx.set_camera_3d(camera);
+    gfx.clear(background);
+    // World x is the picture's column and -y its row. Each strip is split along its length: the
+    // first half drawn with the looping material, the second as the figures are.
+    struct Band {
+        float x0, y0, x1, y1;
+    };
+    const Band bands[4] = {{0, strip_at, side / 2.0f, strip_at + strip},
+                           {side / 2.0f, strip_at, side, strip_at + strip},
+                           {strip_at, 0, strip_at + strip, side / 2.0f},
+                           {strip_at, side / 2.0f, strip_at + strip, side}};
+    const auto band_quad = [](const Band& b) {
+        MeshData quad;
+        const Vec3 corners[4] = {{b.x0, -b.y0, 0.0f}, {b.x1, -b.y0, 0.0f}, {b.x1, -b.y1, 0.0f}, {b.x0, -b.y1, 0.0f}};
+        for (const Vec3& corner : corners)
+            quad.vertices.push_back({corner, {0.5f, 0.5f}, {255, 255, 255, 89}, {0.0f, 0.0f, 1.0f, 0.0f}});
+        quad.indices = {0, 1, 2, 0, 2, 3};
+        return quad;
+    };
+    const MaterialId figure_lit = materials.lit_figure_steps[0];
+    for (int b = 0; b < 4; ++b) {
+        if (b % 2 == 0) {
+            gfx.use_material(materials.lit);
+            gfx.set_uniform_float(materials.lit, "Time", 0.0f);
+            gfx.set_uniform_vec2(materials.lit, "AtlasSize", {16.0f, 16.0f});
+            set_lights(gfx, materials.lit, {});
+        } else {
+            gfx.use_material(materials.figure_depth);
+            gfx.draw_mesh(band_quad(bands[b]));
+            gfx.use_material(figure_lit);
+            upload_light_step(gfx, figure_lit, LightUniforms{}, 0);
+        }
+        gfx.draw_mesh(band_quad(bands[b]));
+    }
+    gfx.use_material({});
+    Image image = gfx.read_target_pixels(target);
+    gfx.free_render_target(target);
+    gfx.set_default_camera();
+
+    if (image.width != side || image.height != side) return "the large target was not read back";
+    size_t wrong = 0;
+    std::string first;
+    const auto check = [&](int x, int y) {
+        const bool drawn = pixel_at(image, x, y) != background;
+        if (drawn == ((x + y) % 2 == 1)) return;
+        if (wrong++ == 0)
+            first = "(" + std::to_string(x) + ", " + std::to_string(y) + ") is " + (drawn ? "drawn" : "left out");
+    };
+    for (int y = strip_at; y < strip_at + strip; ++y)
+        for (int x = 0; x < side; ++x) check(x, y);
+    for (int y = 0; y < side; ++y)
+        for (int x = strip_at; x < strip_at + strip; ++x)
+            if (y < strip_at || y >= strip_at + strip) check(x, y);
+    if (wrong == 0) return {};
+    return "the see-through checkerboard is wrong at " + std::to_string(wrong) + " window pixels, the first " + first;
+}
+
 }  // namespace
 
 std::string check_materials(GlGfx& gfx, const Materials& materials) {
@@ -399,6 +472,7 @@ std::string check_materials(GlGfx& gfx, const Materials& materials) {
     if (Color second = Cell{image, 6, 1}.centre(); second != Color{0, 255, 255, 255})
         return "a kept mesh's run of indices did not draw: " + describe(second);
     if (std::string fault = check_two_passes_and_plain_draws(gfx, materials); !fault.empty()) return fault;
+    if (std::string fault = check_far_checkerboard(gfx, materials); !fault.empty()) return fault;
     return check_written_out_lights(gfx, materials);
 }
 

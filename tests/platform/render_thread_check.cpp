@@ -93,11 +93,14 @@ int run_render_thread() {
         if (frames == 2) {
             gfx.reset_gl_counts();
             for (int i = 0; i < large_draws; ++i) gfx.draw_kept_mesh(large);
+            // A part goes once it is full and the one before has been drawn: the first at once,
+            // the others as the driver keeps up.
             const uint64_t parts = gfx.gl_counts().parts_flushed;
-            const uint64_t wanted = gfx.draws_in_parts() ? large_draws : 0;
-            if (fault.empty() && parts != wanted)
+            const bool in_parts = gfx.draws_in_parts();
+            if (fault.empty() && (in_parts ? parts < 1 || parts > large_draws : parts != 0))
                 fault = "a frame of " + std::to_string(large_draws * large_squares * 6) + " indices went in " +
-                        std::to_string(parts) + " flushed parts, not " + std::to_string(wanted);
+                        std::to_string(parts) + " flushed parts, not " +
+                        (in_parts ? "1 to " + std::to_string(large_draws) : std::string("0"));
         }
         return FrameReply{!last && fault.empty(), false};
     });

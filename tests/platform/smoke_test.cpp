@@ -34,6 +34,7 @@
 #include "play_check.h"
 #include "props_check.h"
 #include "render_thread_check.h"
+#include "programs_check.h"
 #include "scene/world_atlas.h"
 #include "save/save_file.h"
 #include "records_check.h"
@@ -498,6 +499,7 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::string(argv[1]) == "figures") return run_figures();
     if (argc > 1 && std::string(argv[1]) == "held-marks") return run_held_marks();
     if (argc > 1 && std::string(argv[1]) == "render-thread") return run_render_thread();
+    if (argc > 1 && std::string(argv[1]) == "programs") return run_programs();
     if (argc > 1 && std::string(argv[1]) == "render-thread-closed") return run_render_thread_closed_at_once();
     if (argc > 1 && std::string(argv[1]) == "close-window") return run_close_large_match(true);
     if (argc > 1 && std::string(argv[1]) == "close-sigterm") return run_close_large_match(false);

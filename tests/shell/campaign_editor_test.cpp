@@ -372,6 +372,42 @@ TEST(CampaignEditorFrame, CampaignsNamedInAnyScriptEachKeepAFileOfTheirOwn) {
     EXPECT_EQ(saved_files(saves).size(), 4u);
 }
 
+// Every page fills the window with the background once a frame where it draws straight onto the
+// window (direct mode, or a picture of the window's own size), and nothing else clears it; with a
+// smaller picture, the window and the picture once each.
+TEST(CampaignEditorFrame, EachPageClearsTheWindowOnceAndThePictureOnce) {
+    struct Case {
+        float w, h;
+        uint32_t rows;  // 0: direct mode
+        size_t clears;
+    };
+    const Case cases[] = {{1280.0f, 800.0f, 0, 1}, {1920.0f, 1080.0f, 1080, 1}, {2560.0f, 1440.0f, 1080, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << " x " << c.h);
+        EditorRun run;
+        run.input.window_size = run.input.screen_size = {c.w, c.h};
+        run.open_editor_from_title();
+        EXPECT_EQ(run.state.ui.virtual_rows, c.rows);
+        const EditorPage pages[] = {editor_page::Campaign{}, editor_page::Mission{0},
+                                    editor_page::Blocks{ScriptTarget{}, 0}};
+        for (const EditorPage& page : pages) {
+            SCOPED_TRACE(page.index());
+            run.state.editor->page = page;
+            run.step();
+            ASSERT_TRUE(run.state.editor);
+            ASSERT_EQ(run.state.editor->page, page);
+            EXPECT_EQ(run.state.ui.pixel_target.has_value(), c.clears == 2);
+            // The present of a smaller picture clears the window's edges on its own.
+            EXPECT_EQ(std::count_if(run.gfx.calls.begin(), run.gfx.calls.end(),
+                                    [](const GfxCall& call) {
+                                        return call.op == GfxOp::Clear && call.color == Color{4, 3, 5, 255};
+                                    }),
+                      static_cast<std::ptrdiff_t>(c.clears));
+            if (c.clears == 1) EXPECT_EQ(run.gfx.count(GfxOp::Clear), 1u);
+        }
+    }
+}
+
 TEST(CampaignEditorFrame, OpeningOverAnEmptyDocumentGivesOneMissionAndTheLanguage) {
     AppState state;
     state.menu.campaign = CampaignDoc{};

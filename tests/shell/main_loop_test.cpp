@@ -729,9 +729,36 @@ TEST(MainLoop, TheMusicFollowsTheFreeGame) {
 namespace bm {
 namespace {
 
-// The frames of the title draw with the few light steps they need, each compiled when first
-// drawn with; the frame that starts a match compiles every step before it draws, and no later
-// frame compiles any.
+// The start-up compiles the few light steps the title draws with (the coarse ones and the
+// figures' depth) before the title's first frame draws anything; no frame of the title compiles
+// one.
+TEST(MainLoopPrograms, TheTitlesLightStepsAreCompiledAtStartUp) {
+    test::FrameWindow w(test::DataFolder::English);  // its first frame was the start-up's
+    const SceneCache& scene = w.state.scene;
+    std::vector<uint32_t> wanted;
+    for (size_t k : coarse_light_steps) wanted.push_back(scene.lit_solid_steps[k].id);
+    for (size_t k : coarse_light_steps) wanted.push_back(scene.lit_figure_steps[k].id);
+    wanted.push_back(scene.figure_depth.id);
+    std::vector<uint32_t> built;
+    for (const GfxCall& call : w.gfx.calls)
+        if (call.op == GfxOp::BuildMaterial) built.push_back(call.handle);
+    EXPECT_EQ(built, wanted);
+    const auto last_build = std::find_if(w.gfx.calls.rbegin(), w.gfx.calls.rend(),
+                                         [](const GfxCall& c) { return c.op == GfxOp::BuildMaterial; });
+    const auto first_draw = std::find_if(w.gfx.calls.begin(), w.gfx.calls.end(), [](const GfxCall& c) {
+        return c.op == GfxOp::DrawKeptMesh || c.op == GfxOp::DrawMesh || c.op == GfxOp::Clear;
+    });
+    ASSERT_NE(first_draw, w.gfx.calls.end());
+    EXPECT_LT(std::distance(w.gfx.calls.begin(), last_build.base()), std::distance(w.gfx.calls.begin(), first_draw));
+    EXPECT_FALSE(w.state.scene.all_light_steps);
+    for (int frame = 0; frame < 40; ++frame) {
+        w.step();
+        EXPECT_EQ(w.gfx.count(GfxOp::BuildMaterial), 0u) << "frame " << frame;
+    }
+}
+
+// The frame that starts a match compiles every step before it draws, and no later frame
+// compiles any.
 TEST(MainLoopPrograms, EveryLightStepIsCompiledBeforeTheFirstFrameOfPlayAndNoneAfter) {
     test::FrameWindow w(test::DataFolder::English);
     const auto builds = [&w] { return w.gfx.count(GfxOp::BuildMaterial); };

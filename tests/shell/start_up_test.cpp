@@ -10,6 +10,7 @@
 #include "base/lang.h"
 #include "base/store.h"
 #include "campaign/progress.h"
+#include "gfx/materials.h"
 #include "gfx/recording_gfx.h"
 #include "shell/main_loop.h"
 
@@ -66,6 +67,19 @@ TEST(StartUp, AMaterialThatFailsToCompileStopsStartUpWithItsName) {
     EXPECT_EQ(state.stop_message, "glow material: fragment shader: 0:3(1): error: undeclared identifier");
     // Nothing after the materials ran: no sound output, no frame drawn.
     EXPECT_EQ(audio_starts, 0);
+    EXPECT_EQ(gfx.count(GfxOp::Clear), 0u);
+    EXPECT_EQ(state.resume_point, ResumePoint::StartUp);
+}
+
+// The light steps of the title are compiled at start-up: one that cannot be (here the last, the
+// figures' depth) stops it with the lit material's name before any frame draws.
+TEST(StartUp, ATitleLightStepThatFailsToCompileStopsStartUp) {
+    AppState state;
+    RecordingGfx gfx;
+    gfx.material_error = "fragment shader: 0:31(9): error: `no_such_value' undeclared";
+    gfx.materials_before_error = static_cast<uint32_t>(3 + 2 * light_steps.size());
+    run_frame(state, FrameInput{}, gfx);
+    EXPECT_EQ(state.stop_message, "lit material: fragment shader: 0:31(9): error: `no_such_value' undeclared");
     EXPECT_EQ(gfx.count(GfxOp::Clear), 0u);
     EXPECT_EQ(state.resume_point, ResumePoint::StartUp);
 }
