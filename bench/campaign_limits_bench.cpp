@@ -32,6 +32,7 @@
 #include "save/game_json.h"
 #include "shell/main_loop.h"
 #include "shell/menu_actions.h"
+#include "shell/player_place.h"
 #include "world/mapgen.h"
 #include "world/newgame.h"
 
@@ -192,7 +193,8 @@ struct Window {
         std::filesystem::remove_all(data);
         std::filesystem::create_directories(data / "store");
         setenv("BRYNDLEMARCH_DATA", data.c_str(), 1);
-        process_file_dialog().busy = true;
+        // No dialog window opens: the file is picked in the held dialog's stead.
+        process_file_dialog().held = true;
         gfx.screen = {1920.0f, 1080.0f};
         input.window_size = input.screen_size = {1920.0f, 1080.0f};
         input.dpi_scale = 1.0f;
@@ -340,8 +342,8 @@ void BM_LargestCampaignPickedInEditor(benchmark::State& bench) {
         w.frame();
         bench.ResumeTiming();
         const bool taken = take_in(w, times, [&] {
-            std::lock_guard<std::mutex> guard(process_file_dialog().lock);
-            process_file_dialog().picked = text;
+            open_file_dialog(FileKind::Campaign, asker_here(w.state));
+            pick_in_held_dialog(process_file_dialog(), FileRead{text, false});
         });
         if (!taken || !w.state.editor || w.state.editor->doc.missions.size() != max_campaign_missions) {
             bench.SkipWithError("not taken");

@@ -73,19 +73,20 @@ std::string filter_name(std::string name) {
     return name.substr(first, name.find_last_not_of(' ') - first + 1);
 }
 
+// The pick goes to the asker that opened the dialog; an earlier pick nobody took is dropped.
+void put_pick(FileDialog& dialog, FileRead read) {
+    std::lock_guard<std::mutex> guard(dialog.lock);
+    if (!read.bytes) read.bytes.emplace();
+    dialog.picked = PickedFile{std::move(read), dialog.open_kind, dialog.open_asker};
+}
+
 void dialog_thread(FileDialog& dialog, std::vector<std::string> command) {
     pthread_setname_np(pthread_self(), "file dialog");
     std::error_code ec;
     std::filesystem::create_directories(data_dir() / "saves", ec);
-    if (std::optional<std::string> path = run_program(command)) {
-        // The bytes go as they are, text or not; a file that cannot be read, or is too large to
-        // be, goes as nothing (marked when too large). Either way the loader refuses it with its
-        // message.
-        FileRead read = read_file_capped(*path);
-        std::lock_guard<std::mutex> guard(dialog.lock);
-        dialog.picked = read.bytes.value_or(std::string());
-        dialog.picked_too_large = read.too_large;
-    }
+    // The bytes go as they are, text or not; a file that cannot be read, or is too large to be,
+    // goes as nothing (marked when too large). Either way the loader refuses it with its message.
+    if (std::optional<std::string> path = run_program(command)) put_pick(dialog, read_file_capped(*path));
     dialog.busy.store(false);
 }
 
@@ -110,8 +111,14 @@ std::vector<std::string> file_dialog_command(const std::string& start_folder, Fi
             "--file-filter=" + filter_name(tr("file.all")) + " | *"};
 }
 
-void open_file_dialog(FileDialog& dialog, std::vector<std::string> command) {
+void open_file_dialog(FileDialog& dialog, std::vector<std::string> command, FileKind kind, Asker asker) {
     if (dialog.busy.exchange(true)) return;
+    {
+        std::lock_guard<std::mutex> guard(dialog.lock);
+        dialog.open_kind = kind;
+        dialog.open_asker = asker;
+        if (dialog.held) return;
+    }
     try {
         std::thread(dialog_thread, std::ref(dialog), std::move(command)).detach();
     } catch (const std::system_error&) {
@@ -119,32 +126,36 @@ void open_file_dialog(FileDialog& dialog, std::vector<std::string> command) {
     }
 }
 
-void open_file_dialog(FileKind kind) {
+void open_file_dialog(FileKind kind, Asker asker) {
     std::error_code ec;
     std::filesystem::path saves = std::filesystem::absolute(data_dir() / "saves", ec);
     if (ec) saves = data_dir() / "saves";
     // Built here: only the thread that draws translates.
-    open_file_dialog(process_file_dialog(), file_dialog_command(saves.string(), kind));
+    open_file_dialog(process_file_dialog(), file_dialog_command(saves.string(), kind), kind, asker);
 }
 
-std::optional<FileRead> take_picked_read(FileDialog& dialog) {
+void pick_in_held_dialog(FileDialog& dialog, FileRead read) {
+    if (!dialog.busy.load()) {
+        std::lock_guard<std::mutex> guard(dialog.lock);
+        dialog.open_asker = Asker{};
+    }
+    put_pick(dialog, std::move(read));
+    dialog.busy.store(false);
+}
+
+std::optional<PickedFile> take_picked_read(FileDialog& dialog) {
     std::lock_guard<std::mutex> guard(dialog.lock);
-    std::optional<std::string> text = std::move(dialog.picked);
+    std::optional<PickedFile> picked = std::move(dialog.picked);
     dialog.picked.reset();
-    const bool too_large = dialog.picked_too_large;
-    dialog.picked_too_large = false;
-    if (!text) return std::nullopt;
-    return FileRead{std::move(text), too_large};
+    return picked;
 }
 
-std::optional<FileRead> take_picked_read() { return take_picked_read(process_file_dialog()); }
+std::optional<PickedFile> take_picked_read() { return take_picked_read(process_file_dialog()); }
 
 std::optional<std::string> take_picked_file(FileDialog& dialog) {
-    std::optional<FileRead> read = take_picked_read(dialog);
-    if (!read) return std::nullopt;
-    return std::move(read->bytes);
+    std::optional<PickedFile> picked = take_picked_read(dialog);
+    if (!picked) return std::nullopt;
+    return std::move(picked->read.bytes);
 }
-
-std::optional<std::string> take_picked_file() { return take_picked_file(process_file_dialog()); }
 
 }  // namespace bm

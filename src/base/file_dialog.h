@@ -8,42 +8,57 @@
 #include <string>
 #include <vector>
 
+#include "base/asker.h"
 #include "base/store.h"
 
 namespace bm {
 
-// Set while a dialog thread exists; the slot holds the text of the last picked file until taken.
+// A picked file waiting in the slot: its bytes as read_file_capped gave them (always present,
+// empty when unreadable or too large), what the dialog was opened for and who opened it.
+struct PickedFile {
+    FileRead read;
+    FileKind kind = FileKind::SavedGame;
+    Asker asker;
+};
+
+// Set while a dialog is open; the slot holds the last picked file until taken.
 struct FileDialog {
     std::atomic<bool> busy = false;
     std::mutex lock;
-    std::optional<std::string> picked;
-    bool picked_too_large = false;  // the pick was left unread for its size; `picked` is empty
+    std::optional<PickedFile> picked;
+    // Under `lock`: what the dialog open now is for and who opened it.
+    FileKind open_kind = FileKind::SavedGame;
+    Asker open_asker;
+    // Tests: an open runs no program and counts as open until the test picks in its stead
+    // (pick_in_held_dialog).
+    bool held = false;
 };
 
 FileDialog& process_file_dialog();
-
-// What the dialog is opened for: its title and the filter offered first follow it.
-enum class FileKind : uint8_t { SavedGame, Campaign };
 
 // The dialog program and its arguments, opened in `start_folder`: zenity's file selection in the
 // current language, titled for `kind`, with a filter for its files first and one for all files.
 std::vector<std::string> file_dialog_command(const std::string& start_folder, FileKind kind);
 
-// Returns at once. Unless a dialog is already open, starts a detached thread "file dialog" that
-// makes sure the saves folder exists, runs `command` (program first, started directly with this
-// argument vector and no shell) and, when it prints a path, puts the file's bytes into the slot:
-// as they are (text or not), or empty when the file cannot be read or is larger than
-// max_read_bytes (then marked too large). A missing program or a cancel put nothing there.
-void open_file_dialog(FileDialog& dialog, std::vector<std::string> command);
+// Returns at once. Unless a dialog is already open (then the request is dropped, and the open
+// one keeps its asker), starts a detached thread "file dialog" that makes sure the saves folder
+// exists, runs `command` (program first, started directly with this argument vector and no
+// shell) and, when it prints a path, puts the file into the slot for `asker`: its bytes as they
+// are (text or not), or empty when the file cannot be read or is larger than max_read_bytes
+// (then marked too large). A missing program or a cancel put nothing there.
+void open_file_dialog(FileDialog& dialog, std::vector<std::string> command, FileKind kind = FileKind::SavedGame,
+                      Asker asker = {});
 // zenity on the process's dialog for `kind`, starting in the saves folder.
-void open_file_dialog(FileKind kind);
+void open_file_dialog(FileKind kind, Asker asker);
 
-// Moves the waiting file out of the slot, its bytes always present (empty when unreadable) and
-// too_large as the pick was marked; none when nothing waits.
-std::optional<FileRead> take_picked_read(FileDialog& dialog);
-std::optional<FileRead> take_picked_read();
+// Tests: the held dialog's pick, for the asker that opened it (nobody's when none is open); the
+// dialog is closed by it.
+void pick_in_held_dialog(FileDialog& dialog, FileRead read);
+
+// Moves the waiting file out of the slot; none when nothing waits.
+std::optional<PickedFile> take_picked_read(FileDialog& dialog);
+std::optional<PickedFile> take_picked_read();
 // The bytes of take_picked_read.
 std::optional<std::string> take_picked_file(FileDialog& dialog);
-std::optional<std::string> take_picked_file();
 
 }  // namespace bm

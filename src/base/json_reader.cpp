@@ -169,6 +169,8 @@ bool skip_string(JsonReader& r) {
     return json_string_view(r, ignored);
 }
 
+bool is_stopped(const JsonReader& r) { return r.stop && r.stop->load(std::memory_order_relaxed); }
+
 }  // namespace
 
 JsonReader json_reader(std::string_view text) {
@@ -221,6 +223,7 @@ void json_leave(JsonReader& r) {
 
 JsonStep json_next_key(JsonReader& r, bool& first, std::string_view& key) {
     if (r.failed) return JsonStep::Fault;
+    if (is_stopped(r)) return json_fail(r, json_stopped_text), JsonStep::Fault;
     int c = json_peek(r);
     if (c == '}') return JsonStep::End;
     if (c == -1) return json_fail_peek(r, "EOF while parsing an object"), JsonStep::Fault;
@@ -251,6 +254,7 @@ bool json_colon(JsonReader& r) {
 
 JsonStep json_next_element(JsonReader& r, bool& first) {
     if (r.failed) return JsonStep::Fault;
+    if (is_stopped(r)) return json_fail(r, json_stopped_text), JsonStep::Fault;
     int c = json_peek(r);
     if (c == ']') return JsonStep::End;
     if (c == -1) return json_fail_peek(r, "EOF while parsing a list"), JsonStep::Fault;

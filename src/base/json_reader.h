@@ -1,6 +1,7 @@
 // json_reader: the streaming JSON reader over bytes, with positions, depth limit and exact fault texts.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -24,7 +25,12 @@ struct JsonReader {
     int line = 0;             // position of the fault: line from 1, column = bytes read on it
     int column = 0;
     std::string scratch;      // decoded text of the last string with escapes
+    // Looked at before every element and key: once set (from another thread), reading fails with
+    // json_stopped_text, so that a read nobody wants any more ends within an item.
+    const std::atomic<bool>* stop = nullptr;
 };
+
+inline constexpr std::string_view json_stopped_text = "reading stopped";
 
 JsonReader json_reader(std::string_view text);
 

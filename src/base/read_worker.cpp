@@ -10,8 +10,6 @@
 
 namespace bm {
 
-namespace {
-
 // One read. The worker runs `work` before it sets `done`; the owner looks at the result only
 // after seeing `done`.
 struct ReadJob {
@@ -23,8 +21,14 @@ struct ReadJob {
     const char* thread_name = "file reader";
 };
 
+bool is_read_dropped(const ReadJob& job) { return job.dropped.load(std::memory_order_relaxed); }
+
+const ReadDropped& read_dropped_flag(const ReadJob& job) { return job.dropped; }
+
+namespace {
+
 void run_job(ReadJob& job) {
-    job.work(job.dropped);
+    job.work(job);
     // What the work held is freed here rather than in a frame.
     job.work = nullptr;
     job.done.store(true, std::memory_order_release);
@@ -38,9 +42,9 @@ void leave_gate(ReadJob& job) {
     job.gate->changed.notify_all();
 }
 
-void pass_gate(ReadJob& job) {
+// Under the gate's lock: waits there until the gate opens or the read is dropped.
+void wait_at_gate(ReadJob& job, std::unique_lock<std::mutex>& guard) {
     ReadGate& gate = *job.gate;
-    std::unique_lock<std::mutex> guard(gate.lock);
     const auto may_go = [&] { return gate.open || job.dropped.load(); };
     if (may_go()) return;
     job.at_gate = true;
@@ -48,6 +52,20 @@ void pass_gate(ReadJob& job) {
     gate.changed.notify_all();
     gate.changed.wait(guard, may_go);
     leave_gate(job);
+}
+
+void pass_gate(ReadJob& job) {
+    std::unique_lock<std::mutex> guard(job.gate->lock);
+    if (job.gate->hold_at_bytes == 0) wait_at_gate(job, guard);
+}
+
+// After a piece of a file: counted, and held there once the gate's bytes are reached.
+void note_piece(ReadJob& job, size_t bytes) {
+    ReadGate& gate = *job.gate;
+    std::unique_lock<std::mutex> guard(gate.lock);
+    gate.bytes_read += bytes;
+    gate.changed.notify_all();
+    if (gate.hold_at_bytes != 0 && gate.bytes_read >= gate.hold_at_bytes) wait_at_gate(job, guard);
 }
 
 void note_finished(ReadGate& gate) {
@@ -169,14 +187,20 @@ void wait_read(ReadWorker& worker) {
     if (read_under_way(worker)) join(*worker.threads->current);
 }
 
-std::shared_ptr<ReadGate> hold_reads(ReadWorker& worker) {
+std::shared_ptr<ReadGate> hold_reads(ReadWorker& worker, uint64_t hold_at_bytes) {
     worker.gate = std::make_shared<ReadGate>();
+    worker.gate->hold_at_bytes = hold_at_bytes;
     return worker.gate;
 }
 
 void wait_reads_held(ReadGate& gate, int count) {
     std::unique_lock<std::mutex> guard(gate.lock);
     gate.changed.wait(guard, [&] { return gate.held >= count; });
+}
+
+void wait_reads_finished(ReadGate& gate, int count) {
+    std::unique_lock<std::mutex> guard(gate.lock);
+    gate.changed.wait(guard, [&] { return gate.finished >= count; });
 }
 
 void release_reads(ReadGate& gate) {
@@ -187,14 +211,17 @@ void release_reads(ReadGate& gate) {
 
 ReadGateCounts read_gate_counts(ReadGate& gate) {
     std::lock_guard<std::mutex> guard(gate.lock);
-    return ReadGateCounts{gate.started, gate.held, gate.finished};
+    return ReadGateCounts{gate.started, gate.held, gate.finished, gate.bytes_read};
 }
 
-FileRead read_taken_file(TakenFile file) {
+FileRead read_taken_file(TakenFile file, ReadJob& job) {
     if (file.too_large) return FileRead{std::nullopt, true};
     if (file.bytes) return FileRead{std::move(file.bytes), false};
-    if (file.path) return read_file_capped(*file.path);
-    return FileRead{};
+    if (!file.path) return FileRead{};
+    return read_file_capped(*file.path, [&job](size_t bytes) {
+        if (job.gate) note_piece(job, bytes);
+        return !is_read_dropped(job);
+    });
 }
 
 }  // namespace bm

@@ -11,27 +11,39 @@
 #include <optional>
 #include <string>
 
+#include "base/asker.h"
 #include "base/store.h"
 
 namespace bm {
 
-// Set by the owner when a read is no longer wanted: the work looks at it between its stages and
-// may stop early with nothing.
+// Set by the owner when a read is no longer wanted: the work looks at it between the pieces of
+// its file and between its stages, and stops early with nothing.
 using ReadDropped = std::atomic<bool>;
 
-// What a worker does. It leaves its result where its owner looks once the read has finished.
-using ReadWork = std::function<void(const ReadDropped&)>;
+// One read as its work sees it (read_worker.cpp).
+struct ReadJob;
 
-// Holds the workers of the reads started while it is set before they begin, until it is opened
-// or their read is dropped, so that a test can step frames while a read is known to be under
-// way. The counts are kept under `lock` and told through `changed`.
+// What a worker does. It leaves its result where its owner looks once the read has finished.
+using ReadWork = std::function<void(ReadJob& job)>;
+
+// Whether the read was dropped; the flag itself, for readers that look at it between stages.
+bool is_read_dropped(const ReadJob& job);
+const ReadDropped& read_dropped_flag(const ReadJob& job);
+
+// Holds the workers of the reads started while it is set, until it is opened or their read is
+// dropped, so that a test can step frames while a read is known to be under way: before they
+// begin, or, with `hold_at_bytes` set, at the first piece of a file read after which the bytes
+// read by the gate's workers have reached it. The counts are kept under `lock` and told through
+// `changed`.
 struct ReadGate {
     std::mutex lock;
     std::condition_variable changed;
     bool open = false;
-    int started = 0;   // reads handed to a worker thread
-    int held = 0;      // workers waiting at the gate now
-    int finished = 0;  // workers past the gate that have finished their work
+    uint64_t hold_at_bytes = 0;
+    int started = 0;          // reads handed to a worker thread
+    int held = 0;             // workers waiting at the gate now
+    int finished = 0;         // workers past the gate that have finished their work
+    uint64_t bytes_read = 0;  // bytes of files read by the workers, all told
 };
 
 // The workers of one reader: the newest read and the dropped ones not yet joined.
@@ -60,28 +72,37 @@ void end_read(ReadWorker& worker);
 // without guessing how long a read takes.
 void wait_read(ReadWorker& worker);
 
-// The gate for the worker's reads from now on, closed.
-std::shared_ptr<ReadGate> hold_reads(ReadWorker& worker);
+// The gate for the worker's reads from now on, closed; held at their start, or once
+// `hold_at_bytes` bytes of files have been read when that is not 0.
+std::shared_ptr<ReadGate> hold_reads(ReadWorker& worker, uint64_t hold_at_bytes = 0);
 // Waits until `count` workers wait at the gate.
 void wait_reads_held(ReadGate& gate, int count);
+// Waits until `count` workers have finished their work.
+void wait_reads_finished(ReadGate& gate, int count);
 void release_reads(ReadGate& gate);
 // The counts, read under the gate's lock.
 struct ReadGateCounts {
     int started = 0;
     int held = 0;
     int finished = 0;
+    uint64_t bytes_read = 0;
 };
 ReadGateCounts read_gate_counts(ReadGate& gate);
 
-// A file as the frame took it in: the bytes it came with, or the path a worker reads them from.
+// A file as the frame took it in: the bytes it came with, or the path a worker reads them from,
+// what it is taken as and who asked for it.
 struct TakenFile {
     std::optional<std::string> bytes;
     std::optional<std::filesystem::path> path;
     bool too_large = false;  // already known to be over max_read_bytes, and left unread
+    FileKind kind = FileKind::SavedGame;
+    Asker asker;
 };
 
 // On the worker's thread: the bytes that came with the file, else the file at its path read as
-// read_file_capped reads it. A file that could not be read gives no bytes and is not too large.
-FileRead read_taken_file(TakenFile file);
+// read_file_capped reads it, in pieces, until the read is dropped (it then reads at most one
+// piece more). A file that could not be read,
+// or whose read was dropped, gives no bytes and is not too large.
+FileRead read_taken_file(TakenFile file, ReadJob& job);
 
 }  // namespace bm

@@ -366,7 +366,7 @@ Result<std::filesystem::path> write_numbered(const std::filesystem::path& first,
     return Error{"every name is taken"};
 }
 
-FileRead read_file_capped(const std::filesystem::path& path) {
+FileRead read_file_capped(const std::filesystem::path& path, const std::function<bool(size_t)>& go_on) {
     // Opening a FIFO must not wait for a writer, and only a regular file has an end to read to
     // (a link to /dev/zero would fill memory).
     FileRead out;
@@ -384,7 +384,7 @@ FileRead read_file_capped(const std::filesystem::path& path) {
     }
     std::string text;
     text.reserve(static_cast<size_t>(st.st_size));
-    char buffer[65536];
+    char buffer[read_piece_bytes];
     for (;;) {
         // A file that grows while it is read stops at the limit all the same.
         if (text.size() > max_read_bytes) {
@@ -400,6 +400,10 @@ FileRead read_file_capped(const std::filesystem::path& path) {
         }
         if (n == 0) break;
         text.append(buffer, static_cast<size_t>(n));
+        if (go_on && !go_on(static_cast<size_t>(n))) {
+            ::close(fd);
+            return out;
+        }
     }
     ::close(fd);
     out.bytes = std::move(text);

@@ -100,7 +100,10 @@ struct FileRead {
     std::optional<std::string> bytes;
     bool too_large = false;
 };
-FileRead read_file_capped(const std::filesystem::path& path);
+// The file is read in pieces of read_piece_bytes; `go_on`, when given, is asked after each
+// piece with its size: false stops the read at once, with nothing read.
+inline constexpr size_t read_piece_bytes = 65536;
+FileRead read_file_capped(const std::filesystem::path& path, const std::function<bool(size_t)>& go_on = {});
 // The bytes of read_file_capped.
 std::optional<std::string> read_whole_file(const std::filesystem::path& path);
 

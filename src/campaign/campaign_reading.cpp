@@ -35,15 +35,15 @@ CampaignLoad campaign_load_of(CheckedCampaign checked) {
 
 namespace {
 
-CheckedCampaign check_taken_file(TakenFile file, CampaignReadFor read_for, const ReadDropped& dropped) {
-    const FileRead read = read_taken_file(std::move(file));
+CheckedCampaign check_taken_file(TakenFile file, CampaignReadFor read_for, ReadJob& job) {
+    const FileRead read = read_taken_file(std::move(file), job);
     if (read.too_large) {
         CheckedCampaign refused;
         refused.read_for = read_for;
         refused.read.limit = CampaignLimit::FileBytes;
         return refused;
     }
-    return check_campaign_file(read.bytes.value_or(std::string()), read_for, &dropped);
+    return check_campaign_file(read.bytes.value_or(std::string()), read_for, &read_dropped_flag(job));
 }
 
 }  // namespace
@@ -52,20 +52,25 @@ void start_campaign_reading(CampaignReading& reading, TakenFile file, CampaignRe
     auto outcome = std::make_shared<CheckedCampaign>();
     reading.read_for = read_for;
     reading.outcome = outcome;
-    start_read(reading.worker, [file = std::move(file), read_for, outcome](const ReadDropped& dropped) mutable {
-        CheckedCampaign checked = check_taken_file(std::move(file), read_for, dropped);
+    reading.asker = file.asker;
+    start_read(reading.worker, [file = std::move(file), read_for, outcome](ReadJob& job) mutable {
+        CheckedCampaign checked = check_taken_file(std::move(file), read_for, job);
         // What nobody takes is freed here rather than in a frame.
-        if (!dropped.load(std::memory_order_relaxed)) *outcome = std::move(checked);
+        if (!is_read_dropped(job)) *outcome = std::move(checked);
     });
 }
 
-void start_campaign_reading(CampaignReading& reading, std::string bytes, CampaignReadFor read_for) {
-    start_campaign_reading(reading, TakenFile{std::move(bytes)}, read_for);
+void start_campaign_reading(CampaignReading& reading, std::string bytes, CampaignReadFor read_for, Asker asker) {
+    TakenFile file{std::move(bytes)};
+    file.kind = FileKind::Campaign;
+    file.asker = asker;
+    start_campaign_reading(reading, std::move(file), read_for);
 }
 
 void drop_campaign_reading(CampaignReading& reading) {
     drop_read(reading.worker);
     reading.outcome.reset();
+    reading.asker = Asker{};
 }
 
 std::optional<CampaignReadFor> campaign_reading_for(const CampaignReading& reading) {

@@ -34,11 +34,13 @@ CheckedCampaign check_campaign_file(std::string_view bytes, CampaignReadFor read
 // "campaign.invalid" with the read's message or the problems. On the thread that draws.
 CampaignLoad campaign_load_of(CheckedCampaign checked);
 
-// The newest file taken in: its worker, whom it is for, and where the worker leaves its result.
+// The newest file taken in: its worker, whom it is for, where the worker leaves its result, and
+// who asked for the file.
 struct CampaignReading {
     ReadWorker worker{nullptr, "campaign reader"};
     CampaignReadFor read_for = CampaignReadFor::Menu;
     std::shared_ptr<CheckedCampaign> outcome;
+    Asker asker;
 };
 
 // Starts the read of the file (its bytes, or the file at its path, which is refused unread with
@@ -46,7 +48,7 @@ struct CampaignReading {
 // still under way is dropped: its result never comes, so the newest file wins. Without a thread
 // to be had the file is read here, before the call returns.
 void start_campaign_reading(CampaignReading& reading, TakenFile file, CampaignReadFor read_for);
-void start_campaign_reading(CampaignReading& reading, std::string bytes, CampaignReadFor read_for);
+void start_campaign_reading(CampaignReading& reading, std::string bytes, CampaignReadFor read_for, Asker asker = {});
 
 // Drops the read under way, if any (a newer file was refused before it was read, or the player
 // left the place that asked for it).

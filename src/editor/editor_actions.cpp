@@ -93,14 +93,15 @@ void take_account_outcomes(EditorState& ed, CloudClient& client, EditorOnline& o
     }
 }
 
-void take_picked_campaign(EditorState& ed, CampaignReading& reading, std::optional<FileRead> picked, double now) {
+void take_picked_campaign(EditorState& ed, CampaignReading& reading, std::optional<FileRead> picked, Asker asker,
+                          double now) {
     if (!picked) return;
     if (picked->too_large) {
         drop_campaign_reading(reading);
         show_editor_toast(ed, campaign_too_large_text(), now);
         return;
     }
-    start_campaign_reading(reading, std::move(picked->bytes).value_or(std::string()), CampaignReadFor::Editor);
+    start_campaign_reading(reading, std::move(picked->bytes).value_or(std::string()), CampaignReadFor::Editor, asker);
 }
 
 void finish_picked_campaign(EditorState& ed, CampaignFileRead read, double now) {

@@ -30,9 +30,10 @@ std::string campaign_upload_json(const CampaignDoc& doc);
 // deferred public list, the two lists copied, a saved campaign's id and flag, a loaded text.
 void take_account_outcomes(EditorState& ed, CloudClient& client, EditorOnline& online, double now);
 
-// A file picked in the file dialog goes to the reader's thread, replacing a file still read; one
-// left unread for its size is refused as too large at once.
-void take_picked_campaign(EditorState& ed, CampaignReading& reading, std::optional<FileRead> picked, double now);
+// A file picked in the file dialog goes to the reader's thread for `asker`, replacing a file still
+// read; one left unread for its size is refused as too large at once.
+void take_picked_campaign(EditorState& ed, CampaignReading& reading, std::optional<FileRead> picked, Asker asker,
+                          double now);
 
 // A picked file once read by read_campaign_bytes: its document in place of the edited one, or
 // the read's message as the toast and the document kept.

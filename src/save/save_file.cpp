@@ -154,9 +154,10 @@ std::string_view save_fault_key(SaveFault fault) {
     return fault == SaveFault::Version ? "save.err_version" : "save.err_invalid";
 }
 
-SaveRead read_save(std::string_view text) {
+SaveRead read_save(std::string_view text, const std::atomic<bool>* stop) {
     SaveRead result;
     JsonReader r = json_reader(text);
+    r.stop = stop;
     SaveIn in;
     const JsonRecord<SaveIn>& form = json_peek(r) == '{' ? save_in_object_record : save_in_record;
     if (!read_record(r, in, form) || !json_finish(r)) {
@@ -172,6 +173,10 @@ SaveRead read_save(std::string_view text) {
         result.detail = "newer version";
         return result;
     }
+    if (stop && stop->load(std::memory_order_relaxed)) {
+        result.detail = std::string(json_stopped_text);
+        return result;
+    }
     neutralise_side_four(in.game);
     Status finished = finish_loaded_game(in.game);
     if (!finished) {
@@ -182,13 +187,15 @@ SaveRead read_save(std::string_view text) {
     return result;
 }
 
-SaveRead read_save_bytes(std::string_view bytes) {
+SaveRead read_save_bytes(std::string_view bytes, const std::atomic<bool>* stop) {
     if (!is_valid_utf8(bytes)) {
         SaveRead refused;
         refused.detail = "not UTF-8";
         return refused;
     }
-    return read_save(bytes);
+    if (stop && stop->load(std::memory_order_relaxed))
+        return SaveRead{std::nullopt, SaveFault::Invalid, std::string(json_stopped_text)};
+    return read_save(bytes, stop);
 }
 
 CalendarTime calendar_now() {

@@ -6,6 +6,7 @@
 #include "model/camera.h"
 #include "model/game.h"
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -43,10 +44,12 @@ struct SaveRead {
     SaveFault fault = SaveFault::Invalid;
     std::string detail;  // the reader's own text, for tests and logs; never shown to the player
 };
-SaveRead read_save(std::string_view text);
+// `stop`, when given, is looked at between the reader's items and stages: once it is set (by
+// another thread) the read ends early with no save.
+SaveRead read_save(std::string_view text, const std::atomic<bool>* stop = nullptr);
 // The bytes of a file as read_save reads a text; bytes that are not UTF-8 are no saved game,
 // whatever a lenient reader would make of them. Any thread may call it.
-SaveRead read_save_bytes(std::string_view bytes);
+SaveRead read_save_bytes(std::string_view bytes, const std::atomic<bool>* stop = nullptr);
 
 // ---- names ------------------------------------------------------------------------------------
 

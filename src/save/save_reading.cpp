@@ -12,20 +12,21 @@ namespace bm {
 void start_save_reading(SaveReading& reading, TakenFile file, SaveCheck check) {
     auto outcome = std::make_shared<CheckedSave>();
     reading.outcome = outcome;
-    start_read(reading.worker, [file = std::move(file), check = std::move(check),
-                                outcome](const ReadDropped& dropped) mutable {
-        const FileRead read = read_taken_file(std::move(file));
-        if (read.too_large || dropped.load(std::memory_order_relaxed)) return;
-        CheckedSave save{read_save_bytes(read.bytes.value_or(std::string())), {}};
-        if (check && !dropped.load(std::memory_order_relaxed)) save.checked = check(save.read);
+    reading.asker = file.asker;
+    start_read(reading.worker, [file = std::move(file), check = std::move(check), outcome](ReadJob& job) mutable {
+        const FileRead read = read_taken_file(std::move(file), job);
+        if (read.too_large || is_read_dropped(job)) return;
+        CheckedSave save{read_save_bytes(read.bytes.value_or(std::string()), &read_dropped_flag(job)), {}};
+        if (check && !is_read_dropped(job)) save.checked = check(save.read);
         // What nobody takes is freed here rather than in a frame.
-        if (!dropped.load(std::memory_order_relaxed)) *outcome = std::move(save);
+        if (!is_read_dropped(job)) *outcome = std::move(save);
     });
 }
 
 void drop_save_reading(SaveReading& reading) {
     drop_read(reading.worker);
     reading.outcome.reset();
+    reading.asker = Asker{};
 }
 
 bool save_reading_under_way(const SaveReading& reading) { return read_under_way(reading.worker); }

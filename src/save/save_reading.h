@@ -18,16 +18,18 @@ struct CheckedSave;  // checked_save.h
 // this layer does not know, such as the campaign the save names), handed back with it.
 using SaveCheck = std::function<std::any(const SaveRead& read)>;
 
-// The newest saved-game file taken in: its worker and where the worker leaves its result.
+// The newest saved-game file taken in: its worker, where the worker leaves its result, and who
+// asked for the file.
 struct SaveReading {
     ReadWorker worker{nullptr, "save reader"};
     std::shared_ptr<CheckedSave> outcome;
+    Asker asker;
 };
 
 // Starts reading the file (its bytes, or the file at its path) as read_save_bytes reads them,
 // then `check` on what was read, on a thread of its own, and returns at once. A file over
 // max_read_bytes is refused unread as an invalid save. A read still under way is dropped, so the
-// newest file wins.
+// newest file wins; a dropped read stops within a piece of its file or an item of its text.
 void start_save_reading(SaveReading& reading, TakenFile file, SaveCheck check = {});
 
 // Drops the read under way, if any: its result never comes.

@@ -16,6 +16,7 @@
 #include "gfx/materials.h"
 #include "gfx/mesh.h"
 #include "gfx/pixel_presentation.h"
+#include "base/asker.h"
 #include "base/rng.h"
 #include "base/read_worker.h"
 #include "campaign/campaign_reading.h"
@@ -117,11 +118,13 @@ struct NextMission {
     bool operator==(const NextMission&) const = default;
 };
 
-// Where the player was when the menu asked for a campaign file: its screen and the match then.
-struct CampaignAsk {
-    bool set = false;
+// Where the player is, as player_place.h tells it: the kind of place, the menu screen shown and
+// the match it is shown over (a count of `installed_matches`).
+struct PlayerPlace {
+    AskPlace kind = AskPlace::Nowhere;
     std::optional<MenuScreen> screen;
     uint64_t match = 0;
+    bool operator==(const PlayerPlace&) const = default;
 };
 
 struct AppState {
@@ -138,21 +141,22 @@ struct AppState {
     AudioState audio;  // the engine exists only while a sound output runs
     BlipQueue blips;
 
+    // Where the player was when last looked at, and the visits of places counted so far: every
+    // answer that comes back after a wait carries the visit that asked for it (player_place.h).
+    PlayerPlace place;
+    uint64_t place_visits = 0;
     // The file picked or dropped this frame (its bytes, or the path its reader takes them from),
-    // taken and consumed within one frame.
+    // with who asked for it, taken and consumed within one frame.
     std::optional<TakenFile> file_text;
     // The campaign file the campaign screen or the editor took in, read off this thread; its
-    // result is applied in the first frame after it is ready, while the player is still where
-    // they asked for it.
+    // result is applied in the first frame after it is ready, while its asker is still there.
     CampaignReading campaign_reading;
-    // Where the menu asked for a campaign file or has one read: set in the first frame that sees
-    // the request, forgotten with it.
-    CampaignAsk campaign_ask;
+    // Who asked for the campaign file the menu waits for (`menu.campaign_file_requested`): the
+    // request is forgotten once the player has left that visit.
+    Asker campaign_asker;
     // Any other file taken in, read off this thread as a saved game and installed in the first
-    // frame after it is ready, unless the player has started a match or opened the editor since
-    // (`save_read_match` is `installed_matches` when the read began).
+    // frame after it is ready, while its asker is still there.
     SaveReading save_reading;
-    uint64_t save_read_match = 0;
     // Counts the matches installed (a new match, a loaded save, the title's demo world), so that
     // what was asked for before can tell that a match started since.
     uint64_t installed_matches = 0;

@@ -11,6 +11,7 @@
 #include "editor/editor_frame.h"
 #include "model/thread_state.h"
 #include "shell/match_start.h"
+#include "shell/player_place.h"
 #include "ui/hand_cursor.h"
 
 namespace bm {
@@ -37,15 +38,24 @@ void prepare_map_page(EditorState& ed) {
     }
 }
 
-// A picked file read since the last frame. A read the campaign screen started is dropped: the
-// editor has the window now.
-void settle_picked_campaign(AppState& state, EditorState& ed) {
+// A picked file read since the last frame for this visit of the editor (`here`); any other read
+// was dropped at the frame's start.
+void settle_picked_campaign(AppState& state, EditorState& ed, const Asker& here) {
+    if (state.campaign_reading.asker != here) return;
     std::optional<CheckedCampaign> read = take_campaign_read(state.campaign_reading);
     if (read && read->read_for == CampaignReadFor::Editor) finish_picked_campaign(ed, std::move(read->read), state.now);
 }
 
-// Carries out the action; false when the editor closed.
-bool carry_out(AppState& state, EditorState& ed, const EditorAction& action) {
+// The pick waiting in the dialog's slot when this visit of the editor asked for it; any other
+// pick is dropped unseen, since whoever asked for it is no longer where the player is.
+std::optional<FileRead> take_editor_pick(const Asker& here) {
+    std::optional<PickedFile> picked = take_picked_read();
+    if (!picked || picked->asker != here || picked->kind != FileKind::Campaign) return std::nullopt;
+    return std::move(picked->read);
+}
+
+// Carries out the action; false when the editor closed. `here` is this visit of the editor.
+bool carry_out(AppState& state, EditorState& ed, const EditorAction& action, const Asker& here) {
     const double now = state.now;
     return std::visit(
         [&](const auto& a) {
@@ -60,7 +70,7 @@ bool carry_out(AppState& state, EditorState& ed, const EditorAction& action) {
             } else if constexpr (std::is_same_v<A, editor_action::SaveFile>) {
                 save_campaign_file(ed, process_writer());
             } else if constexpr (std::is_same_v<A, editor_action::OpenFileDialog>) {
-                open_file_dialog(FileKind::Campaign);
+                open_file_dialog(FileKind::Campaign, here);
             } else if constexpr (std::is_same_v<A, editor_action::SaveOnline>) {
                 save_campaign_online(ed, state.cloud, now);
             } else if constexpr (std::is_same_v<A, editor_action::RefreshOnline>) {
@@ -94,22 +104,24 @@ bool editor_frame_due(const AppState& state) { return state.editor.has_value() &
 
 void campaign_editor_frame(AppState& state, Gfx& gfx, const FrameInput& input) {
     if (!state.editor) return;
+    // Looked at while the state still holds the editor, which is taken out of it below.
+    const Asker here = asker_here(state);
     EditorState ed = std::move(*state.editor);
     state.editor.reset();
     take_account_outcomes(ed, state.cloud, state.editor_online, state.now);
     tell_finished_saves(ed, process_writer(), state.now);
-    std::optional<FileRead> picked = take_picked_read();
+    std::optional<FileRead> picked = take_editor_pick(here);
     // A newer pick replaces a finished read not yet applied; a pick is never applied in the frame
     // that takes it.
-    if (!picked) settle_picked_campaign(state, ed);
-    take_picked_campaign(ed, state.campaign_reading, std::move(picked), state.now);
+    if (!picked) settle_picked_campaign(state, ed, here);
+    take_picked_campaign(ed, state.campaign_reading, std::move(picked), here, state.now);
     prepare_map_page(ed);
     EditorView view{&state.ui, &state.scene, SceneTextures{state.sprite_atlas, state.world_atlas}};
     const EditorAction action = editor_frame(gfx, ed, state.font, view, input, state.dt, state.now);
     begin_pixel_target(gfx, state.ui);
     draw_hand_cursor(gfx, state.hud, CursorTextures{state.sprite_atlas, state.cursor_strip, state.world_atlas},
                      state.font, state.game, state.ui, true, state.now);
-    const bool open = carry_out(state, ed, action);
+    const bool open = carry_out(state, ed, action, here);
     // Whatever the editor built or painted, the running match's map is this thread's map again.
     set_map_size(state.game.map.w, state.game.map.h);
     if (open) state.editor = std::move(ed);

@@ -10,6 +10,7 @@
 #include "campaign/progress.h"
 #include "campaign/validation.h"
 #include "shell/match_start.h"
+#include "shell/player_place.h"
 #include "shell/toasts.h"
 
 namespace bm {
@@ -35,7 +36,9 @@ void take_campaign_file(AppState& state, TakenFile file) {
     start_campaign_reading(state.campaign_reading, std::move(file), CampaignReadFor::Menu);
 }
 
-void take_campaign_file(AppState& state, std::string bytes) { take_campaign_file(state, TakenFile{std::move(bytes)}); }
+void take_campaign_file(AppState& state, std::string bytes) {
+    start_campaign_reading(state.campaign_reading, std::move(bytes), CampaignReadFor::Menu, asker_here(state));
+}
 
 void refuse_campaign_file(AppState& state, std::string_view fault) {
     drop_campaign_reading(state.campaign_reading);
@@ -43,28 +46,20 @@ void refuse_campaign_file(AppState& state, std::string_view fault) {
 }
 
 void drop_campaign_reads_left(AppState& state) {
-    const std::optional<CampaignReadFor> read_for = campaign_reading_for(state.campaign_reading);
-    if (read_for == CampaignReadFor::Editor && (!state.editor || state.test_play))
+    const Asker here = asker_here(state);
+    if (campaign_reading_for(state.campaign_reading) && state.campaign_reading.asker != here)
         drop_campaign_reading(state.campaign_reading);
-    CampaignAsk& ask = state.campaign_ask;
-    if (!state.menu.campaign_file_requested && read_for != CampaignReadFor::Menu) {
-        ask = CampaignAsk{};
-        return;
+    if (state.menu.campaign_file_requested && state.campaign_asker != here) {
+        state.menu.campaign_file_requested = false;
+        state.campaign_asker = Asker{};
     }
-    if (!ask.set) ask = CampaignAsk{true, state.menu.screen, state.installed_matches};
-    const bool left = state.editor || ask.match != state.installed_matches || !menu_screen_eq(state.menu.screen, ask.screen);
-    if (!left) return;
-    state.menu.campaign_file_requested = false;
-    if (read_for == CampaignReadFor::Menu) drop_campaign_reading(state.campaign_reading);
-    ask = CampaignAsk{};
 }
 
 void settle_campaign_reading(AppState& state) {
     drop_campaign_reads_left(state);
-    if (campaign_reading_for(state.campaign_reading) == CampaignReadFor::Editor) return;
+    if (campaign_reading_for(state.campaign_reading) != CampaignReadFor::Menu) return;
     std::optional<CheckedCampaign> checked = take_campaign_read(state.campaign_reading);
-    if (!checked || checked->read_for != CampaignReadFor::Menu) return;
-    take_campaign_load(state, campaign_load_of(std::move(*checked)));
+    if (checked) take_campaign_load(state, campaign_load_of(std::move(*checked)));
 }
 
 void take_campaign_load(AppState& state, CampaignLoad load) {
@@ -86,7 +81,8 @@ void new_menu_campaign(AppState& state) {
 
 void open_menu_campaign_file(AppState& state) {
     state.menu.campaign_file_requested = true;
-    open_file_dialog(FileKind::Campaign);
+    state.campaign_asker = asker_here(state);
+    open_file_dialog(FileKind::Campaign, state.campaign_asker);
     show_toast(state, tr("campaign.choose"), ToastKind::Interim);
 }
 

@@ -16,21 +16,21 @@ namespace bm {
 // A story some mission start asked for becomes the menu's story page, shown from its top.
 void show_pending_story(AppState& state);
 
-// A picked or dropped file while the campaign screen waits for one: read on the reader's thread,
-// the newest file winning.
+// A picked or dropped file while the campaign screen waits for one: read on the reader's thread
+// for the file's asker, the newest file winning. The bytes are taken for the player's place now.
 void take_campaign_file(AppState& state, TakenFile file);
 void take_campaign_file(AppState& state, std::string bytes);
 // The same file refused before it was read (too large to): the toast says why, and a file
 // still read is dropped.
 void refuse_campaign_file(AppState& state, std::string_view fault);
-// A campaign file is taken, and its read applied, only while the player is where they asked for
-// it. The menu's request and read are forgotten once the menu shows another screen than the one
-// it asked on, a match has started since or the editor has opened; the editor's read once the
-// editor has closed or a test play has started. Nothing is shown for it.
+// A campaign file is taken, and its read applied, only while its asker is still where the player
+// is (player_place.h): the menu's request and any campaign read are forgotten once the player has
+// left the visit that asked (another screen, a match started since, the editor opened or closed,
+// a test play started). Nothing is shown for it.
 void drop_campaign_reads_left(AppState& state);
-// The campaign screen's file once read, while the player is still where they asked for it: a
-// valid campaign replaces the menu's document and opens its screen; anything else leaves both
-// and says why in the toast. A read for the open editor waits for the editor's frame.
+// The campaign screen's file once read, while its asker is still there: a valid campaign replaces
+// the menu's document and opens its screen; anything else leaves both and says why in the toast.
+// A read for the open editor waits for the editor's frame.
 void settle_campaign_reading(AppState& state);
 // A load applied as settle_campaign_reading applies the menu's.
 void take_campaign_load(AppState& state, CampaignLoad load);

@@ -6,6 +6,7 @@
 #include "base/save_writer.h"
 #include "base/store.h"
 #include "save/save_file.h"
+#include "shell/player_place.h"
 #include "shell/saved_games.h"
 #include "shell/toasts.h"
 
@@ -43,7 +44,7 @@ void export_running_game(AppState& state) {
 }
 
 void import_save_file(AppState& state) {
-    open_file_dialog(FileKind::SavedGame);
+    open_file_dialog(FileKind::SavedGame, asker_here(state));
     show_toast(state, tr("save.choose"), ToastKind::Interim);
 }
 

@@ -12,29 +12,37 @@
 #include "save/save_file.h"
 #include "save/save_reading.h"
 #include "shell/campaign_screen_actions.h"
+#include "shell/player_place.h"
 #include "shell/saved_games.h"
 
 namespace bm {
 
 void take_loaded_file(AppState& state, const FrameInput& input) {
     state.file_text.reset();
-    if (std::optional<FileRead> picked = take_picked_read())
-        state.file_text = TakenFile{std::move(picked->bytes).value_or(std::string()), std::nullopt, picked->too_large};
+    const Asker here = asker_here(state);
+    // A pick whoever asked for it has left is dropped unseen.
+    if (std::optional<PickedFile> picked = take_picked_read(); picked && picked->asker == here) {
+        FileRead& read = picked->read;
+        state.file_text = TakenFile{std::move(read.bytes).value_or(std::string()), std::nullopt, read.too_large,
+                                    picked->kind, here};
+    }
+    // A drop is asked for where the player drops it: as a campaign where the menu waits for one.
+    const FileKind dropped_kind = state.menu.campaign_file_requested ? FileKind::Campaign : FileKind::SavedGame;
     for (const DroppedFile& file : input.dropped) {
         if (!file.path && !file.contents) continue;
-        if (file.contents) state.file_text = TakenFile{file.contents, std::nullopt, false};
-        else state.file_text = TakenFile{std::nullopt, *file.path, false};
+        if (file.contents) state.file_text = TakenFile{file.contents, std::nullopt, false, dropped_kind, here};
+        else state.file_text = TakenFile{std::nullopt, *file.path, false, dropped_kind, here};
     }
 }
 
 void drop_reads_left(AppState& state) {
     drop_campaign_reads_left(state);
-    if (save_reading_under_way(state.save_reading) &&
-        (state.editor || state.installed_matches != state.save_read_match))
+    if (save_reading_under_way(state.save_reading) && !is_asker_here(state, state.save_reading.asker))
         drop_save_reading(state.save_reading);
 }
 
 void settle_save_reading(AppState& state) {
+    drop_reads_left(state);
     std::optional<CheckedSave> taken = take_save_read(state.save_reading);
     if (!taken) return;
     using Campaign = std::optional<Result<SavedCampaign>>;
@@ -45,7 +53,7 @@ void settle_save_reading(AppState& state) {
 void load_file_text(AppState& state) {
     drop_reads_left(state);
     const bool taken = state.file_text.has_value();
-    const bool for_campaign = taken && state.menu.campaign_file_requested;
+    const bool for_campaign = taken && state.file_text->kind == FileKind::Campaign;
     if (!for_campaign) settle_campaign_reading(state);
     if (!taken || for_campaign) settle_save_reading(state);
     if (!state.file_text) return;
@@ -60,7 +68,6 @@ void load_file_text(AppState& state) {
                 campaign = read_saved_campaign_anywhere(*read.save->campaign, read.save->game);
             return campaign;
         });
-        state.save_read_match = state.installed_matches;
         return;
     }
     state.menu.campaign_file_requested = false;

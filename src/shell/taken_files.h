@@ -7,22 +7,24 @@
 
 namespace bm {
 
-// Takes the frame's file into `file_text`: the pick waiting in the dialog's slot, then every file
-// dropped on the window since the last frame, the last one winning. A dropped file comes with
-// its path, which its reader reads, or with its bytes.
+// Takes the frame's file into `file_text`: the pick waiting in the dialog's slot while whoever
+// opened the dialog is still where the player is (any other pick is dropped unseen), then every
+// file dropped on the window since the last frame, the last one winning, asked for here. A dropped
+// file comes with its path, which its reader reads, or with its bytes.
 void take_loaded_file(AppState& state, const FrameInput& input);
 
-// Reads the taken file on a thread of its own: as a campaign when the campaign screen asked for
-// one (and the player is still where they asked), else as a saved game. A read finished since the
+// Reads the taken file on a thread of its own: as a campaign when the dialog was opened for one or
+// the campaign screen waits for a dropped one, else as a saved game. A read finished since the
 // last frame is applied first, unless a newer file of its kind replaces it now; so a file is never
 // applied in the frame that takes it.
 void load_file_text(AppState& state);
 
-// A saved game read since the last frame becomes the running match, or its fault the toast.
+// A saved game read since the last frame, while its asker is still there, becomes the running
+// match, or its fault the toast.
 void settle_save_reading(AppState& state);
 
-// Drops the reads the player left behind: a campaign asked for where they no longer are, and a
-// saved game when a match started or the editor opened since it was taken.
+// Drops the reads whose asker the player has left (player_place.h): they stop within a piece of
+// their file or an item of their text, and nothing of them is shown.
 void drop_reads_left(AppState& state);
 
 }  // namespace bm

@@ -73,22 +73,34 @@ TEST_F(FileDialogTest, APickThatCannotBeReadArrivesSoTheLoaderCanRefuseIt) {
     }
 }
 
+// A second request while a dialog is open is dropped: the pick goes to the first asker, for
+// what it asked for.
 TEST_F(FileDialogTest, ASecondRequestWhileOpenIsDropped) {
     fs::path first = make_file("first", "one");
     fs::path second = make_file("second", "two");
     fs::path gate = root_ / "gate";
+    const Asker editor{AskPlace::Editor, 3};
+    const Asker menu{AskPlace::Menu, 4};
     // The first dialog stays open until the gate file appears.
     std::string wait_then_print = "while [ ! -e '" + gate.string() + "' ]; do sleep 0.01; done; printf '%s\\n' '" +
                                   first.string() + "'";
-    open_file_dialog(dialog_, {"sh", "-c", wait_then_print});
-    open_file_dialog(dialog_, {"printf", "%s\\n", second.string()});
+    open_file_dialog(dialog_, {"sh", "-c", wait_then_print}, FileKind::Campaign, editor);
+    open_file_dialog(dialog_, {"printf", "%s\\n", second.string()}, FileKind::SavedGame, menu);
     make_file("gate", "");
     wait_until_idle();
-    EXPECT_EQ(take_picked_file(dialog_), std::optional<std::string>("one"));
+    std::optional<PickedFile> picked = take_picked_read(dialog_);
+    ASSERT_TRUE(picked);
+    EXPECT_EQ(picked->read.bytes, std::optional<std::string>("one"));
+    EXPECT_EQ(picked->kind, FileKind::Campaign);
+    EXPECT_EQ(picked->asker, editor);
 
-    open_file_dialog(dialog_, {"printf", "%s\\n", second.string()});
+    open_file_dialog(dialog_, {"printf", "%s\\n", second.string()}, FileKind::SavedGame, menu);
     wait_until_idle();
-    EXPECT_EQ(take_picked_file(dialog_), std::optional<std::string>("two"));
+    picked = take_picked_read(dialog_);
+    ASSERT_TRUE(picked);
+    EXPECT_EQ(picked->read.bytes, std::optional<std::string>("two"));
+    EXPECT_EQ(picked->kind, FileKind::SavedGame);
+    EXPECT_EQ(picked->asker, menu);
 }
 
 TEST_F(FileDialogTest, AnUntakenTextIsReplacedByTheNextPick) {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -27,6 +29,8 @@
 #include "injected_input.h"
 #include "platform/window.h"
 #include "shell/main_loop.h"
+#include "campaign/headless_match.h"
+#include "save/save_file.h"
 #include "shell/saved_games.h"
 
 namespace {
@@ -320,4 +324,92 @@ int run_start_memory() {
     };
     const bool ran = run_steps(state, steps, fault);
     return report("memory", fault, ran);
+}
+
+namespace {
+
+// A free game's save whose list of creatures is written over and over until the text holds
+// `bytes`: a reader walks all of it, item by item, before it can tell whether it is a game.
+std::string large_save(size_t bytes) {
+    HeadlessMatchSetup setup;
+    setup.seed = 7;
+    setup.settings.events = false;
+    HeadlessMatch match = start_headless_match(setup);
+    run_headless_steps(match, 2000);
+    const std::string text = write_save(match.game);
+    const std::string list = "\"ents\":[";
+    const size_t at = text.find(list);
+    if (at == std::string::npos || match.game.ents.empty()) return {};
+    const size_t first = at + list.size();
+    // The first creature's object: its braces, which no text of it holds.
+    size_t end = first;
+    int depth = 0;
+    do {
+        if (text[end] == '{') ++depth;
+        if (text[end] == '}') --depth;
+        ++end;
+    } while (depth > 0 && end < text.size());
+    const std::string one = text.substr(first, end - first) + ",";
+    std::string out = text.substr(0, first);
+    out.reserve(bytes + text.size());
+    while (out.size() + one.size() + text.size() - first < bytes) out += one;
+    out += text.substr(first);
+    return out;
+}
+
+}  // namespace
+
+int run_close_during_read() {
+    using Clock = std::chrono::steady_clock;
+    const CheckDataFolder data("close-read");
+    if (data.path() == nullptr) {
+        std::printf("close during read failed: no temporary data folder\n");
+        return 1;
+    }
+    choose_language_before(data.path());
+    const fs::path file = fs::path(data.path()) / "large.bmsave";
+    {
+        const std::string text = large_save(60u * 1000u * 1000u);
+        if (text.empty()) {
+            std::printf("close during read failed: no saved game to make the large one of\n");
+            return 1;
+        }
+        std::ofstream(file, std::ios::binary) << text;
+    }
+    // What the close must not wait for: the file read and checked whole, as the reader does.
+    const Clock::time_point read_start = Clock::now();
+    const SaveRead whole = read_save_bytes(read_whole_file(file).value_or(""));
+    const double whole_read = std::chrono::duration<double>(Clock::now() - read_start).count();
+
+    auto state = std::make_unique<AppState>();
+    std::string fault;
+    Clock::time_point closed;
+    std::vector<std::function<void()>> steps = {
+        [&] {
+            SDL_Event e{};
+            e.type = SDL_DROPFILE;
+            e.drop.file = SDL_strdup(file.c_str());
+            SDL_PushEvent(&e);
+        },
+        [&] {
+            if (!save_reading_under_way(state->save_reading) || read_finished(state->save_reading.worker)) {
+                fault = "the dropped file was no longer read two frames later";
+                return;
+            }
+            SDL_Event e{};
+            e.type = SDL_QUIT;
+            SDL_PushEvent(&e);
+            closed = Clock::now();
+        },
+    };
+    const bool ran = run_steps(*state, steps, fault);
+    state.reset();
+    const double exit_time = std::chrono::duration<double>(Clock::now() - closed).count();
+    std::printf("close during read: the whole read and check of %.0f MB take %.2f s (%s); the game had closed "
+                "%.3f s after the window was\n",
+                static_cast<double>(fs::file_size(file)) / 1e6, whole_read, whole.save ? "a game" : "refused",
+                exit_time);
+    if (fault.empty() && whole_read < 0.5) fault = "the whole read took under 0.5 s: the check tells nothing";
+    if (fault.empty() && exit_time >= 0.5) fault = "the game took 0.5 s or more to close during a read";
+    return report("close during read", fault, ran);
 }

@@ -19,3 +19,10 @@ int run_autosave_frames();
 // on the window is refused with the invalid-savegame message, and the process's peak memory
 // stays at 150 MB or less.
 int run_start_memory();
+
+// A saved game of 60 MB (a free game with its creatures written over and over), whose whole read
+// and check take longer than half a second, dropped on the window; the window is closed two
+// frames later, while the file is still read. Fails unless the read was under way at the close
+// and the game had closed its window and let every reader go within 0.5 s of it. Prints both
+// times.
+int run_close_during_read();

@@ -492,6 +492,7 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::string(argv[1]) == "saves-full-disk") return run_saves_full_disk();
     if (argc > 1 && std::string(argv[1]) == "autosave-frames") return run_autosave_frames();
     if (argc > 1 && std::string(argv[1]) == "start-memory") return run_start_memory();
+    if (argc > 1 && std::string(argv[1]) == "close-during-read") return run_close_during_read();
     if (argc > 1 && std::string(argv[1]) == "pause-frames") return run_pause_frames();
     if (argc > 1 && std::string(argv[1]) == "recorded-frames") return run_recorded_frames();
     if (argc > 1 && std::string(argv[1]) == "window-place") return run_window_place();

@@ -14,7 +14,9 @@
 #include "campaign/campaign_reading.h"
 #include "shell/menu_actions.h"
 #include "tests/support/campaign_asks.h"
+#include "tests/support/editor_pick.h"
 #include "tests/support/frame_window.h"
+#include "tests/support/held_dialog.h"
 
 namespace bm {
 namespace {
@@ -23,30 +25,24 @@ namespace fs = std::filesystem;
 using test::ask_for_campaign;
 using test::frost;
 
-void pick(std::string bytes, bool too_large) {
-    std::lock_guard<std::mutex> guard(process_file_dialog().lock);
-    process_file_dialog().picked = std::move(bytes);
-    process_file_dialog().picked_too_large = too_large;
+// A file picked in the editor's Open dialog: one too large to read, or one holding `bytes`.
+void pick(test::FrameWindow& w, test::HeldDialog& dialog, std::string bytes, bool too_large) {
+    test::open_file_in_editor(w);
+    if (too_large) dialog.pick_too_large();
+    else dialog.pick(std::move(bytes));
 }
 
-// The campaign dropped on the menu's request, and the editor opened on it.
-void open_editor_on_frost(test::FrameWindow& w) {
+// The campaign dropped on the menu's request, and the editor opened on it; the file dialog the
+// request opened is closed unused.
+void open_editor_on_frost(test::FrameWindow& w, test::HeldDialog& dialog) {
     ask_for_campaign(w);
     w.drop_campaign(campaign_to_json(frost()));
+    dialog.cancel();
     w.step();
 }
 
-// No dialog window opens in a test: one counts as open already.
-struct DialogHeld {
-    DialogHeld() { process_file_dialog().busy = true; }
-    ~DialogHeld() {
-        process_file_dialog().busy = false;
-        (void)take_picked_read();
-    }
-};
-
 TEST(CampaignFileLimits, DroppedFilesBeyondALimitAreRefusedNamingItAndTheMenuKeepsItsCampaign) {
-    DialogHeld held;
+    test::HeldDialog held;
     test::FrameWindow w(test::DataFolder::English);
     CampaignDoc many = frost();
     while (many.missions.size() <= max_campaign_missions) add_mission(many);
@@ -87,7 +83,7 @@ TEST(CampaignFileLimits, DroppedFilesBeyondALimitAreRefusedNamingItAndTheMenuKee
 }
 
 TEST(CampaignFileLimits, AFileDroppedTooLargeToReadSaysTooLargeNotAParseFault) {
-    DialogHeld held;
+    test::HeldDialog held;
     test::FrameWindow w(test::DataFolder::English);
     const fs::path large = fs::path(data_dir()) / "huge.bmcamp";
     std::ofstream(large, std::ios::binary) << "{";
@@ -111,9 +107,9 @@ TEST(CampaignFileLimits, AFileDroppedTooLargeToReadSaysTooLargeNotAParseFault) {
 }
 
 TEST(CampaignFileLimits, TheEditorRefusesAPickedFileBeyondALimitAndKeepsItsDocument) {
-    DialogHeld held;
+    test::HeldDialog held;
     test::FrameWindow w(test::DataFolder::English);
-    open_editor_on_frost(w);
+    open_editor_on_frost(w, held);
     ASSERT_TRUE(w.state.editor);
     const std::string json = campaign_to_json(frost());
     CampaignDoc listed = frost();
@@ -134,14 +130,14 @@ TEST(CampaignFileLimits, TheEditorRefusesAPickedFileBeyondALimitAndKeepsItsDocum
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         w.state.editor->doc.name = "Kept";
-        pick(c.bytes, c.too_large);
+        pick(w, held, c.bytes, c.too_large);
         w.step();
         w.settle_campaign();
         ASSERT_TRUE(w.state.editor);
         EXPECT_EQ(w.state.editor->toast_text, c.toast);
         EXPECT_EQ(w.state.editor->doc.name, "Kept");
     }
-    pick(json, false);
+    pick(w, held, json, false);
     w.step();
     w.settle_campaign();
     ASSERT_TRUE(w.state.editor);
@@ -158,7 +154,7 @@ CampaignDoc named(const char* name) {
 // The frame that takes a file in only starts its read; a later frame applies it, however fast the
 // read was.
 TEST(CampaignFileLimits, ADroppedCampaignIsAppliedInAFrameAfterTheOneThatTookIt) {
-    DialogHeld held;
+    test::HeldDialog held;
     test::FrameWindow w(test::DataFolder::English);
     const CampaignDoc before = w.state.menu.campaign;
     ask_for_campaign(w);
@@ -184,7 +180,7 @@ TEST(CampaignFileLimits, ADroppedCampaignIsAppliedInAFrameAfterTheOneThatTookIt)
 // it, also when the first read has finished unapplied; a second one refused unread leaves its
 // refusal, and the first never shows.
 TEST(CampaignFileLimits, AFileDroppedWhileAnotherIsReadWins) {
-    DialogHeld held;
+    test::HeldDialog held;
     test::FrameWindow w(test::DataFolder::English);
     const CampaignDoc before = w.state.menu.campaign;
     for (bool first_finished : {false, true}) {
@@ -225,31 +221,44 @@ TEST(CampaignFileLimits, AFileDroppedWhileAnotherIsReadWins) {
     EXPECT_FALSE(w.state.editor);
 }
 
+// A file picked in the editor while the one picked before is still read (held here while the
+// player opens the dialog again), or read and not yet applied, replaces it; a second one refused
+// unread leaves its refusal, and the first never shows.
 TEST(CampaignFileLimits, AFilePickedInTheEditorWhileAnotherIsReadWins) {
-    DialogHeld held;
+    test::HeldDialog held;
     test::FrameWindow w(test::DataFolder::English);
-    open_editor_on_frost(w);
+    open_editor_on_frost(w, held);
     ASSERT_TRUE(w.state.editor);
     for (bool first_finished : {false, true}) {
         SCOPED_TRACE(first_finished ? "first read finished" : "first read running");
-        pick(campaign_to_json(named("First")), false);
+        const std::shared_ptr<ReadGate> gate = hold_reads(w.state.campaign_reading.worker);
+        pick(w, held, campaign_to_json(named("First")), false);
         w.step();
         EXPECT_EQ(campaign_reading_for(w.state.campaign_reading), CampaignReadFor::Editor);
-        if (first_finished) wait_campaign_reading(w.state.campaign_reading);
-        pick(campaign_to_json(named("Second")), false);
+        wait_reads_held(*gate, 1);
+        test::open_file_in_editor(w);
+        if (first_finished) {
+            release_reads(*gate);
+            wait_campaign_reading(w.state.campaign_reading);
+        }
+        held.pick(campaign_to_json(named("Second")));
         w.step();
         ASSERT_TRUE(w.state.editor);
         EXPECT_EQ(w.state.editor->doc.name, "Frost");
+        release_reads(*gate);
         w.settle_campaign();
         ASSERT_TRUE(w.state.editor);
         EXPECT_EQ(w.state.editor->doc.name, "Second");
         EXPECT_EQ(w.state.editor->toast_text, tr("ed.loaded"));
         w.state.editor->doc.name = "Frost";
     }
-    pick(campaign_to_json(named("First")), false);
+    const std::shared_ptr<ReadGate> gate = hold_reads(w.state.campaign_reading.worker);
+    pick(w, held, campaign_to_json(named("First")), false);
     w.step();
-    pick("", true);
+    wait_reads_held(*gate, 1);
+    pick(w, held, "", true);
     w.step();
+    release_reads(*gate);
     w.settle_campaign();
     w.step();
     ASSERT_TRUE(w.state.editor);

@@ -25,6 +25,7 @@
 #include "profile/profile_store.h"
 #include "save/save_file.h"
 #include "shell/saved_games.h"
+#include "../support/campaign_asks.h"
 #include "../support/data_dir.h"
 #include "../support/frame_window.h"
 #include "../support/first_mission.h"
@@ -161,15 +162,14 @@ TEST(KeptData, AFileThatIsNoTextOrTooLargeIsRefusedWithTheMessage) {
     const fs::path large = fs::path(dir.root()) / "large.bmsave";
     write_file(large, "{");
     fs::resize_file(large, max_read_bytes + (1u << 20));
+    test::HeldDialog dialog;
     test::FrameWindow w;
     // Picked in the file dialog: the slot holds the bytes as they are, or nothing for a file that
     // could not be read.
     const char not_text[] = "\xff\xfe\x00\x01 not text";
     for (const std::string& picked : {std::string(not_text, sizeof not_text - 1), std::string()}) {
-        {
-            std::lock_guard<std::mutex> guard(process_file_dialog().lock);
-            process_file_dialog().picked = picked;
-        }
+        w.click(MenuItemTag::LoadGame);
+        dialog.pick(picked);
         w.state.toast.reset();
         w.step();
         w.settle_save();
@@ -185,7 +185,7 @@ TEST(KeptData, AFileThatIsNoTextOrTooLargeIsRefusedWithTheMessage) {
     EXPECT_TRUE(w.state.game.demo);
     // Asked for by the campaign screen, it gets the campaign file's message.
     w.state.toast.reset();
-    w.state.menu.campaign_file_requested = true;
+    test::ask_for_campaign(w);
     w.input.dropped = {DroppedFile{large.string(), std::nullopt}};
     w.step();
     w.settle_campaign();

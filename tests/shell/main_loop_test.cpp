@@ -22,6 +22,7 @@
 #include "ui/key_bindings.h"
 #include "../support/data_dir.h"
 #include "tests/support/frame_window.h"
+#include "tests/support/held_dialog.h"
 
 namespace bm {
 namespace {
@@ -112,14 +113,13 @@ TEST(MainLoop, WithoutSoundTheFramesRunOn) {
     EXPECT_EQ(h.state.resume_point, ResumePoint::AfterFrame);
 }
 
+// A pick nobody asked for is taken from the slot and dropped.
 TEST(MainLoop, APickedFileIsTakenFromTheSlotInTheNextFrame) {
     Harness h(0.0f);
-    {
-        std::lock_guard<std::mutex> guard(process_file_dialog().lock);
-        process_file_dialog().picked = "{}";
-    }
+    test::HeldDialog dialog;
+    dialog.pick("{}");
     h.frame(0.0, 0.0);
-    EXPECT_EQ(take_picked_file(), std::nullopt);
+    EXPECT_EQ(take_picked_read(), std::nullopt);
     EXPECT_FALSE(h.state.file_text.has_value());
 }
 

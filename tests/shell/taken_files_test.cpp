@@ -25,7 +25,9 @@
 #include "shell/saved_games.h"
 #include "tests/support/data_dir.h"
 #include "tests/support/campaign_asks.h"
+#include "tests/support/editor_pick.h"
 #include "tests/support/frame_window.h"
+#include "tests/support/held_dialog.h"
 #include "tests/support/sleeper_save.h"
 #include "tests/ui/drawn_text.h"
 
@@ -69,15 +71,6 @@ void drop_path(test::FrameWindow& w, const fs::path& path) {
 void drop_bytes(test::FrameWindow& w, std::string bytes) {
     w.input.dropped = {DroppedFile{std::nullopt, std::move(bytes)}};
     w.step();
-}
-
-// Presses the first text drawn in the last frame that reads `label` (the editor's buttons).
-void press_text(test::FrameWindow& w, const std::string& label) {
-    const std::optional<hud_test::DrawnText> t =
-        hud_test::find_text(hud_test::drawn_texts(w.gfx.calls, w.state.font), label);
-    ASSERT_TRUE(t) << "no text " << label;
-    const float f = interface_factor(w.state.ui);
-    w.press_at(Vec2{(t->x + 3.0f) / f, (t->y + 3.0f) / f});
 }
 
 void open_editor(test::FrameWindow& w) {
@@ -269,7 +262,7 @@ TEST(TakenFiles, ACampaignReadThatEndsAfterThePlayerMovedOnIsDropped) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        DialogHeld held;
+        test::HeldDialog dialog;
         test::ScopedDataDir dir;
         write_file(data_dir() / "store" / std::string(autosave_key), test::sleeper_save());
         test::FrameWindow w;
@@ -278,10 +271,7 @@ TEST(TakenFiles, ACampaignReadThatEndsAfterThePlayerMovedOnIsDropped) {
         const bool editors_read = c.move_on == MoveOn::TestPlayOfTheEditorsRead || c.move_on == MoveOn::EditorClosed;
         if (editors_read) {
             open_editor(w);
-            {
-                std::lock_guard<std::mutex> guard(process_file_dialog().lock);
-                process_file_dialog().picked = campaign_to_json(frost());
-            }
+            test::pick_in_editor(w, dialog, campaign_to_json(frost()));
             w.step();
             ASSERT_EQ(campaign_reading_for(w.state.campaign_reading), CampaignReadFor::Editor);
         } else {
@@ -300,10 +290,10 @@ TEST(TakenFiles, ACampaignReadThatEndsAfterThePlayerMovedOnIsDropped) {
             case MoveOn::Tutorial: w.click(MenuItemTag::Tutorial); break;
             case MoveOn::TestPlayOfTheMenusRead:
                 open_editor(w);
-                press_text(w, "Play");
+                test::press_text(w, tr("ed.play"));
                 break;
-            case MoveOn::TestPlayOfTheEditorsRead: press_text(w, "Play"); break;
-            case MoveOn::EditorClosed: press_text(w, "Close"); break;
+            case MoveOn::TestPlayOfTheEditorsRead: test::press_text(w, tr("ed.play")); break;
+            case MoveOn::EditorClosed: test::press_text(w, tr("ed.close")); break;
         }
         const bool test_play = c.move_on == MoveOn::TestPlayOfTheMenusRead || c.move_on == MoveOn::TestPlayOfTheEditorsRead;
         const bool match = c.move_on != MoveOn::EditorClosed;
@@ -373,7 +363,7 @@ TEST(TakenFiles, ASavedGameReadThatEndsAfterThePlayerMovedOnIsDropped) {
             case Then::Editor: open_editor(w); break;
             case Then::TestPlay:
                 open_editor(w);
-                press_text(w, "Play");
+                test::press_text(w, tr("ed.play"));
                 ASSERT_TRUE(w.state.test_play);
                 break;
         }
@@ -389,6 +379,64 @@ TEST(TakenFiles, ASavedGameReadThatEndsAfterThePlayerMovedOnIsDropped) {
         EXPECT_EQ(w.state.game.demo.has_value(), demo);
         EXPECT_EQ(w.state.test_play, then == Then::TestPlay);
         for (const Notice& notice : w.state.notices) EXPECT_NE(notice.key, "save.loaded");
+    }
+}
+
+// A dropped file is read in pieces, and a read nobody wants any more stops within one piece,
+// however large the file: held after its first 8 MiB, the read of 60 MB reads at most one piece
+// more once the player drops another file or leaves for a new game, for a saved game on the title
+// as for a campaign the menu asked for.
+TEST(TakenFiles, AReadReplacedOrLeftStopsWithinAPiece) {
+    enum class Reader { SavedGame, Campaign };
+    enum class Then { Replaced, Left };
+    constexpr uint64_t held_at = uint64_t{8} << 20;
+    for (const Reader reader : {Reader::SavedGame, Reader::Campaign}) {
+        for (const Then then : {Then::Replaced, Then::Left}) {
+            SCOPED_TRACE(reader == Reader::SavedGame ? "saved game" : "campaign");
+            SCOPED_TRACE(then == Then::Replaced ? "another file dropped" : "a new game started");
+            test::FrameWindow w(test::DataFolder::English);
+            const fs::path huge = sixty_megabytes(w.data->root());
+            const bool campaign = reader == Reader::Campaign;
+            ReadWorker& worker = campaign ? w.state.campaign_reading.worker : w.state.save_reading.worker;
+            const std::shared_ptr<ReadGate> gate = hold_reads(worker, held_at);
+            if (campaign) ask_for_campaign(w);
+            drop_path(w, huge);
+            wait_reads_held(*gate, 1);
+            const uint64_t held = read_gate_counts(*gate).bytes_read;
+            EXPECT_GE(held, held_at);
+            EXPECT_LT(held, held_at + read_piece_bytes);
+
+            const uint64_t installed = w.state.installed_matches;
+            if (then == Then::Replaced) {
+                if (campaign) ask_for_campaign(w);
+                drop_bytes(w, campaign ? campaign_to_json(frost()) : test::sleeper_save());
+            } else {
+                w.click(MenuItemTag::NewGame);
+                w.click(MenuItemTag::StartNewGame);
+            }
+            // Both reads end when another file was dropped; the first alone when the player left.
+            wait_reads_finished(*gate, then == Then::Replaced ? 2 : 1);
+            const ReadGateCounts counts = read_gate_counts(*gate);
+            EXPECT_LE(counts.bytes_read, held + read_piece_bytes);
+            EXPECT_EQ(counts.held, 0);
+
+            // The newer file is applied; after a new game, nothing is.
+            w.settle_save();
+            if (campaign) w.settle_campaign();
+            w.step();
+            if (then == Then::Replaced && campaign) {
+                ASSERT_TRUE(w.state.editor);
+                EXPECT_EQ(w.state.editor->doc.name, "Frost");
+            } else if (then == Then::Replaced) {
+                EXPECT_TRUE(test::has_sleeping_creature(w.state.game));
+            } else {
+                EXPECT_EQ(w.state.installed_matches, installed + 1);
+                EXPECT_FALSE(w.state.game.demo);
+                EXPECT_FALSE(w.state.editor);
+            }
+            EXPECT_NE(w.toast(), tr("save.err_invalid"));
+            EXPECT_EQ(read_gate_counts(*gate).bytes_read, counts.bytes_read);
+        }
     }
 }
 

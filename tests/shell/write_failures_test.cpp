@@ -16,7 +16,9 @@
 #include "campaign/progress.h"
 #include "shell/main_loop.h"
 #include "../support/file_size_limit.h"
+#include "../support/editor_pick.h"
 #include "../support/frame_window.h"
+#include "../support/held_dialog.h"
 #include "../support/held_writer.h"
 #include "../ui/drawn_text.h"
 
@@ -34,48 +36,24 @@ CampaignDoc quick_win() {
     return doc;
 }
 
-// No dialog window opens in a test: one counts as open already.
-struct DialogHeld {
-    DialogHeld() { process_file_dialog().busy = true; }
-    ~DialogHeld() {
-        process_file_dialog().busy = false;
-        (void)take_picked_read();
-    }
-};
-
 std::optional<hud_test::DrawnText> drawn(const test::FrameWindow& w, const std::string& start) {
     for (const hud_test::DrawnText& t : hud_test::drawn_texts(w.gfx.calls, w.state.font))
         if (t.text.rfind(start, 0) == 0) return t;
     return std::nullopt;
 }
 
-// Presses the first drawn text starting with `label` (the editor's buttons are drawn texts).
-void press_text(test::FrameWindow& w, const std::string& label) {
-    const std::optional<hud_test::DrawnText> t = drawn(w, label);
-    if (!t) {
-        ADD_FAILURE() << "no text " << label;
-        return;
-    }
-    w.click_ui(Vec2{t->x + 3.0f, t->y + 3.0f});
-}
-
 // The campaign opened in the editor from a picked file, then the editor closed: the menus keep it.
-void open_in_the_editor(test::FrameWindow& w, const CampaignDoc& doc) {
+void open_in_the_editor(test::FrameWindow& w, test::HeldDialog& dialog, const CampaignDoc& doc) {
     w.click(MenuItemTag::CampaignEditor);
     w.step();
     ASSERT_TRUE(w.state.editor);
-    press_text(w, tr("ed.open"));
-    press_text(w, tr("ed.open_file"));
-    {
-        std::lock_guard<std::mutex> guard(process_file_dialog().lock);
-        process_file_dialog().picked = campaign_to_json(doc);
-    }
+    test::pick_in_editor(w, dialog, campaign_to_json(doc));
     w.step();
     w.settle_campaign();
     ASSERT_TRUE(w.state.editor);
     ASSERT_EQ(w.state.editor->doc.name, doc.name);
     w.step();
-    press_text(w, tr("ed.close"));
+    test::press_text(w, tr("ed.close"));
     ASSERT_FALSE(w.state.editor);
     ASSERT_EQ(w.state.menu.campaign.name, doc.name);
 }
@@ -97,10 +75,10 @@ bool says_not_stored(const test::FrameWindow& w) {
 TEST(WriteFailures, AWonMissionSaysNotStoredOnlyOnceItsOwnWriteIsKnownToHaveFailed) {
     for (const bool second_fails : {false, true}) {
         SCOPED_TRACE(second_fails ? "the second win's write fails too" : "the second win is stored");
-        DialogHeld dialog;
+        test::HeldDialog dialog;
         test::FrameWindow w(test::DataFolder::English);
         test::StoreOnWriter on_writer;
-        open_in_the_editor(w, quick_win());
+        open_in_the_editor(w, dialog, quick_win());
         w.step();
         testing::internal::CaptureStderr();
 

@@ -1,8 +1,7 @@
-// held_dialog: the file dialog as a test stands in for it: no dialog window opens (one counts as
-// open already), and the test puts the file the player picks in the dialog's slot.
+// held_dialog: the file dialog as a test stands in for it: opening it shows no window but counts
+// as open, for whoever opened it, until the test picks the file the player picks (or cancels).
 #pragma once
 
-#include <mutex>
 #include <string>
 #include <utility>
 
@@ -11,14 +10,24 @@
 namespace bm::test {
 
 struct HeldDialog {
-    HeldDialog() { process_file_dialog().busy = true; }
-    ~HeldDialog() { process_file_dialog().busy = false; }
+    HeldDialog() { process_file_dialog().held = true; }
+    ~HeldDialog() {
+        FileDialog& dialog = process_file_dialog();
+        dialog.held = false;
+        dialog.busy = false;
+        (void)take_picked_read(dialog);
+    }
     HeldDialog(const HeldDialog&) = delete;
     HeldDialog& operator=(const HeldDialog&) = delete;
-    void pick(std::string bytes) {
-        std::lock_guard<std::mutex> guard(process_file_dialog().lock);
-        process_file_dialog().picked = std::move(bytes);
-    }
+    // The player picks a file holding `bytes` in the dialog open now; with none open, nobody
+    // asked for it.
+    void pick(std::string bytes) { pick_in_held_dialog(process_file_dialog(), FileRead{std::move(bytes), false}); }
+    // ...a file too large to be read.
+    void pick_too_large() { pick_in_held_dialog(process_file_dialog(), FileRead{std::nullopt, true}); }
+    // The player closes the dialog without a pick.
+    void cancel() { process_file_dialog().busy = false; }
+    // Whether a dialog is open now, and what it is for.
+    bool is_open() const { return process_file_dialog().busy.load(); }
 };
 
 }  // namespace bm::test

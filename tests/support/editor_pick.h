@@ -1,0 +1,42 @@
+// editor_pick: the campaign editor's buttons pressed where the last frame drew their texts, and a
+// campaign file picked through its Open dialog, as a player does it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "base/lang.h"
+#include "tests/support/frame_window.h"
+#include "tests/support/held_dialog.h"
+#include "tests/ui/drawn_text.h"
+
+namespace bm::test {
+
+// Presses the first text drawn in the last frame that reads `label` (the editor draws its buttons
+// as texts).
+inline void press_text(FrameWindow& w, const std::string& label) {
+    const std::optional<hud_test::DrawnText> t =
+        hud_test::find_text(hud_test::drawn_texts(w.gfx.calls, w.state.font), label);
+    if (!t) {
+        ADD_FAILURE() << "no text " << label;
+        return;
+    }
+    w.click_ui(Vec2{t->x + 3.0f, t->y + 3.0f});
+}
+
+// The editor's Open, then "Open a file": the held dialog is open for the editor.
+inline void open_file_in_editor(FrameWindow& w) {
+    press_text(w, tr("ed.open"));
+    press_text(w, tr("ed.open_file"));
+}
+
+// ...and the file holding `bytes` picked in it; its read begins in the next frame.
+inline void pick_in_editor(FrameWindow& w, HeldDialog& dialog, std::string bytes) {
+    open_file_in_editor(w);
+    dialog.pick(std::move(bytes));
+}
+
+}  // namespace bm::test
