@@ -55,21 +55,29 @@ inline void build_crowded_dungeon(bm::Game& game, int32_t half) {
     game.gold = 1.0e6f;
 }
 
+// Spawns `kinds` in turn (heroes when `heroes`, at `level`) at `tries` random points, drawn from
+// `seed`, of the square of `spread` tiles around the Core, skipping the points that are not
+// walkable.
+template <size_t N>
+void place_units(bm::Game& game, const std::array<bm::UnitKind, N>& kinds, bool heroes, uint32_t level,
+                 uint32_t seed, int32_t tries, float spread) {
+    bm::ScopedMapSize size(game.map.w, game.map.h);
+    bm::XorShift32 place{seed};
+    for (int32_t i = 0; i < tries; ++i) {
+        const float x = static_cast<float>(game.map.core.x) - spread / 2.0f + spread * bm::rng_real(place);
+        const float y = static_cast<float>(game.map.core.y) - spread / 2.0f + spread * bm::rng_real(place);
+        if (!bm::is_walkable_tile(game.map.t[bm::tile_at(x, y)])) continue;
+        bm::spawn_unit(game, kinds[static_cast<size_t>(i) % N], heroes, level, x, y);
+    }
+}
+
 // Places `tries` creatures of eight kinds at random points of the square of `spread` tiles
 // around the Core, skipping the points that are not walkable.
 inline void place_crowd(bm::Game& game, int32_t tries, float spread) {
     constexpr std::array<bm::UnitKind, 8> kinds = {bm::UnitKind::Kobold, bm::UnitKind::Spider, bm::UnitKind::Mage,
                                                    bm::UnitKind::Ogre,   bm::UnitKind::Bat,    bm::UnitKind::Priestess,
                                                    bm::UnitKind::Jailer, bm::UnitKind::Cogling};
-    bm::ScopedMapSize size(game.map.w, game.map.h);
-    bm::XorShift32 place{12345};
-    for (int32_t i = 0; i < tries; ++i) {
-        const float x = static_cast<float>(game.map.core.x) - spread / 2.0f + spread * bm::rng_real(place);
-        const float y = static_cast<float>(game.map.core.y) - spread / 2.0f + spread * bm::rng_real(place);
-        const bm::TileIndex t = bm::tile_at(x, y);
-        if (!bm::is_walkable_tile(game.map.t[t])) continue;
-        bm::spawn_unit(game, kinds[static_cast<size_t>(i) % kinds.size()], false, 1, x, y);
-    }
+    place_units(game, kinds, false, 1, 12345, tries, spread);
 }
 
 // Places level-3 heroes (Knight, Archer, Paladin and Monk in turn) at `tries` random points of
@@ -77,14 +85,7 @@ inline void place_crowd(bm::Game& game, int32_t tries, float spread) {
 inline void place_heroes(bm::Game& game, int32_t tries, float spread) {
     constexpr std::array<bm::UnitKind, 4> kinds = {bm::UnitKind::Knight, bm::UnitKind::Archer,
                                                    bm::UnitKind::Paladin, bm::UnitKind::Monk};
-    bm::ScopedMapSize size(game.map.w, game.map.h);
-    bm::XorShift32 place{777};
-    for (int32_t i = 0; i < tries; ++i) {
-        const float x = static_cast<float>(game.map.core.x) - spread / 2.0f + spread * bm::rng_real(place);
-        const float y = static_cast<float>(game.map.core.y) - spread / 2.0f + spread * bm::rng_real(place);
-        if (!bm::is_walkable_tile(game.map.t[bm::tile_at(x, y)])) continue;
-        bm::spawn_unit(game, kinds[static_cast<size_t>(i) % kinds.size()], true, 3, x, y);
-    }
+    place_units(game, kinds, true, 3, 777, tries, spread);
 }
 
 // Marks every diggable tile of the square of `half` tiles around the player's Core for digging, as
