@@ -67,8 +67,8 @@ public:
     Image read_pixels(uint32_t target, uint32_t width, uint32_t height);
     // The driver's name for the renderer.
     std::string renderer() const;
-    // The frame drawn so far is about to be shown.
-    void end_frame() { end_frame_parts(parts_); }
+    // The frame drawn so far, of `pixels` window pixels, is about to be shown.
+    void end_frame(size_t pixels) { end_frame_parts(parts_, pixels); }
     // Whether a frame goes to the driver in parts (the context has fences).
     bool draws_in_parts() const { return parts_.fence_sync != nullptr; }
 

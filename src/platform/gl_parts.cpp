@@ -1,4 +1,4 @@
-// gl_parts: the frame flushed in four parts, with at most two in flight.
+// gl_parts: the frame flushed in four parts (two in a large window), with at most two in flight.
 #include "platform/gl_parts.h"
 
 #include <GLES3/gl3.h>
@@ -55,8 +55,9 @@ bool count_part(GlParts& parts, size_t count) {
     return true;
 }
 
-void end_frame_parts(GlParts& parts) {
-    parts.part_indices = std::max(gl_least_part_indices, parts.frame_indices / gl_frame_parts);
+void end_frame_parts(GlParts& parts, size_t pixels) {
+    const size_t count = pixels > gl_large_frame_pixels ? gl_large_frame_parts : gl_frame_parts;
+    parts.part_indices = std::max(gl_least_part_indices, parts.frame_indices / count);
     parts.frame_indices = 0;
     // What is left of the frame goes with it as it is shown: the next part starts empty.
     parts.indices = 0;

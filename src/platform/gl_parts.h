@@ -6,7 +6,9 @@
 // covers few tiles, which few threads fill: the heavy scene's frame in parts of 32k indices (20
 // of them) took a fifth longer than as one, while a saved game's frame (5 such parts) took a
 // quarter less. A frame goes in four parts, their size taken from the frame before (at least
-// 32k indices). At most two are in flight: each flushed part holds the driver's memory until its
+// 32k indices); in a window of more than 1.5 million pixels, in two: there each part leaves the
+// raster threads more pixels to fill, and the heavy scene at 1920 x 1080 took longer in four
+// parts than as one, and less in two. At most two are in flight: each flushed part holds the driver's memory until its
 // pixels are filled, and a driver whose raster threads fall behind would otherwise take more and
 // more; so a frame in parts takes less memory than as one.
 #pragma once
@@ -29,8 +31,11 @@ struct GlParts {
     size_t part_indices = 0;   // in a part of this frame
 };
 
-// Parts a frame goes in, and the fewest indices in one.
+// Parts a frame goes in (in a small window and a large one), the window's pixels from which it
+// is large, and the fewest indices in one part.
 inline constexpr size_t gl_frame_parts = 4;
+inline constexpr size_t gl_large_frame_parts = 2;
+inline constexpr size_t gl_large_frame_pixels = 1'500'000;
 inline constexpr size_t gl_least_part_indices = 32768;
 
 // Needs the current context.
@@ -38,8 +43,9 @@ GlParts make_gl_parts();
 // After a draw of `count` indices: a full part is flushed, once the part before the last one
 // flushed has been drawn. True when a part was flushed.
 bool count_part(GlParts& parts, size_t count);
-// The frame is about to be shown: the next one's parts are sized from it.
-void end_frame_parts(GlParts& parts);
+// The frame, of `pixels` window pixels, is about to be shown: the next one's parts are sized
+// from it.
+void end_frame_parts(GlParts& parts, size_t pixels);
 void delete_gl_parts(GlParts& parts);
 
 }  // namespace bm

@@ -1,6 +1,7 @@
 // render_thread: the thread that alone calls GL, and the hand-over of work to it.
 #include "platform/render_thread.h"
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -83,7 +84,9 @@ void RenderThread::main_loop() {
             lock.unlock();
             for (const GlCall& call : work_.calls) call(*device, work_.lists);
             if (work_.show) {
-                device->end_frame();
+                int width = 0, height = 0;
+                SDL_GL_GetDrawableSize(window_, &width, &height);
+                device->end_frame(static_cast<size_t>(std::max(width, 0)) * static_cast<size_t>(std::max(height, 0)));
                 SDL_GL_SwapWindow(window_);
             }
             lock.lock();
