@@ -1,4 +1,7 @@
 // main: the program entry; configures the one window and hands the main routine to it.
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdio>
 #include <string>
 
@@ -7,6 +10,7 @@
 #include "base/save_writer.h"
 #include "base/store.h"
 #include "platform/alsa_output.h"
+#include "platform/termination_watch.h"
 #include "platform/window.h"
 #include "shell/main_loop.h"
 
@@ -45,11 +49,17 @@ int run() {
     // Every store write leaves the main thread; the frame never waits for the disk.
     process_store().writer = &process_writer();
     start_writer(process_writer());
+    // A step of a huge match can hold a frame for longer than a second: SIGTERM still ends the
+    // game in time, once the writer's last files are written.
+    watch_termination([] { wait_for_writes(process_writer()); }, std::chrono::milliseconds{600});
     Status ran = run_window(config, [&state](const FrameInput& input, GlGfx& gfx) {
         run_frame(state, input, gfx);
         // A held match showing its kept picture moves only with input.
         return FrameReply{state.stop_message.empty(), state.touches_as_mouse, frame_is_still(state)};
     });
+    // SIGTERM's watch is already ending the game: it waits for the writer and exits.
+    if (!claim_ending())
+        while (true) pause();
     // A game closed during a save waits for it.
     wait_for_writes(process_writer());
     if (!ran) {

@@ -1,6 +1,7 @@
 // close_check: a continued match of ten thousand workers digging and claiming, and the game is
-// closed while it runs, by its window or by SIGTERM: the process ends within a second with exit
-// code 0 and the autosave it was continued from is still there and reads.
+// closed while it runs, by its window or by SIGTERM (also while one frame is held for seconds, as
+// a step of a far larger match can hold it): the process ends within a second with exit code 0
+// and the autosave it was continued from is still there and reads.
 #include "close_check.h"
 
 #include <signal.h>
@@ -13,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 
 #include <SDL.h>
 
@@ -20,6 +22,7 @@
 #include "base/store.h"
 #include "bench/bench_games.h"
 #include "injected_input.h"
+#include "platform/termination_watch.h"
 #include "platform/window.h"
 #include "save/save_file.h"
 #include "shell/main_loop.h"
@@ -39,10 +42,11 @@ double wall_seconds() {
 
 // The game as its main routine runs it: Continue on the title, then, a few frames into the
 // match, the close. Writes "ready" to `ready` when the close is due; returns the exit code.
-int run_game(bool by_window, int ready) {
+int run_game(CloseBy by, int ready) {
     KeyValueStore& store = process_store();
     store.writer = &process_writer();
     start_writer(process_writer());
+    watch_termination([] { wait_for_writes(process_writer()); }, std::chrono::milliseconds{600});
     AppState state;
     int frames = 0, in_match = 0;
     bool asked = false;
@@ -55,7 +59,7 @@ int run_game(bool by_window, int ready) {
         if (!asked && frames >= 3 && frames % 2 == 0) asked = push_menu_click(state, MenuItemTag::Continue);
         if (asked && !state.menu.screen && state.game.ents.size() >= match_units) ++in_match;
         if (in_match == 4) {
-            if (by_window) {
+            if (by == CloseBy::Window) {
                 // What the window manager's close gives: the window's close, then the quit.
                 SDL_Event close{};
                 close.type = SDL_WINDOWEVENT;
@@ -66,9 +70,14 @@ int run_game(bool by_window, int ready) {
                 SDL_PushEvent(&quit);
             }
             (void)!write(ready, "ready\n", 6);
+            // The frame held far longer than a second, the signal sent meanwhile: only the watch
+            // can end the game in time.
+            if (by == CloseBy::SignalWhileHeld) std::this_thread::sleep_for(std::chrono::seconds{5});
         }
         return FrameReply{true, state.touches_as_mouse, frame_is_still(state)};
     });
+    if (!claim_ending())
+        while (true) pause();
     wait_for_writes(process_writer());
     if (!ran || !state.stop_message.empty()) return 1;
     return 0;
@@ -76,8 +85,10 @@ int run_game(bool by_window, int ready) {
 
 }  // namespace
 
-int run_close_large_match(bool by_window) {
-    const char* what = by_window ? "close-window" : "close-sigterm";
+int run_close_large_match(CloseBy by) {
+    const char* what = by == CloseBy::Window ? "close-window"
+                       : by == CloseBy::Signal ? "close-sigterm"
+                                               : "close-sigterm-held";
     const CheckDataFolder data("close");
     if (data.path() == nullptr) {
         std::printf("%s failed: no temporary data folder\n", what);
@@ -97,7 +108,7 @@ int run_close_large_match(bool by_window) {
     if (child < 0) return 1;
     if (child == 0) {
         close(pipe_ends[0]);
-        _exit(run_game(by_window, pipe_ends[1]));
+        _exit(run_game(by, pipe_ends[1]));
     }
     close(pipe_ends[1]);
     // The load and the first frames may take long on a busy machine: only the close is timed.
@@ -111,7 +122,7 @@ int run_close_large_match(bool by_window) {
         std::printf("%s failed: the game ended before the match ran (status %d)\n", what, status);
         return 1;
     }
-    if (!by_window) kill(child, SIGTERM);
+    if (by != CloseBy::Window) kill(child, SIGTERM);
     int status = 0;
     pid_t done = 0;
     // Waits up to 20 s before it ends the game by force: a game that hangs fails, never passes.

@@ -502,8 +502,10 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::string(argv[1]) == "render-thread") return run_render_thread();
     if (argc > 1 && std::string(argv[1]) == "programs") return run_programs();
     if (argc > 1 && std::string(argv[1]) == "render-thread-closed") return run_render_thread_closed_at_once();
-    if (argc > 1 && std::string(argv[1]) == "close-window") return run_close_large_match(true);
-    if (argc > 1 && std::string(argv[1]) == "close-sigterm") return run_close_large_match(false);
+    if (argc > 1 && std::string(argv[1]) == "close-window") return run_close_large_match(CloseBy::Window);
+    if (argc > 1 && std::string(argv[1]) == "close-sigterm") return run_close_large_match(CloseBy::Signal);
+    if (argc > 1 && std::string(argv[1]) == "close-sigterm-held")
+        return run_close_large_match(CloseBy::SignalWhileHeld);
 
     bm::WindowConfig config;
     config.title = "BryndleMarch";
