@@ -3,20 +3,15 @@
 
 namespace bm {
 
-namespace {
-
-PlayerPlace place_of(const AppState& state) {
-    if (state.editor && !state.test_play) return PlayerPlace{AskPlace::Editor, std::nullopt, 0};
-    if (state.menu.screen) return PlayerPlace{AskPlace::Menu, state.menu.screen, state.installed_matches};
-    return PlayerPlace{AskPlace::Match, std::nullopt, state.installed_matches};
-}
-
-}  // namespace
-
 Asker asker_here(AppState& state) {
-    PlayerPlace now = place_of(state);
-    if (state.place_visits == 0 || now != state.place) {
-        state.place = std::move(now);
+    const bool in_editor = state.editor && !state.test_play;
+    const AskPlace kind = in_editor ? AskPlace::Editor : state.menu.screen ? AskPlace::Menu : AskPlace::Match;
+    const uint64_t match = in_editor ? 0 : state.installed_matches;
+    // Compared where it stands: the screen is copied only when the player has moved.
+    const bool same = state.place_visits != 0 && kind == state.place.kind && match == state.place.match &&
+                      (kind != AskPlace::Menu || state.place.screen == state.menu.screen);
+    if (!same) {
+        state.place = PlayerPlace{kind, kind == AskPlace::Menu ? state.menu.screen : std::nullopt, match};
         ++state.place_visits;
     }
     return Asker{state.place.kind, state.place_visits};
