@@ -1,6 +1,7 @@
 // Fuzzes the store's file names: any key gives a plain file name, and the temporary file of a
 // write to it is never that name nor the name of any other key or saved file. The names taken for
 // leftover temporary files are exactly those: any other file name, the player's, is left alone.
+// A campaign's name, in any script, gives a plain stem that a campaign file keeps as it is.
 #include "fuzz/harness.h"
 
 #include "base/store.h"
@@ -25,7 +26,21 @@ int run(const uint8_t* data, size_t size) {
     // The input as a file name found in the folder: taken only when a write could have made it.
     if (is_temporary_name(key)) {
         const std::string_view target = key.substr(0, key.size() - temporary_suffix.size());
-        fuzz::require(temporary_path_for(file_name_for_key(target)).filename().string() == key);
+        const std::string_view extension = campaign_file_extension;
+        const bool record = file_name_for_key(target) == target;
+        const bool campaign = target.size() > extension.size() && target.ends_with(extension) &&
+                              file_stem_for_title(target.substr(0, target.size() - extension.size())) ==
+                                  target.substr(0, target.size() - extension.size());
+        fuzz::require((record || campaign) && temporary_path_for(std::string(target)).filename().string() == key);
+    }
+    const std::string stem = file_stem_for_title(key);
+    fuzz::require(stem.size() <= max_title_stem_bytes && stem.find('/') == std::string::npos &&
+                  stem.find('.') == std::string::npos && stem.find('\0') == std::string::npos);
+    fuzz::require(file_stem_for_title(stem) == stem);
+    if (!stem.empty()) {
+        const std::string campaign = stem + std::string(campaign_file_extension);
+        fuzz::require(is_temporary_name(temporary_path_for(campaign).filename().string()) &&
+                      !is_temporary_name(campaign));
     }
     return 0;
 }
