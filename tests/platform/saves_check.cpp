@@ -23,6 +23,7 @@
 #include <SDL.h>
 
 #include "base/lang.h"
+#include "base/read_worker.h"
 #include "base/save_writer.h"
 #include "base/store.h"
 #include "file_writes.h"
@@ -31,6 +32,7 @@
 #include "shell/main_loop.h"
 #include "campaign/headless_match.h"
 #include "save/save_file.h"
+#include "save/save_reading.h"
 #include "shell/saved_games.h"
 
 namespace {
@@ -369,20 +371,22 @@ int run_close_during_read() {
     choose_language_before(data.path());
     const fs::path file = fs::path(data.path()) / "large.bmsave";
     {
-        const std::string text = large_save(60u * 1000u * 1000u);
+        const std::string text = large_save(24u * 1000u * 1000u);
         if (text.empty()) {
             std::printf("close during read failed: no saved game to make the large one of\n");
             return 1;
         }
         std::ofstream(file, std::ios::binary) << text;
     }
-    // What the close must not wait for: the file read and checked whole, as the reader does.
-    const Clock::time_point read_start = Clock::now();
-    const SaveRead whole = read_save_bytes(read_whole_file(file).value_or(""));
-    const double whole_read = std::chrono::duration<double>(Clock::now() - read_start).count();
+    // The read is held a third of the way through the file, so that the window is closed while it
+    // is surely under way; what the close must not wait for is counted in bytes read, not timed,
+    // since a busy machine stretches a close as much as a read.
+    constexpr uint64_t held_at = 8u * 1000u * 1000u;
 
     auto state = std::make_unique<AppState>();
+    const std::shared_ptr<ReadGate> gate = hold_reads(state->save_reading.worker, held_at);
     std::string fault;
+    uint64_t held = 0;
     Clock::time_point closed;
     std::vector<std::function<void()>> steps = {
         [&] {
@@ -396,6 +400,8 @@ int run_close_during_read() {
                 fault = "the dropped file was no longer read two frames later";
                 return;
             }
+            wait_reads_held(*gate, 1);
+            held = read_gate_counts(*gate).bytes_read;
             SDL_Event e{};
             e.type = SDL_QUIT;
             SDL_PushEvent(&e);
@@ -405,11 +411,14 @@ int run_close_during_read() {
     const bool ran = run_steps(*state, steps, fault);
     state.reset();
     const double exit_time = std::chrono::duration<double>(Clock::now() - closed).count();
-    std::printf("close during read: the whole read and check of %.0f MB take %.2f s (%s); the game had closed "
-                "%.3f s after the window was\n",
-                static_cast<double>(fs::file_size(file)) / 1e6, whole_read, whole.save ? "a game" : "refused",
-                exit_time);
-    if (fault.empty() && whole_read < 0.5) fault = "the whole read took under 0.5 s: the check tells nothing";
-    if (fault.empty() && exit_time >= 0.5) fault = "the game took 0.5 s or more to close during a read";
+    const ReadGateCounts counts = read_gate_counts(*gate);
+    std::printf("close during read: %llu of %.0f MB read when the window was closed, %llu once the game had "
+                "closed, %.3f s after the window was\n",
+                static_cast<unsigned long long>(held), static_cast<double>(fs::file_size(file)) / 1e6,
+                static_cast<unsigned long long>(counts.bytes_read), exit_time);
+    if (fault.empty() && held < held_at) fault = "the read was not held in the middle of the file";
+    if (fault.empty() && counts.finished != 1) fault = "the reader had not ended when the game had";
+    if (fault.empty() && counts.bytes_read > held + read_piece_bytes)
+        fault = "the close let the reader go on past one more piece of the file";
     return report("close during read", fault, ran);
 }

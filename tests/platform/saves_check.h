@@ -20,9 +20,8 @@ int run_autosave_frames();
 // stays at 150 MB or less.
 int run_start_memory();
 
-// A saved game of 60 MB (a free game with its creatures written over and over), whose whole read
-// and check take longer than half a second, dropped on the window; the window is closed two
-// frames later, while the file is still read. Fails unless the read was under way at the close
-// and the game had closed its window and let every reader go within 0.5 s of it. Prints both
-// times.
+// A saved game of 24 MB (a free game with its creatures written over and over) dropped on the
+// window, its read held a third of the way through; the window is closed then. Fails unless the
+// read was under way at the close and the reader, let go by the close, read at most one more
+// piece of the file and had ended when the game had. Prints the bytes read and the close's time.
 int run_close_during_read();
