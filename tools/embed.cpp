@@ -1,6 +1,7 @@
 // embed: writes the game's asset files into one C++ source as byte arrays.
 // Usage: bm_embed OUT.cpp ASSET_ROOT FILE...
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -48,7 +49,19 @@ int main(int argc, char** argv) {
         std::string prev((std::istreambuf_iterator<char>(old)), std::istreambuf_iterator<char>());
         if (prev == text) return 0;
     }
+    // Ninja makes an output's folder before running its command; Make does not.
+    const std::filesystem::path folder = std::filesystem::path(argv[1]).parent_path();
+    std::error_code made;
+    if (!folder.empty()) std::filesystem::create_directories(folder, made);
+    if (made) {
+        std::fprintf(stderr, "bm_embed: cannot make %s: %s\n", folder.c_str(), made.message().c_str());
+        return 1;
+    }
     std::ofstream file(argv[1], std::ios::binary | std::ios::trunc);
     file << text;
-    return file ? 0 : 1;
+    if (!file) {
+        std::fprintf(stderr, "bm_embed: cannot write %s\n", argv[1]);
+        return 1;
+    }
+    return 0;
 }

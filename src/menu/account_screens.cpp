@@ -7,6 +7,7 @@
 
 #include "base/lang.h"
 #include "base/utf8.h"
+#include "gfx/short_text.h"
 #include "gfx/text_widgets.h"
 
 namespace bm {
@@ -56,7 +57,8 @@ void draw_online_text_field(Gfx& gfx, const OnlineScreenFrame& frame, const Menu
                             std::string_view label, uint64_t field, FieldMask mask, float x, float y, float w) {
     const BitmapFont& font = *frame.font;
     const float s = frame.s;
-    draw_text(gfx, font, label, x, y + 8.0f * s, 2.0f * s, menu_colour::text);
+    // The label keeps a character clear of the box, as the menu's own fields do.
+    draw_text(gfx, font, shorten_text(label, 15), x, y + 8.0f * s, 2.0f * s, menu_colour::text);
     const Rect box{x + 192.0f * s, y, w - 192.0f * s, 32.0f * s};
     const bool focused = menu.focus == field;
     gfx.draw_rect(box, unit_color(0.02f, 0.01f, 0.02f));

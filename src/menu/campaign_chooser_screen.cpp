@@ -73,9 +73,11 @@ void draw_campaign_chooser_screen(MenuState& menu, const MenuUi& ui) {
         menu_button(menu, ui, ax, top, 30.0f * s, 32.0f * s, "▲", menu_item(MenuItemTag::ScrollList, -1));
         menu_button(menu, ui, ax, bottom - 40.0f * s, 30.0f * s, 32.0f * s, "▼", menu_item(MenuItemTag::ScrollList, 1));
     }
+    // A line of the small font above Back: one line lower, its descenders would sit on Back's
+    // border.
     menu_text(ui,
               tr_args("camp.progress", {std::to_string(missions_done(menu.progress)), std::to_string(campaign_mission_count)}),
-              x0 + 24.0f * s, bottom + 8.0f * s, s, menu_colour::hint);
+              x0 + 24.0f * s, bottom, s, menu_colour::hint);
     const std::string back = tr("menu.back");
     menu_button(menu, ui, x0 + 24.0f * s, y0 + 16.0f * s * static_cast<float>(rows - 4),
                 static_cast<float>(code_point_count(back)) * 12.0f * s + 72.0f * s, 32.0f * s, back,

@@ -12,6 +12,8 @@
 #include "base/save_writer.h"
 #include "base/store.h"
 #include "campaign/campaign_limits.h"
+#include "campaign/demo_campaign.h"
+#include "campaign/mission_entry.h"
 #include "campaign/progress.h"
 #include "menu/settings.h"
 #include "editor/map_tab.h"
@@ -19,6 +21,7 @@
 #include "injected_input.h"
 #include "platform/window.h"
 #include "rules/frame.h"
+#include "shell/campaign_screen_actions.h"
 #include "shell/main_loop.h"
 #include "shell/match_start.h"
 #include "shell/mission_end.h"
@@ -79,6 +82,30 @@ int run_layout_pictures(int width, int height, int factor, const char* code) {
         {"new_game", [](AppState& s) { test::show_menu_screen(s, NewGameScreen{}); }},
         {"pause", [](AppState& s) { test::show_menu_screen(s, PauseScreen{}); }},
         {"lobby", [](AppState& s) { test::show_menu_screen(s, LobbyScreen{true}); }},
+        {"key_capture", [](AppState& s) { test::show_menu_screen(s, KeyCaptureScreen{true, 0}); }},
+        {"load_game", [](AppState& s) { test::show_menu_screen(s, SavesScreen{false, true}); }},
+        {"save_game", [](AppState& s) { test::show_menu_screen(s, SavesScreen{true, false}); }},
+        {"campaign_list", [](AppState& s) { test::show_menu_screen(s, CampaignChooserScreen{}); }},
+        {"campaign_files",
+         [](AppState& s) {
+             test::show_menu_screen(s, CampaignFilesScreen{});
+             s.menu.campaign = demo_campaign();
+             s.menu.selected_mission = 0;
+         }},
+        {"briefing", [](AppState& s) { test::show_menu_screen(s, BriefingScreen{false, 0}); }},
+        {"story_page",
+         [](AppState& s) {
+             test::show_menu_screen(s, TitleScreen{});
+             s.pending_story = mission_story(demo_campaign().missions, 0);
+             show_pending_story(s);
+         }},
+        {"login", [](AppState& s) { test::show_menu_screen(s, LoginScreen{}); }},
+        {"account", [](AppState& s) { test::show_menu_screen(s, AccountScreen{}); }},
+        {"bestiary_creatures", [](AppState& s) { test::show_menu_screen(s, BestiaryScreen{true, 1, 0, 1}); }},
+        {"bestiary_humans", [](AppState& s) { test::show_menu_screen(s, BestiaryScreen{true, 1, 1, 1}); }},
+        {"bestiary_dungeon", [](AppState& s) { test::show_menu_screen(s, BestiaryScreen{true, 1, 2, 1}); }},
+        {"bestiary_ranks", [](AppState& s) { test::show_menu_screen(s, BestiaryScreen{true, 1, 3, 1}); }},
+        {"achievements", [](AppState& s) { test::show_menu_screen(s, HallScreen{true}); }},
         {"editor_campaign", [](AppState& s) { test::show_editor_page(s, editor_page::Campaign{}); }},
         {"editor_mission", [](AppState& s) { test::show_editor_page(s, editor_page::Mission{0}); }},
         {"editor_goals", [](AppState& s) { test::show_editor_page(s, editor_page::Mission{0}, MissionTab::Goals); }},

@@ -1,7 +1,8 @@
 // Every screen fits its window: drawn through the real frame at each window size and interface
 // size with each key's longest translation, no button, label or value leaves the window or lies
-// over another button, and no value is shortened beside a label that was left whole. A toast
-// stands inside the window and beside every button, whatever it hides for its time.
+// over another button, no line of a menu screen even meets a button's edge, and no value is
+// shortened beside a label that was left whole. A toast stands inside the window and beside every
+// button, whatever it hides for its time.
 #include "shell/main_loop.h"
 
 #include <gtest/gtest.h>
@@ -15,11 +16,14 @@
 #include <utility>
 #include <vector>
 
+#include "campaign/demo_campaign.h"
+#include "campaign/mission_entry.h"
 #include "editor/map_tab.h"
 #include "editor/scripts_tab.h"
 #include "gfx/bitmap_font.h"
 #include "gfx/pixel_presentation.h"
 #include "gfx/recording_gfx.h"
+#include "shell/campaign_screen_actions.h"
 #include "shell/match_start.h"
 #include "shell/toasts.h"
 #include "../support/data_dir.h"
@@ -48,6 +52,17 @@ bool same_rect(const Rect& a, const Rect& b) { return a.x == b.x && a.y == b.y &
 bool overlaps(const Rect& a, const Rect& b) {
     const float e = 0.5f;
     return a.x + e < b.x + b.w && b.x + e < a.x + a.w && a.y + e < b.y + b.h && b.y + e < a.y + a.h;
+}
+
+// Overlap, or edges that meet along a stretch: a text's box holds its descenders, so a text whose
+// box meets a button's edge puts its ink on the button's border.
+bool meets(const Rect& a, const Rect& b) {
+    const float e = 0.5f;
+    const bool across_x = a.x + e < b.x + b.w && b.x + e < a.x + a.w;
+    const bool across_y = a.y + e < b.y + b.h && b.y + e < a.y + a.h;
+    const bool reach_x = a.x <= b.x + b.w + e && b.x <= a.x + a.w + e;
+    const bool reach_y = a.y <= b.y + b.h + e && b.y <= a.y + a.h + e;
+    return (across_x && reach_y) || (reach_x && across_y);
 }
 
 bool contains(const Rect& outer, const Rect& inner) {
@@ -156,9 +171,11 @@ std::string describe(const Rect& r) {
 }
 
 // What is wrong with one drawn screen of size w x h. What a scrolling view holds below its lower
-// edge is scrolled out of sight, as the view draws its list whole.
+// edge is scrolled out of sight, as the view draws its list whole. With `lines_clear` no text may
+// even meet a button's edge (the menus); else only overlap is a fault (the HUD, whose marks and
+// frame titles sit against its buttons).
 std::vector<std::string> layout_faults(DrawnLayout layout, float w, float h, std::optional<Rect> view,
-                                       bool values_whole) {
+                                       bool values_whole, bool lines_clear) {
     if (view) {
         auto scrolled_out = [&](const Rect& r) { return r.x >= view->x && r.y + r.h > view->y + view->h + 0.5f; };
         std::erase_if(layout.buttons, scrolled_out);
@@ -182,8 +199,9 @@ std::vector<std::string> layout_faults(DrawnLayout layout, float w, float h, std
         }
     for (const DrawnText& t : layout.texts)
         for (const Rect& b : layout.buttons)
-            if (overlaps(t.rect, b) && !contains(b, t.rect))
-                faults.push_back("text " + describe(t.rect) + " runs over button " + describe(b));
+            if ((lines_clear ? meets(t.rect, b) : overlaps(t.rect, b)) && !contains(b, t.rect))
+                faults.push_back("text " + describe(t.rect) + (overlaps(t.rect, b) ? " runs over" : " touches") +
+                                 " button " + describe(b));
     // A shortened text with a whole one left of it on its line is a value that lost its meaning
     // ("Touch controls  Automatic…"): the label should have given way.
     for (const DrawnText& value : layout.texts) {
@@ -306,6 +324,31 @@ std::vector<Screen> screens() {
     list.push_back({"mission map (random)", [](AppState& s) {
                         test::show_editor_page(s, editor_page::Mission{0}, MissionTab::Map, true);
                     }});
+    // The menu's other screens.
+    list.push_back({"key capture", [](AppState& s) { test::show_menu_screen(s, KeyCaptureScreen{true, 0}); }});
+    list.push_back({"load game", [](AppState& s) { test::show_menu_screen(s, SavesScreen{false, true}); }});
+    list.push_back({"save game", [](AppState& s) { test::show_menu_screen(s, SavesScreen{true, false}); }});
+    list.push_back({"campaign list", [](AppState& s) { test::show_menu_screen(s, CampaignChooserScreen{}); }});
+    list.push_back({"campaign files", [](AppState& s) {
+                        test::show_menu_screen(s, CampaignFilesScreen{});
+                        s.menu.campaign = demo_campaign();
+                        s.menu.selected_mission = 0;
+                    }});
+    list.push_back({"briefing", [](AppState& s) { test::show_menu_screen(s, BriefingScreen{false, 0}); }});
+    list.push_back({"story page", [](AppState& s) {
+                        test::show_menu_screen(s, TitleScreen{});
+                        s.pending_story = mission_story(demo_campaign().missions, 0);
+                        show_pending_story(s);
+                    }});
+    list.push_back({"login", [](AppState& s) { test::show_menu_screen(s, LoginScreen{}); }});
+    list.push_back({"account", [](AppState& s) { test::show_menu_screen(s, AccountScreen{}); }});
+    static const char* const bestiary_tabs[] = {"bestiary creatures", "bestiary humans", "bestiary dungeon",
+                                                "bestiary ranks"};
+    for (uint64_t tab = 0; tab < 4; ++tab)
+        list.push_back({bestiary_tabs[tab], [tab](AppState& s) {
+                            test::show_menu_screen(s, BestiaryScreen{true, 1, tab, 1});
+                        }});
+    list.push_back({"achievements", [](AppState& s) { test::show_menu_screen(s, HallScreen{true}); }});
     return list;
 }
 
@@ -435,7 +478,8 @@ TEST(LayoutFit, EveryScreenKeepsItsButtonsAndTextsInsideAndApartInEveryWindowAnd
                 const float scale = static_cast<float>(ui_scale(state.ui));
                 const std::optional<Rect> view = screen.view(scale, room.x, room.y);
                 std::vector<std::string> faults = screen.toast ? toast_faults(drawn, gfx, room, state.hud)
-                                                               : layout_faults(drawn, room.x, room.y, view, screen.values_whole);
+                                                               : layout_faults(drawn, room.x, room.y, view,
+                                                                               screen.values_whole, !over_hud);
                 if (screen.keeps_bar)
                     for (std::string& fault : bar_faults(state.hud, room.x)) faults.push_back(std::move(fault));
                 if (over_hud && !screen.toast)
