@@ -1,10 +1,13 @@
 // Fuzzes the store's file names: any key gives a plain file name, and the temporary file of a
 // write to it is never that name nor the name of any other key or saved file. The names taken for
 // leftover temporary files are exactly those: any other file name, the player's, is left alone.
-// A campaign's name, in any script, gives a plain stem that a campaign file keeps as it is.
+// A campaign's name, in any script, gives a plain stem that a campaign file keeps as it is, with
+// no character a reader cannot see.
 #include "fuzz/harness.h"
 
 #include "base/store.h"
+#include "base/unicode_text.h"
+#include "base/utf8.h"
 
 #include <string>
 #include <string_view>
@@ -37,6 +40,10 @@ int run(const uint8_t* data, size_t size) {
     fuzz::require(stem.size() <= max_title_stem_bytes && stem.find('/') == std::string::npos &&
                   stem.find('.') == std::string::npos && stem.find('\0') == std::string::npos);
     fuzz::require(file_stem_for_title(stem) == stem);
+    for (size_t pos = 0; pos < stem.size();) {
+        const uint32_t c = next_code_point(stem, pos);
+        fuzz::require(c != bad_code_point && c != ' ' && !is_hidden_code_point(c));
+    }
     if (!stem.empty()) {
         const std::string campaign = stem + std::string(campaign_file_extension);
         fuzz::require(is_temporary_name(temporary_path_for(campaign).filename().string()) &&

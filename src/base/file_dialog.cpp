@@ -74,10 +74,10 @@ std::string filter_name(std::string name) {
 }
 
 // The pick goes to the asker that opened the dialog; an earlier pick nobody took is dropped.
-void put_pick(FileDialog& dialog, FileRead read) {
+void put_pick(FileDialog& dialog, FileRead read, std::optional<std::filesystem::path> path) {
     std::lock_guard<std::mutex> guard(dialog.lock);
     if (!read.bytes) read.bytes.emplace();
-    dialog.picked = PickedFile{std::move(read), dialog.open_kind, dialog.open_asker};
+    dialog.picked = PickedFile{std::move(read), dialog.open_kind, dialog.open_asker, std::move(path)};
 }
 
 void dialog_thread(FileDialog& dialog, std::vector<std::string> command) {
@@ -86,7 +86,7 @@ void dialog_thread(FileDialog& dialog, std::vector<std::string> command) {
     std::filesystem::create_directories(data_dir() / "saves", ec);
     // The bytes go as they are, text or not; a file that cannot be read, or is too large to be,
     // goes as nothing (marked when too large). Either way the loader refuses it with its message.
-    if (std::optional<std::string> path = run_program(command)) put_pick(dialog, read_file_capped(*path));
+    if (std::optional<std::string> path = run_program(command)) put_pick(dialog, read_file_capped(*path), *path);
     dialog.busy.store(false);
 }
 
@@ -134,12 +134,12 @@ void open_file_dialog(FileKind kind, Asker asker) {
     open_file_dialog(process_file_dialog(), file_dialog_command(saves.string(), kind), kind, asker);
 }
 
-void pick_in_held_dialog(FileDialog& dialog, FileRead read) {
+void pick_in_held_dialog(FileDialog& dialog, FileRead read, std::optional<std::filesystem::path> path) {
     if (!dialog.busy.load()) {
         std::lock_guard<std::mutex> guard(dialog.lock);
         dialog.open_asker = Asker{};
     }
-    put_pick(dialog, std::move(read));
+    put_pick(dialog, std::move(read), std::move(path));
     dialog.busy.store(false);
 }
 

@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <filesystem>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -14,11 +15,13 @@
 namespace bm {
 
 // A picked file waiting in the slot: its bytes as read_file_capped gave them (always present,
-// empty when unreadable or too large), what the dialog was opened for and who opened it.
+// empty when unreadable or too large), what the dialog was opened for, who opened it, and the
+// file's path as the dialog gave it.
 struct PickedFile {
     FileRead read;
     FileKind kind = FileKind::SavedGame;
     Asker asker;
+    std::optional<std::filesystem::path> path;
 };
 
 // Set while a dialog is open; the slot holds the last picked file until taken.
@@ -53,7 +56,7 @@ void open_file_dialog(FileKind kind, Asker asker);
 
 // Tests: the held dialog's pick, for the asker that opened it (nobody's when none is open); the
 // dialog is closed by it.
-void pick_in_held_dialog(FileDialog& dialog, FileRead read);
+void pick_in_held_dialog(FileDialog& dialog, FileRead read, std::optional<std::filesystem::path> path = std::nullopt);
 
 // Moves the waiting file out of the slot; none when nothing waits.
 std::optional<PickedFile> take_picked_read(FileDialog& dialog);

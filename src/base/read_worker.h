@@ -89,8 +89,8 @@ struct ReadGateCounts {
 };
 ReadGateCounts read_gate_counts(ReadGate& gate);
 
-// A file as the frame took it in: the bytes it came with, or the path a worker reads them from,
-// what it is taken as and who asked for it.
+// A file as the frame took it in: the bytes it came with, and the path it is at (a worker reads
+// the bytes from it when none came with it), what it is taken as and who asked for it.
 struct TakenFile {
     std::optional<std::string> bytes;
     std::optional<std::filesystem::path> path;

@@ -13,21 +13,23 @@ namespace bm {
 
 namespace {
 
-// A file that never replaces another's; `job.path` becomes the name it went to.
+// A file that never replaces another's; `job.path` becomes the name it went to, or the one it
+// failed at.
 Status write_numbered_job(QueuedWrite& job) {
-    Result<std::filesystem::path> written = write_numbered(job.path, job.bytes, job.own);
+    std::filesystem::path tried = job.path;
+    Result<std::filesystem::path> written = write_numbered(job.path, job.bytes, job.own, job.home, &tried);
+    job.path = std::move(tried);
     if (!written) {
         std::fprintf(stderr, "BryndleMarch: cannot write %s: %s\n", job.path.string().c_str(), written.error().c_str());
         return written.take_error();
     }
-    job.path = std::move(*written);
     return ok_status();
 }
 
 // Writes one queued file and tells its outcome to whoever asked for it.
 Status run_job(QueuedWrite& job) {
     Status status = job.numbered ? write_numbered_job(job) : write_keeping_unreadable(job.path, job.bytes, job.reads);
-    if (job.done) job.done(status, job.bytes);
+    if (job.done) job.done(status, job.path, job.bytes);
     return status;
 }
 

@@ -25,14 +25,15 @@ struct QueuedWrite {
     uint64_t ticket = 0;
     // When set, a present file it refuses is moved aside first (write_keeping_unreadable).
     std::function<bool(std::string_view)> reads;
-    // When set, told the outcome on the writer's thread, right after the write, with the bytes
-    // written, which it may take.
-    std::function<void(const Status&, std::string& bytes)> done;
-    // When set, the file never replaces another: it goes to the first free numbered name of
-    // `path`, or to one that `own` accepts as the writer's own (write_numbered), and the finished
-    // write names the path it went to.
+    // When set, told the outcome on the writer's thread, right after the write, with the path
+    // written (or tried) and the bytes, which it may take.
+    std::function<void(const Status&, const std::filesystem::path&, std::string& bytes)> done;
+    // When set, the file never replaces another: it goes to `home` when `own` accepts that file,
+    // else to the first free numbered name of `path` or one that `own` accepts as the writer's
+    // own (write_numbered), and the finished write names the path it went to or failed at.
     bool numbered = false;
     FileIsOwn own;
+    std::filesystem::path home;
     // The text key of the notice that tells a watched write went well (the path filled in).
     std::string notice_key;
 };

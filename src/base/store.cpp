@@ -179,14 +179,15 @@ void write_entry(KeyValueStore& store, std::string_view key, std::string bytes, 
     const std::filesystem::path path = store_file(key);
     const bool guarded = static_cast<bool>(reads);
     if (guarded) reads = reads_unless_own(store, std::string(key), std::move(reads));
-    auto done = [&store, key = std::string(key), guarded](const Status& status, std::string& written) {
+    auto done = [&store, key = std::string(key), guarded](const Status& status, const std::filesystem::path&,
+                                                          std::string& written) {
         note_outcome(store, key, status, guarded && status.ok() ? &written : nullptr);
     };
     if (store.writer) {
         queue_write(*store.writer, QueuedWrite{path, std::move(bytes), 0, std::move(reads), std::move(done)});
         return;
     }
-    done(write_keeping_unreadable(path, bytes, reads), bytes);
+    done(write_keeping_unreadable(path, bytes, reads), path, bytes);
 }
 
 // Renames the file to the first free of "<name>.unreadable", "<name>.unreadable.2" ... beside it;
@@ -340,18 +341,34 @@ std::filesystem::path numbered_path(const std::filesystem::path& first, int n) {
 }
 
 Result<std::filesystem::path> write_numbered(const std::filesystem::path& first, std::string_view bytes,
-                                             const FileIsOwn& own) {
+                                             const FileIsOwn& own, const std::filesystem::path& home,
+                                             std::filesystem::path* tried) {
+    // A failure names the file the write was going to, not the first name, which may be another's.
+    const auto trying = [tried](const std::filesystem::path& path) {
+        if (tried) *tried = path;
+    };
+    trying(first);
+    struct stat home_st {};
+    if (own && !home.empty() && ::lstat(home.c_str(), &home_st) == 0 && S_ISREG(home_st.st_mode) && own(home)) {
+        trying(home);
+        Status written = write_atomic(home, bytes);
+        if (!written) return written.take_error();
+        return home;
+    }
     if (Status folder = make_parent_folder(first); !folder) return folder.take_error();
     for (int n = 1; n <= max_numbered_names; ++n) {
         const std::filesystem::path path = numbered_path(first, n);
         struct stat st {};
         if (::lstat(path.c_str(), &st) == 0) {
             if (!own || !S_ISREG(st.st_mode) || !own(path)) continue;
+            trying(path);
             Status written = write_atomic(path, bytes);
             if (!written) return written.take_error();
             return path;
         }
-        if (errno != ENOENT) return Error{std::strerror(errno)};
+        const int looked = errno;
+        trying(path);
+        if (looked != ENOENT) return Error{std::strerror(looked)};
         const std::filesystem::path temp = temporary_path_for(path);
         if (Status written = write_temporary(temp, bytes); !written) return written.take_error();
         const int err = rename_if_free(temp, path);
@@ -363,6 +380,7 @@ Result<std::filesystem::path> write_numbered(const std::filesystem::path& first,
         // Made by someone else since it was looked at: the next name.
         if (err != EEXIST) return Error{std::strerror(err)};
     }
+    trying(first);
     return Error{"every name is taken"};
 }
 

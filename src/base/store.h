@@ -87,9 +87,13 @@ std::filesystem::path numbered_path(const std::filesystem::path& first, int n);
 // Writes through a temporary file to the first of the numbered names of `first` that is free or
 // that `own` (when set) accepts; the names are tried in turn up to the first free one. A free name
 // is taken only if it is still free at the rename, so a file made meanwhile is never replaced.
-// The path written, or the system's reason ("every name is taken" past max_numbered_names).
+// `home`, when given, is written before any of them when it is a regular file that `own` accepts
+// (the file a document was opened from). The path written, or the system's reason ("every name is
+// taken" past max_numbered_names); `tried`, when given, is set to the name the write went to or
+// failed at (`first` when no name was written at all).
 Result<std::filesystem::path> write_numbered(const std::filesystem::path& first, std::string_view bytes,
-                                             const FileIsOwn& own);
+                                             const FileIsOwn& own, const std::filesystem::path& home = {},
+                                             std::filesystem::path* tried = nullptr);
 
 bool is_valid_utf8(std::string_view bytes);
 

@@ -11,7 +11,8 @@ namespace bm {
 // Unicode White_Space.
 bool is_unicode_space(uint32_t c);
 
-// Characters of the categories Cc, Cf, Cs, Co, Cn, Zl and Zp, and every space but U+0020.
+// Characters a reader cannot see: those of the categories Cc, Cf, Cs, Co, Cn, Zl and Zp, every
+// space but U+0020, and Unicode's Default_Ignorable_Code_Point characters (Unicode 15.0).
 bool is_hidden_code_point(uint32_t c);
 
 // The text without Unicode white space at either end; a bad UTF-8 sequence is not white space.

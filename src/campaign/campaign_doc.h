@@ -8,18 +8,37 @@
 #include "campaign/mission_doc.h"
 
 #include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace bm {
 
-// The texts of a campaign's own files as it was read from one or wrote them in this run, newest
-// last: a campaign file holding one of them is this campaign's to write over; any other file is
-// another's. Where a document is kept, not what it holds: never written, and not compared.
-struct CampaignFilePrints {
-    std::vector<FilePrint> prints;
-    bool operator==(const CampaignFilePrints&) const { return true; }
+// A file a campaign knows, by its path, and the text it held when the campaign last read or
+// wrote it.
+struct KnownCampaignFile {
+    std::filesystem::path path;
+    FilePrint print;
+};
+
+// The files of one campaign in this run: the one it was opened from and those it wrote itself
+// (newest last). Only these are the campaign's to write over, and only while they still hold what
+// it knows of them: a copy holding the same text is another file. The copies of one document
+// (the menu's, the editor's) share it; the writer's thread adds what it writes.
+struct CampaignFileLog {
+    std::mutex lock;
+    std::optional<KnownCampaignFile> opened;
+    std::vector<KnownCampaignFile> written;
+};
+
+// Where a document is kept, not what it holds: never written, and not compared.
+struct CampaignFiles {
+    std::shared_ptr<CampaignFileLog> log;
+    bool operator==(const CampaignFiles&) const { return true; }
 };
 
 struct CampaignDoc {
@@ -29,7 +48,7 @@ struct CampaignDoc {
     std::string author;
     std::vector<MissionDoc> missions;
     std::string language;
-    CampaignFilePrints files;  // presentation: campaign_saving
+    CampaignFiles files;  // presentation: campaign_saving
     bool operator==(const CampaignDoc&) const = default;
 };
 

@@ -187,8 +187,6 @@ CampaignFileRead read_campaign_bytes(std::string_view bytes, const ReadDropped* 
     if (is_dropped(dropped)) return read;
     read.limit = limit_beyond(*doc);
     if (read.limit) return read;
-    // Saving it again may write over the file it came from.
-    doc->files.prints = {file_print(bytes)};
     read.doc = std::move(*doc);
     return read;
 }

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "base/lang.h"
+#include "campaign/campaign_saving.h"
 #include "campaign/validation.h"
 
 namespace bm {
@@ -36,6 +37,7 @@ CampaignLoad campaign_load_of(CheckedCampaign checked) {
 namespace {
 
 CheckedCampaign check_taken_file(TakenFile file, CampaignReadFor read_for, ReadJob& job) {
+    std::optional<std::filesystem::path> from = file.path;
     const FileRead read = read_taken_file(std::move(file), job);
     if (read.too_large) {
         CheckedCampaign refused;
@@ -43,7 +45,11 @@ CheckedCampaign check_taken_file(TakenFile file, CampaignReadFor read_for, ReadJ
         refused.read.limit = CampaignLimit::FileBytes;
         return refused;
     }
-    return check_campaign_file(read.bytes.value_or(std::string()), read_for, &read_dropped_flag(job));
+    const std::string_view bytes = read.bytes ? std::string_view(*read.bytes) : std::string_view();
+    CheckedCampaign checked = check_campaign_file(bytes, read_for, &read_dropped_flag(job));
+    // Saved again, it writes the file it came from, while that file still holds these bytes.
+    if (checked.read.doc && from) note_opened_from(*checked.read.doc, *from, bytes);
+    return checked;
 }
 
 }  // namespace

@@ -9,37 +9,74 @@ namespace bm {
 
 namespace {
 
-// Whether the file at `path` holds one of the texts; only a file of a remembered size is read.
-bool holds_one_of(const std::vector<FilePrint>& prints, const std::filesystem::path& path) {
+// One spelling per file, so that the path a file was opened by and the one it is written by
+// compare equal.
+std::filesystem::path plain_path(const std::filesystem::path& path) {
     std::error_code ec;
-    const uintmax_t size = std::filesystem::file_size(path, ec);
-    if (ec) return false;
-    const bool sized = std::any_of(prints.begin(), prints.end(), [&](const FilePrint& p) { return p.size == size; });
-    if (!sized) return false;
-    const std::optional<std::string> bytes = read_whole_file(path);
-    if (!bytes) return false;
-    const FilePrint print = file_print(*bytes);
-    return std::find(prints.begin(), prints.end(), print) != prints.end();
+    std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+    return (ec ? path : absolute).lexically_normal();
 }
 
-void remember(CampaignFilePrints& files, FilePrint print) {
-    std::vector<FilePrint>& prints = files.prints;
-    prints.erase(std::remove(prints.begin(), prints.end(), print), prints.end());
-    prints.push_back(print);
-    if (prints.size() > max_campaign_file_prints)
-        prints.erase(prints.begin(), prints.end() - static_cast<std::ptrdiff_t>(max_campaign_file_prints));
+std::shared_ptr<CampaignFileLog> file_log_of(CampaignDoc& doc) {
+    if (!doc.files.log) doc.files.log = std::make_shared<CampaignFileLog>();
+    return doc.files.log;
+}
+
+// The text the campaign knows the file at `path` to hold, when it is the file it was opened from
+// or one it wrote.
+std::optional<FilePrint> known_print(CampaignFileLog& log, const std::filesystem::path& path) {
+    std::lock_guard<std::mutex> guard(log.lock);
+    if (log.opened && log.opened->path == path) return log.opened->print;
+    for (auto it = log.written.rbegin(); it != log.written.rend(); ++it)
+        if (it->path == path) return it->print;
+    return std::nullopt;
+}
+
+// Whether the file at `path` is the campaign's own: one it knows, still holding what it knows of
+// it. Only a file of the known size is read.
+bool is_own_file(CampaignFileLog& log, const std::filesystem::path& path) {
+    const std::optional<FilePrint> known = known_print(log, plain_path(path));
+    if (!known) return false;
+    std::error_code ec;
+    const uintmax_t size = std::filesystem::file_size(path, ec);
+    if (ec || size != known->size) return false;
+    const std::optional<std::string> bytes = read_whole_file(path);
+    return bytes && file_print(*bytes) == *known;
+}
+
+void note_written(CampaignFileLog& log, const std::filesystem::path& written, FilePrint print) {
+    const std::filesystem::path path = plain_path(written);
+    std::lock_guard<std::mutex> guard(log.lock);
+    if (log.opened && log.opened->path == path) log.opened->print = print;
+    std::vector<KnownCampaignFile>& files = log.written;
+    std::erase_if(files, [&](const KnownCampaignFile& f) { return f.path == path; });
+    files.push_back(KnownCampaignFile{path, print});
+    if (files.size() > max_campaign_files_written)
+        files.erase(files.begin(), files.end() - static_cast<std::ptrdiff_t>(max_campaign_files_written));
 }
 
 }  // namespace
 
+void note_opened_from(CampaignDoc& doc, const std::filesystem::path& path, std::string_view bytes) {
+    std::shared_ptr<CampaignFileLog> log = file_log_of(doc);
+    std::lock_guard<std::mutex> guard(log->lock);
+    log->opened = KnownCampaignFile{plain_path(path), file_print(bytes)};
+}
+
 uint64_t queue_campaign_save(SaveWriter& writer, CampaignDoc& doc) {
-    std::string text = campaign_to_json(doc);
-    // Remembered before the write runs: a second save queued behind this one finds this text in
-    // the file and knows it as its own.
-    remember(doc.files, file_print(text));
-    QueuedWrite write{saves_folder() / campaign_file_name(doc.name), std::move(text)};
+    std::shared_ptr<CampaignFileLog> log = file_log_of(doc);
+    QueuedWrite write{saves_folder() / campaign_file_name(doc.name), campaign_to_json(doc)};
     write.numbered = true;
-    write.own = [prints = doc.files.prints](const std::filesystem::path& path) { return holds_one_of(prints, path); };
+    {
+        std::lock_guard<std::mutex> guard(log->lock);
+        if (log->opened) write.home = log->opened->path;
+    }
+    // Asked and told on the writer's thread, in the order of the writes: a save queued behind
+    // this one knows the file this one went to.
+    write.own = [log](const std::filesystem::path& path) { return is_own_file(*log, path); };
+    write.done = [log](const Status& status, const std::filesystem::path& path, std::string& bytes) {
+        if (status) note_written(*log, path, file_print(bytes));
+    };
     write.notice_key = "campaign.saved";
     return queue_watched_write(writer, std::move(write));
 }

@@ -1,23 +1,30 @@
-// campaign_saving: a campaign's file written on the writer's thread into the saves folder, never
-// over another campaign's file.
+// campaign_saving: a campaign's file written on the writer's thread, to the file it was opened
+// from or into the saves folder, never over another campaign's file or a copy of its own.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
+#include <string_view>
 
 #include "base/save_writer.h"
 #include "campaign/campaign_doc.h"
 
 namespace bm {
 
-// Texts a document remembers of its own files, at most (the newest).
-inline constexpr size_t max_campaign_file_prints = 32;
+// Files a document remembers having written, at most (the newest).
+inline constexpr size_t max_campaign_files_written = 32;
 
-// Queues the document's file: campaign_file_name of its name, or the first numbered name after it
-// (Name-2.bmcamp ...) that is free or holds a text the document was read from or wrote, so that
-// the same campaign saved again writes its own file and another campaign's file stays. The
-// document remembers the text written. The outcome, with the path written, arrives under the
-// returned ticket with the notice "campaign.saved".
+// The document was read from the file at `path`, which held `bytes`: its saves go to that file
+// while it still holds them (or what the campaign last wrote there).
+void note_opened_from(CampaignDoc& doc, const std::filesystem::path& path, std::string_view bytes);
+
+// Queues the document's file: the file it was opened from while that file still holds what was
+// opened or last written there; else campaign_file_name of its name in the saves folder, or the
+// first numbered name after it (Name-2.bmcamp ...) that is free or is a file this document wrote
+// and that still holds what it wrote. So the same campaign saved again writes its own file, and
+// another's file, or a copy of this one, stays as it is. The outcome, with the path written or
+// tried, arrives under the returned ticket with the notice "campaign.saved".
 uint64_t queue_campaign_save(SaveWriter& writer, CampaignDoc& doc);
 
 }  // namespace bm

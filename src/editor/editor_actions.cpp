@@ -93,15 +93,18 @@ void take_account_outcomes(EditorState& ed, CloudClient& client, EditorOnline& o
     }
 }
 
-void take_picked_campaign(EditorState& ed, CampaignReading& reading, std::optional<FileRead> picked, Asker asker,
+void take_picked_campaign(EditorState& ed, CampaignReading& reading, std::optional<PickedFile> picked, Asker asker,
                           double now) {
     if (!picked) return;
-    if (picked->too_large) {
+    if (picked->read.too_large) {
         drop_campaign_reading(reading);
         show_editor_toast(ed, campaign_too_large_text(), now);
         return;
     }
-    start_campaign_reading(reading, std::move(picked->bytes).value_or(std::string()), CampaignReadFor::Editor, asker);
+    TakenFile file{std::move(picked->read.bytes).value_or(std::string()), std::move(picked->path)};
+    file.kind = FileKind::Campaign;
+    file.asker = asker;
+    start_campaign_reading(reading, std::move(file), CampaignReadFor::Editor);
 }
 
 void finish_picked_campaign(EditorState& ed, CampaignFileRead read, double now) {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "base/file_dialog.h"
 #include "base/save_writer.h"
 #include "base/store.h"
 #include "campaign/campaign_doc.h"
@@ -31,8 +32,9 @@ std::string campaign_upload_json(const CampaignDoc& doc);
 void take_account_outcomes(EditorState& ed, CloudClient& client, EditorOnline& online, double now);
 
 // A file picked in the file dialog goes to the reader's thread for `asker`, replacing a file still
-// read; one left unread for its size is refused as too large at once.
-void take_picked_campaign(EditorState& ed, CampaignReading& reading, std::optional<FileRead> picked, Asker asker,
+// read; one left unread for its size is refused as too large at once. Its path goes with it: the
+// campaign read from it is saved to that file.
+void take_picked_campaign(EditorState& ed, CampaignReading& reading, std::optional<PickedFile> picked, Asker asker,
                           double now);
 
 // A picked file once read by read_campaign_bytes: its document in place of the edited one, or

@@ -48,10 +48,10 @@ void settle_picked_campaign(AppState& state, EditorState& ed, const Asker& here)
 
 // The pick waiting in the dialog's slot when this visit of the editor asked for it; any other
 // pick is dropped unseen, since whoever asked for it is no longer where the player is.
-std::optional<FileRead> take_editor_pick(const Asker& here) {
+std::optional<PickedFile> take_editor_pick(const Asker& here) {
     std::optional<PickedFile> picked = take_picked_read();
     if (!picked || picked->asker != here || picked->kind != FileKind::Campaign) return std::nullopt;
-    return std::move(picked->read);
+    return picked;
 }
 
 // Carries out the action; false when the editor closed. `here` is this visit of the editor.
@@ -110,7 +110,7 @@ void campaign_editor_frame(AppState& state, Gfx& gfx, const FrameInput& input) {
     state.editor.reset();
     take_account_outcomes(ed, state.cloud, state.editor_online, state.now);
     tell_finished_saves(ed, process_writer(), state.now);
-    std::optional<FileRead> picked = take_editor_pick(here);
+    std::optional<PickedFile> picked = take_editor_pick(here);
     // A newer pick replaces a finished read not yet applied; a pick is never applied in the frame
     // that takes it.
     if (!picked) settle_picked_campaign(state, ed, here);

@@ -23,8 +23,8 @@ void take_loaded_file(AppState& state, const FrameInput& input) {
     // A pick whoever asked for it has left is dropped unseen.
     if (std::optional<PickedFile> picked = take_picked_read(); picked && picked->asker == here) {
         FileRead& read = picked->read;
-        state.file_text = TakenFile{std::move(read.bytes).value_or(std::string()), std::nullopt, read.too_large,
-                                    picked->kind, here};
+        state.file_text = TakenFile{std::move(read.bytes).value_or(std::string()), std::move(picked->path),
+                                    read.too_large, picked->kind, here};
     }
     // A drop is asked for where the player drops it: as a campaign where the menu waits for one.
     const FileKind dropped_kind = state.menu.campaign_file_requested ? FileKind::Campaign : FileKind::SavedGame;

@@ -93,6 +93,7 @@ TEST_F(FileDialogTest, ASecondRequestWhileOpenIsDropped) {
     EXPECT_EQ(picked->read.bytes, std::optional<std::string>("one"));
     EXPECT_EQ(picked->kind, FileKind::Campaign);
     EXPECT_EQ(picked->asker, editor);
+    EXPECT_EQ(picked->path, std::optional<fs::path>(first));  // a campaign opened from it saves there
 
     open_file_dialog(dialog_, {"printf", "%s\\n", second.string()}, FileKind::SavedGame, menu);
     wait_until_idle();
@@ -101,6 +102,7 @@ TEST_F(FileDialogTest, ASecondRequestWhileOpenIsDropped) {
     EXPECT_EQ(picked->read.bytes, std::optional<std::string>("two"));
     EXPECT_EQ(picked->kind, FileKind::SavedGame);
     EXPECT_EQ(picked->asker, menu);
+    EXPECT_EQ(picked->path, std::optional<fs::path>(second));
 }
 
 TEST_F(FileDialogTest, AnUntakenTextIsReplacedByTheNextPick) {

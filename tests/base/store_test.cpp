@@ -267,6 +267,54 @@ TEST_F(StoreTest, ANumberedWriteNeverReplacesAnotherFile) {
     EXPECT_FALSE(fs::exists(root_ / "full/f.bmsave~tmp"));
 }
 
+// A document's home file (the one it was opened from) is written first while the writer owns it,
+// and only then; every outcome names the file the write went to or failed at.
+TEST_F(StoreTest, ANumberedWriteTriesItsHomeFirstAndNamesTheFileItTried) {
+    const fs::path first = root_ / "saves" / "c.bmcamp";
+    const fs::path home = root_ / "mine" / "c.bmcamp";
+    write_file(first, "the player's");
+    write_file(home, "opened");
+    const FileIsOwn own = [&](const fs::path& p) { return p == home && read_file(p) == "opened"; };
+    fs::path tried;
+    Result<fs::path> a = write_numbered(first, "one", own, home, &tried);
+    ASSERT_TRUE(a) << a.error();
+    EXPECT_EQ(*a, home);
+    EXPECT_EQ(tried, home);
+    EXPECT_EQ(read_file(home), "one");
+
+    // The home holds something else now: the numbered names, past the player's file.
+    Result<fs::path> b = write_numbered(first, "two", own, home, &tried);
+    ASSERT_TRUE(b) << b.error();
+    EXPECT_EQ(*b, root_ / "saves" / "c-2.bmcamp");
+    EXPECT_EQ(tried, *b);
+    EXPECT_EQ(read_file(home), "one");
+    EXPECT_EQ(read_file(first), "the player's");
+
+    // A write that fails names the free name it tried, not the first one.
+    {
+        test::ScopedFileSizeLimit full(2);
+        Result<fs::path> c = write_numbered(first, "three", nullptr, {}, &tried);
+        EXPECT_FALSE(c);
+    }
+    EXPECT_EQ(tried, root_ / "saves" / "c-3.bmcamp");
+    EXPECT_FALSE(fs::exists(root_ / "saves" / "c-3.bmcamp"));
+    EXPECT_FALSE(fs::exists(root_ / "saves" / "c-3.bmcamp~tmp"));
+    // ...and the home it tried.
+    write_file(home, "opened");
+    {
+        test::ScopedFileSizeLimit full(2);
+        Result<fs::path> d = write_numbered(first, "four", own, home, &tried);
+        EXPECT_FALSE(d);
+    }
+    EXPECT_EQ(tried, home);
+    EXPECT_EQ(read_file(home), "opened");
+    // No folder for the names: the first name.
+    write_file(root_ / "blocked", "a file");
+    Result<fs::path> e = write_numbered(root_ / "blocked" / "x.bmsave", "five", nullptr, {}, &tried);
+    EXPECT_FALSE(e);
+    EXPECT_EQ(tried, root_ / "blocked" / "x.bmsave");
+}
+
 TEST_F(StoreTest, ExportingDoesNotTouchAnotherSavedFile) {
     write_file(root_ / "saves/report.tmp", "the user's own");
     EXPECT_TRUE(save_write("report.json", "{}").ok());

@@ -14,13 +14,15 @@ TEST(UnicodeText, TrimsUnicodeWhiteSpaceOnly) {
     EXPECT_EQ(trim_unicode_space("\xc2\xa0 \t"), "");
 }
 
-TEST(UnicodeText, HiddenCharactersByCategory) {
+TEST(UnicodeText, HiddenCharactersByCategoryAndDefaultIgnorable) {
+    // The last six are default ignorable though they are letters or marks: fillers and variation
+    // selectors.
     for (uint32_t c : {0x0u, 0x1fu, 0x7fu, 0xa0u, 0xadu, 0x200bu, 0x2028u, 0x3000u, 0xe000u,
-                       0x378u, 0x10ffffu}) {
+                       0x378u, 0x10ffffu, 0x34fu, 0x115fu, 0x3164u, 0xfe0fu, 0xffa0u, 0xe0100u}) {
         SCOPED_TRACE(c);
         EXPECT_TRUE(is_hidden_code_point(c));
     }
-    for (uint32_t c : {0x20u, 0x41u, 0xe9u, 0x4e2du, 0x1f600u}) {
+    for (uint32_t c : {0x20u, 0x41u, 0xe9u, 0x4e2du, 0x1f600u, 0x3163u, 0x1161u}) {
         SCOPED_TRACE(c);
         EXPECT_FALSE(is_hidden_code_point(c));
     }

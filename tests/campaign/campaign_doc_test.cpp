@@ -2,6 +2,7 @@
 #include "campaign/campaign_doc.h"
 
 #include "base/lang.h"
+#include "base/utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -76,6 +77,35 @@ TEST(CampaignDoc, FileNamesKeepTheNamesLettersInAnyScript) {
     EXPECT_EQ(campaign_file_name(""), "campaign.bmcamp");
     EXPECT_EQ(campaign_file_name("***"), "campaign.bmcamp");
     EXPECT_EQ(campaign_file_name("a-b_c"), "a-b_c.bmcamp");
+}
+
+// Unicode's Default_Ignorable_Code_Point ranges (DerivedCoreProperties, Unicode 15.0): each is
+// invisible, so a name of nothing else is no name at all, and inside a name it is left out.
+TEST(CampaignDoc, FileNamesLeaveOutEveryDefaultIgnorableCharacter) {
+    struct Range {
+        uint32_t first, last;
+    };
+    const Range ignorable[] = {
+        {0x00AD, 0x00AD}, {0x034F, 0x034F}, {0x061C, 0x061C}, {0x115F, 0x1160},   {0x17B4, 0x17B5},
+        {0x180B, 0x180F}, {0x200B, 0x200F}, {0x202A, 0x202E}, {0x2060, 0x206F},   {0x3164, 0x3164},
+        {0xFE00, 0xFE0F}, {0xFEFF, 0xFEFF}, {0xFFA0, 0xFFA0}, {0xFFF0, 0xFFF8},   {0x1BCA0, 0x1BCA3},
+        {0x1D173, 0x1D17A}, {0xE0000, 0xE0FFF},
+    };
+    for (const Range& r : ignorable) {
+        for (const uint32_t c : {r.first, r.last}) {
+            SCOPED_TRACE(testing::Message() << std::hex << "U+" << c);
+            std::string alone;
+            append_code_point(alone, c);
+            EXPECT_EQ(campaign_file_name(alone), "campaign.bmcamp");
+            EXPECT_EQ(campaign_file_name("A" + alone + "B"), "AB.bmcamp");
+        }
+    }
+    // Variation selector 16 between two letters, as an emoji keyboard leaves it.
+    EXPECT_EQ(campaign_file_name("A\xEF\xB8\x8F" "B"), "AB.bmcamp");
+    // The characters right beside the ranges are seen and stay: a Hangul letter next to the
+    // filler, a Mongolian mark next to the selectors.
+    EXPECT_EQ(campaign_file_name("\xE3\x85\xA3"), "\xE3\x85\xA3.bmcamp");  // U+3163
+    EXPECT_EQ(campaign_file_name("\xE1\xA0\x8A"), "\xE1\xA0\x8A.bmcamp");  // U+180A
 }
 
 TEST(CampaignDoc, AddMissionTakesTheFirstFreeKey) {

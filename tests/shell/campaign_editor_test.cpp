@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -21,9 +23,11 @@
 #include "editor/widgets.h"
 #include "gfx/recording_gfx.h"
 #include "shell/main_loop.h"
+#include "shell/menu_actions.h"
 #include "shell/mission_end.h"
 #include "shell/saved_games.h"
 #include "tests/support/data_dir.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/held_dialog.h"
 #include "tests/ui/drawn_text.h"
 
@@ -257,24 +261,34 @@ TEST(CampaignEditorFrame, NewAndMakeItARandomMapActOnTheSecondClick) {
     EXPECT_FALSE(outlined_red("New"));
 }
 
-// The campaign's name as a player gives it: a click into the field beside "Name", the old name
-// taken back key by key, the new one typed and Enter.
-void name_campaign(EditorRun& run, const std::u32string& name) {
-    const std::optional<hud_test::DrawnText> label = run.text("Name");
+// A field of the campaign page's top row as a player fills it: a click into the field beside its
+// label, the old text (`old`) taken back key by key, the new one typed and Enter.
+void fill_campaign_field(EditorRun& run, const std::string& label_text, const std::string& old,
+                         const std::u32string& text) {
+    const std::optional<hud_test::DrawnText> label = run.text(label_text);
     ASSERT_TRUE(label);
     const float s = run.state.editor->frame.scale;
     const float f = interface_factor(run.state.ui);
-    run.press_at(Vec2{(label->x + 6.0f * label->scale * 4.0f + 24.0f * s) / f, (46.4f + 12.0f) * s / f});
-    const size_t old = code_point_count(run.state.editor->doc.name);
-    for (size_t i = 0; i < old; ++i) {
+    const float label_w = 6.0f * label->scale * static_cast<float>(code_point_count(label_text));
+    run.press_at(Vec2{(label->x + label_w + 24.0f * s) / f, (46.4f + 12.0f) * s / f});
+    const size_t count = code_point_count(old);
+    for (size_t i = 0; i < count; ++i) {
         run.input.keys_pressed = {key_backspace};
         run.step();
     }
-    run.input.typed = name;
+    run.input.typed = text;
     run.step();
     run.input.typed.clear();
     run.input.keys_pressed = {key_enter};
     run.step();
+}
+
+void name_campaign(EditorRun& run, const std::u32string& name) {
+    fill_campaign_field(run, "Name", run.state.editor->doc.name, name);
+}
+
+void give_author(EditorRun& run, const std::u32string& author) {
+    fill_campaign_field(run, "Author", run.state.editor->doc.author, author);
 }
 
 // "Save file", and the frame after the writer is done, which tells where the file went.
@@ -292,10 +306,10 @@ std::vector<std::string> saved_files(const fs::path& saves) {
 }
 
 // The editor's Open, "Open a file", and the file picked in the dialog, read and applied.
-void open_file(EditorRun& run, test::HeldDialog& dialog, std::string bytes) {
+void open_file(EditorRun& run, test::HeldDialog& dialog, const fs::path& file) {
     ASSERT_TRUE(run.press_text("Open"));
     ASSERT_TRUE(run.press_text("Open a file"));
-    dialog.pick(std::move(bytes));
+    dialog.pick_file(file);
     run.step();
     wait_campaign_reading(run.state.campaign_reading);
     run.step();
@@ -340,14 +354,14 @@ TEST(CampaignEditorFrame, CampaignsNamedInAnyScriptEachKeepAFileOfTheirOwn) {
 
     for (const Named& n : names) {
         SCOPED_TRACE(n.name);
-        open_file(run, dialog, read_file(saves / n.file));
+        open_file(run, dialog, saves / n.file);
         EXPECT_EQ(run.state.editor->doc.name, n.name);
         EXPECT_EQ(run.state.editor->doc.missions.size(), 2u);
         EXPECT_EQ(run.state.editor->toast_text, tr("ed.loaded"));
     }
 
     // Opened from its file and saved with a third mission: that file, and no other.
-    open_file(run, dialog, read_file(saves / names[0].file));
+    open_file(run, dialog, saves / names[0].file);
     ASSERT_TRUE(run.press_text("+ Mission"));
     save_file(run);
     EXPECT_EQ(run.state.editor->toast_text, tr_args("campaign.saved", {(saves / names[0].file).string()}));
@@ -370,6 +384,159 @@ TEST(CampaignEditorFrame, CampaignsNamedInAnyScriptEachKeepAFileOfTheirOwn) {
     ASSERT_TRUE(other) << other.error();
     EXPECT_EQ(other->missions.size(), 1u);
     EXPECT_EQ(saved_files(saves).size(), 4u);
+}
+
+// The ways a player opens a campaign file: the editor's Open, and the campaign screen's Open with
+// the file picked in the dialog or dropped on the window.
+enum class OpenedBy { EditorOpen, ScreenPick, ScreenDrop };
+
+// Opens the file the way given and ends in the editor showing it.
+void open_campaign(EditorRun& run, test::HeldDialog& dialog, OpenedBy by, const fs::path& file) {
+    if (by == OpenedBy::EditorOpen) {
+        open_file(run, dialog, file);
+        return;
+    }
+    // The campaign screen is left to the editor at once: it asks from the title, as its button does.
+    ASSERT_TRUE(run.press_text("Close"));
+    run.step();
+    MenuAction open;
+    open.kind = MenuActionKind::OpenCampaign;
+    carry_out_menu_action(run.state, open);
+    if (by == OpenedBy::ScreenPick) {
+        dialog.pick_file(file);
+    } else {
+        run.input.dropped = {DroppedFile{file.string(), std::nullopt}};
+    }
+    run.step();
+    run.input.dropped.clear();
+    wait_campaign_reading(run.state.campaign_reading);
+    run.step();
+    run.step();
+    ASSERT_TRUE(run.state.editor);
+}
+
+// A copy of a campaign file is a file of its own. "Tale" saved, its file copied byte for byte to
+// Tale-2.bmcamp, the copy opened, changed and saved: the copy holds the change and the original
+// is as it was. The original opened, changed and saved: the original, and the copy stays.
+TEST(CampaignEditorFrame, ACampaignOpenedFromACopySavesTheCopyAndTheOriginalTheOriginal) {
+    for (const OpenedBy by : {OpenedBy::EditorOpen, OpenedBy::ScreenPick, OpenedBy::ScreenDrop}) {
+        SCOPED_TRACE(static_cast<int>(by));
+        EditorRun run;
+        test::HeldDialog dialog;
+        const fs::path saves = fs::path(run.data.root()) / "saves";
+        run.open_editor_from_title();
+        name_campaign(run, U"Tale");
+        save_file(run);
+        const fs::path original = saves / "Tale.bmcamp";
+        const fs::path copy = saves / "Tale-2.bmcamp";
+        const std::string original_bytes = read_file(original);
+        ASSERT_FALSE(original_bytes.empty());
+        fs::copy_file(original, copy);
+
+        open_campaign(run, dialog, by, copy);
+        ASSERT_EQ(run.state.editor->doc.name, "Tale");
+        give_author(run, U"Variant");
+        ASSERT_EQ(run.state.editor->doc.author, "Variant");
+        save_file(run);
+        EXPECT_EQ(run.state.editor->toast_text, tr_args("campaign.saved", {copy.string()}));
+        EXPECT_EQ(read_file(original), original_bytes);
+        const std::string copy_bytes = read_file(copy);
+        EXPECT_EQ(copy_bytes, campaign_to_json(run.state.editor->doc));
+        Result<CampaignDoc> variant = read_campaign_file(copy_bytes);
+        ASSERT_TRUE(variant) << variant.error();
+        EXPECT_EQ(variant->author, "Variant");
+        EXPECT_EQ(saved_files(saves), (std::vector<std::string>{"Tale-2.bmcamp", "Tale.bmcamp"}));
+
+        // Saved once more: the copy again.
+        give_author(run, U"Variant two");
+        save_file(run);
+        EXPECT_EQ(read_file(copy), campaign_to_json(run.state.editor->doc));
+        EXPECT_EQ(read_file(original), original_bytes);
+
+        open_campaign(run, dialog, by, original);
+        const std::string second_copy_bytes = read_file(copy);
+        give_author(run, U"First");
+        save_file(run);
+        EXPECT_EQ(run.state.editor->toast_text, tr_args("campaign.saved", {original.string()}));
+        EXPECT_EQ(read_file(original), campaign_to_json(run.state.editor->doc));
+        EXPECT_NE(read_file(original), original_bytes);
+        EXPECT_EQ(read_file(copy), second_copy_bytes);
+        EXPECT_EQ(saved_files(saves), (std::vector<std::string>{"Tale-2.bmcamp", "Tale.bmcamp"}));
+    }
+}
+
+// A file changed outside the game after it was opened is the player's now: the campaign is saved
+// as a new one would be, under the next free number, and neither file is written over.
+TEST(CampaignEditorFrame, ACampaignWhoseFileChangedOutsideIsSavedUnderTheNextFreeName) {
+    EditorRun run;
+    test::HeldDialog dialog;
+    const fs::path saves = fs::path(run.data.root()) / "saves";
+    run.open_editor_from_title();
+    name_campaign(run, U"Tale");
+    save_file(run);
+    const fs::path original = saves / "Tale.bmcamp";
+    const fs::path copy = saves / "Tale-2.bmcamp";
+    const std::string original_bytes = read_file(original);
+    fs::copy_file(original, copy);
+
+    open_file(run, dialog, copy);
+    std::ofstream(copy, std::ios::binary | std::ios::trunc) << "{\"name\": \"the player's own\"}";
+    const std::string players = read_file(copy);
+    give_author(run, U"Variant");
+    save_file(run);
+    const fs::path third = saves / "Tale-3.bmcamp";
+    EXPECT_EQ(run.state.editor->toast_text, tr_args("campaign.saved", {third.string()}));
+    EXPECT_EQ(read_file(original), original_bytes);
+    EXPECT_EQ(read_file(copy), players);
+    EXPECT_EQ(read_file(third), campaign_to_json(run.state.editor->doc));
+
+    // From then on the file it wrote is its own.
+    give_author(run, U"Variant two");
+    save_file(run);
+    EXPECT_EQ(read_file(third), campaign_to_json(run.state.editor->doc));
+    EXPECT_EQ(saved_files(saves), (std::vector<std::string>{"Tale-2.bmcamp", "Tale-3.bmcamp", "Tale.bmcamp"}));
+}
+
+// On a disk that takes nothing more, a save that fails names the file it tried: the next number
+// after the player's own file of the campaign's name, or the file the campaign was opened from.
+TEST(CampaignEditorFrame, AFailedSaveNamesTheFileItTried) {
+    EditorRun run;
+    test::HeldDialog dialog;
+    const fs::path saves = fs::path(run.data.root()) / "saves";
+    fs::create_directories(saves);
+    std::ofstream(saves / "Tale.bmcamp", std::ios::binary) << "the player's own";
+    run.open_editor_from_title();
+    name_campaign(run, U"Tale");
+    testing::internal::CaptureStderr();
+    const auto save_on_a_full_disk = [&] {
+        test::ScopedFileSizeLimit full(16);
+        ASSERT_TRUE(run.press_text("Save file"));
+        wait_for_writes(process_writer());
+    };
+    save_on_a_full_disk();
+    run.step();
+    EXPECT_EQ(run.state.editor->toast_text, tr_args("save.failed", {"Tale-2.bmcamp", std::strerror(EFBIG)}));
+    EXPECT_EQ(read_file(saves / "Tale.bmcamp"), "the player's own");
+    EXPECT_EQ(saved_files(saves), std::vector<std::string>{"Tale.bmcamp"});
+
+    // Opened from a file elsewhere: that file is the one tried, and it stays as it was.
+    const fs::path elsewhere = fs::path(run.data.root()) / "elsewhere" / "Mine.bmcamp";
+    fs::create_directories(elsewhere.parent_path());
+    std::ofstream(elsewhere, std::ios::binary) << campaign_to_json(run.state.editor->doc);
+    const std::string mine = read_file(elsewhere);
+    open_file(run, dialog, elsewhere);
+    give_author(run, U"Someone");
+    save_on_a_full_disk();
+    run.step();
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(run.state.editor->toast_text, tr_args("save.failed", {"Mine.bmcamp", std::strerror(EFBIG)}));
+    EXPECT_EQ(read_file(elsewhere), mine);
+    EXPECT_EQ(saved_files(saves), std::vector<std::string>{"Tale.bmcamp"});
+
+    // With room again, the same save writes that file.
+    save_file(run);
+    EXPECT_EQ(run.state.editor->toast_text, tr_args("campaign.saved", {elsewhere.string()}));
+    EXPECT_EQ(read_file(elsewhere), campaign_to_json(run.state.editor->doc));
 }
 
 // Every page fills the window with the background once a frame where it draws straight onto the

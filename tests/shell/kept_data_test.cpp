@@ -279,6 +279,38 @@ TEST(KeptData, TwoExportsInOneMinuteLeaveTwoFilesEachToldByItsOwnName) {
     FAIL() << "every try crossed a minute";
 }
 
+// On a disk that takes nothing more, an export whose minute's name is the player's own file fails
+// at the next number: the notice names that file, the one the game tried, not the player's.
+TEST(KeptData, AFailedExportNamesTheNumberedFileItTried) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        test::ScopedDataDir dir;
+        const fs::path saves = fs::path(dir.root()) / "saves";
+        test::FrameWindow w;
+        pause_a_new_game(w);
+        ASSERT_TRUE(w.shows(MenuItemTag::SaveGame));
+        const std::string minute = export_file_name();
+        write_file(saves / minute, "the player's own");
+        testing::internal::CaptureStderr();
+        w.state.toast.reset();
+        {
+            test::ScopedFileSizeLimit full(16);
+            w.click(MenuItemTag::SaveGame);
+            wait_for_writes(process_writer());
+        }
+        w.step();
+        testing::internal::GetCapturedStderr();
+        if (export_file_name() != minute) continue;  // the minute turned: again
+        const fs::path tried = numbered_path(saves / minute, 2);
+        EXPECT_EQ(w.toast(), tr_args("save.failed", {tried.filename().string(), std::strerror(EFBIG)}));
+        EXPECT_EQ(read_whole_file(saves / minute), "the player's own");
+        std::vector<fs::path> left;
+        for (const auto& entry : fs::directory_iterator(saves)) left.push_back(entry.path());
+        EXPECT_EQ(left, std::vector<fs::path>{saves / minute});
+        return;
+    }
+    FAIL() << "every try crossed a minute";
+}
+
 // The store writes on the writer's thread, as in the running game, for the life of a test.
 struct WriterThread {
     WriterThread() { process_store().writer = &process_writer(); }

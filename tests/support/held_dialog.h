@@ -2,6 +2,7 @@
 // as open, for whoever opened it, until the test picks the file the player picks (or cancels).
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <utility>
 
@@ -22,6 +23,10 @@ struct HeldDialog {
     // The player picks a file holding `bytes` in the dialog open now; with none open, nobody
     // asked for it.
     void pick(std::string bytes) { pick_in_held_dialog(process_file_dialog(), FileRead{std::move(bytes), false}); }
+    // ...the file at `path`, read as the dialog reads it, which names its path with it.
+    void pick_file(const std::filesystem::path& path) {
+        pick_in_held_dialog(process_file_dialog(), read_file_capped(path), path);
+    }
     // ...a file too large to be read.
     void pick_too_large() { pick_in_held_dialog(process_file_dialog(), FileRead{std::nullopt, true}); }
     // The player closes the dialog without a pick.

@@ -29,7 +29,7 @@ public:
     explicit HeldWriter(const std::filesystem::path& folder) {
         std::shared_future<void> go = release_.get_future().share();
         QueuedWrite hold{folder / "held.txt", "x"};
-        hold.done = [go](const Status&, std::string&) { go.wait(); };
+        hold.done = [go](const Status&, const std::filesystem::path&, std::string&) { go.wait(); };
         queue_write(process_writer(), std::move(hold));
     }
     ~HeldWriter() { let_go(); }
