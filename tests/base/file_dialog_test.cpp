@@ -146,10 +146,16 @@ TEST_F(FileDialogTest, AProgramThatEndedIsNoLongerNamed) {
 // The game ends while its dialog is open: the dialog program is ended by its id, reaped, and no
 // pick arrives; no later request starts another.
 TEST_F(FileDialogTest, EndingTheDialogEndsItsProgramAndStartsNoOther) {
-    open_file_dialog(dialog_, {"sleep", "60"});
+    fs::path file = make_file("game.bmsave", "game");
+    fs::path gate = root_ / "gate";
+    // Left running, the program would pick the file once the gate is there.
+    const std::string wait_then_print =
+        "while [ ! -e '" + gate.string() + "' ]; do sleep 0.01; done; printf '%s\\n' '" + file.string() + "'";
+    open_file_dialog(dialog_, {"sh", "-c", wait_then_print});
     const pid_t program = wait_for_program();
     ASSERT_GT(program, 0);
     end_file_dialog(dialog_);
+    make_file("gate", "");
     wait_until_idle();
     EXPECT_EQ(dialog_.program, 0);
     // Reaped by the dialog's thread: no child of ours by that id is left to wait for.
@@ -157,7 +163,6 @@ TEST_F(FileDialogTest, EndingTheDialogEndsItsProgramAndStartsNoOther) {
     EXPECT_EQ(errno, ECHILD);
     EXPECT_EQ(take_picked_file(dialog_), std::nullopt);
 
-    fs::path file = make_file("game.bmsave", "game");
     open_file_dialog(dialog_, {"printf", "%s\\n", file.string()});
     EXPECT_FALSE(dialog_.busy.load());
     wait_until_idle();
