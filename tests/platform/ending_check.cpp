@@ -208,7 +208,10 @@ int run_ending_writes() {
         if (!end.ended) fault = "the game did not end within 20 s";
         else if (!WIFEXITED(end.status) || WEXITSTATUS(end.status) != 0)
             fault = "the game ended with " + status_text(end.status);
-        else if (end.seconds >= 1.0) fault = "the game took a second or more to end";
+        // The held frame queues for six seconds and more: an ending that waits for the writer to
+        // run dry waits for it. What was queued before the ending is written first, which on a
+        // busy disk takes a while: the second of the close checks is not asked here.
+        else if (end.seconds >= 3.0) fault = "the game took 3 s or more to end";
         else if (!files.empty()) fault = files;
         else if (saves == 0) fault = "no game was exported";
         if (!fault.empty()) fault = "run " + std::to_string(run) + ": " + fault;

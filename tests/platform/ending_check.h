@@ -2,8 +2,8 @@
 #pragma once
 
 // SIGTERM while the game queues exports every few milliseconds, ten times (in frames that run,
-// and in one frame held): 0 when every time the game ends with exit code 0, every file in the
-// data folder whole and no temporary file left.
+// and in one frame held): 0 when every time the game ends with exit code 0, without waiting for
+// the held frame, every file in the data folder whole and no temporary file left.
 int run_ending_writes();
 
 // A second SIGTERM while the ending waits for a write that does not end (in the main routine's
