@@ -209,8 +209,8 @@ int run_ending_writes() {
         else if (!WIFEXITED(end.status) || WEXITSTATUS(end.status) != 0)
             fault = "the game ended with " + status_text(end.status);
         // The held frame queues for six seconds and more: an ending that waits for the writer to
-        // run dry waits for it. What was queued before the ending is written first, which on a
-        // busy disk takes a while: the second of the close checks is not asked here.
+        // run dry waits for it. What was queued before the ending is written first, which takes a
+        // while on a busy disk, so the close checks' one second is not asked here.
         else if (end.seconds >= 3.0) fault = "the game took 3 s or more to end";
         else if (!files.empty()) fault = files;
         else if (saves == 0) fault = "no game was exported";
