@@ -54,7 +54,6 @@ FileDialog& process_file_dialog();
 // The game is ending: the dialog program running now is ended, and none starts from now on.
 void end_file_dialog(FileDialog& dialog);
 
-
 // The dialog program and its arguments, opened in `start_folder`: zenity's file selection in the
 // current language, titled for `kind`, with a filter for its files first and one for all files.
 std::vector<std::string> file_dialog_command(const std::string& start_folder, FileKind kind);
