@@ -1,6 +1,4 @@
 // main: the program entry; configures the one window and hands the main routine to it.
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -51,19 +49,18 @@ int run() {
     start_writer(process_writer());
     // A step of a huge match can hold a frame for longer than a second: SIGTERM still ends the
     // game in time, once the writer's last files are written.
-    watch_termination([] { wait_for_writes(process_writer()); }, std::chrono::milliseconds{600});
+    watch_termination(std::chrono::milliseconds{600});
     Status ran = run_window(config, [&state](const FrameInput& input, GlGfx& gfx) {
         run_frame(state, input, gfx);
         // A held match showing its kept picture moves only with input.
         return FrameReply{state.stop_message.empty(), state.touches_as_mouse, frame_is_still(state)};
     });
-    // SIGTERM's watch is already ending the game: it waits for the writer and exits.
-    if (!claim_ending())
-        while (true) pause();
-    // A game closed during a save waits for it.
-    wait_for_writes(process_writer());
+    // A game closed during a save waits for it; its dialog goes with it.
+    end_game();
     if (!ran) {
-        std::fprintf(stderr, "X11 backend failed\n");
+        // The system's reason after the game's own words: "X11 backend failed: x11 not available".
+        if (ran.error().empty()) std::fprintf(stderr, "X11 backend failed\n");
+        else std::fprintf(stderr, "X11 backend failed: %s\n", ran.error().c_str());
         return 1;
     }
     if (!state.stop_message.empty()) {

@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <pthread.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,8 +22,36 @@ namespace bm {
 
 namespace {
 
+// Names the started program in the dialog, unless the game has ended its dialogs meanwhile: then
+// the program is ended at once. False when it was ended.
+bool name_program(FileDialog& dialog, pid_t pid) {
+    std::lock_guard<std::mutex> guard(dialog.lock);
+    if (dialog.ended) {
+        ::kill(pid, SIGKILL);
+        return false;
+    }
+    dialog.program = pid;
+    return true;
+}
+
+// Waits for the program to end and reaps it. Until it is reaped its id stays its own, so the
+// name is taken back first: end_file_dialog never signals an id that another process may have.
+int reap_program(FileDialog& dialog, pid_t pid, bool named) {
+    siginfo_t info{};
+    while (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT) != 0 && errno == EINTR) {
+    }
+    if (named) {
+        std::lock_guard<std::mutex> guard(dialog.lock);
+        dialog.program = 0;
+    }
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return status;
+}
+
 // Runs the program with its output on a pipe; the printed text when it exits with 0.
-std::optional<std::string> run_program(const std::vector<std::string>& command) {
+std::optional<std::string> run_program(FileDialog& dialog, const std::vector<std::string>& command) {
     if (command.empty()) return std::nullopt;
     int pipe_fds[2];
     if (::pipe2(pipe_fds, O_CLOEXEC) != 0) return std::nullopt;
@@ -45,6 +74,7 @@ std::optional<std::string> run_program(const std::vector<std::string>& command) 
         ::close(pipe_fds[0]);
         return std::nullopt;
     }
+    const bool named = name_program(dialog, pid);
 
     std::string out;
     char buffer[4096];
@@ -56,10 +86,8 @@ std::optional<std::string> run_program(const std::vector<std::string>& command) 
     }
     ::close(pipe_fds[0]);
 
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+    const int status = reap_program(dialog, pid, named);
+    if (!named || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
     while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
     if (out.empty()) return std::nullopt;
     return out;
@@ -86,15 +114,22 @@ void dialog_thread(FileDialog& dialog, std::vector<std::string> command) {
     std::filesystem::create_directories(data_dir() / "saves", ec);
     // The bytes go as they are, text or not; a file that cannot be read, or is too large to be,
     // goes as nothing (marked when too large). Either way the loader refuses it with its message.
-    if (std::optional<std::string> path = run_program(command)) put_pick(dialog, read_file_capped(*path), *path);
+    if (std::optional<std::string> path = run_program(dialog, command))
+        put_pick(dialog, read_file_capped(*path), *path);
     dialog.busy.store(false);
 }
 
 }  // namespace
 
 FileDialog& process_file_dialog() {
-    static FileDialog dialog;
+    static FileDialog& dialog = *new FileDialog;
     return dialog;
+}
+
+void end_file_dialog(FileDialog& dialog) {
+    std::lock_guard<std::mutex> guard(dialog.lock);
+    dialog.ended = true;
+    if (dialog.program > 0) ::kill(dialog.program, SIGKILL);
 }
 
 std::vector<std::string> file_dialog_command(const std::string& start_folder, FileKind kind) {
@@ -118,6 +153,14 @@ void open_file_dialog(FileDialog& dialog, std::vector<std::string> command, File
         dialog.open_kind = kind;
         dialog.open_asker = asker;
         if (dialog.held) return;
+        if (dialog.ended) {
+            dialog.busy.store(false);
+            return;
+        }
+    }
+    if (dialog.start_check && !dialog.start_check(command)) {
+        dialog.busy.store(false);
+        return;
     }
     try {
         std::thread(dialog_thread, std::ref(dialog), std::move(command)).detach();

@@ -1,6 +1,8 @@
 // file_dialog: the desktop's file-open dialog on a thread of its own, and the slot its pick waits in.
 #pragma once
 
+#include <sys/types.h>
+
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
@@ -24,6 +26,10 @@ struct PickedFile {
     std::optional<std::filesystem::path> path;
 };
 
+// Asked on the thread that opens a dialog, before its program is started: false starts none (as
+// a missing program would).
+using ProgramStartCheck = bool (*)(const std::vector<std::string>& command);
+
 // Set while a dialog is open; the slot holds the last picked file until taken.
 struct FileDialog {
     std::atomic<bool> busy = false;
@@ -35,9 +41,21 @@ struct FileDialog {
     // Tests: an open runs no program and counts as open until the test picks in its stead
     // (pick_in_held_dialog).
     bool held = false;
+    // Under `lock`: the dialog program running now, by its process id (0: none), which stays
+    // unreaped while it is named here, so that the id is never another process's; and whether
+    // the game has ended its dialogs (end_file_dialog), after which no program starts.
+    pid_t program = 0;
+    bool ended = false;
+    // Tests: set, so that a test that would start a program fails instead.
+    ProgramStartCheck start_check = nullptr;
 };
 
+// The process's dialog; never destroyed, since a dialog thread may still be finishing as the
+// process exits.
 FileDialog& process_file_dialog();
+
+// The game is ending: the dialog program running now is ended, and none starts from now on.
+void end_file_dialog(FileDialog& dialog);
 
 // The dialog program and its arguments, opened in `start_folder`: zenity's file selection in the
 // current language, titled for `kind`, with a filter for its files first and one for all files.
@@ -48,7 +66,8 @@ std::vector<std::string> file_dialog_command(const std::string& start_folder, Fi
 // exists, runs `command` (program first, started directly with this argument vector and no
 // shell) and, when it prints a path, puts the file into the slot for `asker`: its bytes as they
 // are (text or not), or empty when the file cannot be read or is larger than max_read_bytes
-// (then marked too large). A missing program or a cancel put nothing there.
+// (then marked too large). A missing program or a cancel put nothing there, and so does a
+// program ended by end_file_dialog.
 void open_file_dialog(FileDialog& dialog, std::vector<std::string> command, FileKind kind = FileKind::SavedGame,
                       Asker asker = {});
 // zenity on the process's dialog for `kind`, starting in the saves folder.

@@ -67,9 +67,25 @@ void start_thread(SaveWriter& writer) {
     }
 }
 
+// A write queued after the game has begun to end: it fails without touching the disk, and is
+// told as a failed write is. Called without the lock.
+void refuse(SaveWriter& writer, QueuedWrite& job) {
+    const Status refused = Error{writer_closed_reason};
+    std::fprintf(stderr, "BryndleMarch: cannot write %s: %s\n", job.path.string().c_str(), writer_closed_reason);
+    if (job.done) job.done(refused, job.path, job.bytes);
+    std::lock_guard<std::mutex> guard(writer.lock);
+    note_finished(writer, job, refused);
+}
+
 uint64_t queue(SaveWriter& writer, QueuedWrite job, bool watched) {
     std::unique_lock<std::mutex> guard(writer.lock);
     uint64_t ticket = watched ? writer.next_ticket++ : 0;
+    if (writer.closed) {
+        guard.unlock();
+        job.ticket = ticket;
+        refuse(writer, job);
+        return ticket;
+    }
     const std::filesystem::path& path = job.path;
     // An unwatched write of the path still waiting is dropped: only the newest text of a file
     // needs to reach the disk, and it goes to the end of the queue, after the writes queued
@@ -144,6 +160,12 @@ bool is_writer_idle(SaveWriter& writer) {
 
 void wait_for_writes(SaveWriter& writer) {
     std::unique_lock<std::mutex> guard(writer.lock);
+    writer.idle.wait(guard, [&] { return writer.queue.empty() && !writer.writing; });
+}
+
+void close_writer(SaveWriter& writer) {
+    std::unique_lock<std::mutex> guard(writer.lock);
+    writer.closed = true;
     writer.idle.wait(guard, [&] { return writer.queue.empty() && !writer.writing; });
 }
 

@@ -26,7 +26,8 @@ struct QueuedWrite {
     // When set, a present file it refuses is moved aside first (write_keeping_unreadable).
     std::function<bool(std::string_view)> reads;
     // When set, told the outcome on the writer's thread, right after the write, with the path
-    // written (or tried) and the bytes, which it may take.
+    // written (or tried) and the bytes, which it may take; a write refused because the game is
+    // ending is told on the thread that queued it.
     std::function<void(const Status&, const std::filesystem::path&, std::string& bytes)> done;
     // When set, the file never replaces another: it goes to `home` when `own` accepts that file,
     // else to the first free numbered name of `path` or one that `own` accepts as the writer's
@@ -46,6 +47,9 @@ struct FinishedWrite {
     std::string notice_key;
 };
 
+// Why a write queued after the game has begun to end is not written.
+inline constexpr const char* writer_closed_reason = "the game is ending";
+
 // The queue and its one thread, started by the first write. Writes run in the order queued, so
 // the same file is never written twice at once and a later write of a file always wins. The
 // destructor finishes every queued write before it returns: a game closed during a save waits.
@@ -58,6 +62,8 @@ struct SaveWriter {
     uint64_t next_ticket = 1;
     bool writing = false;
     bool stopping = false;
+    // The game is ending (close_writer): no write begins that was queued from then on.
+    bool closed = false;
     std::thread thread;
 
     SaveWriter() = default;
@@ -93,5 +99,10 @@ bool is_writer_idle(SaveWriter& writer);
 
 // Blocks until every queued write is done.
 void wait_for_writes(SaveWriter& writer);
+
+// The game is ending: from now on a queued write is refused and never begins (it fails with
+// writer_closed_reason, told as any failed write is), and this returns once every write queued
+// before is done, so that the process may end without cutting one.
+void close_writer(SaveWriter& writer);
 
 }  // namespace bm

@@ -1,9 +1,17 @@
-// Tests of the file dialog thread and its slot, with stand-in dialog programs.
+// Tests of the file dialog thread and its slot, with stand-in dialog programs; its program ended
+// with the game; and the test program's refusal of every program a test has not allowed.
 #include "base/file_dialog.h"
 
 #include "base/lang.h"
+#include "tests/support/program_guard.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stdio.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -39,6 +47,18 @@ protected:
         return p;
     }
 
+    // The program running in the dialog now, once its thread has named it.
+    pid_t wait_for_program() {
+        for (;;) {
+            {
+                std::lock_guard<std::mutex> guard(dialog_.lock);
+                if (dialog_.program != 0 || !dialog_.busy.load()) return dialog_.program;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+
+    test::StandInPrograms stand_ins_;
     fs::path root_;
     FileDialog dialog_;
 };
@@ -115,6 +135,42 @@ TEST_F(FileDialogTest, AnUntakenTextIsReplacedByTheNextPick) {
     EXPECT_EQ(take_picked_file(dialog_), std::optional<std::string>("B"));
 }
 
+// A program that ended by itself is reaped and no longer named: its id may be another process's
+// by now, and ending the dialog must not reach that one.
+TEST_F(FileDialogTest, AProgramThatEndedIsNoLongerNamed) {
+    fs::path file = make_file("game.bmsave", "game");
+    open_file_dialog(dialog_, {"printf", "%s\\n", file.string()});
+    wait_until_idle();
+    EXPECT_EQ(dialog_.program, 0);
+    EXPECT_EQ(take_picked_file(dialog_), std::optional<std::string>("game"));
+}
+
+// The game ends while its dialog is open: the dialog program is ended by its id, reaped, and no
+// pick arrives; no later request starts another.
+TEST_F(FileDialogTest, EndingTheDialogEndsItsProgramAndStartsNoOther) {
+    fs::path file = make_file("game.bmsave", "game");
+    fs::path gate = root_ / "gate";
+    // Left running, the program would pick the file once the gate is there.
+    const std::string wait_then_print =
+        "while [ ! -e '" + gate.string() + "' ]; do sleep 0.01; done; printf '%s\\n' '" + file.string() + "'";
+    open_file_dialog(dialog_, {"sh", "-c", wait_then_print});
+    const pid_t program = wait_for_program();
+    ASSERT_GT(program, 0);
+    end_file_dialog(dialog_);
+    make_file("gate", "");
+    wait_until_idle();
+    EXPECT_EQ(dialog_.program, 0);
+    // Reaped by the dialog's thread: no child of ours by that id is left to wait for.
+    EXPECT_EQ(waitpid(program, nullptr, WNOHANG), -1);
+    EXPECT_EQ(errno, ECHILD);
+    EXPECT_EQ(take_picked_file(dialog_), std::nullopt);
+
+    open_file_dialog(dialog_, {"printf", "%s\\n", file.string()});
+    EXPECT_FALSE(dialog_.busy.load());
+    wait_until_idle();
+    EXPECT_EQ(take_picked_file(dialog_), std::nullopt);
+}
+
 TEST(FileDialogCommand, StartsZenityInsideTheFolderTitledAndFilteredForItsKind) {
     struct Case {
         const char* language;
@@ -144,6 +200,62 @@ TEST(FileDialogCommand, StartsZenityInsideTheFolderTitledAndFilteredForItsKind) 
         EXPECT_EQ(command, expected);
     }
     select_language("en");
+}
+
+// The test program's guard, shown failing a test that would start a program: the dialog's own
+// start (refused before its thread begins, so nothing runs), and every way of the C library
+// beneath it. The probes name a program that does not exist, so that even a guard that let them
+// through would start nothing.
+constexpr const char* no_program = "bm-no-such-program";
+char* const no_program_argv[] = {const_cast<char*>(no_program), nullptr};
+bool (*probe)() = nullptr;
+bool probe_refused = false;
+
+bool refused(int result) { return result == -1 && errno == EPERM; }
+
+TEST(ProgramGuard, ATestThatWouldStartTheDialogProgramFails) {
+    select_language("en");
+    EXPECT_NONFATAL_FAILURE(open_file_dialog(FileKind::SavedGame, Asker{}),
+                            "would start the outside program \"zenity --file-selection");
+    EXPECT_FALSE(process_file_dialog().busy.load());
+    EXPECT_EQ(process_file_dialog().program, 0);
+}
+
+TEST(ProgramGuard, EveryWayToStartAProgramFailsTheTest) {
+    struct Way {
+        const char* name;
+        bool (*refused)();
+    };
+    const Way ways[] = {
+        {"posix_spawnp",
+         [] {
+             pid_t pid = 0;
+             return posix_spawnp(&pid, no_program, nullptr, nullptr, no_program_argv, environ) == EPERM;
+         }},
+        {"posix_spawn",
+         [] {
+             pid_t pid = 0;
+             return posix_spawn(&pid, no_program, nullptr, nullptr, no_program_argv, environ) == EPERM;
+         }},
+        {"system", [] { return refused(std::system(no_program)); }},
+        {"popen", [] { return popen(no_program, "r") == nullptr && errno == EPERM; }},
+        {"execv", [] { return refused(execv(no_program, no_program_argv)); }},
+        {"execve", [] { return refused(execve(no_program, no_program_argv, environ)); }},
+        {"execvp", [] { return refused(execvp(no_program, no_program_argv)); }},
+        {"execvpe", [] { return refused(execvpe(no_program, no_program_argv, environ)); }},
+        {"execl", [] { return refused(execl(no_program, no_program, nullptr)); }},
+        {"execlp", [] { return refused(execlp(no_program, no_program, nullptr)); }},
+        {"execle", [] { return refused(execle(no_program, no_program, nullptr, environ)); }},
+        {"fexecve", [] { return refused(fexecve(-1, no_program_argv, environ)); }},
+        {"execveat", [] { return refused(execveat(AT_FDCWD, no_program, no_program_argv, environ, 0)); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        probe = way.refused;
+        probe_refused = false;
+        EXPECT_NONFATAL_FAILURE(probe_refused = probe(), no_program);
+        EXPECT_TRUE(probe_refused);
+    }
 }
 
 }  // namespace

@@ -151,5 +151,52 @@ TEST(SaveWriter, AWriterKilledInTheMiddleOfManyWritesLeavesEveryFileWholeOldOrWh
     EXPECT_EQ(torn, 0);
 }
 
+// The game has begun to end: what was queued before is all on disk when closing returns, with no
+// temporary file left; what is queued after never begins, and its asker hears why.
+TEST(SaveWriter, AClosedWriterFinishesWhatWasQueuedAndBeginsNothingMore) {
+    test::ScopedDataDir dir;
+    const fs::path root = dir.root();
+    SaveWriter writer;
+    constexpr int before = 12;
+    for (int file = 0; file < before; ++file) queue_write(writer, root / ("f" + std::to_string(file)), round_text(file, 1));
+    const uint64_t watched_before = queue_watched_write(writer, root / "watched", round_text(0, 2));
+    close_writer(writer);
+    for (int file = 0; file < before; ++file)
+        EXPECT_EQ(round_of(file, read_whole_file(root / ("f" + std::to_string(file))).value_or("")), 1) << file;
+    std::vector<FinishedWrite> done = take_finished_writes(writer);
+    ASSERT_EQ(done.size(), 1u);
+    EXPECT_EQ(done[0].ticket, watched_before);
+    EXPECT_TRUE(done[0].status.ok());
+
+    KeyValueStore store;
+    store.writer = &writer;
+    const fs::path record = store_folder() / file_name_for_key("bm.late");
+    testing::internal::CaptureStderr();
+    queue_write(writer, root / "f0", round_text(0, 3));
+    const uint64_t watched_after = queue_watched_write(writer, root / "late", "late");
+    store_set(store, "bm.late", "late");
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, "BryndleMarch: cannot write " + (root / "f0").string() + ": the game is ending\n" +
+                       "BryndleMarch: cannot write " + (root / "late").string() + ": the game is ending\n" +
+                       "BryndleMarch: cannot write " + record.string() + ": the game is ending\n");
+    EXPECT_EQ(round_of(0, read_whole_file(root / "f0").value_or("")), 1);
+    EXPECT_FALSE(fs::exists(root / "late"));
+    EXPECT_FALSE(fs::exists(record));
+    done = take_finished_writes(writer);
+    ASSERT_EQ(done.size(), 1u);
+    EXPECT_EQ(done[0].ticket, watched_after);
+    ASSERT_FALSE(done[0].status.ok());
+    EXPECT_EQ(done[0].status.error(), writer_closed_reason);
+    // The store's record writes are told to the frame as failed, as a full disk's would be.
+    const std::vector<RecordWrite> records = take_record_writes(store);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].key, "bm.late");
+    ASSERT_FALSE(records[0].status.ok());
+    EXPECT_EQ(records[0].status.error(), writer_closed_reason);
+    EXPECT_TRUE(is_writer_idle(writer));
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root))
+        EXPECT_FALSE(is_temporary_name(entry.path().filename().string())) << entry.path();
+}
+
 }  // namespace
 }  // namespace bm

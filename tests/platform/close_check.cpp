@@ -46,7 +46,7 @@ int run_game(CloseBy by, int ready) {
     KeyValueStore& store = process_store();
     store.writer = &process_writer();
     start_writer(process_writer());
-    watch_termination([] { wait_for_writes(process_writer()); }, std::chrono::milliseconds{600});
+    watch_termination(std::chrono::milliseconds{600});
     AppState state;
     int frames = 0, in_match = 0;
     bool asked = false;
@@ -76,9 +76,7 @@ int run_game(CloseBy by, int ready) {
         }
         return FrameReply{true, state.touches_as_mouse, frame_is_still(state)};
     });
-    if (!claim_ending())
-        while (true) pause();
-    wait_for_writes(process_writer());
+    end_game();
     if (!ran || !state.stop_message.empty()) return 1;
     return 0;
 }

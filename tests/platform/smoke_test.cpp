@@ -13,6 +13,7 @@
 #include <SDL.h>
 
 #include "close_check.h"
+#include "ending_check.h"
 #include "gfx/pixel_presentation.h"
 #include "base/heap_policy.h"
 #include "base/lang.h"
@@ -468,6 +469,8 @@ int main(int argc, char** argv) {
         std::printf("smoke test failed: key codes: %s\n", fault.c_str());
         return 1;
     }
+    // Needs no display: it starts the game where none is.
+    if (argc > 2 && std::string(argv[1]) == "failed-start") return run_failed_start(argv[2]);
     const char* display = std::getenv("DISPLAY");
     if (display == nullptr || *display == '\0') {
         std::printf("smoke test skipped: no display\n");
@@ -506,6 +509,9 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::string(argv[1]) == "close-sigterm") return run_close_large_match(CloseBy::Signal);
     if (argc > 1 && std::string(argv[1]) == "close-sigterm-held")
         return run_close_large_match(CloseBy::SignalWhileHeld);
+    if (argc > 1 && std::string(argv[1]) == "ending-writes") return run_ending_writes();
+    if (argc > 1 && std::string(argv[1]) == "ending-second-sigterm") return run_ending_second_signal();
+    if (argc > 1 && std::string(argv[1]) == "ending-dialog") return run_ending_dialog();
 
     bm::WindowConfig config;
     config.title = "BryndleMarch";

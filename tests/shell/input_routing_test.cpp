@@ -25,6 +25,7 @@
 #include "ui/key_bindings.h"
 #include "ui/tools.h"
 #include "tests/support/frame_window.h"
+#include "tests/support/held_dialog.h"
 #include "tests/ui/drawn_text.h"
 
 namespace bm {
@@ -954,6 +955,8 @@ bool press_acts(Rig& rig, const AppState& from, Vec2 at) {
 }
 
 TEST(InputRouting, EveryItemOfEveryMenuScreenActs) {
+    // Load game, on the menus and on the saves screen, opens the dialog.
+    test::HeldDialog dialog;
     Rig rig;
     rig.free_game();
     const AppState match = rig.state;

@@ -10,6 +10,7 @@
 #include "shell/cloud_saves.h"
 #include "shell/online_screens.h"
 #include "shell/saved_games.h"
+#include "tests/support/held_dialog.h"
 #include "tests/support/raised_toast.h"
 #include "tests/ui/drawn_text.h"
 
@@ -61,6 +62,8 @@ protected:
         return false;
     }
 
+    // Load game, offline, opens the dialog.
+    test::HeldDialog dialog_;
     fs::path root_;
     std::optional<std::string> saved_;
     AppState state_;
@@ -142,6 +145,7 @@ TEST_F(OnlineFrame, SaveAndLoadFallBackToFilesWhileTheServiceIsOffline) {
 
     open_load_game(state_);
     EXPECT_TRUE(std::holds_alternative<PauseScreen>(*state_.menu.screen));
+    EXPECT_TRUE(dialog_.is_open());
     EXPECT_EQ(test::newest_toast(state_), tr("save.choose"));  // after "Saved" has had its time
     EXPECT_FALSE(state_.cloud.pending);
 }

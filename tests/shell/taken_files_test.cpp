@@ -394,6 +394,8 @@ TEST(TakenFiles, AReadReplacedOrLeftStopsWithinAPiece) {
         for (const Then then : {Then::Replaced, Then::Left}) {
             SCOPED_TRACE(reader == Reader::SavedGame ? "saved game" : "campaign");
             SCOPED_TRACE(then == Then::Replaced ? "another file dropped" : "a new game started");
+            // The campaign screen's Open opens the dialog.
+            test::HeldDialog dialog;
             test::FrameWindow w(test::DataFolder::English);
             const fs::path huge = sixty_megabytes(w.data->root());
             const bool campaign = reader == Reader::Campaign;

@@ -1,0 +1,454 @@
+// ending_check: the game in a child process, ended while it writes, while its ending is held, and
+// while its file dialog is open; and a start that fails. Each game runs as the program's main
+// routine runs it: the writer, SIGTERM's watch, the window, and the ending.
+#include "ending_check.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <SDL.h>
+
+#include "base/file_dialog.h"
+#include "base/save_writer.h"
+#include "base/store.h"
+#include "injected_input.h"
+#include "platform/termination_watch.h"
+#include "platform/window.h"
+#include "save/save_file.h"
+#include "shell/cloud_saves.h"
+#include "shell/main_loop.h"
+
+extern char** environ;
+
+namespace {
+
+using namespace bm;
+namespace fs = std::filesystem;
+
+double wall_seconds() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+void sleep_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds{ms}); }
+
+// Told by the game once what the check waits for has happened.
+void tell_ready(int ready) { (void)!write(ready, "r", 1); }
+
+// The game as the program's main routine runs it, with `after_frame` called after every frame
+// (counted from 1); the exit code.
+int run_game(const std::function<void(AppState&, int)>& after_frame) {
+    KeyValueStore& store = process_store();
+    store.writer = &process_writer();
+    start_writer(process_writer());
+    watch_termination(std::chrono::milliseconds{600});
+    AppState state;
+    int frames = 0;
+    WindowConfig config;
+    config.title = "BryndleMarch";
+    const Status ran = run_window(config, [&](const FrameInput& input, GlGfx& gfx) {
+        run_frame(state, input, gfx);
+        if (!state.stop_message.empty()) return FrameReply{false, false};
+        after_frame(state, ++frames);
+        return FrameReply{true, state.touches_as_mouse, frame_is_still(state)};
+    });
+    end_game();
+    return ran && state.stop_message.empty() ? 0 : 1;
+}
+
+size_t writes_waiting() {
+    SaveWriter& writer = process_writer();
+    std::lock_guard<std::mutex> guard(writer.lock);
+    return writer.queue.size();
+}
+
+struct Child {
+    pid_t pid = -1;
+    int ready = -1;  // read end: the game writes one byte when it is ready
+};
+
+// Forks the game; `game` gets the write end of the ready pipe and returns the exit code.
+Child start_child(const std::function<int(int)>& game) {
+    int ends[2];
+    if (pipe(ends) != 0) return {};
+    std::fflush(stdout);
+    const pid_t pid = fork();
+    if (pid < 0) return {};
+    if (pid == 0) {
+        close(ends[0]);
+        _exit(game(ends[1]));
+    }
+    close(ends[1]);
+    return Child{pid, ends[0]};
+}
+
+// Waits for the game's ready byte (the start may take long on a busy machine: not timed); false
+// when the game ended first.
+bool wait_ready(Child& child) {
+    char byte = 0;
+    const bool ready = read(child.ready, &byte, 1) == 1;
+    close(child.ready);
+    child.ready = -1;
+    return ready;
+}
+
+struct Ending {
+    bool ended = false;
+    int status = 0;
+    double seconds = 0;  // from `since`
+};
+
+// Waits up to `limit` seconds after `since` for the game to end, then ends it by force: a game
+// that hangs fails, never passes.
+Ending wait_end(pid_t pid, double since, double limit) {
+    Ending end;
+    pid_t done = 0;
+    while ((done = waitpid(pid, &end.status, WNOHANG)) == 0 && wall_seconds() - since < limit) usleep(2000);
+    end.seconds = wall_seconds() - since;
+    end.ended = done == pid;
+    if (!end.ended) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &end.status, 0);
+    }
+    return end;
+}
+
+std::string status_text(int status) {
+    if (WIFEXITED(status)) return "exit code " + std::to_string(WEXITSTATUS(status));
+    if (WIFSIGNALED(status)) return std::string("signal ") + strsignal(WTERMSIG(status));
+    return "status " + std::to_string(status);
+}
+
+int report(const char* what, const std::string& fault) {
+    if (!fault.empty()) {
+        std::printf("%s failed: %s\n", what, fault.c_str());
+        return 1;
+    }
+    std::printf("1 passed, 0 failed\n");
+    return 0;
+}
+
+// What the data folder holds after a game: the fault in its files, if any.
+std::string fault_in_files(const fs::path& data, size_t& saves, uintmax_t& bytes) {
+    saves = 0;
+    bytes = 0;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(data, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        const fs::path& path = it->path();
+        if (is_temporary_name(path.filename().string())) return "a temporary file was left: " + path.string();
+        if (path.extension() != ".bmsave") continue;
+        ++saves;
+        const std::optional<std::string> text = read_whole_file(path);
+        if (!text || !read_save(*text).save) return "a saved game is not whole: " + path.string();
+        bytes += text->size();
+    }
+    return "";
+}
+
+}  // namespace
+
+int run_ending_writes() {
+    constexpr int runs = 10;
+    std::string fault;
+    for (int run = 0; run < runs && fault.empty(); ++run) {
+        const CheckDataFolder data("ending");
+        if (data.path() == nullptr) return report("ending-writes", "no temporary data folder");
+        // Odd runs hold one frame, as a step of a huge match can: the watch ends the game. Even
+        // runs keep their frames going, and the main routine ends it.
+        const bool held = run % 2 == 1;
+        Child child = start_child([held](int ready) {
+            return run_game([held, ready](AppState& state, int frame) {
+                if (frame < 3) return;
+                if (frame == 3) tell_ready(ready);
+                // An export every 3 ms, each to a file of its own, as the pause menu's Save makes;
+                // while the disk lags, no more than a few wait, as they would for a player.
+                const int ticks = held ? 2000 : 4;
+                for (int i = 0; i < ticks; ++i) {
+                    if (writes_waiting() < 4) export_running_game(state);
+                    sleep_ms(3);
+                }
+            });
+        });
+        if (child.pid < 0 || !wait_ready(child)) {
+            if (child.pid > 0) waitpid(child.pid, nullptr, 0);
+            return report("ending-writes", "the game ended before it began to write");
+        }
+        // The signal falls at a different moment of the writing each time.
+        sleep_ms(20 + 17 * run);
+        const double sent = wall_seconds();
+        kill(child.pid, SIGTERM);
+        const Ending end = wait_end(child.pid, sent, 20.0);
+        size_t saves = 0;
+        uintmax_t bytes = 0;
+        const std::string files = fault_in_files(data.path(), saves, bytes);
+        std::printf("ending-writes: run %d (%s) ended %.3f s after SIGTERM, %s, %zu exported games of %ju bytes\n",
+                    run, held ? "a frame held" : "frames running", end.seconds, status_text(end.status).c_str(), saves,
+                    bytes);
+        if (!end.ended) fault = "the game did not end within 20 s";
+        else if (!WIFEXITED(end.status) || WEXITSTATUS(end.status) != 0)
+            fault = "the game ended with " + status_text(end.status);
+        // The held frame queues for six seconds and more: an ending that waits for the writer to
+        // run dry waits for it. What was queued before the ending is written first, which takes a
+        // while on a busy disk, so the close checks' one second is not asked here.
+        else if (end.seconds >= 3.0) fault = "the game took 3 s or more to end";
+        else if (!files.empty()) fault = files;
+        else if (saves == 0) fault = "no game was exported";
+        if (!fault.empty()) fault = "run " + std::to_string(run) + ": " + fault;
+    }
+    return report("ending-writes", fault);
+}
+
+int run_ending_second_signal() {
+    std::string fault;
+    for (const bool held : {false, true}) {
+        if (!fault.empty()) break;
+        const CheckDataFolder data("ending2");
+        if (data.path() == nullptr) return report("ending-second-sigterm", "no temporary data folder");
+        const fs::path slow = fs::path(data.path()) / "saves" / "slow.bmsave";
+        Child child = start_child([held, slow](int ready) {
+            return run_game([held, ready, slow](AppState&, int frame) {
+                if (frame != 3) return;
+                // A write that does not end, as on a disk that hangs: its outcome is heard only
+                // after a minute, and the writer waits for it.
+                QueuedWrite write{slow, "slow"};
+                write.done = [](const Status&, const std::filesystem::path&, std::string&) {
+                    std::this_thread::sleep_for(std::chrono::seconds{60});
+                };
+                queue_write(process_writer(), std::move(write));
+                tell_ready(ready);
+                if (held) std::this_thread::sleep_for(std::chrono::seconds{10});
+            });
+        });
+        const char* how = held ? "the watch's ending" : "the main routine's ending";
+        if (child.pid < 0 || !wait_ready(child)) {
+            if (child.pid > 0) waitpid(child.pid, nullptr, 0);
+            return report("ending-second-sigterm", "the game ended before its slow write");
+        }
+        kill(child.pid, SIGTERM);
+        // Past the watch's grace: whichever ends the game now waits for the slow write.
+        sleep_ms(1200);
+        int status = 0;
+        if (waitpid(child.pid, &status, WNOHANG) != 0) {
+            fault = std::string(how) + ": the game ended before the second signal, with " + status_text(status);
+            break;
+        }
+        const double sent = wall_seconds();
+        kill(child.pid, SIGTERM);
+        const Ending end = wait_end(child.pid, sent, 5.0);
+        std::printf("ending-second-sigterm: %s held, the second SIGTERM ended it in %.3f s, %s\n", how, end.seconds,
+                    status_text(end.status).c_str());
+        if (!end.ended) fault = std::string(how) + ": the second SIGTERM did not end the game within 5 s";
+        else if (!WIFSIGNALED(end.status) || WTERMSIG(end.status) != SIGTERM)
+            fault = std::string(how) + ": the game ended with " + status_text(end.status);
+        else if (end.seconds >= 1.0) fault = std::string(how) + ": the second SIGTERM took a second or more";
+    }
+    return report("ending-second-sigterm", fault);
+}
+
+namespace {
+
+// The processes whose command line is exactly `command`.
+std::vector<pid_t> processes_running(const std::vector<std::string>& command) {
+    std::string wanted;
+    for (const std::string& arg : command) wanted += arg + '\0';
+    std::vector<pid_t> found;
+    std::error_code ec;
+    for (const fs::directory_entry& entry : fs::directory_iterator("/proc", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream in(entry.path() / "cmdline", std::ios::binary);
+        const std::string line{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        if (line == wanted) found.push_back(static_cast<pid_t>(std::stol(name)));
+    }
+    return found;
+}
+
+enum class DialogClose { Window, Signal, SignalWhileHeld };
+
+// What the window manager's close gives: the window's close, then the quit.
+void push_window_close() {
+    SDL_Event close{};
+    close.type = SDL_WINDOWEVENT;
+    close.window.event = SDL_WINDOWEVENT_CLOSE;
+    SDL_PushEvent(&close);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+}
+
+bool dialog_program_runs() {
+    FileDialog& dialog = process_file_dialog();
+    std::lock_guard<std::mutex> guard(dialog.lock);
+    return dialog.program != 0;
+}
+
+}  // namespace
+
+int run_ending_dialog() {
+    const CheckDataFolder data("dialog");
+    if (data.path() == nullptr) return report("ending-dialog", "no temporary data folder");
+    // The dialog program the game finds first: one that waits, as a player who has not picked
+    // yet. Its command line is this check's own, so that it is found and no other.
+    const fs::path programs = fs::path(data.path()) / "programs";
+    fs::create_directories(programs);
+    const std::string wait = "59." + std::to_string(getpid());
+    const std::vector<std::string> dialog_command = {"sleep", wait};
+    {
+        std::ofstream script(programs / "zenity");
+        script << "#!/bin/sh\nexec sleep " << wait << "\n";
+    }
+    chmod((programs / "zenity").c_str(), 0755);
+    const std::string path = programs.string() + ":" + (std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin");
+
+    std::string fault;
+    const struct {
+        DialogClose by;
+        const char* name;
+    } closes[] = {{DialogClose::Window, "the window closed"},
+                  {DialogClose::Signal, "SIGTERM"},
+                  {DialogClose::SignalWhileHeld, "SIGTERM while a frame is held"}};
+    for (const auto& close : closes) {
+        if (!fault.empty()) break;
+        const DialogClose by = close.by;
+        Child child = start_child([by, &path](int ready) {
+            setenv("PATH", path.c_str(), 1);
+            bool asked = false, told = false;
+            return run_game([&](AppState& state, int frame) {
+                if (frame < 3 || told) return;
+                if (!asked) {
+                    asked = push_menu_click(state, MenuItemTag::LoadGame);
+                    return;
+                }
+                if (!dialog_program_runs()) return;
+                told = true;
+                if (by == DialogClose::Window) push_window_close();
+                tell_ready(ready);
+                if (by == DialogClose::SignalWhileHeld) std::this_thread::sleep_for(std::chrono::seconds{5});
+            });
+        });
+        if (child.pid < 0 || !wait_ready(child)) {
+            if (child.pid > 0) waitpid(child.pid, nullptr, 0);
+            fault = std::string(close.name) + ": the game ended before its dialog program ran";
+            break;
+        }
+        const bool shown = !processes_running(dialog_command).empty();
+        const double asked = wall_seconds();
+        if (by != DialogClose::Window) kill(child.pid, SIGTERM);
+        const Ending end = wait_end(child.pid, asked, 20.0);
+        // An ended program is gone at once; one left behind would wait a minute.
+        std::vector<pid_t> left = processes_running(dialog_command);
+        for (int i = 0; i < 100 && !left.empty(); ++i) {
+            sleep_ms(10);
+            left = processes_running(dialog_command);
+        }
+        std::printf("ending-dialog: %s, the game ended in %.3f s, %s; dialog programs left: %zu\n", close.name,
+                    end.seconds, status_text(end.status).c_str(), left.size());
+        for (pid_t pid : left) kill(pid, SIGKILL);
+        if (!shown) fault = "the dialog program was not seen running";
+        else if (!end.ended) fault = "the game did not end within 20 s";
+        else if (!WIFEXITED(end.status) || WEXITSTATUS(end.status) != 0)
+            fault = "the game ended with " + status_text(end.status);
+        else if (!left.empty()) fault = "the dialog program outlived the game";
+        if (!fault.empty()) fault = std::string(close.name) + ": " + fault;
+    }
+    return report("ending-dialog", fault);
+}
+
+namespace {
+
+// The window layer's reason for not opening in the environment as it is, from a process of its
+// own.
+std::string window_layer_reason() {
+    Child child = start_child([](int out) {
+        WindowConfig config;
+        config.title = "BryndleMarch";
+        const Status ran = run_window(config, [](const FrameInput&, GlGfx&) { return FrameReply{false, false}; });
+        const std::string reason = ran ? "(opened)" : ran.error();
+        (void)!write(out, reason.data(), reason.size());
+        return 0;
+    });
+    std::string reason;
+    char buffer[512];
+    ssize_t n = 0;
+    while ((n = read(child.ready, buffer, sizeof buffer)) > 0) reason.append(buffer, static_cast<size_t>(n));
+    close(child.ready);
+    waitpid(child.pid, nullptr, 0);
+    return reason;
+}
+
+// Runs the game and returns what it printed on standard error, with its status.
+std::string run_game_program(const char* game, int& status) {
+    int ends[2];
+    if (pipe(ends) != 0) return "";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, ends[1], STDERR_FILENO);
+    posix_spawn_file_actions_addclose(&actions, ends[0]);
+    char* argv[] = {const_cast<char*>(game), nullptr};
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, game, &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(ends[1]);
+    std::string err;
+    char buffer[512];
+    ssize_t n = 0;
+    while (spawned == 0 && (n = read(ends[0], buffer, sizeof buffer)) > 0) err.append(buffer, static_cast<size_t>(n));
+    close(ends[0]);
+    if (spawned != 0) return "";
+    const Ending end = wait_end(pid, wall_seconds(), 20.0);
+    status = end.status;
+    return err;
+}
+
+}  // namespace
+
+int run_failed_start(const char* game) {
+    const CheckDataFolder data("start");
+    if (data.path() == nullptr) return report("failed-start", "no temporary data folder");
+    std::string fault;
+    // No display at all, as on a machine without X; and a video driver named that SDL has not.
+    const struct {
+        const char* name;
+        const char* driver;
+    } starts[] = {{"no display", nullptr}, {"an unknown video driver", "bm_no_such_driver"}};
+    unsetenv("DISPLAY");
+    for (const auto& start : starts) {
+        if (!fault.empty()) break;
+        if (start.driver) setenv("SDL_VIDEODRIVER", start.driver, 1);
+        else unsetenv("SDL_VIDEODRIVER");
+        const std::string reason = window_layer_reason();
+        int status = 0;
+        const std::string err = run_game_program(game, status);
+        std::string printed = err;
+        while (!printed.empty() && printed.back() == '\n') printed.pop_back();
+        std::printf("failed-start: %s: the window layer says \"%s\"; the game printed \"%s\", %s\n", start.name,
+                    reason.c_str(), printed.c_str(), status_text(status).c_str());
+        if (reason.empty() || reason == "(opened)") fault = "the window layer gave no reason to report";
+        else if (!WIFEXITED(status) || WEXITSTATUS(status) != 1) fault = "the game ended with " + status_text(status);
+        else if (err.find("X11 backend failed: " + reason + "\n") == std::string::npos)
+            fault = "the game did not print \"X11 backend failed: " + reason + "\"";
+        if (!fault.empty()) fault = std::string(start.name) + ": " + fault;
+    }
+    return report("failed-start", fault);
+}
