@@ -29,8 +29,12 @@ struct KeptGroup {
     std::vector<uint32_t> mesh_ends;
     std::vector<uint32_t> item_ends;
     std::vector<uint64_t> poses;
-    WorldBox bounds;     // around every vertex of the meshes
-    bool any = false;    // whether the meshes hold a vertex
+    // Around the corners of each item's triangles, and of all of them: so that with an item drawn
+    // apart, the group is culled with the box it would have if it were built now.
+    std::vector<WorldBox> item_bounds;
+    std::vector<uint8_t> item_any;  // whether the item has a triangle kept
+    WorldBox bounds;
+    bool any = false;    // whether the meshes hold a triangle
     uint64_t frame = 0;  // the last frame its family had something in its chunk
 };
 
@@ -102,8 +106,9 @@ void begin_kept_props(KeptProps& kept);
 // Draws one family: its items' groups by chunk, each built (the chunk's items in the order
 // given, drawn with `draw_item` into meshes) when the chunk's items or the view's turn changed
 // and it can be seen, then drawn by handle when its meshes can be seen, its items that move out
-// of their kept pose drawn apart with `draw_item`. The family's groups whose chunk has no item
-// this frame are freed.
+// of their kept pose drawn apart with `draw_item`. What is drawn apart is culled with its group,
+// by the box the group would have if it were built now, so that a kept group draws exactly what
+// one built this frame would. The family's groups whose chunk has no item this frame are freed.
 void draw_kept_family(Gfx& gfx, KeptProps& kept, PropFamily family, const KeptView& view,
                       std::span<const KeptItem> items, const std::function<void(Gfx&, size_t)>& draw_item);
 
