@@ -68,69 +68,6 @@ void grow_by_triangles(WorldBox& box, bool& any, const MeshData& mesh, size_t fi
     box = {low, high};
 }
 
-// Gathers what items draw now, so that their box is known before any of it is sent, then sends
-// it as drawn. Its lists are kept from frame to frame.
-class Gatherer final : public CountingGfx {
-public:
-    void start() {
-        flush();
-        used_ = 0;
-    }
-    // Where what is drawn next begins.
-    size_t mark() {
-        flush();
-        return used_;
-    }
-    // Around the corners of every triangle gathered (since `from`).
-    bool bounds(WorldBox& box, size_t from = 0) {
-        flush();
-        bool any = false;
-        for (size_t m = from; m < used_; ++m) grow_by_triangles(box, any, meshes_[m], 0, meshes_[m].indices.size());
-        return any;
-    }
-    // Sends what was gathered, in the order drawn.
-    void send(Gfx& gfx) {
-        flush();
-        for (size_t m = 0; m < used_; ++m) gfx.draw_triangles(meshes_[m].vertices, meshes_[m].indices, meshes_[m].texture);
-    }
-
-protected:
-    // Lines are not gathered, as kept meshes hold none. A batch's lists are taken, not copied.
-    void submit_batch(MeshData& batch, BatchMode mode) override {
-        if (mode != BatchMode::Triangles || batch.vertices.empty() || batch.indices.empty()) return;
-        MeshData& mesh = next();
-        std::swap(mesh.vertices, batch.vertices);
-        std::swap(mesh.indices, batch.indices);
-        mesh.texture = batch.texture;
-    }
-    void submit(std::span<const MeshVertex> vertices, std::span<const uint16_t> indices, TextureId texture,
-                BatchMode mode) override {
-        if (mode != BatchMode::Triangles || vertices.empty() || indices.empty()) return;
-        MeshData& mesh = next();
-        mesh.vertices.assign(vertices.begin(), vertices.end());
-        mesh.indices.assign(indices.begin(), indices.end());
-        mesh.texture = texture;
-    }
-
-private:
-    std::vector<MeshData> meshes_;
-    size_t used_ = 0;
-
-    MeshData& next() {
-        if (used_ == meshes_.size()) meshes_.emplace_back();
-        MeshData& mesh = meshes_[used_++];
-        mesh.vertices.clear();
-        mesh.indices.clear();
-        return mesh;
-    }
-};
-
-// The scene is drawn on one thread; its batch is made once there.
-Gatherer& gatherer() {
-    thread_local Gatherer gather;
-    return gather;
-}
-
 void free_group(Gfx& gfx, KeptGroup& group) {
     for (KeptMeshId mesh : group.meshes) gfx.free_mesh(mesh);
     group.meshes.clear();
@@ -231,6 +168,54 @@ void mix_key(uint64_t& key, float value) {
     mix_key(key, uint64_t{bits});
 }
 
+void ShapeGatherer::start() {
+    flush();
+    used_ = 0;
+}
+
+size_t ShapeGatherer::mark() {
+    flush();
+    return used_;
+}
+
+bool ShapeGatherer::bounds(WorldBox& box, size_t from) {
+    flush();
+    bool any = false;
+    for (size_t m = from; m < used_; ++m) grow_by_triangles(box, any, meshes_[m], 0, meshes_[m].indices.size());
+    return any;
+}
+
+void ShapeGatherer::send(Gfx& gfx) {
+    flush();
+    for (size_t m = 0; m < used_; ++m) gfx.draw_triangles(meshes_[m].vertices, meshes_[m].indices, meshes_[m].texture);
+}
+
+// A batch's lists are taken, not copied: they come back as the batch's next lists.
+void ShapeGatherer::submit_batch(MeshData& batch, BatchMode mode) {
+    if (mode != BatchMode::Triangles || batch.vertices.empty() || batch.indices.empty()) return;
+    MeshData& mesh = next();
+    std::swap(mesh.vertices, batch.vertices);
+    std::swap(mesh.indices, batch.indices);
+    mesh.texture = batch.texture;
+}
+
+void ShapeGatherer::submit(std::span<const MeshVertex> vertices, std::span<const uint16_t> indices, TextureId texture,
+                           BatchMode mode) {
+    if (mode != BatchMode::Triangles || vertices.empty() || indices.empty()) return;
+    MeshData& mesh = next();
+    mesh.vertices.assign(vertices.begin(), vertices.end());
+    mesh.indices.assign(indices.begin(), indices.end());
+    mesh.texture = texture;
+}
+
+MeshData& ShapeGatherer::next() {
+    if (used_ == meshes_.size()) meshes_.emplace_back();
+    MeshData& mesh = meshes_[used_++];
+    mesh.vertices.clear();
+    mesh.indices.clear();
+    return mesh;
+}
+
 void begin_kept_props(KeptProps& kept) {
     kept.frame += 1;
     kept.counts = {};
@@ -270,7 +255,7 @@ void draw_kept_family(Gfx& gfx, KeptProps& kept, PropFamily family, const KeptVi
         if (kept.turning && group.key != key) {
             // Kept for when the view holds still; drawn as shapes meanwhile.
             if (!reach_seen) continue;
-            Gatherer& shapes = gatherer();
+            ShapeGatherer& shapes = kept.gather;
             shapes.start();
             // Mostly an item near the first already stands well inside the view, and so does the
             // group: it is drawn at once, and the rest straight after it.
@@ -316,7 +301,7 @@ void draw_kept_family(Gfx& gfx, KeptProps& kept, PropFamily family, const KeptVi
             continue;
         }
         // The box of the group as built now: its kept items' boxes and what is apart as drawn now.
-        Gatherer& shapes = gatherer();
+        ShapeGatherer& shapes = kept.gather;
         shapes.start();
         for (size_t k = 0; k < own.size(); ++k)
             if (apart[k]) draw_item(shapes, own[k]);

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "gfx/counting_gfx.h"
 #include "gfx/geometry.h"
 #include "gfx/gfx.h"
 #include "model/map.h"
@@ -45,6 +46,32 @@ struct KeptPropCounts {
     uint64_t vertices_built = 0;
 };
 
+// Gathers what props draw now into meshes, so that their box is known before any of it is sent,
+// then sends it as drawn. Lines are not gathered, as kept meshes hold none. Its lists are kept
+// from frame to frame.
+class ShapeGatherer final : public CountingGfx {
+public:
+    // Drops what was gathered.
+    void start();
+    // Where what is drawn next begins.
+    size_t mark();
+    // Around the corners of every triangle gathered (since the mark `from`); false without one.
+    bool bounds(WorldBox& box, size_t from = 0);
+    // Sends what was gathered to the layer, in the order drawn.
+    void send(Gfx& gfx);
+
+protected:
+    void submit_batch(MeshData& batch, BatchMode mode) override;
+    void submit(std::span<const MeshVertex> vertices, std::span<const uint16_t> indices, TextureId texture,
+                BatchMode mode) override;
+
+private:
+    std::vector<MeshData> meshes_;  // the first used_ hold what was gathered
+    size_t used_ = 0;
+
+    MeshData& next();
+};
+
 // Lives in the scene cache for the life of the program.
 struct KeptProps {
     std::unordered_map<uint64_t, KeptGroup> groups;  // by family and chunk
@@ -56,6 +83,7 @@ struct KeptProps {
     float axis[3] = {0.0f, 0.0f, 0.0f};
     uint64_t axis_frame = 0;
     bool turning = false;
+    ShapeGatherer gather;  // what is drawn apart, culled before it is sent
 };
 
 // One thing of a family to keep: the chunk it stands in (chunk_index), a hash of everything its
