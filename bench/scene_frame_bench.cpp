@@ -10,7 +10,8 @@
 // filling the rest of the furnishing window. Targets: a steady frame under 4 ms
 // of CPU (median), at most 100 draws for the immediate primitives. Reports the vertices streamed
 // (built and sent) in a steady frame, those built into kept props (none: nothing changed) and
-// the bytes uploaded. A second case draws the same frame while every tower in it shoots.
+// the bytes uploaded. A second case draws the same frame while every tower in it shoots, a third
+// while the view turns.
 #include "scene/scene_frame.h"
 
 #include <benchmark/benchmark.h>
@@ -43,7 +44,7 @@ public:
 
 // Draws the heavy scene's frames, `before` changing the match ahead of each measured one, and
 // reports what the last of them built and streamed.
-void heavy_frames(benchmark::State& state, const std::function<void(Game&)>& before) {
+void heavy_frames(benchmark::State& state, const std::function<void(HeavyScene&)>& before) {
     HeavyScene heavy = heavy_scene();
     ScopedMapSize map_size_scope(heavy.game.map.w, heavy.game.map.h);
     SceneCountingGfx gfx;
@@ -75,7 +76,7 @@ void heavy_frames(benchmark::State& state, const std::function<void(Game&)>& bef
         uploaded_before = gfx.bytes_uploaded;
         gfx.kept_draws = 0;
         gfx.kept_vertices = 0;
-        before(heavy.game);
+        before(heavy);
         frame();
     }
     // A steady frame: what it built and streamed, and what it uploaded into kept meshes.
@@ -96,7 +97,7 @@ void heavy_frames(benchmark::State& state, const std::function<void(Game&)>& bef
     state.counters["drag_tiles"] = static_cast<double>(drag_tiles);
 }
 void BM_SceneFrameHeavy(benchmark::State& state) {
-    heavy_frames(state, [](Game&) {});
+    heavy_frames(state, [](HeavyScene&) {});
 }
 BENCHMARK(BM_SceneFrameHeavy)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
@@ -105,8 +106,8 @@ BENCHMARK(BM_SceneFrameHeavy)->Unit(benchmark::kMillisecond)->Repetitions(5)->Re
 // (props_vertices_built 0) and only the towers' flashing pieces are streamed beside the steady
 // frame's.
 void BM_SceneFrameTowersFiring(benchmark::State& state) {
-    heavy_frames(state, [](Game& game) {
-        for (Tower& tower : game.towers) {
+    heavy_frames(state, [](HeavyScene& heavy) {
+        for (Tower& tower : heavy.game.towers) {
             tower.aim += 0.37f;
             tower.flash = 0.15f;
             tower.cd = 1.0f;
@@ -114,6 +115,14 @@ void BM_SceneFrameTowersFiring(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_SceneFrameTowersFiring)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The same frame while the view turns, its axis new every frame, as when the player turns the
+// camera: the props are drawn as shapes, nothing is built, and what lies beside the view is
+// left out.
+void BM_SceneFrameViewTurning(benchmark::State& state) {
+    heavy_frames(state, [](HeavyScene& heavy) { heavy.cam.yaw += 0.02f; });
+}
+BENCHMARK(BM_SceneFrameViewTurning)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 }  // namespace bm

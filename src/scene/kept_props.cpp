@@ -2,6 +2,8 @@
 #include "scene/kept_props.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "gfx/collecting_gfx.h"
@@ -24,12 +26,56 @@ WorldBox chunk_reach(uint64_t chunk) {
     return {{x0 - 2.0f, -1.0f, z0 - 2.0f}, {x0 + 18.0f, 6.0f, z0 + 18.0f}};
 }
 
+bool seen(const KeptView& view, const WorldBox& box) { return view.view == nullptr || box_in_view(*view.view, box); }
+
+// Whether the middle of the box lies inside the view by a clear margin: then so does part of
+// any box around it, whatever the rounding of box_in_view's corners.
+bool surely_in_view(const Mat4& matrix, const WorldBox& box) {
+    const Vec4 c = mat4_apply(matrix, {(box.low.x + box.high.x) * 0.5f, (box.low.y + box.high.y) * 0.5f,
+                                       (box.low.z + box.high.z) * 0.5f, 1.0f});
+    const float inside = 0.98f * c.w;
+    return c.w > 0.0f && std::abs(c.x) < inside && std::abs(c.y) < inside;
+}
+
+void grow_point(WorldBox& box, bool& any, Vec3 p) {
+    if (!any) box = {p, p};
+    any = true;
+    box.low = {std::min(box.low.x, p.x), std::min(box.low.y, p.y), std::min(box.low.z, p.z)};
+    box.high = {std::max(box.high.x, p.x), std::max(box.high.y, p.y), std::max(box.high.z, p.z)};
+}
+
+void grow_by_box(WorldBox& box, bool& any, const WorldBox& other) {
+    grow_point(box, any, other.low);
+    grow_point(box, any, other.high);
+}
+
+// Grows the box over the corners of the mesh's triangles, from index `first` to `last`.
+void grow_by_triangles(WorldBox& box, bool& any, const MeshData& mesh, size_t first, size_t last) {
+    if (first >= last) return;
+    const MeshVertex* vertices = mesh.vertices.data();
+    const uint16_t* indices = mesh.indices.data();
+    if (!any) {
+        const Vec3 p = vertices[indices[first]].position;
+        box = {p, p};
+        any = true;
+    }
+    Vec3 low = box.low, high = box.high;
+    for (size_t i = first; i < last; ++i) {
+        const Vec3 p = vertices[indices[i]].position;
+        low = {std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)};
+        high = {std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)};
+    }
+    box = {low, high};
+}
+
 void free_group(Gfx& gfx, KeptGroup& group) {
     for (KeptMeshId mesh : group.meshes) gfx.free_mesh(mesh);
     group.meshes.clear();
     group.mesh_ends.clear();
     group.item_ends.clear();
     group.poses.clear();
+    group.item_bounds.clear();
+    group.item_any.clear();
     group.any = false;
     group.key = 0;
 }
@@ -43,18 +89,33 @@ void build_group(Gfx& gfx, KeptProps& kept, KeptGroup& group, uint64_t key, std:
         group.item_ends.push_back(static_cast<uint32_t>(collector.gathered_indices()));
         group.poses.push_back(items[i].pose);
     }
-    uint32_t end = 0;
+    group.item_bounds.assign(order.size(), WorldBox{});
+    group.item_any.assign(order.size(), 0);
+    uint32_t start = 0;
+    size_t item = 0;
     for (const MeshData& mesh : collector.take_meshes()) {
         // A mesh the layer could not keep stays in the list as an empty handle, so that the
         // items' places still count over every mesh.
-        end += static_cast<uint32_t>(mesh.indices.size());
+        const uint32_t end = start + static_cast<uint32_t>(mesh.indices.size());
         const KeptMeshId id = gfx.upload_mesh(mesh);
         group.meshes.push_back(id);
         group.mesh_ends.push_back(end);
-        if (id.id == 0) continue;
-        grow_box(group.bounds, group.any, mesh.vertices);
-        kept.counts.vertices_built += mesh.vertices.size();
+        if (id.id != 0) {
+            // Each item's triangles in this mesh grow its box.
+            for (uint32_t at = start; at < end;) {
+                while (group.item_ends[item] <= at) ++item;
+                const uint32_t to = std::min(end, group.item_ends[item]);
+                bool any = group.item_any[item] != 0;
+                grow_by_triangles(group.item_bounds[item], any, mesh, at - start, to - start);
+                group.item_any[item] = any ? 1 : 0;
+                at = to;
+            }
+            kept.counts.vertices_built += mesh.vertices.size();
+        }
+        start = end;
     }
+    for (size_t k = 0; k < order.size(); ++k)
+        if (group.item_any[k] != 0) grow_by_box(group.bounds, group.any, group.item_bounds[k]);
     group.key = key;
     kept.counts.groups_built += 1;
 }
@@ -107,6 +168,54 @@ void mix_key(uint64_t& key, float value) {
     mix_key(key, uint64_t{bits});
 }
 
+void ShapeGatherer::start() {
+    flush();
+    used_ = 0;
+}
+
+size_t ShapeGatherer::mark() {
+    flush();
+    return used_;
+}
+
+bool ShapeGatherer::bounds(WorldBox& box, size_t from) {
+    flush();
+    bool any = false;
+    for (size_t m = from; m < used_; ++m) grow_by_triangles(box, any, meshes_[m], 0, meshes_[m].indices.size());
+    return any;
+}
+
+void ShapeGatherer::send(Gfx& gfx) {
+    flush();
+    for (size_t m = 0; m < used_; ++m) gfx.draw_triangles(meshes_[m].vertices, meshes_[m].indices, meshes_[m].texture);
+}
+
+// A batch's lists are taken, not copied: they come back as the batch's next lists.
+void ShapeGatherer::submit_batch(MeshData& batch, BatchMode mode) {
+    if (mode != BatchMode::Triangles || batch.vertices.empty() || batch.indices.empty()) return;
+    MeshData& mesh = next();
+    std::swap(mesh.vertices, batch.vertices);
+    std::swap(mesh.indices, batch.indices);
+    mesh.texture = batch.texture;
+}
+
+void ShapeGatherer::submit(std::span<const MeshVertex> vertices, std::span<const uint16_t> indices, TextureId texture,
+                           BatchMode mode) {
+    if (mode != BatchMode::Triangles || vertices.empty() || indices.empty()) return;
+    MeshData& mesh = next();
+    mesh.vertices.assign(vertices.begin(), vertices.end());
+    mesh.indices.assign(indices.begin(), indices.end());
+    mesh.texture = texture;
+}
+
+MeshData& ShapeGatherer::next() {
+    if (used_ == meshes_.size()) meshes_.emplace_back();
+    MeshData& mesh = meshes_[used_++];
+    mesh.vertices.clear();
+    mesh.indices.clear();
+    return mesh;
+}
+
 void begin_kept_props(KeptProps& kept) {
     kept.frame += 1;
     kept.counts = {};
@@ -140,10 +249,30 @@ void draw_kept_family(Gfx& gfx, KeptProps& kept, PropFamily family, const KeptVi
         group.frame = kept.frame;
         const std::span<const size_t> own(order.data() + at, end - at);
         at = end;
+        // A group built now would be built only where its chunk's reach can be seen, and drawn
+        // only where the box around its triangles can: what is drawn apart is culled the same.
+        const bool reach_seen = seen(view, chunk_reach(chunk));
         if (kept.turning && group.key != key) {
             // Kept for when the view holds still; drawn as shapes meanwhile.
-            if (view.view != nullptr && !box_in_view(*view.view, chunk_reach(chunk))) continue;
-            for (size_t i : own) draw_item(gfx, i);
+            if (!reach_seen) continue;
+            ShapeGatherer& shapes = kept.gather;
+            shapes.start();
+            // Mostly an item near the first already stands well inside the view, and so does the
+            // group: it is drawn at once, and the rest straight after it.
+            size_t k = 0;
+            for (; k < own.size(); ++k) {
+                const size_t before = shapes.mark();
+                draw_item(shapes, own[k]);
+                WorldBox item{};
+                if (shapes.bounds(item, before) && (view.view == nullptr || surely_in_view(*view.view, item))) break;
+            }
+            if (k < own.size()) {
+                shapes.send(gfx);
+                for (++k; k < own.size(); ++k) draw_item(gfx, own[k]);
+                continue;
+            }
+            WorldBox box{};
+            if (shapes.bounds(box) && seen(view, box)) shapes.send(gfx);
             continue;
         }
         // Items out of their kept pose: drawn apart while they move, built anew once they stand
@@ -158,23 +287,31 @@ void draw_kept_family(Gfx& gfx, KeptProps& kept, PropFamily family, const KeptVi
                 settled = true;
             }
         }
-        const auto reach_seen = [&] { return view.view == nullptr || box_in_view(*view.view, chunk_reach(chunk)); };
+        if (!reach_seen) continue;
         if (settled) {
-            if (!reach_seen()) continue;
             build_group(gfx, kept, group, key, items, own, draw_item);
             apart.assign(own.size(), false);
             any_apart = false;
         }
-        if (any_apart && reach_seen())
-            for (size_t k = 0; k < own.size(); ++k)
-                if (apart[k]) draw_item(gfx, own[k]);
-        if (!group.any || (view.view != nullptr && !box_in_view(*view.view, group.bounds))) continue;
-        if (any_apart) {
-            draw_kept_items(gfx, group, apart);
-        } else {
+        if (!any_apart) {
+            if (!group.any || !seen(view, group.bounds)) continue;
             for (KeptMeshId mesh : group.meshes)
                 if (mesh.id != 0) gfx.draw_kept_mesh(mesh);
+            kept.counts.groups_drawn += 1;
+            continue;
         }
+        // The box of the group as built now: its kept items' boxes and what is apart as drawn now.
+        ShapeGatherer& shapes = kept.gather;
+        shapes.start();
+        for (size_t k = 0; k < own.size(); ++k)
+            if (apart[k]) draw_item(shapes, own[k]);
+        WorldBox box{};
+        bool any = shapes.bounds(box);
+        for (size_t k = 0; k < own.size(); ++k)
+            if (!apart[k] && group.item_any[k] != 0) grow_by_box(box, any, group.item_bounds[k]);
+        if (!any || !seen(view, box)) continue;
+        shapes.send(gfx);
+        draw_kept_items(gfx, group, apart);
         kept.counts.groups_drawn += 1;
     }
     for (auto it = kept.groups.begin(); it != kept.groups.end();) {

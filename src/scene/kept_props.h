@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "gfx/counting_gfx.h"
 #include "gfx/geometry.h"
 #include "gfx/gfx.h"
 #include "model/map.h"
@@ -29,8 +30,12 @@ struct KeptGroup {
     std::vector<uint32_t> mesh_ends;
     std::vector<uint32_t> item_ends;
     std::vector<uint64_t> poses;
-    WorldBox bounds;     // around every vertex of the meshes
-    bool any = false;    // whether the meshes hold a vertex
+    // Around the corners of each item's triangles, and of all of them: so that with an item drawn
+    // apart, the group is culled with the box it would have if it were built now.
+    std::vector<WorldBox> item_bounds;
+    std::vector<uint8_t> item_any;  // whether the item has a triangle kept
+    WorldBox bounds;
+    bool any = false;    // whether the meshes hold a triangle
     uint64_t frame = 0;  // the last frame its family had something in its chunk
 };
 
@@ -39,6 +44,32 @@ struct KeptPropCounts {
     uint64_t groups_drawn = 0;
     uint64_t groups_built = 0;
     uint64_t vertices_built = 0;
+};
+
+// Gathers what props draw now into meshes, so that their box is known before any of it is sent,
+// then sends it as drawn. Lines are not gathered, as kept meshes hold none. Its lists are kept
+// from frame to frame.
+class ShapeGatherer final : public CountingGfx {
+public:
+    // Drops what was gathered.
+    void start();
+    // Where what is drawn next begins.
+    size_t mark();
+    // Around the corners of every triangle gathered (since the mark `from`); false without one.
+    bool bounds(WorldBox& box, size_t from = 0);
+    // Sends what was gathered to the layer, in the order drawn.
+    void send(Gfx& gfx);
+
+protected:
+    void submit_batch(MeshData& batch, BatchMode mode) override;
+    void submit(std::span<const MeshVertex> vertices, std::span<const uint16_t> indices, TextureId texture,
+                BatchMode mode) override;
+
+private:
+    std::vector<MeshData> meshes_;  // the first used_ hold what was gathered
+    size_t used_ = 0;
+
+    MeshData& next();
 };
 
 // Lives in the scene cache for the life of the program.
@@ -52,6 +83,7 @@ struct KeptProps {
     float axis[3] = {0.0f, 0.0f, 0.0f};
     uint64_t axis_frame = 0;
     bool turning = false;
+    ShapeGatherer gather;  // what is drawn apart, culled before it is sent
 };
 
 // One thing of a family to keep: the chunk it stands in (chunk_index), a hash of everything its
@@ -102,8 +134,9 @@ void begin_kept_props(KeptProps& kept);
 // Draws one family: its items' groups by chunk, each built (the chunk's items in the order
 // given, drawn with `draw_item` into meshes) when the chunk's items or the view's turn changed
 // and it can be seen, then drawn by handle when its meshes can be seen, its items that move out
-// of their kept pose drawn apart with `draw_item`. The family's groups whose chunk has no item
-// this frame are freed.
+// of their kept pose drawn apart with `draw_item`. What is drawn apart is culled with its group,
+// by the box the group would have if it were built now, so that a kept group draws exactly what
+// one built this frame would. The family's groups whose chunk has no item this frame are freed.
 void draw_kept_family(Gfx& gfx, KeptProps& kept, PropFamily family, const KeptView& view,
                       std::span<const KeptItem> items, const std::function<void(Gfx&, size_t)>& draw_item);
 

@@ -561,8 +561,13 @@ void use_lit_with_lights(Gfx& gfx, const SceneCache& cache, const LightUniforms&
 
 void draw_chunk_glow_meshes(Gfx& gfx, const SceneCache& cache, const Mat4& matrix, const ScreenMetrics& screen) {
     gfx.use_material(cache.glow_material);
-    for (const ChunkMesh& chunk : cache.chunks) {
+    for (size_t at = 0; at < cache.chunks.size(); ++at) {
+        const ChunkMesh& chunk = cache.chunks[at];
         if (!box_on_screen(matrix, screen, chunk.glow_bounds)) continue;
+        // Drawn only where the chunk would be built now: a chunk kept from an earlier view whose
+        // outlines' overhang alone reaches the screen draws nothing that a fresh view would not.
+        const auto across = static_cast<size_t>(std::max(cache.grid.w, 1));
+        if (!tile_on_screen(matrix, screen, static_cast<int32_t>(at % across), static_cast<int32_t>(at / across))) continue;
         if (cache.outlines && chunk.slots[2].id != 0) gfx.draw_kept_mesh(chunk.slots[2]);
         if (chunk.slots[1].id != 0) gfx.draw_kept_mesh(chunk.slots[1]);
         if (chunk.slots[3].id != 0) gfx.draw_kept_mesh(chunk.slots[3]);

@@ -165,7 +165,8 @@ enum class LitUse : uint8_t { Rivers, Solid, Figures };
 void use_lit_with_lights(Gfx& gfx, const SceneCache& cache, const LightUniforms& lights, LitUse use);
 
 // The glow stage's terrain: the glow material made current, then for every chunk on screen in
-// list order, slot 2 (only with outlines on), slot 1 and slot 3.
+// list order (its tiles and its glow both on screen), slot 2 (only with outlines on), slot 1 and
+// slot 3.
 void draw_chunk_glow_meshes(Gfx& gfx, const SceneCache& cache, const Mat4& matrix, const ScreenMetrics& screen);
 
 // Frees every kept chunk mesh and kept prop and empties the list and its grid (a new map size

@@ -154,7 +154,7 @@ Difference compare_with_fresh(Viewer& kept, const Game& game, const Cam& cam, do
     } while (0)
 
 // A free game and built-in missions played by the rules' step, the view on the player's core
-// and now and then elsewhere.
+// and now and then elsewhere, turning between frames now and then.
 TEST(SceneFrameKept, APlayedMatchDrawsWhatAFreshSceneDraws) {
     const ThreadView thread;
     for (const std::optional<uint64_t> mission : {std::optional<uint64_t>{}, std::optional<uint64_t>{1}, std::optional<uint64_t>{4}}) {
@@ -177,6 +177,12 @@ TEST(SceneFrameKept, APlayedMatchDrawsWhatAFreshSceneDraws) {
                 cam.tz = static_cast<float>(match.game.map.h) * 0.5f;
             }
             EXPECT_SAME_AS_FRESH(compare_with_fresh(kept, match.game, cam, match.game.time));
+            // Then the view turns a little, frame by frame, as the match goes on.
+            for (int turn = 0; turn < 2; ++turn) {
+                run_headless_steps(match, 3);
+                cam.yaw += 0.4f + 0.3f * static_cast<float>(round % 4);
+                EXPECT_SAME_AS_FRESH(compare_with_fresh(kept, match.game, cam, match.game.time));
+            }
         }
     }
 }
@@ -353,6 +359,64 @@ TEST(SceneFrameKept, EverySingleChangeDrawsWhatAFreshSceneDraws) {
         EXPECT_SAME_AS_FRESH(compare_with_fresh(kept, d.game, d.cam, time));
         if (row.unseen) {
             EXPECT_EQ(kept.gfx.uploads, 0u);
+        }
+    }
+}
+
+// The towers shoot and reload, and wait again, while the view looks at the dungeon from every
+// side, turns and moves: what the kept props draw apart meanwhile (a tower on the move, a chunk's
+// props while the view turns) is left out exactly where a fresh scene leaves out the group it
+// belongs to, so every triangle is the same, on the screen and off it.
+TEST(SceneFrameKept, WhileTowersShootAndTheViewTurnsAndMovesItDrawsWhatAFreshSceneDraws) {
+    const ThreadView thread;
+    Dungeon d;
+    Viewer kept;
+    double time = 12.5;
+    EXPECT_SAME_AS_FRESH(compare_with_fresh(kept, d.game, d.cam, time));
+    // Each leg: where the view starts, how it moves and turns every frame, and whether the towers
+    // shoot. The view stands around the dungeon, so that the towers' chunks lie at its edges.
+    struct Leg {
+        const char* what;
+        float tx, tz;
+        float dx, dz, dyaw;
+        bool shoot;
+        int frames;
+    };
+    const Leg legs[] = {
+        {"shooting, the view still in the middle", 30.0f, 30.0f, 0.0f, 0.0f, 0.0f, true, 3},
+        {"shooting, the view moving past the towers", 30.0f, 2.0f, 0.0f, 4.0f, 0.0f, true, 10},
+        {"shooting, the view moving along the towers", -6.0f, 10.0f, 7.0f, 0.0f, 0.0f, true, 10},
+        {"waiting, the view still", 30.0f, 42.0f, 0.0f, 0.0f, 0.0f, false, 2},
+        {"waiting, the view turning in the middle", 30.0f, 30.0f, 0.0f, 0.0f, 0.3f, false, 21},
+        {"shooting, the view turning in the middle", 30.0f, 30.0f, 0.0f, 0.0f, 0.3f, true, 21},
+        {"shooting, the view turning beside the towers", 30.0f, 4.0f, 0.0f, 0.0f, 0.3f, true, 21},
+        {"waiting, the view turning and moving", 4.0f, 4.0f, 3.0f, 3.0f, 0.25f, false, 18},
+        {"shooting, the view turning and moving", 60.0f, 4.0f, -3.0f, 3.0f, -0.25f, true, 18},
+        {"waiting, the view still again", 30.0f, 30.0f, 0.0f, 0.0f, 0.0f, false, 2},
+    };
+    Cam cam = d.cam;
+    for (const Leg& leg : legs) {
+        SCOPED_TRACE(leg.what);
+        cam.tx = leg.tx;
+        cam.tz = leg.tz;
+        for (int frame = 0; frame < leg.frames; ++frame) {
+            SCOPED_TRACE(frame);
+            for (Tower& tower : d.game.towers) {
+                if (leg.shoot) {
+                    // A shot every other frame: a new aim and a fresh flash, fading meanwhile.
+                    if (frame % 2 == 0) tower.aim += 0.4f;
+                    tower.flash = frame % 2 == 0 ? 0.15f : 0.05f;
+                    tower.cd = 1.0f;
+                } else {
+                    tower.flash = 0.0f;
+                    tower.cd = -0.02f;
+                }
+            }
+            time += 1.0 / 60.0;
+            EXPECT_SAME_AS_FRESH(compare_with_fresh(kept, d.game, cam, time));
+            cam.tx += leg.dx;
+            cam.tz += leg.dz;
+            cam.yaw += leg.dyaw;
         }
     }
 }
