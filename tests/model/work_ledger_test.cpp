@@ -9,6 +9,7 @@
 #include "campaign/headless_match.h"
 #include "model/units.h"
 #include "rules/build_commands.h"
+#include "rules/failed_searches.h"
 #include "save/save_file.h"
 #include "world/paths.h"
 
@@ -22,12 +23,20 @@
 namespace bm {
 namespace {
 
+// Every answer of the ledger, and every search answered as failing without being run, is also
+// found the long way and compared.
 struct Checked {
     Checked() {
         work_ledger().check = true;
         work_ledger().disagreements = 0;
+        failed_searches().check = true;
+        failed_searches().disagreements = 0;
+        failed_searches().answered = 0;
     }
-    ~Checked() { work_ledger().check = false; }
+    ~Checked() {
+        work_ledger().check = false;
+        failed_searches().check = false;
+    }
 };
 
 uint64_t units_with(const Game& game, JobKind kind) {
@@ -73,6 +82,7 @@ TEST(WorkLedger, AnswersAsTheWalkOfTheUnitList) {
             helping = std::max(helping, units_with(match.game, JobKind::Help));
         }
         EXPECT_EQ(work_ledger().disagreements, 0u);
+        EXPECT_EQ(failed_searches().disagreements, 0u);
         if (c.helpers_come) {
             EXPECT_GT(helping, 0u);
         }
@@ -130,7 +140,8 @@ OneTileCrowd crowd_on_one_tile(size_t workers, size_t helpers, bool marked) {
     Game& game = c.match.game;
     ScopedMapSize size(game.map.w, game.map.h);
     const TileIndex w = game.map.w;
-    const TileIndex core = static_cast<TileIndex>(game.map.core.y + 1) * w + static_cast<TileIndex>(game.map.core.x + 1);
+    const TileIndex core =
+        static_cast<TileIndex>(game.map.core.y + 1) * w + static_cast<TileIndex>(game.map.core.x + 1);
     // The nearest floor tile to the Core, in index order, with Earth to its east and floor four
     // tiles to its west (where the helpers start).
     std::optional<TileIndex> stand;
