@@ -177,7 +177,8 @@ bool serves(const WorkLedger& l, const Game& game) { return l.game == &game && g
 void file_new(WorkLedger& l, const Game& game) {
     if (l.slots.size() < game.ents.size()) {
         l.slots.resize(game.ents.size());
-        l.noted.reserve(l.slots.capacity());
+        // Each slot is noted at most once between two looks.
+        l.noted.reserve(l.slots.size());
     }
     for (; l.filed < game.ents.size(); ++l.filed) {
         l.slots[l.filed] = Slot{};
@@ -197,6 +198,12 @@ void file_new(WorkLedger& l, const Game& game) {
 WorkLedger& work_ledger() {
     static thread_local WorkLedger ledger;
     return ledger;
+}
+
+void reserve_work_ledger(size_t units) {
+    WorkLedger& l = work_ledger();
+    l.slots.reserve(units);
+    l.noted.reserve(units);
 }
 
 void open_work_ledger(const Game& game) {

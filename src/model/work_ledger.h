@@ -62,6 +62,9 @@ struct WorkLedger {
 };
 WorkLedger& work_ledger();
 
+// Gives the ledger room for `units` slots, so that a match growing to that many allocates nothing.
+void reserve_work_ledger(size_t units);
+
 // Files every unit of `game.ents` as it stands now.
 void open_work_ledger(const Game& game);
 // Unfiles everything (leaving the per-tile lists empty for the next step); callers walk again.
