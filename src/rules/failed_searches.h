@@ -6,11 +6,10 @@
 // that ground is what each of its tiles and of their neighbours holds that the walking step rule
 // or a goal test reads (kind, owner, reservation, dig mark and its side, reinforcement, a door's
 // bar, a Mushroom's growth, danger), whom the acting side was allied with, and which searches
-// found nothing there. A later
-// search of one of those kinds for the same side, starting on that ground, while all of it holds
-// the same and no tile there is reserved by either worker, can reach no tile the kept one did not,
-// and no tile there passes its goal: it finds nothing as well, and is answered so without
-// searching. The answers are the searches' own; only the work is saved.
+// found nothing there. A later search of one of those kinds for the same side, starting on that
+// ground, while all of it holds the same and no tile there is reserved by either worker, can reach
+// no tile the kept one did not, and no tile there passes its goal: it finds nothing as well, and
+// is answered so without searching. The answers are the searches' own; only the work is saved.
 #pragma once
 
 #include "model/game.h"
