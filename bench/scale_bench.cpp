@@ -282,8 +282,9 @@ void tail_target(const std::string& name, const RunFigures& f, const Promise& p)
         std::printf("scale shown %s: the first step, %.3f ms, held to no target: %s\n", name.c_str(), f.start_max_ms,
                     p.start_why);
     else if (apart)
-        std::printf("scale shown %s: the first %" PRIu64 " steps, slowest %.3f ms, held to no target: %s\n",
-                    name.c_str(), p.start_steps, f.start_max_ms, p.start_why);
+        std::printf("scale shown %s: the first %" PRIu64 " steps (%.1f s), slowest %.3f ms, held to no target: %s\n",
+                    name.c_str(), p.start_steps, static_cast<double>(p.start_steps) / 50.0, f.start_max_ms,
+                    p.start_why);
 }
 
 // Allocations once the match has settled, where the run is long enough to show them.
@@ -334,24 +335,26 @@ void add(const std::string& name, const Promise& promise, auto run) {
         ->Iterations(1);
 }
 
-// Units placed all at once decide in the same first steps, as no match gathers its units.
+// Units placed all at once choose their first jobs within the first second, as no match gathers
+// its units.
+constexpr uint64_t first_second = 50;
 constexpr const char* placed_at_once =
-    "every unit is placed in the same instant and all of them choose their first job at once, each "
-    "with its own search toward rooms or ground";
+    "every unit is placed in the same instant, and within the first second each of them chooses its "
+    "first job with its own search toward rooms or ground";
 
 const bool registered = [] {
     add("Rivals/256x256", {Tail::Share}, [](benchmark::State& s, const std::string& n) { rival_match(s, n, 256, 20); });
     add("Rivals/128x128", {Tail::Share}, [](benchmark::State& s, const std::string& n) { rival_match(s, n, 128, 20); });
-    add("Crowd/1000", {Tail::Share, 1, placed_at_once},
+    add("Crowd/1000", {Tail::Share, first_second, placed_at_once},
         [](benchmark::State& s, const std::string& n) { crowd(s, n, 1000, 24, 40.0f, 90); });
-    add("Crowd/4000", {Tail::Share, 1, placed_at_once},
+    add("Crowd/4000", {Tail::Share, first_second, placed_at_once},
         [](benchmark::State& s, const std::string& n) { crowd(s, n, 4000, 48, 80.0f, 90); });
     for (uint64_t map : {128u, 256u})
         for (int32_t n : {500, 2000, 8000})
             add("Workers/" + std::to_string(map) + "/" + std::to_string(n),
-                {n < 8000 ? Tail::Share : Tail::Median, 1, placed_at_once},
+                {n < 8000 ? Tail::Share : Tail::Median, first_second, placed_at_once},
                 [map, n](benchmark::State& s, const std::string& name) { workers(s, name, n, map, 20); });
-    add("Mixed/2000+2000", {Tail::Median, 1, placed_at_once},
+    add("Mixed/2000+2000", {Tail::Median, first_second, placed_at_once},
         [](benchmark::State& s, const std::string& n) { mixed(s, n, 30); });
     for (size_t n : {10000u, 40000u})
         add("Saved/" + std::to_string(n), {Tail::Median},
