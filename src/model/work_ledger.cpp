@@ -1,5 +1,11 @@
 // work_ledger: counts and per-tile lists of slots, kept as units are filed and unfiled. Kept per
 // thread and reused, so taking it each step allocates nothing once grown.
+//
+// A tile's workers are listed in ascending slot order, so its first worker is the list's head
+// and any of them leaves in constant time. The unit taking its turn stays in its place, parked,
+// and is counted again when it comes back to the same tile; a worker that takes a new tile is
+// placed by walking that tile's list from its end, which happens only when it reserves the tile
+// (a tile reserved by another is never taken), so at most about once a tile a step.
 #include "model/work_ledger.h"
 
 #include "model/game.h"
@@ -20,13 +26,23 @@ bool works_tile(const Job& job) {
     return job.kind == JobKind::Dig || job.kind == JobKind::Claim || job.kind == JobKind::Reinforce;
 }
 
+// A helper that counts for the work at `tile`: a Worker that has arrived and stands within 1.6
+// of the tile's centre on both axes.
+bool helps_at(const Ent& e, TileIndex tile) {
+    const MapPoint c = tile_center(tile);
+    return e.kind == UnitKind::Worker && e.path.empty() && std::fabs(e.x - c.x) < 1.6f && std::fabs(e.y - c.y) < 1.6f;
+}
+
 // What a unit record is filed as.
 Slot slot_for(const WorkLedger& ledger, const Ent& e) {
     Slot s;
     s.worker = is_worker(e);
     s.claiming = s.worker && e.job.kind == JobKind::Claim;
     s.lying = e.alive && e.captive == 1 && e.carrier == 0;
-    if (e.alive && e.job.kind == JobKind::Help && e.job.target < ledger.tiles) s.help = e.job.target;
+    if (e.alive && e.job.kind == JobKind::Help && e.job.target < ledger.tiles) {
+        s.help = e.job.target;
+        s.standing = helps_at(e, s.help);
+    }
     if (s.worker && works_tile(e.job) && e.job.target < ledger.tiles) s.target = e.job.target;
     return s;
 }
@@ -45,55 +61,69 @@ struct OpenCount {
     }
 };
 
-// One of the two per-tile lists of slots: its fields in the slot and in the ledger.
-struct TileList {
-    TileIndex Slot::*tile;
-    int32_t Slot::*next;
-    int32_t Slot::*prev;
-    std::vector<int32_t> WorkLedger::*head;
-    std::vector<uint32_t> WorkLedger::*count;
-};
-constexpr TileList help_list{&Slot::help, &Slot::help_next, &Slot::help_prev, &WorkLedger::help_head,
-                             &WorkLedger::help_count};
-constexpr TileList target_list{&Slot::target, &Slot::target_next, &Slot::target_prev, &WorkLedger::target_head,
-                               &WorkLedger::target_count};
-
 Slot& slot_at(WorkLedger& l, int32_t slot) { return l.slots[static_cast<size_t>(slot)]; }
 
-void link_slot(WorkLedger& l, const TileList& list, int32_t slot, TileIndex tile) {
-    OpenCount open(l, tile);
+// A tile's standing helpers: in no order, as only their number is asked.
+void link_helper(WorkLedger& l, int32_t slot, TileIndex tile) {
     Slot& s = slot_at(l, slot);
-    std::vector<int32_t>& head = l.*list.head;
-    s.*list.tile = tile;
-    s.*list.prev = no_slot;
-    s.*list.next = head[tile];
-    if (head[tile] != no_slot) slot_at(l, head[tile]).*list.prev = slot;
-    head[tile] = slot;
-    const bool first = (l.*list.count)[tile]++ == 0;
-    if (&list == &target_list && (first || slot < l.target_first[tile])) l.target_first[tile] = slot;
+    s.standing = true;
+    s.help_prev = no_slot;
+    s.help_next = l.help_head[tile];
+    if (s.help_next != no_slot) slot_at(l, s.help_next).help_prev = slot;
+    l.help_head[tile] = slot;
 }
 
-void unlink_slot(WorkLedger& l, const TileList& list, int32_t slot) {
+void unlink_helper(WorkLedger& l, int32_t slot) {
     Slot& s = slot_at(l, slot);
-    const TileIndex tile = s.*list.tile;
-    OpenCount open(l, tile);
-    std::vector<int32_t>& head = l.*list.head;
-    if (s.*list.prev != no_slot) slot_at(l, s.*list.prev).*list.next = s.*list.next;
-    else head[tile] = s.*list.next;
-    if (s.*list.next != no_slot) slot_at(l, s.*list.next).*list.prev = s.*list.prev;
-    --(l.*list.count)[tile];
-    s.*list.tile = WorkLedger::none;
-    if (&list != &target_list || l.target_first[tile] != slot) return;
-    // The first worker of the tile left it: the next one in list order takes its place. The
-    // first of a tile leaves once a turn at most, so these walks stay linear in the units.
-    int32_t first = no_slot;
-    for (int32_t n = head[tile]; n != no_slot; n = slot_at(l, n).target_next)
-        if (first == no_slot || n < first) first = n;
-    l.target_first[tile] = first;
+    if (s.help_prev != no_slot) slot_at(l, s.help_prev).help_next = s.help_next;
+    else l.help_head[s.help] = s.help_next;
+    if (s.help_next != no_slot) slot_at(l, s.help_next).help_prev = s.help_prev;
+    s.standing = false;
 }
 
+// A tile's workers in ascending slot order. Slots filed in list order, and units added at the
+// list's end, go to the end at once.
+void link_worker(WorkLedger& l, int32_t slot, TileIndex tile) {
+    Slot& s = slot_at(l, slot);
+    s.target = tile;
+    int32_t before = l.target_tail[tile];  // the slot it follows
+    while (before != no_slot && before > slot) {
+        ++l.visits;
+        before = slot_at(l, before).target_prev;
+    }
+    const int32_t after = before == no_slot ? l.target_head[tile] : slot_at(l, before).target_next;
+    s.target_prev = before;
+    s.target_next = after;
+    if (before != no_slot) slot_at(l, before).target_next = slot;
+    else l.target_head[tile] = slot;
+    if (after != no_slot) slot_at(l, after).target_prev = slot;
+    else l.target_tail[tile] = slot;
+}
+
+void unlink_worker(WorkLedger& l, int32_t slot) {
+    Slot& s = slot_at(l, slot);
+    const TileIndex tile = s.target;
+    if (s.target_prev != no_slot) slot_at(l, s.target_prev).target_next = s.target_next;
+    else l.target_head[tile] = s.target_next;
+    if (s.target_next != no_slot) slot_at(l, s.target_next).target_prev = s.target_prev;
+    else l.target_tail[tile] = s.target_prev;
+    s.target = WorkLedger::none;
+    s.parked = false;
+}
+
+// The first worker of a kept tile in list order, the unit taking its turn left out.
+int32_t first_worker(WorkLedger& l, TileIndex tile) {
+    int32_t s = l.target_head[tile];
+    while (s != no_slot && slot_at(l, s).parked) s = slot_at(l, s).target_next;
+    return s;
+}
+
+// Files the unit of `slot`, which is filed as nothing or parked: a parked slot that works the same
+// tile again is counted in its place.
 void file(WorkLedger& l, const Ent& e, size_t slot) {
+    ++l.visits;
     const Slot as = slot_for(l, e);
+    const auto i = static_cast<int32_t>(slot);
     Slot& s = l.slots[slot];
     s.worker = as.worker;
     s.claiming = as.claiming;
@@ -101,29 +131,66 @@ void file(WorkLedger& l, const Ent& e, size_t slot) {
     l.workers += as.worker ? 1 : 0;
     l.claiming += as.claiming ? 1 : 0;
     l.lying += as.lying ? 1 : 0;
-    if (as.help != WorkLedger::none) link_slot(l, help_list, static_cast<int32_t>(slot), as.help);
-    if (as.target != WorkLedger::none) link_slot(l, target_list, static_cast<int32_t>(slot), as.target);
+    if (as.help != WorkLedger::none) {
+        OpenCount open(l, as.help);
+        s.help = as.help;
+        ++l.help_count[as.help];
+        if (as.standing) link_helper(l, i, as.help);
+    }
+    if (s.target != WorkLedger::none && s.target != as.target) unlink_worker(l, i);
+    if (as.target != WorkLedger::none) {
+        OpenCount open(l, as.target);
+        if (s.target == WorkLedger::none) link_worker(l, i, as.target);
+        s.parked = false;
+        ++l.target_count[as.target];
+    }
 }
 
-void unfile(WorkLedger& l, size_t slot) {
+// Unfiles the unit of `slot`; `park` keeps it in its place among its tile's workers, uncounted.
+void unfile(WorkLedger& l, size_t slot, bool park) {
+    ++l.visits;
+    const auto i = static_cast<int32_t>(slot);
     Slot& s = l.slots[slot];
     l.workers -= s.worker ? 1 : 0;
     l.claiming -= s.claiming ? 1 : 0;
     l.lying -= s.lying ? 1 : 0;
     s.worker = s.claiming = s.lying = false;
-    if (s.help != WorkLedger::none) unlink_slot(l, help_list, static_cast<int32_t>(slot));
-    if (s.target != WorkLedger::none) unlink_slot(l, target_list, static_cast<int32_t>(slot));
+    if (s.help != WorkLedger::none) {
+        OpenCount open(l, s.help);
+        --l.help_count[s.help];
+        if (s.standing) unlink_helper(l, i);
+        s.help = WorkLedger::none;
+    }
+    if (s.target == WorkLedger::none) return;
+    if (!s.parked) {
+        OpenCount open(l, s.target);
+        --l.target_count[s.target];
+        s.parked = true;
+    }
+    if (!park) unlink_worker(l, i);
 }
 
 bool serves(const WorkLedger& l, const Game& game) { return l.game == &game && game.ents.size() >= l.filed; }
 
-// Units added to the list since the last look are filed as they stand.
+// Units added to the list since the last look are filed as they stand, and the units noted as
+// changed are filed again.
 void file_new(WorkLedger& l, const Game& game) {
-    if (l.slots.size() < game.ents.size()) l.slots.resize(game.ents.size());
+    if (l.slots.size() < game.ents.size()) {
+        l.slots.resize(game.ents.size());
+        // Each slot is noted at most once between two looks.
+        l.noted.reserve(l.slots.size());
+    }
     for (; l.filed < game.ents.size(); ++l.filed) {
         l.slots[l.filed] = Slot{};
         file(l, game.ents[l.filed], l.filed);
     }
+    for (const int32_t slot : l.noted) {
+        const auto s = static_cast<size_t>(slot);
+        l.slots[s].noted = false;
+        unfile(l, s, true);
+        file(l, game.ents[s], s);
+    }
+    l.noted.clear();
 }
 
 }  // namespace
@@ -131,6 +198,12 @@ void file_new(WorkLedger& l, const Game& game) {
 WorkLedger& work_ledger() {
     static thread_local WorkLedger ledger;
     return ledger;
+}
+
+void reserve_work_ledger(size_t units) {
+    WorkLedger& l = work_ledger();
+    l.slots.reserve(units);
+    l.noted.reserve(units);
 }
 
 void open_work_ledger(const Game& game) {
@@ -145,10 +218,11 @@ void open_work_ledger(const Game& game) {
         l.help_head.assign(l.tiles, no_slot);
         l.target_count.assign(l.tiles, 0);
         l.target_head.assign(l.tiles, no_slot);
-        l.target_first.assign(l.tiles, no_slot);
+        l.target_tail.assign(l.tiles, no_slot);
     }
     l.workers = l.claiming = l.lying = l.open_targets = 0;
     l.filed = 0;
+    l.noted.clear();
     l.game = &game;
     file_new(l, game);
 }
@@ -156,7 +230,9 @@ void open_work_ledger(const Game& game) {
 void close_work_ledger() {
     WorkLedger& l = work_ledger();
     if (l.game == nullptr) return;
-    for (size_t s = 0; s < l.filed; ++s) unfile(l, s);
+    for (const int32_t slot : l.noted) l.slots[static_cast<size_t>(slot)].noted = false;
+    l.noted.clear();
+    for (size_t s = 0; s < l.filed; ++s) unfile(l, s, false);
     l.filed = 0;
     l.game = nullptr;
 }
@@ -170,13 +246,13 @@ WorkLedger* work_ledger_for(const Game& game) {
 
 void take_out_for_turn(const Game& game, size_t slot) {
     WorkLedger* l = work_ledger_for(game);
-    if (l != nullptr && slot < l->filed) unfile(*l, slot);
+    if (l != nullptr && slot < l->filed) unfile(*l, slot, true);
 }
 
 void put_back_after_turn(const Game& game, size_t slot) {
     WorkLedger* l = work_ledger_for(game);
     if (l == nullptr || slot >= l->filed) return;
-    unfile(*l, slot);
+    unfile(*l, slot, true);
     file(*l, game.ents[slot], slot);
 }
 
@@ -189,11 +265,14 @@ WorkLedger* work_ledger_for(std::span<const Ent> units) {
 void count_unit_walk(size_t units) { work_ledger().visits += units; }
 
 void note_unit_changed(const Ent& unit) {
-    const WorkLedger& l = work_ledger();
+    WorkLedger& l = work_ledger();
     if (l.game == nullptr) return;
     const Ent* first = l.game->ents.data();
     if (&unit < first || &unit >= first + l.game->ents.size()) return;
-    put_back_after_turn(*l.game, static_cast<size_t>(&unit - first));
+    const auto slot = static_cast<size_t>(&unit - first);
+    if (slot >= l.filed || l.slots[slot].noted) return;
+    l.slots[slot].noted = true;
+    l.noted.push_back(static_cast<int32_t>(slot));
 }
 
 std::optional<TileIndex> ledger_help_spot(WorkLedger& ledger, std::span<const Tile> tiles, TileIndex tile) {
@@ -205,7 +284,7 @@ std::optional<TileIndex> ledger_help_spot(WorkLedger& ledger, std::span<const Ti
     int32_t best_slot = no_slot;
     const auto consider = [&](TileIndex t) {
         if (t >= ledger.tiles || !ledger_help_target(ledger, t)) return;
-        const int32_t s = ledger.target_first[t];
+        const int32_t s = first_worker(ledger, t);
         if (best_slot == no_slot || s < best_slot) {
             best_slot = s;
             best = t;
@@ -220,16 +299,12 @@ std::optional<TileIndex> ledger_help_spot(WorkLedger& ledger, std::span<const Ti
 }
 
 uint32_t ledger_helpers_near(WorkLedger& ledger, const Game& game, TileIndex tile, uint32_t limit) {
-    const MapPoint c = tile_center(tile);
     uint32_t n = 0;
     ++ledger.visits;
     for (int32_t s = ledger.help_head[tile]; s != no_slot && n < limit;
          s = ledger.slots[static_cast<size_t>(s)].help_next) {
         ++ledger.visits;
-        const Ent& e = game.ents[static_cast<size_t>(s)];
-        if (e.kind == UnitKind::Worker && e.path.empty() && std::fabs(e.x - c.x) < 1.6f &&
-            std::fabs(e.y - c.y) < 1.6f)
-            ++n;
+        if (helps_at(game.ents[static_cast<size_t>(s)], tile)) ++n;
     }
     return n;
 }

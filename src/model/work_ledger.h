@@ -3,9 +3,10 @@
 // captive with no carrier, and for each tile the workers digging, claiming or reinforcing it and
 // the units helping there. It is taken when the unit step begins and kept to the list as it
 // changes: the unit taking its turn is out of it until its turn ends, and every place that
-// changes another unit's job, life or captivity during a turn notes that unit. Outside the step,
-// and for a game it was not taken for, callers walk the list. The answers are the walk's own,
-// the first in list order among equals included.
+// changes another unit's job, life, kind, captivity, position or path during a turn notes that
+// unit, which is filed again at the ledger's next look. Outside the step, and for a game it was
+// not taken for, callers walk the list. The answers are the walk's own, the first in list order
+// among equals included, and no answer or change costs work that grows with a tile's crowd.
 #pragma once
 
 #include "model/ent.h"
@@ -35,8 +36,11 @@ struct WorkLedger {
         bool worker = false;
         bool claiming = false;
         bool lying = false;
+        bool parked = false;    // out for its turn: keeps its place among its tile's workers, uncounted
+        bool standing = false;  // among its Help tile's standing helpers
+        bool noted = false;     // changed since it was filed: filed again at the next look
         TileIndex help = none;    // its Help tile, when alive with a Help job at a kept tile
-        TileIndex target = none;  // its Dig, Claim or Reinforce tile, when a worker with one at a kept tile
+        TileIndex target = none;  // the tile whose workers it is listed among (its Dig, Claim or Reinforce tile)
         int32_t help_next = -1, help_prev = -1;
         int32_t target_next = -1, target_prev = -1;
     };
@@ -44,17 +48,22 @@ struct WorkLedger {
     std::vector<Slot> slots;
 
     // Per kept tile.
-    std::vector<uint32_t> help_count;
-    std::vector<int32_t> help_head;
-    std::vector<uint32_t> target_count;
-    std::vector<int32_t> target_head;
-    std::vector<int32_t> target_first;  // the lowest slot working the tile
+    std::vector<uint32_t> help_count;    // units with a Help job there
+    std::vector<int32_t> help_head;      // of them, the Workers with no path standing within reach of it
+    std::vector<uint32_t> target_count;  // workers digging, claiming or reinforcing it
+    std::vector<int32_t> target_head;    // those workers in ascending slot order: the first leads
+    std::vector<int32_t> target_tail;
+
+    std::vector<int32_t> noted;  // slots changed since filed, in the order noted
 
     bool check = false;  // tests: every answer is also found by walking the list
     uint64_t disagreements = 0;
     uint64_t visits = 0;  // answers given and slots looked at, by the ledger or by walks; tests count work with it
 };
 WorkLedger& work_ledger();
+
+// Gives the ledger room for `units` slots, so that a match growing to that many allocates nothing.
+void reserve_work_ledger(size_t units);
 
 // Files every unit of `game.ents` as it stands now.
 void open_work_ledger(const Game& game);
@@ -73,8 +82,9 @@ void count_unit_walk(size_t units);
 void take_out_for_turn(const Game& game, size_t slot);
 void put_back_after_turn(const Game& game, size_t slot);
 
-// Another unit's job, life, kind or captivity has changed: files it again. A unit out of the list
-// (the one taking its turn) is filed when it goes back.
+// Another unit's job, life, kind, captivity, position or path has changed (or is about to, within
+// the same change): it is filed again at the ledger's next look. A unit out of the list (the one
+// taking its turn) is filed when it goes back.
 void note_unit_changed(const Ent& unit);
 
 // Whether `tile`'s per-tile lists are kept (tile jobs beyond them are looked for by walking).
@@ -88,10 +98,12 @@ inline bool ledger_help_target(const WorkLedger& ledger, TileIndex tile) {
 
 // Of the help targets, the one that the first worker in list order works among those that count
 // for standing on `tile` (the tile itself when it can be stood on, its orthogonal neighbours).
+// Each tile's first worker is the head of its list, kept in slot order.
 std::optional<TileIndex> ledger_help_spot(WorkLedger& ledger, std::span<const Tile> tiles, TileIndex tile);
 
 // Units with a Help job at `tile` that are Workers, have arrived and stand within 1.6 of its
-// centre on both axes, counted up to `limit`. Only for kept tiles.
+// centre on both axes, counted up to `limit`. Only for kept tiles. Only the helpers filed as
+// standing there are looked at: one still walking or out of reach is filed again when that changes.
 uint32_t ledger_helpers_near(WorkLedger& ledger, const Game& game, TileIndex tile, uint32_t limit);
 
 }  // namespace bm

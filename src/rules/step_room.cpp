@@ -5,6 +5,7 @@
 
 #include "model/game.h"
 #include "model/unit_kinds.h"
+#include "model/work_ledger.h"
 #include "rules/economy.h"
 #include "rules/marks.h"
 #include "rules/events.h"
@@ -74,6 +75,7 @@ void make_step_room(Game& game, TreasurySurvey& survey) {
     if (more_units) {
         made.units = units;
         reserve_danger_lists(units);
+        reserve_work_ledger(units);
         reserve_rival_defence_lists(units);
         reserve_path_buffers(game.ents);
         reserve_fog_lists(units + game.towers.capacity());

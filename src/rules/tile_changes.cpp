@@ -194,12 +194,11 @@ void random_walkable_near(Game& game, Ent& unit, int32_t radius) {
         if (cand >= game.map.t.size()) continue;
         const Tile& t = game.map.t[cand];
         if (!is_walkable_tile(t) || t.o != game.cur_owner) continue;
-        std::optional<Path> path = find_path_walking(game.map.t, from, cand);
-        if (path && path->size() <= static_cast<size_t>(2 * radius + 2)) {
+        std::optional<Path> path = find_short_walk(game.map.t, from, cand, static_cast<size_t>(2 * radius + 2));
+        if (path) {
             set_unit_path(unit, std::move(*path));
             break;
         }
-        if (path) recycle_path(std::move(*path));
     }
     const float s = rng_real(game.rng);
     unit.job = job_of(JobKind::Wander);

@@ -3,6 +3,7 @@
 #include "rules/unit_index.h"
 
 #include "base/numeric.h"
+#include "model/work_ledger.h"
 #include "rules/creature_traits.h"
 
 #include <algorithm>
@@ -116,6 +117,8 @@ void note_slot_moved(const Game& game, size_t slot) {
 }
 
 void note_unit_moved(const Game& game, const Ent& unit) {
+    // Whether a helper stands within reach of its tile depends on where it stands.
+    note_unit_changed(unit);
     const Ent* first = game.ents.data();
     if (&unit < first || &unit >= first + game.ents.size()) return;
     note_slot_moved(game, static_cast<size_t>(&unit - first));

@@ -15,6 +15,7 @@
 #include "rules/creature_traits.h"
 #include "rules/creatures.h"
 #include "rules/deaths.h"
+#include "rules/failed_searches.h"
 #include "rules/heroes.h"
 #include "rules/movement.h"
 #include "rules/tower_attacks.h"
@@ -613,6 +614,7 @@ void update_units(Game& game) {
     const size_t n = game.ents.size();
     open_unit_index(game);
     open_work_ledger(game);
+    open_failed_searches(game);
     open_room_tile_lists(game);
     for (size_t i = 0; i < n; ++i) {
         // The next unit's path lies apart from the list: fetched while this unit acts, so that a
@@ -635,6 +637,7 @@ void update_units(Game& game) {
     }
     close_unit_index();
     close_work_ledger();
+    close_failed_searches();
     close_room_tile_lists();
     for (size_t i = 0; i < game.ents.size(); ++i) {
         const Ent& e = game.ents[i];

@@ -18,6 +18,7 @@
 #include "world/paths.h"
 #include "model/claim_list.h"
 #include "model/work_ledger.h"
+#include "rules/failed_searches.h"
 
 #include <algorithm>
 #include <cmath>
@@ -63,9 +64,26 @@ void release_and_end(Game& game, Ent& unit) {
 
 // ---- the choice of a job -----------------------------------------------------------
 
+// The nearest tile from `from` that passes `goal`, for one of the searches a crowd of workers
+// may repeat in a step: one known to find nothing is not run again.
+template <typename Goal>
+std::optional<Path> worker_search(const Game& game, const SearchAsked& asked, const Goal& goal) {
+    const bool known = known_to_fail(game, asked);
+    if (known && !failed_searches().check) return std::nullopt;
+    std::vector<TileIndex>* const settled = begin_search(game);
+    const std::span<const Tile> tiles = game.map.t;
+    std::optional<Path> path = nearest_path(tiles, asked.start, false, [&](TileIndex t) {
+        if (settled != nullptr) settled->push_back(t);
+        return goal(t);
+    });
+    if (!path) note_failed(game, asked);
+    if (path && known) count_failed_search_disagreement();
+    return path;
+}
+
 std::optional<Path> path_to_claimable(const Game& game, TileIndex from, uint32_t key) {
-    return nearest_path(std::span<const Tile>(game.map.t), from, false,
-                        [&](TileIndex t) { return can_claim(game, t, key); });
+    return worker_search(game, SearchAsked{WorkerSearch::Claim, from, key, game.cur_side},
+                         [&](TileIndex t) { return can_claim(game, t, key); });
 }
 
 bool take_claim(Game& game, Ent& unit, TileIndex from) {
@@ -102,7 +120,8 @@ bool take_prisoner(Game& game, Ent& unit, TileIndex from) {
 bool take_dig(Game& game, Ent& unit, TileIndex from) {
     const uint32_t key = reservation_key(unit);
     const std::span<const Tile> tiles = game.map.t;
-    std::optional<Path> path = nearest_path(tiles, from, false, [&](TileIndex t) {
+    const SearchAsked asked{WorkerSearch::Dig, from, key, unit.side};
+    std::optional<Path> path = worker_search(game, asked, [&](TileIndex t) {
         return marked_dig_tile_near(tiles, t, key, unit.side).has_value();
     });
     if (!path) return false;
@@ -168,9 +187,9 @@ bool take_worn_bridge(Game& game, Ent& unit, TileIndex from) {
 
 bool take_reinforcement(Game& game, Ent& unit, TileIndex from) {
     const uint32_t key = reservation_key(unit);
-    std::optional<Path> path = nearest_path(std::span<const Tile>(game.map.t), from, false, [&](TileIndex t) {
-        return reinforceable_wall_near(game, t, key).has_value();
-    });
+    std::optional<Path> path =
+        worker_search(game, SearchAsked{WorkerSearch::Reinforce, from, key, game.cur_side},
+                      [&](TileIndex t) { return reinforceable_wall_near(game, t, key).has_value(); });
     if (!path) return false;
     const std::optional<TileIndex> wall = reinforceable_wall_near(game, path_end(*path, from), key);
     if (!wall) return false;
@@ -184,6 +203,8 @@ bool take_reinforcement(Game& game, Ent& unit, TileIndex from) {
 
 void decide(Game& game, Ent& unit, TileIndex cur) {
     if (unit.think > 0.0f) return;
+    // Nothing below writes to the map until a job is taken, which ends the decision.
+    const WorkerDecision deciding;
     unit.think = 0.3f + 0.2f * rng_real(game.rng);
     unit.timer = 0.0f;
 

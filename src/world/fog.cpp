@@ -150,6 +150,10 @@ struct FogScratch {
     std::vector<uint8_t> square;
     std::vector<Source> sources;
     SightFlood flood;
+    // Per tile: the update that last flooded from it (`pass`) and the radius it flooded with.
+    std::vector<uint32_t> flooded_in;
+    std::vector<int32_t> flooded_radius;
+    uint32_t pass = 0;
 };
 
 FogScratch& fog_scratch() {
@@ -270,8 +274,26 @@ void recompute(Game& game, const Area& a) {
     }
     SightFlood& flood = scratch.flood;
     flood.begin(n);
+    if (scratch.flooded_in.size() != n) {
+        scratch.flooded_in.assign(n, 0);
+        scratch.flooded_radius.assign(n, 0);
+    }
+    if (++scratch.pass == 0) {
+        std::fill(scratch.flooded_in.begin(), scratch.flooded_in.end(), 0u);
+        scratch.pass = 1;
+    }
     for (const Source& s : sources) {
-        if (!all_seen_around(a, s, seen)) flood.flood(map, a, base, s, seen);
+        // A flood depends only on its tile and radius, and reaches no tile a wider one from the
+        // same tile did not: a crowd standing on one tile is flooded from once.
+        const bool covered = s.tile < n && scratch.flooded_in[s.tile] == scratch.pass &&
+                             scratch.flooded_radius[s.tile] >= s.radius;
+        if (!covered) {
+            if (!all_seen_around(a, s, seen)) flood.flood(map, a, base, s, seen);
+            if (s.tile < n) {
+                scratch.flooded_in[s.tile] = scratch.pass;
+                scratch.flooded_radius[s.tile] = s.radius;
+            }
+        }
         const int32_t sx = static_cast<int32_t>(s.tile % static_cast<size_t>(a.w));
         const int32_t sy = static_cast<int32_t>(s.tile / static_cast<size_t>(a.w));
         const int32_t r = std::max(s.radius, 0);

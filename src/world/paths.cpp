@@ -310,9 +310,12 @@ static_assert(led_ring_size<PathRule::Walk> > 2 * 14 && ring_size > max_step + 1
 // The goal and the path are those of the plain search: of the goals at the least cost the lowest
 // index, and back from it, at each tile, the neighbour the plain search settles first among those
 // a least-cost step comes from: the lowest (cost, index).
+//
+// With a `cost_limit`, a goal dearer than that is not looked for: the search ends once every
+// cheaper one is ruled out, with the same path when the goal lies within it.
 template <PathRule R>
 bool run_led(Path& out, const Grid& g, const SearchSetup& setup, TileIndex start, GoalTest goal,
-             std::span<const TileBox> boxes) {
+             std::span<const TileBox> boxes, uint32_t cost_limit) {
     ScratchLease lease;
     Scratch& s = lease.get();
     const size_t n = g.tiles.size();
@@ -329,7 +332,8 @@ bool run_led(Path& out, const Grid& g, const SearchSetup& setup, TileIndex start
     size_t pending = 1;
     uint32_t best = 0;
     uint32_t best_cost = UINT32_MAX;
-    for (uint32_t f = guide[start]; pending > 0 && f <= best_cost; ++f) {
+    // A goal is settled with its sum equal to its cost (its distance is 0).
+    for (uint32_t f = guide[start]; pending > 0 && f <= best_cost && f <= cost_limit; ++f) {
         // A step toward the boxes can keep the sum, so tiles join the bucket while it is worked.
         std::vector<uint32_t>& bucket = s.buckets[f & (led_ring_size<R> - 1)];
         for (size_t k = 0; k < bucket.size(); ++k) {
@@ -390,14 +394,36 @@ bool run_led(Path& out, const Grid& g, const SearchSetup& setup, TileIndex start
     return true;
 }
 
+bool led_search(Path& out, std::span<const Tile> tiles, const SearchSetup& setup, TileIndex start, GoalTest goal,
+                std::span<const TileBox> boxes, uint32_t cost_limit) {
+    out.clear();
+    const MapSize size = map_size();
+    const Grid g{tiles, size.w, size.h};
+    if (start >= tiles.size() || g.w == 0 || boxes.empty()) return false;
+    switch (setup.rule) {
+        case PathRule::Walk: return run_led<PathRule::Walk>(out, g, setup, start, goal, boxes, cost_limit);
+        case PathRule::Fly: return run_led<PathRule::Fly>(out, g, setup, start, goal, boxes, cost_limit);
+        case PathRule::Dig: return run_led<PathRule::Dig>(out, g, setup, start, goal, boxes, cost_limit);
+        case PathRule::DigFly: return run_led<PathRule::DigFly>(out, g, setup, start, goal, boxes, cost_limit);
+        case PathRule::Tunnel: return run_led<PathRule::Tunnel>(out, g, setup, start, goal, boxes, cost_limit);
+    }
+    return false;
+}
+
 // A search to one tile is led straight toward it; a goal off the tiles is never reached.
-std::optional<Path> to_tile(std::span<const Tile> tiles, const SearchSetup& setup, TileIndex start, TileIndex goal) {
+std::optional<Path> to_tile(std::span<const Tile> tiles, const SearchSetup& setup, TileIndex start, TileIndex goal,
+                            uint32_t cost_limit = UINT32_MAX) {
     if (goal >= tiles.size()) return std::nullopt;
     const TilePoint p = tile_xy(goal);
     const uint32_t x = static_cast<uint32_t>(p.x), y = static_cast<uint32_t>(p.y);
     const TileBox box{x, y, x, y};
     const auto reached = [goal](TileIndex t) { return t == goal; };
-    return path_toward(tiles, setup, start, goal_test(reached), std::span<const TileBox>(&box, 1));
+    Path out = spare_path();
+    if (!led_search(out, tiles, setup, start, goal_test(reached), std::span<const TileBox>(&box, 1), cost_limit)) {
+        recycle_path(std::move(out));
+        return std::nullopt;
+    }
+    return out;
 }
 
 }  // namespace
@@ -419,18 +445,7 @@ bool search_path_into(Path& out, std::span<const Tile> tiles, const SearchSetup&
 
 bool search_path_toward(Path& out, std::span<const Tile> tiles, const SearchSetup& setup, TileIndex start,
                         GoalTest goal, std::span<const TileBox> boxes) {
-    out.clear();
-    const MapSize size = map_size();
-    const Grid g{tiles, size.w, size.h};
-    if (start >= tiles.size() || g.w == 0 || boxes.empty()) return false;
-    switch (setup.rule) {
-        case PathRule::Walk: return run_led<PathRule::Walk>(out, g, setup, start, goal, boxes);
-        case PathRule::Fly: return run_led<PathRule::Fly>(out, g, setup, start, goal, boxes);
-        case PathRule::Dig: return run_led<PathRule::Dig>(out, g, setup, start, goal, boxes);
-        case PathRule::DigFly: return run_led<PathRule::DigFly>(out, g, setup, start, goal, boxes);
-        case PathRule::Tunnel: return run_led<PathRule::Tunnel>(out, g, setup, start, goal, boxes);
-    }
-    return false;
+    return led_search(out, tiles, setup, start, goal, boxes, UINT32_MAX);
 }
 
 std::optional<Path> path_toward(std::span<const Tile> tiles, const SearchSetup& setup, TileIndex start, GoalTest goal,
@@ -487,6 +502,19 @@ std::optional<Path> find_path_flying(std::span<const Tile> tiles, TileIndex star
 
 std::optional<Path> find_path_walking(std::span<const Tile> tiles, TileIndex start, TileIndex goal) {
     return find_path(tiles, false, start, goal);
+}
+
+std::optional<Path> find_short_walk(std::span<const Tile> tiles, TileIndex start, TileIndex goal, size_t max_steps) {
+    // No step costs more than a diagonal one (14): a walk of at most `max_steps` steps costs at
+    // most this, and a dearer least-cost path has more steps.
+    const uint64_t limit = 14 * static_cast<uint64_t>(max_steps);
+    std::optional<Path> path = to_tile(tiles, SearchSetup{PathRule::Walk}, start, goal,
+                                       static_cast<uint32_t>(std::min<uint64_t>(limit, UINT32_MAX)));
+    if (path && path->size() > max_steps) {
+        recycle_path(std::move(*path));
+        return std::nullopt;
+    }
+    return path;
 }
 
 std::optional<Path> dig_path_to(std::span<const Tile> tiles, TileIndex start, TileIndex goal) {

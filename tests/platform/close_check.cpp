@@ -1,7 +1,8 @@
-// close_check: a continued match of ten thousand workers digging and claiming, and the game is
-// closed while it runs, by its window or by SIGTERM (also while one frame is held for seconds, as
-// a step of a far larger match can hold it): the process ends within a second with exit code 0
-// and the autosave it was continued from is still there and reads.
+// close_check: a continued match of ten thousand workers digging and claiming (forty thousand when
+// BM_CLOSE_UNITS says so), and the game is closed while it runs, by its window or by SIGTERM (also
+// while one frame is held for seconds, as a step of a far larger match can hold it): the process
+// ends within a second with exit code 0 and the autosave it was continued from is still there and
+// reads whole.
 #include "close_check.h"
 
 #include <signal.h>
@@ -10,6 +11,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -32,7 +34,12 @@ namespace {
 
 using namespace bm;
 
-constexpr size_t match_units = 10000;
+// The units of the saved match: ten thousand, or what BM_CLOSE_UNITS asks for.
+size_t match_units() {
+    const char* asked = std::getenv("BM_CLOSE_UNITS");
+    const long units = asked != nullptr ? std::atol(asked) : 0;
+    return units > 0 ? static_cast<size_t>(units) : 10000;
+}
 
 double wall_seconds() {
     timespec t{};
@@ -42,7 +49,7 @@ double wall_seconds() {
 
 // The game as its main routine runs it: Continue on the title, then, a few frames into the
 // match, the close. Writes "ready" to `ready` when the close is due; returns the exit code.
-int run_game(CloseBy by, int ready) {
+int run_game(CloseBy by, int ready, size_t units) {
     KeyValueStore& store = process_store();
     store.writer = &process_writer();
     start_writer(process_writer());
@@ -57,7 +64,7 @@ int run_game(CloseBy by, int ready) {
         if (!state.stop_message.empty()) return FrameReply{false, false};
         ++frames;
         if (!asked && frames >= 3 && frames % 2 == 0) asked = push_menu_click(state, MenuItemTag::Continue);
-        if (asked && !state.menu.screen && state.game.ents.size() >= match_units) ++in_match;
+        if (asked && !state.menu.screen && state.game.ents.size() >= units) ++in_match;
         if (in_match == 4) {
             if (by == CloseBy::Window) {
                 // What the window manager's close gives: the window's close, then the quit.
@@ -96,7 +103,8 @@ int run_close_large_match(CloseBy by) {
     std::filesystem::create_directories(store);
     std::ofstream(store / "bm.lang") << "en";
     const std::filesystem::path autosave = store / file_name_for_key(autosave_key);
-    const std::string text = bench::repeated_diggers_save(match_units);
+    const size_t units = match_units();
+    const std::string text = bench::repeated_diggers_save(units);
     std::ofstream(autosave, std::ios::binary) << text;
 
     int pipe_ends[2];
@@ -106,7 +114,7 @@ int run_close_large_match(CloseBy by) {
     if (child < 0) return 1;
     if (child == 0) {
         close(pipe_ends[0]);
-        _exit(run_game(by, pipe_ends[1]));
+        _exit(run_game(by, pipe_ends[1], units));
     }
     close(pipe_ends[1]);
     // The load and the first frames may take long on a busy machine: only the close is timed.
@@ -130,7 +138,7 @@ int run_close_large_match(CloseBy by) {
         kill(child, SIGKILL);
         waitpid(child, &status, 0);
     }
-    std::printf("%s: a match of %zu units ended %.3f s after the close, %s %d\n", what, match_units, took,
+    std::printf("%s: a match of %zu units ended %.3f s after the close, %s %d\n", what, units, took,
                 WIFEXITED(status) ? "exit code" : "signal", WIFEXITED(status) ? WEXITSTATUS(status) : WTERMSIG(status));
     std::string fault;
     if (done == 0) fault = "the game did not end within 20 s";
@@ -139,7 +147,7 @@ int run_close_large_match(CloseBy by) {
     std::ifstream kept(autosave, std::ios::binary);
     const std::string kept_text{std::istreambuf_iterator<char>(kept), std::istreambuf_iterator<char>()};
     const SaveRead read = read_save(kept_text);
-    if (fault.empty() && (!read.save || read.save->game.ents.size() != match_units))
+    if (fault.empty() && (!read.save || read.save->game.ents.size() != units))
         fault = "the autosave is gone or no longer reads";
     if (!fault.empty()) {
         std::printf("%s failed: %s\n", what, fault.c_str());

@@ -1,9 +1,11 @@
-// close_check: the game closed while a match of ten thousand units runs.
+// close_check: the game closed while a match of ten thousand units (or as many as BM_CLOSE_UNITS
+// says) runs.
 #pragma once
 
 enum class CloseBy { Window, Signal, SignalWhileHeld };
 
-// Continues a saved match of ten thousand digging workers, then closes the window or sends
-// SIGTERM (while the next frame is held for five seconds, for SignalWhileHeld): 0 when the game
-// ends within a second with exit code 0 and the autosave reads.
+// Continues a saved match of ten thousand digging workers (BM_CLOSE_UNITS: as many as it says),
+// then closes the window or sends SIGTERM (while the next frame is held for five seconds, for
+// SignalWhileHeld): 0 when the game ends within a second with exit code 0 and the autosave reads
+// whole.
 int run_close_large_match(CloseBy by);

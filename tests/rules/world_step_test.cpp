@@ -270,6 +270,18 @@ TEST(WorldStep, DangerMapIsTheSameAsOneMarkedFromScratch) {
     ScopedMapSize size(copy.game.map.w, copy.game.map.h);
     rebuild_danger(copy.game);
     EXPECT_EQ(copy.game.enemy_near, from_scratch(copy.game));
+    // A hero standing just off the map (a damaged saved game may hold one) still marks the tiles
+    // on the map within two of it, and unmarks them when it is back.
+    for (const MapPoint at : {MapPoint{30.5f, 9.5f}, MapPoint{12.5f, 40.5f}, MapPoint{50.5f, 20.5f}, MapPoint{3.5f, 3.5f}})
+        spawn_unit(copy.game, UnitKind::Knight, true, 2, at.x, at.y);
+    rebuild_danger(copy.game);
+    for (const MapPoint at : {MapPoint{-1.5f, 3.5f}, MapPoint{1.5f, -1.5f}, MapPoint{3.5f, 3.5f}}) {
+        Ent& hero = copy.game.ents.back();
+        hero.x = at.x;
+        hero.y = at.y;
+        rebuild_danger(copy.game);
+        EXPECT_EQ(copy.game.enemy_near, from_scratch(copy.game)) << at.x << ", " << at.y;
+    }
 }
 
 }  // namespace

@@ -420,5 +420,43 @@ TEST(SparePaths, AUnitsOldPathIsReusedByTheNextSearch) {
     EXPECT_EQ(*found, (Path{1, 2}));
 }
 
+// A walk searched only as far as its length allows is the walk itself when that short, and
+// nothing when the walk is longer or there is none: on random ground with walls, water and
+// doors, from near goals and far ones.
+TEST_F(Paths, AShortWalkIsTheWalkWhenItIsShortEnough) {
+    XorShift32 rng{0x51a11u};
+    const uint32_t w = 40, h = 30;
+    ScopedMapSize size(w, h);
+    for (int map = 0; map < 10; ++map) {
+        std::vector<Tile> tiles(static_cast<size_t>(w) * h);
+        for (Tile& t : tiles) {
+            const uint32_t r = rng_below(rng, 100);
+            t.k = r < 65 ? TileKind::Floor : r < 85 ? TileKind::Earth : r < 92 ? TileKind::Water : TileKind::Door;
+            if (t.k == TileKind::Door) t.rs = r % 2 == 0 ? rs_closed_bit : 0;
+        }
+        uint32_t short_enough = 0;
+        for (int trial = 0; trial < 60; ++trial) {
+            const TileIndex start = rng_below(rng, w * h);
+            const TilePoint s = tile_xy(start);
+            // Half the goals within four tiles, the others anywhere.
+            const int32_t gx = trial % 2 == 0 ? s.x - 4 + static_cast<int32_t>(rng_below(rng, 9))
+                                              : static_cast<int32_t>(rng_below(rng, w));
+            const int32_t gy = trial % 2 == 0 ? s.y - 4 + static_cast<int32_t>(rng_below(rng, 9))
+                                              : static_cast<int32_t>(rng_below(rng, h));
+            if (gx < 0 || gy < 0 || gx >= static_cast<int32_t>(w) || gy >= static_cast<int32_t>(h)) continue;
+            const TileIndex goal = static_cast<TileIndex>(gy) * w + static_cast<TileIndex>(gx);
+            const std::optional<Path> walk = find_path_walking(tiles, start, goal);
+            for (const size_t steps : {size_t{0}, size_t{1}, size_t{3}, size_t{8}, size_t{20}}) {
+                const std::optional<Path> short_walk = find_short_walk(tiles, start, goal, steps);
+                const bool fits = walk && walk->size() <= steps;
+                short_enough += fits ? 1 : 0;
+                EXPECT_EQ(short_walk, fits ? walk : std::nullopt)
+                    << "map " << map << " start " << start << " goal " << goal << " steps " << steps;
+            }
+        }
+        EXPECT_GT(short_enough, 0u);
+    }
+}
+
 }  // namespace
 }  // namespace bm
