@@ -610,6 +610,25 @@ void level_up(Game& game, Ent& unit) {
     }
 }
 
+namespace {
+
+// The dead leave the list, their path buffers kept for others, in one pass through it.
+void remove_dead_units(std::vector<Ent>& units) {
+    size_t kept = 0;
+    for (size_t i = 0; i < units.size(); ++i) {
+        Ent& e = units[i];
+        if (!e.alive) {
+            recycle_path(std::move(e.path));
+            continue;
+        }
+        if (kept != i) units[kept] = std::move(e);
+        ++kept;
+    }
+    units.erase(units.begin() + static_cast<std::ptrdiff_t>(kept), units.end());
+}
+
+}  // namespace
+
 void update_units(Game& game) {
     const size_t n = game.ents.size();
     open_unit_index(game);
@@ -617,9 +636,10 @@ void update_units(Game& game) {
     open_failed_searches(game);
     open_room_tile_lists(game);
     for (size_t i = 0; i < n; ++i) {
-        // The next unit's path lies apart from the list: fetched while this unit acts, so that a
-        // crowd of walkers does not wait on memory for each of them in turn.
-        if (i + 1 < n && !game.ents[i + 1].path.empty()) __builtin_prefetch(game.ents[i + 1].path.data());
+        // A unit's record and its path, which lies apart from the list, are fetched a few turns
+        // ahead, so that a crowd of short turns does not wait on memory for each unit in turn.
+        if (i + 4 < n) __builtin_prefetch(&game.ents[i + 4]);
+        if (i + 2 < n && !game.ents[i + 2].path.empty()) __builtin_prefetch(game.ents[i + 2].path.data());
         const Ent& peek = game.ents[i];
         if (!peek.alive || peek.held) continue;
         // The unit acts under its own side, so every economy field it touches is its side's.
@@ -639,13 +659,13 @@ void update_units(Game& game) {
     close_work_ledger();
     close_failed_searches();
     close_room_tile_lists();
+    // Health first: most units have some, and it lies apart from the flags in the record, so a
+    // large list is read once through instead of twice.
     for (size_t i = 0; i < game.ents.size(); ++i) {
         const Ent& e = game.ents[i];
-        if (e.alive && !e.held && e.hp <= 0.0f) kill_unit(game, i);
+        if (e.hp <= 0.0f && e.alive && !e.held) kill_unit(game, i);
     }
-    for (Ent& e : game.ents)
-        if (!e.alive) recycle_path(std::move(e.path));
-    std::erase_if(game.ents, [](const Ent& e) { return !e.alive; });
+    remove_dead_units(game.ents);
 }
 
 }  // namespace bm
