@@ -2,6 +2,7 @@
 #include "rules/research.h"
 
 #include <algorithm>
+#include <bit>
 #include <array>
 #include <string_view>
 
@@ -226,9 +227,17 @@ void forge_step(Game& game) {
     else if (game.known[19])
         top = 2;
     if (game.gear_stock.size() >= top && game.gear_stock[top - 1] > 0) return;
-    bool wanted = false;
-    for (const Ent& e : game.ents)
-        if (is_own_creature(game, e) && e.gear < top) wanted = true;
+    // With no work to add, not enough to make a piece and nothing in stock to hand out, the step
+    // changes nothing whoever could wear better: the units are not looked at.
+    const float worked = game.gear_work + w;
+    const size_t stocked = std::min<size_t>(game.gear_stock.size(), 3);
+    if (std::bit_cast<uint32_t>(worked) == std::bit_cast<uint32_t>(game.gear_work) &&
+        !(worked >= gear_work_cost[top - 1] && game.gold >= gear_gold_cost[top - 1]) &&
+        std::none_of(game.gear_stock.begin(), game.gear_stock.begin() + static_cast<std::ptrdiff_t>(stocked),
+                     [](auto n) { return n > 0; }))
+        return;
+    const bool wanted = std::any_of(game.ents.begin(), game.ents.end(),
+                                    [&](const Ent& e) { return is_own_creature(game, e) && e.gear < top; });
     if (!wanted) return;
     game.gear_work += w;
     if (game.gear_work >= gear_work_cost[top - 1] && game.gold >= gear_gold_cost[top - 1]) {
