@@ -100,8 +100,34 @@ void open_unit_index(const Game& game) {
     index.next.resize(index.filed);
     index.prev.resize(index.filed);
     index.block.resize(index.filed);
-    // Filed from the last slot down, so each block lists its slots in list order.
-    for (size_t s = index.filed; s-- > 0;) link(static_cast<int32_t>(s), block_of(game.ents[s]));
+    // Every id is below the next one to be given, as a rule: the slots are then filed by block and
+    // by id in one pass through the list (a large list is read once, not three times), and only a
+    // list with an id beyond it is looked through again.
+    const uint32_t limit = game.next_id;
+    bool ids_below_limit = limit <= largest_id_table;
+    if (ids_below_limit) {
+        if (index.slot_of.capacity() < limit) index.slot_of.reserve(2 * static_cast<size_t>(limit));
+        index.slot_of.assign(limit, 0);
+        index.same_id.resize(game.ents.size());
+    }
+    // Filed from the last slot down, so each block lists its slots in list order, and each id's
+    // slots are chained in list order.
+    for (size_t s = index.filed; s-- > 0;) {
+        const Ent& e = game.ents[s];
+        link(static_cast<int32_t>(s), block_of(e));
+        if (!ids_below_limit) continue;
+        if (e.id >= limit) {
+            ids_below_limit = false;
+            continue;
+        }
+        index.same_id[s] = index.slot_of[e.id] != 0 ? static_cast<int32_t>(index.slot_of[e.id] - 1) : none;
+        index.slot_of[e.id] = static_cast<uint32_t>(s + 1);
+    }
+    if (ids_below_limit) {
+        index.id_limit = limit;
+        index.ids_usable = true;
+        return;
+    }
     file_ids(game);
 }
 
