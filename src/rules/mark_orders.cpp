@@ -7,6 +7,7 @@
 #include "model/claim_list.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -48,15 +49,17 @@ void tidy_marks(Game& game) {
     });
 }
 
-bool is_guard_target(const Game& game, TileIndex t) {
-    return std::any_of(game.ents.begin(), game.ents.end(),
-                       [t](const Ent& e) { return e.job == job_at(JobKind::Guard, t); });
-}
-
 // The free spot within two tiles of the mark nearest to it; ties go to the first in row order.
 std::optional<TileIndex> guard_spot(const Game& game, TilePoint m) {
-    std::optional<TileIndex> best;
-    int32_t best_d = 0;
+    // The free tiles around the mark, in row order; whether a unit already guards each is found
+    // in one look through the units rather than one for each tile.
+    struct Spot {
+        TileIndex tile = 0;
+        int32_t d = 0;
+        bool guarded = false;
+    };
+    std::array<Spot, 25> spots;
+    size_t count = 0;
     for (int32_t dy = -2; dy <= 2; ++dy) {
         for (int32_t dx = -2; dx <= 2; ++dx) {
             const std::optional<TileIndex> t = tile_on_map(game, static_cast<int64_t>(m.x) + dx,
@@ -64,12 +67,22 @@ std::optional<TileIndex> guard_spot(const Game& game, TilePoint m) {
             if (!t) continue;
             const Tile& tile = game.map.t[*t];
             if (!is_walkable_tile(tile) || tile.o != game.cur_owner || tile.r != 0) continue;
-            if (is_guard_target(game, *t)) continue;
-            const int32_t d = dx * dx + dy * dy;
-            if (best && d >= best_d) continue;
-            best = t;
-            best_d = d;
+            spots[count++] = Spot{*t, dx * dx + dy * dy};
         }
+    }
+    if (count == 0) return std::nullopt;
+    for (const Ent& e : game.ents) {
+        if (e.job.kind != JobKind::Guard) continue;
+        for (size_t i = 0; i < count; ++i)
+            if (e.job == job_at(JobKind::Guard, spots[i].tile)) spots[i].guarded = true;
+    }
+    std::optional<TileIndex> best;
+    int32_t best_d = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const Spot& spot = spots[i];
+        if (spot.guarded || (best && spot.d >= best_d)) continue;
+        best = spot.tile;
+        best_d = spot.d;
     }
     return best;
 }
