@@ -56,19 +56,20 @@ struct MapPoint {
 
 // One map cell; saved under the one- and two-letter keys of its fields.
 struct Tile {
-    // Kind, owner, gold, claims and reinforcement are watched: the lists kept over the map follow their writes.
+    // Kind, owner, gold, dig marks, claims and reinforcement are watched: the lists kept over the map
+    // and the workers' failed searches follow their writes.
     Watched<TileKind> k = TileKind::Rock;
     Watched<Side> o = Side::None;
     float h = 6.0f;            // dig hit points
     Watched<int32_t> g = 0;    // ore left, or gold lying on a Treasury tile
-    bool m = false;            // marked for digging
+    Watched<bool> m = false;   // marked for digging
     Watched<uint32_t> r = 0;   // reservation: unit id + 1, 0 free
     float f = 0.0f;            // growth of a Farm or Mushroom
     Watched<uint32_t> b = 0;   // occupant of a bed or Torture tile: unit id + 1, 0 free
     uint8_t v = 0;       // visual variant 0-3
     Watched<bool> rf = false;  // reinforced
     uint8_t rs = 0;      // kind-dependent state: door locked / drawbridge raised in bit 0, ...
-    uint8_t mb = 0;      // SideIndex of the side that set the dig mark
+    Watched<uint8_t> mb = 0;   // SideIndex of the side that set the dig mark
     bool operator==(const Tile&) const = default;
 };
 

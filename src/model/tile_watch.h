@@ -1,6 +1,8 @@
-// tile_watch: notes which tiles of one map had their kind, owner, gold, reservation or bed owner
-// written, so that the lists kept over the map (rooms, farms, claims, treasuries) follow the
-// tiles that changed instead of walking the whole map every step.
+// tile_watch: notes which tiles of one map had their kind, owner, gold, dig mark, reservation,
+// bed owner or reinforcement written, so that the lists kept over the map (rooms, farms, claims,
+// treasuries) follow the tiles that changed instead of walking the whole map every step, and
+// counts those writes, so that what was read of the map can be known unchanged without reading it
+// again.
 //
 // The watched fields are of type `Watched<T>`: reading one is reading a T; writing a different
 // value into a tile of the watched map records that tile's index. A write into any other Tile (a
@@ -24,6 +26,7 @@ struct TileWatch {
     bool overflow = false;             // more tiles changed than `changed` keeps: look at them all
     std::vector<uint64_t> changed;     // tile indices written since the last `take`; may repeat
     size_t keep = 0;                   // at most this many before `overflow`
+    uint64_t writes = 0;               // every write into the watched map, ever: equal counts mean no write between
 };
 
 namespace detail {
@@ -38,6 +41,7 @@ inline void note_tile_write(const void* field) {
     const std::byte* at = static_cast<const std::byte*>(field);
     if (w.base == nullptr || at < w.base || at >= w.base + w.bytes) return;
     const size_t offset = static_cast<size_t>(at - w.base);
+    ++w.writes;
     if (w.changed.size() >= w.keep) {
         w.overflow = true;
         return;

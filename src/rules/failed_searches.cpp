@@ -4,6 +4,7 @@
 #include "rules/failed_searches.h"
 
 #include "model/thread_state.h"
+#include "model/tile_watch.h"
 #include "world/masters.h"
 
 #include <algorithm>
@@ -11,6 +12,8 @@
 #include <bit>
 #include <cstddef>
 #include <cstring>
+#include <optional>
+#include <utility>
 
 namespace bm {
 namespace {
@@ -90,6 +93,38 @@ bool on_ground(const Ground& g, TileIndex tile) {
     return g.kept && tile < g.settled.size() && g.settled[tile] == g.stamp;
 }
 
+// The tile watch's epoch and count of writes, when it sees every write into this game's map: a
+// watch pointed away and back again missed the writes in between, and its epoch tells.
+std::optional<std::pair<uint64_t, uint64_t>> watched_writes(const Game& game) {
+    const TileWatch& watch = tile_watch();
+    if (watch.base != reinterpret_cast<const std::byte*>(game.map.t.data()) ||
+        watch.bytes != game.map.t.size() * sizeof(Tile) || watch.tile_bytes != sizeof(Tile))
+        return std::nullopt;
+    return std::pair{watch.epoch, watch.writes};
+}
+
+// Whether the runs of `g` (those of `looks` when not 0, else all) still hold their bytes and
+// danger.
+bool runs_hold(const Ground& g, const Game& game, uint8_t looks) {
+    const uint8_t* const danger = danger_table(game);
+    const auto* const tiles = reinterpret_cast<const unsigned char*>(game.map.t.data());
+    for (const Ground::Run& run : g.runs) {
+        if (looks != 0 && (run.look & looks) == 0) continue;
+        const Masks& m = masks[run.look & 3];
+        const unsigned char* at = tiles + sizeof(Tile) * run.tile;
+        const uint64_t* want = g.words.data() + 4 * static_cast<size_t>(run.at);
+        uint64_t differ = 0;
+        for (uint32_t i = 0; i < run.count; ++i, at += sizeof(Tile), want += 4)
+            for (int w = 0; w < 4; ++w) differ |= (word_at(at, w) & m.word[w]) ^ want[w];
+        if (danger != nullptr) {
+            const uint8_t in_danger = (run.look & look_danger) != 0 ? 1 : 0;
+            for (uint32_t i = 0; i < run.count; ++i) differ |= (danger[run.tile + i] != 0 ? 1 : 0) ^ in_danger;
+        }
+        if (differ != 0) return false;
+    }
+    return true;
+}
+
 // Whether the ground still holds what it held, compared once in a decision for its worker.
 bool ground_holds(const FailedSearches& f, Ground& g, const Game& game, uint32_t key) {
     if (f.deciding && g.compared_in == f.decision && g.compared_key == key) return true;
@@ -98,22 +133,18 @@ bool ground_holds(const FailedSearches& f, Ground& g, const Game& game, uint32_t
         g.kept = false;
         return false;
     }
-    const uint8_t* const danger = danger_table(game);
-    const Tile* const tiles = game.map.t.data();
-    for (const FailedSearches::Print& p : g.prints) {
-        const auto* at = reinterpret_cast<const unsigned char*>(tiles + p.tile);
-        const Masks& m = masks[p.look & 3];
-        uint64_t differ = 0;
-        for (int w = 0; w < 4; ++w) differ |= (word_at(at, w) & m.word[w]) ^ p.bytes[w];
-        const bool in_danger = danger != nullptr && danger[p.tile] != 0;
-        if (differ != 0 || in_danger != ((p.look & look_danger) != 0)) {
-            // Changed since: it answers no more, and the next search that fails there is kept instead.
-            g.kept = false;
-            return false;
-        }
-        // A tile this worker reserved may pass its goal.
-        if (static_cast<uint32_t>(p.bytes[2]) == key) return false;
+    // A tile this worker reserved may pass its goal.
+    if (std::binary_search(g.reserved.begin(), g.reserved.end(), key)) return false;
+    // The danger table is made before the unit step and stands through it; the watch sees every
+    // other byte compared but a bar's and a growth's.
+    const std::optional<std::pair<uint64_t, uint64_t>> writes = watched_writes(game);
+    const bool unwritten = writes && g.held_at == writes;
+    if (!runs_hold(g, game, unwritten ? look_bar | look_growth : 0)) {
+        // Changed since: it answers no more, and the next search that fails there is kept instead.
+        g.kept = false;
+        return false;
     }
+    g.held_at = writes;
     g.compared_in = f.deciding ? f.decision : 0;
     g.compared_key = key;
     return true;
@@ -155,6 +186,21 @@ void keep_ground(FailedSearches& f, Ground& g, const Game& game, uint32_t key) {
     // In tile order, the map is read front to back when the ground is compared.
     std::sort(g.prints.begin(), g.prints.end(),
               [](const FailedSearches::Print& a, const FailedSearches::Print& b) { return a.tile < b.tile; });
+    // Runs of neighbouring tiles of one look, compared a run at a time.
+    g.runs.clear();
+    g.words.clear();
+    g.reserved.clear();
+    for (const FailedSearches::Print& p : g.prints) {
+        Ground::Run* last = g.runs.empty() ? nullptr : &g.runs.back();
+        if (last == nullptr || last->look != p.look || last->tile + last->count != p.tile)
+            last = &g.runs.emplace_back(Ground::Run{p.tile, 0, static_cast<uint32_t>(g.words.size() / 4), p.look});
+        ++last->count;
+        g.words.insert(g.words.end(), std::begin(p.bytes), std::end(p.bytes));
+        g.reserved.push_back(static_cast<uint32_t>(p.bytes[2]));
+    }
+    std::sort(g.reserved.begin(), g.reserved.end());
+    g.reserved.erase(std::unique(g.reserved.begin(), g.reserved.end()), g.reserved.end());
+    g.held_at = watched_writes(game);
     g.count = f.recording.size();
     g.allied = allies_of(game);
     g.danger = danger != nullptr;
@@ -186,6 +232,9 @@ void open_failed_searches(const Game& game) {
         for (Ground& g : f.grounds) {
             g.settled.assign(n, 0);
             g.prints.reserve(n);
+            g.runs.reserve(n);
+            g.words.reserve(4 * n);
+            g.reserved.reserve(n);
         }
     }
     f.recording.clear();

@@ -16,6 +16,8 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace bm {
@@ -47,6 +49,22 @@ struct FailedSearches {
         size_t count = 0;
         std::vector<uint32_t> settled;
         std::vector<Print> prints;               // its tiles and their neighbours, in tile order
+        // The prints as they are compared: runs of neighbouring tiles of one look, their bytes
+        // side by side, and the reservations held there.
+        struct Run {
+            uint32_t tile = 0;
+            uint32_t count = 0;
+            uint32_t at = 0;  // its first tile's words in `words`
+            uint8_t look = 0;
+        };
+        std::vector<Run> runs;
+        std::vector<uint64_t> words;
+        std::vector<uint32_t> reserved;  // the reservations of its tiles, sorted, each once
+        // The tile watch's epoch and count of writes when the ground was last known to hold (none
+        // when the watch was not on the map): while no watched field of the map has been written
+        // since, only the bytes the watch does not see (a door's bar, a Mushroom's growth) are
+        // compared again.
+        std::optional<std::pair<uint64_t, uint64_t>> held_at;
         SideIndex acting = 0;                    // the acting side they were printed for
         Side owner = Side::None;                 // the acting owner
         std::array<bool, side_count> allied{};   // whether the acting side was allied with each owner code
