@@ -66,16 +66,7 @@ int run_game(CloseBy by, int ready, size_t units) {
         if (!asked && frames >= 3 && frames % 2 == 0) asked = push_menu_click(state, MenuItemTag::Continue);
         if (asked && !state.menu.screen && state.game.ents.size() >= units) ++in_match;
         if (in_match == 4) {
-            if (by == CloseBy::Window) {
-                // What the window manager's close gives: the window's close, then the quit.
-                SDL_Event close{};
-                close.type = SDL_WINDOWEVENT;
-                close.window.event = SDL_WINDOWEVENT_CLOSE;
-                SDL_PushEvent(&close);
-                SDL_Event quit{};
-                quit.type = SDL_QUIT;
-                SDL_PushEvent(&quit);
-            }
+            if (by == CloseBy::Window) push_window_close();
             (void)!write(ready, "ready\n", 6);
             // The frame held far longer than a second, the signal sent meanwhile: only the watch
             // can end the game in time.

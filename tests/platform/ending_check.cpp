@@ -286,17 +286,6 @@ std::vector<pid_t> processes_running(const std::vector<std::string>& command) {
 
 enum class DialogClose { Window, Signal, SignalWhileHeld };
 
-// What the window manager's close gives: the window's close, then the quit.
-void push_window_close() {
-    SDL_Event close{};
-    close.type = SDL_WINDOWEVENT;
-    close.window.event = SDL_WINDOWEVENT_CLOSE;
-    SDL_PushEvent(&close);
-    SDL_Event quit{};
-    quit.type = SDL_QUIT;
-    SDL_PushEvent(&quit);
-}
-
 bool dialog_program_runs() {
     FileDialog& dialog = process_file_dialog();
     std::lock_guard<std::mutex> guard(dialog.lock);

@@ -59,6 +59,16 @@ void push_text(const char* text) {
     SDL_PushEvent(&e);
 }
 
+void push_window_close() {
+    SDL_Event close{};
+    close.type = SDL_WINDOWEVENT;
+    close.window.event = SDL_WINDOWEVENT_CLOSE;
+    SDL_PushEvent(&close);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+}
+
 bool push_menu_click(const AppState& state, MenuItemTag tag) {
     const float f = interface_factor(state.ui);
     for (const MenuHit& hit : state.menu.hits)

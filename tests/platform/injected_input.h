@@ -18,6 +18,8 @@ void push_key_event(SDL_Keycode sym, Uint32 type, Uint16 mod = 0);
 // The key goes down and up.
 void push_key(SDL_Keycode sym);
 void push_text(const char* text);
+// What the window manager's close gives: the window's close, then the quit.
+void push_window_close();
 // A click at the middle of where the last frame drew the menu item of that kind; false when it
 // drew none.
 bool push_menu_click(const AppState& state, MenuItemTag tag);

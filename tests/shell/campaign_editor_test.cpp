@@ -415,6 +415,25 @@ void open_campaign(EditorRun& run, test::HeldDialog& dialog, OpenedBy by, const 
     ASSERT_TRUE(run.state.editor);
 }
 
+// "Tale" made in the editor and saved as Tale.bmcamp, then copied byte for byte to Tale-2.bmcamp
+// by the player.
+struct TaleAndCopy {
+    fs::path saves, original, copy;
+    std::string original_bytes;
+};
+TaleAndCopy save_tale_and_copy(EditorRun& run) {
+    TaleAndCopy files;
+    files.saves = fs::path(run.data.root()) / "saves";
+    run.open_editor_from_title();
+    name_campaign(run, U"Tale");
+    save_file(run);
+    files.original = files.saves / "Tale.bmcamp";
+    files.copy = files.saves / "Tale-2.bmcamp";
+    files.original_bytes = read_file(files.original);
+    fs::copy_file(files.original, files.copy);
+    return files;
+}
+
 // A copy of a campaign file is a file of its own. "Tale" saved, its file copied byte for byte to
 // Tale-2.bmcamp, the copy opened, changed and saved: the copy holds the change and the original
 // is as it was. The original opened, changed and saved: the original, and the copy stays.
@@ -423,15 +442,8 @@ TEST(CampaignEditorFrame, ACampaignOpenedFromACopySavesTheCopyAndTheOriginalTheO
         SCOPED_TRACE(static_cast<int>(by));
         EditorRun run;
         test::HeldDialog dialog;
-        const fs::path saves = fs::path(run.data.root()) / "saves";
-        run.open_editor_from_title();
-        name_campaign(run, U"Tale");
-        save_file(run);
-        const fs::path original = saves / "Tale.bmcamp";
-        const fs::path copy = saves / "Tale-2.bmcamp";
-        const std::string original_bytes = read_file(original);
+        const auto [saves, original, copy, original_bytes] = save_tale_and_copy(run);
         ASSERT_FALSE(original_bytes.empty());
-        fs::copy_file(original, copy);
 
         open_campaign(run, dialog, by, copy);
         ASSERT_EQ(run.state.editor->doc.name, "Tale");
@@ -470,14 +482,7 @@ TEST(CampaignEditorFrame, ACampaignOpenedFromACopySavesTheCopyAndTheOriginalTheO
 TEST(CampaignEditorFrame, ACampaignWhoseFileChangedOutsideIsSavedUnderTheNextFreeName) {
     EditorRun run;
     test::HeldDialog dialog;
-    const fs::path saves = fs::path(run.data.root()) / "saves";
-    run.open_editor_from_title();
-    name_campaign(run, U"Tale");
-    save_file(run);
-    const fs::path original = saves / "Tale.bmcamp";
-    const fs::path copy = saves / "Tale-2.bmcamp";
-    const std::string original_bytes = read_file(original);
-    fs::copy_file(original, copy);
+    const auto [saves, original, copy, original_bytes] = save_tale_and_copy(run);
 
     open_file(run, dialog, copy);
     std::ofstream(copy, std::ios::binary | std::ios::trunc) << "{\"name\": \"the player's own\"}";
