@@ -125,9 +125,8 @@ bool runs_hold(const Ground& g, const Game& game, uint8_t looks) {
     return true;
 }
 
-// Whether the ground still holds what it held, compared once in a decision for its worker.
-bool ground_holds(const FailedSearches& f, Ground& g, const Game& game, uint32_t key) {
-    if (f.deciding && g.compared_in == f.decision && g.compared_key == key) return true;
+// Whether the ground still holds what it held, for the worker with `key`.
+bool ground_holds(Ground& g, const Game& game, uint32_t key) {
     if (game.cur_side != g.acting || game.cur_owner != g.owner || allies_of(game) != g.allied ||
         (danger_table(game) != nullptr) != g.danger) {
         g.kept = false;
@@ -145,8 +144,6 @@ bool ground_holds(const FailedSearches& f, Ground& g, const Game& game, uint32_t
         return false;
     }
     g.held_at = writes;
-    g.compared_in = f.deciding ? f.decision : 0;
-    g.compared_key = key;
     return true;
 }
 
@@ -162,7 +159,8 @@ void keep_ground(FailedSearches& f, Ground& g, const Game& game, uint32_t key) {
         std::fill(f.printed.begin(), f.printed.end(), 0u);
         f.print_stamp = 1;
     }
-    g.prints.clear();
+    std::vector<FailedSearches::Print>& prints = f.prints;
+    prints.clear();
     const int64_t w = static_cast<int64_t>(game.map.w);
     const int64_t h = static_cast<int64_t>(game.map.h);
     const uint8_t* const danger = danger_table(game);
@@ -179,18 +177,18 @@ void keep_ground(FailedSearches& f, Ground& g, const Game& game, uint32_t key) {
                 // Reserved by this worker, its goal read that tile as no other worker's would;
                 // an owner code no side has (a damaged game's) is not kept.
                 if (tile.r.v == key || static_cast<uint8_t>(tile.o.v) >= side_count) return;
-                g.prints.push_back(print_of(tile, n, danger != nullptr && danger[n] != 0));
+                prints.push_back(print_of(tile, n, danger != nullptr && danger[n] != 0));
             }
         }
     }
     // In tile order, the map is read front to back when the ground is compared.
-    std::sort(g.prints.begin(), g.prints.end(),
+    std::sort(prints.begin(), prints.end(),
               [](const FailedSearches::Print& a, const FailedSearches::Print& b) { return a.tile < b.tile; });
     // Runs of neighbouring tiles of one look, compared a run at a time.
     g.runs.clear();
     g.words.clear();
     g.reserved.clear();
-    for (const FailedSearches::Print& p : g.prints) {
+    for (const FailedSearches::Print& p : prints) {
         Ground::Run* last = g.runs.empty() ? nullptr : &g.runs.back();
         if (last == nullptr || last->look != p.look || last->tile + last->count != p.tile)
             last = &g.runs.emplace_back(Ground::Run{p.tile, 0, static_cast<uint32_t>(g.words.size() / 4), p.look});
@@ -206,8 +204,6 @@ void keep_ground(FailedSearches& f, Ground& g, const Game& game, uint32_t key) {
     g.danger = danger != nullptr;
     g.acting = game.cur_side;
     g.owner = game.cur_owner;
-    g.compared_in = f.deciding ? f.decision : 0;
-    g.compared_key = key;
     g.kept = true;
 }
 
@@ -229,9 +225,9 @@ void open_failed_searches(const Game& game) {
         // Room for the whole map at once: a search never settles more, nor is more printed.
         f.printed.assign(n, 0);
         f.recording.reserve(n);
+        f.prints.reserve(n);
         for (Ground& g : f.grounds) {
             g.settled.assign(n, 0);
-            g.prints.reserve(n);
             g.runs.reserve(n);
             g.words.reserve(4 * n);
             g.reserved.reserve(n);
@@ -247,18 +243,6 @@ void close_failed_searches() {
     f.game = nullptr;
 }
 
-WorkerDecision::WorkerDecision() {
-    FailedSearches& f = failed_searches();
-    f.deciding = true;
-    ++f.decision;
-}
-
-WorkerDecision::~WorkerDecision() {
-    FailedSearches& f = failed_searches();
-    f.deciding = false;
-    ++f.decision;
-}
-
 bool known_to_fail(const Game& game, const SearchAsked& asked) {
     FailedSearches& f = failed_searches();
     if (!serves(f, game)) return false;
@@ -266,7 +250,7 @@ bool known_to_fail(const Game& game, const SearchAsked& asked) {
     const SideIndex side = side_of(game, asked);
     for (Ground& g : f.grounds) {
         if (!on_ground(g, asked.start) || !g.failed[kind] || g.side[kind] != side) continue;
-        if (!ground_holds(f, g, game, asked.key)) continue;
+        if (!ground_holds(g, game, asked.key)) continue;
         g.used = ++f.uses;
         ++f.answered;
         return true;
@@ -286,12 +270,10 @@ void note_failed(const Game& game, const SearchAsked& asked) {
     FailedSearches& f = failed_searches();
     if (!serves(f, game)) return;
     const auto kind = static_cast<size_t>(asked.kind);
-    // The same ground, compared equal in this decision: the search settled all of it again.
+    // The same ground, holding what it held: the search settled all of it again.
     Ground* same = nullptr;
     for (Ground& g : f.grounds)
-        if (on_ground(g, asked.start) && f.deciding && g.compared_in == f.decision && g.compared_key == asked.key &&
-            f.recording.size() == g.count)
-            same = &g;
+        if (on_ground(g, asked.start) && f.recording.size() == g.count && ground_holds(g, game, asked.key)) same = &g;
     if (same == nullptr) {
         // Kept instead of a ground the search started on (it has changed), else of the one
         // longest unused.

@@ -48,9 +48,8 @@ struct FailedSearches {
         uint32_t stamp = 0;
         size_t count = 0;
         std::vector<uint32_t> settled;
-        std::vector<Print> prints;               // its tiles and their neighbours, in tile order
-        // The prints as they are compared: runs of neighbouring tiles of one look, their bytes
-        // side by side, and the reservations held there.
+        // Its tiles and their neighbours as they are compared: runs of neighbouring tiles of one
+        // look in tile order, their bytes side by side, and the reservations held there.
         struct Run {
             uint32_t tile = 0;
             uint32_t count = 0;
@@ -71,8 +70,6 @@ struct FailedSearches {
         bool danger = false;                     // whether the danger table covered the map
         bool failed[worker_search_kinds] = {};   // per kind: found nothing there
         SideIndex side[worker_search_kinds] = {};  // for which side (the worker's own for digging)
-        uint64_t compared_in = 0;                // the decision in which it last compared equal
-        uint32_t compared_key = 0;
         uint64_t used = 0;                       // when it last answered or was kept
     };
     // Workers in pockets apart decide in turn: each pocket keeps its own ground.
@@ -80,12 +77,8 @@ struct FailedSearches {
     std::array<Ground, grounds_kept> grounds;
     uint64_t uses = 0;
 
-    // A worker's decision runs its searches one after another and writes nothing until one finds
-    // something, so within it a ground is compared once for each worker.
-    bool deciding = false;
-    uint64_t decision = 0;
-
     std::vector<TileIndex> recording;  // the tiles the running search has settled
+    std::vector<Print> prints;         // the ground being kept, printed before it is sorted into runs
     std::vector<uint32_t> printed;     // stamps: the tiles printed for the ground being kept
     uint32_t print_stamp = 0;
 
@@ -99,15 +92,6 @@ FailedSearches& failed_searches();
 // Taken with the unit step and dropped after it; outside it every search runs.
 void open_failed_searches(const Game& game);
 void close_failed_searches();
-
-// One worker's decision, from its first search to its last.
-class WorkerDecision {
-public:
-    WorkerDecision();
-    ~WorkerDecision();
-    WorkerDecision(const WorkerDecision&) = delete;
-    WorkerDecision& operator=(const WorkerDecision&) = delete;
-};
 
 // Whether the search asked is known to find nothing. When it is not known, the caller runs it,
 // adding every tile it settles to the list `begin_search` gives (when it gives one), and calls

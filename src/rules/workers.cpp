@@ -203,8 +203,6 @@ bool take_reinforcement(Game& game, Ent& unit, TileIndex from) {
 
 void decide(Game& game, Ent& unit, TileIndex cur) {
     if (unit.think > 0.0f) return;
-    // Nothing below writes to the map until a job is taken, which ends the decision.
-    const WorkerDecision deciding;
     unit.think = 0.3f + 0.2f * rng_real(game.rng);
     unit.timer = 0.0f;
 
