@@ -231,13 +231,13 @@ std::vector<double>& saved_ratios() {
 }
 
 // Saved games of 10,000 and 40,000 workers that dig and claim (the same few repeated), each read
-// as a loaded game is and played on, in three rounds of the smaller then the larger. On a shared
+// as a loaded game is and played on, in five rounds of the smaller then the larger. On a shared
 // machine one round's steps can take a fifth longer than another's, which says nothing of the
 // game: each game's figures are those of its round least disturbed (the lowest mean step), and
 // the ratio of their means is taken in each round, of two runs made one right after the other,
-// and shown as the median of the three. Every round of a game must end in the same state.
+// and shown as the median of the five. Every round of a game must end in the same state.
 void saved_games(benchmark::State& state, uint64_t seconds) {
-    constexpr int rounds = 3;
+    constexpr int rounds = 5;
     const std::array<size_t, 2> sizes = {10000, 40000};
     std::array<RunFigures, 2> best;
     std::array<double, 2> load_ms{};

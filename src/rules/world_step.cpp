@@ -324,13 +324,16 @@ void rebuild_danger(Game& game) {
     // Whether the units of each side are hostile to the player, worked out once a side.
     std::array<int8_t, 256> hostile_side;
     hostile_side.fill(-1);
+    // The side and the hero mark first: most units are the player's own, and those two fields
+    // rule them out without reading the flags that lie apart from them in the record.
     for (const Ent& e : game.ents) {
-        if (!e.alive || e.held || e.captive != 0) continue;
         int8_t& side_hostile = hostile_side[e.side];
         if (side_hostile < 0)
             side_hostile = e.side != 0 && !(game.all_allied && e.side >= 2 && e.side <= 4) &&
                            !are_allied(game, 0, e.side);
-        if (e.hero || side_hostile != 0) marks.now.emplace_back(to_i32(e.y), to_i32(e.x));
+        if (!e.hero && side_hostile == 0) continue;
+        if (!e.alive || e.held || e.captive != 0) continue;
+        marks.now.emplace_back(to_i32(e.y), to_i32(e.x));
     }
     const int64_t w = static_cast<int64_t>(game.map.w), h = static_cast<int64_t>(game.map.h);
     // Each unit covers the 5 x 5 tiles around its own; a tile's count changes by the units that
