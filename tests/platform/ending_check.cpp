@@ -11,6 +11,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -286,10 +287,18 @@ std::vector<pid_t> processes_running(const std::vector<std::string>& command) {
 
 enum class DialogClose { Window, Signal, SignalWhileHeld };
 
-bool dialog_program_runs() {
-    FileDialog& dialog = process_file_dialog();
-    std::lock_guard<std::mutex> guard(dialog.lock);
-    return dialog.program != 0;
+// Whether the game's dialog program has started and runs `command` by now: the stand-in is a
+// script that hands itself over to the waiting program, and until then it runs the shell.
+bool dialog_program_waits(const std::vector<std::string>& command) {
+    pid_t program = 0;
+    {
+        FileDialog& dialog = process_file_dialog();
+        std::lock_guard<std::mutex> guard(dialog.lock);
+        program = dialog.program;
+    }
+    if (program <= 0) return false;
+    const std::vector<pid_t> running = processes_running(command);
+    return std::find(running.begin(), running.end(), program) != running.end();
 }
 
 }  // namespace
@@ -320,7 +329,7 @@ int run_ending_dialog() {
     for (const auto& close : closes) {
         if (!fault.empty()) break;
         const DialogClose by = close.by;
-        Child child = start_child([by, &path](int ready) {
+        Child child = start_child([by, &path, &dialog_command](int ready) {
             setenv("PATH", path.c_str(), 1);
             bool asked = false, told = false;
             return run_game([&](AppState& state, int frame) {
@@ -329,7 +338,7 @@ int run_ending_dialog() {
                     asked = push_menu_click(state, MenuItemTag::LoadGame);
                     return;
                 }
-                if (!dialog_program_runs()) return;
+                if (!dialog_program_waits(dialog_command)) return;
                 told = true;
                 if (by == DialogClose::Window) push_window_close();
                 tell_ready(ready);
