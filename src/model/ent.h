@@ -3,6 +3,7 @@
 
 #include "model/map.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -143,5 +144,15 @@ struct Ent {
 
     bool operator==(const Ent&) const = default;
 };
+
+// A pass through a long list of units that reads a few fields of each record waits on memory
+// at every unit, as the fields lie on lines apart: asking for those lines of the record some
+// slots ahead lets it run at the memory's pace. Only a hint; the pass reads what it read.
+template <size_t... Offsets>
+inline void fetch_ahead(const std::vector<Ent>& units, size_t slot) {
+    if (slot >= units.size()) return;
+    const char* at = reinterpret_cast<const char*>(&units[slot]);
+    (__builtin_prefetch(at + Offsets), ...);
+}
 
 }  // namespace bm

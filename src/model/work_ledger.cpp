@@ -87,6 +87,8 @@ void link_worker(WorkLedger& l, int32_t slot, TileIndex tile) {
     Slot& s = slot_at(l, slot);
     s.target = tile;
     int32_t before = l.target_tail[tile];  // the slot it follows
+    // Slots filed from the last down go to the list's head at once.
+    if (l.target_head[tile] != no_slot && l.target_head[tile] > slot) before = no_slot;
     while (before != no_slot && before > slot) {
         ++l.visits;
         before = slot_at(l, before).target_prev;
@@ -206,7 +208,7 @@ void reserve_work_ledger(size_t units) {
     l.noted.reserve(units);
 }
 
-void open_work_ledger(const Game& game) {
+void begin_work_ledger(const Game& game) {
     WorkLedger& l = work_ledger();
     l.game = nullptr;
     const MapSize size = map_size();
@@ -224,7 +226,28 @@ void open_work_ledger(const Game& game) {
     l.filed = 0;
     l.noted.clear();
     l.game = &game;
-    file_new(l, game);
+    if (l.slots.size() < game.ents.size()) {
+        l.slots.resize(game.ents.size());
+        l.noted.reserve(l.slots.size());
+    }
+}
+
+void file_in_work_ledger(const Game& game, size_t slot) {
+    WorkLedger& l = work_ledger();
+    if (l.game != &game) return;
+    l.slots[slot] = Slot{};
+    file(l, game.ents[slot], slot);
+}
+
+void end_work_ledger(const Game& game) {
+    WorkLedger& l = work_ledger();
+    if (l.game == &game) l.filed = game.ents.size();
+}
+
+void open_work_ledger(const Game& game) {
+    begin_work_ledger(game);
+    WorkLedger& l = work_ledger();
+    if (l.game == &game) file_new(l, game);
 }
 
 void close_work_ledger() {

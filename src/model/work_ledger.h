@@ -67,6 +67,11 @@ void reserve_work_ledger(size_t units);
 
 // Files every unit of `game.ents` as it stands now.
 void open_work_ledger(const Game& game);
+// The same in three parts, for a pass through the list that files the units in other lists too:
+// begin, file every slot once (in any order), then end.
+void begin_work_ledger(const Game& game);
+void file_in_work_ledger(const Game& game, size_t slot);
+void end_work_ledger(const Game& game);
 // Unfiles everything (leaving the per-tile lists empty for the next step); callers walk again.
 void close_work_ledger();
 

@@ -12,7 +12,7 @@
 #include "rules/rival_ai.h"
 #include "rules/rival_defence.h"
 #include "rules/unit_index.h"
-#include "rules/world_step.h"
+#include "rules/danger_map.h"
 #include "world/fog.h"
 #include "world/paths.h"
 

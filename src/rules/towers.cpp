@@ -82,6 +82,7 @@ std::optional<size_t> unit_target(const Game& game, const Tower& tower) {
     float best = range * range;
     std::optional<size_t> chosen;
     for (size_t i = 0; i < game.ents.size(); ++i) {
+        fetch_ahead<offsetof(Ent, x)>(game.ents, i + 16);
         const Ent& e = game.ents[i];
         // The distance first: most units stand out of range, and it is the cheapest test.
         const float d2 = dist_sq(c.x, c.y, e.x, e.y);

@@ -89,7 +89,7 @@ void reserve_unit_index(size_t units, uint32_t ids) {
     index.slot_of.reserve(ids);
 }
 
-void open_unit_index(const Game& game) {
+void begin_unit_index(const Game& game) {
     index.game = &game;
     index.filed = game.ents.size();
     index.tiles_w = static_cast<int32_t>(std::clamp<uint64_t>(game.map.w, 1, 1 << 20));
@@ -101,34 +101,42 @@ void open_unit_index(const Game& game) {
     index.prev.resize(index.filed);
     index.block.resize(index.filed);
     // Every id is below the next one to be given, as a rule: the slots are then filed by block and
-    // by id in one pass through the list (a large list is read once, not three times), and only a
-    // list with an id beyond it is looked through again.
-    const uint32_t limit = game.next_id;
-    bool ids_below_limit = limit <= largest_id_table;
-    if (ids_below_limit) {
-        if (index.slot_of.capacity() < limit) index.slot_of.reserve(2 * static_cast<size_t>(limit));
-        index.slot_of.assign(limit, 0);
+    // by id in the same pass through the list, and only a list with an id beyond it is looked
+    // through again.
+    index.id_limit = game.next_id;
+    index.ids_usable = index.id_limit <= largest_id_table;
+    if (index.ids_usable) {
+        if (index.slot_of.capacity() < index.id_limit) index.slot_of.reserve(2 * static_cast<size_t>(index.id_limit));
+        index.slot_of.assign(index.id_limit, 0);
         index.same_id.resize(game.ents.size());
     }
-    // Filed from the last slot down, so each block lists its slots in list order, and each id's
-    // slots are chained in list order.
-    for (size_t s = index.filed; s-- > 0;) {
-        const Ent& e = game.ents[s];
-        link(static_cast<int32_t>(s), block_of(e));
-        if (!ids_below_limit) continue;
-        if (e.id >= limit) {
-            ids_below_limit = false;
-            continue;
-        }
-        index.same_id[s] = index.slot_of[e.id] != 0 ? static_cast<int32_t>(index.slot_of[e.id] - 1) : none;
-        index.slot_of[e.id] = static_cast<uint32_t>(s + 1);
-    }
-    if (ids_below_limit) {
-        index.id_limit = limit;
-        index.ids_usable = true;
+}
+
+void file_in_unit_index(const Game& game, size_t slot) {
+    const Ent& e = game.ents[slot];
+    link(static_cast<int32_t>(slot), block_of(e));
+    if (!index.ids_usable) return;
+    if (e.id >= index.id_limit) {
+        index.ids_usable = false;
         return;
     }
-    file_ids(game);
+    index.same_id[slot] = index.slot_of[e.id] != 0 ? static_cast<int32_t>(index.slot_of[e.id] - 1) : none;
+    index.slot_of[e.id] = static_cast<uint32_t>(slot + 1);
+}
+
+void end_unit_index(const Game& game) {
+    if (!index.ids_usable) file_ids(game);
+}
+
+void open_unit_index(const Game& game) {
+    begin_unit_index(game);
+    // From the last slot down, so each block lists its slots in list order, and each id's slots
+    // are chained in list order.
+    for (size_t s = game.ents.size(); s-- > 0;) {
+        if (s >= 16) fetch_ahead<offsetof(Ent, x)>(game.ents, s - 16);
+        file_in_unit_index(game, s);
+    }
+    end_unit_index(game);
 }
 
 void close_unit_index() { index.game = nullptr; }

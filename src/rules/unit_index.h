@@ -17,6 +17,12 @@ namespace bm {
 // Takes the index over `game.ents` as they stand now. Units added later are looked at one by one.
 void open_unit_index(const Game& game);
 
+// The same in three parts, for a pass through the list that files the units in other lists too:
+// begin, file every slot from the last down, then end.
+void begin_unit_index(const Game& game);
+void file_in_unit_index(const Game& game, size_t slot);
+void end_unit_index(const Game& game);
+
 // Drops the index; lookups scan again.
 void close_unit_index();
 

@@ -14,6 +14,7 @@
 #include "rules/cores.h"
 #include "rules/creature_traits.h"
 #include "rules/creatures.h"
+#include "rules/danger_map.h"
 #include "rules/deaths.h"
 #include "rules/failed_searches.h"
 #include "rules/heroes.h"
@@ -612,10 +613,12 @@ void level_up(Game& game, Ent& unit) {
 
 namespace {
 
-// The dead leave the list, their path buffers kept for others, in one pass through it.
-void remove_dead_units(std::vector<Ent>& units) {
-    size_t kept = 0;
-    for (size_t i = 0; i < units.size(); ++i) {
+// The dead from slot `first` on leave the list, their path buffers kept for others, in one pass
+// through it; no slot before `first` holds a dead unit.
+void remove_dead_units(std::vector<Ent>& units, size_t first) {
+    size_t kept = first;
+    for (size_t i = first; i < units.size(); ++i) {
+        fetch_ahead<offsetof(Ent, alive)>(units, i + 16);
         Ent& e = units[i];
         if (!e.alive) {
             recycle_path(std::move(e.path));
@@ -629,10 +632,23 @@ void remove_dead_units(std::vector<Ent>& units) {
 
 }  // namespace
 
-void update_units(Game& game) {
+void update_units(Game& game, bool mark_danger) {
     const size_t n = game.ents.size();
-    open_unit_index(game);
-    open_work_ledger(game);
+    // The index, the ledger and the danger map are filed in one pass through the list, from the
+    // last slot down as the index wants: a large list is read once before the turns, not three
+    // times.
+    begin_unit_index(game);
+    begin_work_ledger(game);
+    if (mark_danger) begin_danger(game);
+    for (size_t s = n; s-- > 0;) {
+        if (s >= 16) fetch_ahead<offsetof(Ent, x), offsetof(Ent, alive), offsetof(Ent, side)>(game.ents, s - 16);
+        file_in_unit_index(game, s);
+        file_in_work_ledger(game, s);
+        if (mark_danger) see_danger_unit(game, game.ents[s]);
+    }
+    end_unit_index(game);
+    end_work_ledger(game);
+    if (mark_danger) end_danger(game);
     open_failed_searches(game);
     open_room_tile_lists(game);
     for (size_t i = 0; i < n; ++i) {
@@ -659,13 +675,25 @@ void update_units(Game& game) {
     close_work_ledger();
     close_failed_searches();
     close_room_tile_lists();
-    // Health first: most units have some, and it lies apart from the flags in the record, so a
-    // large list is read once through instead of twice.
-    for (size_t i = 0; i < game.ents.size(); ++i) {
+    // The first slot that dies now or is dead already, looked for from the last slot down: the
+    // turns have just passed there, so on a large list those records are still at hand. Only
+    // what reading finds is kept; the kills below still go in slot order.
+    size_t first = game.ents.size();
+    for (size_t i = game.ents.size(); i-- > 0;) {
+        if (i >= 16) fetch_ahead<offsetof(Ent, hp), offsetof(Ent, alive)>(game.ents, i - 16);
         const Ent& e = game.ents[i];
-        if (e.hp <= 0.0f && e.alive && !e.held) kill_unit(game, i);
+        if (!e.alive || (e.hp <= 0.0f && !e.held)) first = i;
     }
-    remove_dead_units(game.ents);
+    // A kill may touch any unit, so after one the whole list is looked through for the dead.
+    bool killed = false;
+    for (size_t i = first; i < game.ents.size(); ++i) {
+        const Ent& e = game.ents[i];
+        if (e.hp <= 0.0f && e.alive && !e.held) {
+            kill_unit(game, i);
+            killed = true;
+        }
+    }
+    remove_dead_units(game.ents, killed ? 0 : first);
 }
 
 }  // namespace bm

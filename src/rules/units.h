@@ -9,7 +9,9 @@ namespace bm {
 // Every alive, free unit acts once under its own side's master, taken out of its slot for its
 // turn; afterwards units at 0 hit points die in slot order and dead units leave the list,
 // keeping the order of the others. Units added during the pass first act in the next step.
-void update_units(Game& game);
+// With `mark_danger`, the danger map is marked anew first, for where the units stand, as
+// rebuild_danger does.
+void update_units(Game& game, bool mark_danger = false);
 
 // Raises the unit's level while its xp pays for the next one (100 x level each, up to 10).
 void level_up(Game& game, Ent& unit);

@@ -47,24 +47,6 @@ bool listed(const std::vector<SideIndex>& list, SideIndex s) {
     return std::find(list.begin(), list.end(), s) != list.end();
 }
 
-// Where the hostile units stood when the danger map was last marked, and how many of them cover
-// each tile, so that the next one only touches the tiles around units that moved: kept per thread
-// for the map (by its serial) and the table they were marked in.
-struct DangerMarks {
-    const uint8_t* table = nullptr;
-    uint64_t serial = 0;
-    std::vector<uint16_t> cover;                       // hostile units within two, per tile
-    std::vector<std::pair<int64_t, int64_t>> centres;  // their tiles (row, column)
-    std::vector<std::pair<int64_t, int64_t>> now;      // this step's
-    std::vector<int32_t> change;                       // per tile: units come less units gone
-    std::vector<size_t> changed;                       // the tiles whose `change` was touched
-};
-
-DangerMarks& danger_marks() {
-    static thread_local DangerMarks marks;
-    return marks;
-}
-
 bool snared(const Ent& e, TileIndex tile) {
     if (!e.alive || e.held || e.hero || e.chained || e.captive != 0 || is_flyer(e.kind)) return false;
     if (e.side != 0 && e.side != 2 && e.side != 3 && e.side != 4) return false;
@@ -301,101 +283,12 @@ SideIndex lowest_side(const Game& game) {
 
 }  // namespace
 
-void reserve_danger_lists(size_t units) {
-    DangerMarks& marks = danger_marks();
-    marks.now.reserve(units);
-    marks.centres.reserve(units);
-    marks.changed.reserve(2 * units);
-}
-
-void rebuild_danger(Game& game) {
-    DangerMarks& marks = danger_marks();
-    const size_t n = game.map.t.size();
-    if (game.enemy_near.size() != n || game.enemy_near.data() != marks.table || game.map.serial.n != marks.serial ||
-        marks.cover.size() != n) {
-        game.enemy_near.assign(n, 0);
-        marks.cover.assign(n, 0);
-        marks.centres.clear();
-    }
-    if (marks.change.size() != n) marks.change.assign(n, 0);
-    marks.table = game.enemy_near.data();
-    marks.serial = game.map.serial.n;
-    marks.now.clear();
-    // Whether the units of each side are hostile to the player, worked out once a side.
-    std::array<int8_t, 256> hostile_side;
-    hostile_side.fill(-1);
-    // The side and the hero mark first: most units are the player's own, and those two fields
-    // rule them out without reading the flags that lie apart from them in the record.
-    for (const Ent& e : game.ents) {
-        int8_t& side_hostile = hostile_side[e.side];
-        if (side_hostile < 0)
-            side_hostile = e.side != 0 && !(game.all_allied && e.side >= 2 && e.side <= 4) &&
-                           !are_allied(game, 0, e.side);
-        if (!e.hero && side_hostile == 0) continue;
-        if (!e.alive || e.held || e.captive != 0) continue;
-        marks.now.emplace_back(to_i32(e.y), to_i32(e.x));
-    }
-    const int64_t w = static_cast<int64_t>(game.map.w), h = static_cast<int64_t>(game.map.h);
-    // Each unit covers the 5 x 5 tiles around its own; a tile's count changes by the units that
-    // came less those gone (modulo 2^16, as unit by unit).
-    auto cover = [&](std::pair<int64_t, int64_t> c, int32_t units) {
-        const auto [uy, ux] = c;
-        for (int64_t y = uy - 2; y <= uy + 2; ++y)
-            for (int64_t x = ux - 2; x <= ux + 2; ++x)
-                if (x >= 0 && y >= 0 && x < w && y < h) {
-                    const size_t i = static_cast<size_t>(y * w + x);
-                    if (i >= n) continue;
-                    marks.cover[i] = static_cast<uint16_t>(marks.cover[i] + units);
-                    game.enemy_near[i] = marks.cover[i] != 0 ? 1 : 0;
-                }
-    };
-    const auto on_map = [&](const std::pair<int64_t, int64_t>& c) {
-        return c.first >= 0 && c.second >= 0 && c.first < h && c.second < w &&
-               static_cast<size_t>(c.first * w + c.second) < n;
-    };
-    if (std::all_of(marks.now.begin(), marks.now.end(), on_map) &&
-        std::all_of(marks.centres.begin(), marks.centres.end(), on_map)) {
-        // Units counted by their tile: those that stayed where they were cost nothing.
-        const auto count = [&](const std::pair<int64_t, int64_t>& c, int32_t units) {
-            const auto i = static_cast<size_t>(c.first * w + c.second);
-            if (marks.change[i] == 0) marks.changed.push_back(i);
-            marks.change[i] += units;
-        };
-        for (const auto& c : marks.centres) count(c, -1);
-        for (const auto& c : marks.now) count(c, 1);
-        for (const size_t i : marks.changed) {
-            if (marks.change[i] == 0) continue;
-            cover({static_cast<int64_t>(i) / w, static_cast<int64_t>(i) % w}, marks.change[i]);
-            marks.change[i] = 0;
-        }
-        marks.changed.clear();
-    } else {
-        // Both lists sorted: what only the old one holds is uncovered, what only the new one
-        // holds is covered, and units that stayed on their tile cost nothing.
-        std::sort(marks.centres.begin(), marks.centres.end());
-        std::sort(marks.now.begin(), marks.now.end());
-        size_t a = 0, b = 0;
-        while (a < marks.centres.size() || b < marks.now.size()) {
-            if (b == marks.now.size() || (a < marks.centres.size() && marks.centres[a] < marks.now[b])) {
-                cover(marks.centres[a++], -1);
-            } else if (a == marks.centres.size() || marks.now[b] < marks.centres[a]) {
-                cover(marks.now[b++], 1);
-            } else {
-                ++a;
-                ++b;
-            }
-        }
-    }
-    std::swap(marks.centres, marks.now);
-}
-
 void world_step(Game& game) {
     const SideIndex lowest = lowest_side(game);
     swap_in(game, lowest);
     if (waves_run(game)) hero_waves_step(game);
     regenerate_gate(game);
-    rebuild_danger(game);
-    update_units(game);
+    update_units(game, true);
     swap_in(game, lowest);
     step_snares(game);
     update_towers(game);

@@ -1,4 +1,5 @@
 // The world step: the sections it owns, and whole free games run headless to their end.
+#include "rules/danger_map.h"
 #include "rules/world_step.h"
 
 #include "bench/bench_games.h"
@@ -9,6 +10,7 @@
 #include "model/unit_kinds.h"
 #include "model/units.h"
 #include "rules/gate.h"
+#include "rules/units.h"
 #include "rules_fixture.h"
 #include "world/masters.h"
 
@@ -265,6 +267,16 @@ TEST(WorldStep, DangerMapIsTheSameAsOneMarkedFromScratch) {
         marked += static_cast<uint64_t>(std::count(game.enemy_near.begin(), game.enemy_near.end(), 1));
     }
     EXPECT_GT(marked, 0u);
+    // The unit step marks the map in the pass that files the units for their turns: the map it
+    // leaves is that of where the units stood when the turns began, step after step.
+    {
+        ScopedMapSize size(game.map.w, game.map.h);
+        for (int n = 0; n < 200; ++n) {
+            const std::vector<uint8_t> before = from_scratch(game);
+            update_units(game, true);
+            ASSERT_EQ(game.enemy_near, before) << "unit step " << n;
+        }
+    }
     HeadlessMatch copy = match;
     run_headless_steps(copy, 1);
     ScopedMapSize size(copy.game.map.w, copy.game.map.h);
