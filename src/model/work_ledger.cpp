@@ -63,6 +63,12 @@ struct OpenCount {
 
 Slot& slot_at(WorkLedger& l, int32_t slot) { return l.slots[static_cast<size_t>(slot)]; }
 
+void touch(WorkLedger& l, TileIndex tile) {
+    if (l.touched_mark[tile] != 0) return;
+    l.touched_mark[tile] = 1;
+    l.touched.push_back(tile);
+}
+
 // A tile's standing helpers: in no order, as only their number is asked.
 void link_helper(WorkLedger& l, int32_t slot, TileIndex tile) {
     Slot& s = slot_at(l, slot);
@@ -134,6 +140,7 @@ void file(WorkLedger& l, const Ent& e, size_t slot) {
     l.claiming += as.claiming ? 1 : 0;
     l.lying += as.lying ? 1 : 0;
     if (as.help != WorkLedger::none) {
+        touch(l, as.help);
         OpenCount open(l, as.help);
         s.help = as.help;
         ++l.help_count[as.help];
@@ -141,6 +148,7 @@ void file(WorkLedger& l, const Ent& e, size_t slot) {
     }
     if (s.target != WorkLedger::none && s.target != as.target) unlink_worker(l, i);
     if (as.target != WorkLedger::none) {
+        touch(l, as.target);
         OpenCount open(l, as.target);
         if (s.target == WorkLedger::none) link_worker(l, i, as.target);
         s.parked = false;
@@ -221,6 +229,9 @@ void begin_work_ledger(const Game& game) {
         l.target_count.assign(l.tiles, 0);
         l.target_head.assign(l.tiles, no_slot);
         l.target_tail.assign(l.tiles, no_slot);
+        l.touched_mark.assign(l.tiles, 0);
+        l.touched.clear();
+        l.touched.reserve(l.tiles);
     }
     l.workers = l.claiming = l.lying = l.open_targets = 0;
     l.filed = 0;
@@ -255,7 +266,16 @@ void close_work_ledger() {
     if (l.game == nullptr) return;
     for (const int32_t slot : l.noted) l.slots[static_cast<size_t>(slot)].noted = false;
     l.noted.clear();
-    for (size_t s = 0; s < l.filed; ++s) unfile(l, s, false);
+    // Every slot is filed anew when the ledger is next taken, so only the tiles need clearing.
+    for (const TileIndex t : l.touched) {
+        l.help_count[t] = 0;
+        l.help_head[t] = no_slot;
+        l.target_count[t] = 0;
+        l.target_head[t] = no_slot;
+        l.target_tail[t] = no_slot;
+        l.touched_mark[t] = 0;
+    }
+    l.touched.clear();
     l.filed = 0;
     l.game = nullptr;
 }

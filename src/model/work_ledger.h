@@ -53,6 +53,9 @@ struct WorkLedger {
     std::vector<uint32_t> target_count;  // workers digging, claiming or reinforcing it
     std::vector<int32_t> target_head;    // those workers in ascending slot order: the first leads
     std::vector<int32_t> target_tail;
+    // The tiles given a count or a list since the ledger was taken: closing it clears only those.
+    std::vector<uint8_t> touched_mark;
+    std::vector<TileIndex> touched;
 
     std::vector<int32_t> noted;  // slots changed since filed, in the order noted
 
@@ -72,7 +75,7 @@ void open_work_ledger(const Game& game);
 void begin_work_ledger(const Game& game);
 void file_in_work_ledger(const Game& game, size_t slot);
 void end_work_ledger(const Game& game);
-// Unfiles everything (leaving the per-tile lists empty for the next step); callers walk again.
+// Drops what was filed (leaving the per-tile lists empty for the next step); callers walk again.
 void close_work_ledger();
 
 // The ledger when it serves `game`, with any slots added since filed; nullptr when it does not.
