@@ -40,10 +40,11 @@ Slot slot_for(const WorkLedger& ledger, const Ent& e) {
     s.claiming = s.worker && e.job.kind == JobKind::Claim;
     s.lying = e.alive && e.captive == 1 && e.carrier == 0;
     if (e.alive && e.job.kind == JobKind::Help && e.job.target < ledger.tiles) {
-        s.help = e.job.target;
+        s.help = static_cast<WorkLedger::Tile32>(e.job.target);
         s.standing = helps_at(e, s.help);
     }
-    if (s.worker && works_tile(e.job) && e.job.target < ledger.tiles) s.target = e.job.target;
+    if (s.worker && works_tile(e.job) && e.job.target < ledger.tiles)
+        s.target = static_cast<WorkLedger::Tile32>(e.job.target);
     return s;
 }
 
@@ -223,6 +224,7 @@ void begin_work_ledger(const Game& game) {
     if (size.w == 0 || size.w != game.map.w || size.h != game.map.h) return;
     // The row past the map's end too: a saved job may name a tile there, and it stands beside the last row.
     l.tiles = static_cast<TileIndex>(size.w) * (size.h + 1);
+    if (l.tiles >= WorkLedger::none) return;
     if (l.help_count.size() != l.tiles) {
         l.help_count.assign(l.tiles, 0);
         l.help_head.assign(l.tiles, no_slot);

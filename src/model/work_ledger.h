@@ -31,6 +31,11 @@ struct WorkLedger {
     uint32_t lying = 0;          // alive, captive where they fell (1) and carried by nobody
     uint32_t open_targets = 0;   // kept tiles that are help targets (ledger_help_target)
 
+    // A kept tile. A map of 2^32 tiles or more is not kept (callers walk), so that a slot is half a
+    // cache line: every slot is read twice a step.
+    using Tile32 = uint32_t;
+    static constexpr Tile32 none = ~Tile32{0};
+
     // Per slot: what it is filed as.
     struct Slot {
         bool worker = false;
@@ -39,12 +44,11 @@ struct WorkLedger {
         bool parked = false;    // out for its turn: keeps its place among its tile's workers, uncounted
         bool standing = false;  // among its Help tile's standing helpers
         bool noted = false;     // changed since it was filed: filed again at the next look
-        TileIndex help = none;    // its Help tile, when alive with a Help job at a kept tile
-        TileIndex target = none;  // the tile whose workers it is listed among (its Dig, Claim or Reinforce tile)
+        Tile32 help = none;     // its Help tile, when alive with a Help job at a kept tile
+        Tile32 target = none;   // the tile whose workers it is listed among (its Dig, Claim or Reinforce tile)
         int32_t help_next = -1, help_prev = -1;
         int32_t target_next = -1, target_prev = -1;
     };
-    static constexpr TileIndex none = ~TileIndex{0};
     std::vector<Slot> slots;
 
     // Per kept tile.

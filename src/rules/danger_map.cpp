@@ -14,17 +14,22 @@
 namespace bm {
 namespace {
 
-// Where the hostile units stood when the danger map was last marked, and how many of them cover
-// each tile, so that the next one only touches the tiles around units that moved: kept per thread
-// for the map (by its serial) and the table they were marked in.
+// How many hostile units stood on each tile when the danger map was last marked, and how many of
+// them cover each tile, so that the next marking only touches the tiles around tiles whose count
+// changed: kept per thread for the map (by its serial) and the table they were marked in.
 struct DangerMarks {
     const uint8_t* table = nullptr;
     uint64_t serial = 0;
-    std::vector<uint16_t> cover;                       // hostile units within two, per tile
-    std::vector<std::pair<int64_t, int64_t>> centres;  // their tiles (row, column)
-    std::vector<std::pair<int64_t, int64_t>> now;      // this step's
-    std::vector<int32_t> change;                       // per tile: units come less units gone
-    std::vector<size_t> changed;                       // the tiles whose `change` was touched
+    std::vector<uint16_t> cover;  // hostile units within two, per tile
+    // Hostile units on the map, counted per tile, with the tiles counted listed: at the last
+    // marking and at this one.
+    std::vector<int32_t> stood, stand;
+    std::vector<size_t> stood_tiles, stand_tiles;
+    // Hostile units off the map (a damaged saved game may hold one), by (row, column).
+    std::vector<std::pair<int64_t, int64_t>> stood_off, stand_off;
+    std::vector<int32_t> change;  // per tile: units come less units gone
+    std::vector<size_t> changed;  // the tiles whose `change` was touched
+    int64_t w = 0, h = 0;
     // Whether the units of each side are hostile to the player, worked out once a side a step
     // (-1 not yet).
     std::array<int8_t, 256> hostile_side{};
@@ -39,8 +44,8 @@ DangerMarks& danger_marks() {
 
 void reserve_danger_lists(size_t units) {
     DangerMarks& marks = danger_marks();
-    marks.now.reserve(units);
-    marks.centres.reserve(units);
+    marks.stood_tiles.reserve(units);
+    marks.stand_tiles.reserve(units);
     marks.changed.reserve(2 * units);
 }
 
@@ -51,12 +56,16 @@ void begin_danger(Game& game) {
         marks.cover.size() != n) {
         game.enemy_near.assign(n, 0);
         marks.cover.assign(n, 0);
-        marks.centres.clear();
+        marks.stood.assign(n, 0);
+        marks.stood_tiles.clear();
+        marks.stood_off.clear();
     }
     if (marks.change.size() != n) marks.change.assign(n, 0);
+    if (marks.stand.size() != n) marks.stand.assign(n, 0);
     marks.table = game.enemy_near.data();
     marks.serial = game.map.serial.n;
-    marks.now.clear();
+    marks.w = static_cast<int64_t>(game.map.w);
+    marks.h = static_cast<int64_t>(game.map.h);
     marks.hostile_side.fill(-1);
 }
 
@@ -70,17 +79,22 @@ void see_danger_unit(const Game& game, const Ent& e) {
             e.side != 0 && !(game.all_allied && e.side >= 2 && e.side <= 4) && !are_allied(game, 0, e.side);
     if (!e.hero && side_hostile == 0) return;
     if (!e.alive || e.held || e.captive != 0) return;
-    marks.now.emplace_back(to_i32(e.y), to_i32(e.x));
+    const int64_t row = to_i32(e.y), col = to_i32(e.x);
+    const size_t i = static_cast<size_t>(row * marks.w + col);
+    if (row < 0 || col < 0 || row >= marks.h || col >= marks.w || i >= marks.stand.size()) {
+        marks.stand_off.emplace_back(row, col);
+        return;
+    }
+    if (marks.stand[i]++ == 0) marks.stand_tiles.push_back(i);
 }
 
 void end_danger(Game& game) {
     DangerMarks& marks = danger_marks();
     const size_t n = game.map.t.size();
-    const int64_t w = static_cast<int64_t>(game.map.w), h = static_cast<int64_t>(game.map.h);
+    const int64_t w = marks.w, h = marks.h;
     // Each unit covers the 5 x 5 tiles around its own; a tile's count changes by the units that
     // came less those gone (modulo 2^16, as unit by unit).
-    auto cover = [&](std::pair<int64_t, int64_t> c, int32_t units) {
-        const auto [uy, ux] = c;
+    auto cover = [&](int64_t uy, int64_t ux, int32_t units) {
         for (int64_t y = uy - 2; y <= uy + 2; ++y)
             for (int64_t x = ux - 2; x <= ux + 2; ++x)
                 if (x >= 0 && y >= 0 && x < w && y < h) {
@@ -90,44 +104,47 @@ void end_danger(Game& game) {
                     game.enemy_near[i] = marks.cover[i] != 0 ? 1 : 0;
                 }
     };
-    const auto on_map = [&](const std::pair<int64_t, int64_t>& c) {
-        return c.first >= 0 && c.second >= 0 && c.first < h && c.second < w &&
-               static_cast<size_t>(c.first * w + c.second) < n;
+    // Units counted by their tile: tiles whose count stayed the same cost nothing.
+    const auto count = [&](size_t i, int32_t units) {
+        if (marks.change[i] == 0) marks.changed.push_back(i);
+        marks.change[i] += units;
     };
-    if (std::all_of(marks.now.begin(), marks.now.end(), on_map) &&
-        std::all_of(marks.centres.begin(), marks.centres.end(), on_map)) {
-        // Units counted by their tile: those that stayed where they were cost nothing.
-        const auto count = [&](const std::pair<int64_t, int64_t>& c, int32_t units) {
-            const auto i = static_cast<size_t>(c.first * w + c.second);
-            if (marks.change[i] == 0) marks.changed.push_back(i);
-            marks.change[i] += units;
-        };
-        for (const auto& c : marks.centres) count(c, -1);
-        for (const auto& c : marks.now) count(c, 1);
-        for (const size_t i : marks.changed) {
-            if (marks.change[i] == 0) continue;
-            cover({static_cast<int64_t>(i) / w, static_cast<int64_t>(i) % w}, marks.change[i]);
-            marks.change[i] = 0;
-        }
-        marks.changed.clear();
-    } else {
-        // Both lists sorted: what only the old one holds is uncovered, what only the new one
-        // holds is covered, and units that stayed on their tile cost nothing.
-        std::sort(marks.centres.begin(), marks.centres.end());
-        std::sort(marks.now.begin(), marks.now.end());
+    for (const size_t i : marks.stood_tiles) {
+        count(i, -marks.stood[i]);
+        marks.stood[i] = 0;
+    }
+    for (const size_t i : marks.stand_tiles) count(i, marks.stand[i]);
+    for (const size_t i : marks.changed) {
+        if (marks.change[i] == 0) continue;
+        cover(static_cast<int64_t>(i) / w, static_cast<int64_t>(i) % w, marks.change[i]);
+        marks.change[i] = 0;
+    }
+    marks.changed.clear();
+    std::swap(marks.stood, marks.stand);
+    std::swap(marks.stood_tiles, marks.stand_tiles);
+    marks.stand_tiles.clear();
+    // Units off the map, both lists sorted: what only the old one holds is uncovered, what only the
+    // new one holds is covered, and units that stayed where they were cost nothing.
+    if (!marks.stood_off.empty() || !marks.stand_off.empty()) {
+        std::sort(marks.stood_off.begin(), marks.stood_off.end());
+        std::sort(marks.stand_off.begin(), marks.stand_off.end());
         size_t a = 0, b = 0;
-        while (a < marks.centres.size() || b < marks.now.size()) {
-            if (b == marks.now.size() || (a < marks.centres.size() && marks.centres[a] < marks.now[b])) {
-                cover(marks.centres[a++], -1);
-            } else if (a == marks.centres.size() || marks.now[b] < marks.centres[a]) {
-                cover(marks.now[b++], 1);
+        while (a < marks.stood_off.size() || b < marks.stand_off.size()) {
+            if (b == marks.stand_off.size() ||
+                (a < marks.stood_off.size() && marks.stood_off[a] < marks.stand_off[b])) {
+                cover(marks.stood_off[a].first, marks.stood_off[a].second, -1);
+                ++a;
+            } else if (a == marks.stood_off.size() || marks.stand_off[b] < marks.stood_off[a]) {
+                cover(marks.stand_off[b].first, marks.stand_off[b].second, 1);
+                ++b;
             } else {
                 ++a;
                 ++b;
             }
         }
     }
-    std::swap(marks.centres, marks.now);
+    std::swap(marks.stood_off, marks.stand_off);
+    marks.stand_off.clear();
 }
 
 void rebuild_danger(Game& game) {
