@@ -1,7 +1,6 @@
 // units: the per-unit step of every unit, once a simulation step.
 #include "rules/units.h"
 
-#include "base/large_pages.h"
 #include "base/numeric.h"
 #include "base/rng.h"
 #include "model/feedback.h"
@@ -631,21 +630,9 @@ void remove_dead_units(std::vector<Ent>& units, size_t first) {
     units.erase(units.begin() + static_cast<std::ptrdiff_t>(kept), units.end());
 }
 
-// A long unit list is walked several times a step: whenever it has moved to a new block, that
-// block is backed with large pages, so that the walks do not wait on page translations.
-void keep_units_on_large_pages(const std::vector<Ent>& units) {
-    static thread_local const Ent* backed = nullptr;
-    static thread_local size_t backed_capacity = 0;
-    if (units.data() == backed && units.capacity() == backed_capacity) return;
-    backed = units.data();
-    backed_capacity = units.capacity();
-    back_with_large_pages(units.data(), units.capacity() * sizeof(Ent));
-}
-
 }  // namespace
 
 void update_units(Game& game, bool mark_danger) {
-    keep_units_on_large_pages(game.ents);
     const size_t n = game.ents.size();
     // The index, the ledger and the danger map are filed in one pass through the list, from the
     // last slot down as the index wants: a large list is read once before the turns, not three

@@ -3,6 +3,7 @@
 
 #include "base/json_record.h"
 #include "base/lang.h"
+#include "base/large_pages.h"
 #include "base/numeric.h"
 #include "base/store.h"
 #include "save/game_json.h"
@@ -183,6 +184,10 @@ SaveRead read_save(std::string_view text, const std::atomic<bool>* stop) {
         result.detail = finished.error();
         return result;
     }
+    // The unit list is walked several times a step: a long one is backed with large pages now,
+    // while loading, so that the walks do not wait on page translations. Asked for during a
+    // step, the pages could take the system milliseconds to gather.
+    back_with_large_pages(in.game.ents.data(), in.game.ents.capacity() * sizeof(Ent));
     result.save = LoadedSave{std::move(in.game), in.camera, std::move(in.campaign)};
     return result;
 }

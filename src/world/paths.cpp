@@ -228,6 +228,20 @@ inline uint32_t step_cost(int d, const bool valid[8], const StepInfo info[8]) {
     return 14;
 }
 
+// The cost of the step into a tile from its neighbour in direction `e`, given what the rule makes
+// of the tile itself (`into`) and of its neighbours; 0 when the step is closed. The same as
+// step_cost from that neighbour: the side tiles of a diagonal step are the tile's own straight
+// neighbours toward it (from NE, N and E).
+inline uint32_t step_into(int e, const StepInfo& into, const bool valid[8], const StepInfo info[8]) {
+    if (e < 4) return into.straight;
+    constexpr int side_a[4] = {0, 2, 2, 0};
+    constexpr int side_b[4] = {1, 1, 3, 3};
+    const int a = side_a[e - 4];
+    const int b = side_b[e - 4];
+    if (!into.diagonal_target || !valid[a] || !valid[b] || !info[a].side_ok || !info[b].side_ok) return 0;
+    return 14;
+}
+
 // Calls visit(tile, cost) for each open step from tile `t`, in neighbour order.
 template <PathRule R, typename Visit>
 inline void each_step(const Around& a, const SearchSetup& setup, TileIndex start, uint32_t t, Visit&& visit) {
@@ -374,18 +388,20 @@ bool run_led(Path& out, const Grid& g, const SearchSetup& setup, TileIndex start
         bool valid[8];
         StepInfo info[8];
         neighbours<R>(a, setup, start, v, nb, valid, info);
+        // The step from a neighbour into v, as the search takes it from there: it costs what v
+        // makes of a step into it, and a diagonal one passes the two tiles beside both, which
+        // are v's own straight neighbours on that side.
+        const StepInfo into = step_info<R>(a.tiles[v], setup, start, v);
         for (int e = 0; e < 8; ++e) {
             if (!valid[e]) continue;
             const uint32_t u = nb[e];
             if (nodes[u].stamp != generation || nodes[u].cost >= nodes[v].cost) continue;
-            // The step from u, as the search takes it from there.
-            each_step<R>(a, setup, start, u, [&](uint32_t m, uint32_t step) {
-                const uint32_t c = nodes[u].cost;
-                if (m == v && c + step == nodes[v].cost && (c < from_cost || (c == from_cost && u < from))) {
-                    from = u;
-                    from_cost = c;
-                }
-            });
+            const uint32_t step = step_into(e, into, valid, info);
+            const uint32_t c = nodes[u].cost;
+            if (step != 0 && c + step == nodes[v].cost && (c < from_cost || (c == from_cost && u < from))) {
+                from = u;
+                from_cost = c;
+            }
         }
         assert(from != v);  // the tile that last lowered v's cost is always one
         return from;
