@@ -8,6 +8,7 @@
 // (a tile reserved by another is never taken), so at most about once a tile a step.
 #include "model/work_ledger.h"
 
+#include "base/first_touch.h"
 #include "model/game.h"
 #include "model/thread_state.h"
 
@@ -215,6 +216,7 @@ void reserve_work_ledger(size_t units) {
     WorkLedger& l = work_ledger();
     l.slots.reserve(units);
     l.noted.reserve(units);
+    touch_room(l.slots);
 }
 
 void ready_work_ledger(uint64_t map_w, uint64_t map_h, size_t units) {
