@@ -1,6 +1,7 @@
-// Benchmark: the first step of a 256 x 256 free game, which makes room for the lists every later
-// step fills, against the step after it. The first match of the program also makes the room kept
-// by the thread; later matches make only their own.
+// Benchmark: a 256 x 256 free game made ready for its first step, as the shell does when it installs
+// a match (room for the lists every later step fills, the step's tables made for the map), then its
+// first step against the step after it. The first match of the program also makes the room kept by
+// the thread; later matches make only their own.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -30,6 +31,7 @@ double median(std::vector<double> v) {
 void BM_FirstStepOfAMatch(benchmark::State& state) {
     bm::ScopedMapSize keep(64, 64);
     const bm::SkirmishStart start = bm::start_skirmish(7, bm::FreeGameSettings{256, 256, 1, false, true});
+    std::vector<double> ready;
     std::vector<double> first;
     std::vector<double> second;
     for (auto _ : state) {
@@ -38,16 +40,21 @@ void BM_FirstStepOfAMatch(benchmark::State& state) {
         bm::set_map_size(game.map.w, game.map.h);
         state.ResumeTiming();
         const double a = thread_ms();
-        bm::step_simulation(game, {}, 1);
+        bm::prepare_first_step(game);
         const double b = thread_ms();
         bm::step_simulation(game, {}, 1);
-        first.push_back(b - a);
-        second.push_back(thread_ms() - b);
+        const double c = thread_ms();
+        bm::step_simulation(game, {}, 1);
+        ready.push_back(b - a);
+        first.push_back(c - b);
+        second.push_back(thread_ms() - c);
         benchmark::DoNotOptimize(game.tick);
     }
-    std::printf("first step of a 256 x 256 free game: %.2f ms CPU in the program's first match, median %.2f ms in "
+    std::printf("a 256 x 256 free game made ready for its first step: %.2f ms CPU in the program's first match, "
+                "median %.2f ms in later ones; then its first step %.3f ms in the first match, median %.3f ms in "
                 "later ones; the step after it %.3f ms\n",
-                first.front(), median({first.begin() + 1, first.end()}), median(second));
+                ready.front(), median({ready.begin() + 1, ready.end()}), first.front(),
+                median({first.begin() + 1, first.end()}), median(second));
 }
 BENCHMARK(BM_FirstStepOfAMatch)->Iterations(9)->Unit(benchmark::kMillisecond);
 

@@ -80,6 +80,8 @@ HeadlessMatch start_headless_match(const HeadlessMatchSetup& setup) {
     match.script = setup.script;
     std::stable_sort(match.script.begin(), match.script.end(),
                      [](const ScriptedCommand& a, const ScriptedCommand& b) { return a.step < b.step; });
+    // As the shell does when it installs a match: its first step then costs what any step costs.
+    prepare_first_step(game);
     return match;
 }
 

@@ -22,10 +22,12 @@ ClaimList& claim_list() {
     return list;
 }
 
+void reserve_claim_list(size_t tiles) { claim_list().tiles.reserve(tiles); }
+
 void begin_claim_list(std::span<const Tile> tiles) {
     ClaimList& list = claim_list();
     list.tiles.clear();
-    list.tiles.reserve(tiles.size());
+    reserve_claim_list(tiles.size());
     list.base = tiles.data();
     list.size = tiles.size();
     list.open = true;

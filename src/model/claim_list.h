@@ -26,6 +26,8 @@ ClaimList& claim_list();
 
 // Starts the list for the census walk over `tiles`, which adds every claimed tile.
 void begin_claim_list(std::span<const Tile> tiles);
+// Gives the list room for a map of `tiles` tiles ahead of the first census walk.
+void reserve_claim_list(size_t tiles);
 inline void list_claim(ClaimList& list, const Tile& t, TileIndex i) {
     if (t.r != 0 || t.b != 0) list.tiles.push_back(i);
 }

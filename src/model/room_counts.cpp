@@ -31,13 +31,15 @@ RoomTileLists& room_tile_lists() {
     return lists;
 }
 
+void reserve_room_tile_lists(size_t tiles) {
+    // A kind never has more tiles than the map: the list never grows within a match.
+    for (std::vector<TileIndex>& list : room_tile_lists().tiles) list.reserve(tiles);
+}
+
 void begin_room_tile_lists(std::span<const Tile> tiles) {
     RoomTileLists& lists = room_tile_lists();
-    for (std::vector<TileIndex>& list : lists.tiles) {
-        list.clear();
-        // A kind never has more tiles than the map: the list never grows within a match.
-        list.reserve(tiles.size());
-    }
+    for (std::vector<TileIndex>& list : lists.tiles) list.clear();
+    reserve_room_tile_lists(tiles.size());
     lists.base = tiles.data();
     lists.size = tiles.size();
     lists.taken = true;

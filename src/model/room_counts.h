@@ -53,6 +53,8 @@ RoomTileLists& room_tile_lists();
 
 // Starts the lists for a census walk over `tiles`.
 void begin_room_tile_lists(std::span<const Tile> tiles);
+// Gives each list room for a map of `tiles` tiles ahead of the first census walk.
+void reserve_room_tile_lists(size_t tiles);
 
 // Opens the lists for the unit step when this step's census took them on the game's map; closes
 // them again, until the next census.

@@ -8,6 +8,7 @@
 // (a tile reserved by another is never taken), so at most about once a tile a step.
 #include "model/work_ledger.h"
 
+#include "base/first_touch.h"
 #include "model/game.h"
 #include "model/thread_state.h"
 
@@ -215,6 +216,27 @@ void reserve_work_ledger(size_t units) {
     WorkLedger& l = work_ledger();
     l.slots.reserve(units);
     l.noted.reserve(units);
+    touch_room(l.slots);
+}
+
+void ready_work_ledger(uint64_t map_w, uint64_t map_h, size_t units) {
+    WorkLedger& l = work_ledger();
+    // The row past the map's end too: a saved job may name a tile there, and it stands beside the last row.
+    const TileIndex tiles = static_cast<TileIndex>(map_w) * (map_h + 1);
+    if (tiles < WorkLedger::none && l.help_count.size() != tiles) {
+        l.help_count.assign(tiles, 0);
+        l.help_head.assign(tiles, no_slot);
+        l.target_count.assign(tiles, 0);
+        l.target_head.assign(tiles, no_slot);
+        l.target_tail.assign(tiles, no_slot);
+        l.touched_mark.assign(tiles, 0);
+        l.touched.clear();
+        l.touched.reserve(tiles);
+    }
+    if (l.slots.size() < units) {
+        l.slots.resize(units);
+        l.noted.reserve(l.slots.size());
+    }
 }
 
 void begin_work_ledger(const Game& game) {
@@ -222,27 +244,13 @@ void begin_work_ledger(const Game& game) {
     l.game = nullptr;
     const MapSize size = map_size();
     if (size.w == 0 || size.w != game.map.w || size.h != game.map.h) return;
-    // The row past the map's end too: a saved job may name a tile there, and it stands beside the last row.
     l.tiles = static_cast<TileIndex>(size.w) * (size.h + 1);
     if (l.tiles >= WorkLedger::none) return;
-    if (l.help_count.size() != l.tiles) {
-        l.help_count.assign(l.tiles, 0);
-        l.help_head.assign(l.tiles, no_slot);
-        l.target_count.assign(l.tiles, 0);
-        l.target_head.assign(l.tiles, no_slot);
-        l.target_tail.assign(l.tiles, no_slot);
-        l.touched_mark.assign(l.tiles, 0);
-        l.touched.clear();
-        l.touched.reserve(l.tiles);
-    }
+    ready_work_ledger(size.w, size.h, game.ents.size());
     l.workers = l.claiming = l.lying = l.open_targets = 0;
     l.filed = 0;
     l.noted.clear();
     l.game = &game;
-    if (l.slots.size() < game.ents.size()) {
-        l.slots.resize(game.ents.size());
-        l.noted.reserve(l.slots.size());
-    }
 }
 
 void file_in_work_ledger(const Game& game, size_t slot) {

@@ -69,8 +69,12 @@ struct WorkLedger {
 };
 WorkLedger& work_ledger();
 
-// Gives the ledger room for `units` slots, so that a match growing to that many allocates nothing.
+// Gives the ledger room for `units` slots, written once, so that a match growing to that many
+// allocates nothing.
 void reserve_work_ledger(size_t units);
+// Makes the ledger's tables for a map of `map_w` x `map_h` tiles and `units` units ahead of the
+// step that first takes it.
+void ready_work_ledger(uint64_t map_w, uint64_t map_h, size_t units);
 
 // Files every unit of `game.ents` as it stands now.
 void open_work_ledger(const Game& game);

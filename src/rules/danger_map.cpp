@@ -49,9 +49,10 @@ void reserve_danger_lists(size_t units) {
     marks.changed.reserve(2 * units);
 }
 
-void begin_danger(Game& game) {
+void ready_danger_map(Game& game) {
     DangerMarks& marks = danger_marks();
     const size_t n = game.map.t.size();
+    // A table the marks were not made over starts afresh: nothing marked, nothing counted.
     if (game.enemy_near.size() != n || game.enemy_near.data() != marks.table || game.map.serial.n != marks.serial ||
         marks.cover.size() != n) {
         game.enemy_near.assign(n, 0);
@@ -64,6 +65,11 @@ void begin_danger(Game& game) {
     if (marks.stand.size() != n) marks.stand.assign(n, 0);
     marks.table = game.enemy_near.data();
     marks.serial = game.map.serial.n;
+}
+
+void begin_danger(Game& game) {
+    DangerMarks& marks = danger_marks();
+    ready_danger_map(game);
     marks.w = static_cast<int64_t>(game.map.w);
     marks.h = static_cast<int64_t>(game.map.h);
     marks.hostile_side.fill(-1);

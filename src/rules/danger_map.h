@@ -20,5 +20,8 @@ void end_danger(Game& game);
 
 // Gives the danger marks' per-thread lists room for `units` units.
 void reserve_danger_lists(size_t units);
+// Makes the danger table and the per-thread marks for `game`'s map ahead of the step that first
+// marks it; a table made for another map starts afresh, as the step would start it.
+void ready_danger_map(Game& game);
 
 }  // namespace bm

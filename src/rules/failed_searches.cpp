@@ -214,6 +214,21 @@ FailedSearches& failed_searches() {
     return searches;
 }
 
+void ready_failed_searches(size_t tiles) {
+    FailedSearches& f = failed_searches();
+    if (f.printed.size() == tiles) return;
+    // Room for the whole map at once: a search never settles more, nor is more printed.
+    f.printed.assign(tiles, 0);
+    f.recording.reserve(tiles);
+    f.prints.reserve(tiles);
+    for (Ground& g : f.grounds) {
+        g.settled.assign(tiles, 0);
+        g.runs.reserve(tiles);
+        g.words.reserve(4 * tiles);
+        g.reserved.reserve(tiles);
+    }
+}
+
 void open_failed_searches(const Game& game) {
     FailedSearches& f = failed_searches();
     f.game = nullptr;
@@ -221,18 +236,7 @@ void open_failed_searches(const Game& game) {
     const size_t n = game.map.t.size();
     const MapSize size = map_size();
     if (n == 0 || size.w != game.map.w || size.h != game.map.h || n != size.w * size.h) return;
-    if (f.printed.size() != n) {
-        // Room for the whole map at once: a search never settles more, nor is more printed.
-        f.printed.assign(n, 0);
-        f.recording.reserve(n);
-        f.prints.reserve(n);
-        for (Ground& g : f.grounds) {
-            g.settled.assign(n, 0);
-            g.runs.reserve(n);
-            g.words.reserve(4 * n);
-            g.reserved.reserve(n);
-        }
-    }
+    ready_failed_searches(n);
     f.recording.clear();
     f.game = &game;
 }

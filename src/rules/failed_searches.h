@@ -91,6 +91,8 @@ FailedSearches& failed_searches();
 
 // Taken with the unit step and dropped after it; outside it every search runs.
 void open_failed_searches(const Game& game);
+// Makes the tables for a map of `tiles` tiles ahead of the step that first opens them.
+void ready_failed_searches(size_t tiles);
 void close_failed_searches();
 
 // Whether the search asked is known to find nothing. When it is not known, the caller runs it,

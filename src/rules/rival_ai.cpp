@@ -4,6 +4,7 @@
 
 #include "model/map_ledger.h"
 
+#include "base/first_touch.h"
 #include "base/rng.h"
 #include "model/stats.h"
 #include "rules/marks.h"
@@ -588,6 +589,17 @@ void reserve_rival_lists(size_t tiles) {
     ore.reserve(4 * tiles);  // an ore tile is found once from each side
     Path& tunnel = rival_tunnel_buffer();
     tunnel.reserve(tiles);
+}
+
+void ready_rival_tables(size_t tiles) {
+    ReachTables& reach = reach_tables();
+    for (std::vector<uint8_t>* table : {&reach.own, &reach.rows, &reach.reach}) {
+        table->reserve(tiles);
+        touch_room(*table);
+    }
+    DigSearchTables& dig = dig_search_tables();
+    dig.begin(tiles);
+    for (std::vector<uint32_t>& bucket : dig.ring) touch_room(bucket);
 }
 
 Path& rival_tunnel_buffer() {

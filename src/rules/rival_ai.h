@@ -66,6 +66,9 @@ Path& rival_tunnel_buffer();
 // Gives the lists a rival's think keeps per thread room for a map of `tiles` tiles, so that they
 // never grow within a match.
 void reserve_rival_lists(size_t tiles);
+// Makes the tables a rival's plans work in for a map of `tiles` tiles and writes them once, ahead
+// of the first plan.
+void ready_rival_tables(size_t tiles);
 
 // Marks for the acting side the earth and ore of the path that lie within its reach (and ore
 // beside the marked ore); what lies beyond waits for its land to grow.

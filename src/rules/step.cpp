@@ -128,6 +128,12 @@ RoomCensus grow_farms_counting_rooms(Game& game) {
     return now.counts == census.counts && now.springs == census.springs;
 }
 
+// The step's Treasury survey, whose lists keep their room from step to step.
+TreasurySurvey& step_survey() {
+    static thread_local TreasurySurvey survey;
+    return survey;
+}
+
 void match_step(Game& game) {
     game.time += 0.02f;
     // No master's step changes a tile's kind or owner, so the census taken with the farms holds
@@ -170,8 +176,14 @@ void sample_statistics(Game& game) {
     }
 }
 
+void prepare_first_step(Game& game) {
+    reserve_feedback_queues(game);
+    make_step_room(game, step_survey());
+    update_map_ledger(game.map);
+}
+
 void step_simulation(Game& game, const std::vector<Command>& commands, uint32_t steps) {
-    static thread_local TreasurySurvey survey;
+    TreasurySurvey& survey = step_survey();
     reserve_feedback_queues(game);
     make_step_room(game, survey);
     apply_commands(game, commands);

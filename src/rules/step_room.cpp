@@ -1,12 +1,15 @@
-// step_room: the room, and what it was last made for on this thread.
+// step_room: the room and the tables, and what they were last made for on this thread.
 #include "rules/step_room.h"
 
 #include <algorithm>
 
+#include "model/claim_list.h"
 #include "model/game.h"
+#include "model/room_counts.h"
 #include "model/unit_kinds.h"
 #include "model/work_ledger.h"
 #include "rules/economy.h"
+#include "rules/failed_searches.h"
 #include "rules/marks.h"
 #include "rules/events.h"
 #include "rules/rival_ai.h"
@@ -58,17 +61,29 @@ struct MadeRoom {
 
 }  // namespace
 
+void make_match_room(Game& game) {
+    game.ents.reserve(std::max(least_unit_room, 2 * game.ents.size()));
+    reserve_match_records(game, game.map.t.size());
+}
+
 void make_step_room(Game& game, TreasurySurvey& survey) {
     static thread_local MadeRoom made;
     const size_t tiles = game.map.t.size();
     if (made.serial != game.map.serial.n || made.tiles != tiles) {
         made = MadeRoom{game.map.serial.n, tiles, 0, 0};
-        game.ents.reserve(std::max(least_unit_room, 2 * game.ents.size()));
-        reserve_match_records(game, tiles);
+        make_match_room(game);
         reserve_event_lists(game.map);
         reserve_rival_lists(tiles);
         reserve_economy_lists(game);
         reserve_treasury_lists(survey, tiles, deposits_room);
+        reserve_room_tile_lists(tiles);
+        reserve_claim_list(tiles);
+        // The tables the step's searches and passes work in, made for the map and written once.
+        ready_search_tables(tiles);
+        ready_failed_searches(tiles);
+        ready_danger_map(game);
+        ready_work_ledger(game.map.w, game.map.h, game.ents.size());
+        if (!game.rivals.empty()) ready_rival_tables(tiles);
     }
     const size_t units = game.ents.capacity();
     const bool more_units = units > made.units;

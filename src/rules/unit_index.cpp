@@ -2,6 +2,7 @@
 // id to slot. Kept per thread and reused, so taking it each step allocates nothing once grown.
 #include "rules/unit_index.h"
 
+#include "base/first_touch.h"
 #include "base/numeric.h"
 #include "model/work_ledger.h"
 #include "rules/creature_traits.h"
@@ -84,9 +85,14 @@ void file_ids(const Game& game) {
 }  // namespace
 
 void reserve_unit_index(size_t units, uint32_t ids) {
-    for (std::vector<int32_t>* list : {&index.next, &index.prev, &index.block, &index.same_id})
+    // Written once here, so that the step filing a large list for the first time does not wait for
+    // the memory.
+    for (std::vector<int32_t>* list : {&index.next, &index.prev, &index.block, &index.same_id}) {
         list->reserve(units);
+        touch_room(*list);
+    }
     index.slot_of.reserve(ids);
+    touch_room(index.slot_of);
 }
 
 void begin_unit_index(const Game& game) {

@@ -26,7 +26,7 @@ void end_unit_index(const Game& game);
 // Drops the index; lookups scan again.
 void close_unit_index();
 
-// Gives the index room for `units` slots and for ids below `ids`.
+// Gives the index room for `units` slots and for ids below `ids`, written once.
 void reserve_unit_index(size_t units, uint32_t ids);
 
 // A unit in the list may have moved: files it under the block it stands in now. A unit held out of

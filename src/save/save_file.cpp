@@ -6,6 +6,7 @@
 #include "base/large_pages.h"
 #include "base/numeric.h"
 #include "base/store.h"
+#include "rules/step_room.h"
 #include "save/game_json.h"
 
 #include <algorithm>
@@ -184,9 +185,11 @@ SaveRead read_save(std::string_view text, const std::atomic<bool>* stop) {
         result.detail = finished.error();
         return result;
     }
-    // The unit list is walked several times a step: a long one is backed with large pages now,
-    // while loading, so that the walks do not wait on page translations. Asked for during a
-    // step, the pages could take the system milliseconds to gather.
+    // The room the steps keep for more units is made now, so that the list does not move to a new
+    // block in the first step. The list is walked several times a step: a long one is backed with
+    // large pages now, while loading, so that the walks do not wait on page translations. Asked for
+    // during a step, the pages could take the system milliseconds to gather.
+    make_match_room(in.game);
     back_with_large_pages(in.game.ents.data(), in.game.ents.capacity() * sizeof(Ent));
     result.save = LoadedSave{std::move(in.game), in.camera, std::move(in.campaign)};
     return result;

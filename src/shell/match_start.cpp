@@ -8,6 +8,7 @@
 #include "campaign/skirmish.h"
 #include "campaign/tutorial_campaign.h"
 #include "model/thread_state.h"
+#include "rules/step.h"
 
 namespace bm {
 
@@ -63,6 +64,7 @@ void install_match(AppState& state, Game game, const Cam& cam, const CamAnchor& 
     state.cam_follow = anchor;
     state.game.hints_on = state.settings.hints;
     state.game.show_markers = state.settings.debug_command_markers;
+    prepare_first_step(state.game);
 }
 
 void install_demo_world(AppState& state) {

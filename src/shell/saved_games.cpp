@@ -6,6 +6,7 @@
 #include "base/save_writer.h"
 #include "campaign/saved_campaign.h"
 #include "model/thread_state.h"
+#include "rules/step.h"
 #include "save/save_file.h"
 #include "shell/toasts.h"
 
@@ -99,6 +100,7 @@ bool install_save(AppState& state, SaveRead read, std::optional<Result<SavedCamp
     game.hints_on = state.hints;
     game.show_markers = state.debug_command_markers;
     game.all_allied = false;
+    prepare_first_step(game);
 
     state.menu_open = false;
     state.menu.screen.reset();

@@ -2,6 +2,7 @@
 // digging and tunnelling.
 #include "world/paths.h"
 
+#include "base/first_touch.h"
 #include "base/numeric.h"
 #include "model/thread_state.h"
 
@@ -659,6 +660,14 @@ void recycle_path(Path&& path) {
     if (path.capacity() == 0 || spares.size() == spares.capacity()) return;
     path.clear();
     spares.push_back(std::move(path));
+}
+
+void ready_search_tables(size_t tiles) {
+    ScratchLease lease;
+    Scratch& s = lease.get();
+    s.begin(tiles);
+    for (std::vector<uint32_t>& bucket : s.buckets) touch_room(bucket);
+    touch_room(s.used);
 }
 
 void reserve_path_buffers(const std::vector<Ent>& units) {

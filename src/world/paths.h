@@ -94,6 +94,10 @@ bool search_path(Path& out, std::span<const Tile> tiles, const SearchSetup& setu
     return search_path_into(out, tiles, setup, start, goal_test(goal));
 }
 
+// Grows this thread's search tables to a map of `tiles` tiles and writes them once, so that the
+// first searches over a new map neither make them nor wait for their memory.
+void ready_search_tables(size_t tiles);
+
 // Spare path buffers, kept per thread: a search takes one for the path it returns, and a unit given
 // a new path hands its old one back, so that a settled match allocates no paths.
 Path spare_path();

@@ -4,7 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "campaign/skirmish.h"
+#include "model/map_ledger.h"
 #include "model/thread_state.h"
+#include "rules/commands.h"
+#include "shell/saved_games.h"
+#include "tests/support/frame_window.h"
+#include "ui/key_bindings.h"
 
 namespace bm {
 namespace {
@@ -51,6 +56,41 @@ TEST(MatchStart, AFreeGameReplacesTheDemoAndClearsEveryRun) {
 
     start_free_game(state);
     EXPECT_EQ(state.new_game_seed, next_game_seed(seed));
+}
+
+// What a match's first step would otherwise do once before its work is done when the player
+// starts or loads the match. Held under the help, a free game started from the title, and then a
+// saved game dropped over it, wait with their map's lists taken: their first step, once the help
+// is closed, takes none of them again and leaves the unit list where it is.
+TEST(MatchStart, AStartedOrLoadedMatchIsReadyBeforeItsFirstStep) {
+    test::FrameWindow w(test::DataFolder::English);
+    auto first_step_after_the_help = [&w](const char* match) {
+        SCOPED_TRACE(match);
+        ASSERT_TRUE(w.state.hud.help_shown);
+        const uint64_t tick = w.state.game.tick;
+        const uint64_t retakes = map_ledger().retakes;
+        const Ent* units = w.state.game.ents.data();
+        w.steps(3);
+        ASSERT_EQ(w.state.game.tick, tick);  // held
+        w.key(key_escape);
+        ASSERT_FALSE(w.state.hud.help_shown);
+        w.steps(2);
+        ASSERT_GT(w.state.game.tick, tick);
+        EXPECT_EQ(map_ledger().retakes, retakes);
+        EXPECT_EQ(w.state.game.ents.data(), units);
+    };
+    w.click(MenuItemTag::NewGame);
+    w.click(MenuItemTag::StartNewGame);
+    ASSERT_FALSE(w.state.game.demo);
+    first_step_after_the_help("a new free game");
+
+    w.steps(50);
+    std::string save = write_match_save(w.state);
+    w.key(static_cast<KeyCode>(key_for_action(w.state.settings.keys, command_action(KeyCommand::Help))));
+    const uint64_t installed = w.state.installed_matches;
+    w.drop(std::move(save));
+    ASSERT_EQ(w.state.installed_matches, installed + 1);
+    first_step_after_the_help("a loaded game");
 }
 
 }  // namespace
