@@ -8,7 +8,6 @@
 
 #include <atomic>
 #include <cerrno>
-#include <iterator>
 #include <thread>
 
 #include <SDL.h>
@@ -23,18 +22,16 @@ namespace {
 sem_t terminated;
 std::atomic<bool> ending{false};
 
-// The signals that end the game, and which of them the watch took (set before any can arrive).
+// The signals that end the game alike.
 constexpr int ending_signals[] = {SIGTERM, SIGINT, SIGHUP};
-bool taken[std::size(ending_signals)] = {};
 
-// Only what a signal handler may do: the watch does the rest. Every signal the watch took is
-// given back to the system as the first arrives, so the next one ends the process.
+// Only what a signal handler may do: the watch does the rest. Every one of the signals is given
+// back to the system as the first arrives, so the next one ends the process.
 void on_terminate(int) {
     struct sigaction plain {};
     plain.sa_handler = SIG_DFL;
     sigemptyset(&plain.sa_mask);
-    for (size_t i = 0; i < std::size(ending_signals); ++i)
-        if (taken[i]) sigaction(ending_signals[i], &plain, nullptr);
+    for (int sig : ending_signals) sigaction(sig, &plain, nullptr);
     sem_post(&terminated);
 }
 
@@ -69,13 +66,9 @@ void watch_termination(std::chrono::milliseconds grace) {
     // A second signal during the handler waits for it, and then finds the system's own action.
     sigemptyset(&action.sa_mask);
     for (int sig : ending_signals) sigaddset(&action.sa_mask, sig);
-    for (size_t i = 0; i < std::size(ending_signals); ++i) {
-        struct sigaction before {};
-        sigaction(ending_signals[i], nullptr, &before);
-        taken[i] = before.sa_handler != SIG_IGN;
-    }
-    for (size_t i = 0; i < std::size(ending_signals); ++i)
-        if (taken[i]) sigaction(ending_signals[i], &action, nullptr);
+    // Even a signal the game was started with ignored (nohup, a background job of a script):
+    // whoever sends one of these means the game to end.
+    for (int sig : ending_signals) sigaction(sig, &action, nullptr);
     std::thread(watch, grace).detach();
 }
 

@@ -8,8 +8,7 @@
 namespace bm {
 
 // Takes SIGTERM, SIGINT and SIGHUP alike (call once, before the window starts, so that SDL leaves
-// them to it); a signal the game was started with ignored (nohup, a background job) stays
-// ignored. On the first of them the dialog program is ended and the window is asked to quit, as
+// them to it). On the first of them the dialog program is ended and the window is asked to quit, as
 // SDL would ask it; if the game has not begun to end `grace` later, the watch ends it as end_game
 // does and the process exits with code 0. A second of them ends the process at once, whatever
 // holds the ending.

@@ -34,6 +34,8 @@ struct SdlSession {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     ~SdlSession() {
+        // The window is ours to destroy now: what that stirs up is no sign of another program.
+        watch_window(0);
         if (context != nullptr) SDL_GL_DeleteContext(context);
         if (window != nullptr) SDL_DestroyWindow(window);
         SDL_Quit();

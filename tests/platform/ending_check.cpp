@@ -275,6 +275,19 @@ int run_ending_second_signal() {
 
 namespace {
 
+// A small file of /proc read whole; empty when it cannot be read (its process may be gone by
+// now, which a stream would throw for).
+std::string read_proc_file(const fs::path& path) {
+    std::string text;
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return text;
+    char buffer[4096];
+    ssize_t n = 0;
+    while ((n = read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(n));
+    close(fd);
+    return text;
+}
+
 // A process as /proc shows it: its state, its process group and its arguments.
 struct ProcessSeen {
     pid_t pid = 0;
@@ -291,8 +304,7 @@ std::vector<ProcessSeen> processes() {
         if (name.find_first_not_of("0123456789") != std::string::npos) continue;
         ProcessSeen process;
         process.pid = static_cast<pid_t>(std::stol(name));
-        std::ifstream stat_file(entry.path() / "stat");
-        const std::string stat{std::istreambuf_iterator<char>(stat_file), std::istreambuf_iterator<char>()};
+        const std::string stat = read_proc_file(entry.path() / "stat");
         // The name in parentheses may hold anything; the fields after it are plain.
         const size_t name_end = stat.rfind(')');
         if (name_end == std::string::npos) continue;
@@ -300,8 +312,7 @@ std::vector<ProcessSeen> processes() {
         int group = 0;
         if (std::sscanf(stat.c_str() + name_end + 1, " %c %d %d", &process.state, &parent, &group) != 3) continue;
         process.group = group;
-        std::ifstream cmdline(entry.path() / "cmdline", std::ios::binary);
-        const std::string line{std::istreambuf_iterator<char>(cmdline), std::istreambuf_iterator<char>()};
+        const std::string line = read_proc_file(entry.path() / "cmdline");
         for (size_t begin = 0; begin < line.size();) {
             const size_t end = line.find('\0', begin);
             process.args.push_back(line.substr(begin, end - begin));
@@ -416,8 +427,6 @@ std::string end_game_with_dialog(const DialogEnding& ending, const fs::path& dat
 
     Child child = start_child([&](int ready) {
         setenv("PATH", path.c_str(), 1);
-        // As a game started from the desktop: the signals that end it have their usual actions.
-        for (int sig : {SIGTERM, SIGINT, SIGHUP}) signal(sig, SIG_DFL);
         const int err_fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (err_fd >= 0) dup2(err_fd, STDERR_FILENO);
         bool asked = false, told = false;
@@ -589,16 +598,22 @@ int run_failed_start(const char* game) {
     const CheckDataFolder data("start");
     if (data.path() == nullptr) return report("failed-start", "no temporary data folder");
     std::string fault;
-    // No display at all, as on a machine without X; and a video driver named that SDL has not.
+    // No display at all, as on a machine without X; one named that cannot be opened; and a video
+    // driver named that SDL has not, where the display is not what failed.
     const struct {
         const char* name;
         const char* driver;
-    } starts[] = {{"no display", nullptr}, {"an unknown video driver", "bm_no_such_driver"}};
-    unsetenv("DISPLAY");
+        const char* display;
+        const char* names;  // what the line says of the display; null: nothing
+    } starts[] = {{"no display", nullptr, nullptr, "; cannot open a display: DISPLAY is not set\n"},
+                  {"a display that cannot be opened", nullptr, ":999", "; cannot open the display \":999\"\n"},
+                  {"an unknown video driver", "bm_no_such_driver", nullptr, nullptr}};
     for (const auto& start : starts) {
         if (!fault.empty()) break;
         if (start.driver) setenv("SDL_VIDEODRIVER", start.driver, 1);
         else unsetenv("SDL_VIDEODRIVER");
+        if (start.display) setenv("DISPLAY", start.display, 1);
+        else unsetenv("DISPLAY");
         const std::string reason = window_layer_reason();
         int status = 0;
         const std::string err = run_game_program(game, status);
@@ -610,6 +625,11 @@ int run_failed_start(const char* game) {
         else if (!WIFEXITED(status) || WEXITSTATUS(status) != 1) fault = "the game ended with " + status_text(status);
         else if (err.find("X11 backend failed: " + reason + "\n") == std::string::npos)
             fault = "the game did not print \"X11 backend failed: " + reason + "\"";
+        // After the system's reason, the display, as DISPLAY names it.
+        else if (start.names && err.find(start.names) == std::string::npos)
+            fault = std::string("the line does not end naming the display: \"") + start.names + "\"";
+        else if (!start.names && err.find("cannot open") != std::string::npos)
+            fault = "the line blames the display, which is not what failed";
         if (!fault.empty()) fault = std::string(start.name) + ": " + fault;
     }
     return report("failed-start", fault);

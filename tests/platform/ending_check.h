@@ -17,6 +17,8 @@ int run_ending_second_signal();
 // and an ending from another client finishes the queued writes and says why.
 int run_ending_dialog();
 
-// The game started where the window layer cannot open (no display; a video driver there is not):
-// 0 when it exits with code 1 and says "X11 backend failed: " with the window layer's reason.
+// The game started where the window layer cannot open (no display; a display that cannot be
+// opened; a video driver there is not): 0 when it exits with code 1 and says "X11 backend failed: "
+// with the window layer's reason, which names the display (DISPLAY's value, or that it is unset)
+// when the display is what failed, and only then.
 int run_failed_start(const char* game);
