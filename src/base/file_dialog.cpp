@@ -254,7 +254,9 @@ std::optional<std::string> run_program(FileDialog& dialog, const std::vector<std
     bool guard_running = true;
     char buffer[4096];
     while (reading || guard_running) {
-        pollfd fds[2] = {{reading ? out_read.get() : -1, POLLIN, 0}, {guard_running ? status_read.get() : -1, POLLIN, 0}};
+        // A negative descriptor is one poll passes over.
+        pollfd fds[2] = {{reading ? out_read.get() : -1, POLLIN, 0},
+                         {guard_running ? status_read.get() : -1, POLLIN, 0}};
         if (::poll(fds, 2, -1) < 0) {
             if (errno == EINTR) continue;
             break;

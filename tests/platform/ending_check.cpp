@@ -331,7 +331,9 @@ struct DialogProcesses {
     std::string wait;
     pid_t group = 0;
 
-    bool is_child(const ProcessSeen& p) const { return p.args.size() == 2 && p.args[0] == "sleep" && p.args[1] == wait; }
+    bool is_child(const ProcessSeen& p) const {
+        return p.args.size() == 2 && p.args[0] == "sleep" && p.args[1] == wait;
+    }
     bool is_stand_in(const ProcessSeen& p) const {
         return std::find(p.args.begin(), p.args.end(), stand_in) != p.args.end();
     }
@@ -438,7 +440,8 @@ std::string end_game_with_dialog(const DialogEnding& ending, const fs::path& dat
             }
             if (!dialog_child_waits(dialog)) return;
             told = true;
-            if (by == DialogEnd::WindowDestroyed || by == DialogEnd::ConnectionBroken) queue_writes_before_ending(saves);
+            if (by == DialogEnd::WindowDestroyed || by == DialogEnd::ConnectionBroken)
+                queue_writes_before_ending(saves);
             if (by == DialogEnd::WindowClose) push_window_close();
             DialogReady message;
             {
@@ -470,7 +473,9 @@ std::string end_game_with_dialog(const DialogEnding& ending, const fs::path& dat
         case DialogEnd::SignalWhileHeld:
         case DialogEnd::Killed: kill(child.pid, ending.signal); break;
         case DialogEnd::WindowDestroyed:
-        case DialogEnd::ConnectionBroken: reached = message.window != 0 && end_window_from_outside(message.window, by); break;
+        case DialogEnd::ConnectionBroken:
+            reached = message.window != 0 && end_window_from_outside(message.window, by);
+            break;
     }
     if (!reached) kill(child.pid, SIGKILL);
     const Ending end = wait_end(child.pid, asked, 20.0);
