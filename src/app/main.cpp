@@ -47,8 +47,8 @@ int run() {
     // Every store write leaves the main thread; the frame never waits for the disk.
     process_store().writer = &process_writer();
     start_writer(process_writer());
-    // A step of a huge match can hold a frame for longer than a second: SIGTERM still ends the
-    // game in time, once the writer's last files are written.
+    // A step of a huge match can hold a frame for longer than a second: SIGTERM, SIGINT and SIGHUP
+    // still end the game in time, once the writer's last files are written.
     watch_termination(std::chrono::milliseconds{600});
     Status ran = run_window(config, [&state](const FrameInput& input, GlGfx& gfx) {
         run_frame(state, input, gfx);
@@ -58,7 +58,8 @@ int run() {
     // A game closed during a save waits for it; its dialog goes with it.
     end_game();
     if (!ran) {
-        // The system's reason after the game's own words: "X11 backend failed: x11 not available".
+        // The system's reason after the game's own words, then the display it could not open:
+        // "X11 backend failed: x11 not available; cannot open the display ":9"".
         if (ran.error().empty()) std::fprintf(stderr, "X11 backend failed\n");
         else std::fprintf(stderr, "X11 backend failed: %s\n", ran.error().c_str());
         return 1;

@@ -2,13 +2,19 @@
 #include "base/file_dialog.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 #include <thread>
@@ -22,75 +28,259 @@ namespace bm {
 
 namespace {
 
-// Names the started program in the dialog, unless the game has ended its dialogs meanwhile: then
-// the program is ended at once. False when it was ended.
-bool name_program(FileDialog& dialog, pid_t pid) {
-    std::lock_guard<std::mutex> guard(dialog.lock);
-    if (dialog.ended) {
-        ::kill(pid, SIGKILL);
-        return false;
+// A descriptor closed with its owner.
+class OwnedFd {
+public:
+    OwnedFd() = default;
+    explicit OwnedFd(int fd) : fd_(fd) {}
+    ~OwnedFd() { reset(); }
+    OwnedFd(const OwnedFd&) = delete;
+    OwnedFd& operator=(const OwnedFd&) = delete;
+    int get() const { return fd_; }
+    void reset(int fd = -1) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = fd;
     }
-    dialog.program = pid;
-    return true;
+
+private:
+    int fd_ = -1;
+};
+
+// The guard puts its descriptors at 0 to 3 by copying them there; none may already sit there.
+int above_guard_slots(int fd) {
+    constexpr int first_free = 4;
+    if (fd < 0 || fd >= first_free) return fd;
+    const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, first_free);
+    ::close(fd);
+    return moved;
 }
 
-// Waits for the program to end and reaps it. Until it is reaped its id stays its own, so the
-// name is taken back first: end_file_dialog never signals an id that another process may have.
-int reap_program(FileDialog& dialog, pid_t pid, bool named) {
-    siginfo_t info{};
-    while (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT) != 0 && errno == EINTR) {
+bool is_program_file(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
+// The program's file, as execvp would find it: a name with a slash as it is, else the first
+// executable file of that name in a folder of PATH.
+std::optional<std::string> find_program(const std::string& name) {
+    if (name.empty()) return std::nullopt;
+    if (name.find('/') != std::string::npos) {
+        if (is_program_file(name)) return name;
+        return std::nullopt;
     }
-    if (named) {
+    const char* path = std::getenv("PATH");
+    const std::string folders = path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin";
+    size_t begin = 0;
+    while (begin <= folders.size()) {
+        size_t end = folders.find(':', begin);
+        if (end == std::string::npos) end = folders.size();
+        // An empty entry is the working folder.
+        const std::string folder = end > begin ? folders.substr(begin, end - begin) : ".";
+        std::string candidate = folder + "/" + name;
+        if (is_program_file(candidate)) return candidate;
+        begin = end + 1;
+    }
+    return std::nullopt;
+}
+
+// All the guard needs, made before the fork: after it, in a copy of a process with many threads,
+// only what a signal handler may do is safe, so nothing is looked up or allocated there.
+struct GuardPlan {
+    const char* path = nullptr;
+    char* const* argv = nullptr;
+    char* const* envp = nullptr;
+    int stdin_fd = -1;   // /dev/null: a group of its own reading a terminal would be stopped
+    int stdout_fd = -1;  // the pipe the pick comes back on
+    int stderr_fd = -1;  // /dev/null: toolkit warnings of the dialog are not ours to show
+    int status_fd = -1;  // the guard writes the program's wait status here
+    pid_t game = 0;
+    unsigned int fd_limit = 0;  // where closing the inherited descriptors may stop
+};
+
+// The guard's slot for its status descriptor; 0 to 2 are the program's.
+constexpr int guard_status_slot = 3;
+
+// Ends the group the caller leads, the caller with it; a process that leads none only ends itself,
+// so that a guard whose group was never made cannot reach the game's.
+[[noreturn]] void end_own_group(int) {
+    ::kill(-::getpid(), SIGKILL);
+    ::_exit(127);
+}
+
+// The guard: leads a new process group, starts the program in it and waits for it, then tells its
+// status and ends the group. Told by the system when the game's dialog thread is gone (which it
+// is only once the guard is reaped, or with the game), it ends the group too.
+[[noreturn]] void run_guard(const GuardPlan& plan) {
+    struct sigaction plain {};
+    plain.sa_handler = SIG_DFL;
+    sigemptyset(&plain.sa_mask);
+    // The game's handlers are not the guard's. SIGKILL and SIGSTOP refuse this, harmlessly.
+    for (int sig = 1; sig < NSIG; ++sig) ::sigaction(sig, &plain, nullptr);
+    struct sigaction end {};
+    end.sa_handler = end_own_group;
+    sigemptyset(&end.sa_mask);
+    for (int sig : {SIGTERM, SIGHUP, SIGINT}) ::sigaction(sig, &end, nullptr);
+    ::setpgid(0, 0);
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+    // The game died before the guard could be told.
+    if (::getppid() != plan.game) end_own_group(0);
+
+    ::dup2(plan.stdin_fd, STDIN_FILENO);
+    ::dup2(plan.stdout_fd, STDOUT_FILENO);
+    ::dup2(plan.stderr_fd, STDERR_FILENO);
+    ::dup2(plan.status_fd, guard_status_slot);
+    ::fcntl(guard_status_slot, F_SETFD, FD_CLOEXEC);
+    // Nothing else of the game's stays open in the guard: its display connection, its sound
+    // device, its files.
+    if (::close_range(guard_status_slot + 1, ~0U, 0) != 0)
+        for (unsigned int fd = guard_status_slot + 1; fd < plan.fd_limit; ++fd) ::close(static_cast<int>(fd));
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+
+    const pid_t guard = ::getpid();
+    const pid_t program = ::vfork();
+    if (program == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != guard) ::_exit(127);
+        // The system call itself: whatever may stand in for the C library's execve in this
+        // program need not be safe here.
+        ::syscall(SYS_execve, plan.path, plan.argv, plan.envp);
+        ::_exit(127);
+    }
+    // The pick's pipe ends with the program and what it started, never with the guard.
+    ::close(STDIN_FILENO);
+    ::close(STDOUT_FILENO);
+    ::close(STDERR_FILENO);
+    if (program > 0) {
+        int status = 0;
+        while (::waitpid(program, &status, 0) < 0 && errno == EINTR) {
+        }
+        (void)!::write(guard_status_slot, &status, sizeof status);
+    }
+    end_own_group(0);
+}
+
+// Forks the guard, unless the game has ended its dialogs: then none starts. The group is named
+// in the dialog before the lock is let go, so end_file_dialog always finds it; the game's
+// signals wait until the guard has its own handlers.
+pid_t start_guard(FileDialog& dialog, const GuardPlan& plan) {
+    sigset_t all, old;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, &old);
+    pid_t pid = -1;
+    {
         std::lock_guard<std::mutex> guard(dialog.lock);
-        dialog.program = 0;
+        if (!dialog.ended) {
+            pid = ::_Fork();
+            if (pid == 0) run_guard(plan);
+            // Made here too, so that the group exists before anyone may signal it.
+            if (pid > 0 && ::setpgid(pid, pid) != 0) {
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, nullptr, 0);
+                pid = -1;
+            }
+            if (pid > 0) dialog.program_group = pid;
+        }
     }
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    return pid;
+}
+
+// Ends whatever is left of the group. Its guard is not reaped yet, so the id is still the group's.
+void end_group(FileDialog& dialog, pid_t group) {
+    std::lock_guard<std::mutex> guard(dialog.lock);
+    if (dialog.program_group == group) ::kill(-group, SIGKILL);
+}
+
+// Ends the group and takes its name back, then reaps the guard: end_file_dialog never signals
+// an id that another group may have.
+void reap_guard(FileDialog& dialog, pid_t group) {
+    {
+        std::lock_guard<std::mutex> guard(dialog.lock);
+        ::kill(-group, SIGKILL);
+        dialog.program_group = 0;
     }
-    return status;
+    while (::waitpid(group, nullptr, 0) < 0 && errno == EINTR) {
+    }
 }
 
 // Runs the program with its output on a pipe; the printed text when it exits with 0.
 std::optional<std::string> run_program(FileDialog& dialog, const std::vector<std::string>& command) {
     if (command.empty()) return std::nullopt;
-    int pipe_fds[2];
-    if (::pipe2(pipe_fds, O_CLOEXEC) != 0) return std::nullopt;
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], STDOUT_FILENO);
-    // Toolkit warnings of the dialog are not ours to show.
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    const std::optional<std::string> path = find_program(command[0]);
+    if (!path) return std::nullopt;
 
     std::vector<char*> argv;
     for (const std::string& arg : command) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry != nullptr; ++entry) environment.emplace_back(*entry);
+    std::vector<char*> envp;
+    for (std::string& entry : environment) envp.push_back(entry.data());
+    envp.push_back(nullptr);
 
-    pid_t pid = 0;
-    int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(pipe_fds[1]);
-    if (spawned != 0) {
-        ::close(pipe_fds[0]);
-        return std::nullopt;
-    }
-    const bool named = name_program(dialog, pid);
+    int out[2];
+    int status[2];
+    if (::pipe2(out, O_CLOEXEC) != 0) return std::nullopt;
+    OwnedFd out_read(above_guard_slots(out[0]));
+    OwnedFd out_write(above_guard_slots(out[1]));
+    if (::pipe2(status, O_CLOEXEC) != 0) return std::nullopt;
+    OwnedFd status_read(above_guard_slots(status[0]));
+    OwnedFd status_write(above_guard_slots(status[1]));
+    OwnedFd null_in(above_guard_slots(::open("/dev/null", O_RDONLY | O_CLOEXEC)));
+    OwnedFd null_out(above_guard_slots(::open("/dev/null", O_WRONLY | O_CLOEXEC)));
+    for (const OwnedFd* fd : {&out_read, &out_write, &status_read, &status_write, &null_in, &null_out})
+        if (fd->get() < 0) return std::nullopt;
 
-    std::string out;
+    rlimit files{};
+    const rlim_t limit = ::getrlimit(RLIMIT_NOFILE, &files) == 0 ? files.rlim_cur : 1024;
+    const GuardPlan plan{path->c_str(), argv.data(), envp.data(), null_in.get(), out_write.get(), null_out.get(),
+                         status_write.get(), ::getpid(),
+                         static_cast<unsigned int>(std::min<rlim_t>(limit, 1U << 16))};
+    const pid_t group = start_guard(dialog, plan);
+    out_write.reset();
+    status_write.reset();
+    null_in.reset();
+    null_out.reset();
+    if (group <= 0) return std::nullopt;
+
+    // The output until the program and all it started are gone; the status once the guard is.
+    // Whatever the group still holds once its guard has ended is ended with it, so a child of
+    // the program that keeps the pipe open cannot hold the dialog.
+    std::string printed;
+    std::optional<int> exit_status;
+    bool reading = true;
+    bool guard_running = true;
     char buffer[4096];
-    for (;;) {
-        ssize_t n = ::read(pipe_fds[0], buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        out.append(buffer, static_cast<size_t>(n));
+    while (reading || guard_running) {
+        // A negative descriptor is one poll passes over.
+        pollfd fds[2] = {{reading ? out_read.get() : -1, POLLIN, 0},
+                         {guard_running ? status_read.get() : -1, POLLIN, 0}};
+        if (::poll(fds, 2, -1) < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        if (fds[0].revents != 0) {
+            const ssize_t n = ::read(out_read.get(), buffer, sizeof buffer);
+            if (n > 0) printed.append(buffer, static_cast<size_t>(n));
+            else if (n == 0 || errno != EINTR) reading = false;
+        }
+        if (fds[1].revents != 0) {
+            int told = 0;
+            const ssize_t n = ::read(status_read.get(), &told, sizeof told);
+            if (n < 0 && errno == EINTR) continue;
+            if (n == static_cast<ssize_t>(sizeof told)) exit_status = told;
+            guard_running = false;
+            end_group(dialog, group);
+        }
     }
-    ::close(pipe_fds[0]);
+    reap_guard(dialog, group);
 
-    const int status = reap_program(dialog, pid, named);
-    if (!named || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
-    while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
-    if (out.empty()) return std::nullopt;
-    return out;
+    if (!exit_status || !WIFEXITED(*exit_status) || WEXITSTATUS(*exit_status) != 0) return std::nullopt;
+    while (!printed.empty() && (printed.back() == '\n' || printed.back() == '\r')) printed.pop_back();
+    if (printed.empty()) return std::nullopt;
+    return printed;
 }
 
 // zenity splits a filter at its bar: a name keeps none, and no blanks at its ends.
@@ -129,7 +319,7 @@ FileDialog& process_file_dialog() {
 void end_file_dialog(FileDialog& dialog) {
     std::lock_guard<std::mutex> guard(dialog.lock);
     dialog.ended = true;
-    if (dialog.program > 0) ::kill(dialog.program, SIGKILL);
+    if (dialog.program_group > 0) ::kill(-dialog.program_group, SIGKILL);
 }
 
 std::vector<std::string> file_dialog_command(const std::string& start_folder, FileKind kind) {

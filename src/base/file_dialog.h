@@ -41,10 +41,11 @@ struct FileDialog {
     // Tests: an open runs no program and counts as open until the test picks in its stead
     // (pick_in_held_dialog).
     bool held = false;
-    // Under `lock`: the dialog program running now, by its process id (0: none), which stays
-    // unreaped while it is named here, so that the id is never another process's; and whether
-    // the game has ended its dialogs (end_file_dialog), after which no program starts.
-    pid_t program = 0;
+    // Under `lock`: the process group the dialog program runs in now (0: none), named by the
+    // guard that leads it, which stays unreaped while it is named here, so that the id is never
+    // another group's; and whether the game has ended its dialogs (end_file_dialog), after which
+    // no program starts.
+    pid_t program_group = 0;
     bool ended = false;
     // Tests: set, so that a test that would start a program fails instead.
     ProgramStartCheck start_check = nullptr;
@@ -54,7 +55,8 @@ struct FileDialog {
 // process exits.
 FileDialog& process_file_dialog();
 
-// The game is ending: the dialog program running now is ended, and none starts from now on.
+// The game is ending: the dialog program running now is ended with every process of its group,
+// and none starts from now on.
 void end_file_dialog(FileDialog& dialog);
 
 // The dialog program and its arguments, opened in `start_folder`: zenity's file selection in the
@@ -63,11 +65,16 @@ std::vector<std::string> file_dialog_command(const std::string& start_folder, Fi
 
 // Returns at once. Unless a dialog is already open (then the request is dropped, and the open
 // one keeps its asker), starts a detached thread "file dialog" that makes sure the saves folder
-// exists, runs `command` (program first, started directly with this argument vector and no
-// shell) and, when it prints a path, puts the file into the slot for `asker`: its bytes as they
-// are (text or not), or empty when the file cannot be read or is larger than max_read_bytes
-// (then marked too large). A missing program or a cancel put nothing there, and so does a
-// program ended by end_file_dialog.
+// exists, runs `command` (program first, found on PATH and started directly with this argument
+// vector and no shell) and, when it prints a path, puts the file into the slot for `asker`: its
+// bytes as they are (text or not), or empty when the file cannot be read or is larger than
+// max_read_bytes (then marked too large). A missing program or a cancel put nothing there, and
+// so does a program ended by end_file_dialog.
+//
+// The program runs in a process group of its own, led by a small guard process that the thread
+// forks: the guard ends the whole group when the program ends (nothing the program started lives
+// on) and when the game dies without ending its dialog (the system tells the guard, as it tells
+// the program, when their parent is gone).
 void open_file_dialog(FileDialog& dialog, std::vector<std::string> command, FileKind kind = FileKind::SavedGame,
                       Asker asker = {});
 // zenity on the process's dialog for `kind`, starting in the saves folder.

@@ -1,5 +1,5 @@
-// termination_watch: a thread that turns SIGTERM into the window's quit, and ends the process if
-// the frame cannot take the quit in time.
+// termination_watch: a thread that turns SIGTERM, SIGINT and SIGHUP into the window's quit, and
+// ends the process if the frame cannot take the quit in time.
 #include "platform/termination_watch.h"
 
 #include <semaphore.h>
@@ -22,9 +22,18 @@ namespace {
 sem_t terminated;
 std::atomic<bool> ending{false};
 
-// Only what a signal handler may do: the watch does the rest. The handler is taken back as it
-// runs (SA_RESETHAND), so the next SIGTERM ends the process.
-void on_terminate(int) { sem_post(&terminated); }
+// The signals that end the game alike.
+constexpr int ending_signals[] = {SIGTERM, SIGINT, SIGHUP};
+
+// Only what a signal handler may do: the watch does the rest. Every one of the signals is given
+// back to the system as the first arrives, so the next one ends the process.
+void on_terminate(int) {
+    struct sigaction plain {};
+    plain.sa_handler = SIG_DFL;
+    sigemptyset(&plain.sa_mask);
+    for (int sig : ending_signals) sigaction(sig, &plain, nullptr);
+    sem_post(&terminated);
+}
 
 // What ending the game leaves to finish besides the frames; the writes last, since no new one can
 // begin once the writer is closed.
@@ -54,9 +63,12 @@ void watch_termination(std::chrono::milliseconds grace) {
     sem_init(&terminated, 0, 0);
     struct sigaction action {};
     action.sa_handler = on_terminate;
-    action.sa_flags = SA_RESETHAND;
+    // A second signal during the handler waits for it, and then finds the system's own action.
     sigemptyset(&action.sa_mask);
-    sigaction(SIGTERM, &action, nullptr);
+    for (int sig : ending_signals) sigaddset(&action.sa_mask, sig);
+    // Even a signal the game was started with ignored (nohup, a background job of a script):
+    // whoever sends one of these means the game to end.
+    for (int sig : ending_signals) sigaction(sig, &action, nullptr);
     std::thread(watch, grace).detach();
 }
 
@@ -64,6 +76,13 @@ void end_game() {
     if (ending.exchange(true))
         while (true) pause();
     end_outside_work();
+}
+
+void end_game_now() {
+    if (ending.exchange(true))
+        while (true) pause();
+    end_outside_work();
+    _exit(0);
 }
 
 }  // namespace bm

@@ -1,6 +1,7 @@
 // window: the SDL2 window, its GL ES 2 context (current on the render thread) and the event loop.
 #include "platform/window.h"
 
+#include "platform/display_watch.h"
 #include "platform/render_thread.h"
 
 #include <SDL.h>
@@ -13,8 +14,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <optional>
+#include <string>
 #include <thread>
 
 
@@ -31,6 +34,8 @@ struct SdlSession {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     ~SdlSession() {
+        // The window is ours to destroy now: what that stirs up is no sign of another program.
+        watch_window(0);
         if (context != nullptr) SDL_GL_DeleteContext(context);
         if (window != nullptr) SDL_DestroyWindow(window);
         SDL_Quit();
@@ -153,6 +158,42 @@ std::optional<WindowPlace> usable_area() {
     return WindowPlace{r.x, r.y, r.w, r.h};
 }
 
+// Whether the video drivers asked for (SDL_VIDEODRIVER, else ours) include X11.
+bool asks_for_x11() {
+    const char* drivers = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (drivers == nullptr) return true;
+    const std::string list = drivers;
+    size_t begin = 0;
+    while (begin <= list.size()) {
+        size_t end = list.find(',', begin);
+        if (end == std::string::npos) end = list.size();
+        if (SDL_strcasecmp(list.substr(begin, end - begin).c_str(), "x11") == 0) return true;
+        begin = end + 1;
+    }
+    return false;
+}
+
+// What a start that failed could not open, when it was the display: named by DISPLAY, as Xlib
+// names it. Empty when X11 was not asked for or its display opens.
+std::string unopened_display() {
+    if (!asks_for_x11()) return "";
+    if (Display* display = XOpenDisplay(nullptr); display != nullptr) {
+        XCloseDisplay(display);
+        return "";
+    }
+    const char* name = std::getenv("DISPLAY");
+    if (name == nullptr || *name == '\0') return "cannot open a display: DISPLAY is not set";
+    return std::string("cannot open the display \"") + name + "\"";
+}
+
+// The X id of the window, for the display watch; 0 when SDL does not run it on X11.
+unsigned long x11_window(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return 0;
+    return info.info.x11.window;
+}
+
 }  // namespace
 
 WindowPlace fit_window(int32_t width, int32_t height, WindowPlace usable) {
@@ -208,8 +249,19 @@ Status run_window(const WindowConfig& config, const FrameFunction& frame, const 
     // The game runs on X11; without an X server it must stop rather than fall back to another
     // driver. SDL_VIDEODRIVER in the environment still wins.
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return Error{SDL_GetError()};
+    // Outlives the session: SDL closes the display as the session ends.
+    DisplayWatch display_watch;
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        // The system's reason, then what could not be opened: "x11 not available; cannot open the
+        // display ":9"".
+        std::string reason = SDL_GetError();
+        const std::string display = unopened_display();
+        if (!display.empty()) reason += (reason.empty() ? "" : "; ") + display;
+        return Error{reason};
+    }
     SdlSession session;
+    // The window's own X events, for its DestroyNotify: SDL does nothing with it.
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
@@ -231,6 +283,7 @@ Status run_window(const WindowConfig& config, const FrameFunction& frame, const 
     session.context = SDL_GL_CreateContext(session.window);
     if (session.context == nullptr) return Error{SDL_GetError()};
     set_icons(session.window, config.icons);
+    watch_window(x11_window(session.window));
     SDL_StartTextInput();
 
     // The context is current on the render thread alone, which makes every GL call and shows
@@ -325,10 +378,17 @@ Status run_window(const WindowConfig& config, const FrameFunction& frame, const 
                     input.dropped.push_back(std::move(file));
                     break;
                 }
+                case SDL_SYSWMEVENT:
+                    if (e.syswm.msg != nullptr && e.syswm.msg->subsystem == SDL_SYSWM_X11 &&
+                        e.syswm.msg->msg.x11.event.type == DestroyNotify)
+                        note_window_destroyed(e.syswm.msg->msg.x11.event.xdestroywindow.window);
+                    break;
                 default: break;
             }
         }
         if (!running) break;
+        // Another program destroyed the window: the game ends as its close ends it.
+        if (is_window_gone()) break;
         // A hidden or minimised window shows nothing: no frame runs, and the loop sleeps until
         // an event comes (or a quarter second passes). The time asleep is no frame's time.
         if ((SDL_GetWindowFlags(session.window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0) {

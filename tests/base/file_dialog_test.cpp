@@ -15,15 +15,87 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace bm {
 namespace {
 
 namespace fs = std::filesystem;
+
+// A small file of /proc read whole; empty when it cannot be read (its process may be gone by
+// now, which a stream would throw for).
+std::string read_proc_file(const fs::path& path) {
+    std::string text;
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return text;
+    char buffer[4096];
+    ssize_t n = 0;
+    while ((n = read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(n));
+    close(fd);
+    return text;
+}
+
+// A process still running (not ended and waiting to be reaped), as /proc shows it.
+struct LiveProcess {
+    pid_t pid = 0;
+    pid_t group = 0;
+    std::vector<std::string> args;
+};
+
+std::vector<LiveProcess> live_processes() {
+    std::vector<LiveProcess> live;
+    std::error_code ec;
+    for (const fs::directory_entry& entry : fs::directory_iterator("/proc", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        const std::string stat = read_proc_file(entry.path() / "stat");
+        const size_t name_end = stat.rfind(')');
+        char state = 'Z';
+        int parent = 0, group = 0;
+        if (name_end == std::string::npos ||
+            std::sscanf(stat.c_str() + name_end + 1, " %c %d %d", &state, &parent, &group) != 3 || state == 'Z')
+            continue;
+        const std::string line = read_proc_file(entry.path() / "cmdline");
+        LiveProcess process{static_cast<pid_t>(std::stol(name)), group, {}};
+        for (size_t begin = 0; begin < line.size();) {
+            const size_t end = line.find('\0', begin);
+            process.args.push_back(line.substr(begin, end - begin));
+            if (end == std::string::npos) break;
+            begin = end + 1;
+        }
+        live.push_back(std::move(process));
+    }
+    return live;
+}
+
+// The running processes `sleep <wait>`.
+std::vector<LiveProcess> sleeping(const std::string& wait) {
+    std::vector<LiveProcess> found;
+    for (LiveProcess& p : live_processes())
+        if (p.args == std::vector<std::string>{"sleep", wait}) found.push_back(std::move(p));
+    return found;
+}
+
+// A wait nobody else's sleep has: this test program's id, after `seconds`.
+std::string unique_wait(int seconds) { return std::to_string(seconds) + "." + std::to_string(getpid()); }
+
+// Waits until `done` holds, checked every few ms, or a generous bound passes (then false): a hang
+// guard for what the system does after a kill, not a measure of anything.
+template <typename Condition>
+bool eventually(Condition done) {
+    for (int i = 0; i < 6000; ++i) {
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return done();
+}
 
 class FileDialogTest : public ::testing::Test {
 protected:
@@ -52,7 +124,7 @@ protected:
         for (;;) {
             {
                 std::lock_guard<std::mutex> guard(dialog_.lock);
-                if (dialog_.program != 0 || !dialog_.busy.load()) return dialog_.program;
+                if (dialog_.program_group != 0 || !dialog_.busy.load()) return dialog_.program_group;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
@@ -141,7 +213,7 @@ TEST_F(FileDialogTest, AProgramThatEndedIsNoLongerNamed) {
     fs::path file = make_file("game.bmsave", "game");
     open_file_dialog(dialog_, {"printf", "%s\\n", file.string()});
     wait_until_idle();
-    EXPECT_EQ(dialog_.program, 0);
+    EXPECT_EQ(dialog_.program_group, 0);
     EXPECT_EQ(take_picked_file(dialog_), std::optional<std::string>("game"));
 }
 
@@ -159,7 +231,7 @@ TEST_F(FileDialogTest, EndingTheDialogEndsItsProgramAndStartsNoOther) {
     end_file_dialog(dialog_);
     make_file("gate", "");
     wait_until_idle();
-    EXPECT_EQ(dialog_.program, 0);
+    EXPECT_EQ(dialog_.program_group, 0);
     // Reaped by the dialog's thread: no child of ours by that id is left to wait for.
     EXPECT_EQ(waitpid(program, nullptr, WNOHANG), -1);
     EXPECT_EQ(errno, ECHILD);
@@ -169,6 +241,108 @@ TEST_F(FileDialogTest, EndingTheDialogEndsItsProgramAndStartsNoOther) {
     EXPECT_FALSE(dialog_.busy.load());
     wait_until_idle();
     EXPECT_EQ(take_picked_file(dialog_), std::nullopt);
+}
+
+// The program runs in a group of its own, and ending the dialog ends everything in it: the
+// program and the child it waits for (a stand-in that runs its waiting command as a child, not by
+// exec). The dialog is idle only once they are gone, since the child holds the pick's pipe.
+TEST_F(FileDialogTest, EndingTheDialogEndsTheProgramsWholeGroup) {
+    const std::string wait = unique_wait(61);
+    open_file_dialog(dialog_, {"sh", "-c", "sleep " + wait + "; exit 1"});
+    const pid_t group = wait_for_program();
+    ASSERT_GT(group, 0);
+    ASSERT_TRUE(eventually([&] { return !sleeping(wait).empty(); }));
+    const std::vector<LiveProcess> waiting = sleeping(wait);
+    ASSERT_EQ(waiting.size(), 1u);
+    EXPECT_EQ(waiting[0].group, group);
+    EXPECT_NE(waiting[0].group, getpgrp());
+
+    end_file_dialog(dialog_);
+    wait_until_idle();
+    EXPECT_TRUE(sleeping(wait).empty());
+    EXPECT_EQ(take_picked_file(dialog_), std::nullopt);
+}
+
+// A program that picks and ends leaves nothing behind: whatever it started is ended with it, and
+// the pick arrives even though that child held the pick's pipe.
+TEST_F(FileDialogTest, WhatAProgramLeftRunningEndsWithItAndItsPickArrives) {
+    fs::path file = make_file("game.bmsave", "game");
+    fs::path marker = root_ / "left-running";
+    // Left running, the child would write the marker once its sleep ends.
+    const std::string leave_child =
+        "(sleep 3; touch '" + marker.string() + "') & printf '%s\\n' '" + file.string() + "'";
+    open_file_dialog(dialog_, {"sh", "-c", leave_child});
+    wait_until_idle();
+    EXPECT_EQ(take_picked_file(dialog_), std::optional<std::string>("game"));
+    EXPECT_EQ(dialog_.program_group, 0);
+    // The child held the pipe: the dialog was idle only once it was gone, so it never got to
+    // write the marker.
+    EXPECT_FALSE(fs::exists(marker));
+}
+
+// The game dies without ending its dialog (killed): the system tells the dialog's guard, which
+// ends the group, the program's child with it.
+TEST_F(FileDialogTest, TheDialogsGroupEndsWhenTheGameIsKilled) {
+    const std::string wait = unique_wait(62);
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    const pid_t game = fork();
+    ASSERT_GE(game, 0);
+    if (game == 0) {
+        close(ends[0]);
+        open_file_dialog(dialog_, {"sh", "-c", "sleep " + wait + "; exit 1"});
+        const pid_t group = wait_for_program();
+        while (sleeping(wait).empty()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        (void)!write(ends[1], &group, sizeof group);
+        while (true) pause();
+    }
+    close(ends[1]);
+    pid_t group = 0;
+    const bool told = read(ends[0], &group, sizeof group) == static_cast<ssize_t>(sizeof group);
+    close(ends[0]);
+    kill(game, SIGKILL);
+    waitpid(game, nullptr, 0);
+    ASSERT_TRUE(told);
+    ASSERT_GT(group, 0);
+    const bool gone = eventually([&] {
+        for (const LiveProcess& p : live_processes())
+            if (p.group == group) return false;
+        return sleeping(wait).empty();
+    });
+    EXPECT_TRUE(gone);
+    for (const LiveProcess& p : sleeping(wait)) kill(p.pid, SIGKILL);
+}
+
+// The program is found on PATH as execvp finds it: a folder earlier on PATH that holds a folder or
+// a file that cannot be run by that name is passed over; a name with a slash is taken as it is.
+TEST_F(FileDialogTest, TheProgramIsTheFirstOnPathThatCanRun) {
+    fs::path file = make_file("game.bmsave", "game");
+    const fs::path folder_first = root_ / "folder-first";
+    const fs::path plain_first = root_ / "plain-first";
+    fs::create_directories(folder_first / "printf");
+    fs::create_directories(plain_first);
+    make_file("plain-first/printf", "not a program");
+    const fs::path stand_in = make_file("stand-in", "#!/bin/sh\nprintf '%s\\n' \"$1\"\n");
+    fs::permissions(stand_in, fs::perms::owner_all);
+    const std::string path = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "/usr/bin:/bin";
+    struct Case {
+        const char* name;
+        std::string path;
+        std::vector<std::string> command;
+    };
+    const Case cases[] = {
+        {"a folder of that name first", folder_first.string() + ":" + path, {"printf", "%s\n", file.string()}},
+        {"a file that cannot run first", plain_first.string() + ":" + path, {"printf", "%s\n", file.string()}},
+        {"named by its path", "/nowhere", {stand_in.string(), file.string()}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setenv("PATH", c.path.c_str(), 1);
+        open_file_dialog(dialog_, c.command);
+        wait_until_idle();
+        setenv("PATH", path.c_str(), 1);
+        EXPECT_EQ(take_picked_file(dialog_), std::optional<std::string>("game"));
+    }
 }
 
 TEST(FileDialogCommand, StartsZenityInsideTheFolderTitledAndFilteredForItsKind) {
@@ -218,7 +392,7 @@ TEST(ProgramGuard, ATestThatWouldStartTheDialogProgramFails) {
     EXPECT_NONFATAL_FAILURE(open_file_dialog(FileKind::SavedGame, Asker{}),
                             "would start the outside program \"zenity --file-selection");
     EXPECT_FALSE(process_file_dialog().busy.load());
-    EXPECT_EQ(process_file_dialog().program, 0);
+    EXPECT_EQ(process_file_dialog().program_group, 0);
 }
 
 TEST(ProgramGuard, EveryWayToStartAProgramFailsTheTest) {

@@ -38,6 +38,12 @@
 #include "shell/cloud_saves.h"
 #include "shell/main_loop.h"
 
+// Last: Xlib's macros would shadow the game's names.
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#undef Status
+#undef None
+
 extern char** environ;
 
 namespace {
@@ -269,36 +275,246 @@ int run_ending_second_signal() {
 
 namespace {
 
-// The processes whose command line is exactly `command`.
-std::vector<pid_t> processes_running(const std::vector<std::string>& command) {
-    std::string wanted;
-    for (const std::string& arg : command) wanted += arg + '\0';
-    std::vector<pid_t> found;
+// A small file of /proc read whole; empty when it cannot be read (its process may be gone by
+// now, which a stream would throw for).
+std::string read_proc_file(const fs::path& path) {
+    std::string text;
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return text;
+    char buffer[4096];
+    ssize_t n = 0;
+    while ((n = read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(n));
+    close(fd);
+    return text;
+}
+
+// A process as /proc shows it: its state, its process group and its arguments.
+struct ProcessSeen {
+    pid_t pid = 0;
+    char state = '?';
+    pid_t group = 0;
+    std::vector<std::string> args;
+};
+
+std::vector<ProcessSeen> processes() {
+    std::vector<ProcessSeen> seen;
     std::error_code ec;
     for (const fs::directory_entry& entry : fs::directory_iterator("/proc", ec)) {
         const std::string name = entry.path().filename().string();
         if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        std::ifstream in(entry.path() / "cmdline", std::ios::binary);
-        const std::string line{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        if (line == wanted) found.push_back(static_cast<pid_t>(std::stol(name)));
+        ProcessSeen process;
+        process.pid = static_cast<pid_t>(std::stol(name));
+        const std::string stat = read_proc_file(entry.path() / "stat");
+        // The name in parentheses may hold anything; the fields after it are plain.
+        const size_t name_end = stat.rfind(')');
+        if (name_end == std::string::npos) continue;
+        int parent = 0;
+        int group = 0;
+        if (std::sscanf(stat.c_str() + name_end + 1, " %c %d %d", &process.state, &parent, &group) != 3) continue;
+        process.group = group;
+        const std::string line = read_proc_file(entry.path() / "cmdline");
+        for (size_t begin = 0; begin < line.size();) {
+            const size_t end = line.find('\0', begin);
+            process.args.push_back(line.substr(begin, end - begin));
+            if (end == std::string::npos) break;
+            begin = end + 1;
+        }
+        seen.push_back(std::move(process));
     }
-    return found;
+    return seen;
 }
 
-enum class DialogClose { Window, Signal, SignalWhileHeld };
+// What a dialog run is known by: the stand-in program's file, the argument of the child it starts
+// (`sleep <wait>`), and, once the game has started it, the process group it runs in.
+struct DialogProcesses {
+    std::string stand_in;
+    std::string wait;
+    pid_t group = 0;
 
-// Whether the game's dialog program has started and runs `command` by now: the stand-in is a
-// script that hands itself over to the waiting program, and until then it runs the shell.
-bool dialog_program_waits(const std::vector<std::string>& command) {
-    pid_t program = 0;
-    {
-        FileDialog& dialog = process_file_dialog();
-        std::lock_guard<std::mutex> guard(dialog.lock);
-        program = dialog.program;
+    bool is_child(const ProcessSeen& p) const {
+        return p.args.size() == 2 && p.args[0] == "sleep" && p.args[1] == wait;
     }
-    if (program <= 0) return false;
-    const std::vector<pid_t> running = processes_running(command);
-    return std::find(running.begin(), running.end(), program) != running.end();
+    bool is_stand_in(const ProcessSeen& p) const {
+        return std::find(p.args.begin(), p.args.end(), stand_in) != p.args.end();
+    }
+    // The processes of the dialog still running (an ended one the system has yet to reap is gone).
+    std::vector<ProcessSeen> running() const {
+        std::vector<ProcessSeen> left;
+        for (ProcessSeen& p : processes())
+            if (p.state != 'Z' && ((group > 0 && p.group == group) || is_child(p) || is_stand_in(p)))
+                left.push_back(std::move(p));
+        return left;
+    }
+};
+
+// Whether the game's dialog has started the stand-in's child, in the group the dialog names: the
+// stand-in has begun to wait, as a player who has not picked yet.
+bool dialog_child_waits(const DialogProcesses& dialog) {
+    pid_t group = 0;
+    {
+        FileDialog& file_dialog = process_file_dialog();
+        std::lock_guard<std::mutex> guard(file_dialog.lock);
+        group = file_dialog.program_group;
+    }
+    if (group <= 0) return false;
+    for (const ProcessSeen& p : processes())
+        if (p.state != 'Z' && p.group == group && dialog.is_child(p)) return true;
+    return false;
+}
+
+enum class DialogEnd { WindowClose, Signal, SignalWhileHeld, WindowDestroyed, ConnectionBroken, Killed };
+
+struct DialogEnding {
+    DialogEnd by;
+    int signal;  // for the signals
+    const char* name;
+};
+
+// What the game tells the check once its dialog's child waits.
+struct DialogReady {
+    int32_t group = 0;
+    uint64_t window = 0;  // the game's X window
+};
+
+uint64_t game_window() {
+    SDL_Window* window = only_window();
+    if (window == nullptr) return 0;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return 0;
+    return info.info.x11.window;
+}
+
+// Another X client ends the game's window: destroys it, as `xdotool windowclose` does, or breaks
+// the game's connection, as `xkill` does. False when the display cannot be reached.
+bool end_window_from_outside(uint64_t window, DialogEnd by) {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) return false;
+    if (by == DialogEnd::WindowDestroyed) XDestroyWindow(display, window);
+    else XKillClient(display, window);
+    XSync(display, False);
+    XCloseDisplay(display);
+    return true;
+}
+
+std::string read_text(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The game's writes queued before the window goes: the first one's outcome comes late, as from a
+// slow disk, so that the second still waits when the game begins to end.
+void queue_writes_before_ending(const fs::path& saves) {
+    QueuedWrite slow{saves / "queued-first.txt", "first"};
+    slow.done = [](const Status&, const std::filesystem::path&, std::string&) { sleep_ms(500); };
+    queue_write(process_writer(), std::move(slow));
+    queue_write(process_writer(), saves / "queued-second.txt", "second");
+}
+
+// One ending of a game whose dialog waits; the fault, if any.
+std::string end_game_with_dialog(const DialogEnding& ending, const fs::path& data, const std::string& path,
+                                 int run) {
+    const fs::path programs = data / "programs";
+    const fs::path saves = data / "saves";
+    DialogProcesses dialog{(programs / "zenity").string(), "59." + std::to_string(getpid()) + std::to_string(run)};
+    {
+        // A dialog program with a child of its own (not handed over by exec): it waits for it,
+        // then cancels.
+        std::ofstream script(programs / "zenity");
+        script << "#!/bin/sh\nsleep " << dialog.wait << "\nexit 1\n";
+    }
+    chmod((programs / "zenity").c_str(), 0755);
+    const fs::path err = data / ("stderr-" + std::to_string(run) + ".txt");
+    const DialogEnd by = ending.by;
+
+    Child child = start_child([&](int ready) {
+        setenv("PATH", path.c_str(), 1);
+        const int err_fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (err_fd >= 0) dup2(err_fd, STDERR_FILENO);
+        bool asked = false, told = false;
+        return run_game([&](AppState& state, int frame) {
+            if (frame < 3 || told) return;
+            if (!asked) {
+                asked = push_menu_click(state, MenuItemTag::LoadGame);
+                return;
+            }
+            if (!dialog_child_waits(dialog)) return;
+            told = true;
+            if (by == DialogEnd::WindowDestroyed || by == DialogEnd::ConnectionBroken)
+                queue_writes_before_ending(saves);
+            if (by == DialogEnd::WindowClose) push_window_close();
+            DialogReady message;
+            {
+                FileDialog& file_dialog = process_file_dialog();
+                std::lock_guard<std::mutex> guard(file_dialog.lock);
+                message.group = file_dialog.program_group;
+            }
+            message.window = game_window();
+            (void)!write(ready, &message, sizeof message);
+            if (by == DialogEnd::SignalWhileHeld) std::this_thread::sleep_for(std::chrono::seconds{5});
+        });
+    });
+    if (child.pid < 0) return "the game could not be started";
+    // The game's start may take long on a busy machine: not timed.
+    DialogReady message;
+    const bool ready = read(child.ready, &message, sizeof message) == static_cast<ssize_t>(sizeof message);
+    close(child.ready);
+    if (!ready) {
+        waitpid(child.pid, nullptr, 0);
+        return "the game ended before its dialog program's child ran";
+    }
+    dialog.group = message.group;
+
+    const double asked = wall_seconds();
+    bool reached = true;
+    switch (by) {
+        case DialogEnd::WindowClose: break;
+        case DialogEnd::Signal:
+        case DialogEnd::SignalWhileHeld:
+        case DialogEnd::Killed: kill(child.pid, ending.signal); break;
+        case DialogEnd::WindowDestroyed:
+        case DialogEnd::ConnectionBroken:
+            reached = message.window != 0 && end_window_from_outside(message.window, by);
+            break;
+    }
+    if (!reached) kill(child.pid, SIGKILL);
+    const Ending end = wait_end(child.pid, asked, 20.0);
+    // Whatever the ending, the dialog is gone within a second of the game.
+    const double ended = wall_seconds();
+    std::vector<ProcessSeen> left = dialog.running();
+    while (!left.empty() && wall_seconds() - ended < 1.0) {
+        sleep_ms(10);
+        left = dialog.running();
+    }
+    const std::string said = read_text(err);
+    std::printf("ending-dialog: %s, the game ended in %.3f s, %s; dialog processes left a second later: %zu\n",
+                ending.name, end.seconds, status_text(end.status).c_str(), left.size());
+    for (const ProcessSeen& p : left) {
+        std::string args;
+        for (const std::string& arg : p.args) args += " " + arg;
+        std::printf("ending-dialog:   left: %d (group %d):%s\n", p.pid, p.group, args.c_str());
+        kill(p.pid, SIGKILL);
+    }
+    if (!reached) return "the game's window could not be reached from another X client";
+    if (!end.ended) return "the game did not end within 20 s";
+    if (by == DialogEnd::Killed) {
+        if (!WIFSIGNALED(end.status) || WTERMSIG(end.status) != SIGKILL)
+            return "the game ended with " + status_text(end.status);
+    } else if (!WIFEXITED(end.status) || WEXITSTATUS(end.status) != 0) {
+        return "the game ended with " + status_text(end.status) + "; it said: " + said;
+    }
+    if (!left.empty()) return "the dialog program or its child outlived the game by a second";
+    if (by == DialogEnd::WindowDestroyed || by == DialogEnd::ConnectionBroken) {
+        const char* why = by == DialogEnd::WindowDestroyed
+                              ? "BryndleMarch: the window was destroyed by another program; closing the game\n"
+                              : " was lost; closing the game\n";
+        if (said.find(why) == std::string::npos) return "the game did not say why it ended; it said: " + said;
+        if (said.find("X Error") != std::string::npos || said.find("X error") != std::string::npos)
+            return "the game told X errors beside why it ended: " + said;
+        if (read_text(saves / "queued-first.txt") != "first" || read_text(saves / "queued-second.txt") != "second")
+            return "the writes queued before the ending were not all finished";
+    }
+    return "";
 }
 
 }  // namespace
@@ -306,69 +522,31 @@ bool dialog_program_waits(const std::vector<std::string>& command) {
 int run_ending_dialog() {
     const CheckDataFolder data("dialog");
     if (data.path() == nullptr) return report("ending-dialog", "no temporary data folder");
-    // The dialog program the game finds first: one that waits, as a player who has not picked
-    // yet. Its command line is this check's own, so that it is found and no other.
+    // The dialog program the game finds first: a stand-in that waits, as a player who has not
+    // picked yet.
     const fs::path programs = fs::path(data.path()) / "programs";
     fs::create_directories(programs);
-    const std::string wait = "59." + std::to_string(getpid());
-    const std::vector<std::string> dialog_command = {"sleep", wait};
-    {
-        std::ofstream script(programs / "zenity");
-        script << "#!/bin/sh\nexec sleep " << wait << "\n";
-    }
-    chmod((programs / "zenity").c_str(), 0755);
     const std::string path = programs.string() + ":" + (std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin");
 
+    const DialogEnding endings[] = {
+        {DialogEnd::WindowClose, 0, "the window closed"},
+        {DialogEnd::Signal, SIGTERM, "SIGTERM"},
+        {DialogEnd::Signal, SIGINT, "SIGINT"},
+        {DialogEnd::Signal, SIGHUP, "SIGHUP"},
+        {DialogEnd::SignalWhileHeld, SIGTERM, "SIGTERM while a frame is held"},
+        {DialogEnd::SignalWhileHeld, SIGHUP, "SIGHUP while a frame is held"},
+        {DialogEnd::WindowDestroyed, 0, "the window destroyed by another X client"},
+        {DialogEnd::ConnectionBroken, 0, "the display connection broken by another X client"},
+        {DialogEnd::Killed, SIGKILL, "SIGKILL"},
+    };
     std::string fault;
-    const struct {
-        DialogClose by;
-        const char* name;
-    } closes[] = {{DialogClose::Window, "the window closed"},
-                  {DialogClose::Signal, "SIGTERM"},
-                  {DialogClose::SignalWhileHeld, "SIGTERM while a frame is held"}};
-    for (const auto& close : closes) {
-        if (!fault.empty()) break;
-        const DialogClose by = close.by;
-        Child child = start_child([by, &path, &dialog_command](int ready) {
-            setenv("PATH", path.c_str(), 1);
-            bool asked = false, told = false;
-            return run_game([&](AppState& state, int frame) {
-                if (frame < 3 || told) return;
-                if (!asked) {
-                    asked = push_menu_click(state, MenuItemTag::LoadGame);
-                    return;
-                }
-                if (!dialog_program_waits(dialog_command)) return;
-                told = true;
-                if (by == DialogClose::Window) push_window_close();
-                tell_ready(ready);
-                if (by == DialogClose::SignalWhileHeld) std::this_thread::sleep_for(std::chrono::seconds{5});
-            });
-        });
-        if (child.pid < 0 || !wait_ready(child)) {
-            if (child.pid > 0) waitpid(child.pid, nullptr, 0);
-            fault = std::string(close.name) + ": the game ended before its dialog program ran";
+    int run = 0;
+    for (const DialogEnding& ending : endings) {
+        fault = end_game_with_dialog(ending, data.path(), path, run++);
+        if (!fault.empty()) {
+            fault = std::string(ending.name) + ": " + fault;
             break;
         }
-        const bool shown = !processes_running(dialog_command).empty();
-        const double asked = wall_seconds();
-        if (by != DialogClose::Window) kill(child.pid, SIGTERM);
-        const Ending end = wait_end(child.pid, asked, 20.0);
-        // An ended program is gone at once; one left behind would wait a minute.
-        std::vector<pid_t> left = processes_running(dialog_command);
-        for (int i = 0; i < 100 && !left.empty(); ++i) {
-            sleep_ms(10);
-            left = processes_running(dialog_command);
-        }
-        std::printf("ending-dialog: %s, the game ended in %.3f s, %s; dialog programs left: %zu\n", close.name,
-                    end.seconds, status_text(end.status).c_str(), left.size());
-        for (pid_t pid : left) kill(pid, SIGKILL);
-        if (!shown) fault = "the dialog program was not seen running";
-        else if (!end.ended) fault = "the game did not end within 20 s";
-        else if (!WIFEXITED(end.status) || WEXITSTATUS(end.status) != 0)
-            fault = "the game ended with " + status_text(end.status);
-        else if (!left.empty()) fault = "the dialog program outlived the game";
-        if (!fault.empty()) fault = std::string(close.name) + ": " + fault;
     }
     return report("ending-dialog", fault);
 }
@@ -425,16 +603,22 @@ int run_failed_start(const char* game) {
     const CheckDataFolder data("start");
     if (data.path() == nullptr) return report("failed-start", "no temporary data folder");
     std::string fault;
-    // No display at all, as on a machine without X; and a video driver named that SDL has not.
+    // No display at all, as on a machine without X; one named that cannot be opened; and a video
+    // driver named that SDL has not, where the display is not what failed.
     const struct {
         const char* name;
         const char* driver;
-    } starts[] = {{"no display", nullptr}, {"an unknown video driver", "bm_no_such_driver"}};
-    unsetenv("DISPLAY");
+        const char* display;
+        const char* names;  // what the line says of the display; null: nothing
+    } starts[] = {{"no display", nullptr, nullptr, "; cannot open a display: DISPLAY is not set\n"},
+                  {"a display that cannot be opened", nullptr, ":999", "; cannot open the display \":999\"\n"},
+                  {"an unknown video driver", "bm_no_such_driver", nullptr, nullptr}};
     for (const auto& start : starts) {
         if (!fault.empty()) break;
         if (start.driver) setenv("SDL_VIDEODRIVER", start.driver, 1);
         else unsetenv("SDL_VIDEODRIVER");
+        if (start.display) setenv("DISPLAY", start.display, 1);
+        else unsetenv("DISPLAY");
         const std::string reason = window_layer_reason();
         int status = 0;
         const std::string err = run_game_program(game, status);
@@ -446,6 +630,11 @@ int run_failed_start(const char* game) {
         else if (!WIFEXITED(status) || WEXITSTATUS(status) != 1) fault = "the game ended with " + status_text(status);
         else if (err.find("X11 backend failed: " + reason + "\n") == std::string::npos)
             fault = "the game did not print \"X11 backend failed: " + reason + "\"";
+        // After the system's reason, the display, as DISPLAY names it.
+        else if (start.names && err.find(start.names) == std::string::npos)
+            fault = std::string("the line does not end naming the display: \"") + start.names + "\"";
+        else if (!start.names && err.find("cannot open") != std::string::npos)
+            fault = "the line blames the display, which is not what failed";
         if (!fault.empty()) fault = std::string(start.name) + ": " + fault;
     }
     return report("failed-start", fault);

@@ -1,0 +1,88 @@
+// display_watch: the game's Xlib error handlers, and what they found.
+#include "platform/display_watch.h"
+
+#include <X11/Xlib.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+
+#include "platform/termination_watch.h"
+
+namespace bm {
+
+namespace {
+
+// Handlers run on whichever thread meets the error (the frame's, or the render thread's), with
+// the display locked.
+std::atomic<unsigned long> watched{0};
+std::atomic<bool> window_gone{false};
+std::atomic<bool> gone_told{false};
+std::atomic<int> errors_told{0};
+std::atomic<bool> connection_lost{false};
+// Beyond this many, errors go on untold: a fault that repeats every frame would fill the log.
+constexpr int errors_to_tell = 8;
+
+XErrorHandler previous_error_handler = nullptr;
+XIOErrorHandler previous_io_error_handler = nullptr;
+
+void mark_window_gone() {
+    window_gone.store(true);
+    if (!gone_told.exchange(true))
+        std::fprintf(stderr, "BryndleMarch: the window was destroyed by another program; closing the game\n");
+}
+
+int on_error(Display* display, XErrorEvent* error) {
+    const unsigned long window = watched.load();
+    const bool missing = error->error_code == BadWindow || error->error_code == BadDrawable;
+    if (missing && window != 0 && error->resourceid == window) {
+        // Met inside the drawing library, which would go on drawing into a window that is not
+        // there (the software renderer with a size it never got): the game ends here instead.
+        mark_window_gone();
+        end_game_now();
+    }
+    // What is left of a window that is gone goes with it.
+    if (window_gone.load()) return 0;
+    if (errors_told.fetch_add(1) >= errors_to_tell) return 0;
+    char text[128] = {};
+    XGetErrorText(display, error->error_code, text, sizeof text);
+    std::fprintf(stderr, "BryndleMarch: X error %s (request %d.%d, resource 0x%lx); going on\n", text,
+                 error->request_code, error->minor_code, error->resourceid);
+    return 0;
+}
+
+int on_io_error(Display* display) {
+    // Another thread met it first and is ending the game.
+    if (connection_lost.exchange(true))
+        while (true) pause();
+    std::fprintf(stderr, "BryndleMarch: the connection to the display %s was lost; closing the game\n",
+                 DisplayString(display));
+    end_game_now();
+}
+
+}  // namespace
+
+DisplayWatch::DisplayWatch() {
+    watched.store(0);
+    window_gone.store(false);
+    gone_told.store(false);
+    errors_told.store(0);
+    previous_error_handler = XSetErrorHandler(on_error);
+    previous_io_error_handler = XSetIOErrorHandler(on_io_error);
+}
+
+DisplayWatch::~DisplayWatch() {
+    XSetErrorHandler(previous_error_handler);
+    XSetIOErrorHandler(previous_io_error_handler);
+    watched.store(0);
+}
+
+void watch_window(unsigned long window) { watched.store(window); }
+
+void note_window_destroyed(unsigned long window) {
+    if (window != 0 && window == watched.load()) mark_window_gone();
+}
+
+bool is_window_gone() { return window_gone.load(); }
+
+}  // namespace bm
