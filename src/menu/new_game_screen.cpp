@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "base/lang.h"
@@ -27,14 +29,13 @@ void draw_new_game_screen(MenuState& menu, const MenuUi& ui, const Settings& set
     const float width = 12.0f * s * static_cast<float>(cols);
 
     // The information line is wrapped, never cut: its numbers are its point. The opponents' lines
-    // follow it, and the buttons keep a clear line below the last of them.
+    // follow it, all of them, and the buttons keep a clear line below the last.
     const size_t text_cols = static_cast<size_t>(std::max(cols - 6, 0));
     const uint64_t p = free_game_portals(settings.map_w, settings.map_h);
     std::vector<std::string> lines =
         wrap_text(tr_args("newgame.info", {std::to_string(p), std::to_string(p - 1)}), text_cols);
-    const std::vector<std::string> opponents =
-        wrap_text(tr(free_game_opponents_key(settings.map_w, settings.map_h)), text_cols);
-    for (size_t i = 0; i < opponents.size() && i < 2; ++i) lines.push_back(opponents[i]);
+    for (std::string& line : wrap_text(tr(free_game_opponents_key(settings.map_w, settings.map_h)), text_cols))
+        lines.push_back(std::move(line));
     // One information line and two of opponents leave the buttons 16.5 lines down; each line
     // beyond moves them down one, and the panel grows to keep its margin below them.
     const float button_line = 13.5f + static_cast<float>(std::max<size_t>(lines.size(), 3));
