@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "base/lang.h"
-#include "base/unicode_text.h"
 #include "base/numeric.h"
+#include "base/unicode_text.h"
 #include "base/utf8.h"
 #include "editor/goals_tab.h"
 #include "editor/map_tab.h"

@@ -6,8 +6,8 @@
 #include <cstdio>
 
 #include "base/lang.h"
-#include "base/unicode_text.h"
 #include "base/numeric.h"
+#include "base/unicode_text.h"
 #include "base/utf8.h"
 #include "campaign/builtin_missions.h"
 #include "campaign/goal_text.h"
