@@ -179,7 +179,47 @@ constexpr std::array<CodeRange, 717> hidden_ranges = {{
     {0x323b0, 0x10ffff},
 }};
 
+// Default_Ignorable_Code_Point of Unicode 15.0 (DerivedCoreProperties), in ascending order.
+constexpr std::array<CodeRange, 17> default_ignorable_ranges = {{
+    {0xad, 0xad},       {0x34f, 0x34f},     {0x61c, 0x61c},     {0x115f, 0x1160},   {0x17b4, 0x17b5},
+    {0x180b, 0x180f},   {0x200b, 0x200f},   {0x202a, 0x202e},   {0x2060, 0x206f},   {0x3164, 0x3164},
+    {0xfe00, 0xfe0f},   {0xfeff, 0xfeff},   {0xffa0, 0xffa0},   {0xfff0, 0xfff8},   {0x1bca0, 0x1bca3},
+    {0x1d173, 0x1d17a}, {0xe0000, 0xe0fff},
+}};
+
+template <size_t N>
+bool in_ranges(const std::array<CodeRange, N>& ranges, uint32_t c) {
+    auto it = std::upper_bound(ranges.begin(), ranges.end(), c,
+                               [](uint32_t v, const CodeRange& r) { return v < r.first; });
+    if (it == ranges.begin()) return false;
+    --it;
+    return c <= it->last;
+}
+
 }  // namespace
+
+bool is_default_ignorable(uint32_t c) {
+    // Below the first range is all of ASCII and most of Latin-1: the common case is one compare.
+    return c >= 0xad && in_ranges(default_ignorable_ranges, c);
+}
+
+size_t text_cells(std::string_view text) {
+    size_t cells = 0;
+    for (size_t pos = 0; pos < text.size();)
+        if (!is_default_ignorable(next_code_point(text, pos))) ++cells;
+    return cells;
+}
+
+std::string_view text_cells_prefix(std::string_view text, size_t cells) {
+    size_t taken = 0;
+    for (size_t pos = 0; pos < text.size();) {
+        const size_t at = pos;
+        if (is_default_ignorable(next_code_point(text, pos))) continue;
+        if (taken == cells) return text.substr(0, at);
+        ++taken;
+    }
+    return text;
+}
 
 bool is_unicode_space(uint32_t c) {
     return (c >= 0x09 && c <= 0x0d) || c == 0x20 || c == 0x85 || c == 0xa0 || c == 0x1680 ||
@@ -187,13 +227,7 @@ bool is_unicode_space(uint32_t c) {
            c == 0x205f || c == 0x3000;
 }
 
-bool is_hidden_code_point(uint32_t c) {
-    auto it = std::upper_bound(hidden_ranges.begin(), hidden_ranges.end(), c,
-                               [](uint32_t v, const CodeRange& r) { return v < r.first; });
-    if (it == hidden_ranges.begin()) return false;
-    --it;
-    return c <= it->last;
-}
+bool is_hidden_code_point(uint32_t c) { return in_ranges(hidden_ranges, c); }
 
 std::string_view trim_unicode_space(std::string_view text) {
     size_t begin = 0;

@@ -88,7 +88,7 @@ constexpr Tool edit_tools[] = {{"ed.delete", BlockCommand::Delete},
 
 // The width of an edit button: its label at 2 s, or at s when `compact`.
 float tool_width(const Tool& tool, float s, bool compact) {
-    return (compact ? 6.0f : 12.0f) * s * static_cast<float>(code_point_count(tr(tool.key))) + 24.0f * s;
+    return (compact ? 6.0f : 12.0f) * s * static_cast<float>(text_cells(tr(tool.key))) + 24.0f * s;
 }
 
 // Whether the edit buttons must take half-size labels so that the search field and some of the
@@ -189,7 +189,7 @@ bool draw_block_editor(Gfx& gfx, BlockEditorState& state, EditorState& editor, c
     const bool compact = compact_tools(s, W);
     const std::string back = tr("ed.back");
     const float back_w =
-        compact ? std::min(144.0f * s, 24.0f * s + 6.0f * s * static_cast<float>(code_point_count(back))) : 144.0f * s;
+        compact ? std::min(144.0f * s, 24.0f * s + 6.0f * s * static_cast<float>(text_cells(back))) : 144.0f * s;
     bool close = ed_button(gfx, editor, font, {12.0f * s, 11.2f * s, back_w, 27.2f * s}, back, tan);
     if (key_pressed(editor, key_escape) && !editor.had_focus && state.drag.kind == BlockDragKind::None) close = true;
     float undo_x = W;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/lang.h"
+#include "base/unicode_text.h"
 #include "base/utf8.h"
 #include "editor/mission_graph.h"
 #include "editor/widgets.h"
@@ -21,7 +22,7 @@ constexpr Color header_fill = unit_color(0.07f, 0.05f, 0.06f, 0.96f);
 constexpr Color title_ink = unit_color(0.95f, 0.8f, 0.4f);
 constexpr Color label_ink = unit_color(0.6f, 0.56f, 0.5f);
 
-float text_width_2s(std::string_view text, float s) { return 12.0f * s * static_cast<float>(code_point_count(text)); }
+float text_width_2s(std::string_view text, float s) { return 12.0f * s * static_cast<float>(text_cells(text)); }
 
 enum class Tool : uint8_t { Close, SaveOnline, SaveFile, Open, New, Play };
 
@@ -122,7 +123,7 @@ void run_fields_row(Gfx& gfx, EditorState& ed, const BitmapFont& font, EditorAct
     k = std::clamp(k, 0.0f, 1.0f);
     const float n_width = n_full * k;
     const float label_y = y + (24.0f * s - 8.0f * g) / 2.0f;
-    auto label_width = [&](std::string_view text) { return 6.0f * g * static_cast<float>(code_point_count(text)); };
+    auto label_width = [&](std::string_view text) { return 6.0f * g * static_cast<float>(text_cells(text)); };
 
     float x = 12.0f * s;
     ed_draw_text(gfx, font, name_label, x, label_y, g, label_ink);

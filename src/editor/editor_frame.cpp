@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "base/lang.h"
+#include "base/unicode_text.h"
 #include "base/utf8.h"
 #include "campaign/builtin_missions.h"
 #include "editor/block_editor_page.h"
@@ -119,7 +120,7 @@ void draw_editor_toast(Gfx& gfx, EditorState& ed, const BitmapFont& font, double
     // One line of the window's width at most: a reader's message can quote a whole file.
     const float room = std::floor((ed.frame.width - 24.0f * s) / (12.0f * s));
     const std::string text = shorten_text(*ed.toast_text, room > 1.0f ? static_cast<size_t>(room) : 1);
-    const float n = static_cast<float>(code_point_count(text));
+    const float n = static_cast<float>(text_cells(text));
     const float w = 12.0f * s * n + 24.0f * s;
     const float h = 25.6f * s;
     const float left = std::floor(((ed.frame.width - w) / 2.0f) / (12.0f * s)) * 12.0f * s;
@@ -137,7 +138,7 @@ void draw_editor_tooltip(Gfx& gfx, EditorState& ed, const BitmapFont& font) {
     const float s = ed.frame.scale;
     const std::vector<std::string> lines = wrap_text(text, tooltip_columns);
     size_t longest = 0;
-    for (const std::string& line : lines) longest = std::max(longest, code_point_count(line));
+    for (const std::string& line : lines) longest = std::max(longest, text_cells(line));
     const float w = static_cast<float>(longest) * 6.0f * s + 24.0f * s;
     const float h = 8.0f * s * static_cast<float>(lines.size()) + 16.0f * s;
     // Beside the pointer, moved back inside the window where it would run past an edge.

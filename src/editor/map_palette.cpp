@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/lang.h"
+#include "base/unicode_text.h"
 #include "base/utf8.h"
 #include "editor/map_paint_ops.h"
 #include "editor/map_placements.h"
@@ -109,7 +110,7 @@ void draw_zone_list(const Layout& l, MapPainter& p, MissionDoc& mission, float y
     if (n < Z || p.zone_scroll > 0) {
         const std::string counter = std::to_string(p.zone_scroll + 1) + "-" +
                                     std::to_string(std::min(Z, n + p.zone_scroll)) + " / " + std::to_string(Z);
-        const float w = 6.0f * s * static_cast<float>(code_point_count(counter));
+        const float w = 6.0f * s * static_cast<float>(text_cells(counter));
         l.small(counter, l.pw - 12.0f * s - w, y - 20.8f * s);
     }
     std::optional<size_t> removed;
@@ -149,7 +150,7 @@ struct TopBarFit {
 
 TopBarFit top_bar_fit(const MapPainter& p, float s, float pw, float width) {
     const bool ground = p.tool == MapTool::Terrain || p.tool == MapTool::Rooms;
-    auto chars = [](std::string_view key) { return static_cast<float>(code_point_count(tr(key))); };
+    auto chars = [](std::string_view key) { return static_cast<float>(text_cells(tr(key))); };
     auto check_width = [&](std::string_view key) { return 48.0f * s + 12.0f * s * chars(key); };
     const auto alive = std::count_if(p.game.ents.begin(), p.game.ents.end(), [](const Ent& e) { return e.alive; });
     TopBarFit f;
@@ -190,7 +191,7 @@ TopBarFit top_bar_fit(const MapPainter& p, float s, float pw, float width) {
     f.redo = place(redo_w, redo_w + 12.0f * s);
     f.info_text = tr_args("ed.map_info", {std::to_string(p.game.map.w), std::to_string(p.game.map.h),
                                           std::to_string(alive), std::to_string(p.game.towers.size())});
-    f.info = place(6.0f * s * static_cast<float>(code_point_count(f.info_text)), 0.0f);
+    f.info = place(6.0f * s * static_cast<float>(text_cells(f.info_text)), 0.0f);
     f.info.w = std::min(f.info.w, f.right - f.info.x);
     return f;
 }
@@ -205,7 +206,7 @@ void draw_top_bar(const Layout& l, MapPainter& p) {
     gfx.draw_rect_lines(bar, 2.0f, ed_color::tan);
     if (fit.brush) {
         l.label("ed.brush", fit.brush->x, fit.brush->y + 4.8f * s);
-        const float x = fit.brush->x + 12.0f * s + 12.0f * s * static_cast<float>(code_point_count(tr("ed.brush")));
+        const float x = fit.brush->x + 12.0f * s + 12.0f * s * static_cast<float>(text_cells(tr("ed.brush")));
         const int32_t step =
             ed_stepper(gfx, ed, l.font, Rect{x, fit.brush->y, 108.0f * s, 27.2f * s}, std::to_string(p.brush));
         p.brush = std::clamp<int32_t>(p.brush + step, 1, 5);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "base/lang.h"
+#include "base/unicode_text.h"
 #include "base/utf8.h"
 #include "campaign/custom_mission.h"
 #include "editor/map_paint_ops.h"
@@ -125,7 +126,7 @@ void draw_map_tab(Gfx& gfx, EditorState& ed, const BitmapFont& font, size_t inde
         // are shortened.
         float widest = 0.0f;
         for (const std::string_view key : row_labels)
-            widest = std::max(widest, 12.0f * s * static_cast<float>(code_point_count(tr(key))));
+            widest = std::max(widest, 12.0f * s * static_cast<float>(text_cells(tr(key))));
         const float column = std::clamp(widest + 12.0f * s, 276.0f * s, std::max(width - 216.0f * s, 276.0f * s));
         for (size_t row = 0; row < map_row_count; ++row) {
             MissionDoc& m = ed.doc.missions[index];

@@ -292,7 +292,7 @@ std::string card_goals_line(const MissionDoc& mission) {
     constexpr size_t shown = 30;
     std::string line;
     // Past the shown characters more goals change nothing, so a long list is not joined whole.
-    for (size_t i = 0; i < mission.goals.size() && code_point_count(line) <= shown; ++i) {
+    for (size_t i = 0; i < mission.goals.size() && text_cells(line) <= shown; ++i) {
         if (i > 0) line += ", ";
         line += goal_display_text(mission.goals[i]);
     }

@@ -7,6 +7,7 @@
 
 #include "base/lang.h"
 #include "base/numeric.h"
+#include "base/unicode_text.h"
 #include "base/utf8.h"
 #include "editor/goals_tab.h"
 #include "editor/map_tab.h"
@@ -25,7 +26,7 @@ constexpr Color grey = unit_color(0.6f, 0.56f, 0.5f);
 
 constexpr const char* tab_keys[] = {"ed.tab_general", "ed.tab_goals", "ed.tab_map", "ed.tab_scripts"};
 
-float text_width_2s(std::string_view text, float s) { return 12.0f * s * static_cast<float>(code_point_count(text)); }
+float text_width_2s(std::string_view text, float s) { return 12.0f * s * static_cast<float>(text_cells(text)); }
 
 bool escape_pressed(const EditorState& ed) {
     return std::find(ed.frame.keys_pressed.begin(), ed.frame.keys_pressed.end(), key_escape) !=
@@ -105,7 +106,7 @@ void run_briefing(Gfx& gfx, EditorState& ed, const BitmapFont& font, size_t i, R
         ed_draw_text(gfx, font, lines[k], box.x + 6.0f * s, box.y + 4.0f * s + 16.0f * s * static_cast<float>(k - first),
                      2.0f * s, ed_color::text);
     if (ed.focus == id && static_cast<int64_t>(std::floor(2.0 * ed.frame.now)) % 2 == 0 && !lines.empty()) {
-        const float cx = box.x + 6.0f * s + 12.0f * s * static_cast<float>(code_point_count(lines.back()));
+        const float cx = box.x + 6.0f * s + 12.0f * s * static_cast<float>(text_cells(lines.back()));
         const float cy = box.y + 4.0f * s + 16.0f * s * static_cast<float>(lines.size() - 1 - first);
         gfx.draw_rect(Rect{cx, cy, std::max(2.0f * s, 2.0f), 16.0f * s}, ed_color::gold);
     }

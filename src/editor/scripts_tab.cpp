@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "base/lang.h"
+#include "base/unicode_text.h"
 #include "base/utf8.h"
 #include "campaign/validation.h"
 #include "editor/trigger_panel.h"
@@ -144,7 +145,7 @@ void draw_scripts_tab(Gfx& gfx, EditorState& ed, const BitmapFont& font, size_t 
         // The switches stand a long label apart; when they and the two buttons do not fit beside
         // the name and kind, they go to a third line under the settings, and the card grows.
         auto check_w = [&](std::string_view key) {
-            return 26.4f * s + 12.0f * s * static_cast<float>(code_point_count(tr(key)));
+            return 26.4f * s + 12.0f * s * static_cast<float>(text_cells(tr(key)));
         };
         const float enabled_at = std::max(528.0f * s + check_w("ed.once") + 12.0f * s, 648.0f * s);
         const bool split = x0 + enabled_at + check_w("ed.enabled") + 12.0f * s > xr - 312.0f * s;

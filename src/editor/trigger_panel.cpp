@@ -94,7 +94,7 @@ void value_row(Row& row, trigger::Value& v, const std::vector<std::string>& vari
 void timer_row(Row& row, trigger::Timer& t) {
     label(row, tr(t.every ? "ed.every" : "ed.after"));
     // The stepper stands clear of the longer of the two labels, so it does not move on a toggle.
-    const size_t longest = std::max(code_point_count(tr("ed.every")), code_point_count(tr("ed.after")));
+    const size_t longest = std::max(text_cells(tr("ed.every")), text_cells(tr("ed.after")));
     row.cursor += std::max(120.0f, 12.0f * static_cast<float>(longest) + 12.0f) * row.s;
     const int32_t step = ed_stepper(row.gfx, row.ed, row.font, box(row, 168.0f), whole(t.secs) + " s");
     if (step != 0)

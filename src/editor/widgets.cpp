@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/unicode_text.h"
 #include "base/utf8.h"
 #include "gfx/short_text.h"
 
@@ -43,6 +44,42 @@ std::string encode(const std::u32string& text) {
 
 size_t floor_count(float v) { return v > 0.0f ? static_cast<size_t>(std::floor(v)) : 0; }
 
+bool invisible(char32_t c) { return is_default_ignorable(static_cast<uint32_t>(c)); }
+
+// Where the caret may stop: at either end, and before each character that takes a cell but the
+// first. The invisible characters (a variation selector, a joiner) thus go with the character
+// before them, and those that open the text with the one after: the caret never stands between
+// two places drawn at the same x, and Backspace never takes only what cannot be seen.
+bool caret_stop(const std::u32string& chars, size_t pos) {
+    if (pos == 0 || pos >= chars.size()) return true;
+    if (invisible(chars[pos])) return false;
+    for (size_t i = 0; i < pos; ++i)
+        if (!invisible(chars[i])) return true;
+    return false;
+}
+
+size_t stop_before(const std::u32string& chars, size_t caret) {
+    if (caret == 0) return 0;
+    size_t pos = caret - 1;
+    while (!caret_stop(chars, pos)) --pos;
+    return pos;
+}
+
+size_t stop_after(const std::u32string& chars, size_t caret) {
+    if (caret >= chars.size()) return chars.size();
+    size_t pos = caret + 1;
+    while (!caret_stop(chars, pos)) ++pos;
+    return pos;
+}
+
+// The cells taken by the first `count` characters.
+size_t cells_before(const std::u32string& chars, size_t count) {
+    size_t cells = 0;
+    for (size_t i = 0; i < count && i < chars.size(); ++i)
+        if (!invisible(chars[i])) ++cells;
+    return cells;
+}
+
 }  // namespace
 
 size_t chars_in(float room, float per_char) { return per_char > 0.0f ? floor_count(room / per_char) : 0; }
@@ -66,7 +103,7 @@ void ed_draw_text(Gfx& gfx, const BitmapFont& font, std::string_view text, float
     draw_text(gfx, font, text, x, y, scale, color);
 }
 
-std::string first_chars(std::string_view text, size_t count) { return std::string(code_point_prefix(text, count)); }
+std::string first_chars(std::string_view text, size_t count) { return std::string(text_cells_prefix(text, count)); }
 
 bool ed_edit_text(EditorState& ed, std::string& text, size_t limit, TextLines lines) {
     std::u32string chars = decode(text);
@@ -80,18 +117,19 @@ bool ed_edit_text(EditorState& ed, std::string& text, size_t limit, TextLines li
         changed = true;
     }
     if (key_pressed(ed, key_backspace) && ed.caret > 0) {
-        chars.erase(chars.begin() + static_cast<std::ptrdiff_t>(ed.caret - 1));
-        --ed.caret;
+        const size_t from = stop_before(chars, ed.caret);
+        chars.erase(from, ed.caret - from);
+        ed.caret = from;
         changed = true;
     }
     if (key_pressed(ed, key_delete) && ed.caret < chars.size()) {
-        chars.erase(chars.begin() + static_cast<std::ptrdiff_t>(ed.caret));
+        chars.erase(ed.caret, stop_after(chars, ed.caret) - ed.caret);
         changed = true;
     }
     const bool enter = key_pressed(ed, key_enter) || key_pressed(ed, key_kp_enter);
     if (!multi) {
-        if (key_pressed(ed, key_left) && ed.caret > 0) --ed.caret;
-        if (key_pressed(ed, key_right) && ed.caret < chars.size()) ++ed.caret;
+        if (key_pressed(ed, key_left)) ed.caret = stop_before(chars, ed.caret);
+        if (key_pressed(ed, key_right)) ed.caret = stop_after(chars, ed.caret);
         if (key_pressed(ed, key_home)) ed.caret = 0;
         if (key_pressed(ed, key_end)) ed.caret = chars.size();
         if (enter) ed.focus.reset();
@@ -121,19 +159,25 @@ bool ed_text_field(Gfx& gfx, EditorState& ed, const BitmapFont& font, uint64_t i
     bool changed = false;
     if (focused) changed = ed_edit_text(ed, text, limit, TextLines::Single);
 
-    const size_t count = code_point_count(text);
+    // Counted in cells: invisible characters take none, and the caret stands after the cells
+    // before it.
+    const std::u32string chars = decode(text);
+    const size_t caret_cell = cells_before(chars, ed.caret);
     const size_t n = std::max<size_t>(1, floor_count((rect.w - 12.0f * s) / (12.0f * s)));
     size_t first = 0;
-    if (focused && ed.caret >= n - 1) first = ed.caret - (n - 1);
-    const std::u32string chars = decode(text);
+    if (focused && caret_cell >= n - 1) first = caret_cell - (n - 1);
     const float ty = centred_text_y(rect.y, rect.h, s);
-    for (size_t i = first; i < chars.size() && i < first + n; ++i) {
+    size_t cell = 0;
+    for (size_t i = 0; i < chars.size() && cell < first + n; ++i) {
         const uint32_t c = static_cast<uint32_t>(chars[i]);
-        if (c != ' ') draw_glyph(gfx, font, c, rect.x + 6.0f * s + 12.0f * s * static_cast<float>(i - first), ty, 2.0f * s,
-                                 ed_color::text);
+        if (invisible(chars[i])) continue;
+        if (cell >= first && c != ' ')
+            draw_glyph(gfx, font, c, rect.x + 6.0f * s + 12.0f * s * static_cast<float>(cell - first), ty, 2.0f * s,
+                       ed_color::text);
+        ++cell;
     }
     if (focused && static_cast<int64_t>(std::floor(2.0 * ed.frame.now)) % 2 == 0) {
-        const float cx = rect.x + 6.0f * s + 12.0f * s * static_cast<float>(std::min(count, ed.caret) - first);
+        const float cx = rect.x + 6.0f * s + 12.0f * s * static_cast<float>(caret_cell - first);
         gfx.draw_rect(Rect{cx, ty, std::max(2.0f * s, 2.0f), 16.0f * s}, ed_color::gold);
     }
     return changed;
@@ -161,7 +205,7 @@ bool ed_list_row(Gfx& gfx, EditorState& ed, const BitmapFont& font, Rect rect, s
 bool ed_check_box(Gfx& gfx, EditorState& ed, const BitmapFont& font, std::string_view label, bool& value, float x,
                   float y) {
     const float s = scale_of(ed);
-    const Rect extent{x, y, 12.0f * s * static_cast<float>(code_point_count(label)) + 36.0f * s, 24.0f * s};
+    const Rect extent{x, y, 12.0f * s * static_cast<float>(text_cells(label)) + 36.0f * s, 24.0f * s};
     const bool inside = pointer_in(ed, extent);
     const bool hovered = inside && !ed.popup;
     const Rect square{x, y + 1.6f * s, 19.2f * s, 20.8f * s};
@@ -188,7 +232,7 @@ int32_t ed_stepper(Gfx& gfx, EditorState& ed, const BitmapFont& font, Rect rect,
         step = 1;
     const size_t room = rect.w < 60.0f * s ? 0 : floor_count((rect.w - 48.0f * s) / (12.0f * s));
     const std::string shown = shorten_text(value_text, room);
-    const float width = 12.0f * s * static_cast<float>(code_point_count(shown));
+    const float width = 12.0f * s * static_cast<float>(text_cells(shown));
     ed_draw_text(gfx, font, shown, std::floor(rect.x + (rect.w - width) / 2.0f), centred_text_y(rect.y, rect.h, s),
                  2.0f * s, ed_color::value);
     if (pointer_in(ed, rect) && ed.wheel != 0.0f && !ed.popup) {
@@ -209,12 +253,12 @@ bool ed_button(Gfx& gfx, EditorState& ed, const BitmapFont& font, Rect rect, std
     // The label at 2 s when it fits with a character to spare, else at s (a narrow window's
     // toolbars size their buttons for that), shortened with "…" if need be.
     const size_t cells = floor_count(rect.w / (12.0f * s));
-    const size_t chars = code_point_count(label);
+    const size_t chars = text_cells(label);
     const bool small = chars + 1 > cells;
     const float g = small ? s : 2.0f * s;
     const size_t room = small ? floor_count((rect.w - 12.0f * s) / (6.0f * s)) : chars;
     const std::string shown = shorten_text(label, std::max<size_t>(1, room));
-    const float width = 6.0f * g * static_cast<float>(code_point_count(shown));
+    const float width = 6.0f * g * static_cast<float>(text_cells(shown));
     ed_draw_text(gfx, font, shown, std::floor(rect.x + (rect.w - width) / 2.0f), std::floor(rect.y + (rect.h - 8.0f * g) / 2.0f),
                  g, hovered ? ed_color::gold : ed_color::text);
     if (ed.clicked && inside) {
@@ -230,7 +274,7 @@ void open_choice_popup(EditorState& ed, uint64_t id, Rect rect, std::string_view
     const float row_h = 24.0f * s;
     const size_t n = entries.size();
     size_t widest = 0;
-    for (const std::string& e : entries) widest = std::max(widest, code_point_count(e));
+    for (const std::string& e : entries) widest = std::max(widest, text_cells(e));
     const float pw = std::max(rect.w, static_cast<float>(widest) * 12.0f * s + 24.0f * s);
     const size_t below = floor_count((ed.frame.height - (rect.y + rect.h) - 16.0f * s) / row_h);
     const size_t above = floor_count((rect.y - 16.0f * s) / row_h);

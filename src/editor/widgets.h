@@ -80,7 +80,7 @@ void ed_draw_text(Gfx& gfx, const BitmapFont& font, std::string_view text, float
 // How many characters `per_char` pixels wide fit in `room` pixels; 0 when none.
 size_t chars_in(float room, float per_char);
 
-// A text cut to its first `count` code points.
+// A text cut to its first `count` character cells.
 std::string first_chars(std::string_view text, size_t count);
 
 // A single-line text field editing `text` (at most `limit` code points); true when the text
@@ -90,6 +90,8 @@ bool ed_text_field(Gfx& gfx, EditorState& ed, const BitmapFont& font, uint64_t i
 
 // The editing keys of the focused text: typed characters, Backspace, Delete, and in single-line
 // mode Left, Right, Home, End and Enter; Escape ends the editing. True when the text changed.
+// The caret counts code points; the keys move and delete over a character together with the
+// invisible (Default_Ignorable) ones that go with it.
 bool ed_edit_text(EditorState& ed, std::string& text, size_t limit, TextLines lines);
 
 // A list row; a selected row turns `text_color` gold. True when clicked.

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "base/numeric.h"
+#include "base/unicode_text.h"
 #include "base/utf8.h"
 
 namespace bm {
@@ -141,6 +142,8 @@ GlyphCell glyph_cell_or_fallback(const BitmapFont& font, uint32_t cp) {
 }
 
 void draw_glyph(Gfx& gfx, const BitmapFont& font, uint32_t cp, float x, float y, float scale, Color color) {
+    // A joiner or a variation selector is shown as nothing, not as "?".
+    if (is_default_ignorable(cp)) return;
     draw_cell(gfx, font, glyph_cell_or_fallback(font, cp), x, y, scale, color);
 }
 
@@ -149,6 +152,7 @@ float draw_text(Gfx& gfx, const BitmapFont& font, std::string_view text, float x
     const float advance = glyph_width * scale;
     for (size_t pos = 0; pos < text.size();) {
         const uint32_t cp = next_code_point(text, pos);
+        if (is_default_ignorable(cp)) continue;
         if (cp != ' ') draw_glyph(gfx, font, cp, x, y, scale, color);
         x += advance;
     }
@@ -169,7 +173,7 @@ void fill_rect_inked(Gfx& gfx, const BitmapFont* font, Rect rect, Color color) {
 }
 
 float text_width(std::string_view text, float scale) {
-    return static_cast<float>(code_point_count(text)) * glyph_width * scale;
+    return static_cast<float>(text_cells(text)) * glyph_width * scale;
 }
 
 void draw_frame(Gfx& gfx, const BitmapFont& font, int32_t columns, int32_t rows, FrameLine line,
@@ -201,7 +205,7 @@ void draw_panel(Gfx& gfx, const BitmapFont& font, int32_t columns, int32_t rows,
     if (title.empty()) return;
     const float cell_w = glyph_width * scale, cell_h = glyph_height * scale;
     // The label is the title between two spaces; the spaces are never drawn.
-    const int64_t n = static_cast<int64_t>(code_point_count(title)) + 2;
+    const int64_t n = static_cast<int64_t>(text_cells(title)) + 2;
     if (n + 5 <= columns) {
         const float x0 = x + cell_w;
         gfx.draw_rect({x0, y, static_cast<float>(n + 2) * cell_w, cell_h}, fill);

@@ -46,12 +46,13 @@ std::optional<GlyphCell> glyph_cell(const BitmapFont& font, uint32_t code_point)
 GlyphCell glyph_cell_or_fallback(const BitmapFont& font, uint32_t code_point);
 
 // One character with its top-left corner at (x, y), floored to whole pixels, 6 x 8 x scale,
-// the white glyph tinted with `color`.
+// the white glyph tinted with `color`. A Default_Ignorable character draws nothing.
 void draw_glyph(Gfx& gfx, const BitmapFont& font, uint32_t code_point, float x, float y, float scale,
                 Color color);
 
 // Draws UTF-8 text on one line: every code point advances 6 x scale, spaces are not drawn, a
-// line feed shows as "?", each undecodable sequence as one "?". Returns the x after the last.
+// line feed shows as "?", each undecodable sequence as one "?"; a Default_Ignorable character
+// is neither drawn nor advances. Returns the x after the last.
 float draw_text(Gfx& gfx, const BitmapFont& font, std::string_view text, float x, float y, float scale,
                 Color color);
 
@@ -60,7 +61,8 @@ float draw_text(Gfx& gfx, const BitmapFont& font, std::string_view text, float x
 // Without a font, or when the full block has no ink, a plain filled rectangle.
 void fill_rect_inked(Gfx& gfx, const BitmapFont* font, Rect rect, Color color);
 
-// Code points (not bytes) x 6 x scale; spaces count.
+// The text's cells (code points, not bytes, less the Default_Ignorable ones) x 6 x scale; spaces
+// count.
 float text_width(std::string_view text, float scale);
 
 // A filled box of columns x rows character cells with a box-drawing border; the border is

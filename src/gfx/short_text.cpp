@@ -1,17 +1,22 @@
 // short_text: shortening a text to its room with an ellipsis.
 #include "gfx/short_text.h"
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
+#include "base/unicode_text.h"
 #include "base/utf8.h"
 
 namespace bm {
 
 std::string shorten_text(std::string_view text, size_t chars) {
-    // Only the first chars + 1 code points decide the result, however long the text.
+    // Only the first chars + 1 cells decide the result, however long the text.
     std::vector<uint32_t> cps;
-    for (size_t pos = 0; pos < text.size() && cps.size() <= chars;) cps.push_back(next_code_point(text, pos));
+    for (size_t pos = 0; pos < text.size() && cps.size() <= chars;) {
+        const uint32_t cp = next_code_point(text, pos);
+        if (!is_default_ignorable(cp)) cps.push_back(cp);
+    }
     if (cps.size() <= chars) return std::string(text);
     if (chars == 0) return {};
     // Keep room for the ellipsis; when the cut falls inside a word, go back to that word's start.
@@ -28,6 +33,13 @@ std::string shorten_text(std::string_view text, size_t chars) {
     std::string out;
     for (uint32_t cp : cps) append_code_point(out, cp == bad_code_point ? '?' : cp);
     return out;
+}
+
+std::string shorten_before(std::string_view text, float x, float next_x, float cell) {
+    if (!(cell > 0.0f)) return {};
+    // A hair over a whole number of cells is that number: the positions are sums of scaled cells.
+    const float room = std::floor((next_x - x) / cell + 0.001f) - 1.0f;
+    return shorten_text(text, room > 0.0f ? static_cast<size_t>(room) : 0);
 }
 
 }  // namespace bm

@@ -7,10 +7,15 @@
 
 namespace bm {
 
-// `text` when it has at most `chars` characters; otherwise shortened to end in "…" within
+// `text` when it takes at most `chars` character cells; otherwise shortened to end in "…" within
 // `chars`, cut at the last space that leaves a word whole (mid-word only when one word is too
 // long), with no space, comma or opening bracket before the "…". Zero characters give an empty
-// text.
+// text. Default_Ignorable characters take no cell and are left out of a shortened text.
 std::string shorten_text(std::string_view text, size_t chars);
+
+// `text` drawn from `x` on a row whose next element (a key, a value, a button) begins at
+// `next_x`, in cells `cell` wide: whole when it ends at least one empty cell before `next_x`,
+// else shortened with "…" so that it does. Nothing when there is no room for that.
+std::string shorten_before(std::string_view text, float x, float next_x, float cell);
 
 }  // namespace bm

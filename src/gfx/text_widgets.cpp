@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "base/numeric.h"
+#include "base/unicode_text.h"
 #include "base/utf8.h"
 
 namespace bm {
@@ -22,9 +23,13 @@ std::vector<std::string_view> split(std::string_view text, char separator) {
     return parts;
 }
 
-std::vector<uint32_t> code_points(std::string_view text) {
+// The code points that take a cell: Default_Ignorable ones are left out.
+std::vector<uint32_t> drawn_code_points(std::string_view text) {
     std::vector<uint32_t> out;
-    for (size_t pos = 0; pos < text.size();) out.push_back(next_code_point(text, pos));
+    for (size_t pos = 0; pos < text.size();) {
+        const uint32_t cp = next_code_point(text, pos);
+        if (!is_default_ignorable(cp)) out.push_back(cp);
+    }
     return out;
 }
 
@@ -44,13 +49,13 @@ std::vector<std::string> wrap_text(std::string_view text, size_t width) {
         std::string line;
         size_t line_chars = 0;
         for (std::string_view word : split(paragraph, ' ')) {
-            size_t word_chars = code_point_count(word);
+            size_t word_chars = text_cells(word);
             if (word_chars > n) {
                 if (line_chars > 0 || !line.empty()) lines.push_back(std::move(line));
                 line.clear();
                 line_chars = 0;
                 while (word_chars > n) {
-                    std::string_view head = code_point_prefix(word, n);
+                    std::string_view head = text_cells_prefix(word, n);
                     lines.emplace_back(head);
                     word.remove_prefix(head.size());
                     word_chars -= n;
@@ -99,7 +104,7 @@ void draw_block_bar(Gfx& gfx, const BitmapFont& font, int32_t cells, Color color
 void draw_label_centered(FlowCursor& cursor, Gfx& gfx, const BitmapFont& font, std::string_view label,
                          float ui_scale) {
     const float s = ui_scale, g = 2.0f * s;
-    const float w = static_cast<float>(code_point_count(label)) * glyph_width * g;
+    const float w = text_width(label, g);
     float x = cursor.x;
     if (cursor.x + w > cursor.right && cursor.x > cursor.left + 1.0f) {
         cursor.y += 16.0f * s * 2.2f;
@@ -116,7 +121,7 @@ void draw_button(Gfx& gfx, const BitmapFont& font, Rect rect, std::string_view l
     const float s = ui_scale;
     gfx.draw_rect(rect, hovered ? button_fill_hovered : button_fill);
     gfx.draw_rect_lines(rect, 2.0f, hovered ? button_hovered : outline);
-    std::vector<uint32_t> cps = code_points(label);
+    std::vector<uint32_t> cps = drawn_code_points(label);
     const float room = rect.w - 8.0f;
     auto width_at = [](size_t chars, float scale) { return static_cast<float>(chars) * glyph_width * scale; };
     float g = 2.0f * s;

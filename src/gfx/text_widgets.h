@@ -26,8 +26,9 @@ constexpr Color button_fill_hovered = unit_color(0.35f, 0.22f, 0.10f);
 constexpr Color button_hovered = unit_color(0.95f, 0.80f, 0.40f);
 constexpr Color label_color = unit_color(0.90f, 0.86f, 0.78f);
 
-// The lines of `text` for a width of `width` characters (0 counts as 1): paragraphs at line
-// feeds, words at single spaces, over-long words cut; no empty line at the end.
+// The lines of `text` for a width of `width` character cells (0 counts as 1; an invisible
+// character takes none): paragraphs at line feeds, words at single spaces, over-long words cut;
+// no empty line at the end.
 std::vector<std::string> wrap_text(std::string_view text, size_t width);
 
 // A bar of `cells` character cells from (x, y) filled to `fraction` (clamped to 0..1) in

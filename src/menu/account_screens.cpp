@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/lang.h"
+#include "base/unicode_text.h"
 #include "base/utf8.h"
 #include "gfx/short_text.h"
 #include "gfx/text_widgets.h"
@@ -14,7 +15,7 @@ namespace bm {
 
 namespace {
 
-float chars(std::string_view text) { return static_cast<float>(code_point_count(text)); }
+float chars(std::string_view text) { return static_cast<float>(text_cells(text)); }
 
 bool inside(const Rect& r, Vec2 p) { return p.x >= r.x && p.x <= r.x + r.w && p.y >= r.y && p.y <= r.y + r.h; }
 
@@ -57,9 +58,9 @@ void draw_online_text_field(Gfx& gfx, const OnlineScreenFrame& frame, const Menu
                             std::string_view label, uint64_t field, FieldMask mask, float x, float y, float w) {
     const BitmapFont& font = *frame.font;
     const float s = frame.s;
-    // The label keeps a character clear of the box, as the menu's own fields do.
-    draw_text(gfx, font, shorten_text(label, 15), x, y + 8.0f * s, 2.0f * s, menu_colour::text);
     const Rect box{x + 192.0f * s, y, w - 192.0f * s, 32.0f * s};
+    // The label keeps a character clear of the box, as the menu's own fields do.
+    draw_text(gfx, font, shorten_before(label, x, box.x, 12.0f * s), x, y + 8.0f * s, 2.0f * s, menu_colour::text);
     const bool focused = menu.focus == field;
     gfx.draw_rect(box, unit_color(0.02f, 0.01f, 0.02f));
     gfx.draw_rect_lines(box, 2.0f, focused ? menu_colour::gold : menu_colour::edge);
@@ -67,9 +68,9 @@ void draw_online_text_field(Gfx& gfx, const OnlineScreenFrame& frame, const Menu
     // A secret shows only how many characters it has.
     const std::string shown = mask == FieldMask::Masked ? std::string(code_point_count(value), '*') : value;
     const size_t capacity = static_cast<size_t>(std::max(cells_across(box.w - 24.0f * s, 12.0f * s), 1));
-    const size_t count = code_point_count(shown);
+    const size_t count = text_cells(shown);
     const size_t keep = std::min(count, capacity - 1);
-    std::string text(shown.substr(code_point_prefix(shown, count - keep).size()));
+    std::string text(shown.substr(text_cells_prefix(shown, count - keep).size()));
     if (focused && static_cast<int64_t>(std::floor(2.0 * frame.now)) % 2 == 0) text += '_';
     draw_text(gfx, font, text, box.x + 12.0f * s, y + 8.0f * s, 2.0f * s, menu_colour::value);
     record(online, box, OnlineItemKind::TextField, field);

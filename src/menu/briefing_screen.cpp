@@ -7,6 +7,7 @@
 
 #include "base/lang.h"
 #include "base/numeric.h"
+#include "base/unicode_text.h"
 #include "base/utf8.h"
 #include "campaign/builtin_missions.h"
 #include "campaign/goal_text.h"
@@ -170,11 +171,11 @@ void draw_briefing_screen(MenuState& menu, const MenuUi& ui) {
     }
     const float by = y0 + 16.0f * s * static_cast<float>(rows - 4);
     const std::string back = tr("menu.back");
-    menu_button(menu, ui, x0 + 24.0f * s, by, static_cast<float>(code_point_count(back)) * 12.0f * s + 72.0f * s,
+    menu_button(menu, ui, x0 + 24.0f * s, by, static_cast<float>(text_cells(back)) * 12.0f * s + 72.0f * s,
                 32.0f * s, back, menu_item(MenuItemTag::Back));
     if (!screen->from_pause) {
         const std::string start = tr("camp.start");
-        const float w = static_cast<float>(code_point_count(start)) * 12.0f * s + 72.0f * s;
+        const float w = static_cast<float>(text_cells(start)) * 12.0f * s + 72.0f * s;
         menu_button(menu, ui, x0 + 12.0f * s * static_cast<float>(cols) - w - 24.0f * s, by, w, 32.0f * s, start,
                     menu_item(MenuItemTag::StartMission), menu_colour::gold);
     }

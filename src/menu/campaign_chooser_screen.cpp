@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "base/lang.h"
+#include "base/unicode_text.h"
 #include "base/utf8.h"
 #include "campaign/builtin_missions.h"
 
@@ -65,7 +66,7 @@ void draw_campaign_chooser_screen(MenuState& menu, const MenuUi& ui) {
         ui.gfx.draw_rect_lines(Rect{row_x, y, row_w, row_h}, 2.0f, outline);
         const std::string text = chooser_row_text(menu.progress, i, "camp." + missions[i].key + ".title");
         const Color colour = mission_done(menu.progress, i) ? menu_colour::value : open ? menu_colour::text : menu_colour::hint;
-        menu_text(ui, code_point_prefix(text, chars), row_x + 12.0f * s, y + 8.0f * s, 2.0f * s, colour);
+        menu_text(ui, text_cells_prefix(text, chars), row_x + 12.0f * s, y + 8.0f * s, 2.0f * s, colour);
         if (open) menu.hits.push_back(MenuHit{row_x, y, row_w, row_h, menu_item(MenuItemTag::CampaignMission, 0, i)});
     }
     if (arrows) {
@@ -80,7 +81,7 @@ void draw_campaign_chooser_screen(MenuState& menu, const MenuUi& ui) {
               x0 + 24.0f * s, bottom, s, menu_colour::hint);
     const std::string back = tr("menu.back");
     menu_button(menu, ui, x0 + 24.0f * s, y0 + 16.0f * s * static_cast<float>(rows - 4),
-                static_cast<float>(code_point_count(back)) * 12.0f * s + 72.0f * s, 32.0f * s, back,
+                static_cast<float>(text_cells(back)) * 12.0f * s + 72.0f * s, 32.0f * s, back,
                 menu_item(MenuItemTag::Back));
 }
 

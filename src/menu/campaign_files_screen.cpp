@@ -33,7 +33,7 @@ std::string joined(const std::vector<std::string>& parts, std::string_view betwe
     return out;
 }
 
-float cells_wide(std::string_view text, float cell) { return cell * static_cast<float>(code_point_count(text)); }
+float cells_wide(std::string_view text, float cell) { return cell * static_cast<float>(text_cells(text)); }
 
 }  // namespace
 
@@ -96,7 +96,7 @@ void draw_campaign_files_screen(MenuState& menu, const MenuUi& ui) {
             {MenuItemTag::MissionNextPrompt, "N"},     {MenuItemTag::MissionBranchesPrompt, "B"},
             {MenuItemTag::MissionScriptPrompt, "S"},
         };
-        const auto width_of = [&](const char* label) { return cw * std::max(2.5f + static_cast<float>(code_point_count(label)), 3.5f); };
+        const auto width_of = [&](const char* label) { return cw * std::max(2.5f + static_cast<float>(text_cells(label)), 3.5f); };
         float total = 6.0f * s * static_cast<float>(std::size(letters) - 1);
         for (const auto& [tag, label] : letters) total += width_of(label);
         float x = right - total;
@@ -137,9 +137,9 @@ void draw_campaign_files_screen(MenuState& menu, const MenuUi& ui) {
         ui.gfx.draw_rect(Rect{x0, ry, rw, rh}, fill);
         ui.gfx.draw_rect_lines(Rect{x0, ry, rw, rh}, 2.0f, outline);
         const std::string title = tr_args("campaign.mission_no", {std::to_string(i + 1), blank(mission.title) ? mission.key : mission.title});
-        menu_text(ui, code_point_prefix(title, title_chars), x0 + cw, std::floor(ry + 8.0f * s), 2.0f * s,
+        menu_text(ui, text_cells_prefix(title, title_chars), x0 + cw, std::floor(ry + 8.0f * s), 2.0f * s,
                   selected ? menu_colour::value : menu_colour::text);
-        menu_text(ui, code_point_prefix(campaign_row_summary(mission), summary_chars), x0 + cw, std::floor(ry + 1.6f * ch), s,
+        menu_text(ui, text_cells_prefix(campaign_row_summary(mission), summary_chars), x0 + cw, std::floor(ry + 1.6f * ch), s,
                   menu_colour::hint);
         menu.hits.push_back(MenuHit{x0, ry, rw, rh, menu_item(MenuItemTag::SelectMission, 0, i)});
     }
@@ -151,7 +151,7 @@ void draw_campaign_files_screen(MenuState& menu, const MenuUi& ui) {
 
     const float count_y = y1 + 8.0f * s;
     menu_text(ui, tr_args("campaign.missions", {std::to_string(n)}), x0, count_y, 2.0f * s, menu_colour::hint);
-    const std::string file_line(code_point_prefix(campaign_file_name(menu.campaign.name) + " · " + tr("menu.drop_hint"),
+    const std::string file_line(text_cells_prefix(campaign_file_name(menu.campaign.name) + " · " + tr("menu.drop_hint"),
                                                   std::max<size_t>(20, wide)));
     menu_text(ui, file_line, right - cells_wide(file_line, 6.0f * s), count_y, s, menu_colour::hint);
     for (size_t k = 0; k < problem_lines.size(); ++k)

@@ -182,7 +182,7 @@ void open_matches(Layout& lay, MenuState& menu, float s, float x, float& y, floa
         const MatchListing& l = rooms[i];
         lay.button(listing_label(l), x, y, 288.0f * s, 32.0f * s, menu_item(MenuItemTag::JoinRoom, 0, i));
         const std::string d = listing_description(l, builtin);
-        lay.text(std::string(code_point_prefix(d, cut)), x + 300.0f * s, y + 12.0f * s, s,
+        lay.text(std::string(text_cells_prefix(d, cut)), x + 300.0f * s, y + 12.0f * s, s,
                  l.title ? colour::gold : colour::grey);
         y += 35.2f * s;
     }
@@ -331,7 +331,7 @@ std::vector<LobbyElement> lobby_elements(MenuState& menu, float s, float w, floa
         const uint64_t players = m < 81 ? 2 : m < 97 ? 3 : 4;
         std::string size = tr_args("net.map_size", {std::to_string(m), std::to_string(m), std::to_string(players)});
         // A label longer than the room left for it pushes ">" on rather than running under it.
-        const float label_end = 60.0f * s + static_cast<float>(code_point_count(size)) * 12.0f * s + 12.0f * s;
+        const float label_end = 60.0f * s + static_cast<float>(text_cells(size)) * 12.0f * s + 12.0f * s;
         lay.button("<", x, y, 48.0f * s, 32.0f * s, menu_item(MenuItemTag::MatchSizeStep, -1));
         lay.text(std::move(size), x + 60.0f * s, y + 8.0f * s, 2.0f * s, colour::light);
         lay.button(">", x + std::max(360.0f * s, label_end), y, 48.0f * s, 32.0f * s,

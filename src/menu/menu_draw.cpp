@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "base/lang.h"
+#include "base/unicode_text.h"
 #include "base/utf8.h"
 #include "gfx/short_text.h"
 #include "gfx/text_widgets.h"
@@ -137,7 +138,7 @@ void draw_toast(const MenuUi& ui, const std::string& text, std::span<const Rect>
     const float rows = std::max(std::trunc((ui.h - 128.0f * s) / (16.0f * s)) - 1.0f, 1.0f);
     const std::vector<std::string> lines = wrap_text(shorten_text(text, width * static_cast<size_t>(rows)), width);
     size_t longest = 0;
-    for (const std::string& line : lines) longest = std::max(longest, code_point_count(line));
+    for (const std::string& line : lines) longest = std::max(longest, text_cells(line));
     const float bw = static_cast<float>(longest) * 12.0f * s + 48.0f * s;
     const float bh = static_cast<float>(lines.size() + 1) * 16.0f * s;
     const Vec2 at = toast_place(ui, bw, bh, buttons);

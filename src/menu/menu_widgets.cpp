@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "base/lang.h"
+#include "base/unicode_text.h"
 #include "base/utf8.h"
 #include "gfx/short_text.h"
 #include "gfx/text_widgets.h"
@@ -14,9 +15,13 @@ namespace bm {
 
 namespace {
 
-std::vector<uint32_t> code_points(std::string_view text) {
+// The code points that take a cell: Default_Ignorable ones are left out.
+std::vector<uint32_t> drawn_code_points(std::string_view text) {
     std::vector<uint32_t> out;
-    for (size_t pos = 0; pos < text.size();) out.push_back(next_code_point(text, pos));
+    for (size_t pos = 0; pos < text.size();) {
+        const uint32_t cp = next_code_point(text, pos);
+        if (!is_default_ignorable(cp)) out.push_back(cp);
+    }
     return out;
 }
 
@@ -39,9 +44,8 @@ StepperSpan stepper_span(const MenuUi& ui, float label_x, float right, size_t va
 
 void draw_row_label(const MenuUi& ui, std::string_view label, float label_x, float y, float span_x) {
     const float s = ui.s;
-    const float label_room = std::floor((span_x - 12.0f * s - label_x) / (12.0f * s));
-    menu_text(ui, shorten_text(label, label_room > 0.0f ? static_cast<size_t>(label_room) : 0), label_x,
-              std::floor(y + 8.0f * s), 2.0f * s, menu_colour::text);
+    menu_text(ui, shorten_before(label, label_x, span_x, 12.0f * s), label_x, std::floor(y + 8.0f * s), 2.0f * s,
+              menu_colour::text);
 }
 
 void draw_stepper_row(const MenuUi& ui, std::string_view label, std::string_view value, float label_x, float y,
@@ -54,9 +58,11 @@ void draw_stepper_row(const MenuUi& ui, std::string_view label, std::string_view
     draw_button(ui.gfx, ui.font, Rect{span.x, y, bw, bh}, "<", point_in(ui.mouse, span.x, y, bw, bh),
                 menu_colour::edge, s);
     draw_button(ui.gfx, ui.font, Rect{rx, y, bw, bh}, ">", point_in(ui.mouse, rx, y, bw, bh), menu_colour::edge, s);
-    const float inner = span.w - 2.0f * bw;
-    const std::string shown = shorten_text(value, static_cast<size_t>(std::max(std::floor(inner / (12.0f * s)), 0.0f)));
-    const float n = static_cast<float>(code_point_count(shown));
+    // Centred between the arrows with a clear cell beside each, as if it began a cell after the
+    // left one.
+    const float cell = 12.0f * s;
+    const std::string shown = shorten_before(value, span.x + bw + cell, rx, cell);
+    const float n = static_cast<float>(text_cells(shown));
     menu_text(ui, shown, span.x + (span.w - n * 12.0f * s) / 2.0f, std::floor(y + 8.0f * s), 2.0f * s,
               menu_colour::value);
 }
@@ -106,16 +112,15 @@ void text_input_field(MenuState& menu, const MenuUi& ui, std::string_view label,
                       float x, float y, float w) {
     const float s = ui.s;
     const float h = 32.0f * s;
-    // The label keeps a character clear of the box.
-    menu_text(ui, shorten_text(label, 15), x, y + 8.0f * s, 2.0f * s, menu_colour::text);
     const float bx = x + 192.0f * s;
+    menu_text(ui, shorten_before(label, x, bx, 12.0f * s), x, y + 8.0f * s, 2.0f * s, menu_colour::text);
     const float bw = w - 192.0f * s;
     const bool focused = menu.focus == field;
     ui.gfx.draw_rect(Rect{bx, y, bw, h}, unit_color(0.02f, 0.01f, 0.02f));
     ui.gfx.draw_rect_lines(Rect{bx, y, bw, h}, 2.0f, focused ? menu_colour::gold : menu_colour::edge);
     const std::string& held = menu.fields[std::min<uint64_t>(field, 3)];
-    std::vector<uint32_t> cps = code_points(held);
-    if (masked) cps.assign(cps.size(), '*');
+    // A secret shows a star for each of its characters, the seen and the unseen.
+    std::vector<uint32_t> cps = masked ? std::vector<uint32_t>(code_point_count(held), '*') : drawn_code_points(held);
     const float cap = std::trunc((bw - 24.0f * s) / (12.0f * s));
     const size_t capacity = cap >= 1.0f ? static_cast<size_t>(cap) : 1;
     // The tail stays in view with room for the caret.
@@ -131,9 +136,9 @@ void draw_list_row(const MenuUi& ui, std::string_view code, std::string_view tex
     const float s = ui.s;
     draw_language_flag(ui.gfx, code, std::floor(x + 9.0f * s), std::floor(y + (h - 18.0f * s) / 2.0f), 2.0f * s);
     const float tx = x + 45.0f * s;
-    const float fit = std::trunc((x + w - 24.0f * s - tx) / (12.0f * s));
-    const size_t n = fit >= 1.0f ? static_cast<size_t>(fit) : 1;
-    menu_text(ui, code_point_prefix(text, n), tx, y + (h - 16.0f * s) / 2.0f, 2.0f * s, colour);
+    // The row's arrow (or the list's scroll mark) stands in its last cell but a half.
+    menu_text(ui, shorten_before(text, tx, x + w - 18.0f * s, 12.0f * s), tx, y + (h - 16.0f * s) / 2.0f, 2.0f * s,
+              colour);
 }
 
 std::string version_line() { return tr("menu.version") + " v202611-00076"; }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/lang.h"
+#include "base/unicode_text.h"
 #include "base/utf8.h"
 #include "gfx/text_widgets.h"
 
@@ -78,7 +79,7 @@ void draw_pause_screen(MenuState& menu, const MenuUi& ui) {
     }
 
     const std::string version = version_line();
-    menu_text(ui, version, x + (width - static_cast<float>(code_point_count(version)) * 6.0f * s) / 2.0f,
+    menu_text(ui, version, x + (width - static_cast<float>(text_cells(version)) * 6.0f * s) / 2.0f,
               y + 16.0f * s * (static_cast<float>(rows) - 1.7f), s, menu_colour::hint);
 }
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "base/lang.h"
+#include "base/unicode_text.h"
 #include "base/utf8.h"
 #include "gfx/text_widgets.h"
 
@@ -14,10 +15,10 @@ namespace bm {
 
 namespace {
 
-float chars(std::string_view text) { return static_cast<float>(code_point_count(text)); }
+float chars(std::string_view text) { return static_cast<float>(text_cells(text)); }
 bool inside(const Rect& r, Vec2 p) { return p.x >= r.x && p.x <= r.x + r.w && p.y >= r.y && p.y <= r.y + r.h; }
 
-std::string first_chars(std::string_view text, size_t count) { return std::string(code_point_prefix(text, count)); }
+std::string first_chars(std::string_view text, size_t count) { return std::string(text_cells_prefix(text, count)); }
 
 // Days since 1970-01-01 to a proleptic Gregorian date.
 void civil_from_days(int64_t z, int64_t& y, unsigned& m, unsigned& d) {
@@ -95,9 +96,9 @@ void draw_saves_screen(Gfx& gfx, const OnlineScreenFrame& frame, const CloudClie
         gfx.draw_rect_lines(field, 2.0f, menu_colour::gold);
         record(field, OnlineItemKind::SaveNamePrompt);
         const size_t n = static_cast<size_t>(std::max(1.0f, std::floor((fw - 24.0f * s) / cell_w)));
-        const size_t count = code_point_count(menu.save_name);
+        const size_t count = text_cells(menu.save_name);
         const size_t keep = std::min(count, n - 1);
-        std::string shown = menu.save_name.substr(code_point_prefix(menu.save_name, count - keep).size());
+        std::string shown = menu.save_name.substr(text_cells_prefix(menu.save_name, count - keep).size());
         shown += static_cast<int64_t>(std::floor(2.0 * frame.now)) % 2 == 0 ? '_' : ' ';
         draw_text(gfx, font, shown, field.x + 12.0f * s, y + 8.0f * s, 2.0f * s, menu_colour::value);
         const Rect new_button{field.x + fw + 12.0f * s, y, bw1, 32.0f * s};

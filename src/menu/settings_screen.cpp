@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "base/lang.h"
-#include "base/utf8.h"
+#include "base/unicode_text.h"
 #include "gfx/short_text.h"
 #include "gfx/text_widgets.h"
 #include "menu/settings_rows.h"
@@ -15,7 +15,7 @@ namespace bm {
 
 namespace {
 
-float chars(std::string_view text) { return static_cast<float>(code_point_count(text)); }
+float chars(std::string_view text) { return static_cast<float>(text_cells(text)); }
 
 struct Panel {
     int32_t cols = 0;
@@ -67,7 +67,7 @@ void draw_rows(MenuState& menu, const MenuUi& ui, const Settings& settings, cons
     size_t widest = 0;
     for (const uint32_t r : rows) {
         values.push_back(r == 0 ? std::string() : setting_value_text(r, settings, touch_now, static_cast<uint32_t>(s)));
-        widest = std::max(widest, code_point_count(values.back()));
+        widest = std::max(widest, text_cells(values.back()));
     }
     // One span for the whole tab, wide enough for its longest value, so the arrows line up.
     const float label_x = p.x + 36.0f * s;
@@ -112,11 +112,10 @@ void draw_keys(MenuState& menu, const MenuUi& ui, const Settings& settings, cons
         const std::string shown = key_label(key_for_action(settings.keys, actions[k]));
         const std::string key = "[" + (shown.empty() ? tr("ui.no_key") : shown) + "]";
         const float key_chars = chars(key);
-        const std::string label = binding_label(actions[k]);
-        const float room = std::floor((cw - key_chars * 12.0f * s - 12.0f * s) / (12.0f * s));
-        const size_t cut = room >= 4.0f ? static_cast<size_t>(room) : 4;
-        menu_text(ui, key, x + cw - key_chars * 12.0f * s - 6.0f * s, y, 2.0f * s, menu_colour::value);
-        menu_text(ui, code_point_prefix(label, cut), x + 6.0f * s, y, 2.0f * s, menu_colour::text);
+        const float key_x = x + cw - key_chars * 12.0f * s - 6.0f * s;
+        menu_text(ui, key, key_x, y, 2.0f * s, menu_colour::value);
+        menu_text(ui, shorten_before(binding_label(actions[k]), x + 6.0f * s, key_x, 12.0f * s), x + 6.0f * s, y,
+                  2.0f * s, menu_colour::text);
         menu.hits.push_back(MenuHit{x, y - 2.0f, cw, line_h - 2.0f, menu_item(MenuItemTag::BindKey, 0, k)});
     }
     if (fit < per_col) {
@@ -176,7 +175,7 @@ void draw_key_capture(MenuState& menu, const MenuUi& ui, const Settings& setting
     const std::vector<KeyAction> actions = bindable_actions();
     const std::string label = action < actions.size() ? binding_label(actions[action]) : std::string();
     const std::string text = tr_args("set.press_key", {label});
-    const int32_t bw = std::max(static_cast<int32_t>(code_point_count(text)) + 8, 36);
+    const int32_t bw = std::max(static_cast<int32_t>(text_cells(text)) + 8, 36);
     const float x = grid_centred_x(ui, static_cast<float>(bw) * 12.0f * s);
     const float y = std::floor(0.4f * ui.h / (16.0f * s)) * 16.0f * s;
     draw_frame(ui.gfx, ui.font, bw, 5, FrameLine::Double, menu_colour::gold, unit_color(0.05f, 0.03f, 0.04f, 0.98f), x, y,

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "base/lang.h"
+#include "base/unicode_text.h"
 #include "base/utf8.h"
 #include "gfx/text_widgets.h"
 
@@ -46,7 +47,7 @@ void draw_story_page_screen(MenuState& menu, const MenuUi& ui) {
                   menu_colour::text);
 
     const std::string label = tr("camp.start");
-    const float b = cw * static_cast<float>(code_point_count(label)) + 72.0f * s;
+    const float b = cw * static_cast<float>(text_cells(label)) + 72.0f * s;
     const std::array<std::pair<MenuItem, std::string>, 1> items = {{{menu_item(MenuItemTag::Resume), label}}};
     draw_button_list(menu, ui, items, x + (cw * static_cast<float>(cols) - b) / 2.0f, y + ch * static_cast<float>(rows - 4),
                      b, 40.0f * s);

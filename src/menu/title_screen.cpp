@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/lang.h"
+#include "base/unicode_text.h"
 #include "base/utf8.h"
 #include "menu/settings_screen.h"
 
@@ -17,7 +18,7 @@ constexpr std::string_view game_name = "BryndleMarch";
 
 // Small text (6 S cells) centred on the 12 S grid.
 void centred_small(const MenuUi& ui, std::string_view text, float y) {
-    const float w = static_cast<float>(code_point_count(text)) * 6.0f * ui.s;
+    const float w = static_cast<float>(text_cells(text)) * 6.0f * ui.s;
     menu_text(ui, text, grid_centred_x(ui, w), y, ui.s, menu_colour::hint);
 }
 
@@ -35,7 +36,7 @@ void draw_title_screen(MenuState& menu, const MenuUi& ui, const std::optional<st
     menu_text(ui, game_name, o.x, o.y, 4.0f * s, menu_colour::gold);
 
     const std::string subtitle = tr("menu.subtitle");
-    menu_text(ui, subtitle, grid_centred_x(ui, static_cast<float>(code_point_count(subtitle)) * 12.0f * s),
+    menu_text(ui, subtitle, grid_centred_x(ui, static_cast<float>(text_cells(subtitle)) * 12.0f * s),
               o.y + 48.0f * s, 2.0f * s, menu_colour::text);
 
     std::vector<std::pair<MenuItem, std::string>> items;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "base/numeric.h"
+#include "base/unicode_text.h"
 #include "base/utf8.h"
 
 namespace bm {
@@ -46,8 +47,8 @@ Rect draw_hud_button(Gfx& gfx, const BitmapFont& font, const HudButtonContext& c
 
     const int32_t fits = floor_i32((w - 2.0f * s) / (glyph_width * s));
     const int32_t m = std::clamp(fits, 0, max_label_chars);
-    const std::string_view shown = code_point_prefix(label, static_cast<size_t>(m));
-    const float n = static_cast<float>(code_point_count(shown));
+    const std::string_view shown = text_cells_prefix(label, static_cast<size_t>(m));
+    const float n = static_cast<float>(text_cells(shown));
     const float cell = glyph_width * s;
     // On the cell grid, but never left of the outline: a label that fills the button starts
     // inside it.

@@ -2,6 +2,7 @@
 #include "ui/hud_state.h"
 
 #include "base/numeric.h"
+#include "base/unicode_text.h"
 #include "base/utf8.h"
 
 #include <cmath>
@@ -54,9 +55,9 @@ std::string clock_text(double seconds) {
     return std::to_string(t / 60) + (sec < 10 ? ":0" : ":") + std::to_string(sec);
 }
 
-size_t char_count(std::string_view text) { return code_point_count(text); }
+size_t char_count(std::string_view text) { return text_cells(text); }
 
-std::string cut_chars(std::string_view text, size_t n) { return std::string(code_point_prefix(text, n)); }
+std::string cut_chars(std::string_view text, size_t n) { return std::string(text_cells_prefix(text, n)); }
 
 std::string pad_left(std::string_view text, size_t width) {
     const size_t n = char_count(text);

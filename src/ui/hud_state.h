@@ -159,9 +159,9 @@ void draw_hud_panel(Gfx& gfx, const BitmapFont& font, const HudGrid& grid, int32
 // "{}:{:02}" of whole seconds, clamped at 0; NaN gives 0:00.
 std::string clock_text(double seconds);
 
-// Counts in code points.
+// The character cells a text takes: code points, the Default_Ignorable ones left out.
 size_t char_count(std::string_view text);
-// The first `n` code points.
+// The part of a text that takes its first `n` cells.
 std::string cut_chars(std::string_view text, size_t n);
 // Spaces before (pad_left) or after (pad_right) up to `width` code points; longer text is kept.
 std::string pad_left(std::string_view text, size_t width);

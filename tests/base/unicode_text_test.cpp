@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
+#include "base/utf8.h"
+
 namespace bm {
 namespace {
 
@@ -25,6 +29,53 @@ TEST(UnicodeText, HiddenCharactersByCategoryAndDefaultIgnorable) {
     for (uint32_t c : {0x20u, 0x41u, 0xe9u, 0x4e2du, 0x1f600u, 0x3163u, 0x1161u}) {
         SCOPED_TRACE(c);
         EXPECT_FALSE(is_hidden_code_point(c));
+    }
+}
+
+// Unicode's Default_Ignorable_Code_Point ranges (DerivedCoreProperties, Unicode 15.0), checked
+// at both ends and just outside them: the neighbours are letters, marks or other format
+// characters that a renderer does show (or that the font shows as "?").
+TEST(UnicodeText, DefaultIgnorableCharactersAreExactlyUnicodesRanges) {
+    const std::pair<uint32_t, uint32_t> ranges[] = {
+        {0x00AD, 0x00AD}, {0x034F, 0x034F}, {0x061C, 0x061C}, {0x115F, 0x1160},   {0x17B4, 0x17B5},
+        {0x180B, 0x180F}, {0x200B, 0x200F}, {0x202A, 0x202E}, {0x2060, 0x206F},   {0x3164, 0x3164},
+        {0xFE00, 0xFE0F}, {0xFEFF, 0xFEFF}, {0xFFA0, 0xFFA0}, {0xFFF0, 0xFFF8},   {0x1BCA0, 0x1BCA3},
+        {0x1D173, 0x1D17A}, {0xE0000, 0xE0FFF},
+    };
+    for (const auto& [first, last] : ranges) {
+        SCOPED_TRACE(testing::Message() << std::hex << "U+" << first << "..U+" << last);
+        EXPECT_TRUE(is_default_ignorable(first));
+        EXPECT_TRUE(is_default_ignorable(last));
+        EXPECT_FALSE(is_default_ignorable(first - 1));
+        EXPECT_FALSE(is_default_ignorable(last + 1));
+        // What is ignorable is also hidden, so that file names leave it out.
+        for (uint32_t c = first; c <= last; ++c) EXPECT_TRUE(is_hidden_code_point(c)) << std::hex << c;
+    }
+    for (uint32_t c : {0x20u, 0x41u, 0xA0u, 0x3A9u, 0x2026u, 0xFFFDu, bad_code_point}) EXPECT_FALSE(is_default_ignorable(c));
+}
+
+TEST(UnicodeText, TextCellsLeaveOutTheInvisible) {
+    struct Case {
+        const char* text;
+        size_t cells;
+        size_t prefix_cells;  // asked of text_cells_prefix
+        const char* prefix;
+    };
+    const Case cases[] = {
+        {"", 0, 3, ""},
+        {"abc", 3, 2, "ab"},
+        {"A\xEF\xB8\x8F" "B", 2, 1, "A\xEF\xB8\x8F"},           // the selector goes with its letter
+        {"A\xE2\x80\x8D\xE2\x80\x8D" "BC", 3, 2, "A\xE2\x80\x8D\xE2\x80\x8D" "B"},  // two joiners
+        {"\xEF\xB8\x8F\xEF\xB8\x8F", 0, 0, "\xEF\xB8\x8F\xEF\xB8\x8F"},  // nothing to see at all
+        {"\xE2\x81\xA0" "ab", 2, 0, "\xE2\x81\xA0"},             // a word joiner first
+        {"\xC3\xA9t\xC3\xA9", 3, 2, "\xC3\xA9t"},
+        {"a\xFF" "b", 3, 2, "a\xFF"},                               // a bad byte shows, as "?"
+        {"ab", 2, 9, "ab"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(text_cells(c.text), c.cells);
+        EXPECT_EQ(text_cells_prefix(c.text, c.prefix_cells), c.prefix);
     }
 }
 

@@ -105,6 +105,90 @@ TEST(EditorWidgets, EditingKeysCountCodePointsAndRespectTheLimit) {
     EXPECT_FALSE(ed.focus);
 }
 
+// An invisible character (here U+FE0F, and U+200D) goes with the letter before it, and those
+// that open the text with the letter after: the caret never stops between two places drawn at
+// the same x, and Backspace never takes away only what cannot be seen.
+TEST(EditorWidgets, EditingKeysTakeInvisibleCharactersWithTheirLetter) {
+    struct Case {
+        const char* name;
+        std::string text;
+        size_t caret;
+        KeyCode key;
+        std::string after;
+        size_t caret_after;
+    };
+    const std::string ab = "A\uFE0F" "B";  // three code points, two cells
+    const Case cases[] = {
+        {"Left over B", ab, 3, key_left, ab, 2},
+        {"Left over A and its selector", ab, 2, key_left, ab, 0},
+        {"Right over A and its selector", ab, 0, key_right, ab, 2},
+        {"Right at the end", ab, 3, key_right, ab, 3},
+        {"Backspace after B", ab, 3, key_backspace, "A\uFE0F", 2},
+        {"Backspace after A and its selector", ab, 2, key_backspace, "B", 0},
+        {"Backspace right after the selector at the end", "A\uFE0F", 2, key_backspace, "", 0},
+        {"Delete before A", ab, 0, key_delete, "B", 0},
+        {"Delete before B", ab, 2, key_delete, "A\uFE0F", 2},
+        {"a selector opening the text goes with A", "\uFE0F" "AB", 0, key_right, "\uFE0F" "AB", 2},
+        {"Backspace after that A", "\uFE0F" "AB", 2, key_backspace, "B", 0},
+        {"two joiners go with their letter", "a\u200D\u200D" "b", 0, key_delete, "b", 0},
+        {"nothing to see: one step over all", "\uFE0F\uFE0F\uFE0F", 0, key_right, "\uFE0F\uFE0F\uFE0F", 3},
+        {"nothing to see: Backspace clears it", "\uFE0F\uFE0F\uFE0F", 3, key_backspace, "", 0},
+        {"a caret between A and its selector", ab, 1, key_left, ab, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditorState ed = state_at();
+        std::string text = c.text;
+        ed.caret = c.caret;
+        press_key(ed, c.key);
+        ed_edit_text(ed, text, 40, TextLines::Single);
+        EXPECT_EQ(text, c.after);
+        EXPECT_EQ(ed.caret, c.caret_after);
+    }
+}
+
+// The field draws the cells the text takes and puts the caret after the cells before it.
+TEST(EditorWidgets, TextFieldDrawsInvisibleCharactersAsNothing) {
+    const BitmapFont font = full_font();
+    struct Case {
+        const char* name;
+        std::string text;
+        size_t caret;
+        std::string drawn;
+        float caret_x;  // 6 + 12 per cell before the caret
+    };
+    const Case cases[] = {
+        {"A, a selector, B", "A\uFE0F" "B", 3, "AB", 30.0f},
+        {"the caret after A and its selector", "A\uFE0F" "B", 2, "AB", 18.0f},
+        {"nothing but selectors", "\uFE0F\uFE0F\uFE0F\u200B\u2060", 5, "", 6.0f},
+        // Of its eleven cells the last six show, with the caret in the seventh: counted in
+        // cells, the selectors do not push the view along.
+        {"a long text", "abc\uFE0F" "def\uFE0F" "ghijk", 13, "fghijk", 78.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditorState ed = state_at();
+        std::string text = c.text;
+        ed.focus = widget_id(1, 2);
+        ed.caret = c.caret;
+        ed.frame.now = 0.25;  // caret on
+        RecordingGfx gfx;
+        ed_text_field(gfx, ed, font, widget_id(1, 2), Rect{0.0f, 0.0f, 100.0f, 24.0f}, text, 40);
+        const auto texts = drawn_texts(gfx.calls, font);
+        if (c.drawn.empty()) {
+            EXPECT_TRUE(texts.empty());
+        } else {
+            ASSERT_EQ(texts.size(), 1u);
+            EXPECT_EQ(texts[0].text, c.drawn);
+            EXPECT_EQ(texts[0].x, 6.0f);
+        }
+        const GfxCall& caret = gfx.calls.back();
+        EXPECT_EQ(caret.op, GfxOp::DrawRect);
+        EXPECT_EQ(caret.color, ed_color::gold);
+        EXPECT_EQ(caret.rect.x, c.caret_x);
+    }
+}
+
 TEST(EditorWidgets, MultiLineAppendsAtTheEnd) {
     EditorState ed = state_at();
     std::string text = "abc";

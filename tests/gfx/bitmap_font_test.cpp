@@ -5,6 +5,7 @@
 
 #include <limits>
 #include <string>
+#include <tuple>
 
 #include "gfx/glyph_atlas.h"
 #include "gfx/recording_gfx.h"
@@ -160,6 +161,50 @@ TEST(DrawText, CountsCodePointsAndMarksEachBadSequenceOnce) {
         EXPECT_FLOAT_EQ(text_width(c.text, 1), 6.0f * static_cast<float>(c.advances));
     }
     EXPECT_FLOAT_EQ(text_width("\u00E9", 2), 12.0f);
+}
+
+// What a recording drew, call by call: the operation, where, and from which atlas cell.
+std::vector<std::tuple<GfxOp, float, float, float, float, float, float>> drawn_places(const RecordingGfx& gfx) {
+    std::vector<std::tuple<GfxOp, float, float, float, float, float, float>> out;
+    for (const GfxCall& c : gfx.calls)
+        out.emplace_back(c.op, c.a.x, c.a.y, c.rect.x, c.rect.w, c.texture_draw.source.x, c.texture_draw.source.y);
+    return out;
+}
+
+// A joiner or a variation selector is shown as nothing: no "?", and no room, so "A" U+FE0F "B"
+// reads "AB" and a text of nothing else is drawn as nothing.
+TEST(DrawText, DefaultIgnorableCharactersTakeNoGlyphAndNoWidth) {
+    struct Case {
+        const char* text;
+        const char* seen;  // the same text as drawn
+    };
+    const Case cases[] = {
+        {"A\xEF\xB8\x8F" "B", "AB"},                                       // U+FE0F
+        {"a\xE2\x80\x8D" "b\xC2\xAD" "c", "abc"},                          // U+200D, U+00AD
+        {"\xF3\xA0\x80\x81x\xF3\xA0\x81\xBF", "x"},                       // tags U+E0001, U+E007F
+        {"\xEF\xB8\x8F\xEF\xB8\x8F\xE2\x81\xA0\xEF\xBB\xBF", ""},     // nothing but invisible ones
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        RecordingGfx gfx;
+        const float end = draw_text(gfx, embedded_font(), c.text, 10, 0, 2, white_color);
+        RecordingGfx plain;
+        const float plain_end = draw_text(plain, embedded_font(), c.seen, 10, 0, 2, white_color);
+        EXPECT_EQ(drawn_places(gfx), drawn_places(plain));
+        EXPECT_FLOAT_EQ(end, plain_end);
+        EXPECT_FLOAT_EQ(text_width(c.text, 2), text_width(c.seen, 2));
+    }
+    RecordingGfx one;
+    draw_glyph(one, embedded_font(), 0xFE0F, 0, 0, 1, white_color);
+    EXPECT_TRUE(one.calls.empty());
+    // A panel's title of such characters is sized by what it shows.
+    RecordingGfx titled;
+    draw_panel(titled, embedded_font(), 12, 3, FrameLine::Double, white_color, white_color, 0, 0, 1,
+               "Ab\xE2\x80\x8B\xE2\x80\x8B\xE2\x80\x8B", white_color);
+    RecordingGfx plain_title;
+    draw_panel(plain_title, embedded_font(), 12, 3, FrameLine::Double, white_color, white_color, 0, 0, 1, "Ab",
+               white_color);
+    EXPECT_EQ(drawn_places(titled), drawn_places(plain_title));
 }
 
 // The glyphs that a frame drew, as (code-point cell, column, row) for a frame at the origin.

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "base/utf8.h"
+#include "base/unicode_text.h"
 
 namespace bm {
 namespace {
@@ -26,12 +26,38 @@ TEST(ShortenText, CutsBetweenWordsAndMarksTheCut) {
         {"abc", 0, ""},
         {"abc", 1, "…"},
         {"", 3, ""},
+        {"A\uFE0FB", 2, "A\uFE0FB"},                  // the selector takes no cell
+        {"ab\u200Bcd\u200B ef", 7, "ab\u200Bcd\u200B ef"},  // seven cells, nine characters
+        {"Gold\u200D\u200D mine deep", 10, "Gold mine…"},  // a cut text leaves them out
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         const std::string shown = shorten_text(c.text, c.chars);
         EXPECT_EQ(shown, c.shown);
-        EXPECT_LE(code_point_count(shown), c.chars);
+        EXPECT_LE(text_cells(shown), c.chars);
+    }
+}
+
+// Drawn from x with the next element of its row at next_x, a text ends a clear cell before it.
+TEST(ShortenText, BeforeTheNextElementAnEmptyCellStays) {
+    struct Case {
+        const char* text;
+        float x, next_x, cell;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"Rune tower", 0, 132, 12, "Rune tower"},        // 10 cells and one clear of 11
+        {"Rune tower", 0, 131, 12, "Rune…"},             // a pixel short of that
+        {"Rune tower", 6, 138, 12, "Rune tower"},        // from x, not from 0
+        {"Rune smithy", 6, 138, 12, "Rune…"},            // never touching the next: "Rune smith[N]"
+        {"abc", 0, 24, 12, "\u2026"},                    // one cell and the clear one
+        {"abc", 0, 12, 12, ""},                          // no room but the clear cell
+        {"abc", 0, 24, 0, ""},                           // no cell size, no text
+        {"Rune tower", 3.5f, 135.5f, 12, "Rune tower"},  // positions that are sums of scaled cells
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.text << " " << c.x << ".." << c.next_x);
+        EXPECT_EQ(shorten_before(c.text, c.x, c.next_x, c.cell), c.shown);
     }
 }
 

@@ -56,6 +56,11 @@ TEST(WrapText, BreaksByCharacters) {
         {"abc  d", 4, {"abc ", "d"}},
         {"abc  d", 3, {"abc", "d"}},  // ...and starts an empty line when it does not fit
         {"a\rb c", 3, {"a\rb", "c"}},
+        // Invisible characters take no room: three letters with selectors fit three cells, and
+        // a long word is cut after its third letter with the selector that goes with it.
+        {"a\uFE0Fb\uFE0Fc", 3, {"a\uFE0Fb\uFE0Fc"}},
+        {"a\u200Db\u200Dc\u200Dd", 3, {"a\u200Db\u200Dc\u200D", "d"}},
+        {"ab\u2060 cd", 5, {"ab\u2060 cd"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text + " / " + std::to_string(c.width));
@@ -158,6 +163,7 @@ TEST(Button, ShrinksThenShortensItsLabel) {
         {"abcdefg", 50.0f, 1.0f, "abcdefg"},       // 42 fits at s
         {"abcdefgh", 50.0f, 1.0f, "abcdefg"},
         {"ab", 10.0f, 1.0f, "ab"},                // under 3 characters: stays too wide
+        {"D\uFE0Fi\u200Dg", 48.0f, 2.0f, "Dig"},  // the invisible take no room and no glyph
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);

@@ -386,6 +386,78 @@ TEST(CampaignEditorFrame, CampaignsNamedInAnyScriptEachKeepAFileOfTheirOwn) {
     EXPECT_EQ(saved_files(saves).size(), 4u);
 }
 
+// What the campaign name field draws: the glyphs inside it, read back, and the x of its caret
+// when the frame shows one.
+struct FieldDrawing {
+    std::string text;
+    size_t glyphs = 0;
+    std::optional<float> caret_x;
+};
+
+FieldDrawing name_field_drawing(const EditorRun& run, Rect field) {
+    FieldDrawing out;
+    const auto inside = [&](float x, float y) {
+        return x >= field.x && x < field.x + field.w && y >= field.y && y < field.y + field.h;
+    };
+    for (const GfxCall& c : run.gfx.calls) {
+        if (c.op == GfxOp::DrawTexture && c.handle == run.state.font.atlas.id && inside(c.a.x, c.a.y)) ++out.glyphs;
+        if (c.op == GfxOp::DrawRect && c.color == ed_color::gold && inside(c.rect.x, c.rect.y)) out.caret_x = c.rect.x;
+    }
+    for (const hud_test::DrawnText& t : hud_test::drawn_texts(run.gfx.calls, run.state.font))
+        if (inside(t.x, t.y)) out.text += t.text;
+    return out;
+}
+
+// A name typed with invisible characters ("A", variation selector 16, "B", as an emoji keyboard
+// leaves it) is drawn as what it shows: "AB", two cells wide with the caret after them, not
+// "A?B"; a name of nothing else is drawn as nothing, with the caret at the field's start.
+TEST(CampaignEditorFrame, InvisibleCharactersInTheNameAreDrawnAsNothing) {
+    EditorRun run;
+    run.open_editor_from_title();
+    const float s = run.state.editor->frame.scale;
+    const std::optional<hud_test::DrawnText> label = run.text("Name");
+    ASSERT_TRUE(label);
+    // The field beside its label: 12 s after "Name", min(0.2 W, 264 s) wide.
+    const float field_x = label->x + 6.0f * label->scale * 4.0f + 12.0f * s;
+    const Rect field{field_x, 46.4f * s, std::min(0.2f * run.state.editor->frame.width, 264.0f * s), 24.0f * s};
+    struct Case {
+        std::u32string typed;
+        std::string drawn;
+        size_t glyphs;
+        float caret_cells;
+    };
+    const Case cases[] = {
+        {U"A\uFE0F" "B", "AB", 2, 2.0f},
+        {std::u32string(9, U'\uFE0F'), "", 0, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.drawn);
+        // Typed, with the caret blinking: some frames show it.
+        fill_campaign_field(run, "Name", run.state.editor->doc.name, c.typed);
+        std::string expected_name;
+        for (const char32_t ch : c.typed) append_code_point(expected_name, static_cast<uint32_t>(ch));
+        EXPECT_EQ(run.state.editor->doc.name, expected_name);
+        // Back into the field: the caret stands at the end.
+        const float f = interface_factor(run.state.ui);
+        run.press_at(Vec2{(field.x + field.w - 4.0f) / f, (field.y + 12.0f * s) / f});
+        std::optional<float> caret;
+        for (int i = 0; i < 60 && !caret; ++i) {
+            run.step();
+            const FieldDrawing drawn = name_field_drawing(run, field);
+            EXPECT_EQ(drawn.text, c.drawn);
+            EXPECT_EQ(drawn.glyphs, c.glyphs);
+            caret = drawn.caret_x;
+        }
+        ASSERT_TRUE(caret);
+        EXPECT_EQ(*caret, field.x + 6.0f * s + 12.0f * s * c.caret_cells);
+        run.input.keys_pressed = {key_enter};
+        run.step();
+        const FieldDrawing left = name_field_drawing(run, field);
+        EXPECT_EQ(left.text, c.drawn);
+        EXPECT_EQ(left.glyphs, c.glyphs);
+    }
+}
+
 // The ways a player opens a campaign file: the editor's Open, and the campaign screen's Open with
 // the file picked in the dialog or dropped on the window.
 enum class OpenedBy { EditorOpen, ScreenPick, ScreenDrop };

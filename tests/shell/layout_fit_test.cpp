@@ -38,6 +38,7 @@ namespace {
 struct DrawnText {
     Rect rect;
     bool shortened = false;  // ends in "…"
+    float cell = 0.0f;       // the advance of its glyphs
 };
 
 struct DrawnLayout {
@@ -137,7 +138,7 @@ DrawnLayout read_layout(const RecordingGfx& gfx, const BitmapFont& font, Vec2 sc
                                c.a.x > run_end - 0.5f && c.a.x <= run_end + 2.0f * advance + 0.5f;
         if (!continues) {
             close_run();
-            run = DrawnText{Rect{c.a.x, c.a.y, t.size.x, t.size.y}};
+            run = DrawnText{Rect{c.a.x, c.a.y, t.size.x, t.size.y}, false, advance};
             run_color = c.color;
         }
         run->rect.w = c.a.x + t.size.x - run->rect.x;
@@ -202,6 +203,21 @@ std::vector<std::string> layout_faults(DrawnLayout layout, float w, float h, std
             if ((lines_clear ? meets(t.rect, b) : overlaps(t.rect, b)) && !contains(b, t.rect))
                 faults.push_back("text " + describe(t.rect) + (overlaps(t.rect, b) ? " runs over" : " touches") +
                                  " button " + describe(b));
+    // A shortened text keeps an empty cell of its own size before whatever follows it on its row:
+    // a text, or a box that does not hold it. ("Πύργος ρουνικού σιδηρουργο[N]" read as one word.)
+    if (lines_clear)
+        for (const DrawnText& cut : layout.texts) {
+            if (!cut.shortened) continue;
+            const float end = cut.rect.x + cut.rect.w;
+            auto on_row = [&](const Rect& r) { return r.y + 0.5f < cut.rect.y + cut.rect.h && cut.rect.y + 0.5f < r.y + r.h; };
+            auto too_near = [&](const Rect& r) { return r.x + 0.5f >= end && r.x - end < cut.cell - 0.5f; };
+            for (const DrawnText& t : layout.texts)
+                if (&t != &cut && on_row(t.rect) && too_near(t.rect))
+                    faults.push_back("shortened text " + describe(cut.rect) + " touches the text " + describe(t.rect));
+            for (const Rect& b : layout.buttons)
+                if (on_row(b) && too_near(b) && !contains(b, cut.rect))
+                    faults.push_back("shortened text " + describe(cut.rect) + " touches the box " + describe(b));
+        }
     // A shortened text with a whole one left of it on its line is a value that lost its meaning
     // ("Touch controls  Automatic…"): the label should have given way.
     for (const DrawnText& value : layout.texts) {
@@ -305,6 +321,7 @@ std::vector<Screen> screens() {
                                        "settings game",   "settings debug",  "settings keys"};
     for (uint64_t tab = 0; tab < 6; ++tab)
         list.push_back({tabs[tab], [tab](AppState& s) { test::show_menu_screen(s, SettingsScreen{true, tab}); }});
+    list.back().values_whole = false;  // the keys list, as under the key capture below
     static const char* const mission_tabs[] = {"mission general", "mission goals", "mission map", "mission scripts"};
     for (uint8_t tab = 0; tab < 4; ++tab)
         list.push_back({mission_tabs[tab], [tab](AppState& s) {
@@ -326,6 +343,9 @@ std::vector<Screen> screens() {
                     }});
     // The menu's other screens.
     list.push_back({"key capture", [](AppState& s) { test::show_menu_screen(s, KeyCaptureScreen{true, 0}); }});
+    // The keys list shortens action names, not values; what stands left of one in the second
+    // column is the first column's key.
+    list[list.size() - 1].values_whole = false;
     list.push_back({"load game", [](AppState& s) { test::show_menu_screen(s, SavesScreen{false, true}); }});
     list.push_back({"save game", [](AppState& s) { test::show_menu_screen(s, SavesScreen{true, false}); }});
     list.push_back({"campaign list", [](AppState& s) { test::show_menu_screen(s, CampaignChooserScreen{}); }});
