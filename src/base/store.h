@@ -41,12 +41,18 @@ std::filesystem::path data_dir();
 // byte) becomes one '_'; an empty result or one starting with '.' gets a leading '_'.
 std::string file_name_for_key(std::string_view key);
 
+// Whose a written file is. A record of the store is the game's alone and is always 0600: the
+// login token is one. A file made for the player (an exported game, a campaign file) gets the mode
+// the player's umask gives any new file, and one written again keeps the mode it had.
+enum class FileMode : uint8_t { Record, Player };
+
 // Writes through a temporary file beside the target and renames it over the target. The
-// temporary file is made afresh with mode 0600 (never through a link), because store files hold
-// the login token. Fails with the system's error text; a failed write leaves the target as it was.
-Status write_atomic(const std::filesystem::path& path, std::string_view bytes);
+// temporary file is made afresh (never through a link), readable by the user alone until it is
+// given the mode `mode` asks for. Fails with the system's error text; a failed write leaves the
+// target as it was.
+Status write_atomic(const std::filesystem::path& path, std::string_view bytes, FileMode mode = FileMode::Record);
 // write_atomic, printing "BryndleMarch: cannot write {path}: {error}" when it fails.
-Status write_reporting(const std::filesystem::path& path, std::string_view bytes);
+Status write_reporting(const std::filesystem::path& path, std::string_view bytes, FileMode mode = FileMode::Record);
 
 // What a write's temporary file adds to the name of its target.
 inline constexpr std::string_view temporary_suffix = "~tmp";
@@ -90,10 +96,10 @@ std::filesystem::path numbered_path(const std::filesystem::path& first, int n);
 // `home`, when given, is written before any of them when it is a regular file that `own` accepts
 // (the file a document was opened from). The path written, or the system's reason ("every name is
 // taken" past max_numbered_names); `tried`, when given, is set to the name the write went to or
-// failed at (`first` when no name was written at all).
+// failed at (`first` when no name was written at all). Every file written gets `mode`.
 Result<std::filesystem::path> write_numbered(const std::filesystem::path& first, std::string_view bytes,
                                              const FileIsOwn& own, const std::filesystem::path& home = {},
-                                             std::filesystem::path* tried = nullptr);
+                                             std::filesystem::path* tried = nullptr, FileMode mode = FileMode::Record);
 
 bool is_valid_utf8(std::string_view bytes);
 
@@ -167,7 +173,8 @@ std::vector<RecordWrite> take_record_writes(KeyValueStore& store);
 size_t remove_leftover_temporaries();
 // The file of `path` written as by write_reporting, after moving aside a present file that
 // `reads` refuses (see store_replace). What the writer's thread runs for a record.
-Status write_keeping_unreadable(const std::filesystem::path& path, std::string_view bytes, const RecordReads& reads);
+Status write_keeping_unreadable(const std::filesystem::path& path, std::string_view bytes, const RecordReads& reads,
+                                FileMode mode = FileMode::Record);
 
 std::optional<std::string> store_get(std::string_view key);
 void store_set(std::string_view key, std::string_view text);
