@@ -4,6 +4,7 @@
 #include "shell/main_loop.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -31,6 +32,7 @@
 #include "../support/first_mission.h"
 #include "../support/held_dialog.h"
 #include "../support/file_size_limit.h"
+#include "../support/scoped_umask.h"
 #include "../ui/drawn_text.h"
 
 namespace bm {
@@ -229,6 +231,43 @@ TEST(KeptData, AnExportedSaveSaysSavedOnlyOnceItIsWrittenAndWhyItFailedOtherwise
             ASSERT_EQ(saved.size(), 1u);
             EXPECT_EQ(w.toast(), tr_args("save.saved", {saved[0].string()}));
         }
+    }
+}
+
+mode_t mode_of(const fs::path& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return 07777;
+    return st.st_mode & 07777;
+}
+
+// An exported game takes the mode the player's umask gives a new file, as any program's saved
+// file does; the autosave stored beside it by leaving the match stays the player's alone.
+TEST(KeptData, AnExportTakesTheModeOfTheUmaskAndTheAutosaveStaysPrivate) {
+    struct Case {
+        const char* name;
+        mode_t umask;
+        mode_t exported;
+    };
+    for (const Case c : {Case{"umask 022", 022, 0644}, Case{"umask 077", 077, 0600}}) {
+        SCOPED_TRACE(c.name);
+        test::ScopedDataDir dir;
+        test::FrameWindow w;
+        pause_a_new_game(w);
+        ASSERT_TRUE(w.shows(MenuItemTag::SaveGame));
+        {
+            // Every file of these frames is made meanwhile: the export on the writer's thread,
+            // waited for, and the autosave in the frame.
+            test::ScopedUmask mask(c.umask);
+            w.click(MenuItemTag::SaveGame);
+            w.click(MenuItemTag::MainMenu);
+            wait_for_writes(process_writer());
+        }
+        ASSERT_TRUE(menu_screen_eq(w.state.menu.screen, TitleScreen{}));
+        std::vector<fs::path> saved;
+        for (const auto& entry : fs::directory_iterator(fs::path(dir.root()) / "saves")) saved.push_back(entry.path());
+        ASSERT_EQ(saved.size(), 1u);
+        EXPECT_EQ(mode_of(saved[0]), c.exported);
+        EXPECT_EQ(mode_of(store_path(autosave_key)), 0600u);
     }
 }
 
