@@ -473,15 +473,23 @@ std::optional<std::string> store_get_bytes(KeyValueStore& store, std::string_vie
     return read_entry(key);
 }
 
-bool store_has(KeyValueStore& store, std::string_view key) {
+std::optional<StoredValue> store_value_source(KeyValueStore& store, std::string_view key) {
     std::lock_guard<std::mutex> guard(store.lock);
-    if (store.cache.contains(key)) return true;
+    if (auto it = store.cache.find(key); it != store.cache.end()) return StoredValue{it->second, {}};
     const std::filesystem::path path = store_file(key);
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    if (static_cast<uint64_t>(st.st_size) <= max_read_bytes) return true;
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    if (static_cast<uint64_t>(st.st_size) <= max_read_bytes) return StoredValue{std::nullopt, path};
     set_entry_aside(key, too_large_to_read);
-    return false;
+    return std::nullopt;
+}
+
+bool store_has(KeyValueStore& store, std::string_view key) {
+    {
+        std::lock_guard<std::mutex> guard(store.lock);
+        if (store.cache.contains(key)) return true;
+    }
+    return store_value_source(store, key).has_value();
 }
 
 void store_set(KeyValueStore& store, std::string_view key, std::string text) {

@@ -145,6 +145,15 @@ KeyValueStore& process_store();
 std::optional<std::string> store_get(KeyValueStore& store, std::string_view key);
 // The entry's bytes, UTF-8 or not (the cached text when there is one); nothing is cached.
 std::optional<std::string> store_get_bytes(KeyValueStore& store, std::string_view key);
+// Where a value is to be read from off the store's lock: the cached text, copied, else the
+// entry's file, which is not read here.
+struct StoredValue {
+    std::optional<std::string> cached;
+    std::filesystem::path file;
+};
+// None when the key has no value, as store_has says (a file larger than max_read_bytes is set
+// aside).
+std::optional<StoredValue> store_value_source(KeyValueStore& store, std::string_view key);
 // Whether the key has a value, without reading it: a cached one, or a regular file not larger
 // than max_read_bytes (a larger one is set aside as by store_get).
 bool store_has(KeyValueStore& store, std::string_view key);

@@ -151,6 +151,7 @@ TEST(KeptData, ABrokenAutosaveSaysSoOnceIsKeptAsItIsAndContinueGoes) {
         test::FrameWindow w;
         ASSERT_TRUE(w.shows(MenuItemTag::Continue));
         w.click(MenuItemTag::Continue);
+        w.settle_save();
         EXPECT_EQ(w.toast(), tr("save.err_invalid"));
         EXPECT_TRUE(w.state.game.demo);
         EXPECT_FALSE(w.shows(MenuItemTag::Continue));
@@ -723,6 +724,7 @@ TEST(KeptData, ADamagedAutosaveIsMovedAsideBeforeANewMatchsAutosaveReplacesIt) {
         test::FrameWindow next;
         ASSERT_TRUE(next.shows(MenuItemTag::Continue));
         next.click(MenuItemTag::Continue);
+        next.settle_save();
         EXPECT_FALSE(next.state.game.demo);
         EXPECT_NE(next.state.game.gold, 77.0f);
         EXPECT_EQ(next.toast(), "");
