@@ -160,6 +160,34 @@ TEST(KeptData, ABrokenAutosaveSaysSoOnceIsKeptAsItIsAndContinueGoes) {
     }
 }
 
+// An autosave gone, or grown past what is read, between the title's offer and the press is
+// refused at once, without a read: the invalid-savegame message, a file too large kept aside
+// whole, and Continue offered no more.
+TEST(KeptData, AnAutosaveGoneOrTooLargeAtContinueIsRefusedAtOnce) {
+    for (const bool too_large : {false, true}) {
+        SCOPED_TRACE(too_large ? "too large" : "gone");
+        test::ScopedDataDir dir;
+        write_file(store_path(autosave_key), "{}");
+        test::FrameWindow w;
+        ASSERT_TRUE(w.shows(MenuItemTag::Continue));
+        if (too_large)
+            fs::resize_file(store_path(autosave_key), max_read_bytes + 1);
+        else
+            fs::remove(store_path(autosave_key));
+        testing::internal::CaptureStderr();
+        w.click(MenuItemTag::Continue);
+        testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(save_reading_under_way(w.state.save_reading));
+        EXPECT_EQ(w.toast(), tr("save.err_invalid"));
+        EXPECT_TRUE(w.state.game.demo);
+        EXPECT_FALSE(w.shows(MenuItemTag::Continue));
+        EXPECT_FALSE(fs::exists(store_path(autosave_key)));
+        if (too_large) {
+            EXPECT_EQ(fs::file_size(store_path("bm.autosave.unreadable")), max_read_bytes + 1);
+        }
+    }
+}
+
 TEST(KeptData, AFileThatIsNoTextOrTooLargeIsRefusedWithTheMessage) {
     test::ScopedDataDir dir;
     const fs::path large = fs::path(dir.root()) / "large.bmsave";
