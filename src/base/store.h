@@ -41,15 +41,15 @@ std::filesystem::path data_dir();
 // byte) becomes one '_'; an empty result or one starting with '.' gets a leading '_'.
 std::string file_name_for_key(std::string_view key);
 
-// Whose a written file is. A record of the store is the game's alone and is always 0600: the
+// Whom a written file is for. A record of the store is the user's alone and is always 0600: the
 // login token is one. A file made for the player (an exported game, a campaign file) gets the mode
 // the player's umask gives any new file, and one written again keeps the mode it had.
 enum class FileMode : uint8_t { Record, Player };
 
 // Writes through a temporary file beside the target and renames it over the target. The
-// temporary file is made afresh (never through a link), readable by the user alone until it is
-// given the mode `mode` asks for. Fails with the system's error text; a failed write leaves the
-// target as it was.
+// temporary file is made afresh (never through a link) with the mode `mode` asks for; one that
+// keeps the target's mode is the user's alone until it is given that mode. Fails with the
+// system's error text; a failed write leaves the target as it was.
 Status write_atomic(const std::filesystem::path& path, std::string_view bytes, FileMode mode = FileMode::Record);
 // write_atomic, printing "BryndleMarch: cannot write {path}: {error}" when it fails.
 Status write_reporting(const std::filesystem::path& path, std::string_view bytes, FileMode mode = FileMode::Record);
