@@ -17,7 +17,7 @@ namespace {
 // failed at.
 Status write_numbered_job(QueuedWrite& job) {
     std::filesystem::path tried = job.path;
-    Result<std::filesystem::path> written = write_numbered(job.path, job.bytes, job.own, job.home, &tried);
+    Result<std::filesystem::path> written = write_numbered(job.path, job.bytes, job.own, job.home, &tried, job.mode);
     job.path = std::move(tried);
     if (!written) {
         std::fprintf(stderr, "BryndleMarch: cannot write %s: %s\n", job.path.string().c_str(), written.error().c_str());
@@ -28,7 +28,8 @@ Status write_numbered_job(QueuedWrite& job) {
 
 // Writes one queued file and tells its outcome to whoever asked for it.
 Status run_job(QueuedWrite& job) {
-    Status status = job.numbered ? write_numbered_job(job) : write_keeping_unreadable(job.path, job.bytes, job.reads);
+    Status status =
+        job.numbered ? write_numbered_job(job) : write_keeping_unreadable(job.path, job.bytes, job.reads, job.mode);
     if (job.done) job.done(status, job.path, job.bytes);
     return status;
 }

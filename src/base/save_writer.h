@@ -37,6 +37,8 @@ struct QueuedWrite {
     std::filesystem::path home;
     // The text key of the notice that tells a watched write went well (the path filled in).
     std::string notice_key;
+    // A record of the store, or a file made for the player (write_atomic).
+    FileMode mode = FileMode::Record;
 };
 
 // The outcome of a write that was queued with a ticket.

@@ -94,13 +94,33 @@ Status make_parent_folder(const std::filesystem::path& path) {
     return ok_status();
 }
 
+// The permission bits a write's temporary file is made with, and those it is given before it
+// takes the target's name, when the file must keep a mode of its own.
+struct TemporaryMode {
+    mode_t made = 0600;
+    std::optional<mode_t> kept;
+};
+
+// A record is made 0600 whatever the umask. A player's new file is made 0666 less the umask (or
+// as the folder's default ACL says), as any program's saved file is; a player's file that is
+// there keeps its permission bits (not a set-id bit), and its text is the user's alone until then.
+TemporaryMode temporary_mode(const std::filesystem::path& target, FileMode mode) {
+    switch (mode) {
+        case FileMode::Record: return TemporaryMode{};
+        case FileMode::Player: break;
+    }
+    struct stat st {};
+    if (::lstat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return TemporaryMode{0600, st.st_mode & 0777};
+    return TemporaryMode{0666, std::nullopt};
+}
+
 // Writes the bytes to a temporary file made afresh and flushes them to the disk; a failure leaves
 // no temporary file behind.
-Status write_temporary(const std::filesystem::path& temp, std::string_view bytes) {
+Status write_temporary(const std::filesystem::path& temp, std::string_view bytes, TemporaryMode mode) {
     // Whatever stands at the temporary name (a file left by a crash, a planted link, a hard link
     // to another file) is removed, and the file is made afresh: never written through.
     if (::unlink(temp.c_str()) != 0 && errno != ENOENT) return error_from(errno);
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode.made);
     if (fd < 0) return error_from(errno);
     Status written = write_all(fd, bytes);
     if (!written) {
@@ -108,6 +128,8 @@ Status write_temporary(const std::filesystem::path& temp, std::string_view bytes
         ::unlink(temp.c_str());
         return written;
     }
+    // A file system that keeps no modes refuses; the file is then only more private than it was.
+    if (mode.kept) (void)::fchmod(fd, *mode.kept);
     // The bytes reach the disk before the name does: after a power cut the target is the old
     // file or the new one, never an empty one.
     if (::fsync(fd) != 0 && errno != EINVAL) {
@@ -282,10 +304,10 @@ std::string file_name_for_key(std::string_view key) {
     return out;
 }
 
-Status write_atomic(const std::filesystem::path& path, std::string_view bytes) {
+Status write_atomic(const std::filesystem::path& path, std::string_view bytes, FileMode mode) {
     if (Status folder = make_parent_folder(path); !folder) return folder;
     const std::filesystem::path temp = temporary_path_for(path);
-    if (Status written = write_temporary(temp, bytes); !written) return written;
+    if (Status written = write_temporary(temp, bytes, temporary_mode(path, mode)); !written) return written;
     if (::rename(temp.c_str(), path.c_str()) != 0) {
         int err = errno;
         ::unlink(temp.c_str());
@@ -342,7 +364,7 @@ std::filesystem::path numbered_path(const std::filesystem::path& first, int n) {
 
 Result<std::filesystem::path> write_numbered(const std::filesystem::path& first, std::string_view bytes,
                                              const FileIsOwn& own, const std::filesystem::path& home,
-                                             std::filesystem::path* tried) {
+                                             std::filesystem::path* tried, FileMode mode) {
     // A failure names the file the write was going to, not the first name, which may be another's.
     const auto trying = [tried](const std::filesystem::path& path) {
         if (tried) *tried = path;
@@ -351,7 +373,7 @@ Result<std::filesystem::path> write_numbered(const std::filesystem::path& first,
     struct stat home_st {};
     if (own && !home.empty() && ::lstat(home.c_str(), &home_st) == 0 && S_ISREG(home_st.st_mode) && own(home)) {
         trying(home);
-        Status written = write_atomic(home, bytes);
+        Status written = write_atomic(home, bytes, mode);
         if (!written) return written.take_error();
         return home;
     }
@@ -362,7 +384,7 @@ Result<std::filesystem::path> write_numbered(const std::filesystem::path& first,
         if (::lstat(path.c_str(), &st) == 0) {
             if (!own || !S_ISREG(st.st_mode) || !own(path)) continue;
             trying(path);
-            Status written = write_atomic(path, bytes);
+            Status written = write_atomic(path, bytes, mode);
             if (!written) return written.take_error();
             return path;
         }
@@ -370,7 +392,8 @@ Result<std::filesystem::path> write_numbered(const std::filesystem::path& first,
         trying(path);
         if (looked != ENOENT) return Error{std::strerror(looked)};
         const std::filesystem::path temp = temporary_path_for(path);
-        if (Status written = write_temporary(temp, bytes); !written) return written.take_error();
+        if (Status written = write_temporary(temp, bytes, temporary_mode(path, mode)); !written)
+            return written.take_error();
         const int err = rename_if_free(temp, path);
         if (err == 0) {
             sync_folder(path);
@@ -450,15 +473,23 @@ std::optional<std::string> store_get_bytes(KeyValueStore& store, std::string_vie
     return read_entry(key);
 }
 
-bool store_has(KeyValueStore& store, std::string_view key) {
+std::optional<StoredValue> store_value_source(KeyValueStore& store, std::string_view key) {
     std::lock_guard<std::mutex> guard(store.lock);
-    if (store.cache.contains(key)) return true;
+    if (auto it = store.cache.find(key); it != store.cache.end()) return StoredValue{it->second, {}};
     const std::filesystem::path path = store_file(key);
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    if (static_cast<uint64_t>(st.st_size) <= max_read_bytes) return true;
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    if (static_cast<uint64_t>(st.st_size) <= max_read_bytes) return StoredValue{std::nullopt, path};
     set_entry_aside(key, too_large_to_read);
-    return false;
+    return std::nullopt;
+}
+
+bool store_has(KeyValueStore& store, std::string_view key) {
+    {
+        std::lock_guard<std::mutex> guard(store.lock);
+        if (store.cache.contains(key)) return true;
+    }
+    return store_value_source(store, key).has_value();
 }
 
 void store_set(KeyValueStore& store, std::string_view key, std::string text) {
@@ -503,14 +534,15 @@ std::vector<RecordWrite> take_record_writes(KeyValueStore& store) {
 std::optional<std::string> store_get(std::string_view key) { return store_get(process_store(), key); }
 void store_set(std::string_view key, std::string_view text) { store_set(process_store(), key, std::string(text)); }
 
-Status write_reporting(const std::filesystem::path& path, std::string_view bytes) {
-    Status written = write_atomic(path, bytes);
+Status write_reporting(const std::filesystem::path& path, std::string_view bytes, FileMode mode) {
+    Status written = write_atomic(path, bytes, mode);
     if (!written)
         std::fprintf(stderr, "BryndleMarch: cannot write %s: %s\n", path.string().c_str(), written.error().c_str());
     return written;
 }
 
-Status write_keeping_unreadable(const std::filesystem::path& path, std::string_view bytes, const RecordReads& reads) {
+Status write_keeping_unreadable(const std::filesystem::path& path, std::string_view bytes, const RecordReads& reads,
+                                FileMode mode) {
     if (reads && needs_keeping(path, reads)) {
         Result<std::filesystem::path> kept = set_file_aside(path, "could not be read");
         if (!kept) {
@@ -519,7 +551,7 @@ Status write_keeping_unreadable(const std::filesystem::path& path, std::string_v
             return Error{kept.error()};
         }
     }
-    return write_reporting(path, bytes);
+    return write_reporting(path, bytes, mode);
 }
 
 size_t remove_leftover_temporaries() {
@@ -543,11 +575,14 @@ size_t remove_leftover_temporaries() {
     return removed;
 }
 
-Status save_write(std::string_view name, std::string_view bytes) { return write_reporting(saves_file(name), bytes); }
+Status save_write(std::string_view name, std::string_view bytes) {
+    return write_reporting(saves_file(name), bytes, FileMode::Player);
+}
 
 uint64_t queue_save_write(SaveWriter& writer, std::string_view name, std::string bytes) {
     QueuedWrite write{saves_file(name), std::move(bytes)};
     write.numbered = true;
+    write.mode = FileMode::Player;
     write.notice_key = "save.saved";
     return queue_watched_write(writer, std::move(write));
 }

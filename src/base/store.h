@@ -41,12 +41,18 @@ std::filesystem::path data_dir();
 // byte) becomes one '_'; an empty result or one starting with '.' gets a leading '_'.
 std::string file_name_for_key(std::string_view key);
 
+// Whom a written file is for. A record of the store is the user's alone and is always 0600: the
+// login token is one. A file made for the player (an exported game, a campaign file) gets the mode
+// the player's umask gives any new file, and one written again keeps the mode it had.
+enum class FileMode : uint8_t { Record, Player };
+
 // Writes through a temporary file beside the target and renames it over the target. The
-// temporary file is made afresh with mode 0600 (never through a link), because store files hold
-// the login token. Fails with the system's error text; a failed write leaves the target as it was.
-Status write_atomic(const std::filesystem::path& path, std::string_view bytes);
+// temporary file is made afresh (never through a link) with the mode `mode` asks for; one that
+// keeps the target's mode is the user's alone until it is given that mode. Fails with the
+// system's error text; a failed write leaves the target as it was.
+Status write_atomic(const std::filesystem::path& path, std::string_view bytes, FileMode mode = FileMode::Record);
 // write_atomic, printing "BryndleMarch: cannot write {path}: {error}" when it fails.
-Status write_reporting(const std::filesystem::path& path, std::string_view bytes);
+Status write_reporting(const std::filesystem::path& path, std::string_view bytes, FileMode mode = FileMode::Record);
 
 // What a write's temporary file adds to the name of its target.
 inline constexpr std::string_view temporary_suffix = "~tmp";
@@ -90,10 +96,10 @@ std::filesystem::path numbered_path(const std::filesystem::path& first, int n);
 // `home`, when given, is written before any of them when it is a regular file that `own` accepts
 // (the file a document was opened from). The path written, or the system's reason ("every name is
 // taken" past max_numbered_names); `tried`, when given, is set to the name the write went to or
-// failed at (`first` when no name was written at all).
+// failed at (`first` when no name was written at all). Every file written gets `mode`.
 Result<std::filesystem::path> write_numbered(const std::filesystem::path& first, std::string_view bytes,
                                              const FileIsOwn& own, const std::filesystem::path& home = {},
-                                             std::filesystem::path* tried = nullptr);
+                                             std::filesystem::path* tried = nullptr, FileMode mode = FileMode::Record);
 
 bool is_valid_utf8(std::string_view bytes);
 
@@ -139,6 +145,15 @@ KeyValueStore& process_store();
 std::optional<std::string> store_get(KeyValueStore& store, std::string_view key);
 // The entry's bytes, UTF-8 or not (the cached text when there is one); nothing is cached.
 std::optional<std::string> store_get_bytes(KeyValueStore& store, std::string_view key);
+// Where a value is to be read from off the store's lock: the cached text, copied, else the
+// entry's file, which is not read here.
+struct StoredValue {
+    std::optional<std::string> cached;
+    std::filesystem::path file;
+};
+// None when the key has no value, as store_has says (a file larger than max_read_bytes is set
+// aside).
+std::optional<StoredValue> store_value_source(KeyValueStore& store, std::string_view key);
 // Whether the key has a value, without reading it: a cached one, or a regular file not larger
 // than max_read_bytes (a larger one is set aside as by store_get).
 bool store_has(KeyValueStore& store, std::string_view key);
@@ -167,7 +182,8 @@ std::vector<RecordWrite> take_record_writes(KeyValueStore& store);
 size_t remove_leftover_temporaries();
 // The file of `path` written as by write_reporting, after moving aside a present file that
 // `reads` refuses (see store_replace). What the writer's thread runs for a record.
-Status write_keeping_unreadable(const std::filesystem::path& path, std::string_view bytes, const RecordReads& reads);
+Status write_keeping_unreadable(const std::filesystem::path& path, std::string_view bytes, const RecordReads& reads,
+                                FileMode mode = FileMode::Record);
 
 std::optional<std::string> store_get(std::string_view key);
 void store_set(std::string_view key, std::string_view text);

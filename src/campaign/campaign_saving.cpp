@@ -67,6 +67,7 @@ uint64_t queue_campaign_save(SaveWriter& writer, CampaignDoc& doc) {
     std::shared_ptr<CampaignFileLog> log = file_log_of(doc);
     QueuedWrite write{saves_folder() / campaign_file_name(doc.name), campaign_to_json(doc)};
     write.numbered = true;
+    write.mode = FileMode::Player;
     {
         std::lock_guard<std::mutex> guard(log->lock);
         if (log->opened) write.home = log->opened->path;

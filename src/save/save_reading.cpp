@@ -9,10 +9,11 @@
 
 namespace bm {
 
-void start_save_reading(SaveReading& reading, TakenFile file, SaveCheck check) {
+void start_save_reading(SaveReading& reading, TakenFile file, SaveSource source, SaveCheck check) {
     auto outcome = std::make_shared<CheckedSave>();
     reading.outcome = outcome;
     reading.asker = file.asker;
+    reading.source = source;
     start_read(reading.worker, [file = std::move(file), check = std::move(check), outcome](ReadJob& job) mutable {
         const FileRead read = read_taken_file(std::move(file), job);
         if (read.too_large || is_read_dropped(job)) return;
@@ -27,6 +28,7 @@ void drop_save_reading(SaveReading& reading) {
     drop_read(reading.worker);
     reading.outcome.reset();
     reading.asker = Asker{};
+    reading.source = SaveSource::TakenFile;
 }
 
 bool save_reading_under_way(const SaveReading& reading) { return read_under_way(reading.worker); }

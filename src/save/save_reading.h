@@ -3,6 +3,7 @@
 #pragma once
 
 #include <any>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -18,19 +19,24 @@ struct CheckedSave;  // checked_save.h
 // this layer does not know, such as the campaign the save names), handed back with it.
 using SaveCheck = std::function<std::any(const SaveRead& read)>;
 
-// The newest saved-game file taken in: its worker, where the worker leaves its result, and who
-// asked for the file.
+// Where a saved game being read comes from: a file the player picked or dropped, or the stored
+// autosave that Continue loads (which, refused, is kept aside).
+enum class SaveSource : uint8_t { TakenFile, Autosave };
+
+// The newest saved game taken in: its worker, where the worker leaves its result, who asked for
+// it and where it comes from.
 struct SaveReading {
     ReadWorker worker{nullptr, "save reader"};
     std::shared_ptr<CheckedSave> outcome;
     Asker asker;
+    SaveSource source = SaveSource::TakenFile;
 };
 
 // Starts reading the file (its bytes, or the file at its path) as read_save_bytes reads them,
 // then `check` on what was read, on a thread of its own, and returns at once. A file over
 // max_read_bytes is refused unread as an invalid save. A read still under way is dropped, so the
-// newest file wins; a dropped read stops within a piece of its file or an item of its text.
-void start_save_reading(SaveReading& reading, TakenFile file, SaveCheck check = {});
+// newest save wins; a dropped read stops within a piece of its file or an item of its text.
+void start_save_reading(SaveReading& reading, TakenFile file, SaveSource source, SaveCheck check = {});
 
 // Drops the read under way, if any: its result never comes.
 void drop_save_reading(SaveReading& reading);

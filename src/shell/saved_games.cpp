@@ -1,6 +1,9 @@
 // saved_games: load_save and the autosave step of the frame.
 #include "shell/saved_games.h"
 
+#include <any>
+#include <utility>
+
 #include "base/lang.h"
 #include "base/save_notice.h"
 #include "base/save_writer.h"
@@ -8,6 +11,8 @@
 #include "model/thread_state.h"
 #include "rules/step.h"
 #include "save/save_file.h"
+#include "save/save_reading.h"
+#include "shell/player_place.h"
 #include "shell/toasts.h"
 
 namespace bm {
@@ -120,12 +125,30 @@ bool install_save(AppState& state, SaveRead read, std::optional<Result<SavedCamp
 
 bool load_save(AppState& state, std::string_view text) { return install_save(state, read_save_bytes(text)); }
 
+void start_reading_save(AppState& state, TakenFile file, SaveSource source) {
+    start_save_reading(state.save_reading, std::move(file), source, [](const SaveRead& read) -> std::any {
+        std::optional<Result<SavedCampaign>> campaign;
+        if (read.save && read.save->campaign)
+            campaign = read_saved_campaign_anywhere(*read.save->campaign, read.save->game);
+        return campaign;
+    });
+}
+
 void continue_autosave(AppState& state, KeyValueStore& store) {
-    std::optional<std::string> bytes = store_get_bytes(store, autosave_key);
-    if (bytes && load_save(state, *bytes)) return;
-    if (!bytes) {
+    std::optional<StoredValue> stored = store_value_source(store, autosave_key);
+    if (!stored) {
         show_toast(state, tr(save_fault_key(SaveFault::Invalid)));
+        set_autosave_aside(state, store);
+        return;
     }
+    TakenFile file;
+    file.bytes = std::move(stored->cached);
+    if (!file.bytes) file.path = std::move(stored->file);
+    file.asker = asker_here(state);
+    start_reading_save(state, std::move(file), SaveSource::Autosave);
+}
+
+void set_autosave_aside(AppState& state, KeyValueStore& store) {
     // Said once: the file goes aside as it is, and Continue is offered no more.
     store_set_aside(store, autosave_key);
     state.menu.has_autosave = false;

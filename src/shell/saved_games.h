@@ -5,6 +5,7 @@
 #include "base/save_writer.h"
 #include "base/store.h"
 #include "campaign/saved_campaign.h"
+#include "save/save_reading.h"
 #include "shell/app_state.h"
 
 #include <string>
@@ -34,9 +35,21 @@ bool load_save(AppState& state, std::string_view text);
 // free game or a co-op match). What the autosave, leaving to the title and the exports write.
 std::string write_match_save(const AppState& state);
 
-// Continue: the autosave is loaded. One that does not load shows the invalid-savegame message,
-// is kept aside as it is under "bm.autosave.unreadable", and Continue is offered no more.
+// Starts reading a saved game off the frame's thread (start_save_reading) for `file.asker`, with
+// the campaign the save names read there too: a document at the campaign file's limits takes a
+// few frames' time. settle_save_reading installs it in a later frame.
+void start_reading_save(AppState& state, TakenFile file, SaveSource source);
+
+// Continue: the autosave (the text this run stored, else its file) is read and checked off the
+// frame's thread as a dropped file is, for the place the player pressed it on, and installed in a
+// later frame (settle_save_reading) while the player is still there; the frames go on meanwhile.
+// One that is missing or too large to read is refused at once, with the invalid-savegame message
+// and set aside as one that does not load is.
 void continue_autosave(AppState& state, KeyValueStore& store);
+
+// The autosave Continue could not load: kept aside as it is under "bm.autosave.unreadable", and
+// Continue is offered no more.
+void set_autosave_aside(AppState& state, KeyValueStore& store);
 
 // Stores a saved-game text as the autosave. One there that Continue would not load is first
 // renamed aside to "bm.autosave.unreadable" (".2" and on), as store_replace does, and the player

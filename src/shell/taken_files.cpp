@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "base/file_dialog.h"
+#include "base/store.h"
 #include "campaign/saved_campaign.h"
 #include "campaign/campaign_limits.h"
 #include "save/checked_save.h"
@@ -43,11 +44,13 @@ void drop_reads_left(AppState& state) {
 
 void settle_save_reading(AppState& state) {
     drop_reads_left(state);
+    const SaveSource source = state.save_reading.source;
     std::optional<CheckedSave> taken = take_save_read(state.save_reading);
     if (!taken) return;
     using Campaign = std::optional<Result<SavedCampaign>>;
     Campaign* campaign = std::any_cast<Campaign>(&taken->checked);
-    install_save(state, std::move(taken->read), campaign ? std::move(*campaign) : Campaign{});
+    const bool installed = install_save(state, std::move(taken->read), campaign ? std::move(*campaign) : Campaign{});
+    if (!installed && source == SaveSource::Autosave) set_autosave_aside(state, process_store());
 }
 
 void load_file_text(AppState& state) {
@@ -60,14 +63,7 @@ void load_file_text(AppState& state) {
     TakenFile file = std::move(*state.file_text);
     state.file_text.reset();
     if (!for_campaign) {
-        // The campaign a save names is read on the save's worker too: a document at the campaign
-        // file's limits takes a few frames' time.
-        start_save_reading(state.save_reading, std::move(file), [](const SaveRead& read) -> std::any {
-            std::optional<Result<SavedCampaign>> campaign;
-            if (read.save && read.save->campaign)
-                campaign = read_saved_campaign_anywhere(*read.save->campaign, read.save->game);
-            return campaign;
-        });
+        start_reading_save(state, std::move(file), SaveSource::TakenFile);
         return;
     }
     state.menu.campaign_file_requested = false;

@@ -20,7 +20,7 @@ void take_loaded_file(AppState& state, const FrameInput& input);
 void load_file_text(AppState& state);
 
 // A saved game read since the last frame, while its asker is still there, becomes the running
-// match, or its fault the toast.
+// match, or its fault the toast; an autosave Continue read that does not load is set aside.
 void settle_save_reading(AppState& state);
 
 // Drops the reads whose asker the player has left (player_place.h): they stop within a piece of

@@ -20,6 +20,7 @@
 
 #include "base/save_writer.h"
 #include "tests/support/file_size_limit.h"
+#include "tests/support/scoped_umask.h"
 
 namespace bm {
 namespace {
@@ -347,6 +348,77 @@ TEST_F(StoreTest, StoreFilesAreReadableByTheUserOnly) {
     struct stat st {};
     ASSERT_EQ(stat((root_ / "store/bm.session").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+mode_t mode_of(const fs::path& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return 07777;
+    return st.st_mode & 07777;
+}
+
+// A file made for the player takes the mode the umask gives a new file; written again, it keeps
+// the mode it had, whatever the umask is then. A record is 0600 however it was before. Each write
+// is checked both straight and as a numbered write to its home and to a free name.
+TEST_F(StoreTest, APlayersFileTakesTheUmaskOrKeepsItsModeAndARecordIsTheUsersAlone) {
+    struct Case {
+        const char* name;
+        FileMode mode;
+        mode_t umask;
+        std::optional<mode_t> before;  // the mode of the file already there
+        mode_t after;
+    };
+    const Case cases[] = {
+        {"new player's file, umask 022", FileMode::Player, 022, std::nullopt, 0644},
+        {"new player's file, umask 077", FileMode::Player, 077, std::nullopt, 0600},
+        {"new player's file, umask 002", FileMode::Player, 002, std::nullopt, 0664},
+        {"player's file 0644 under umask 077", FileMode::Player, 077, 0644, 0644},
+        {"player's file 0600 under umask 022", FileMode::Player, 022, 0600, 0600},
+        {"player's file 0640 under umask 022", FileMode::Player, 022, 0640, 0640},
+        {"player's set-id file", FileMode::Player, 022, 04755, 0755},
+        {"new record, umask 000", FileMode::Record, 0, std::nullopt, 0600},
+        {"record 0644 under umask 022", FileMode::Record, 022, 0644, 0600},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path folder = root_ / "saves";
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        const fs::path straight = folder / "straight.bmcamp";
+        const fs::path home = folder / "home.bmcamp";
+        const fs::path numbered = folder / "numbered.bmsave";
+        if (c.before) {
+            for (const fs::path& p : {straight, home}) {
+                write_file(p, "old");
+                ASSERT_EQ(::chmod(p.c_str(), *c.before), 0);
+            }
+        }
+        {
+            test::ScopedUmask mask(c.umask);
+            ASSERT_TRUE(write_atomic(straight, "new", c.mode).ok());
+            const FileIsOwn own = [](const fs::path&) { return true; };
+            ASSERT_TRUE(write_numbered(c.before ? home : numbered, "new", own, home, nullptr, c.mode));
+        }
+        EXPECT_EQ(mode_of(straight), c.after);
+        EXPECT_EQ(mode_of(c.before ? home : numbered), c.after);
+        EXPECT_EQ(read_file(straight), "new");
+        EXPECT_FALSE(fs::exists(temporary_path_for(straight)));
+    }
+}
+
+// The writer's queue gives each write the mode it was queued with.
+TEST_F(StoreTest, AQueuedWriteGetsTheModeItWasQueuedWith) {
+    const fs::path exported = root_ / "saves/game.bmsave";
+    {
+        test::ScopedUmask mask(022);
+        SaveWriter writer;
+        KeyValueStore store;
+        store.writer = &writer;
+        store_set(store, "bm.session", "{\"token\":\"secret\"}");
+        queue_save_write(writer, "game.bmsave", "game");
+        wait_for_writes(writer);
+    }
+    EXPECT_EQ(mode_of(root_ / "store/bm.session"), 0600u);
+    EXPECT_EQ(mode_of(exported), 0644u);
 }
 
 TEST_F(StoreTest, APlantedLinkAtTheTemporaryPathIsNotFollowedNorInTheWay) {

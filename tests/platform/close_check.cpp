@@ -2,7 +2,8 @@
 // BM_CLOSE_UNITS says so), and the game is closed while it runs, by its window or by SIGTERM (also
 // while one frame is held for seconds, as a step of a far larger match can hold it): the process
 // ends within a second with exit code 0 and the autosave it was continued from is still there and
-// reads whole.
+// reads whole. And the same close while Continue still reads the autosave of forty thousand: the
+// frames go on meanwhile, and the read is dropped with nothing written.
 #include "close_check.h"
 
 #include <signal.h>
@@ -27,6 +28,7 @@
 #include "platform/termination_watch.h"
 #include "platform/window.h"
 #include "save/save_file.h"
+#include "save/save_reading.h"
 #include "shell/main_loop.h"
 #include "shell/saved_games.h"
 
@@ -34,11 +36,11 @@ namespace {
 
 using namespace bm;
 
-// The units of the saved match: ten thousand, or what BM_CLOSE_UNITS asks for.
-size_t match_units() {
+// The units of the saved match: `otherwise`, or what BM_CLOSE_UNITS asks for.
+size_t match_units(size_t otherwise) {
     const char* asked = std::getenv("BM_CLOSE_UNITS");
     const long units = asked != nullptr ? std::atol(asked) : 0;
-    return units > 0 ? static_cast<size_t>(units) : 10000;
+    return units > 0 ? static_cast<size_t>(units) : otherwise;
 }
 
 double wall_seconds() {
@@ -79,7 +81,141 @@ int run_game(CloseBy by, int ready, size_t units) {
     return 0;
 }
 
+// The game as its main routine runs it: Continue on the title and, 0.3 s after the frame that
+// took the press, the close, told to `ready` as "loading" and the frames presented since the press
+// (or "loaded" when the match was installed by then, or in the frame of the press itself).
+// Returns the exit code.
+int run_game_closed_while_loading(CloseBy by, int ready) {
+    KeyValueStore& store = process_store();
+    store.writer = &process_writer();
+    start_writer(process_writer());
+    watch_termination(std::chrono::milliseconds{600});
+    AppState state;
+    int frames = 0, loading_frames = 0;
+    uint64_t matches = 0;
+    bool asked = false, told = false;
+    double pressed = 0.0;
+    WindowConfig config;
+    config.title = "BryndleMarch";
+    const Status ran = run_window(config, [&](const FrameInput& input, GlGfx& gfx) {
+        run_frame(state, input, gfx);
+        if (!state.stop_message.empty()) return FrameReply{false, false};
+        ++frames;
+        if (!asked && frames >= 3 && frames % 2 == 0) {
+            asked = push_menu_click(state, MenuItemTag::Continue);
+            matches = state.installed_matches;
+        }
+        const bool loading = save_reading_under_way(state.save_reading);
+        if (asked && pressed == 0.0 && loading) pressed = wall_seconds();
+        // Loaded within the frame of the press: no frame was presented during the load.
+        if (asked && pressed == 0.0 && state.installed_matches != matches) pressed = wall_seconds();
+        if (pressed != 0.0 && !told) {
+            if (loading) ++loading_frames;
+            const bool loaded = !loading;
+            if (loaded || wall_seconds() - pressed >= 0.3) {
+                told = true;
+                if (!loaded && by == CloseBy::Window) push_window_close();
+                char line[48];
+                const int n = std::snprintf(line, sizeof line, "%s %d\n", loaded ? "loaded" : "loading", loading_frames);
+                (void)!write(ready, line, static_cast<size_t>(n));
+                if (loaded) return FrameReply{false, false};
+            }
+        }
+        return FrameReply{true, state.touches_as_mouse, frame_is_still(state)};
+    });
+    end_game();
+    if (!ran || !state.stop_message.empty()) return 1;
+    return 0;
+}
+
+// Whether anything but the autosave itself is kept under its name in the store: a copy set aside
+// or a write's temporary file.
+bool autosave_kept_aside(const std::filesystem::path& store) {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(store, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name != std::string(autosave_key) && name.starts_with(std::string(autosave_key))) return true;
+    }
+    return false;
+}
+
 }  // namespace
+
+int run_close_during_continue(CloseBy by) {
+    const char* what = by == CloseBy::Window ? "close-window-during-continue" : "close-sigterm-during-continue";
+    const CheckDataFolder data("continue");
+    if (data.path() == nullptr) {
+        std::printf("%s failed: no temporary data folder\n", what);
+        return 1;
+    }
+    const std::filesystem::path store = std::filesystem::path(data.path()) / "store";
+    std::filesystem::create_directories(store);
+    std::ofstream(store / "bm.lang") << "en";
+    const std::filesystem::path autosave = store / file_name_for_key(autosave_key);
+    const size_t units = match_units(40000);
+    const std::string text = bench::repeated_diggers_save(units);
+    std::ofstream(autosave, std::ios::binary) << text;
+
+    int pipe_ends[2];
+    if (pipe(pipe_ends) != 0) return 1;
+    std::fflush(stdout);
+    const pid_t child = fork();
+    if (child < 0) return 1;
+    if (child == 0) {
+        close(pipe_ends[0]);
+        _exit(run_game_closed_while_loading(by, pipe_ends[1]));
+    }
+    close(pipe_ends[1]);
+    char line[48] = {};
+    const ssize_t got = read(pipe_ends[0], line, sizeof line - 1);
+    close(pipe_ends[0]);
+    const double asked = wall_seconds();
+    char state[16] = {};
+    int frames = 0;
+    if (got <= 0 || std::sscanf(line, "%15s %d", state, &frames) != 2) {
+        int status = 0;
+        waitpid(child, &status, 0);
+        std::printf("%s failed: the game ended before Continue was pressed (status %d)\n", what, status);
+        return 1;
+    }
+    if (std::string(state) != "loading") {
+        int status = 0;
+        waitpid(child, &status, 0);
+        std::printf("%s failed: the autosave of %zu units was loaded before the close was due, %d frames "
+                    "presented during its load\n",
+                    what, units, frames);
+        return 1;
+    }
+    if (by != CloseBy::Window) kill(child, SIGTERM);
+    int status = 0;
+    pid_t done = 0;
+    // Waits up to 20 s before it ends the game by force: a game that hangs fails, never passes.
+    while ((done = waitpid(child, &status, WNOHANG)) == 0 && wall_seconds() - asked < 20.0) usleep(2000);
+    const double took = wall_seconds() - asked;
+    if (done == 0) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+    }
+    std::printf("%s: %d frames presented in the 0.3 s after Continue on %zu units; the game ended %.3f s after "
+                "the close, %s %d\n",
+                what, frames, units, took, WIFEXITED(status) ? "exit code" : "signal",
+                WIFEXITED(status) ? WEXITSTATUS(status) : WTERMSIG(status));
+    std::string fault;
+    if (done == 0) fault = "the game did not end within 20 s";
+    else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) fault = "the game did not end with exit code 0";
+    else if (took >= 1.0) fault = "the game took a second or more to end";
+    else if (frames < 2) fault = "the frames stood still while the autosave was read";
+    std::ifstream kept(autosave, std::ios::binary);
+    const std::string kept_text{std::istreambuf_iterator<char>(kept), std::istreambuf_iterator<char>()};
+    if (fault.empty() && kept_text != text) fault = "the autosave is no longer byte for byte what it was";
+    if (fault.empty() && autosave_kept_aside(store)) fault = "something was kept or written beside the autosave";
+    if (!fault.empty()) {
+        std::printf("%s failed: %s\n", what, fault.c_str());
+        return 1;
+    }
+    std::printf("1 passed, 0 failed\n");
+    return 0;
+}
 
 int run_close_large_match(CloseBy by) {
     const char* what = by == CloseBy::Window ? "close-window"
@@ -94,7 +230,7 @@ int run_close_large_match(CloseBy by) {
     std::filesystem::create_directories(store);
     std::ofstream(store / "bm.lang") << "en";
     const std::filesystem::path autosave = store / file_name_for_key(autosave_key);
-    const size_t units = match_units();
+    const size_t units = match_units(10000);
     const std::string text = bench::repeated_diggers_save(units);
     std::ofstream(autosave, std::ios::binary) << text;
 

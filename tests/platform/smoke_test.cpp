@@ -509,6 +509,10 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::string(argv[1]) == "close-sigterm") return run_close_large_match(CloseBy::Signal);
     if (argc > 1 && std::string(argv[1]) == "close-sigterm-held")
         return run_close_large_match(CloseBy::SignalWhileHeld);
+    if (argc > 1 && std::string(argv[1]) == "close-window-during-continue")
+        return run_close_during_continue(CloseBy::Window);
+    if (argc > 1 && std::string(argv[1]) == "close-sigterm-during-continue")
+        return run_close_during_continue(CloseBy::Signal);
     if (argc > 1 && std::string(argv[1]) == "ending-writes") return run_ending_writes();
     if (argc > 1 && std::string(argv[1]) == "ending-second-sigterm") return run_ending_second_signal();
     if (argc > 1 && std::string(argv[1]) == "ending-dialog") return run_ending_dialog();

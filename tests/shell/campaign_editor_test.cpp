@@ -4,6 +4,7 @@
 #include "shell/campaign_editor.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -29,6 +30,7 @@
 #include "tests/support/data_dir.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/held_dialog.h"
+#include "tests/support/scoped_umask.h"
 #include "tests/ui/drawn_text.h"
 
 namespace bm {
@@ -572,6 +574,48 @@ TEST(CampaignEditorFrame, ACampaignWhoseFileChangedOutsideIsSavedUnderTheNextFre
     save_file(run);
     EXPECT_EQ(read_file(third), campaign_to_json(run.state.editor->doc));
     EXPECT_EQ(saved_files(saves), (std::vector<std::string>{"Tale-2.bmcamp", "Tale-3.bmcamp", "Tale.bmcamp"}));
+}
+
+mode_t mode_of(const fs::path& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return 07777;
+    return st.st_mode & 07777;
+}
+
+// "Save file" under the umask; the file is written on the writer's thread, waited for meanwhile.
+void save_file_under(EditorRun& run, mode_t umask) {
+    test::ScopedUmask mask(umask);
+    save_file(run);
+}
+
+// A new campaign file takes the mode the player's umask gives a new file; a campaign file the
+// player keeps elsewhere with mode 0644, opened and saved, is still 0644, whatever the umask.
+TEST(CampaignEditorFrame, ACampaignFileTakesTheUmasksModeAndKeepsTheModeItHad) {
+    EditorRun run;
+    test::HeldDialog dialog;
+    const fs::path saves = fs::path(run.data.root()) / "saves";
+    run.open_editor_from_title();
+    name_campaign(run, U"Tale");
+    save_file_under(run, 022);
+    EXPECT_EQ(run.state.editor->toast_text, tr_args("campaign.saved", {(saves / "Tale.bmcamp").string()}));
+    EXPECT_EQ(mode_of(saves / "Tale.bmcamp"), 0644u);
+    name_campaign(run, U"Fable");
+    save_file_under(run, 077);
+    EXPECT_EQ(mode_of(saves / "Fable.bmcamp"), 0600u);
+
+    const fs::path mine = fs::path(run.data.root()) / "elsewhere" / "Mine.bmcamp";
+    fs::create_directories(mine.parent_path());
+    std::ofstream(mine, std::ios::binary) << campaign_to_json(run.state.editor->doc);
+    ASSERT_EQ(::chmod(mine.c_str(), 0644), 0);
+    open_file(run, dialog, mine);
+    for (const mode_t umask : {mode_t{077}, mode_t{022}, mode_t{0}}) {
+        SCOPED_TRACE(umask);
+        give_author(run, U"Someone " + std::u32string(1, U'0' + umask % 8));
+        save_file_under(run, umask);
+        EXPECT_EQ(run.state.editor->toast_text, tr_args("campaign.saved", {mine.string()}));
+        EXPECT_EQ(read_file(mine), campaign_to_json(run.state.editor->doc));
+        EXPECT_EQ(mode_of(mine), 0644u);
+    }
 }
 
 // On a disk that takes nothing more, a save that fails names the file it tried: the next number

@@ -103,6 +103,7 @@ struct Player : DungeonPlayer {
     void continue_autosave() {
         ASSERT_TRUE(shows(MenuItemTag::Continue));
         click(MenuItemTag::Continue);
+        settle_save();
         ASSERT_FALSE(state.game.demo);
         ASSERT_TRUE(state.game.mission.has_value());
     }

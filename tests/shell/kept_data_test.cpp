@@ -4,6 +4,7 @@
 #include "shell/main_loop.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -31,6 +32,7 @@
 #include "../support/first_mission.h"
 #include "../support/held_dialog.h"
 #include "../support/file_size_limit.h"
+#include "../support/scoped_umask.h"
 #include "../ui/drawn_text.h"
 
 namespace bm {
@@ -149,11 +151,40 @@ TEST(KeptData, ABrokenAutosaveSaysSoOnceIsKeptAsItIsAndContinueGoes) {
         test::FrameWindow w;
         ASSERT_TRUE(w.shows(MenuItemTag::Continue));
         w.click(MenuItemTag::Continue);
+        w.settle_save();
         EXPECT_EQ(w.toast(), tr("save.err_invalid"));
         EXPECT_TRUE(w.state.game.demo);
         EXPECT_FALSE(w.shows(MenuItemTag::Continue));
         EXPECT_FALSE(fs::exists(store_path(autosave_key)));
         EXPECT_EQ(read_whole_file(store_path("bm.autosave.unreadable")), bytes);
+    }
+}
+
+// An autosave gone, or grown past what is read, between the title's offer and the press is
+// refused at once, without a read: the invalid-savegame message, a file too large kept aside
+// whole, and Continue offered no more.
+TEST(KeptData, AnAutosaveGoneOrTooLargeAtContinueIsRefusedAtOnce) {
+    for (const bool too_large : {false, true}) {
+        SCOPED_TRACE(too_large ? "too large" : "gone");
+        test::ScopedDataDir dir;
+        write_file(store_path(autosave_key), "{}");
+        test::FrameWindow w;
+        ASSERT_TRUE(w.shows(MenuItemTag::Continue));
+        if (too_large)
+            fs::resize_file(store_path(autosave_key), max_read_bytes + 1);
+        else
+            fs::remove(store_path(autosave_key));
+        testing::internal::CaptureStderr();
+        w.click(MenuItemTag::Continue);
+        testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(save_reading_under_way(w.state.save_reading));
+        EXPECT_EQ(w.toast(), tr("save.err_invalid"));
+        EXPECT_TRUE(w.state.game.demo);
+        EXPECT_FALSE(w.shows(MenuItemTag::Continue));
+        EXPECT_FALSE(fs::exists(store_path(autosave_key)));
+        if (too_large) {
+            EXPECT_EQ(fs::file_size(store_path("bm.autosave.unreadable")), max_read_bytes + 1);
+        }
     }
 }
 
@@ -229,6 +260,43 @@ TEST(KeptData, AnExportedSaveSaysSavedOnlyOnceItIsWrittenAndWhyItFailedOtherwise
             ASSERT_EQ(saved.size(), 1u);
             EXPECT_EQ(w.toast(), tr_args("save.saved", {saved[0].string()}));
         }
+    }
+}
+
+mode_t mode_of(const fs::path& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return 07777;
+    return st.st_mode & 07777;
+}
+
+// An exported game takes the mode the player's umask gives a new file, as any program's saved
+// file does; the autosave stored beside it by leaving the match stays the player's alone.
+TEST(KeptData, AnExportTakesTheModeOfTheUmaskAndTheAutosaveStaysPrivate) {
+    struct Case {
+        const char* name;
+        mode_t umask;
+        mode_t exported;
+    };
+    for (const Case c : {Case{"umask 022", 022, 0644}, Case{"umask 077", 077, 0600}}) {
+        SCOPED_TRACE(c.name);
+        test::ScopedDataDir dir;
+        test::FrameWindow w;
+        pause_a_new_game(w);
+        ASSERT_TRUE(w.shows(MenuItemTag::SaveGame));
+        {
+            // Every file of these frames is made meanwhile: the export on the writer's thread,
+            // waited for, and the autosave in the frame.
+            test::ScopedUmask mask(c.umask);
+            w.click(MenuItemTag::SaveGame);
+            w.click(MenuItemTag::MainMenu);
+            wait_for_writes(process_writer());
+        }
+        ASSERT_TRUE(menu_screen_eq(w.state.menu.screen, TitleScreen{}));
+        std::vector<fs::path> saved;
+        for (const auto& entry : fs::directory_iterator(fs::path(dir.root()) / "saves")) saved.push_back(entry.path());
+        ASSERT_EQ(saved.size(), 1u);
+        EXPECT_EQ(mode_of(saved[0]), c.exported);
+        EXPECT_EQ(mode_of(store_path(autosave_key)), 0600u);
     }
 }
 
@@ -684,6 +752,7 @@ TEST(KeptData, ADamagedAutosaveIsMovedAsideBeforeANewMatchsAutosaveReplacesIt) {
         test::FrameWindow next;
         ASSERT_TRUE(next.shows(MenuItemTag::Continue));
         next.click(MenuItemTag::Continue);
+        next.settle_save();
         EXPECT_FALSE(next.state.game.demo);
         EXPECT_NE(next.state.game.gold, 77.0f);
         EXPECT_EQ(next.toast(), "");

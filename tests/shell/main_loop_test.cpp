@@ -657,12 +657,16 @@ TEST(MainLoop, LeavingAMatchForTheTitleOffersToContinueIt) {
     ASSERT_TRUE(autosave.has_value());
     ASSERT_FALSE(p.h.state.menu.hits.empty());
     EXPECT_EQ(p.h.state.menu.hits[0].item.tag, MenuItemTag::Continue);
-    // The press loads the match; a frame of no time lets it stand as loaded.
+    // The press reads the match off the frame's thread; the frame after it is read, of no time,
+    // installs it and lets it stand as loaded.
     const MenuHit cont = p.h.state.menu.hits[0];
     const float f = interface_factor(p.h.state.ui);
     p.input.mouse = Vec2{(cont.x + cont.w / 2) / f, (cont.y + cont.h / 2) / f};
     p.input.left = {true, true, false};
     p.input.frame_time = 0.0;
+    p.step();
+    ASSERT_TRUE(save_reading_under_way(p.h.state.save_reading));
+    wait_save_reading(p.h.state.save_reading);
     p.step();
     EXPECT_FALSE(p.h.state.game.demo);
     EXPECT_FALSE(p.h.state.menu.screen.has_value());

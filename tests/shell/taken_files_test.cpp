@@ -1,7 +1,8 @@
 // Files a player drops on the window or picks, in the running frame: read off the frame's thread
 // while every frame goes on drawing, applied in a later frame as a saved game unless the campaign
-// screen asked for a campaign, the newest file winning; and a campaign read that ends after the
-// player has gone elsewhere or started a match, dropped without a trace.
+// screen asked for a campaign, the newest file winning; a campaign read that ends after the
+// player has gone elsewhere or started a match, dropped without a trace; and the autosave that
+// Continue reads the same way.
 #include "shell/taken_files.h"
 
 #include <gtest/gtest.h>
@@ -286,7 +287,10 @@ TEST(TakenFiles, ACampaignReadThatEndsAfterThePlayerMovedOnIsDropped) {
                 w.click(MenuItemTag::NewGame);
                 w.click(MenuItemTag::StartNewGame);
                 break;
-            case MoveOn::Continue: w.click(MenuItemTag::Continue); break;
+            case MoveOn::Continue:
+                w.click(MenuItemTag::Continue);
+                w.settle_save();
+                break;
             case MoveOn::Tutorial: w.click(MenuItemTag::Tutorial); break;
             case MoveOn::TestPlayOfTheMenusRead:
                 open_editor(w);
@@ -498,6 +502,125 @@ TEST(TakenFiles, ASavedGameDroppedWhileACampaignIsReadIsLoadedAsOne) {
     EXPECT_FALSE(w.state.menu.screen);
     EXPECT_FALSE(w.state.editor);
     EXPECT_EQ(w.state.menu.campaign, before);
+}
+
+fs::path autosave_path() { return data_dir() / "store" / std::string(autosave_key); }
+
+// A stored autosave that begins as a saved game and is white space for `bytes`, so that its
+// reader walks all of it before it refuses it.
+std::string broken_autosave(size_t bytes) {
+    std::string text = "{\"format\":\"bryndlemarch-save\",\"version\":2,\"game\":";
+    text.resize(bytes, ' ');
+    return text;
+}
+
+bool kept_aside_anything() {
+    for (const auto& entry : fs::directory_iterator(data_dir() / "store"))
+        if (entry.path().filename().string().starts_with(std::string(autosave_key) + ".")) return true;
+    return false;
+}
+
+// Continue reads the stored autosave off the frame's thread: the frame of the press and every
+// frame after it draw the title, whose battle goes on, until the frame after the read installs
+// the match; the file stays as it is.
+TEST(TakenFiles, ContinueReadsTheAutosaveWhileTheFramesDraw) {
+    test::ScopedDataDir dir;
+    write_file(autosave_path(), test::sleeper_save());
+    test::FrameWindow w;
+    ASSERT_TRUE(w.shows(MenuItemTag::Continue));
+    const uint64_t match = w.state.installed_matches;
+    const uint64_t tick = w.state.game.tick;
+    const std::shared_ptr<ReadGate> gate = hold_reads(w.state.save_reading.worker);
+    w.click(MenuItemTag::Continue);
+    ASSERT_EQ(read_gate_counts(*gate).started, 1);
+    wait_reads_held(*gate, 1);
+    EXPECT_EQ(frames_drawn_while_held(w, *gate, 10), 10);
+    EXPECT_TRUE(title_shown(w));
+    EXPECT_TRUE(w.state.game.demo);
+    EXPECT_GT(w.state.game.tick, tick);
+    EXPECT_EQ(w.state.installed_matches, match);
+    EXPECT_TRUE(w.shows(MenuItemTag::Continue));
+
+    release_reads(*gate);
+    w.settle_save();
+    EXPECT_EQ(w.state.installed_matches, match + 1);
+    EXPECT_FALSE(w.state.game.demo);
+    EXPECT_TRUE(test::has_sleeping_creature(w.state.game));
+    EXPECT_FALSE(w.state.menu.screen);
+    ASSERT_EQ(w.state.notices.size(), 1u);
+    EXPECT_EQ(w.state.notices[0].key, "save.loaded");
+    EXPECT_EQ(read_whole_file(autosave_path()), test::sleeper_save());
+    EXPECT_FALSE(kept_aside_anything());
+}
+
+// A Continue whose read ends after the player has gone elsewhere is dropped unseen: even a broken
+// autosave says nothing, stays where it is, and Continue is still offered on the title.
+TEST(TakenFiles, AContinueThePlayerLeftIsDroppedAndTheAutosaveStays) {
+    enum class Leave { Settings, NewGame, Editor };
+    struct Case {
+        const char* name;
+        Leave leave;
+    };
+    for (const Case c : {Case{"settings", Leave::Settings}, Case{"new game", Leave::NewGame},
+                         Case{"editor", Leave::Editor}}) {
+        SCOPED_TRACE(c.name);
+        test::ScopedDataDir dir;
+        const std::string broken = broken_autosave(300000);
+        write_file(autosave_path(), broken);
+        test::FrameWindow w;
+        const std::shared_ptr<ReadGate> gate = hold_reads(w.state.save_reading.worker);
+        w.click(MenuItemTag::Continue);
+        wait_reads_held(*gate, 1);
+        switch (c.leave) {
+            case Leave::Settings: w.click(MenuItemTag::Settings); break;
+            case Leave::NewGame:
+                w.click(MenuItemTag::NewGame);
+                w.click(MenuItemTag::StartNewGame);
+                break;
+            case Leave::Editor: open_editor(w); break;
+        }
+        w.step();
+        const std::optional<MenuScreen> screen = w.state.menu.screen;
+        const uint64_t match = w.state.installed_matches;
+        // Dropped as the player left: the worker goes on at once and stops within a piece.
+        EXPECT_FALSE(save_reading_under_way(w.state.save_reading));
+        EXPECT_EQ(read_gate_counts(*gate).held, 0);
+        release_reads(*gate);
+        wait_reads_finished(*gate, 1);
+        w.steps(3);
+        EXPECT_FALSE(w.state.toast);
+        EXPECT_EQ(w.state.installed_matches, match);
+        EXPECT_TRUE(menu_screen_eq(w.state.menu.screen, screen));
+        EXPECT_TRUE(w.state.menu.has_autosave);
+        EXPECT_EQ(read_whole_file(autosave_path()), broken);
+        EXPECT_FALSE(kept_aside_anything());
+        if (c.leave == Leave::Settings) {
+            w.click(MenuItemTag::Back);
+            EXPECT_TRUE(title_shown(w));
+            EXPECT_TRUE(w.shows(MenuItemTag::Continue));
+        }
+    }
+}
+
+// The window closed while Continue reads: the game ends without waiting for the read, which stops
+// within one more piece of the file, and nothing is written: a broken autosave is not set aside.
+TEST(TakenFiles, AGameClosedDuringContinueDropsTheReadAndWritesNothing) {
+    test::ScopedDataDir dir;
+    const std::string broken = broken_autosave(2u * 1000u * 1000u);
+    write_file(autosave_path(), broken);
+    auto w = std::make_unique<test::FrameWindow>();
+    constexpr uint64_t held_at = 4 * read_piece_bytes;
+    const std::shared_ptr<ReadGate> gate = hold_reads(w->state.save_reading.worker, held_at);
+    w->click(MenuItemTag::Continue);
+    wait_reads_held(*gate, 1);
+    const uint64_t held = read_gate_counts(*gate).bytes_read;
+    ASSERT_GE(held, held_at);
+    w.reset();
+    const ReadGateCounts counts = read_gate_counts(*gate);
+    EXPECT_EQ(counts.finished, 1);
+    EXPECT_LE(counts.bytes_read, held + read_piece_bytes);
+    EXPECT_EQ(read_whole_file(autosave_path()), broken);
+    EXPECT_FALSE(kept_aside_anything());
 }
 
 }  // namespace
