@@ -3,6 +3,7 @@
 #include "base/file_dialog.h"
 
 #include "base/lang.h"
+#include "tests/support/processes_seen.h"
 #include "tests/support/program_guard.h"
 
 #include <gtest/gtest-spi.h>
@@ -28,57 +29,20 @@ namespace bm {
 namespace {
 
 namespace fs = std::filesystem;
+using test::processes_seen;
+using test::ProcessSeen;
 
-// A small file of /proc read whole; empty when it cannot be read (its process may be gone by
-// now, which a stream would throw for).
-std::string read_proc_file(const fs::path& path) {
-    std::string text;
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return text;
-    char buffer[4096];
-    ssize_t n = 0;
-    while ((n = read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(n));
-    close(fd);
-    return text;
-}
-
-// A process still running (not ended and waiting to be reaped), as /proc shows it.
-struct LiveProcess {
-    pid_t pid = 0;
-    pid_t group = 0;
-    std::vector<std::string> args;
-};
-
-std::vector<LiveProcess> live_processes() {
-    std::vector<LiveProcess> live;
-    std::error_code ec;
-    for (const fs::directory_entry& entry : fs::directory_iterator("/proc", ec)) {
-        const std::string name = entry.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        const std::string stat = read_proc_file(entry.path() / "stat");
-        const size_t name_end = stat.rfind(')');
-        char state = 'Z';
-        int parent = 0, group = 0;
-        if (name_end == std::string::npos ||
-            std::sscanf(stat.c_str() + name_end + 1, " %c %d %d", &state, &parent, &group) != 3 || state == 'Z')
-            continue;
-        const std::string line = read_proc_file(entry.path() / "cmdline");
-        LiveProcess process{static_cast<pid_t>(std::stol(name)), group, {}};
-        for (size_t begin = 0; begin < line.size();) {
-            const size_t end = line.find('\0', begin);
-            process.args.push_back(line.substr(begin, end - begin));
-            if (end == std::string::npos) break;
-            begin = end + 1;
-        }
-        live.push_back(std::move(process));
-    }
+// The processes still running (not ended and waiting to be reaped).
+std::vector<ProcessSeen> live_processes() {
+    std::vector<ProcessSeen> live = processes_seen();
+    std::erase_if(live, [](const ProcessSeen& p) { return p.state == 'Z'; });
     return live;
 }
 
 // The running processes `sleep <wait>`.
-std::vector<LiveProcess> sleeping(const std::string& wait) {
-    std::vector<LiveProcess> found;
-    for (LiveProcess& p : live_processes())
+std::vector<ProcessSeen> sleeping(const std::string& wait) {
+    std::vector<ProcessSeen> found;
+    for (ProcessSeen& p : live_processes())
         if (p.args == std::vector<std::string>{"sleep", wait}) found.push_back(std::move(p));
     return found;
 }
@@ -252,7 +216,7 @@ TEST_F(FileDialogTest, EndingTheDialogEndsTheProgramsWholeGroup) {
     const pid_t group = wait_for_program();
     ASSERT_GT(group, 0);
     ASSERT_TRUE(eventually([&] { return !sleeping(wait).empty(); }));
-    const std::vector<LiveProcess> waiting = sleeping(wait);
+    const std::vector<ProcessSeen> waiting = sleeping(wait);
     ASSERT_EQ(waiting.size(), 1u);
     EXPECT_EQ(waiting[0].group, group);
     EXPECT_NE(waiting[0].group, getpgrp());
@@ -305,12 +269,12 @@ TEST_F(FileDialogTest, TheDialogsGroupEndsWhenTheGameIsKilled) {
     ASSERT_TRUE(told);
     ASSERT_GT(group, 0);
     const bool gone = eventually([&] {
-        for (const LiveProcess& p : live_processes())
+        for (const ProcessSeen& p : live_processes())
             if (p.group == group) return false;
         return sleeping(wait).empty();
     });
     EXPECT_TRUE(gone);
-    for (const LiveProcess& p : sleeping(wait)) kill(p.pid, SIGKILL);
+    for (const ProcessSeen& p : sleeping(wait)) kill(p.pid, SIGKILL);
 }
 
 // The program is found on PATH as execvp finds it: a folder earlier on PATH that holds a folder or

@@ -140,6 +140,80 @@ bool autosave_kept_aside(const std::filesystem::path& store) {
     return false;
 }
 
+// A data folder whose store holds an autosave of `units` digging workers (and English chosen).
+struct SavedFolder {
+    std::filesystem::path store;
+    std::filesystem::path autosave;
+    std::string text;
+};
+
+SavedFolder write_saved_folder(const CheckDataFolder& data, size_t units) {
+    SavedFolder folder;
+    folder.store = std::filesystem::path(data.path()) / "store";
+    std::filesystem::create_directories(folder.store);
+    std::ofstream(folder.store / "bm.lang") << "en";
+    folder.autosave = folder.store / file_name_for_key(autosave_key);
+    folder.text = bench::repeated_diggers_save(units);
+    std::ofstream(folder.autosave, std::ios::binary) << folder.text;
+    return folder;
+}
+
+// The game in a process of its own, running `game` with the write end of a pipe on which it says
+// when the close is due. The read end, or -1 when the process could not be made.
+struct GameProcess {
+    pid_t pid = -1;
+    int told = -1;
+};
+
+template <typename Game>
+GameProcess start_game_process(Game game) {
+    int pipe_ends[2];
+    if (pipe(pipe_ends) != 0) return {};
+    std::fflush(stdout);
+    const pid_t child = fork();
+    if (child < 0) return {};
+    if (child == 0) {
+        close(pipe_ends[0]);
+        _exit(game(pipe_ends[1]));
+    }
+    close(pipe_ends[1]);
+    return {child, pipe_ends[0]};
+}
+
+// How the game's process ended, `took` seconds after `asked`.
+struct Ended {
+    bool in_time = false;  // within 20 s: a game that hangs fails, never passes
+    int status = 0;
+    double took = 0.0;
+};
+
+Ended wait_for_end(pid_t child, double asked) {
+    Ended ended;
+    pid_t done = 0;
+    while ((done = waitpid(child, &ended.status, WNOHANG)) == 0 && wall_seconds() - asked < 20.0) usleep(2000);
+    ended.took = wall_seconds() - asked;
+    ended.in_time = done != 0;
+    if (!ended.in_time) {
+        kill(child, SIGKILL);
+        waitpid(child, &ended.status, 0);
+    }
+    return ended;
+}
+
+// What is wrong with how the game ended, or nothing.
+std::string ending_fault(const Ended& ended) {
+    if (!ended.in_time) return "the game did not end within 20 s";
+    if (!WIFEXITED(ended.status) || WEXITSTATUS(ended.status) != 0) return "the game did not end with exit code 0";
+    if (ended.took >= 1.0) return "the game took a second or more to end";
+    return "";
+}
+
+const char* ended_by(const Ended& ended) { return WIFEXITED(ended.status) ? "exit code" : "signal"; }
+
+int ended_code(const Ended& ended) {
+    return WIFEXITED(ended.status) ? WEXITSTATUS(ended.status) : WTERMSIG(ended.status);
+}
+
 }  // namespace
 
 int run_close_during_continue(CloseBy by) {
@@ -149,27 +223,14 @@ int run_close_during_continue(CloseBy by) {
         std::printf("%s failed: no temporary data folder\n", what);
         return 1;
     }
-    const std::filesystem::path store = std::filesystem::path(data.path()) / "store";
-    std::filesystem::create_directories(store);
-    std::ofstream(store / "bm.lang") << "en";
-    const std::filesystem::path autosave = store / file_name_for_key(autosave_key);
     const size_t units = match_units(40000);
-    const std::string text = bench::repeated_diggers_save(units);
-    std::ofstream(autosave, std::ios::binary) << text;
-
-    int pipe_ends[2];
-    if (pipe(pipe_ends) != 0) return 1;
-    std::fflush(stdout);
-    const pid_t child = fork();
-    if (child < 0) return 1;
-    if (child == 0) {
-        close(pipe_ends[0]);
-        _exit(run_game_closed_while_loading(by, pipe_ends[1]));
-    }
-    close(pipe_ends[1]);
+    const SavedFolder saved = write_saved_folder(data, units);
+    const GameProcess game = start_game_process([by](int ready) { return run_game_closed_while_loading(by, ready); });
+    if (game.pid < 0) return 1;
+    const pid_t child = game.pid;
     char line[48] = {};
-    const ssize_t got = read(pipe_ends[0], line, sizeof line - 1);
-    close(pipe_ends[0]);
+    const ssize_t got = read(game.told, line, sizeof line - 1);
+    close(game.told);
     const double asked = wall_seconds();
     char state[16] = {};
     int frames = 0;
@@ -181,28 +242,17 @@ int run_close_during_continue(CloseBy by) {
     }
     const bool during_load = std::string(state) == "loading";
     if (by != CloseBy::Window) kill(child, SIGTERM);
-    int status = 0;
-    pid_t done = 0;
-    // Waits up to 20 s before it ends the game by force: a game that hangs fails, never passes.
-    while ((done = waitpid(child, &status, WNOHANG)) == 0 && wall_seconds() - asked < 20.0) usleep(2000);
-    const double took = wall_seconds() - asked;
-    if (done == 0) {
-        kill(child, SIGKILL);
-        waitpid(child, &status, 0);
-    }
+    const Ended ended = wait_for_end(child, asked);
     std::printf("%s: %d frames presented while the autosave of %zu units was read; the close came %s; the game "
                 "ended %.3f s after it, %s %d\n",
-                what, frames, units, during_load ? "during the load" : "after it, in the match", took,
-                WIFEXITED(status) ? "exit code" : "signal", WIFEXITED(status) ? WEXITSTATUS(status) : WTERMSIG(status));
-    std::string fault;
-    if (done == 0) fault = "the game did not end within 20 s";
-    else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) fault = "the game did not end with exit code 0";
-    else if (took >= 1.0) fault = "the game took a second or more to end";
-    else if (frames < 2) fault = "the frames stood still while the autosave was read";
-    std::ifstream kept(autosave, std::ios::binary);
+                what, frames, units, during_load ? "during the load" : "after it, in the match", ended.took,
+                ended_by(ended), ended_code(ended));
+    std::string fault = ending_fault(ended);
+    if (fault.empty() && frames < 2) fault = "the frames stood still while the autosave was read";
+    std::ifstream kept(saved.autosave, std::ios::binary);
     const std::string kept_text{std::istreambuf_iterator<char>(kept), std::istreambuf_iterator<char>()};
-    if (fault.empty() && kept_text != text) fault = "the autosave is no longer byte for byte what it was";
-    if (fault.empty() && autosave_kept_aside(store)) fault = "something was kept or written beside the autosave";
+    if (fault.empty() && kept_text != saved.text) fault = "the autosave is no longer byte for byte what it was";
+    if (fault.empty() && autosave_kept_aside(saved.store)) fault = "something was kept or written beside the autosave";
     if (!fault.empty()) {
         std::printf("%s failed: %s\n", what, fault.c_str());
         return 1;
@@ -220,28 +270,15 @@ int run_close_large_match(CloseBy by) {
         std::printf("%s failed: no temporary data folder\n", what);
         return 1;
     }
-    const std::filesystem::path store = std::filesystem::path(data.path()) / "store";
-    std::filesystem::create_directories(store);
-    std::ofstream(store / "bm.lang") << "en";
-    const std::filesystem::path autosave = store / file_name_for_key(autosave_key);
     const size_t units = match_units(10000);
-    const std::string text = bench::repeated_diggers_save(units);
-    std::ofstream(autosave, std::ios::binary) << text;
-
-    int pipe_ends[2];
-    if (pipe(pipe_ends) != 0) return 1;
-    std::fflush(stdout);
-    const pid_t child = fork();
-    if (child < 0) return 1;
-    if (child == 0) {
-        close(pipe_ends[0]);
-        _exit(run_game(by, pipe_ends[1], units));
-    }
-    close(pipe_ends[1]);
+    const SavedFolder saved = write_saved_folder(data, units);
+    const GameProcess game = start_game_process([by, units](int ready) { return run_game(by, ready, units); });
+    if (game.pid < 0) return 1;
+    const pid_t child = game.pid;
     // The load and the first frames may take long on a busy machine: only the close is timed.
     char line[8] = {};
-    const ssize_t got = read(pipe_ends[0], line, sizeof line - 1);
-    close(pipe_ends[0]);
+    const ssize_t got = read(game.told, line, sizeof line - 1);
+    close(game.told);
     const double asked = wall_seconds();
     if (got <= 0) {
         int status = 0;
@@ -250,22 +287,11 @@ int run_close_large_match(CloseBy by) {
         return 1;
     }
     if (by != CloseBy::Window) kill(child, SIGTERM);
-    int status = 0;
-    pid_t done = 0;
-    // Waits up to 20 s before it ends the game by force: a game that hangs fails, never passes.
-    while ((done = waitpid(child, &status, WNOHANG)) == 0 && wall_seconds() - asked < 20.0) usleep(2000);
-    const double took = wall_seconds() - asked;
-    if (done == 0) {
-        kill(child, SIGKILL);
-        waitpid(child, &status, 0);
-    }
-    std::printf("%s: a match of %zu units ended %.3f s after the close, %s %d\n", what, units, took,
-                WIFEXITED(status) ? "exit code" : "signal", WIFEXITED(status) ? WEXITSTATUS(status) : WTERMSIG(status));
-    std::string fault;
-    if (done == 0) fault = "the game did not end within 20 s";
-    else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) fault = "the game did not end with exit code 0";
-    else if (took >= 1.0) fault = "the game took a second or more to end";
-    std::ifstream kept(autosave, std::ios::binary);
+    const Ended ended = wait_for_end(child, asked);
+    std::printf("%s: a match of %zu units ended %.3f s after the close, %s %d\n", what, units, ended.took,
+                ended_by(ended), ended_code(ended));
+    std::string fault = ending_fault(ended);
+    std::ifstream kept(saved.autosave, std::ios::binary);
     const std::string kept_text{std::istreambuf_iterator<char>(kept), std::istreambuf_iterator<char>()};
     const SaveRead read = read_save(kept_text);
     if (fault.empty() && (!read.save || read.save->game.ents.size() != units))

@@ -37,6 +37,7 @@
 #include "save/save_file.h"
 #include "shell/cloud_saves.h"
 #include "shell/main_loop.h"
+#include "tests/support/processes_seen.h"
 
 // Last: Xlib's macros would shadow the game's names.
 #include <SDL_syswm.h>
@@ -49,6 +50,8 @@ extern char** environ;
 namespace {
 
 using namespace bm;
+using bm::test::processes_seen;
+using bm::test::ProcessSeen;
 namespace fs = std::filesystem;
 
 double wall_seconds() {
@@ -275,55 +278,6 @@ int run_ending_second_signal() {
 
 namespace {
 
-// A small file of /proc read whole; empty when it cannot be read (its process may be gone by
-// now, which a stream would throw for).
-std::string read_proc_file(const fs::path& path) {
-    std::string text;
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return text;
-    char buffer[4096];
-    ssize_t n = 0;
-    while ((n = read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(n));
-    close(fd);
-    return text;
-}
-
-// A process as /proc shows it: its state, its process group and its arguments.
-struct ProcessSeen {
-    pid_t pid = 0;
-    char state = '?';
-    pid_t group = 0;
-    std::vector<std::string> args;
-};
-
-std::vector<ProcessSeen> processes() {
-    std::vector<ProcessSeen> seen;
-    std::error_code ec;
-    for (const fs::directory_entry& entry : fs::directory_iterator("/proc", ec)) {
-        const std::string name = entry.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        ProcessSeen process;
-        process.pid = static_cast<pid_t>(std::stol(name));
-        const std::string stat = read_proc_file(entry.path() / "stat");
-        // The name in parentheses may hold anything; the fields after it are plain.
-        const size_t name_end = stat.rfind(')');
-        if (name_end == std::string::npos) continue;
-        int parent = 0;
-        int group = 0;
-        if (std::sscanf(stat.c_str() + name_end + 1, " %c %d %d", &process.state, &parent, &group) != 3) continue;
-        process.group = group;
-        const std::string line = read_proc_file(entry.path() / "cmdline");
-        for (size_t begin = 0; begin < line.size();) {
-            const size_t end = line.find('\0', begin);
-            process.args.push_back(line.substr(begin, end - begin));
-            if (end == std::string::npos) break;
-            begin = end + 1;
-        }
-        seen.push_back(std::move(process));
-    }
-    return seen;
-}
-
 // What a dialog run is known by: the stand-in program's file, the argument of the child it starts
 // (`sleep <wait>`), and, once the game has started it, the process group it runs in.
 struct DialogProcesses {
@@ -340,7 +294,7 @@ struct DialogProcesses {
     // The processes of the dialog still running (an ended one the system has yet to reap is gone).
     std::vector<ProcessSeen> running() const {
         std::vector<ProcessSeen> left;
-        for (ProcessSeen& p : processes())
+        for (ProcessSeen& p : processes_seen())
             if (p.state != 'Z' && ((group > 0 && p.group == group) || is_child(p) || is_stand_in(p)))
                 left.push_back(std::move(p));
         return left;
@@ -357,7 +311,7 @@ bool dialog_child_waits(const DialogProcesses& dialog) {
         group = file_dialog.program_group;
     }
     if (group <= 0) return false;
-    for (const ProcessSeen& p : processes())
+    for (const ProcessSeen& p : processes_seen())
         if (p.state != 'Z' && p.group == group && dialog.is_child(p)) return true;
     return false;
 }

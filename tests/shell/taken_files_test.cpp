@@ -96,6 +96,16 @@ int frames_drawn_while_held(test::FrameWindow& w, ReadGate& gate, int frames) {
 // Where the player drops a file.
 enum class Place { Title, Match, PauseMenu };
 
+// The sleeper's saved game took the place of what ran, the menus closed, and the player was told.
+void expect_sleeper_installed(const test::FrameWindow& w, uint64_t match) {
+    EXPECT_EQ(w.state.installed_matches, match + 1);
+    EXPECT_FALSE(w.state.game.demo);
+    EXPECT_TRUE(test::has_sleeping_creature(w.state.game));
+    EXPECT_FALSE(w.state.menu.screen);
+    ASSERT_EQ(w.state.notices.size(), 1u);
+    EXPECT_EQ(w.state.notices[0].key, "save.loaded");
+}
+
 // The title's hint says a saved game is dropped onto the window to load it, and so it is, on the
 // title, on a running match and on a menu over it: the frame that takes the drop and every frame
 // after it draw while the file is read; the file is applied in the frame after its read. 60 MB
@@ -156,12 +166,7 @@ TEST(TakenFiles, AFileDroppedOnTheTitleOrAMatchIsReadWhileTheFramesDraw) {
         EXPECT_EQ(w.state.installed_matches, match);
         release_reads(*gate);
         w.settle_save();
-        EXPECT_EQ(w.state.installed_matches, match + 1);
-        EXPECT_FALSE(w.state.game.demo);
-        EXPECT_TRUE(test::has_sleeping_creature(w.state.game));
-        EXPECT_FALSE(w.state.menu.screen);
-        ASSERT_EQ(w.state.notices.size(), 1u);
-        EXPECT_EQ(w.state.notices[0].key, "save.loaded");
+        expect_sleeper_installed(w, match);
     }
 }
 
@@ -543,12 +548,7 @@ TEST(TakenFiles, ContinueReadsTheAutosaveWhileTheFramesDraw) {
 
     release_reads(*gate);
     w.settle_save();
-    EXPECT_EQ(w.state.installed_matches, match + 1);
-    EXPECT_FALSE(w.state.game.demo);
-    EXPECT_TRUE(test::has_sleeping_creature(w.state.game));
-    EXPECT_FALSE(w.state.menu.screen);
-    ASSERT_EQ(w.state.notices.size(), 1u);
-    EXPECT_EQ(w.state.notices[0].key, "save.loaded");
+    expect_sleeper_installed(w, match);
     EXPECT_EQ(read_whole_file(autosave_path()), test::sleeper_save());
     EXPECT_FALSE(kept_aside_anything());
 }
