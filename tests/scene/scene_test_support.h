@@ -15,6 +15,8 @@ namespace bm::scene_test {
 // A w x h floor map without fog, the core at (2, 2), the gate at (10, 10).
 struct SceneFixture {
     ScopedMapSize size;
+    // Seen from straight above, whatever view an earlier test on this thread drew last.
+    ScopedViewAxis axis{0.0f, 1.0f, 0.0f};
     Game game;
     RecordingGfx gfx;
 
