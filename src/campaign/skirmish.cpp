@@ -32,10 +32,16 @@ bool skirmish_has_gate(uint32_t seed) {
     return rng_real(x) < 0.5f;
 }
 
-SkirmishStart start_skirmish(uint32_t seed, const FreeGameSettings& settings) {
+SkirmishOpponents skirmish_opponents(uint32_t seed, const FreeGameSettings& settings) {
     const bool gate = skirmish_has_gate(seed);
+    const bool large = clamp_size(settings.map_w) * clamp_size(settings.map_h) > 16384;
+    return SkirmishOpponents{gate, gate ? (large ? 1u : 0u) : (large ? 2u : 1u)};
+}
+
+SkirmishStart start_skirmish(uint32_t seed, const FreeGameSettings& settings) {
+    const SkirmishOpponents opponents = skirmish_opponents(seed, settings);
+    const bool gate = opponents.gate;
     const uint64_t req_w = clamp_size(settings.map_w), req_h = clamp_size(settings.map_h);
-    const bool large = req_w * req_h > 16384;
 
     MapGenOptions options;
     options.hero_gate = gate;
@@ -52,10 +58,11 @@ SkirmishStart start_skirmish(uint32_t seed, const FreeGameSettings& settings) {
     }
     spawn_treasure_guards(game);
 
+    // A lone rival sits mid-height, or in the half of the map away from the gate; two split it.
     std::vector<int32_t> rows;
-    if (!gate && !large) rows = {h / 2};
-    if (!gate && large) rows = {h / 4, 3 * h / 4};
-    if (gate && large) rows = {game.map.gate.y >= h / 2 ? h / 4 : 3 * h / 4};
+    if (!gate && opponents.rivals == 1) rows = {h / 2};
+    if (!gate && opponents.rivals == 2) rows = {h / 4, 3 * h / 4};
+    if (gate && opponents.rivals == 1) rows = {game.map.gate.y >= h / 2 ? h / 4 : 3 * h / 4};
     for (size_t k = 0; k < rows.size(); ++k) {
         int32_t row = std::clamp(rows[k], 8, h - 9);
         place_core(game, static_cast<SideIndex>(2 + k), w - 14, row, settings.difficulty);

@@ -27,6 +27,18 @@ struct SkirmishStart {
 // Whether the seed sets the humans' Hero Gate against the player (else only rival masters).
 bool skirmish_has_gate(uint32_t seed);
 
+// Who opposes the player in a free game: the humans' Hero Gate or not, and 0 to 2 rival masters.
+struct SkirmishOpponents {
+    bool gate = false;
+    uint32_t rivals = 0;
+    bool operator==(const SkirmishOpponents&) const = default;
+};
+
+// The opponents the free game of this seed and settings gets: a gate game has one rival beyond
+// 128 x 128 tiles and none up to it; a rival game has two beyond it and one up to it. The start
+// and the New game screen both ask this, so the screen names what the start makes.
+SkirmishOpponents skirmish_opponents(uint32_t seed, const FreeGameSettings& settings);
+
 // Builds a free game: the seed decides the map and, with one draw, the opponents. Never fails.
 SkirmishStart start_skirmish(uint32_t seed, const FreeGameSettings& settings);
 

@@ -35,7 +35,7 @@ void draw_screen_of(MenuState& menu, const MenuUi& ui, const Settings& settings,
             if constexpr (std::is_same_v<S, TitleScreen>) draw_title_screen(menu, ui, context.account_user);
             else if constexpr (std::is_same_v<S, PauseScreen>) draw_pause_screen(menu, ui);
             else if constexpr (std::is_same_v<S, SettingsScreen>) draw_settings(menu, ui, settings, shown.tab, context.touch_now);
-            else if constexpr (std::is_same_v<S, NewGameScreen>) draw_new_game_screen(menu, ui, settings);
+            else if constexpr (std::is_same_v<S, NewGameScreen>) draw_new_game_screen(menu, ui, settings, context.free_game_seed);
             else if constexpr (std::is_same_v<S, KeyCaptureScreen>) draw_key_capture(menu, ui, settings, shown.action, shown.from_title);
             else if constexpr (std::is_same_v<S, CampaignChooserScreen>) draw_campaign_chooser_screen(menu, ui);
             else if constexpr (std::is_same_v<S, CampaignFilesScreen>) draw_campaign_files_screen(menu, ui);

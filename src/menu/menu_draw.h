@@ -2,6 +2,7 @@
 // drop-down and the toast, recording the hits the next frame's click is resolved against.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <span>
@@ -25,6 +26,8 @@ struct MenuContext {
     bool touch_now = false;   // the touch mode in force, shown by the automatic touch row
     // The logged-in user while the account service is reachable: the title's account button.
     std::optional<std::string> account_user;
+    // The seed the New game screen's Start gives the free game: the screen names its opponents.
+    uint32_t free_game_seed = 0;
     // The login, account, saves, hall and bestiary screens, drawn by the layers above the menu
     // with the account client and the badge and sprite textures; each records its own hits.
     std::function<void(MenuState&)> draw_upper_screen;

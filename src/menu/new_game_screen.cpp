@@ -9,6 +9,7 @@
 
 #include "base/lang.h"
 #include "base/unicode_text.h"
+#include "campaign/skirmish.h"
 #include "gfx/text_widgets.h"
 
 namespace bm {
@@ -19,11 +20,13 @@ uint64_t free_game_portals(uint64_t map_w, uint64_t map_h) {
     return p < 1.0 ? 1 : p >= 1.8e19 ? UINT64_MAX : static_cast<uint64_t>(p);
 }
 
-const char* free_game_opponents_key(uint64_t map_w, uint64_t map_h) {
-    return static_cast<double>(map_w) * static_cast<double>(map_h) >= 16385.0 ? "newgame.opponents2" : "newgame.opponents1";
+const char* free_game_opponents_key(uint32_t seed, const Settings& settings) {
+    const SkirmishOpponents opponents = skirmish_opponents(seed, free_game_settings(settings));
+    if (opponents.gate) return opponents.rivals == 0 ? "newgame.opponents_humans" : "newgame.opponents_both";
+    return opponents.rivals == 1 ? "newgame.opponents_rivals1" : "newgame.opponents_rivals2";
 }
 
-void draw_new_game_screen(MenuState& menu, const MenuUi& ui, const Settings& settings) {
+void draw_new_game_screen(MenuState& menu, const MenuUi& ui, const Settings& settings, uint32_t seed) {
     const float s = ui.s;
     const int32_t cols = std::min(static_cast<int32_t>(std::trunc(ui.w / (12.0f * s))), 48);
     const float width = 12.0f * s * static_cast<float>(cols);
@@ -34,7 +37,7 @@ void draw_new_game_screen(MenuState& menu, const MenuUi& ui, const Settings& set
     const uint64_t p = free_game_portals(settings.map_w, settings.map_h);
     std::vector<std::string> lines =
         wrap_text(tr_args("newgame.info", {std::to_string(p), std::to_string(p - 1)}), text_cols);
-    for (std::string& line : wrap_text(tr(free_game_opponents_key(settings.map_w, settings.map_h)), text_cols))
+    for (std::string& line : wrap_text(tr(free_game_opponents_key(seed, settings)), text_cols))
         lines.push_back(std::move(line));
     // One information line and two of opponents leave the buttons 16.5 lines down; each line
     // beyond moves them down one, and the panel grows to keep its margin below them.

@@ -6,6 +6,7 @@
 
 #include "scene/scene_frame.h"
 #include "shell/input_router.h"
+#include "shell/match_start.h"
 #include "shell/mission_end.h"
 #include "shell/online_screens.h"
 #include "shell/toasts.h"
@@ -64,6 +65,7 @@ ScreenContext screen_context(AppState& state, const FrameInput& input) {
     ctx.toast = &state.toast;
     ctx.toast_time = state.toast_time;
     ctx.test_play = state.test_play;
+    ctx.free_game_seed = free_game_seed(state);
     ctx.debug.frame_rate = state.frame_times.smoothed_fps;
     ctx.debug.frame_time = state.frame_times.smoothed_ms;
     ctx.debug.frame_ring = state.frame_times.ring;

@@ -46,6 +46,8 @@ void open_mission(AppState& state, MissionEntry entry) {
 
 uint32_t next_game_seed(uint32_t seed) { return (seed * 1103515245u + 12345u) | 1u; }
 
+uint32_t free_game_seed(const AppState& state) { return next_game_seed(state.new_game_seed); }
+
 void leave_campaign_run(AppState& state) {
     state.tutorial_run = false;
     state.mission_end_done = false;
@@ -80,7 +82,7 @@ void show_title_battle(AppState& state) {
 }
 
 void start_free_game(AppState& state) {
-    state.new_game_seed = next_game_seed(state.new_game_seed);
+    state.new_game_seed = free_game_seed(state);
     SkirmishStart start = start_skirmish(state.new_game_seed, free_game_settings(state.settings));
     install_match(state, std::move(start.game), start.cam, start.anchor);
     open_match_screens(state);

@@ -15,6 +15,10 @@ namespace bm {
 // The next seed of the chain of free games: seed x 1103515245 + 12345, lowest bit set.
 uint32_t next_game_seed(uint32_t seed);
 
+// The seed the next free game gets: the session's seed chain stepped once. The New game screen
+// names its opponents from this seed, so nothing may step the chain while that screen is open.
+uint32_t free_game_seed(const AppState& state);
+
 // Drops the tutorial, campaign-file or test-play run the shell holds (its document, progress
 // and mission, the next mission) and the settled-end mark, so the next end is settled afresh.
 void leave_campaign_run(AppState& state);

@@ -227,6 +227,7 @@ void draw_screen(Gfx& gfx, ScreenContext& ctx) {
         menu_context.now = ctx.now;
         menu_context.touch_now = ctx.touch_mode;
         menu_context.account_user = ctx.account_user;
+        menu_context.free_game_seed = ctx.free_game_seed;
         menu_context.upper_hits = ctx.online_hits;
         menu_context.draw_upper_screen = [&](MenuState& menu) {
             if (menu.screen && std::holds_alternative<HallScreen>(*menu.screen))

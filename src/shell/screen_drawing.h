@@ -67,6 +67,7 @@ struct ScreenContext {
     PointerState pointer_state;
     bool touch_mode = false;
     std::optional<std::string> account_user;  // the title's account button, shown while set
+    uint32_t free_game_seed = 0;               // the next free game's, named by the New game screen
     std::optional<std::string>* toast = nullptr;
     double toast_time = 0.0;
     bool test_play = false;

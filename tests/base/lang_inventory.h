@@ -34,7 +34,7 @@ val 12: on, off, low, medium, high, normal, large, small, auto_plain, auto, auto
 key 14: cam_forward, cam_back, cam_left, cam_right, rotate_left, rotate_right, tilt_up, tilt_down, pause, mute, volume_up, volume_down, outlines, help
 save 6: saved, loaded, err_invalid, err_version, choose, failed
 write 6: autosave, autosave_kept_full, settings, progress, coop_progress, profile
-newgame 10: width, height, start, info, difficulty, land, land0, land1, opponents1, opponents2
+newgame 12: width, height, start, info, difficulty, land, land0, land1, opponents_rivals1, opponents_rivals2, opponents_both, opponents_humans
 tower 4: arrow, cannon, magic, rune
 gear 3: 1, 2, 3
 trader 7: info, left, rune, wyrm, chainbreaker, wood, mana

@@ -20,6 +20,32 @@ TEST(StartSkirmish, TheLowestSeedBitDoesNotChangeTheOpponents) {
     for (uint32_t s : {0u, 2u, 1000u, 0xfffffffeu}) EXPECT_EQ(skirmish_has_gate(s), skirmish_has_gate(s + 1)) << s;
 }
 
+// The one opponent draw, which the New game screen names: the start makes exactly what it says,
+// on either side of the large-map line and at hand-edited sizes, which the start clamps first.
+TEST(StartSkirmish, TheOpponentDrawIsWhatTheStartMakes) {
+    struct Case {
+        uint64_t w, h;
+        uint32_t rivals_in_gate_game, rivals_in_rival_game;
+    };
+    const Case cases[] = {{64, 64, 0, 1},    {128, 128, 0, 1},   {128, 129, 1, 2},    {160, 128, 1, 2},
+                          {256, 256, 1, 2},  {100000, 3, 0, 1},  {1000, 1000, 1, 2}, {3, 3, 0, 1}};
+    for (const Case& c : cases)
+        for (const bool gate : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << (gate ? " gate" : " rivals"));
+            FreeGameSettings settings;
+            settings.map_w = c.w;
+            settings.map_h = c.h;
+            const uint32_t seed = seed_for(gate, 101);
+            const SkirmishOpponents drawn = skirmish_opponents(seed, settings);
+            EXPECT_EQ(drawn.gate, gate);
+            EXPECT_EQ(drawn.rivals, gate ? c.rivals_in_gate_game : c.rivals_in_rival_game);
+            EXPECT_EQ(skirmish_opponents(seed ^ 1u, settings), drawn);
+            const Game g = start_skirmish(seed, settings).game;
+            EXPECT_EQ(g.gate_on, drawn.gate);
+            EXPECT_EQ(g.rivals.size(), drawn.rivals);
+        }
+}
+
 TEST(StartSkirmish, RivalsAndWelcomeByMapSizeAndOpponents) {
     struct Case {
         bool gate;

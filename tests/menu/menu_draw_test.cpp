@@ -10,6 +10,7 @@
 #include "gfx/recording_gfx.h"
 #include "menu/briefing_screen.h"
 #include "menu/menu_widgets.h"
+#include "campaign/skirmish.h"
 #include "menu/new_game_screen.h"
 #include "../ui/drawn_text.h"
 #include "../ui/hud_fixture.h"
@@ -27,11 +28,14 @@ struct Drawn {
     RecordingGfx gfx;
     MenuState menu = new_menu_state();
     Settings settings;
+    uint32_t free_game_seed = 0;
 
     explicit Drawn(float w = 640, float h = 360) : cells(cells_of(w, h)) {}
     void draw(std::optional<std::string> toast = std::nullopt) {
         gfx.calls.clear();
-        draw_menu(gfx, font, cells, menu, settings, toast, MenuContext{});
+        MenuContext context;
+        context.free_game_seed = free_game_seed;
+        draw_menu(gfx, font, cells, menu, settings, toast, context);
     }
     std::vector<MenuHit> hits_of(MenuItemTag tag) const {
         std::vector<MenuHit> out;
@@ -145,17 +149,43 @@ TEST(MenuDraw, ThePauseMenuForACampaignMissionAndAnOnlineMatch) {
 TEST(MenuDraw, TheNewGameScreenCountsPortalsAndOpponents) {
     struct Case {
         uint64_t w, h, portals;
-        const char* opponents;
     };
-    const Case cases[] = {
-        {64, 64, 1, "newgame.opponents1"},   {96, 64, 2, "newgame.opponents1"},
-        {96, 96, 2, "newgame.opponents1"},   {256, 256, 16, "newgame.opponents2"},
-        {128, 128, 4, "newgame.opponents1"}, {160, 128, 5, "newgame.opponents2"},
+    const Case cases[] = {{64, 64, 1}, {96, 64, 2}, {96, 96, 2}, {256, 256, 16}, {128, 128, 4}, {160, 128, 5}};
+    for (const Case& c : cases) EXPECT_EQ(free_game_portals(c.w, c.h), c.portals) << c.w << "x" << c.h;
+
+    // The opponents line names the game the seed Start will use makes: the Hero Gate or not by
+    // the seed, the rivals by the size it is played at (a hand-edited size is clamped first).
+    const auto seed_for = [](bool gate) {
+        for (uint32_t s = 1;; s += 2)
+            if (skirmish_has_gate(s) == gate) return s;
     };
-    for (const Case& c : cases) {
-        EXPECT_EQ(free_game_portals(c.w, c.h), c.portals) << c.w << "x" << c.h;
-        EXPECT_STREQ(free_game_opponents_key(c.w, c.h), c.opponents) << c.w << "x" << c.h;
+    struct Named {
+        bool gate;
+        uint64_t w, h;
+        const char* key;
+    };
+    const Named named[] = {
+        {false, 64, 64, "newgame.opponents_rivals1"},   {false, 128, 128, "newgame.opponents_rivals1"},
+        {false, 160, 128, "newgame.opponents_rivals2"}, {false, 256, 256, "newgame.opponents_rivals2"},
+        {false, 100000, 3, "newgame.opponents_rivals1"}, {true, 64, 64, "newgame.opponents_humans"},
+        {true, 128, 128, "newgame.opponents_humans"},   {true, 128, 160, "newgame.opponents_both"},
+        {true, 256, 256, "newgame.opponents_both"},
+    };
+    for (const Named& c : named) {
+        SCOPED_TRACE(testing::Message() << (c.gate ? "gate " : "rivals ") << c.w << "x" << c.h);
+        Drawn d(1280, 800);
+        d.menu.screen = NewGameScreen{};
+        d.settings.map_w = c.w;
+        d.settings.map_h = c.h;
+        d.free_game_seed = seed_for(c.gate);
+        EXPECT_STREQ(free_game_opponents_key(d.free_game_seed, d.settings), c.key);
+        d.draw();
+        const std::vector<hud_test::DrawnText> texts = drawn_texts(d.gfx.calls, d.font);
+        for (const char* key : {"newgame.opponents_rivals1", "newgame.opponents_rivals2", "newgame.opponents_both",
+                                "newgame.opponents_humans"})
+            EXPECT_EQ(hud_test::find_text(texts, tr(key)).has_value(), std::string(key) == c.key) << key;
     }
+
     Drawn d(1280, 800);
     d.menu.screen = NewGameScreen{};
     d.settings.difficulty = 9;

@@ -1,6 +1,6 @@
 // The New game screen's information line: both of its numbers shown in every language, at every
-// map size the screen steps through and every interface size, and no line of it over another
-// line or a button.
+// map size the screen steps through, every interface size and each kind of opponents' line, and
+// no line of it over another line or a button.
 #include "menu/new_game_screen.h"
 
 #include <gtest/gtest.h>
@@ -18,9 +18,11 @@
 
 #include "base/lang.h"
 #include "base/utf8.h"
+#include "campaign/skirmish.h"
 #include "gfx/pixel_presentation.h"
 #include "gfx/recording_gfx.h"
 #include "menu/menu_draw.h"
+#include "shell/match_start.h"
 #include "../support/frame_window.h"
 #include "../ui/hud_fixture.h"
 
@@ -79,10 +81,11 @@ std::string describe(const Rect& r) {
 // another line or one of the screen's buttons, nor run below the window; the buttons stand in
 // the panel, above its lower frame.
 std::vector<std::string> info_faults(const std::vector<GfxCall>& calls, const BitmapFont& font,
-                                     const MenuState& menu, const Settings& settings, Vec2 screen, float s) {
+                                     const MenuState& menu, const Settings& settings, uint32_t seed, Vec2 screen,
+                                     float s) {
     const uint64_t p = free_game_portals(settings.map_w, settings.map_h);
     const std::string info = tr_args("newgame.info", {std::to_string(p), std::to_string(p - 1)});
-    const std::string opponents = tr(free_game_opponents_key(settings.map_w, settings.map_h));
+    const std::string opponents = tr(free_game_opponents_key(seed, settings));
     const std::vector<DrawnLine> lines = lines_in(calls, font, menu_colour::hint);
     std::vector<std::string> faults;
     // Every character in order (a word longer than the panel is cut across lines, so the spaces
@@ -185,6 +188,16 @@ TEST(NewGameScreen, TheInformationLineShowsBothNumbersInEveryLanguageSizeAndScal
     for (const Interface& i : interfaces) scales.insert(ui_scale(i.cells));
     EXPECT_EQ(scales, (std::set<uint32_t>{1, 2, 3, 4}));
 
+    // A seed of a gate game and one of a rival game: each size shows one of its two lines with
+    // each.
+    std::vector<uint32_t> seeds;
+    for (const bool gate : {true, false})
+        for (uint32_t seed = 1;; seed += 2)
+            if (skirmish_has_gate(seed) == gate) {
+                seeds.push_back(seed);
+                break;
+            }
+
     const EnglishAfter english;
     // One recording for all, cleared between drawings: its calls are large, and made afresh
     // each time they would be most of the test's work.
@@ -196,21 +209,26 @@ TEST(NewGameScreen, TheInformationLineShowsBothNumbersInEveryLanguageSizeAndScal
             const InterfaceCells& cells = in.cells;
             const Vec2 screen = ui_screen_size(cells);
             for (const uint64_t w : map_sizes)
-                for (const uint64_t h : map_sizes) {
-                    gfx.calls.clear();
-                    MenuState menu = new_menu_state();
-                    menu.screen = NewGameScreen{};
-                    Settings settings;
-                    settings.map_w = w;
-                    settings.map_h = h;
-                    draw_menu(gfx, font, cells, menu, settings, std::nullopt, MenuContext{});
-                    ++drawn;
-                    for (const std::string& fault : info_faults(gfx.calls, font, menu, settings, screen, static_cast<float>(ui_scale(cells))))
-                        ADD_FAILURE() << code << " " << in.name << ", map " << w << "x" << h << ": " << fault;
-                }
+                for (const uint64_t h : map_sizes)
+                    for (const uint32_t seed : seeds) {
+                        gfx.calls.clear();
+                        MenuState menu = new_menu_state();
+                        menu.screen = NewGameScreen{};
+                        Settings settings;
+                        settings.map_w = w;
+                        settings.map_h = h;
+                        MenuContext context;
+                        context.free_game_seed = seed;
+                        draw_menu(gfx, font, cells, menu, settings, std::nullopt, context);
+                        ++drawn;
+                        for (const std::string& fault : info_faults(gfx.calls, font, menu, settings, seed, screen,
+                                                                    static_cast<float>(ui_scale(cells))))
+                            ADD_FAILURE() << code << " " << in.name << ", map " << w << "x" << h << ", seed " << seed
+                                          << ": " << fault;
+                    }
         }
     }
-    EXPECT_EQ(drawn, 18u * interfaces.size() * 49u);
+    EXPECT_EQ(drawn, 18u * interfaces.size() * 49u * 2u);
 }
 
 // As a player gets there: the title's language list set to Greek, whose information line is
@@ -232,7 +250,7 @@ TEST(NewGameScreen, APlayerSteppingThroughTheSizesSeesBothNumbersAtEach) {
     auto judge = [&] {
         SCOPED_TRACE(testing::Message() << w.state.settings.map_w << "x" << w.state.settings.map_h);
         for (const std::string& fault :
-             info_faults(w.gfx.calls, w.state.font, w.state.menu, w.state.settings, ui_screen_size(w.state.ui),
+             info_faults(w.gfx.calls, w.state.font, w.state.menu, w.state.settings, free_game_seed(w.state), ui_screen_size(w.state.ui),
                          static_cast<float>(ui_scale(w.state.ui))))
             ADD_FAILURE() << fault;
     };
