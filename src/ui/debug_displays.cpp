@@ -10,6 +10,7 @@
 #include "base/lang.h"
 #include "base/numeric.h"
 #include "model/game.h"
+#include "scene/chunk_mesh.h"
 
 namespace bm {
 namespace {
@@ -122,7 +123,18 @@ std::vector<WorldShape> lesson_zone_shapes(const Game& game, double t) {
         const auto zone = std::find_if(state.zones.begin(), state.zones.end(), [&](const ZoneDoc& z) { return z.name == dig->zone; });
         if (zone == state.zones.end() || std::find(drawn.begin(), drawn.end(), &*zone) != drawn.end()) continue;
         drawn.push_back(&*zone);
+        const size_t first = out.size();
         add_zone_shapes(*zone, zone_alpha(t), game, out);
+        // The earth to dig stands as a block whose top hides the floor: a tile's mark lies on
+        // that top, over the bumps of its rock, so that the player sees it.
+        for (size_t k = first; k < out.size(); ++k) {
+            WorldShape& s = out[k];
+            if (!s.disc || s.a.x < 0.0f || s.a.z < 0.0f) continue;
+            const uint64_t x = static_cast<uint64_t>(s.a.x), y = static_cast<uint64_t>(s.a.z);
+            if (x < game.map.w && y < game.map.h && y * game.map.w + x < game.map.t.size() &&
+                is_solid_kind(game.map.t[y * game.map.w + x].k))
+                s.a.y = wall_height + 0.12f;
+        }
     }
     return out;
 }

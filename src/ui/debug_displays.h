@@ -29,7 +29,8 @@ std::vector<WorldShape> zone_shapes(const CampaignDoc* doc, const CampaignProgre
                                     std::optional<uint64_t> mission, const Game& game, double t);
 
 // The places the open lessons of the running script wait for the player to dig: the zones of the
-// enabled dig triggers that have not fired yet, drawn as the trigger zones are, each once.
+// enabled dig triggers that have not fired yet, drawn as the trigger zones are, each once; a
+// tile's disc lies on the top of the block that stands there.
 std::vector<WorldShape> lesson_zone_shapes(const Game& game, double t);
 
 // The walks of the viewer's units: up to 120 units, 12 path tiles each.

@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "base/lang.h"
+#include "scene/chunk_mesh.h"
 #include "shell/main_loop.h"
 #include "tests/support/tutorial_lessons.h"
 #include "ui/debug_displays.h"
@@ -55,6 +56,18 @@ size_t tunnel_marks(const test::DungeonPlayer& p, const std::vector<TilePoint>& 
     return zone_marks(p, "tunnel", 13, &tunnel);
 }
 
+// The lowest of the tunnel's marks: the earth's top hides anything drawn under it.
+float lowest_tunnel_mark(const test::DungeonPlayer& p) {
+    const std::array<float, 3> rgb = zone_colour("tunnel");
+    float lowest = 1e9f;
+    for (const GfxCall& c : p.gfx.calls)
+        if (c.op == GfxOp::DrawMesh && c.vertices.size() == 13 &&
+            std::abs(static_cast<int>(c.vertices[0].color[0]) - static_cast<int>(std::lround(rgb[0] * 255.0f))) <= 1 &&
+            std::abs(static_cast<int>(c.vertices[0].color[1]) - static_cast<int>(std::lround(rgb[1] * 255.0f))) <= 1)
+            for (const MeshVertex& v : c.vertices) lowest = std::min(lowest, v.position.y);
+    return lowest;
+}
+
 bool feed_says(const test::DungeonPlayer& p, const std::string& text) {
     return std::any_of(p.state.hud.feed.begin(), p.state.hud.feed.end(), [&](const FeedEntry& e) {
         return std::find(e.msg_args.begin(), e.msg_args.end(), text) != e.msg_args.end();
@@ -88,6 +101,8 @@ TEST(TutorialPlay, TheTunnelIsMarkedOnTheMapUntilItIsDug) {
     ASSERT_TRUE(test::reads(p, "tut.obj1"));
     p.step();
     EXPECT_EQ(tunnel_marks(p, tunnel), tunnel.size());
+    // On the earth's tops, where the player sees them.
+    EXPECT_GT(lowest_tunnel_mark(p), wall_height + 0.1f);
     EXPECT_EQ(zone_marks(p, "hall", 4), 0u);
     EXPECT_EQ(zone_marks(p, "knights", 49), 0u);
 
