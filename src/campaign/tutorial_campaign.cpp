@@ -107,6 +107,19 @@ void carve_portal_way(Game& game, const TutorialGeometry& g) {
 Block message(const char* key) { return Block{block::Message{tr(key)}}; }
 Block objective(const char* key) { return Block{block::Objective{tr(key)}}; }
 Block switch_on(const char* name) { return Block{block::Trigger{name, true}}; }
+Block switch_off(const char* name) { return Block{block::Trigger{name, false}}; }
+Block set_var(const char* name, double n) { return Block{block::SetVar{name, num(n)}}; }
+
+// A player may dig the way into the hall elsewhere than over the marked tunnel; the first lesson
+// also counts when one of the player's units walks into the hall, as the imps do as soon as a
+// way from the heart is open. Whichever of "dug" and "way" comes first teaches the lesson and
+// switches the other off; "tunnel" keeps both from teaching it when they fire in the same run.
+std::vector<Block> way_into_hall_script() {
+    return {Block{block::If{Val{val::Cmp{"<", Val{val::Var{"tunnel"}}, num(1)}},
+                            {set_var("tunnel", 1), switch_off("dug"), message("tut.dug"), objective("tut.obj2"),
+                             switch_on("lair")},
+                            {}}}};
+}
 
 MissionScripts tutorial_scripts() {
     MissionScripts s;
@@ -117,7 +130,8 @@ MissionScripts tutorial_scripts() {
                                  {}}}};
     s.triggers = {
         make_trigger("dug", TriggerKind{trigger::ZoneDug{"tunnel"}}, true, true,
-                     {message("tut.dug"), objective("tut.obj2"), switch_on("lair")}),
+                     {message("tut.dug"), objective("tut.obj2"), set_var("tunnel", 1), switch_off("way"),
+                      switch_on("lair")}),
         make_trigger("lair", TriggerKind{trigger::RoomBuilt{"Lair"}}, true, false,
                      {message("tut.lair"), objective("tut.obj3"), switch_on("farm")}),
         make_trigger("farm", TriggerKind{trigger::RoomBuilt{"Farm"}}, true, false,
@@ -130,6 +144,7 @@ MissionScripts tutorial_scripts() {
                       Block{block::Camera{"knights"}}, switch_on("knight")}),
         make_trigger("knight", TriggerKind{trigger::UnitDies{hero_side, "", ""}}, false, false,
                      {Block{block::AddVar{"knights", num(1)}}}),
+        make_trigger("way", TriggerKind{trigger::ZoneEnter{"hall", player_side, ""}}, true, true, way_into_hall_script()),
     };
     return s;
 }

@@ -66,6 +66,7 @@ ScreenContext screen_context(AppState& state, const FrameInput& input) {
     ctx.toast_time = state.toast_time;
     ctx.test_play = state.test_play;
     ctx.free_game_seed = free_game_seed(state);
+    ctx.tutorial = state.tutorial_run;
     ctx.debug.frame_rate = state.frame_times.smoothed_fps;
     ctx.debug.frame_time = state.frame_times.smoothed_ms;
     ctx.debug.frame_ring = state.frame_times.ring;

@@ -185,11 +185,13 @@ void draw_screen(Gfx& gfx, ScreenContext& ctx) {
     // 6. The 3D view; the interface draws in interface pixels after it.
     if (ctx.draw_world) ctx.draw_world(gfx, cursor, ctx.view_now);
 
-    // 7-8. World debug overlays and wall plans.
+    // 7-8. World debug overlays (or the places the tutorial asks for) and wall plans.
     std::vector<WorldShape> shapes;
     const Settings& settings = *ctx.settings;
     if (settings.debug_trigger_zones || ctx.test_play)
         shapes = zone_shapes(ctx.campaign, ctx.progress, ctx.mission_index, game, ctx.view_now);
+    else if (ctx.tutorial)
+        shapes = lesson_zone_shapes(game, ctx.view_now);
     if (settings.debug_path_lines) {
         std::vector<WorldShape> paths = path_shapes(game);
         shapes.insert(shapes.end(), paths.begin(), paths.end());

@@ -71,6 +71,7 @@ struct ScreenContext {
     std::optional<std::string>* toast = nullptr;
     double toast_time = 0.0;
     bool test_play = false;
+    bool tutorial = false;  // the tutorial is played: its open lessons' places are marked
     DebugLineInputs debug;
     const CampaignDoc* campaign = nullptr;
     const CampaignProgress* progress = nullptr;

@@ -28,6 +28,11 @@ std::array<float, 3> zone_colour(std::string_view name);
 std::vector<WorldShape> zone_shapes(const CampaignDoc* doc, const CampaignProgress* progress,
                                     std::optional<uint64_t> mission, const Game& game, double t);
 
+// The places the open lessons of the running script wait for the player to dig: the zones of the
+// enabled dig triggers that have not fired yet, drawn as the trigger zones are, each once; a
+// tile's disc lies on the top of the block that stands there.
+std::vector<WorldShape> lesson_zone_shapes(const Game& game, double t);
+
 // The walks of the viewer's units: up to 120 units, 12 path tiles each.
 std::vector<WorldShape> path_shapes(const Game& game);
 

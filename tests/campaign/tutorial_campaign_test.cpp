@@ -7,12 +7,18 @@
 
 #include "base/lang.h"
 #include "campaign/custom_mission.h"
+#include "campaign/doc_building.h"
 #include "campaign/headless_match.h"
 #include "campaign/skirmish.h"
 #include "campaign/validation.h"
 #include "rules/commands.h"
 #include "save/game_json.h"
 #include "model/thread_state.h"
+#include "model/feedback.h"
+#include "rules/step.h"
+#include "rules/tile_changes.h"
+#include "tests/support/tutorial_lessons.h"
+#include "ui/debug_displays.h"
 
 namespace bm {
 namespace {
@@ -38,15 +44,34 @@ TEST(TutorialMission, OnlyTheFirstLessonStartsAndOnlyTheLastRepeats) {
     std::vector<std::string> names;
     for (const TriggerDoc& t : m.scripts.triggers) {
         names.push_back(t.name);
-        EXPECT_EQ(t.enabled, t.name == "dug") << t.name;
+        // The first lesson is counted by the tunnel dug or by the way into the hall.
+        EXPECT_EQ(t.enabled, t.name == "dug" || t.name == "way") << t.name;
         EXPECT_EQ(t.once, t.name != "knight") << t.name;
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"dug", "lair", "farm", "creatures", "slap", "knight"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"dug", "lair", "farm", "creatures", "slap", "knight", "way"}));
     // Each lesson switches on the next one as its last block.
-    for (size_t i = 0; i + 1 < m.scripts.triggers.size(); ++i) {
+    const size_t lessons = 6;
+    for (size_t i = 0; i + 1 < lessons; ++i) {
         const auto& next = std::get<block::Trigger>(m.scripts.triggers[i].script.back().b);
         EXPECT_EQ(next, (block::Trigger{names[i + 1], true}));
     }
+    // "way" waits for one of the player's units in the hall, and teaches the first lesson only
+    // when "dug" has not: both end by switching on the lair's lesson and the other one off.
+    const TriggerDoc& way = m.scripts.triggers.back();
+    EXPECT_EQ(way.kind, (TriggerKind{trigger::ZoneEnter{"hall", 0, ""}}));
+    ASSERT_EQ(way.script.size(), 1u);
+    const auto& taught = std::get<block::If>(way.script[0].b).then;
+    const auto contains = [](const std::vector<Block>& blocks, const Block& b) {
+        return std::find(blocks.begin(), blocks.end(), b) != blocks.end();
+    };
+    for (const std::vector<Block>* script : {&m.scripts.triggers[0].script, &taught}) {
+        EXPECT_TRUE(contains(*script, Block{block::Message{tr("tut.dug")}}));
+        EXPECT_TRUE(contains(*script, Block{block::Objective{tr("tut.obj2")}}));
+        EXPECT_TRUE(contains(*script, Block{block::SetVar{"tunnel", num(1)}}));
+        EXPECT_EQ(script->back(), (Block{block::Trigger{"lair", true}}));
+    }
+    EXPECT_TRUE(contains(m.scripts.triggers[0].script, Block{block::Trigger{"way", false}}));
+    EXPECT_TRUE(contains(taught, Block{block::Trigger{"dug", false}}));
     EXPECT_NE(m.story.find('\n'), std::string::npos);
 }
 
@@ -201,6 +226,71 @@ TEST(TutorialCampaign, PlayedLessonByLessonToAWin) {
     std::vector<std::string> seen = fired(g);
     EXPECT_EQ(seen, chain);
     EXPECT_NE(std::find(match.messages.begin(), match.messages.end(), "msg.mission_won"), match.messages.end());
+}
+
+// The tunnel dug and a unit walking into the hall in the same run of the script: the lesson is
+// still taught once. Play reaches this only by chance, so the two are set up directly here.
+TEST(TutorialCampaign, TheFirstLessonIsTaughtOnceWhenTunnelAndWayCountTogether) {
+    select_language("en");
+    const CampaignDoc doc = tutorial_campaign();
+    const MissionDoc& m = doc.missions[0];
+    HeadlessMatch match;
+    match.game = start_custom_mission(m, 0, 777, false);
+    Game& g = match.game;
+    run_headless_steps(match, 20);
+    ASSERT_TRUE(g.script && g.script->started);
+    ASSERT_EQ(g.objective, tr("tut.obj1"));
+    const TilePoint tile = m.zones[0].tiles->front();
+    dig_out_tile(g, static_cast<TileIndex>(tile.y) * g.map.w + static_cast<TileIndex>(tile.x));
+    const auto worker = std::find_if(g.ents.begin(), g.ents.end(), [](const Ent& e) { return e.alive && e.side == 0; });
+    ASSERT_NE(worker, g.ents.end());
+    worker->x = worker->draw_x = m.zones[1].from->x + 1.5f;
+    worker->y = worker->draw_y = m.zones[1].from->y + 1.5f;
+    worker->path.clear();
+    size_t taught = 0;
+    for (int i = 0; i < 50; ++i) {
+        step_simulation(g, {}, 1);
+        for (const LogMessage& msg : g.log)
+            if (msg.key == "msg.script" && msg.args == std::vector<std::string>{tr("tut.dug")}) ++taught;
+        recycle_log(g);
+    }
+    ASSERT_TRUE(logged(g, "dug"));
+    ASSERT_TRUE(logged(g, "way"));
+    EXPECT_EQ(taught, 1u);
+    EXPECT_EQ(g.objective, tr("tut.obj2"));
+}
+
+// A game saved while the way into the hall is being dug off the tunnel carries the lesson on:
+// read back, its tunnel is still the place marked, and its imps walking into the hall count.
+TEST(TutorialCampaign, ASavedGameCountsTheWayIntoTheHall) {
+    select_language("en");
+    const CampaignDoc doc = tutorial_campaign();
+    const MissionDoc& m = doc.missions[0];
+    HeadlessMatch match;
+    match.game = start_custom_mission(m, 0, 777, false);
+    const std::optional<test::DigRun> way = test::way_into_hall_off_tunnel(match.game, m);
+    ASSERT_TRUE(way);
+    queue_command(match.game, act_with_rect(CommandTag::Dig, TileRect{way->from.x, way->from.y, way->to.x, way->to.y}));
+    const auto dug = [&](const Game& g, int32_t x) {
+        return is_walkable_tile(g.map.t[static_cast<size_t>(way->from.y) * g.map.w + static_cast<size_t>(x)]);
+    };
+    for (int i = 0; i < 3000 && !dug(match.game, way->from.x); ++i) run_headless_steps(match, 1);
+    ASSERT_TRUE(dug(match.game, way->from.x)) << "the imps never began the way";
+    ASSERT_FALSE(logged(match.game, "way"));
+    EXPECT_EQ(lesson_zone_shapes(match.game, 0.0).size(), 8u);
+
+    Result<Game> read = game_from_json(game_to_json(match.game));
+    ASSERT_TRUE(read) << read.error();
+    HeadlessMatch loaded;
+    loaded.game = std::move(*read);
+    ASSERT_TRUE(loaded.game.script);
+    EXPECT_EQ(lesson_zone_shapes(loaded.game, 0.0).size(), 8u);
+    for (int i = 0; i < 30000 && !logged(loaded.game, "way"); ++i) run_headless_steps(loaded, 1);
+    ASSERT_TRUE(logged(loaded.game, "way")) << "the saved game never counted the way";
+    EXPECT_FALSE(logged(loaded.game, "dug"));
+    EXPECT_EQ(loaded.game.objective, tr("tut.obj2"));
+    EXPECT_TRUE(lesson_zone_shapes(loaded.game, 0.0).empty());
+    EXPECT_NE(std::find(loaded.messages.begin(), loaded.messages.end(), "msg.script"), loaded.messages.end());
 }
 
 }  // namespace

@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "base/lang.h"
 #include "campaign/tutorial_campaign.h"
@@ -16,6 +19,30 @@ namespace bm::test {
 // The tutorial's zones are the same in every run: its map is fixed.
 inline const ZoneDoc& tutorial_zone(const MissionDoc& tutorial, const std::string& name) {
     return *std::find_if(tutorial.zones.begin(), tutorial.zones.end(), [&](const ZoneDoc& z) { return z.name == name; });
+}
+
+// A row of earth a player may drag Dig over instead of the marked tunnel: on a row of the hall
+// that is not one of the tunnel's, from the hall's west side back to the first open ground, which
+// is the dungeon's own. None when no such row opens the way.
+inline std::optional<DigRun> way_into_hall_off_tunnel(const Game& game, const MissionDoc& tutorial) {
+    const ZoneDoc& hall = tutorial_zone(tutorial, "hall");
+    const std::vector<TilePoint>& tunnel = *tutorial_zone(tutorial, "tunnel").tiles;
+    const int32_t x0 = static_cast<int32_t>(hall.from->x);
+    const int32_t y0 = static_cast<int32_t>(hall.from->y), y1 = static_cast<int32_t>(hall.to->y);
+    // The rows nearest the Soul Core's first.
+    std::vector<int32_t> rows;
+    for (int32_t y = y0; y <= y1; ++y) rows.push_back(y);
+    std::stable_sort(rows.begin(), rows.end(), [&](int32_t a, int32_t b) {
+        return std::abs(a - game.map.core.y) < std::abs(b - game.map.core.y);
+    });
+    for (int32_t y : rows) {
+        if (std::any_of(tunnel.begin(), tunnel.end(), [&](const TilePoint& p) { return p.y == y; })) continue;
+        int32_t x = x0 - 1;
+        while (x > 0 && !is_walkable_tile(plans_detail::at(game, x, y)) && is_diggable(plans_detail::at(game, x, y))) --x;
+        const Tile& open = plans_detail::at(game, x, y);
+        if (x < x0 - 1 && is_walkable_tile(open) && open.o == Side::Player) return DigRun{{x + 1, y}, {x0 - 1, y}};
+    }
+    return std::nullopt;
 }
 
 inline bool reads(const DungeonPlayer& p, const char* objective_key) { return p.state.game.objective == tr(objective_key); }
