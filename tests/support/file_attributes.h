@@ -108,12 +108,6 @@ inline std::ostream& operator<<(std::ostream& out, const FileCarries& c) {
     return out;
 }
 
-inline struct stat stat_of(const std::filesystem::path& path) {
-    struct stat st {};
-    (void)::stat(path.c_str(), &st);
-    return st;
-}
-
 // A group the running player may give their files besides their own, as chgrp allows: one of
 // their other groups, or any group for root; none when there is no such group.
 inline std::optional<gid_t> second_group_of_player() {
