@@ -5,9 +5,12 @@
 
 namespace bm {
 
-std::string saved_file_notice(std::string_view saved_key, const std::filesystem::path& path, const Status& written) {
-    if (written) return tr_args(saved_key, {path.string()});
-    return tr_args("save.failed", {path.filename().string(), written.error()});
+std::string saved_file_notice(std::string_view saved_key, const std::filesystem::path& path, const Status& written,
+                              const std::optional<LeftFile>& left) {
+    std::string text = written ? tr_args(saved_key, {path.string()})
+                               : tr_args("save.failed", {path.filename().string(), written.error()});
+    if (left) text += ". " + tr_args(left_notice_key(left->why), {left->path.string()});
+    return text;
 }
 
 }  // namespace bm

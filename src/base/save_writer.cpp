@@ -17,7 +17,8 @@ namespace {
 // failed at.
 Status write_numbered_job(QueuedWrite& job) {
     std::filesystem::path tried = job.path;
-    Result<std::filesystem::path> written = write_numbered(job.path, job.bytes, job.own, job.home, &tried, job.mode);
+    Result<std::filesystem::path> written =
+        write_numbered(job.path, job.bytes, job.own, job.home, &tried, job.mode, &job.left);
     job.path = std::move(tried);
     if (!written) {
         std::fprintf(stderr, "BryndleMarch: cannot write %s: %s\n", job.path.string().c_str(), written.error().c_str());
@@ -36,8 +37,8 @@ Status run_job(QueuedWrite& job) {
 
 void note_finished(SaveWriter& writer, QueuedWrite& job, Status status) {
     if (job.ticket == 0) return;
-    writer.finished.push_back(
-        FinishedWrite{job.ticket, std::move(job.path), std::move(status), std::move(job.notice_key)});
+    writer.finished.push_back(FinishedWrite{job.ticket, std::move(job.path), std::move(status),
+                                            std::move(job.notice_key), std::move(job.left)});
 }
 
 void run_writer(SaveWriter& writer) {

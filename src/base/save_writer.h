@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -39,6 +40,8 @@ struct QueuedWrite {
     std::string notice_key;
     // A record of the store, or a file made for the player (write_atomic).
     FileMode mode = FileMode::Record;
+    // Set by a numbered write that left a file as it was and wrote another (write_numbered).
+    std::optional<LeftFile> left;
 };
 
 // The outcome of a write that was queued with a ticket.
@@ -47,6 +50,8 @@ struct FinishedWrite {
     std::filesystem::path path;
     Status status = ok_status();
     std::string notice_key;
+    // The file the write left as it was, to be named beside the one it went to.
+    std::optional<LeftFile> left;
 };
 
 // Why a write queued after the game has begun to end is not written.

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "base/kept_file.h"
 #include "base/save_writer.h"
 #include "base/unicode_text.h"
 #include "base/utf8.h"
@@ -94,55 +95,88 @@ Status make_parent_folder(const std::filesystem::path& path) {
     return ok_status();
 }
 
-// The permission bits a write's temporary file is made with, and those it is given before it
-// takes the target's name, when the file must keep a mode of its own.
-struct TemporaryMode {
+// How a write's temporary file is made: the permission bits it is made with, and what the file
+// it replaces carried, given to it before it takes that file's name.
+struct TemporaryPlan {
     mode_t made = 0600;
-    std::optional<mode_t> kept;
+    std::optional<CarriedFile> carried;
+    // The file at the target is not to be replaced.
+    std::optional<LeftBecause> left;
 };
 
 // A record is made 0600 whatever the umask. A player's new file is made 0666 less the umask (or
-// as the folder's default ACL says), as any program's saved file is; a player's file that is
-// there keeps its permission bits (not a set-id bit), and its text is the user's alone until then.
-TemporaryMode temporary_mode(const std::filesystem::path& target, FileMode mode) {
+// as the folder's default ACL says), as any program's saved file is.
+TemporaryPlan new_file_plan(FileMode mode) {
     switch (mode) {
-        case FileMode::Record: return TemporaryMode{};
-        case FileMode::Player: break;
+        case FileMode::Record: return TemporaryPlan{};
+        case FileMode::Player: return TemporaryPlan{0666, std::nullopt, std::nullopt};
     }
-    struct stat st {};
-    if (::lstat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return TemporaryMode{0600, st.st_mode & 0777};
-    return TemporaryMode{0666, std::nullopt};
+    return TemporaryPlan{};
 }
 
-// Writes the bytes to a temporary file made afresh and flushes them to the disk; a failure leaves
-// no temporary file behind.
-Status write_temporary(const std::filesystem::path& temp, std::string_view bytes, TemporaryMode mode) {
+// A player's file that is there keeps what it carries (read_carried), and its text is the
+// user's alone until it is given that; one that is not to be replaced says why.
+TemporaryPlan plan_temporary(const std::filesystem::path& target, FileMode mode) {
+    if (mode == FileMode::Record) return new_file_plan(mode);
+    CarriedRead read = read_carried(target);
+    if (read.left) return TemporaryPlan{0600, std::nullopt, read.left};
+    if (read.carried) return TemporaryPlan{0600, std::move(read.carried), std::nullopt};
+    return new_file_plan(mode);
+}
+
+// The failure of a write that refused to replace a player's file, and why for the caller.
+Status refuse_to_replace(LeftBecause why, std::optional<LeftBecause>* left) {
+    if (left) *left = why;
+    return Error{left_reason(why)};
+}
+
+// Writes the bytes to a temporary file made afresh, gives it what the file it is to replace
+// carried, and flushes it to the disk; a failure leaves no temporary file behind. When the
+// carried cannot all be kept, the write fails and says why in `left`.
+Status write_temporary(const std::filesystem::path& temp, std::string_view bytes, const TemporaryPlan& plan,
+                       std::optional<LeftBecause>* left = nullptr) {
     // Whatever stands at the temporary name (a file left by a crash, a planted link, a hard link
     // to another file) is removed, and the file is made afresh: never written through.
     if (::unlink(temp.c_str()) != 0 && errno != ENOENT) return error_from(errno);
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode.made);
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, plan.made);
     if (fd < 0) return error_from(errno);
-    Status written = write_all(fd, bytes);
-    if (!written) {
+    const auto fail = [&](Status status) {
         ::close(fd);
         ::unlink(temp.c_str());
-        return written;
+        return status;
+    };
+    if (Status written = write_all(fd, bytes); !written) return fail(std::move(written));
+    if (plan.carried) {
+        const GivenCarried given = give_carried(fd, *plan.carried);
+        if (given.left) return fail(refuse_to_replace(*given.left, left));
+        if (given.error != 0) return fail(error_from(given.error));
     }
-    // A file system that keeps no modes refuses; the file is then only more private than it was.
-    if (mode.kept) (void)::fchmod(fd, *mode.kept);
     // The bytes reach the disk before the name does: after a power cut the target is the old
     // file or the new one, never an empty one.
-    if (::fsync(fd) != 0 && errno != EINVAL) {
-        int err = errno;
-        ::close(fd);
-        ::unlink(temp.c_str());
-        return error_from(err);
-    }
+    if (::fsync(fd) != 0 && errno != EINVAL) return fail(error_from(errno));
     if (::close(fd) != 0) {
         int err = errno;
         ::unlink(temp.c_str());
         return error_from(err);
     }
+    return ok_status();
+}
+
+// write_atomic; a player's file that cannot be replaced with all it carries is left as it is,
+// the write failing with why in `left`.
+Status replace_file(const std::filesystem::path& path, std::string_view bytes, FileMode mode,
+                    std::optional<LeftBecause>* left) {
+    if (Status folder = make_parent_folder(path); !folder) return folder;
+    const TemporaryPlan plan = plan_temporary(path, mode);
+    if (plan.left) return refuse_to_replace(*plan.left, left);
+    const std::filesystem::path temp = temporary_path_for(path);
+    if (Status written = write_temporary(temp, bytes, plan, left); !written) return written;
+    if (::rename(temp.c_str(), path.c_str()) != 0) {
+        int err = errno;
+        ::unlink(temp.c_str());
+        return error_from(err);
+    }
+    sync_folder(path);
     return ok_status();
 }
 
@@ -305,16 +339,7 @@ std::string file_name_for_key(std::string_view key) {
 }
 
 Status write_atomic(const std::filesystem::path& path, std::string_view bytes, FileMode mode) {
-    if (Status folder = make_parent_folder(path); !folder) return folder;
-    const std::filesystem::path temp = temporary_path_for(path);
-    if (Status written = write_temporary(temp, bytes, temporary_mode(path, mode)); !written) return written;
-    if (::rename(temp.c_str(), path.c_str()) != 0) {
-        int err = errno;
-        ::unlink(temp.c_str());
-        return error_from(err);
-    }
-    sync_folder(path);
-    return ok_status();
+    return replace_file(path, bytes, mode, nullptr);
 }
 
 std::filesystem::path temporary_path_for(const std::filesystem::path& path) {
@@ -364,18 +389,33 @@ std::filesystem::path numbered_path(const std::filesystem::path& first, int n) {
 
 Result<std::filesystem::path> write_numbered(const std::filesystem::path& first, std::string_view bytes,
                                              const FileIsOwn& own, const std::filesystem::path& home,
-                                             std::filesystem::path* tried, FileMode mode) {
+                                             std::filesystem::path* tried, FileMode mode,
+                                             std::optional<LeftFile>* left) {
     // A failure names the file the write was going to, not the first name, which may be another's.
     const auto trying = [tried](const std::filesystem::path& path) {
         if (tried) *tried = path;
     };
+    // The first file left is told: the home when it was left, which is the one the player meant.
+    const auto leaving = [left](const std::filesystem::path& path, LeftBecause why) {
+        if (left && !*left) *left = LeftFile{path, why};
+    };
+    // Its own file written again, or left with the reason; false with `error` on a failed write.
+    Status error = ok_status();
+    const auto write_own = [&](const std::filesystem::path& path) {
+        trying(path);
+        std::optional<LeftBecause> why;
+        Status written = replace_file(path, bytes, mode, &why);
+        if (written) return true;
+        if (why) leaving(path, *why);
+        else error = std::move(written);
+        return false;
+    };
     trying(first);
     struct stat home_st {};
-    if (own && !home.empty() && ::lstat(home.c_str(), &home_st) == 0 && S_ISREG(home_st.st_mode) && own(home)) {
-        trying(home);
-        Status written = write_atomic(home, bytes, mode);
-        if (!written) return written.take_error();
-        return home;
+    if (own && !home.empty() && ::lstat(home.c_str(), &home_st) == 0) {
+        if (!S_ISREG(home_st.st_mode) || !own(home)) leaving(home, LeftBecause::Changed);
+        else if (write_own(home)) return home;
+        else if (!error) return error.take_error();
     }
     if (Status folder = make_parent_folder(first); !folder) return folder.take_error();
     for (int n = 1; n <= max_numbered_names; ++n) {
@@ -383,16 +423,15 @@ Result<std::filesystem::path> write_numbered(const std::filesystem::path& first,
         struct stat st {};
         if (::lstat(path.c_str(), &st) == 0) {
             if (!own || !S_ISREG(st.st_mode) || !own(path)) continue;
-            trying(path);
-            Status written = write_atomic(path, bytes, mode);
-            if (!written) return written.take_error();
-            return path;
+            if (write_own(path)) return path;
+            if (!error) return error.take_error();
+            continue;  // its own file, but one it may not replace: the next name
         }
         const int looked = errno;
         trying(path);
         if (looked != ENOENT) return Error{std::strerror(looked)};
         const std::filesystem::path temp = temporary_path_for(path);
-        if (Status written = write_temporary(temp, bytes, temporary_mode(path, mode)); !written)
+        if (Status written = write_temporary(temp, bytes, new_file_plan(mode)); !written)
             return written.take_error();
         const int err = rename_if_free(temp, path);
         if (err == 0) {

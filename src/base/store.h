@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/kept_file.h"
 #include "base/result.h"
 
 namespace bm {
@@ -43,13 +44,16 @@ std::string file_name_for_key(std::string_view key);
 
 // Whom a written file is for. A record of the store is the user's alone and is always 0600: the
 // login token is one. A file made for the player (an exported game, a campaign file) gets the mode
-// the player's umask gives any new file, and one written again keeps the mode it had.
+// the player's umask gives any new file, and one written again keeps what it carried: its mode,
+// its access list and user attributes, its group and its owner (read_carried). One that cannot
+// keep all of that, or is read-only, is not replaced.
 enum class FileMode : uint8_t { Record, Player };
 
 // Writes through a temporary file beside the target and renames it over the target. The
 // temporary file is made afresh (never through a link) with the mode `mode` asks for; one that
-// keeps the target's mode is the user's alone until it is given that mode. Fails with the
-// system's error text; a failed write leaves the target as it was.
+// keeps what the target carries is the user's alone until it is given that. Fails with the
+// system's error text, or with left_reason when a player's file is not to be replaced; a failed
+// write leaves the target as it was.
 Status write_atomic(const std::filesystem::path& path, std::string_view bytes, FileMode mode = FileMode::Record);
 // write_atomic, printing "BryndleMarch: cannot write {path}: {error}" when it fails.
 Status write_reporting(const std::filesystem::path& path, std::string_view bytes, FileMode mode = FileMode::Record);
@@ -97,9 +101,13 @@ std::filesystem::path numbered_path(const std::filesystem::path& first, int n);
 // (the file a document was opened from). The path written, or the system's reason ("every name is
 // taken" past max_numbered_names); `tried`, when given, is set to the name the write went to or
 // failed at (`first` when no name was written at all). Every file written gets `mode`.
+// A present home that `own` refuses (changed outside the game), or a file of its own that cannot
+// be replaced with all it carries (see FileMode), is left as it is and the names after it are
+// tried; `left`, when given, is set to the first file so left and why.
 Result<std::filesystem::path> write_numbered(const std::filesystem::path& first, std::string_view bytes,
                                              const FileIsOwn& own, const std::filesystem::path& home = {},
-                                             std::filesystem::path* tried = nullptr, FileMode mode = FileMode::Record);
+                                             std::filesystem::path* tried = nullptr, FileMode mode = FileMode::Record,
+                                             std::optional<LeftFile>* left = nullptr);
 
 bool is_valid_utf8(std::string_view bytes);
 

@@ -23,8 +23,11 @@ void note_opened_from(CampaignDoc& doc, const std::filesystem::path& path, std::
 // opened or last written there; else campaign_file_name of its name in the saves folder, or the
 // first numbered name after it (Name-2.bmcamp ...) that is free or is a file this document wrote
 // and that still holds what it wrote. So the same campaign saved again writes its own file, and
-// another's file, or a copy of this one, stays as it is. The outcome, with the path written or
-// tried, arrives under the returned ticket with the notice "campaign.saved".
+// another's file, or a copy of this one, stays as it is. A file of its own that cannot be written
+// again with all it carries (its mode, access list, user attributes, group and owner), or that
+// is read-only, is left as it is too, and the save goes on to the numbered names. The outcome,
+// with the path written or tried and the opened or own file left, if any, arrives under the
+// returned ticket with the notice "campaign.saved".
 uint64_t queue_campaign_save(SaveWriter& writer, CampaignDoc& doc);
 
 }  // namespace bm

@@ -120,7 +120,7 @@ void save_campaign_file(EditorState& ed, SaveWriter& writer) { queue_campaign_sa
 
 void tell_finished_saves(EditorState& ed, SaveWriter& writer, double now) {
     for (const FinishedWrite& done : take_finished_writes(writer))
-        show_editor_toast(ed, saved_file_notice(done.notice_key, done.path, done.status), now);
+        show_editor_toast(ed, saved_file_notice(done.notice_key, done.path, done.status, done.left), now);
 }
 
 ServiceRequest save_online_request(const EditorState& ed) {

@@ -26,6 +26,8 @@ constexpr Color toast_fill = unit_color(0.05f, 0.03f, 0.04f, 0.95f);
 constexpr Color toast_ink = unit_color(1.0f, 0.84f, 0.25f);
 constexpr Color tooltip_fill = unit_color(0.04f, 0.03f, 0.03f, 0.97f);
 constexpr double toast_seconds = 4.0;
+// Lines of a toast, at most.
+constexpr size_t toast_lines = 4;
 constexpr size_t tooltip_columns = 46;
 
 bool is_control_character(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
@@ -117,18 +119,29 @@ void draw_editor_toast(Gfx& gfx, EditorState& ed, const BitmapFont& font, double
         return;
     }
     const float s = ed.frame.scale;
-    // One line of the window's width at most: a reader's message can quote a whole file.
+    // Lines of the window's width, a few at most: a notice may name two files, and a reader's
+    // message can quote a whole file. More lines grow the toast upwards.
     const float room = std::floor((ed.frame.width - 24.0f * s) / (12.0f * s));
-    const std::string text = shorten_text(*ed.toast_text, room > 1.0f ? static_cast<size_t>(room) : 1);
-    const float n = static_cast<float>(text_cells(text));
-    const float w = 12.0f * s * n + 24.0f * s;
-    const float h = 25.6f * s;
+    const size_t width = room > 1.0f ? static_cast<size_t>(room) : 1;
+    std::vector<std::string> lines = wrap_text(shorten_text(*ed.toast_text, width * toast_lines), width);
+    if (lines.empty()) return;
+    if (lines.size() > toast_lines) {
+        lines[toast_lines - 1] = shorten_text(lines[toast_lines - 1] + " " + lines[toast_lines], width);
+        lines.resize(toast_lines);
+    }
+    size_t longest = 0;
+    for (const std::string& line : lines) longest = std::max(longest, text_cells(line));
+    const float more = static_cast<float>(lines.size() - 1) * 16.0f * s;
+    const float w = 12.0f * s * static_cast<float>(longest) + 24.0f * s;
+    const float h = 25.6f * s + more;
     const float left = std::floor(((ed.frame.width - w) / 2.0f) / (12.0f * s)) * 12.0f * s;
-    const float top = ed.frame.height - 56.0f * s;
+    const float top = ed.frame.height - 56.0f * s - more;
     const Rect box{left, top, w, h};
     gfx.draw_rect(box, toast_fill);
     gfx.draw_rect_lines(box, 2.0f, toast_ink);
-    ed_draw_text(gfx, font, text, left + 12.0f * s, top + 4.8f * s, 2.0f * s, toast_ink);
+    for (size_t i = 0; i < lines.size(); ++i)
+        ed_draw_text(gfx, font, lines[i], left + 12.0f * s, top + 4.8f * s + static_cast<float>(i) * 16.0f * s,
+                     2.0f * s, toast_ink);
 }
 
 void draw_editor_tooltip(Gfx& gfx, EditorState& ed, const BitmapFont& font) {

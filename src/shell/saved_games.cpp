@@ -160,7 +160,7 @@ void store_autosave(KeyValueStore& store, std::string text) {
 
 void report_finished_saves(AppState& state, SaveWriter& writer) {
     for (const FinishedWrite& done : take_finished_writes(writer)) {
-        show_toast(state, saved_file_notice(done.notice_key, done.path, done.status),
+        show_toast(state, saved_file_notice(done.notice_key, done.path, done.status, done.left),
                    done.status ? ToastKind::Notice : ToastKind::FailedWrite);
     }
 }

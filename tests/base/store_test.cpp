@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "base/save_writer.h"
+#include "tests/support/file_attributes.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/scoped_umask.h"
 
@@ -419,6 +420,105 @@ TEST_F(StoreTest, AQueuedWriteGetsTheModeItWasQueuedWith) {
     }
     EXPECT_EQ(mode_of(root_ / "store/bm.session"), 0600u);
     EXPECT_EQ(mode_of(exported), 0644u);
+}
+
+// A player's file that is read-only is never replaced: a straight write fails and says why, and a
+// numbered write leaves its own file, or its home, and goes on to the next name, telling which file
+// it left and why; a home changed since it was opened is left the same way. A record of the store
+// is the game's own and is written whatever its mode.
+TEST_F(StoreTest, APlayersReadOnlyOrChangedFileIsLeftAndANumberedWriteGoesOn) {
+    const fs::path first = root_ / "saves" / "c.bmcamp";
+    const fs::path second = root_ / "saves" / "c-2.bmcamp";
+    const fs::path home = root_ / "mine" / "c.bmcamp";
+    write_file(first, "ours");
+    ASSERT_EQ(::chmod(first.c_str(), 0444), 0);
+    write_file(home, "opened");
+    Status straight = write_atomic(first, "new", FileMode::Player);
+    ASSERT_FALSE(straight.ok());
+    EXPECT_EQ(straight.error(), "the file is read-only");
+    EXPECT_EQ(read_file(first), "ours");
+    EXPECT_EQ(mode_of(first), 0444u);
+
+    // Every file but the one changed outside is the writer's own.
+    const FileIsOwn own = [](const fs::path& p) { return read_file(p) != "the player's own"; };
+    std::optional<LeftFile> left;
+    fs::path tried;
+    Result<fs::path> a = write_numbered(first, "one", own, {}, &tried, FileMode::Player, &left);
+    ASSERT_TRUE(a) << a.error();
+    EXPECT_EQ(*a, second);
+    EXPECT_EQ(tried, second);
+    EXPECT_EQ(left, (LeftFile{first, LeftBecause::ReadOnly}));
+    EXPECT_EQ(read_file(first), "ours");
+
+    // The home read-only: it is the file told, and the own file after it is written.
+    ASSERT_EQ(::chmod(home.c_str(), 0444), 0);
+    left.reset();
+    Result<fs::path> b = write_numbered(first, "two", own, home, &tried, FileMode::Player, &left);
+    ASSERT_TRUE(b) << b.error();
+    EXPECT_EQ(*b, second);
+    EXPECT_EQ(read_file(second), "two");
+    EXPECT_EQ(left, (LeftFile{home, LeftBecause::ReadOnly}));
+    EXPECT_EQ(read_file(home), "opened");
+
+    ASSERT_EQ(::chmod(home.c_str(), 0644), 0);
+    write_file(home, "the player's own");
+    left.reset();
+    Result<fs::path> c = write_numbered(first, "three", own, home, &tried, FileMode::Player, &left);
+    ASSERT_TRUE(c) << c.error();
+    EXPECT_EQ(*c, second);
+    EXPECT_EQ(left, (LeftFile{home, LeftBecause::Changed}));
+    EXPECT_EQ(read_file(home), "the player's own");
+    // Nothing left, nothing told.
+    left.reset();
+    ASSERT_TRUE(write_numbered(first, "four", own, second, &tried, FileMode::Player, &left));
+    EXPECT_EQ(left, std::nullopt);
+    for (const fs::path& p : {first, second, home}) EXPECT_FALSE(fs::exists(temporary_path_for(p))) << p;
+
+    const fs::path record = root_ / "store" / "bm.settings";
+    write_file(record, "old");
+    ASSERT_EQ(::chmod(record.c_str(), 0444), 0);
+    EXPECT_TRUE(write_atomic(record, "new").ok());
+    EXPECT_EQ(read_file(record), "new");
+    EXPECT_EQ(mode_of(record), 0600u);
+}
+
+// A player's file written again carries exactly what it carried: its access list, user attributes
+// and group, and no access list that it had not, though its folder gives every new file one.
+TEST_F(StoreTest, APlayersFileWrittenAgainCarriesWhatItCarriedAndNothingMore) {
+    const fs::path folder = root_ / "shared";
+    fs::create_directories(folder);
+    const std::string folder_default = test::access_list_value(
+        {{test::acl_user_obj, 7}, {test::acl_user, 7, test::nobody_uid()}, {test::acl_group_obj, 5}, {test::acl_mask, 7},
+         {test::acl_other, 5}});
+    if (const int err = test::set_attribute(folder, test::default_access_list_name, folder_default); err != 0)
+        GTEST_SKIP() << "this file system keeps no access lists: " << std::strerror(err);
+    const fs::path plain = folder / "plain.bmcamp";
+    const fs::path listed = folder / "listed.bmcamp";
+    write_file(plain, "old");
+    write_file(listed, "old");
+    // The folder's list came with both; the plain file is the player's without one.
+    ASSERT_TRUE(test::attribute_of(plain, test::access_list_name));
+    ASSERT_EQ(::removexattr(plain.c_str(), test::access_list_name), 0);
+    ASSERT_EQ(::chmod(plain.c_str(), 0640), 0);
+    ASSERT_EQ(test::set_attribute(plain, "user.note", "plain"), 0);
+    ASSERT_EQ(::chmod(listed.c_str(), 0660), 0);
+    ASSERT_EQ(test::set_attribute(listed, test::access_list_name, test::nobody_may_read_and_write()), 0);
+    ASSERT_EQ(test::set_attribute(listed, "user.note", "listed"), 0);
+    if (const std::optional<gid_t> group = test::second_group_of_player()) {
+        ASSERT_EQ(::chown(listed.c_str(), static_cast<uid_t>(-1), *group), 0);
+    }
+    for (const fs::path& p : {plain, listed}) {
+        SCOPED_TRACE(p.filename().string());
+        const test::FileCarries before = test::carries_of(p);
+        ASSERT_TRUE(write_atomic(p, "new", FileMode::Player).ok());
+        EXPECT_EQ(read_file(p), "new");
+        EXPECT_EQ(test::carries_of(p), before);
+    }
+    EXPECT_FALSE(test::attribute_of(plain, test::access_list_name));
+    EXPECT_EQ(test::attribute_of(listed, test::access_list_name), test::nobody_may_read_and_write());
+    // A new file takes the folder's list as any program's would.
+    ASSERT_TRUE(write_atomic(folder / "new.bmcamp", "new", FileMode::Player).ok());
+    EXPECT_TRUE(test::attribute_of(folder / "new.bmcamp", test::access_list_name));
 }
 
 TEST_F(StoreTest, APlantedLinkAtTheTemporaryPathIsNotFollowedNorInTheWay) {

@@ -28,6 +28,7 @@
 #include "shell/mission_end.h"
 #include "shell/saved_games.h"
 #include "tests/support/data_dir.h"
+#include "tests/support/file_attributes.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/held_dialog.h"
 #include "tests/support/scoped_umask.h"
@@ -552,7 +553,8 @@ TEST(CampaignEditorFrame, ACampaignOpenedFromACopySavesTheCopyAndTheOriginalTheO
 }
 
 // A file changed outside the game after it was opened is the player's now: the campaign is saved
-// as a new one would be, under the next free number, and neither file is written over.
+// as a new one would be, under the next free number, neither file is written over, and the notice
+// says why the opened file was left.
 TEST(CampaignEditorFrame, ACampaignWhoseFileChangedOutsideIsSavedUnderTheNextFreeName) {
     EditorRun run;
     test::HeldDialog dialog;
@@ -564,7 +566,8 @@ TEST(CampaignEditorFrame, ACampaignWhoseFileChangedOutsideIsSavedUnderTheNextFre
     give_author(run, U"Variant");
     save_file(run);
     const fs::path third = saves / "Tale-3.bmcamp";
-    EXPECT_EQ(run.state.editor->toast_text, tr_args("campaign.saved", {third.string()}));
+    EXPECT_EQ(run.state.editor->toast_text, "Campaign saved: " + third.string() + ". " + copy.string() +
+                                                " was changed outside the game, so the game did not write over it.");
     EXPECT_EQ(read_file(original), original_bytes);
     EXPECT_EQ(read_file(copy), players);
     EXPECT_EQ(read_file(third), campaign_to_json(run.state.editor->doc));
@@ -617,6 +620,143 @@ TEST(CampaignEditorFrame, ACampaignFileTakesTheUmasksModeAndKeepsTheModeItHad) {
         EXPECT_EQ(mode_of(mine), 0644u);
     }
 }
+
+// What a player gives a campaign file of theirs besides its bytes, as setfacl, setfattr, chmod,
+// chgrp, chown and chattr would; each row either keeps it through the save or leaves the file.
+struct CarriedByFile {
+    const char* name;
+    // Gives the file what it carries; why the row is skipped when this machine cannot.
+    std::optional<std::string> (*give)(const fs::path&);
+    // How the notice goes on to tell why the opened file was left; none when it is written again.
+    const char* left_because;
+};
+
+void PrintTo(const CarriedByFile& carried, std::ostream* out) { *out << carried.name; }
+
+std::optional<std::string> refused(const char* what, int err) {
+    return std::string(what) + ": " + std::strerror(err);
+}
+
+const CarriedByFile carried_by_file[] = {
+    {"AnAccessList",
+     [](const fs::path& p) -> std::optional<std::string> {
+         if (::chmod(p.c_str(), 0660) != 0) return refused("chmod", errno);
+         const int err = test::set_attribute(p, test::access_list_name, test::nobody_may_read_and_write());
+         if (err != 0) return refused("this file system keeps no access list (u:nobody:rw)", err);
+         return std::nullopt;
+     },
+     nullptr},
+    {"AUserAttribute",
+     [](const fs::path& p) -> std::optional<std::string> {
+         const int err = test::set_attribute(p, "user.bryndlemarch.note", "drawn by hand");
+         if (err != 0) return refused("this file system keeps no user attributes", err);
+         return std::nullopt;
+     },
+     nullptr},
+    {"AnotherGroupOfThePlayers",
+     [](const fs::path& p) -> std::optional<std::string> {
+         const std::optional<gid_t> group = test::second_group_of_player();
+         if (!group) return "the player belongs to no second group";
+         if (::chown(p.c_str(), static_cast<uid_t>(-1), *group) != 0) return refused("chgrp", errno);
+         return std::nullopt;
+     },
+     nullptr},
+    // Only root can give a file away here, and root may make the new file that user's too.
+    {"AnotherUsersWhenTheGameMayGiveItThem",
+     [](const fs::path& p) -> std::optional<std::string> {
+         if (::geteuid() != 0) return "only root can give a file to another user";
+         if (::chown(p.c_str(), test::nobody_uid(), test::nobody_uid()) != 0) return refused("chown", errno);
+         return std::nullopt;
+     },
+     nullptr},
+    // Read-only by its mode, even for root, whom no mode stops.
+    {"ReadOnly",
+     [](const fs::path& p) -> std::optional<std::string> {
+         if (::chmod(p.c_str(), 0444) != 0) return refused("chmod", errno);
+         return std::nullopt;
+     },
+     " is read-only, so the game did not write over it."},
+    {"MarkedImmutable",
+     [](const fs::path& p) -> std::optional<std::string> {
+         if (const int err = test::mark_immutable(p, true); err != 0) return refused("chattr +i", err);
+         return std::nullopt;
+     },
+     " is read-only, so the game did not write over it."},
+};
+
+// The editor's toast as drawn, its lines read top to bottom and joined by spaces: whatever the
+// player can read of it.
+std::string drawn_toast(const EditorRun& run) {
+    constexpr Color toast_ink = unit_color(1.0f, 0.84f, 0.25f);
+    std::vector<hud_test::DrawnText> lines;
+    for (const hud_test::DrawnText& t : hud_test::drawn_texts(run.gfx.calls, run.state.font))
+        if (t.color == toast_ink) lines.push_back(t);
+    std::sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.y < b.y; });
+    std::string text;
+    for (const hud_test::DrawnText& line : lines) text += (text.empty() ? "" : " ") + line.text;
+    return text;
+}
+
+class ACampaignFileOpenedAndSaved : public testing::TestWithParam<CarriedByFile> {};
+
+// A campaign file of the player's, opened in the editor, changed and saved with "Save file": a
+// file the game may write again keeps all it carried (its mode, access list, user attributes,
+// group and owner) and holds the change; a read-only one is left as it is, the campaign goes to a
+// new file in the saves folder, and the notice names both. Saved again, the same new file.
+TEST_P(ACampaignFileOpenedAndSaved, KeepsWhatItCarriedOrIsLeftForANewFile) {
+    const CarriedByFile& carried = GetParam();
+    EditorRun run;
+    test::HeldDialog dialog;
+    run.open_editor_from_title();
+    name_campaign(run, U"Mine");
+    const fs::path mine = fs::path(run.data.root()) / "elsewhere" / "Mine.bmcamp";
+    const fs::path saved_anew = fs::path(run.data.root()) / "saves" / "Mine.bmcamp";
+    fs::create_directories(mine.parent_path());
+    std::ofstream(mine, std::ios::binary) << campaign_to_json(run.state.editor->doc);
+    ASSERT_EQ(::chmod(mine.c_str(), 0644), 0);
+    // The folder goes at the end of the test, which an immutable file would stop.
+    struct Unmark {
+        fs::path path;
+        ~Unmark() { (void)test::mark_immutable(path, false); }
+    } unmark{mine};
+    if (std::optional<std::string> cannot = carried.give(mine)) GTEST_SKIP() << *cannot;
+    const test::FileCarries before = test::carries_of(mine);
+    const std::string opened = read_file(mine);
+
+    open_file(run, dialog, mine);
+    ASSERT_EQ(run.state.editor->doc.name, "Mine");
+    give_author(run, U"Someone");
+    save_file(run);
+    const std::string changed = campaign_to_json(run.state.editor->doc);
+    ASSERT_NE(changed, opened);
+    EXPECT_EQ(test::carries_of(mine), before);
+    if (carried.left_because == nullptr) {
+        EXPECT_EQ(run.state.editor->toast_text, "Campaign saved: " + mine.string());
+        EXPECT_EQ(read_file(mine), changed);
+        EXPECT_FALSE(fs::exists(saved_anew));
+        EXPECT_FALSE(fs::exists(temporary_path_for(mine)));
+        return;
+    }
+    const std::string notice =
+        "Campaign saved: " + saved_anew.string() + ". " + mine.string() + carried.left_because;
+    EXPECT_EQ(run.state.editor->toast_text, notice);
+    run.step();
+    EXPECT_EQ(drawn_toast(run), notice);
+    EXPECT_EQ(read_file(mine), opened);
+    EXPECT_EQ(read_file(saved_anew), changed);
+    EXPECT_FALSE(fs::exists(temporary_path_for(mine)));
+
+    give_author(run, U"Someone else");
+    save_file(run);
+    EXPECT_EQ(run.state.editor->toast_text, notice);
+    EXPECT_EQ(read_file(saved_anew), campaign_to_json(run.state.editor->doc));
+    EXPECT_EQ(read_file(mine), opened);
+    EXPECT_EQ(test::carries_of(mine), before);
+    EXPECT_EQ(saved_files(saved_anew.parent_path()), std::vector<std::string>{"Mine.bmcamp"});
+}
+
+INSTANTIATE_TEST_SUITE_P(CampaignEditorFrame, ACampaignFileOpenedAndSaved, testing::ValuesIn(carried_by_file),
+                         [](const testing::TestParamInfo<CarriedByFile>& info) { return info.param.name; });
 
 // On a disk that takes nothing more, a save that fails names the file it tried: the next number
 // after the player's own file of the campaign's name, or the file the campaign was opened from.
