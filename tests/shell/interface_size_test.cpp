@@ -28,11 +28,18 @@ struct DrawnSize {
     Vec2 room;             // the interface screen the camera spanned
 };
 
+// The interface size's row on the graphics tab.
+constexpr uint64_t size_row = 3;
+
 std::optional<DrawnSize> drawn_size_row(const test::FrameWindow& w, const std::string& name) {
+    const MenuHit* row = w.hit_of(menu_item(MenuItemTag::SettingStep, 1, size_row));
+    if (row == nullptr) return std::nullopt;
     const std::vector<GfxCall>& calls = w.gfx.calls;
     const BitmapFont& font = w.state.font;
     for (const hud_test::DrawnText& t : hud_test::drawn_texts(calls, font)) {
         if (t.color != menu_colour::value || !t.text.starts_with(name)) continue;
+        // On the size row, not on another row that says the same word (the wall detail's "Medium").
+        if (t.y < row->y || t.y >= row->y + row->h) continue;
         // The camera in force where the text's first glyph was drawn.
         std::optional<Rect> camera;
         for (const GfxCall& c : calls) {
@@ -71,7 +78,7 @@ TEST(InterfaceSize, LargerSizesAreDrawnNoShorterOnTheWindowAndTheRowNamesTheScal
             std::vector<DrawnSize> sizes;
             // Automatic, then Large, Medium and Small, one click on the row's ">" each.
             for (uint8_t factor = 2; factor <= 4; ++factor) {
-                w.click(MenuItemTag::SettingStep, 1, 3);
+                w.click(MenuItemTag::SettingStep, 1, size_row);
                 w.step();
                 ASSERT_EQ(w.state.settings.ui_factor, factor);
                 const std::string name = tr(names[factor - 2]);
@@ -119,7 +126,7 @@ TEST(InterfaceSize, TheSizesStandApartOnLargeWindows) {
         w.click(MenuItemTag::SettingsTab, 0, 2);
         std::vector<float> heights;
         for (const char* name : {"val.large", "val.medium", "val.small"}) {
-            w.click(MenuItemTag::SettingStep, 1, 3);
+            w.click(MenuItemTag::SettingStep, 1, size_row);
             w.step();
             const std::optional<DrawnSize> drawn = drawn_size_row(w, tr(name));
             ASSERT_TRUE(drawn) << name;

@@ -74,10 +74,14 @@ bool contains(const Rect& outer, const Rect& inner) {
            inner.y + inner.h <= outer.y + outer.h + e;
 }
 
-// The cells of the frame and block characters, which draw panels and bars, not text.
+// The cells of the frame and block characters, which draw panels and bars, not text, and of the
+// arrows that mark a choice box or a list as opening (a box's arrow is no part of the label
+// drawn a cell after the box).
 std::set<std::pair<float, float>> frame_cells(const BitmapFont& font) {
     std::set<std::pair<float, float>> cells;
     for (uint32_t cp = 0x2500; cp <= 0x259F; ++cp)
+        if (auto cell = glyph_cell(font, cp)) cells.emplace(static_cast<float>(cell->x), static_cast<float>(cell->y));
+    for (const uint32_t cp : {0x25B2u, 0x25BCu})
         if (auto cell = glyph_cell(font, cp)) cells.emplace(static_cast<float>(cell->x), static_cast<float>(cell->y));
     return cells;
 }
