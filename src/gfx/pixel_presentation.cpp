@@ -37,6 +37,39 @@ void ensure_target(Gfx& gfx, std::optional<PixelTarget>& slot, uint32_t width, u
     slot = PixelTarget{target, width, height};
 }
 
+// Interface pixels per logical window pixel for a picture of `rows` (0: direct mode).
+float factor_for(uint32_t rows, Vec2 window_size, float dpi_scale) {
+    if (rows == 0) return dpi_scale;
+    return static_cast<float>(rows) / std::max(window_size.y, 1.0f);
+}
+
+Vec2 screen_for(float factor, Vec2 window_size) {
+    return {std::round(window_size.x * factor), std::round(window_size.y * factor)};
+}
+
+// The scale of a manual interface size (2 Large, 3 Medium, 4 Small).
+uint32_t manual_scale(const InterfaceCells& cells) {
+    const uint8_t wanted = cells.ui_factor;
+    // Each size draws its own picture (more rows for a smaller size), so a scale means a
+    // different height on the window for each. Large takes the largest scale that fits its
+    // picture; every smaller size then takes the largest scale that fits its own picture and is
+    // drawn shorter on the window than the next larger size, or, where none is, scale 1.
+    uint32_t scale = 1;
+    float taller = 0.0f;  // window pixels per interface pixel at the next larger size's scale
+    for (uint8_t size = 2; size <= wanted; ++size) {
+        const uint32_t rows = size == wanted ? cells.virtual_rows
+                                             : virtual_rows_for(cells.pixel_rows, size, cells.window_size,
+                                                                cells.screen_size.y);
+        const float f = factor_for(rows, cells.window_size, cells.dpi_scale);
+        uint32_t s = fitting_scale(screen_for(f, cells.window_size), size);
+        if (size > 2)
+            while (s > 1 && static_cast<float>(s) / f >= taller * (1.0f - 1e-5f)) --s;
+        scale = s;
+        taller = static_cast<float>(s) / f;
+    }
+    return scale;
+}
+
 }  // namespace
 
 uint32_t virtual_rows_for(uint16_t pixel_rows, uint8_t ui_factor, Vec2 window_size, float screen_height) {
@@ -55,22 +88,19 @@ void update_interface_cells(InterfaceCells& cells, const FrameInput& input, uint
     cells.screen_size = input.screen_size;
     cells.dpi_scale = input.dpi_scale > 0.0f ? input.dpi_scale : 1.0f;
     cells.mouse = input.mouse;
+    cells.pixel_rows = pixel_rows;
     cells.virtual_rows = virtual_rows_for(pixel_rows, ui_factor, cells.window_size, cells.screen_size.y);
 }
 
 float interface_factor(const InterfaceCells& cells) {
-    if (cells.virtual_rows == 0) return cells.dpi_scale;
-    return static_cast<float>(cells.virtual_rows) / std::max(cells.window_size.y, 1.0f);
+    return factor_for(cells.virtual_rows, cells.window_size, cells.dpi_scale);
 }
 
-Vec2 ui_screen_size(const InterfaceCells& cells) {
-    float f = interface_factor(cells);
-    return {std::round(cells.window_size.x * f), std::round(cells.window_size.y * f)};
-}
+Vec2 ui_screen_size(const InterfaceCells& cells) { return screen_for(interface_factor(cells), cells.window_size); }
 
 uint32_t ui_scale(const InterfaceCells& cells) {
+    if (is_manual_factor(cells.ui_factor)) return manual_scale(cells);
     Vec2 screen = ui_screen_size(cells);
-    if (is_manual_factor(cells.ui_factor)) return fitting_scale(screen, cells.ui_factor);
     if (cells.virtual_rows != 0) return 1;
     uint32_t s = scale_in_range(to_u32(std::floor(std::min(screen.x / 1280.0f, screen.y / 760.0f))));
     if (!cells.touch_mode) return s;

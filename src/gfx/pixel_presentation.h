@@ -22,6 +22,7 @@ struct PixelTarget {
 struct InterfaceCells {
     uint8_t ui_factor = 0;      // copy of the setting; 2, 3 or 4 is a manual scale, else automatic
     uint32_t virtual_rows = 0;  // picture height in interface pixels; 0 = direct mode
+    uint16_t pixel_rows = 360;  // copy of the setting the picture height was taken from
     bool touch_mode = false;
     Vec2 last_touch = {-100000.0f, -100000.0f};  // interface pixels; far off screen until a touch
     bool target_begun = false;  // the picture is this frame's drawing target
@@ -50,7 +51,9 @@ void update_interface_cells(InterfaceCells& cells, const FrameInput& input, uint
 float interface_factor(const InterfaceCells& cells);
 // The interface screen in interface pixels (whole numbers).
 Vec2 ui_screen_size(const InterfaceCells& cells);
-// The integer interface scale, 1 to 4.
+// The integer interface scale, 1 to 4. A manual size takes the largest scale at which every
+// layout fits the window (800 x 450 interface pixels a step); Medium and Small take a smaller one
+// where it is needed to be drawn shorter on the window than the next larger size.
 uint32_t ui_scale(const InterfaceCells& cells);
 // The pointer in interface pixels (the last touch in touch mode).
 Vec2 ui_mouse(const InterfaceCells& cells);

@@ -56,8 +56,10 @@ TEST(PixelPresentation, WindowsSettingsAndScales) {
         {"factor 2 at 1280x800 steps down", {1280, 800, 1, 2}, 720, {1152, 720}, 1, {2304, 1440}},
         {"portrait 800x1280 factor 2 steps down", {800, 1280, 1, 2}, 1152, {720, 1152}, 1, {1440, 2304}},
         {"factor 2 at 1920x1080, 480 rows", {1920, 1080, 1, 2, 480}, 960, {1707, 960}, 2, {3414, 1920}},
-        {"factor 3 at 2560x1440, 480 rows", {2560, 1440, 1, 3, 480}, 1440, {2560, 1440}, 3, {}},
-        {"factor 4 at 2560x1440 steps down to 3", {2560, 1440, 1, 4, 480}, 0, {2560, 1440}, 3, {}},
+        // Medium and Small draw below the next larger size on the window: Large is 3 window
+        // pixels a step here (scale 2 in 960 rows), Medium 2 (scale 2 in 1440), Small 1.
+        {"factor 3 at 2560x1440, 480 rows, below Large", {2560, 1440, 1, 3, 480}, 1440, {2560, 1440}, 2, {}},
+        {"factor 4 at 2560x1440, 480 rows, below Medium", {2560, 1440, 1, 4, 480}, 0, {2560, 1440}, 1, {}},
         {"800x600 direct", {800, 600}, 0, {800, 600}, 1, {}},
         {"800x400 dpi 2.5 touch", {800, 400, 2.5f, 0, 360, true}, 0, {2000, 1000}, 2, {}},
         {"800x400 dpi 2.5 no touch", {800, 400, 2.5f}, 0, {2000, 1000}, 1, {}},
@@ -65,7 +67,8 @@ TEST(PixelPresentation, WindowsSettingsAndScales) {
         {"stored factor 200 is automatic", {1280, 800, 1, 200}, 0, {1280, 800}, 1, {}},
         {"stored factor 200 in pixel mode", {1920, 1080, 1, 200}, 1080, {1920, 1080}, 1, {}},
         {"factor 3 in direct mode steps down", {1280, 800, 1, 3}, 0, {1280, 800}, 1, {}},
-        {"factor 3 in a large direct window", {3840, 1000, 1, 3}, 0, {3840, 1000}, 2, {}},
+        // Large is scale 1 in 720 rows, 1.39 window pixels a step: Medium's scale 2 would pass it.
+        {"factor 3 in a large direct window", {3840, 1000, 1, 3}, 0, {3840, 1000}, 1, {}},
         {"300 rows act as 360", {1920, 1080, 1, 0, 300}, 1080, {1920, 1080}, 1, {}},
         {"480 rows", {1920, 1080, 1, 0, 480}, 960, {1707, 960}, 1, {3414, 1920}},
         {"zero-sized window", {0, 0}, 0, {0, 0}, 1, {}},

@@ -150,6 +150,7 @@ TEST(NewGameScreen, TheInformationLineShowsBothNumbersInEveryLanguageSizeAndScal
     struct Window {
         float w, h, dpi;
         std::vector<uint8_t> sizes;
+        bool touch = false;
     };
     std::vector<Window> windows;
     for (const Vec2 w : {Vec2{800, 500}, Vec2{1280, 800}, Vec2{1920, 1080}, Vec2{2560, 1440}})
@@ -160,6 +161,10 @@ TEST(NewGameScreen, TheInformationLineShowsBothNumbersInEveryLanguageSizeAndScal
     // the panel grows to hold them.
     windows.push_back({360, 700, 1.0f, {0}});
     windows.push_back({240, 700, 1.0f, {0}});
+    // Scales 3 and 4, which no manual size reaches (each draws shorter than the next larger one,
+    // and Large is 2 at most), come with touch.
+    windows.push_back({800, 450, 4.5f, {0}, true});
+    windows.push_back({800, 450, 6.0f, {0}, true});
     struct Interface {
         std::string name;
         InterfaceCells cells;
@@ -174,6 +179,7 @@ TEST(NewGameScreen, TheInformationLineShowsBothNumbersInEveryLanguageSizeAndScal
             input.mouse = {-1000.0f, -1000.0f};
             InterfaceCells cells;
             cells.ui_factor = size;
+            cells.touch_mode = window.touch;
             update_interface_cells(cells, input, 360, size);
             const Vec2 screen = ui_screen_size(cells);
             if (!seen.emplace(screen.x, screen.y, ui_scale(cells)).second) continue;

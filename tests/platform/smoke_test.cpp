@@ -336,9 +336,9 @@ std::string check_key_codes() {
     return {};
 }
 
-// The interface at scale 3: a 2560 x 1440 window with ui_factor 3 and 480 rows runs its picture at
-// the window's own size (k = 1), and text drawn three times as large still shows each atlas pixel
-// exactly.
+// Text three times as large: a 2560 x 1440 window with ui_factor 3 and 480 rows runs its picture
+// at the window's own size (k = 1), at scale 2, a step below Large on the window; text drawn at
+// three times the font's size there still shows each atlas pixel exactly.
 int run_text_at_scale_3() {
     bm::WindowConfig config;
     config.title = "BryndleMarch";
@@ -351,12 +351,14 @@ int run_text_at_scale_3() {
         bm::run_frame(state, input, gfx);
         if (!state.stop_message.empty()) return bm::FrameReply{false, false};
         // The start-up applies the stored settings; the scale is chosen after it, as applying
-        // the setting would. A 2560 x 1440 picture of 480 rows has room for scale 3.
+        // the setting would. A 2560 x 1440 picture of 480 rows has room for scale 3, but Large
+        // (scale 2 in 960 rows) is drawn 3 window pixels a step, so Medium takes 2.
         state.settings.ui_factor = 3;
         state.ui.ui_factor = 3;
         state.settings.pixel_rows = 480;
         if (++frames < 3) return bm::FrameReply{};
-        if (bm::ui_scale(state.ui) != 3u) fault = "the interface scale is not 3";
+        if (state.ui.virtual_rows != 1440 || bm::ui_scale(state.ui) != 2u)
+            fault = "the picture is not 1440 rows at scale 2";
         if (fault.empty()) fault = check_text_drawing(gfx, 3.0f);
         return bm::FrameReply{false, false};
     });

@@ -13,6 +13,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "gfx/bitmap_font.h"
 #include "gfx/pixel_presentation.h"
 #include "gfx/recording_gfx.h"
+#include "menu/settings.h"
 #include "shell/campaign_screen_actions.h"
 #include "shell/match_start.h"
 #include "shell/toasts.h"
@@ -72,10 +74,14 @@ bool contains(const Rect& outer, const Rect& inner) {
            inner.y + inner.h <= outer.y + outer.h + e;
 }
 
-// The cells of the frame and block characters, which draw panels and bars, not text.
+// The cells of the frame and block characters, which draw panels and bars, not text, and of the
+// arrows that mark a choice box or a list as opening (a box's arrow is no part of the label
+// drawn a cell after the box).
 std::set<std::pair<float, float>> frame_cells(const BitmapFont& font) {
     std::set<std::pair<float, float>> cells;
     for (uint32_t cp = 0x2500; cp <= 0x259F; ++cp)
+        if (auto cell = glyph_cell(font, cp)) cells.emplace(static_cast<float>(cell->x), static_cast<float>(cell->y));
+    for (const uint32_t cp : {0x25B2u, 0x25BCu})
         if (auto cell = glyph_cell(font, cp)) cells.emplace(static_cast<float>(cell->x), static_cast<float>(cell->y));
     return cells;
 }
@@ -452,18 +458,36 @@ TEST(LayoutFit, EveryScreenKeepsItsButtonsAndTextsInsideAndApartInEveryWindowAnd
     const test::LongestTexts longest;
     struct Window {
         float w, h;
+        float density = 1.0f;
     };
     const std::vector<Screen> shown = screens();
     const std::vector<Screen> hud = hud_screens();
-    for (const Window window : {Window{800, 500}, Window{1280, 800}, Window{1920, 1080}, Window{2560, 1440}})
+    // The screens are laid out from the interface screen and scale alone: past the windows of
+    // density 1 up to 2560 x 1440, a window and size is judged only where it gives a screen and
+    // scale not judged before.
+    std::set<std::tuple<float, float, uint32_t>> judged;
+    std::vector<Window> windows;
+    for (const float density : {1.0f, 2.0f})
+        for (const Vec2 w : {Vec2{800, 500}, Vec2{1280, 800}, Vec2{1920, 1080}, Vec2{2560, 1440}, Vec2{3840, 2160}})
+            windows.push_back({w.x, w.y, density});
+    for (const Window window : windows)
         for (const uint8_t size : {0, 2, 3, 4}) {
+            FrameInput input;
+            input.window_size = {window.w, window.h};
+            input.screen_size = {window.w * window.density, window.h * window.density};
+            input.dpi_scale = window.density;
+            {
+                InterfaceCells cells;
+                cells.ui_factor = size;
+                update_interface_cells(cells, input, default_settings().pixel_rows, size);
+                const Vec2 room = ui_screen_size(cells);
+                const bool seen = !judged.emplace(room.x, room.y, ui_scale(cells)).second;
+                if (seen && (window.density != 1.0f || window.w > 2560.0f)) continue;
+            }
             AppState state;
             state.hooks.start_audio_output = []() -> std::optional<AudioOutput> { return std::nullopt; };
             RecordingGfx gfx;
-            gfx.screen = {window.w, window.h};
-            FrameInput input;
-            input.window_size = input.screen_size = {window.w, window.h};
-            input.dpi_scale = 1.0f;
+            gfx.screen = {input.screen_size.x, input.screen_size.y};
             input.frame_time = 0.05;
             input.mouse = {-5000.0f, -5000.0f};
             double now = 0.0;
@@ -505,7 +529,7 @@ TEST(LayoutFit, EveryScreenKeepsItsButtonsAndTextsInsideAndApartInEveryWindowAnd
                 if (over_hud && !screen.toast)
                     for (std::string& fault : outside_panel_faults(drawn, state.hud)) faults.push_back(std::move(fault));
                 for (const std::string& fault : faults)
-                    ADD_FAILURE() << window.w << "x" << window.h << " size " << int(size) << " (" << room.x << "x"
+                    ADD_FAILURE() << window.w << "x" << window.h << " density " << window.density << " size " << int(size) << " (" << room.x << "x"
                                   << room.y << " scale " << ui_scale(state.ui) << "), " << screen.name << ": "
                                   << fault;
                 // Gone before the next screen, which is judged without it.
