@@ -89,7 +89,8 @@ Outcome run_apart(const Scenario& scenario) {
     std::fflush(stdout);
     const pid_t pid = fork();
     if (pid == 0) {
-        if (std::freopen(said.c_str(), "w", stdout) == nullptr) _exit(1);
+        // The games it starts say why they cannot write once ending, and more: kept with the rest.
+        if (std::freopen(said.c_str(), "w", stdout) == nullptr || dup2(fileno(stdout), STDERR_FILENO) < 0) _exit(1);
         EndingFigures figures;
         const int code = scenario.run(&figures);
         std::fflush(stdout);
@@ -166,14 +167,17 @@ int run_ending_bench(int rounds) {
                         outcome.said.c_str());
         }
     std::printf("load average %s after\n", load_average().c_str());
+    int width = 0;
+    for (const Runs& r : all) width = std::max(width, static_cast<int>(r.what.size()));
     for (const Runs& r : all) {
         const bool seconds = r.kind == FigureKind::Seconds;
         const double worst = *std::max_element(r.values.begin(), r.values.end());
         const double target = seconds ? ending_target_seconds : memory_target_mb;
         const bool holds = seconds ? worst < target : worst <= target;
-        std::printf("%-78s %s %8.3f %s, median %8.3f over %zu; target %s %g %s: %s\n", r.what.c_str(),
-                    seconds ? "slowest" : "highest", worst, seconds ? "s " : "MB", median(r.values), r.values.size(),
-                    seconds ? "under" : "at most", target, seconds ? "s" : "MB", holds ? "holds" : "MISSED");
+        const char* unit = seconds ? "s" : "MB";
+        std::printf("%-*s  %s %7.3f %-2s (median %7.3f of %zu)  target %s %g %s  %s\n", width, r.what.c_str(),
+                    seconds ? "slowest" : "highest", worst, unit, median(r.values), r.values.size(),
+                    seconds ? "under" : "at most", target, unit, holds ? "holds" : "MISSED");
     }
     if (failed != 0) std::printf("ending benchmark: %d check run%s failed\n", failed, failed == 1 ? "" : "s");
     return failed == 0 ? 0 : 1;

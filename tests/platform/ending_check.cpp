@@ -459,7 +459,9 @@ std::string end_game_with_dialog(const DialogEnding& ending, const fs::path& dat
     const std::string said = read_text(err);
     std::printf("ending-dialog: %s, the game ended in %.3f s, %s; its dialog %s %.3f s later\n", ending.name,
                 end.seconds, status_text(end.status).c_str(), left.empty() ? "had gone" : "was still there", gone);
-    if (left.empty()) note_figure(figures, std::string("ending-dialog: ") + ending.name + ": the dialog gone", gone);
+    if (end.ended && by != DialogEnd::Killed)
+        note_figure(figures, std::string("ending-dialog: ") + ending.name + ": the game's end", end.seconds);
+    if (left.empty()) note_figure(figures, std::string("ending-dialog: ") + ending.name + ": its dialog gone after", gone);
     for (const ProcessSeen& p : left) {
         std::string args;
         for (const std::string& arg : p.args) args += " " + arg;
