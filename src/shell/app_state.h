@@ -38,6 +38,7 @@
 #include "shell/audio_output.h"
 #include "shell/camera_control.h"
 #include "shell/frame_timing.h"
+#include "shell/game_advance.h"
 #include "ui/hud_state.h"
 #include "shell/match_sounds.h"
 #include "shell/music_choice.h"
@@ -85,6 +86,8 @@ struct PlatformHooks {
     // Opens the default sound device and starts its output thread; none when it failed (the
     // window layer has then printed the one no-sound line).
     std::function<std::optional<AudioOutput>()> start_audio_output;
+    // The clock that stops a frame's steps of a local match in time.
+    StepClock step_clock = steady_step_clock;
 };
 
 // The pending rectangle of a drag tool: the tile where the drag began.

@@ -19,16 +19,27 @@ using Clock = std::chrono::steady_clock;
 // the window keeps drawing and hears a close or a SIGTERM within a second.
 constexpr std::chrono::milliseconds frame_step_time{60};
 
-bool before_deadline(const void* context) { return Clock::now() < *static_cast<const Clock::time_point*>(context); }
+struct Deadline {
+    const StepClock& clock;
+    Clock::time_point at;
+};
 
-void update_within_budget(Game& game, float dt) {
-    const Clock::time_point deadline = Clock::now() + frame_step_time;
+bool before_deadline(const void* context) {
+    const Deadline& deadline = *static_cast<const Deadline*>(context);
+    return deadline.clock() < deadline.at;
+}
+
+void update_within_budget(Game& game, float dt, const StepClock& clock) {
+    const Deadline deadline{clock, clock() + frame_step_time};
     update_frame(game, dt, StepBudget{before_deadline, &deadline});
 }
 
 }  // namespace
 
-AdvanceKind advance_game_by_frame(Game& game, Cam& cam, float dt, bool ui_blocks, float game_speed) {
+Clock::time_point steady_step_clock() { return Clock::now(); }
+
+AdvanceKind advance_game_by_frame(Game& game, Cam& cam, float dt, bool ui_blocks, float game_speed,
+                                  const StepClock& clock) {
     if (game.demo) {
         if (!ui_blocks) return AdvanceKind::None;
         update_frame(game, dt);
@@ -39,7 +50,7 @@ AdvanceKind advance_game_by_frame(Game& game, Cam& cam, float dt, bool ui_blocks
     const float scaled = dt * std::max(game_speed, 1.0f);
     if (game.session_mode == 2) {
         if (ui_blocks) return AdvanceKind::None;
-        update_within_budget(game, scaled);
+        update_within_budget(game, scaled, clock);
         return AdvanceKind::Local;
     }
     update_frame(game, scaled);

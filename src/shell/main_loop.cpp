@@ -57,7 +57,8 @@ void run_autosave(AppState& state) {
 
 void advance_game(AppState& state) {
     const AdvanceKind advanced =
-        advance_game_by_frame(state.game, state.cam, state.dt, ui_blocks(state), state.settings.game_speed);
+        advance_game_by_frame(state.game, state.cam, state.dt, ui_blocks(state), state.settings.game_speed,
+                              state.hooks.step_clock);
     state.scene.hold = advanced == AdvanceKind::None;
     tick_view_clock(state.view_clock, state.now, state.scene.hold);
     ease_drawn_positions(state.game, state.dt);

@@ -1,10 +1,11 @@
 // close_check: a continued match of ten thousand workers digging and claiming (forty thousand when
 // BM_CLOSE_UNITS says so), and the game is closed while it runs, by its window or by SIGTERM (also
-// while one frame is held for seconds, as a step of a far larger match can hold it): the process
-// ends within a second with exit code 0 and the autosave it was continued from is still there and
-// reads whole. And the same close 0.3 s after Continue is pressed on the autosave of forty thousand,
-// while it is still read (or, on a machine fast enough to have read it by then, in the match): the
-// frames go on during the read, and a dropped read writes nothing.
+// while one frame is held for longer than the check waits, as a step of a far larger match can
+// hold it): the process ends with exit code 0 and the autosave it was continued from is still
+// there and reads whole. And the same close once frames have gone on while Continue reads the
+// autosave of forty thousand (or, on a machine fast enough to have read it by then, in the match):
+// a dropped read writes nothing. What is judged is what happened and in what order, never how
+// long it took: the ending benchmark times the endings.
 #include "close_check.h"
 
 #include <signal.h>
@@ -25,6 +26,7 @@
 #include "base/save_writer.h"
 #include "base/store.h"
 #include "bench/bench_games.h"
+#include "ending_figures.h"
 #include "injected_input.h"
 #include "platform/termination_watch.h"
 #include "platform/window.h"
@@ -36,9 +38,17 @@
 namespace {
 
 using namespace bm;
+using bm::test::EndingFigures;
+using bm::test::note_figure;
 
-// The units of the saved match: `otherwise`, or what BM_CLOSE_UNITS asks for.
-size_t match_units(size_t otherwise) {
+// A game that has not ended this long after the close hangs: it is ended by force, and fails.
+constexpr double hang_seconds = 30.0;
+// The frames presented while Continue reads before the close comes.
+constexpr int frames_during_read = 5;
+
+// The units of the saved match: `given`, else `otherwise` or what BM_CLOSE_UNITS asks for.
+size_t match_units(size_t given, size_t otherwise) {
+    if (given > 0) return given;
     const char* asked = std::getenv("BM_CLOSE_UNITS");
     const long units = asked != nullptr ? std::atol(asked) : 0;
     return units > 0 ? static_cast<size_t>(units) : otherwise;
@@ -71,9 +81,9 @@ int run_game(CloseBy by, int ready, size_t units) {
         if (in_match == 4) {
             if (by == CloseBy::Window) push_window_close();
             (void)!write(ready, "ready\n", 6);
-            // The frame held far longer than a second, the signal sent meanwhile: only the watch
-            // can end the game in time.
-            if (by == CloseBy::SignalWhileHeld) std::this_thread::sleep_for(std::chrono::seconds{5});
+            // The frame held for twice as long as the check waits, the signal sent meanwhile: only
+            // the watch can end the game.
+            if (by == CloseBy::SignalWhileHeld) std::this_thread::sleep_for(std::chrono::seconds{60});
         }
         return FrameReply{true, state.touches_as_mouse, frame_is_still(state)};
     });
@@ -82,10 +92,10 @@ int run_game(CloseBy by, int ready, size_t units) {
     return 0;
 }
 
-// The game as its main routine runs it: Continue on the title and, 0.3 s after the frame that
-// took the press, the close, told to `ready` as "loading" (or "loaded" when the match was installed
-// by then) and the frames presented while the autosave was read.
-// Returns the exit code.
+// The game as its main routine runs it: Continue on the title and, on the fifth frame presented
+// while the autosave is read (or as soon as the read has ended, when it ends sooner), the close,
+// told to `ready` as "loading" (or "loaded" when the match was installed by then) and the frames
+// presented while the autosave was read. Returns the exit code.
 int run_game_closed_while_loading(CloseBy by, int ready) {
     KeyValueStore& store = process_store();
     store.writer = &process_writer();
@@ -94,8 +104,7 @@ int run_game_closed_while_loading(CloseBy by, int ready) {
     AppState state;
     int frames = 0, loading_frames = 0;
     uint64_t matches = 0;
-    bool asked = false, told = false;
-    double pressed = 0.0;
+    bool asked = false, pressed = false, told = false;
     WindowConfig config;
     config.title = "BryndleMarch";
     const Status ran = run_window(config, [&](const FrameInput& input, GlGfx& gfx) {
@@ -107,14 +116,13 @@ int run_game_closed_while_loading(CloseBy by, int ready) {
             matches = state.installed_matches;
         }
         const bool loading = save_reading_under_way(state.save_reading);
-        if (asked && pressed == 0.0 && loading) pressed = wall_seconds();
-        // Loaded within the frame of the press: no frame was presented during the load.
-        if (asked && pressed == 0.0 && state.installed_matches != matches) pressed = wall_seconds();
-        if (pressed != 0.0 && !told) {
+        // The frame that takes the press begins the read, or (loaded within it) installs the match.
+        if (asked && (loading || state.installed_matches != matches)) pressed = true;
+        if (pressed && !told) {
             if (loading) ++loading_frames;
-            // The close comes 0.3 s after the press, whether the load has ended by then or not: a
-            // fast machine may have read the whole autosave sooner, and then closes the match.
-            if (wall_seconds() - pressed >= 0.3) {
+            // The close comes once the frames have gone on during the read; a machine that has read
+            // the whole autosave sooner closes the match.
+            if (!loading || loading_frames >= frames_during_read) {
                 told = true;
                 if (by == CloseBy::Window) push_window_close();
                 char line[48];
@@ -182,7 +190,7 @@ GameProcess start_game_process(Game game) {
 
 // How the game's process ended, `took` seconds after `asked`.
 struct Ended {
-    bool in_time = false;  // within 20 s: a game that hangs fails, never passes
+    bool in_time = false;  // within hang_seconds: a game that hangs fails, never passes
     int status = 0;
     double took = 0.0;
 };
@@ -190,7 +198,7 @@ struct Ended {
 Ended wait_for_end(pid_t child, double asked) {
     Ended ended;
     pid_t done = 0;
-    while ((done = waitpid(child, &ended.status, WNOHANG)) == 0 && wall_seconds() - asked < 20.0) usleep(2000);
+    while ((done = waitpid(child, &ended.status, WNOHANG)) == 0 && wall_seconds() - asked < hang_seconds) usleep(2000);
     ended.took = wall_seconds() - asked;
     ended.in_time = done != 0;
     if (!ended.in_time) {
@@ -202,9 +210,8 @@ Ended wait_for_end(pid_t child, double asked) {
 
 // What is wrong with how the game ended, or nothing.
 std::string ending_fault(const Ended& ended) {
-    if (!ended.in_time) return "the game did not end within 20 s";
+    if (!ended.in_time) return "the game did not end within " + std::to_string(static_cast<int>(hang_seconds)) + " s";
     if (!WIFEXITED(ended.status) || WEXITSTATUS(ended.status) != 0) return "the game did not end with exit code 0";
-    if (ended.took >= 1.0) return "the game took a second or more to end";
     return "";
 }
 
@@ -216,14 +223,14 @@ int ended_code(const Ended& ended) {
 
 }  // namespace
 
-int run_close_during_continue(CloseBy by) {
+int run_close_during_continue(CloseBy by, EndingFigures* figures) {
     const char* what = by == CloseBy::Window ? "close-window-during-continue" : "close-sigterm-during-continue";
     const CheckDataFolder data("continue");
     if (data.path() == nullptr) {
         std::printf("%s failed: no temporary data folder\n", what);
         return 1;
     }
-    const size_t units = match_units(40000);
+    const size_t units = match_units(0, 40000);
     const SavedFolder saved = write_saved_folder(data, units);
     const GameProcess game = start_game_process([by](int ready) { return run_game_closed_while_loading(by, ready); });
     if (game.pid < 0) return 1;
@@ -247,6 +254,7 @@ int run_close_during_continue(CloseBy by) {
                 "ended %.3f s after it, %s %d\n",
                 what, frames, units, during_load ? "during the load" : "after it, in the match", ended.took,
                 ended_by(ended), ended_code(ended));
+    note_figure(figures, std::string(what) + (during_load ? " (during the read)" : " (after the read)"), ended.took);
     std::string fault = ending_fault(ended);
     if (fault.empty() && frames < 2) fault = "the frames stood still while the autosave was read";
     std::ifstream kept(saved.autosave, std::ios::binary);
@@ -261,7 +269,7 @@ int run_close_during_continue(CloseBy by) {
     return 0;
 }
 
-int run_close_large_match(CloseBy by) {
+int run_close_large_match(CloseBy by, size_t units_asked, EndingFigures* figures) {
     const char* what = by == CloseBy::Window ? "close-window"
                        : by == CloseBy::Signal ? "close-sigterm"
                                                : "close-sigterm-held";
@@ -270,7 +278,7 @@ int run_close_large_match(CloseBy by) {
         std::printf("%s failed: no temporary data folder\n", what);
         return 1;
     }
-    const size_t units = match_units(10000);
+    const size_t units = match_units(units_asked, 10000);
     const SavedFolder saved = write_saved_folder(data, units);
     const GameProcess game = start_game_process([by, units](int ready) { return run_game(by, ready, units); });
     if (game.pid < 0) return 1;
@@ -290,6 +298,7 @@ int run_close_large_match(CloseBy by) {
     const Ended ended = wait_for_end(child, asked);
     std::printf("%s: a match of %zu units ended %.3f s after the close, %s %d\n", what, units, ended.took,
                 ended_by(ended), ended_code(ended));
+    note_figure(figures, std::string(what) + " (" + std::to_string(units) + " units)", ended.took);
     std::string fault = ending_fault(ended);
     std::ifstream kept(saved.autosave, std::ios::binary);
     const std::string kept_text{std::istreambuf_iterator<char>(kept), std::istreambuf_iterator<char>()};

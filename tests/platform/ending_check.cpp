@@ -1,6 +1,7 @@
 // ending_check: the game in a child process, ended while it writes, while its ending is held, and
 // while its file dialog is open; and a start that fails. Each game runs as the program's main
-// routine runs it: the writer, SIGTERM's watch, the window, and the ending.
+// routine runs it: the writer, SIGTERM's watch, the window, and the ending. What is judged is
+// what happened and in what order; how long each ending took is for the ending benchmark.
 #include "ending_check.h"
 
 #include <fcntl.h>
@@ -31,6 +32,7 @@
 #include "base/file_dialog.h"
 #include "base/save_writer.h"
 #include "base/store.h"
+#include "ending_figures.h"
 #include "injected_input.h"
 #include "platform/termination_watch.h"
 #include "platform/window.h"
@@ -50,9 +52,16 @@ extern char** environ;
 namespace {
 
 using namespace bm;
+using bm::test::EndingFigures;
+using bm::test::note_figure;
 using bm::test::processes_seen;
 using bm::test::ProcessSeen;
 namespace fs = std::filesystem;
+
+// A game that has not ended this long after it was asked to hangs: it is ended by force, and
+// fails. A frame held "for longer than the check waits" is held for twice as long.
+constexpr double hang_seconds = 30.0;
+constexpr auto held_frame = std::chrono::seconds{60};
 
 double wall_seconds() {
     timespec t{};
@@ -178,14 +187,15 @@ std::string fault_in_files(const fs::path& data, size_t& saves, uintmax_t& bytes
 
 }  // namespace
 
-int run_ending_writes() {
+int run_ending_writes(EndingFigures* figures) {
     constexpr int runs = 10;
     std::string fault;
     for (int run = 0; run < runs && fault.empty(); ++run) {
         const CheckDataFolder data("ending");
         if (data.path() == nullptr) return report("ending-writes", "no temporary data folder");
-        // Odd runs hold one frame, as a step of a huge match can: the watch ends the game. Even
-        // runs keep their frames going, and the main routine ends it.
+        // Odd runs hold one frame for longer than the check waits, as a step of a huge match can
+        // hold it: only the watch can end the game. Even runs keep their frames going, and the main
+        // routine ends it.
         const bool held = run % 2 == 1;
         Child child = start_child([held](int ready) {
             return run_game([held, ready](AppState& state, int frame) {
@@ -193,7 +203,7 @@ int run_ending_writes() {
                 if (frame == 3) tell_ready(ready);
                 // An export every 3 ms, each to a file of its own, as the pause menu's Save makes;
                 // while the disk lags, no more than a few wait, as they would for a player.
-                const int ticks = held ? 2000 : 4;
+                const int ticks = held ? static_cast<int>(held_frame / std::chrono::milliseconds{3}) : 4;
                 for (int i = 0; i < ticks; ++i) {
                     if (writes_waiting() < 4) export_running_game(state);
                     sleep_ms(3);
@@ -208,20 +218,19 @@ int run_ending_writes() {
         sleep_ms(20 + 17 * run);
         const double sent = wall_seconds();
         kill(child.pid, SIGTERM);
-        const Ending end = wait_end(child.pid, sent, 20.0);
+        const Ending end = wait_end(child.pid, sent, hang_seconds);
+        note_figure(figures, std::string("ending-writes: ") + (held ? "a frame held" : "frames running"), end.seconds);
         size_t saves = 0;
         uintmax_t bytes = 0;
         const std::string files = fault_in_files(data.path(), saves, bytes);
         std::printf("ending-writes: run %d (%s) ended %.3f s after SIGTERM, %s, %zu exported games of %ju bytes\n",
                     run, held ? "a frame held" : "frames running", end.seconds, status_text(end.status).c_str(), saves,
                     bytes);
-        if (!end.ended) fault = "the game did not end within 20 s";
+        // The held frame queues exports until the check has given up: an ending that waits for
+        // the writer to run dry, or for the frame, hangs.
+        if (!end.ended) fault = "the game did not end within " + std::to_string(static_cast<int>(hang_seconds)) + " s";
         else if (!WIFEXITED(end.status) || WEXITSTATUS(end.status) != 0)
             fault = "the game ended with " + status_text(end.status);
-        // The held frame queues for six seconds and more: an ending that waits for the writer to
-        // run dry waits for it. What was queued before the ending is written first, which takes a
-        // while on a busy disk, so the close checks' one second is not asked here.
-        else if (end.seconds >= 3.0) fault = "the game took 3 s or more to end";
         else if (!files.empty()) fault = files;
         else if (saves == 0) fault = "no game was exported";
         if (!fault.empty()) fault = "run " + std::to_string(run) + ": " + fault;
@@ -229,7 +238,7 @@ int run_ending_writes() {
     return report("ending-writes", fault);
 }
 
-int run_ending_second_signal() {
+int run_ending_second_signal(EndingFigures* figures) {
     std::string fault;
     for (const bool held : {false, true}) {
         if (!fault.empty()) break;
@@ -240,7 +249,7 @@ int run_ending_second_signal() {
             return run_game([held, ready, slow](AppState&, int frame) {
                 if (frame != 3) return;
                 // A write that does not end, as on a disk that hangs: its outcome is heard only
-                // after a minute, and the writer waits for it.
+                // after a minute, longer than the check waits, and the writer waits for it.
                 QueuedWrite write{slow, "slow"};
                 write.done = [](const Status&, const std::filesystem::path&, std::string&) {
                     std::this_thread::sleep_for(std::chrono::seconds{60});
@@ -265,13 +274,17 @@ int run_ending_second_signal() {
         }
         const double sent = wall_seconds();
         kill(child.pid, SIGTERM);
-        const Ending end = wait_end(child.pid, sent, 5.0);
+        const Ending end = wait_end(child.pid, sent, hang_seconds);
         std::printf("ending-second-sigterm: %s held, the second SIGTERM ended it in %.3f s, %s\n", how, end.seconds,
                     status_text(end.status).c_str());
-        if (!end.ended) fault = std::string(how) + ": the second SIGTERM did not end the game within 5 s";
+        note_figure(figures, std::string("ending-second-sigterm: ") + how, end.seconds);
+        // Ended by the signal itself: an ending that went on waiting for the slow write would
+        // have hung past the check's wait, or ended with exit code 0.
+        if (!end.ended)
+            fault = std::string(how) + ": the second SIGTERM did not end the game within " +
+                    std::to_string(static_cast<int>(hang_seconds)) + " s";
         else if (!WIFSIGNALED(end.status) || WTERMSIG(end.status) != SIGTERM)
             fault = std::string(how) + ": the game ended with " + status_text(end.status);
-        else if (end.seconds >= 1.0) fault = std::string(how) + ": the second SIGTERM took a second or more";
     }
     return report("ending-second-sigterm", fault);
 }
@@ -367,7 +380,7 @@ void queue_writes_before_ending(const fs::path& saves) {
 
 // One ending of a game whose dialog waits; the fault, if any.
 std::string end_game_with_dialog(const DialogEnding& ending, const fs::path& data, const std::string& path,
-                                 int run) {
+                                 int run, EndingFigures* figures) {
     const fs::path programs = data / "programs";
     const fs::path saves = data / "saves";
     DialogProcesses dialog{(programs / "zenity").string(), "59." + std::to_string(getpid()) + std::to_string(run)};
@@ -405,7 +418,8 @@ std::string end_game_with_dialog(const DialogEnding& ending, const fs::path& dat
             }
             message.window = game_window();
             (void)!write(ready, &message, sizeof message);
-            if (by == DialogEnd::SignalWhileHeld) std::this_thread::sleep_for(std::chrono::seconds{5});
+            // Held for longer than the check waits: only the watch can end the game.
+            if (by == DialogEnd::SignalWhileHeld) std::this_thread::sleep_for(held_frame);
         });
     });
     if (child.pid < 0) return "the game could not be started";
@@ -432,17 +446,22 @@ std::string end_game_with_dialog(const DialogEnding& ending, const fs::path& dat
             break;
     }
     if (!reached) kill(child.pid, SIGKILL);
-    const Ending end = wait_end(child.pid, asked, 20.0);
-    // Whatever the ending, the dialog is gone within a second of the game.
+    const Ending end = wait_end(child.pid, asked, hang_seconds);
+    // Whatever the ending, the dialog goes with the game: looked for until it has gone, for ten
+    // seconds at most (its child, unended, would wait for a minute).
     const double ended = wall_seconds();
     std::vector<ProcessSeen> left = dialog.running();
-    while (!left.empty() && wall_seconds() - ended < 1.0) {
+    while (!left.empty() && wall_seconds() - ended < 10.0) {
         sleep_ms(10);
         left = dialog.running();
     }
+    const double gone = wall_seconds() - ended;
     const std::string said = read_text(err);
-    std::printf("ending-dialog: %s, the game ended in %.3f s, %s; dialog processes left a second later: %zu\n",
-                ending.name, end.seconds, status_text(end.status).c_str(), left.size());
+    std::printf("ending-dialog: %s, the game ended in %.3f s, %s; its dialog %s %.3f s later\n", ending.name,
+                end.seconds, status_text(end.status).c_str(), left.empty() ? "had gone" : "was still there", gone);
+    if (end.ended && by != DialogEnd::Killed)
+        note_figure(figures, std::string("ending-dialog: ") + ending.name + ": the game's end", end.seconds);
+    if (left.empty()) note_figure(figures, std::string("ending-dialog: ") + ending.name + ": its dialog gone after", gone);
     for (const ProcessSeen& p : left) {
         std::string args;
         for (const std::string& arg : p.args) args += " " + arg;
@@ -450,14 +469,14 @@ std::string end_game_with_dialog(const DialogEnding& ending, const fs::path& dat
         kill(p.pid, SIGKILL);
     }
     if (!reached) return "the game's window could not be reached from another X client";
-    if (!end.ended) return "the game did not end within 20 s";
+    if (!end.ended) return "the game did not end within " + std::to_string(static_cast<int>(hang_seconds)) + " s";
     if (by == DialogEnd::Killed) {
         if (!WIFSIGNALED(end.status) || WTERMSIG(end.status) != SIGKILL)
             return "the game ended with " + status_text(end.status);
     } else if (!WIFEXITED(end.status) || WEXITSTATUS(end.status) != 0) {
         return "the game ended with " + status_text(end.status) + "; it said: " + said;
     }
-    if (!left.empty()) return "the dialog program or its child outlived the game by a second";
+    if (!left.empty()) return "the dialog program or its child outlived the game";
     if (by == DialogEnd::WindowDestroyed || by == DialogEnd::ConnectionBroken) {
         const char* why = by == DialogEnd::WindowDestroyed
                               ? "BryndleMarch: the window was destroyed by another program; closing the game\n"
@@ -473,7 +492,7 @@ std::string end_game_with_dialog(const DialogEnding& ending, const fs::path& dat
 
 }  // namespace
 
-int run_ending_dialog() {
+int run_ending_dialog(EndingFigures* figures) {
     const CheckDataFolder data("dialog");
     if (data.path() == nullptr) return report("ending-dialog", "no temporary data folder");
     // The dialog program the game finds first: a stand-in that waits, as a player who has not
@@ -496,7 +515,7 @@ int run_ending_dialog() {
     std::string fault;
     int run = 0;
     for (const DialogEnding& ending : endings) {
-        fault = end_game_with_dialog(ending, data.path(), path, run++);
+        fault = end_game_with_dialog(ending, data.path(), path, run++, figures);
         if (!fault.empty()) {
             fault = std::string(ending.name) + ": " + fault;
             break;

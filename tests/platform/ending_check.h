@@ -1,21 +1,26 @@
 // ending_check: how the game ends, as its main routine ends it or SIGTERM's watch does.
 #pragma once
 
+#include "ending_figures.h"
+
 // SIGTERM while the game queues exports every few milliseconds, ten times (in frames that run,
 // and in one frame held): 0 when every time the game ends with exit code 0, without waiting for
-// the held frame, every file in the data folder whole and no temporary file left.
-int run_ending_writes();
+// the held frame, every file in the data folder whole and no temporary file left. How long each
+// ending took goes to `figures`, when given.
+int run_ending_writes(bm::test::EndingFigures* figures = nullptr);
 
 // A second SIGTERM while the ending waits for a write that does not end (in the main routine's
-// ending, and in the watch's): 0 when it ends the process at once.
-int run_ending_second_signal();
+// ending, and in the watch's): 0 when the signal itself ends the process. How long it took goes
+// to `figures`, when given.
+int run_ending_second_signal(bm::test::EndingFigures* figures = nullptr);
 
 // Load game opened with a dialog program that waits for a child of its own, then the game ended
 // in each way (its window closed, SIGTERM, SIGINT, SIGHUP, a signal while a frame is held, the
-// window destroyed or the display connection broken by another X client, SIGKILL): 0 when a
-// second after each no process of the dialog is left, every ending but SIGKILL exits with code 0,
-// and an ending from another client finishes the queued writes and says why.
-int run_ending_dialog();
+// window destroyed or the display connection broken by another X client, SIGKILL): 0 when after
+// each the dialog's processes end, every ending but SIGKILL exits with code 0, and an ending from
+// another client finishes the queued writes and says why. How long the dialog outlived the game
+// goes to `figures`, when given.
+int run_ending_dialog(bm::test::EndingFigures* figures = nullptr);
 
 // The game started where the window layer cannot open (no display; a display that cannot be
 // opened; a video driver there is not): 0 when it exits with code 1 and says "X11 backend failed: "

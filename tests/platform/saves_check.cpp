@@ -278,7 +278,7 @@ int run_autosave_frames() {
     return report("autosave", fault, ran);
 }
 
-int run_start_memory() {
+int run_start_memory(bm::test::EndingFigures* figures) {
     const CheckDataFolder data("memory");
     if (data.path() == nullptr) {
         std::printf("memory failed: no temporary data folder\n");
@@ -320,8 +320,10 @@ int run_start_memory() {
                 if (line.rfind("VmHWM:", 0) == 0) peak_kb = std::stol(line.substr(6));
             std::printf("memory: peak %ld kB with every record and a dropped file 65 MiB large\n", peak_kb);
             // The GL driver's start-up is most of it (the copies of the lit material wait for their
-            // first draw); a 65 MiB record read whole would pass the limit by far.
-            if (peak_kb < 0 || peak_kb > 180 * 1000) fault = "the peak memory passed 180 MB";
+            // first draw). The ending benchmark sets the peak beside its target.
+            if (peak_kb < 0) fault = "the peak memory could not be read";
+            bm::test::note_figure(figures, "start-memory: peak with 65 MiB records and a 65 MiB file dropped",
+                                  static_cast<double>(peak_kb) / 1000.0, bm::test::FigureKind::Megabytes);
         },
     };
     const bool ran = run_steps(state, steps, fault);

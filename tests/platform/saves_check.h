@@ -2,6 +2,8 @@
 // with forced autosaves and with records too large to read.
 #pragma once
 
+#include "ending_figures.h"
+
 // With the data folder on a small tmpfs: a free game saved from the pause menu shows the saved
 // toast; with the disk then filled, the next save shows the failure toast with the file's name
 // and "No space left on device", and every file in the saves folder is unchanged byte for byte.
@@ -15,10 +17,10 @@ int run_saves_full_disk();
 // size, the main thread wrote nothing and the writer's thread wrote the last text to the disk.
 int run_autosave_frames();
 
-// Every record read at start-up 65 MiB large: each is set aside unread, a 65 MiB file dropped
-// on the window is refused with the invalid-savegame message, and the process's peak memory
-// stays at 150 MB or less.
-int run_start_memory();
+// Every record read at start-up 65 MiB large: each is set aside unread and a 65 MiB file dropped
+// on the window is refused with the invalid-savegame message. The process's peak memory goes to
+// `figures`, when given, for the ending benchmark to set beside its target.
+int run_start_memory(bm::test::EndingFigures* figures = nullptr);
 
 // A saved game of 24 MB (a free game with its creatures written over and over) dropped on the
 // window, its read held a third of the way through; the window is closed then. Fails unless the

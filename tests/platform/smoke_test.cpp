@@ -12,6 +12,7 @@
 #include <GLES2/gl2.h>
 #include <SDL.h>
 
+#include "bench/endings/ending_bench.h"
 #include "close_check.h"
 #include "ending_check.h"
 #include "gfx/pixel_presentation.h"
@@ -518,6 +519,8 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::string(argv[1]) == "ending-writes") return run_ending_writes();
     if (argc > 1 && std::string(argv[1]) == "ending-second-sigterm") return run_ending_second_signal();
     if (argc > 1 && std::string(argv[1]) == "ending-dialog") return run_ending_dialog();
+    // Not a check: the endings' times and the peak memory beside their targets.
+    if (argc > 1 && std::string(argv[1]) == "ending-bench") return run_ending_bench(argc > 2 ? std::atoi(argv[2]) : 1);
 
     bm::WindowConfig config;
     config.title = "BryndleMarch";

@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "campaign/demo_world.h"
 #include "campaign/skirmish.h"
+#include "rules/hash.h"
+#include "shell/app_state.h"
 
 namespace bm {
 namespace {
@@ -24,6 +28,9 @@ TEST(GameAdvance, TheDemoRunsOnlyUnderTheMenuTurnsAndStaysSilentInPlace) {
     EXPECT_NEAR(cam.yaw, w.cam.yaw + 0.3f, 1e-4f);
 }
 
+// A step clock that stands still: the frame's steps are never stopped, on any machine.
+std::chrono::steady_clock::time_point still_clock() { return {}; }
+
 TEST(GameAdvance, ALocalMatchStandsUnderAMenuAndRunsAtLeastAtPlainSpeed) {
     struct Case {
         bool menu;
@@ -35,15 +42,43 @@ TEST(GameAdvance, ALocalMatchStandsUnderAMenuAndRunsAtLeastAtPlainSpeed) {
                    Case{false, 0.5f, 5, AdvanceKind::Local}}) {
         SkirmishStart s = start_skirmish(11, FreeGameSettings{});
         Cam cam = s.cam;
-        EXPECT_EQ(advance_game_by_frame(s.game, cam, 0.1f, c.menu, c.speed), c.kind);
+        EXPECT_EQ(advance_game_by_frame(s.game, cam, 0.1f, c.menu, c.speed, still_clock), c.kind);
         EXPECT_EQ(s.game.tick, c.ticks) << c.speed;
         EXPECT_EQ(cam, s.cam);
     }
     SkirmishStart s = start_skirmish(11, FreeGameSettings{});
     s.game.session_mode = 0;
     Cam cam = s.cam;
-    EXPECT_EQ(advance_game_by_frame(s.game, cam, 0.1f, true, 1.0f), AdvanceKind::Network);
+    EXPECT_EQ(advance_game_by_frame(s.game, cam, 0.1f, true, 1.0f, still_clock), AdvanceKind::Network);
     EXPECT_EQ(s.game.tick, 0u);
+}
+
+// The frame reads its clock as it begins to step and before every step after the first, and
+// stops once the steps have taken 60 ms by it: the steps left wait in the match for the next
+// frame, which runs them as the steps not stopped would have run.
+TEST(GameAdvance, ALocalMatchsFrameStopsItsStepsOnce60msHavePassedByTheClockItIsGiven) {
+    using Clock = std::chrono::steady_clock;
+    int reads = 0;
+    // Each step 25 ms long: the fourth would begin 75 ms in.
+    const StepClock slow_steps = [&reads] { return Clock::time_point{} + std::chrono::milliseconds{25 * reads++}; };
+    SkirmishStart stopped = start_skirmish(11, FreeGameSettings{});
+    SkirmishStart whole = start_skirmish(11, FreeGameSettings{});
+    Cam cam = stopped.cam;
+    EXPECT_EQ(advance_game_by_frame(stopped.game, cam, 0.1f, false, 2.0f, slow_steps), AdvanceKind::Local);
+    EXPECT_EQ(stopped.game.tick, 3u);
+    EXPECT_EQ(reads, 4);
+    EXPECT_NEAR(stopped.game.step_acc, 0.14f, 1e-5f);
+    // A frame of no time runs the seven that waited.
+    advance_game_by_frame(stopped.game, cam, 0.0f, false, 1.0f, still_clock);
+    advance_game_by_frame(whole.game, cam, 0.1f, false, 2.0f, still_clock);
+    EXPECT_EQ(stopped.game.tick, 10u);
+    EXPECT_EQ(stopped.game.tick, whole.game.tick);
+    EXPECT_EQ(game_state_hash(stopped.game), game_state_hash(whole.game));
+    // The game's own clock is the steady clock.
+    const Clock::time_point before = Clock::now();
+    const Clock::time_point read = PlatformHooks{}.step_clock();
+    EXPECT_LE(before, read);
+    EXPECT_LE(read, Clock::now());
 }
 
 TEST(GameAdvance, DrawnPositionsSettleOrJump) {

@@ -36,6 +36,7 @@ struct Harness {
 
     explicit Harness(float rate, bool fresh_data = true) {
         if (fresh_data) data.emplace();
+        state.hooks.step_clock = test::still_step_clock;
         state.hooks.start_audio_output = [this, rate]() -> std::optional<AudioOutput> {
             ++audio_starts;
             if (rate <= 0.0f) return std::nullopt;

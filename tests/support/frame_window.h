@@ -1,9 +1,11 @@
-// frame_window: the real frame at 1280 x 800 with frames 50 ms apart, no sound, its own data
-// folder when asked, and the menus and end buttons clicked where the last frame drew them.
+// frame_window: the real frame at 1280 x 800 with frames 50 ms apart, every step they count run,
+// no sound, its own data folder when asked, and the menus and end buttons clicked where the last
+// frame drew them.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -23,6 +25,10 @@ namespace bm::test {
 // Fresh: an empty folder, as on the first run.
 enum class DataFolder { Given, English, Fresh };
 
+// The clock a frame's steps are stopped by, standing still: every step a frame's time counts
+// runs, however slow or busy the machine.
+inline std::chrono::steady_clock::time_point still_step_clock() { return {}; }
+
 struct FrameWindow {
     // Made before the first frame, which reads the settings from it.
     std::optional<ScopedDataDir> data;
@@ -36,6 +42,7 @@ struct FrameWindow {
     explicit FrameWindow(DataFolder folder = DataFolder::Given) {
         if (folder != DataFolder::Given) data.emplace(folder == DataFolder::Fresh);
         state.hooks.start_audio_output = []() -> std::optional<AudioOutput> { return std::nullopt; };
+        state.hooks.step_clock = still_step_clock;
         input.window_size = input.screen_size = {1280.0f, 800.0f};
         input.dpi_scale = 1.0f;
         input.frame_time = 0.05;
