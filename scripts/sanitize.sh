@@ -1,27 +1,44 @@
 #!/usr/bin/env bash
-# Builds the tests with clang under the address and undefined-behaviour sanitizers and runs them
-# (the window smoke test too, under a virtual X server, when the game's libraries are present).
+# Builds the tests with clang under the address and undefined-behaviour sanitizers, or with
+# --thread under the thread sanitizer, and runs them (the window smoke test too, under a virtual X
+# server, when the game's libraries are present and no filter is given).
 # Leaks at exit inside the display libraries are suppressed by scripts/lsan-suppressions.txt.
 #
-#   scripts/sanitize.sh [gtest filter]
+#   scripts/sanitize.sh [--thread] [gtest filter [more gtest arguments]]
 #
-# Installs clang and libclang-rt-14-dev when missing; builds into build/sanitize/ only what the
-# tests need, through ccache, at -O1 with line tables (enough for the sanitizers' stack traces).
-# The tests run in as many shards at once as the build has jobs. BM_JOBS sets both (the number
-# of cores).
+# e.g. scripts/sanitize.sh --thread 'FileDialog*' --gtest_repeat=20
+#
+# Installs clang and libclang-rt-14-dev when missing; builds into build/sanitize/ (build/tsan/
+# with --thread) only what the tests need, through ccache, at -O1 with line tables (enough for the
+# sanitizers' stack traces). The tests run in as many shards at once as the build has jobs. BM_JOBS
+# sets both (the number of cores).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+thread=0
+if [ "${1:-}" = "--thread" ]; then
+  thread=1
+  shift
+fi
+filter="${1:-}"
+[ "$#" -gt 0 ] && shift
 scripts/install-deps.sh --fuzz
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
 # Another worktree's objects serve this one too: the debug info names no absolute folder.
 export CCACHE_NOHASHDIR=1
 jobs="${BM_JOBS:-$(nproc)}"
-build=build/sanitize
-flags="-O1 -gline-tables-only -DNDEBUG -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+if [ "$thread" -eq 1 ]; then
+  build=build/tsan
+  sanitizers="thread"
+  flags="-O1 -gline-tables-only -DNDEBUG -fsanitize=thread -fno-omit-frame-pointer"
+else
+  build=build/sanitize
+  sanitizers="address,undefined"
+  flags="-O1 -gline-tables-only -DNDEBUG -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+fi
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=None -DBM_BUILD_BENCH=OFF \
   -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST \
   -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_C_FLAGS="$flags" \
-  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
+  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=$sanitizers" >/dev/null
 targets=(bm_tests)
 grep -q 'build bm_smoke:' "$build/build.ninja" && targets+=(bm_smoke)
 # The asset embedder runs during the build; its leaks at exit do not matter. The test list is
@@ -31,13 +48,15 @@ ASAN_OPTIONS=detect_leaks=0 nice cmake --build "$build" -j"$jobs" --target "${ta
 export ASAN_OPTIONS="${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan-suppressions.txt:print_suppressions=0"
+# A race fails the run at once.
+export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}"
 logs="$build/shards"
 rm -rf "$logs"
 mkdir -p "$logs"
 pids=()
 for ((i = 0; i < jobs; i++)); do
   GTEST_TOTAL_SHARDS="$jobs" GTEST_SHARD_INDEX="$i" \
-    "$build/bm_tests" --gtest_brief=1 ${1:+--gtest_filter="$1"} >"$logs/$i.log" 2>&1 &
+    "$build/bm_tests" --gtest_brief=1 ${filter:+--gtest_filter="$filter"} "$@" >"$logs/$i.log" 2>&1 &
   pids+=($!)
 done
 failed=0
@@ -49,12 +68,12 @@ for ((i = 0; i < jobs; i++)); do
   fi
 done
 [ "$failed" -eq 0 ] || exit 1
-if [ -x "$build/bm_smoke" ] && [ -z "${1:-}" ]; then
+if [ -x "$build/bm_smoke" ] && [ -z "$filter" ]; then
   # The GL driver is unloaded at exit before the leak check, which then cannot name its frames;
   # loading the software driver up front keeps it (and what it holds) to the end.
   dri=/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so
   status=0
-  if [ -f "$dri" ]; then
+  if [ -f "$dri" ] && [ "$thread" -eq 0 ]; then
     LD_PRELOAD="$dri" tests/platform/run_smoke.sh "$build/bm_smoke" || status=$?
   else
     tests/platform/run_smoke.sh "$build/bm_smoke" || status=$?

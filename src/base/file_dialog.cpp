@@ -1,12 +1,13 @@
-// file_dialog: the file-open dialog thread.
+// file_dialog: the file-open dialog thread, and the guard its program runs under.
 #include "base/file_dialog.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/prctl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -14,7 +15,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <thread>
@@ -83,125 +86,232 @@ std::optional<std::string> find_program(const std::string& name) {
     return std::nullopt;
 }
 
-// All the guard needs, made before the fork: after it, in a copy of a process with many threads,
-// only what a signal handler may do is safe, so nothing is looked up or allocated there.
-struct GuardPlan {
-    const char* path = nullptr;
-    char* const* argv = nullptr;
+// The argument after the first that starts this program as a dialog's guard; after it come the
+// game's id, the program's file and the program's argument vector.
+constexpr char guard_mode[] = "--bm-file-dialog-guard";
+
+// The guard's slot for its status descriptor; 0 to 2 are the program's.
+constexpr int guard_status_slot = 3;
+
+// The signals the guard waits for, blocked from its start on (the game starts it so, and they
+// wait until it asks): a child's end; the game's end of the dialog, or the game's death, which
+// the system tells as SIGTERM; SIGHUP and SIGINT end it as SIGTERM does.
+sigset_t guard_signals() {
+    sigset_t signals;
+    sigemptyset(&signals);
+    for (int sig : {SIGCHLD, SIGTERM, SIGHUP, SIGINT}) sigaddset(&signals, sig);
+    return signals;
+}
+
+bool is_ending_pending() {
+    sigset_t pending;
+    sigemptyset(&pending);
+    ::sigpending(&pending);
+    return sigismember(&pending, SIGTERM) == 1 || sigismember(&pending, SIGHUP) == 1 ||
+           sigismember(&pending, SIGINT) == 1;
+}
+
+// The parent named in /proc/<pid>/stat; 0 when it cannot be read.
+pid_t parent_of(const char* pid) {
+    const std::string path = std::string("/proc/") + pid + "/stat";
+    OwnedFd stat(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (stat.get() < 0) return 0;
+    char text[1024];
+    const ssize_t n = ::read(stat.get(), text, sizeof text - 1);
+    if (n <= 0) return 0;
+    text[n] = '\0';
+    // The name in parentheses may hold anything; the fields after it are plain.
+    const char* name_end = std::strrchr(text, ')');
+    char state = 0;
+    int parent = 0;
+    if (name_end == nullptr || std::sscanf(name_end + 1, " %c %d", &state, &parent) != 2) return 0;
+    return parent;
+}
+
+// The processes whose parent is `self`, as /proc shows them now; none when /proc cannot be read.
+std::optional<std::vector<pid_t>> children_of(pid_t self) {
+    DIR* proc = ::opendir("/proc");
+    if (proc == nullptr) return std::nullopt;
+    std::vector<pid_t> children;
+    while (const dirent* entry = ::readdir(proc)) {
+        if (entry->d_name[0] < '1' || entry->d_name[0] > '9') continue;
+        if (parent_of(entry->d_name) == self) children.push_back(static_cast<pid_t>(std::atol(entry->d_name)));
+    }
+    ::closedir(proc);
+    return children;
+}
+
+// Ends every process below the guard, which takes in each orphan below it: its children are
+// killed and then reaped, which hands their own children to it, until none is left. Only children
+// the guard has not reaped are signalled, so no id it signals can be another process's by then.
+void end_everything_below(pid_t self) {
+    int unseen = 0;
+    for (;;) {
+        const std::optional<std::vector<pid_t>> children = children_of(self);
+        if (!children) return;
+        for (pid_t child : *children) ::kill(child, SIGKILL);
+        for (pid_t child : *children)
+            while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+            }
+        if (!children->empty()) continue;
+        // /proc shows none; the system must agree. One that has ended is reaped here; one /proc
+        // has not shown yet is looked for again (for a while: the guard must end).
+        siginfo_t any{};
+        if (::waitid(P_ALL, 0, &any, WEXITED | WNOHANG | WNOWAIT) != 0) return;
+        if (any.si_pid != 0) {
+            ::waitpid(any.si_pid, nullptr, 0);
+            continue;
+        }
+        if (++unseen > 1000) return;
+        const timespec moment{0, 1000000};
+        ::nanosleep(&moment, nullptr);
+    }
+}
+
+// The guard, in a process of its own with one thread: starts the program in a new group and
+// waits for it, for the game's end of the dialog or for the game's death. Then it ends the
+// program's group and everything left below it, tells the program's status when the program
+// ended by itself, and ends.
+[[noreturn]] void run_guard(pid_t game, const char* path, char* const* argv, char* const* envp) {
+    const sigset_t waited = guard_signals();
+    ::sigprocmask(SIG_BLOCK, &waited, nullptr);
+    ::prctl(PR_SET_CHILD_SUBREAPER, 1);
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+    // The game died, or ended the dialog, before the guard could be told: nothing starts.
+    if (::getppid() != game || is_ending_pending()) ::_exit(0);
+    ::fcntl(guard_status_slot, F_SETFD, FD_CLOEXEC);
+
+    const pid_t guard = ::getpid();
+    const pid_t program = ::fork();
+    if (program == 0) {
+        ::setpgid(0, 0);
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != guard) ::_exit(127);
+        // Only what the game gave the guard for it: whatever this program's own start opened
+        // stays behind.
+        ::close_range(guard_status_slot + 1, ~0U, 0);
+        sigset_t none;
+        sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        // The system call itself: the test program stands in for the C library's execve, and
+        // this start was allowed when the guard was started.
+        ::syscall(SYS_execve, path, argv, envp);
+        ::_exit(127);
+    }
+    // Made here too, so that the group exists before the guard may signal it.
+    if (program > 0) ::setpgid(program, program);
+    // The pick's pipe ends with the program and what it started, never with the guard.
+    const int null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+    for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        if (null >= 0) ::dup2(null, fd);
+        else ::close(fd);
+    }
+    if (null >= 0) ::close(null);
+
+    bool running = program > 0;
+    while (running) {
+        siginfo_t info{};
+        const int sig = ::sigwaitinfo(&waited, &info);
+        if (sig < 0) continue;
+        if (sig != SIGCHLD) break;
+        // Others below the guard are reaped as they end; the program stays unreaped until its
+        // group is ended, so that the group's id is still its own.
+        for (;;) {
+            siginfo_t ended{};
+            if (::waitid(P_ALL, 0, &ended, WEXITED | WNOHANG | WNOWAIT) != 0 || ended.si_pid == 0) break;
+            if (ended.si_pid == program) {
+                running = false;
+                break;
+            }
+            ::waitpid(ended.si_pid, nullptr, 0);
+        }
+    }
+    int status = 0;
+    bool told = false;
+    if (program > 0) {
+        ::kill(-program, SIGKILL);
+        // The status counts only when the program ended by itself.
+        if (!running) told = ::waitpid(program, &status, 0) == program;
+    }
+    end_everything_below(guard);
+    if (told) (void)!::write(guard_status_slot, &status, sizeof status);
+    ::_exit(0);
+}
+
+// A process started as a dialog's guard (run_program starts this program's own file so) becomes
+// the guard before anything else of the program runs, and ends as one.
+[[gnu::constructor(101), gnu::used]] void start_as_guard(int argc, char** argv, char** envp) {
+    if (argc < 5 || std::strcmp(argv[1], guard_mode) != 0) return;
+    char* end = nullptr;
+    const long game = std::strtol(argv[2], &end, 10);
+    if (end == argv[2] || *end != '\0' || game <= 0) ::_exit(127);
+    run_guard(static_cast<pid_t>(game), argv[3], argv + 4, envp);
+}
+
+// What the guard is given: this program's own file in guard mode, the game's id, the program's
+// file and its arguments; its standard descriptors and the one it tells the status on.
+struct GuardStart {
+    std::vector<std::string> args;
     char* const* envp = nullptr;
     int stdin_fd = -1;   // /dev/null: a group of its own reading a terminal would be stopped
     int stdout_fd = -1;  // the pipe the pick comes back on
     int stderr_fd = -1;  // /dev/null: toolkit warnings of the dialog are not ours to show
     int status_fd = -1;  // the guard writes the program's wait status here
-    pid_t game = 0;
-    unsigned int fd_limit = 0;  // where closing the inherited descriptors may stop
 };
 
-// The guard's slot for its status descriptor; 0 to 2 are the program's.
-constexpr int guard_status_slot = 3;
-
-// Ends the group the caller leads, the caller with it; a process that leads none only ends itself,
-// so that a guard whose group was never made cannot reach the game's.
-[[noreturn]] void end_own_group(int) {
-    ::kill(-::getpid(), SIGKILL);
-    ::_exit(127);
-}
-
-// The guard: leads a new process group, starts the program in it and waits for it, then tells its
-// status and ends the group. Told by the system when the game's dialog thread is gone (which it
-// is only once the guard is reaped, or with the game), it ends the group too.
-[[noreturn]] void run_guard(const GuardPlan& plan) {
-    struct sigaction plain {};
-    plain.sa_handler = SIG_DFL;
-    sigemptyset(&plain.sa_mask);
-    // The game's handlers are not the guard's. SIGKILL and SIGSTOP refuse this, harmlessly.
-    for (int sig = 1; sig < NSIG; ++sig) ::sigaction(sig, &plain, nullptr);
-    struct sigaction end {};
-    end.sa_handler = end_own_group;
-    sigemptyset(&end.sa_mask);
-    for (int sig : {SIGTERM, SIGHUP, SIGINT}) ::sigaction(sig, &end, nullptr);
-    ::setpgid(0, 0);
-    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-    // The game died before the guard could be told.
-    if (::getppid() != plan.game) end_own_group(0);
-
-    ::dup2(plan.stdin_fd, STDIN_FILENO);
-    ::dup2(plan.stdout_fd, STDOUT_FILENO);
-    ::dup2(plan.stderr_fd, STDERR_FILENO);
-    ::dup2(plan.status_fd, guard_status_slot);
-    ::fcntl(guard_status_slot, F_SETFD, FD_CLOEXEC);
-    // Nothing else of the game's stays open in the guard: its display connection, its sound
-    // device, its files.
-    if (::close_range(guard_status_slot + 1, ~0U, 0) != 0)
-        for (unsigned int fd = guard_status_slot + 1; fd < plan.fd_limit; ++fd) ::close(static_cast<int>(fd));
-    sigset_t none;
-    sigemptyset(&none);
-    ::sigprocmask(SIG_SETMASK, &none, nullptr);
-
-    const pid_t guard = ::getpid();
-    const pid_t program = ::vfork();
-    if (program == 0) {
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (::getppid() != guard) ::_exit(127);
-        // The system call itself: whatever may stand in for the C library's execve in this
-        // program need not be safe here.
-        ::syscall(SYS_execve, plan.path, plan.argv, plan.envp);
-        ::_exit(127);
+// Starts the guard, unless the game has ended its dialogs: then none starts. It is started as a
+// fresh program, never forked from the game, whose many threads a fork would copy one of (a
+// copy that may only do what a signal handler may, which the sanitizers' fork handling cannot).
+// The guard is named in the dialog before the lock is let go, so end_file_dialog always finds it;
+// it starts with default signal handlers, in a group of its own, the signals it waits for
+// blocked, and no descriptor of the game's but the four it is given.
+pid_t start_guard(FileDialog& dialog, const GuardStart& start) {
+    std::vector<char*> argv;
+    for (const std::string& arg : start.args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attributes;
+    if (posix_spawn_file_actions_init(&actions) != 0) return -1;
+    if (posix_spawnattr_init(&attributes) != 0) {
+        posix_spawn_file_actions_destroy(&actions);
+        return -1;
     }
-    // The pick's pipe ends with the program and what it started, never with the guard.
-    ::close(STDIN_FILENO);
-    ::close(STDOUT_FILENO);
-    ::close(STDERR_FILENO);
-    if (program > 0) {
-        int status = 0;
-        while (::waitpid(program, &status, 0) < 0 && errno == EINTR) {
-        }
-        (void)!::write(guard_status_slot, &status, sizeof status);
-    }
-    end_own_group(0);
-}
-
-// Forks the guard, unless the game has ended its dialogs: then none starts. The group is named
-// in the dialog before the lock is let go, so end_file_dialog always finds it; the game's
-// signals wait until the guard has its own handlers.
-pid_t start_guard(FileDialog& dialog, const GuardPlan& plan) {
-    sigset_t all, old;
+    const sigset_t waited = guard_signals();
+    sigset_t all;
     sigfillset(&all);
-    pthread_sigmask(SIG_BLOCK, &all, &old);
+    bool ready = posix_spawn_file_actions_adddup2(&actions, start.stdin_fd, STDIN_FILENO) == 0 &&
+                 posix_spawn_file_actions_adddup2(&actions, start.stdout_fd, STDOUT_FILENO) == 0 &&
+                 posix_spawn_file_actions_adddup2(&actions, start.stderr_fd, STDERR_FILENO) == 0 &&
+                 posix_spawn_file_actions_adddup2(&actions, start.status_fd, guard_status_slot) == 0 &&
+                 // Nothing else of the game's stays open: its display connection, its sound
+                 // device, its files.
+                 posix_spawn_file_actions_addclosefrom_np(&actions, guard_status_slot + 1) == 0 &&
+                 posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK |
+                                                           POSIX_SPAWN_SETSIGDEF) == 0 &&
+                 posix_spawnattr_setpgroup(&attributes, 0) == 0 &&
+                 posix_spawnattr_setsigmask(&attributes, &waited) == 0 &&
+                 posix_spawnattr_setsigdefault(&attributes, &all) == 0;
     pid_t pid = -1;
-    {
+    if (ready) {
         std::lock_guard<std::mutex> guard(dialog.lock);
-        if (!dialog.ended) {
-            pid = ::_Fork();
-            if (pid == 0) run_guard(plan);
-            // Made here too, so that the group exists before anyone may signal it.
-            if (pid > 0 && ::setpgid(pid, pid) != 0) {
-                ::kill(pid, SIGKILL);
-                ::waitpid(pid, nullptr, 0);
-                pid = -1;
-            }
-            if (pid > 0) dialog.program_group = pid;
-        }
+        if (!dialog.ended && ::posix_spawn(&pid, "/proc/self/exe", &actions, &attributes, argv.data(), start.envp) == 0)
+            dialog.guard = pid;
+        else pid = -1;
     }
-    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
     return pid;
 }
 
-// Ends whatever is left of the group. Its guard is not reaped yet, so the id is still the group's.
-void end_group(FileDialog& dialog, pid_t group) {
-    std::lock_guard<std::mutex> guard(dialog.lock);
-    if (dialog.program_group == group) ::kill(-group, SIGKILL);
-}
-
-// Ends the group and takes its name back, then reaps the guard: end_file_dialog never signals
-// an id that another group may have.
-void reap_guard(FileDialog& dialog, pid_t group) {
+// Takes the guard's name back, then reaps it: end_file_dialog never signals an id that another
+// process may have. A guard that has not ended yet is asked to end first.
+void reap_guard(FileDialog& dialog, pid_t guard) {
     {
-        std::lock_guard<std::mutex> guard(dialog.lock);
-        ::kill(-group, SIGKILL);
-        dialog.program_group = 0;
+        std::lock_guard<std::mutex> lock(dialog.lock);
+        ::kill(guard, SIGTERM);
+        dialog.guard = 0;
     }
-    while (::waitpid(group, nullptr, 0) < 0 && errno == EINTR) {
+    while (::waitpid(guard, nullptr, 0) < 0 && errno == EINTR) {
     }
 }
 
@@ -211,14 +321,15 @@ std::optional<std::string> run_program(FileDialog& dialog, const std::vector<std
     const std::optional<std::string> path = find_program(command[0]);
     if (!path) return std::nullopt;
 
-    std::vector<char*> argv;
-    for (const std::string& arg : command) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
+    GuardStart start;
+    start.args = {"file-dialog-guard", guard_mode, std::to_string(::getpid()), *path};
+    start.args.insert(start.args.end(), command.begin(), command.end());
     std::vector<std::string> environment;
     for (char** entry = environ; *entry != nullptr; ++entry) environment.emplace_back(*entry);
     std::vector<char*> envp;
     for (std::string& entry : environment) envp.push_back(entry.data());
     envp.push_back(nullptr);
+    start.envp = envp.data();
 
     int out[2];
     int status[2];
@@ -232,31 +343,30 @@ std::optional<std::string> run_program(FileDialog& dialog, const std::vector<std
     OwnedFd null_out(above_guard_slots(::open("/dev/null", O_WRONLY | O_CLOEXEC)));
     for (const OwnedFd* fd : {&out_read, &out_write, &status_read, &status_write, &null_in, &null_out})
         if (fd->get() < 0) return std::nullopt;
+    start.stdin_fd = null_in.get();
+    start.stdout_fd = out_write.get();
+    start.stderr_fd = null_out.get();
+    start.status_fd = status_write.get();
 
-    rlimit files{};
-    const rlim_t limit = ::getrlimit(RLIMIT_NOFILE, &files) == 0 ? files.rlim_cur : 1024;
-    const GuardPlan plan{path->c_str(), argv.data(), envp.data(), null_in.get(), out_write.get(), null_out.get(),
-                         status_write.get(), ::getpid(),
-                         static_cast<unsigned int>(std::min<rlim_t>(limit, 1U << 16))};
-    const pid_t group = start_guard(dialog, plan);
+    const pid_t guard = start_guard(dialog, start);
     out_write.reset();
     status_write.reset();
     null_in.reset();
     null_out.reset();
-    if (group <= 0) return std::nullopt;
+    if (guard <= 0) return std::nullopt;
 
-    // The output until the program and all it started are gone; the status once the guard is.
-    // Whatever the group still holds once its guard has ended is ended with it, so a child of
-    // the program that keeps the pipe open cannot hold the dialog.
+    // The output until the guard has ended: it ends only once the program and all it started
+    // are gone, so what they printed is all in the pipe by then; what was not read yet is read
+    // without waiting, since no writer is left (or one the guard could not end, which cannot hold
+    // the dialog).
     std::string printed;
     std::optional<int> exit_status;
     bool reading = true;
     bool guard_running = true;
     char buffer[4096];
-    while (reading || guard_running) {
+    while (guard_running) {
         // A negative descriptor is one poll passes over.
-        pollfd fds[2] = {{reading ? out_read.get() : -1, POLLIN, 0},
-                         {guard_running ? status_read.get() : -1, POLLIN, 0}};
+        pollfd fds[2] = {{reading ? out_read.get() : -1, POLLIN, 0}, {status_read.get(), POLLIN, 0}};
         if (::poll(fds, 2, -1) < 0) {
             if (errno == EINTR) continue;
             break;
@@ -272,10 +382,13 @@ std::optional<std::string> run_program(FileDialog& dialog, const std::vector<std
             if (n < 0 && errno == EINTR) continue;
             if (n == static_cast<ssize_t>(sizeof told)) exit_status = told;
             guard_running = false;
-            end_group(dialog, group);
         }
     }
-    reap_guard(dialog, group);
+    if (reading && ::fcntl(out_read.get(), F_SETFL, O_NONBLOCK) == 0) {
+        ssize_t n = 0;
+        while ((n = ::read(out_read.get(), buffer, sizeof buffer)) > 0) printed.append(buffer, static_cast<size_t>(n));
+    }
+    reap_guard(dialog, guard);
 
     if (!exit_status || !WIFEXITED(*exit_status) || WEXITSTATUS(*exit_status) != 0) return std::nullopt;
     while (!printed.empty() && (printed.back() == '\n' || printed.back() == '\r')) printed.pop_back();
@@ -319,7 +432,8 @@ FileDialog& process_file_dialog() {
 void end_file_dialog(FileDialog& dialog) {
     std::lock_guard<std::mutex> guard(dialog.lock);
     dialog.ended = true;
-    if (dialog.program_group > 0) ::kill(-dialog.program_group, SIGKILL);
+    // The guard ends the program and all it started: killed, it could not.
+    if (dialog.guard > 0) ::kill(dialog.guard, SIGTERM);
 }
 
 std::vector<std::string> file_dialog_command(const std::string& start_folder, FileKind kind) {

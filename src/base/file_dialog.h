@@ -41,11 +41,10 @@ struct FileDialog {
     // Tests: an open runs no program and counts as open until the test picks in its stead
     // (pick_in_held_dialog).
     bool held = false;
-    // Under `lock`: the process group the dialog program runs in now (0: none), named by the
-    // guard that leads it, which stays unreaped while it is named here, so that the id is never
-    // another group's; and whether the game has ended its dialogs (end_file_dialog), after which
-    // no program starts.
-    pid_t program_group = 0;
+    // Under `lock`: the guard of the dialog open now (0: none), a child of the dialog's thread
+    // that stays unreaped while it is named here, so that the id is never another process's; and
+    // whether the game has ended its dialogs (end_file_dialog), after which no program starts.
+    pid_t guard = 0;
     bool ended = false;
     // Tests: set, so that a test that would start a program fails instead.
     ProgramStartCheck start_check = nullptr;
@@ -55,8 +54,8 @@ struct FileDialog {
 // process exits.
 FileDialog& process_file_dialog();
 
-// The game is ending: the dialog program running now is ended with every process of its group,
-// and none starts from now on.
+// The game is ending: the dialog program running now is ended with everything it started, and none
+// starts from now on. Returns at once; the dialog's guard does the ending.
 void end_file_dialog(FileDialog& dialog);
 
 // The dialog program and its arguments, opened in `start_folder`: zenity's file selection in the
@@ -71,10 +70,12 @@ std::vector<std::string> file_dialog_command(const std::string& start_folder, Fi
 // max_read_bytes (then marked too large). A missing program or a cancel put nothing there, and
 // so does a program ended by end_file_dialog.
 //
-// The program runs in a process group of its own, led by a small guard process that the thread
-// forks: the guard ends the whole group when the program ends (nothing the program started lives
-// on) and when the game dies without ending its dialog (the system tells the guard, as it tells
-// the program, when their parent is gone).
+// The program runs in a process group of its own under a guard: this program's own file started
+// afresh (so that it has one thread, whatever the game runs), which starts the program and waits
+// for it. Every process the program starts stays the guard's to end, even one that leaves the
+// group (the guard takes in the orphans below it). When the program ends, when the game ends the
+// dialog, and when the game dies without ending it (the system tells the guard), the guard ends
+// the program's group and then each process left below it, and ends last.
 void open_file_dialog(FileDialog& dialog, std::vector<std::string> command, FileKind kind = FileKind::SavedGame,
                       Asker asker = {});
 // zenity on the process's dialog for `kind`, starting in the saves folder.

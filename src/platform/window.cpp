@@ -173,14 +173,14 @@ bool asks_for_x11() {
     return false;
 }
 
-// What a start that failed could not open, when it was the display: named by DISPLAY, as Xlib
-// names it. Empty when X11 was not asked for or its display opens.
-std::string unopened_display() {
+// What a start that failed could not open, when it was the display: named by what was asked for
+// (DISPLAY, as Xlib reads it), never by opening it again, which may find a display that came up
+// just after. SDL says "<drivers asked for> not available" when none of them made a device, and
+// its X11 driver makes one unless the display does not open. Empty for any other failure.
+std::string unopened_display(const std::string& reason) {
     if (!asks_for_x11()) return "";
-    if (Display* display = XOpenDisplay(nullptr); display != nullptr) {
-        XCloseDisplay(display);
-        return "";
-    }
+    const char* drivers = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (drivers == nullptr || reason != std::string(drivers) + " not available") return "";
     const char* name = std::getenv("DISPLAY");
     if (name == nullptr || *name == '\0') return "cannot open a display: DISPLAY is not set";
     return std::string("cannot open the display \"") + name + "\"";
@@ -255,7 +255,7 @@ Status run_window(const WindowConfig& config, const FrameFunction& frame, const 
         // The system's reason, then what could not be opened: "x11 not available; cannot open the
         // display ":9"".
         std::string reason = SDL_GetError();
-        const std::string display = unopened_display();
+        const std::string display = unopened_display(reason);
         if (!display.empty()) reason += (reason.empty() ? "" : "; ") + display;
         return Error{reason};
     }

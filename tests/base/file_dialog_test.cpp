@@ -3,6 +3,7 @@
 #include "base/file_dialog.h"
 
 #include "base/lang.h"
+#include "tests/support/leaving_children.h"
 #include "tests/support/processes_seen.h"
 #include "tests/support/program_guard.h"
 
@@ -21,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -29,6 +31,8 @@ namespace bm {
 namespace {
 
 namespace fs = std::filesystem;
+using test::leaving_children;
+using test::LeavingChild;
 using test::processes_seen;
 using test::ProcessSeen;
 
@@ -73,9 +77,10 @@ protected:
         std::error_code ec;
         fs::remove_all(root_, ec);
     }
-    void wait_until_idle() {
+    void wait_until_idle() { wait_until_idle(dialog_); }
+    static void wait_until_idle(FileDialog& dialog) {
         // The thread only runs a short stand-in program; this waits for it, it does not time it.
-        while (dialog_.busy.load()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        while (dialog.busy.load()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     fs::path make_file(const std::string& name, const std::string& bytes) {
         fs::path p = root_ / name;
@@ -83,12 +88,13 @@ protected:
         return p;
     }
 
-    // The program running in the dialog now, once its thread has named it.
-    pid_t wait_for_program() {
+    // The guard of the dialog open now, once its thread has named it.
+    pid_t wait_for_guard() { return wait_for_guard(dialog_); }
+    static pid_t wait_for_guard(FileDialog& dialog) {
         for (;;) {
             {
-                std::lock_guard<std::mutex> guard(dialog_.lock);
-                if (dialog_.program_group != 0 || !dialog_.busy.load()) return dialog_.program_group;
+                std::lock_guard<std::mutex> guard(dialog.lock);
+                if (dialog.guard != 0 || !dialog.busy.load()) return dialog.guard;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
@@ -177,7 +183,7 @@ TEST_F(FileDialogTest, AProgramThatEndedIsNoLongerNamed) {
     fs::path file = make_file("game.bmsave", "game");
     open_file_dialog(dialog_, {"printf", "%s\\n", file.string()});
     wait_until_idle();
-    EXPECT_EQ(dialog_.program_group, 0);
+    EXPECT_EQ(dialog_.guard, 0);
     EXPECT_EQ(take_picked_file(dialog_), std::optional<std::string>("game"));
 }
 
@@ -190,14 +196,14 @@ TEST_F(FileDialogTest, EndingTheDialogEndsItsProgramAndStartsNoOther) {
     const std::string wait_then_print =
         "while [ ! -e '" + gate.string() + "' ]; do sleep 0.01; done; printf '%s\\n' '" + file.string() + "'";
     open_file_dialog(dialog_, {"sh", "-c", wait_then_print});
-    const pid_t program = wait_for_program();
-    ASSERT_GT(program, 0);
+    const pid_t guard = wait_for_guard();
+    ASSERT_GT(guard, 0);
     end_file_dialog(dialog_);
     make_file("gate", "");
     wait_until_idle();
-    EXPECT_EQ(dialog_.program_group, 0);
+    EXPECT_EQ(dialog_.guard, 0);
     // Reaped by the dialog's thread: no child of ours by that id is left to wait for.
-    EXPECT_EQ(waitpid(program, nullptr, WNOHANG), -1);
+    EXPECT_EQ(waitpid(guard, nullptr, WNOHANG), -1);
     EXPECT_EQ(errno, ECHILD);
     EXPECT_EQ(take_picked_file(dialog_), std::nullopt);
 
@@ -207,19 +213,26 @@ TEST_F(FileDialogTest, EndingTheDialogEndsItsProgramAndStartsNoOther) {
     EXPECT_EQ(take_picked_file(dialog_), std::nullopt);
 }
 
-// The program runs in a group of its own, and ending the dialog ends everything in it: the
-// program and the child it waits for (a stand-in that runs its waiting command as a child, not by
-// exec). The dialog is idle only once they are gone, since the child holds the pick's pipe.
+// The program runs in a group of its own under its guard, and ending the dialog ends everything
+// in it: the program and the child it waits for (a stand-in that runs its waiting command as a
+// child, not by exec). The dialog is idle only once they are gone, since the child holds the
+// pick's pipe.
 TEST_F(FileDialogTest, EndingTheDialogEndsTheProgramsWholeGroup) {
     const std::string wait = unique_wait(61);
     open_file_dialog(dialog_, {"sh", "-c", "sleep " + wait + "; exit 1"});
-    const pid_t group = wait_for_program();
-    ASSERT_GT(group, 0);
+    const pid_t guard = wait_for_guard();
+    ASSERT_GT(guard, 0);
     ASSERT_TRUE(eventually([&] { return !sleeping(wait).empty(); }));
     const std::vector<ProcessSeen> waiting = sleeping(wait);
     ASSERT_EQ(waiting.size(), 1u);
-    EXPECT_EQ(waiting[0].group, group);
+    // The child's group is the program's: led by its parent, the guard's child.
+    const pid_t program = waiting[0].parent;
+    EXPECT_EQ(waiting[0].group, program);
     EXPECT_NE(waiting[0].group, getpgrp());
+    bool program_seen = false;
+    for (const ProcessSeen& p : live_processes())
+        if (p.pid == program) program_seen = p.parent == guard && p.group == program;
+    EXPECT_TRUE(program_seen);
 
     end_file_dialog(dialog_);
     wait_until_idle();
@@ -238,43 +251,90 @@ TEST_F(FileDialogTest, WhatAProgramLeftRunningEndsWithItAndItsPickArrives) {
     open_file_dialog(dialog_, {"sh", "-c", leave_child});
     wait_until_idle();
     EXPECT_EQ(take_picked_file(dialog_), std::optional<std::string>("game"));
-    EXPECT_EQ(dialog_.program_group, 0);
+    EXPECT_EQ(dialog_.guard, 0);
     // The child held the pipe: the dialog was idle only once it was gone, so it never got to
     // write the marker.
     EXPECT_FALSE(fs::exists(marker));
 }
 
 // The game dies without ending its dialog (killed): the system tells the dialog's guard, which
-// ends the group, the program's child with it.
-TEST_F(FileDialogTest, TheDialogsGroupEndsWhenTheGameIsKilled) {
-    const std::string wait = unique_wait(62);
+// ends the program's group, the program's child with it, and every child that left the group.
+TEST_F(FileDialogTest, TheDialogsProcessesEndWhenTheGameIsKilled) {
+    const std::string wait = unique_wait(3662);
+    std::string program;
+    for (size_t i = 0; i < std::size(leaving_children); ++i)
+        program += test::start_leaving_child(leaving_children[i], (root_ / ("left-" + std::to_string(i))).string(), wait);
+    program += "sleep " + wait + "; exit 1";
+    const size_t sleepers = std::size(leaving_children) + 1;
     int ends[2];
     ASSERT_EQ(pipe(ends), 0);
     const pid_t game = fork();
     ASSERT_GE(game, 0);
     if (game == 0) {
         close(ends[0]);
-        open_file_dialog(dialog_, {"sh", "-c", "sleep " + wait + "; exit 1"});
-        const pid_t group = wait_for_program();
-        while (sleeping(wait).empty()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        (void)!write(ends[1], &group, sizeof group);
+        open_file_dialog(dialog_, {"sh", "-c", program});
+        const pid_t guard = wait_for_guard();
+        while (sleeping(wait).size() < sleepers) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        (void)!write(ends[1], &guard, sizeof guard);
         while (true) pause();
     }
     close(ends[1]);
-    pid_t group = 0;
-    const bool told = read(ends[0], &group, sizeof group) == static_cast<ssize_t>(sizeof group);
+    pid_t guard = 0;
+    const bool told = read(ends[0], &guard, sizeof guard) == static_cast<ssize_t>(sizeof guard);
     close(ends[0]);
     kill(game, SIGKILL);
     waitpid(game, nullptr, 0);
     ASSERT_TRUE(told);
-    ASSERT_GT(group, 0);
+    ASSERT_GT(guard, 0);
     const bool gone = eventually([&] {
         for (const ProcessSeen& p : live_processes())
-            if (p.group == group) return false;
+            if (p.pid == guard || p.group == guard) return false;
         return sleeping(wait).empty();
     });
     EXPECT_TRUE(gone);
     for (const ProcessSeen& p : sleeping(wait)) kill(p.pid, SIGKILL);
+}
+
+// What the program starts is ended with it even when it has left the program's group (a session
+// or a group of its own, or a daemon whose parents are gone): when the program picks, when it
+// cancels, and when the game ends the dialog. The dialog is idle only once they are gone.
+TEST_F(FileDialogTest, WhatTheProgramStartedOutsideItsGroupEndsWithIt) {
+    const fs::path file = make_file("game.bmsave", "game");
+    enum class End { Picks, Cancels, EndedByTheGame };
+    const struct {
+        End end;
+        const char* name;
+    } ends[] = {{End::Picks, "the program picks"},
+                {End::Cancels, "the program cancels"},
+                {End::EndedByTheGame, "the game ends the dialog"}};
+    int run = 0;
+    for (const LeavingChild& child : leaving_children) {
+        for (const auto& end : ends) {
+            SCOPED_TRACE(std::string(child.name) + ", " + end.name);
+            const std::string wait = unique_wait(3670 + run);
+            const fs::path marker = root_ / ("left-" + std::to_string(run++));
+            std::string program = test::start_leaving_child(child, marker.string(), wait);
+            if (end.end == End::Picks) program += "printf '%s\\n' '" + file.string() + "'";
+            if (end.end == End::Cancels) program += "exit 1";
+            if (end.end == End::EndedByTheGame) program += "sleep " + wait + "; exit 1";
+            // A dialog of its own: one the game has ended starts no other.
+            auto dialog = std::make_unique<FileDialog>();
+            open_file_dialog(*dialog, {"sh", "-c", program});
+            if (end.end == End::EndedByTheGame) {
+                ASSERT_GT(wait_for_guard(*dialog), 0);
+                ASSERT_TRUE(eventually([&] { return sleeping(wait).size() == 2; }));
+                end_file_dialog(*dialog);
+            }
+            wait_until_idle(*dialog);
+            // It did leave, and is gone.
+            EXPECT_TRUE(fs::exists(marker));
+            EXPECT_EQ(sleeping(wait).size(), 0u);
+            EXPECT_EQ(dialog->guard, 0);
+            EXPECT_EQ(take_picked_file(*dialog),
+                      end.end == End::Picks ? std::optional<std::string>("game") : std::nullopt);
+            for (const ProcessSeen& p : sleeping(wait)) kill(p.pid, SIGKILL);
+        }
+    }
 }
 
 // The program is found on PATH as execvp finds it: a folder earlier on PATH that holds a folder or
@@ -356,7 +416,7 @@ TEST(ProgramGuard, ATestThatWouldStartTheDialogProgramFails) {
     EXPECT_NONFATAL_FAILURE(open_file_dialog(FileKind::SavedGame, Asker{}),
                             "would start the outside program \"zenity --file-selection");
     EXPECT_FALSE(process_file_dialog().busy.load());
-    EXPECT_EQ(process_file_dialog().program_group, 0);
+    EXPECT_EQ(process_file_dialog().guard, 0);
 }
 
 TEST(ProgramGuard, EveryWayToStartAProgramFailsTheTest) {

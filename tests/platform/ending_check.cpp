@@ -5,15 +5,20 @@
 #include "ending_check.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -39,6 +44,7 @@
 #include "save/save_file.h"
 #include "shell/cloud_saves.h"
 #include "shell/main_loop.h"
+#include "tests/support/leaving_children.h"
 #include "tests/support/processes_seen.h"
 
 // Last: Xlib's macros would shadow the game's names.
@@ -54,8 +60,10 @@ namespace {
 using namespace bm;
 using bm::test::EndingFigures;
 using bm::test::note_figure;
+using bm::test::leaving_children;
 using bm::test::processes_seen;
 using bm::test::ProcessSeen;
+using bm::test::start_leaving_child;
 namespace fs = std::filesystem;
 
 // A game that has not ended this long after it was asked to hangs: it is ended by force, and
@@ -291,16 +299,20 @@ int run_ending_second_signal(EndingFigures* figures) {
 
 namespace {
 
-// What a dialog run is known by: the stand-in program's file, the argument of the child it starts
-// (`sleep <wait>`), and, once the game has started it, the process group it runs in.
+// What a dialog run is known by: the stand-in program's file, the argument of the children it
+// starts (`sleep <wait>`, one it waits for and one for each way of leaving its group), and, once
+// the game has started it, the dialog's guard.
 struct DialogProcesses {
     std::string stand_in;
     std::string wait;
-    pid_t group = 0;
+    pid_t guard = 0;
+
+    static constexpr size_t children = std::size(leaving_children) + 1;
 
     bool is_child(const ProcessSeen& p) const {
         return p.args.size() == 2 && p.args[0] == "sleep" && p.args[1] == wait;
     }
+    // The stand-in, and the guard, which is given the stand-in's file.
     bool is_stand_in(const ProcessSeen& p) const {
         return std::find(p.args.begin(), p.args.end(), stand_in) != p.args.end();
     }
@@ -308,25 +320,27 @@ struct DialogProcesses {
     std::vector<ProcessSeen> running() const {
         std::vector<ProcessSeen> left;
         for (ProcessSeen& p : processes_seen())
-            if (p.state != 'Z' && ((group > 0 && p.group == group) || is_child(p) || is_stand_in(p)))
+            if (p.state != 'Z' && ((guard > 0 && (p.pid == guard || p.group == guard)) || is_child(p) || is_stand_in(p)))
                 left.push_back(std::move(p));
         return left;
     }
 };
 
-// Whether the game's dialog has started the stand-in's child, in the group the dialog names: the
-// stand-in has begun to wait, as a player who has not picked yet.
+// The guard of the game's dialog; 0 when none is open.
+pid_t dialog_guard() {
+    FileDialog& file_dialog = process_file_dialog();
+    std::lock_guard<std::mutex> guard(file_dialog.lock);
+    return file_dialog.guard;
+}
+
+// Whether the game's dialog has started all the stand-in's children: the stand-in has begun to
+// wait, as a player who has not picked yet, and its other children have left its group.
 bool dialog_child_waits(const DialogProcesses& dialog) {
-    pid_t group = 0;
-    {
-        FileDialog& file_dialog = process_file_dialog();
-        std::lock_guard<std::mutex> guard(file_dialog.lock);
-        group = file_dialog.program_group;
-    }
-    if (group <= 0) return false;
+    if (dialog_guard() <= 0) return false;
+    size_t waiting = 0;
     for (const ProcessSeen& p : processes_seen())
-        if (p.state != 'Z' && p.group == group && dialog.is_child(p)) return true;
-    return false;
+        if (p.state != 'Z' && dialog.is_child(p)) ++waiting;
+    return waiting == DialogProcesses::children;
 }
 
 enum class DialogEnd { WindowClose, Signal, SignalWhileHeld, WindowDestroyed, ConnectionBroken, Killed };
@@ -337,9 +351,9 @@ struct DialogEnding {
     const char* name;
 };
 
-// What the game tells the check once its dialog's child waits.
+// What the game tells the check once its dialog's children wait.
 struct DialogReady {
-    int32_t group = 0;
+    int32_t guard = 0;
     uint64_t window = 0;  // the game's X window
 };
 
@@ -383,12 +397,17 @@ std::string end_game_with_dialog(const DialogEnding& ending, const fs::path& dat
                                  int run, EndingFigures* figures) {
     const fs::path programs = data / "programs";
     const fs::path saves = data / "saves";
-    DialogProcesses dialog{(programs / "zenity").string(), "59." + std::to_string(getpid()) + std::to_string(run)};
+    DialogProcesses dialog{(programs / "zenity").string(), "3659." + std::to_string(getpid()) + std::to_string(run)};
     {
-        // A dialog program with a child of its own (not handed over by exec): it waits for it,
-        // then cancels.
+        // A dialog program whose children leave its group in every way there is, and one child
+        // it waits for (not handed over by exec), then cancels.
         std::ofstream script(programs / "zenity");
-        script << "#!/bin/sh\nsleep " << dialog.wait << "\nexit 1\n";
+        script << "#!/bin/sh\n";
+        for (size_t i = 0; i < std::size(leaving_children); ++i) {
+            const fs::path marker = programs / ("left-" + std::to_string(run) + "-" + std::to_string(i));
+            script << start_leaving_child(leaving_children[i], marker.string(), dialog.wait);
+        }
+        script << "sleep " << dialog.wait << "\nexit 1\n";
     }
     chmod((programs / "zenity").c_str(), 0755);
     const fs::path err = data / ("stderr-" + std::to_string(run) + ".txt");
@@ -411,11 +430,7 @@ std::string end_game_with_dialog(const DialogEnding& ending, const fs::path& dat
                 queue_writes_before_ending(saves);
             if (by == DialogEnd::WindowClose) push_window_close();
             DialogReady message;
-            {
-                FileDialog& file_dialog = process_file_dialog();
-                std::lock_guard<std::mutex> guard(file_dialog.lock);
-                message.group = file_dialog.program_group;
-            }
+            message.guard = dialog_guard();
             message.window = game_window();
             (void)!write(ready, &message, sizeof message);
             // Held for longer than the check waits: only the watch can end the game.
@@ -431,7 +446,7 @@ std::string end_game_with_dialog(const DialogEnding& ending, const fs::path& dat
         waitpid(child.pid, nullptr, 0);
         return "the game ended before its dialog program's child ran";
     }
-    dialog.group = message.group;
+    dialog.guard = message.guard;
 
     const double asked = wall_seconds();
     bool reached = true;
@@ -447,18 +462,19 @@ std::string end_game_with_dialog(const DialogEnding& ending, const fs::path& dat
     }
     if (!reached) kill(child.pid, SIGKILL);
     const Ending end = wait_end(child.pid, asked, hang_seconds);
-    // Whatever the ending, the dialog goes with the game: looked for until it has gone, for ten
-    // seconds at most (its child, unended, would wait for a minute).
+    // Whatever the ending, the dialog goes with the game: what is left of it is waited for, with
+    // a bound only against a hang (its processes, unended, would wait for an hour).
     const double ended = wall_seconds();
     std::vector<ProcessSeen> left = dialog.running();
-    while (!left.empty() && wall_seconds() - ended < 10.0) {
+    while (!left.empty() && wall_seconds() - ended < hang_seconds) {
         sleep_ms(10);
         left = dialog.running();
     }
     const double gone = wall_seconds() - ended;
     const std::string said = read_text(err);
-    std::printf("ending-dialog: %s, the game ended in %.3f s, %s; its dialog %s %.3f s later\n", ending.name,
-                end.seconds, status_text(end.status).c_str(), left.empty() ? "had gone" : "was still there", gone);
+    std::printf("ending-dialog: %s, the game ended in %.3f s, %s; the dialog's processes gone %.3f s later, "
+                "left: %zu\n",
+                ending.name, end.seconds, status_text(end.status).c_str(), gone, left.size());
     if (end.ended && by != DialogEnd::Killed)
         note_figure(figures, std::string("ending-dialog: ") + ending.name + ": the game's end", end.seconds);
     if (left.empty()) note_figure(figures, std::string("ending-dialog: ") + ending.name + ": its dialog gone after", gone);
@@ -476,7 +492,7 @@ std::string end_game_with_dialog(const DialogEnding& ending, const fs::path& dat
     } else if (!WIFEXITED(end.status) || WEXITSTATUS(end.status) != 0) {
         return "the game ended with " + status_text(end.status) + "; it said: " + said;
     }
-    if (!left.empty()) return "the dialog program or its child outlived the game";
+    if (!left.empty()) return "the dialog program or what it started outlived the game";
     if (by == DialogEnd::WindowDestroyed || by == DialogEnd::ConnectionBroken) {
         const char* why = by == DialogEnd::WindowDestroyed
                               ? "BryndleMarch: the window was destroyed by another program; closing the game\n"
@@ -570,14 +586,168 @@ std::string run_game_program(const char* game, int& status) {
     return err;
 }
 
+// Connects to the X display numbered `number` on this machine: its abstract socket, as Xlib tries
+// first, else its socket file. -1 when neither is there.
+int connect_display(int number) {
+    const std::string name = "/tmp/.X11-unix/X" + std::to_string(number);
+    for (const bool abstract : {true, false}) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path + (abstract ? 1 : 0), name.data(), name.size());
+        const socklen_t length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + name.size() + (abstract ? 1 : 0));
+        const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0) return -1;
+        if (connect(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0) return fd;
+        close(fd);
+    }
+    return -1;
+}
+
+// Passes bytes both ways between two connections until either ends, then closes both.
+void pass_on(int a, int b) {
+    char buffer[16384];
+    for (;;) {
+        pollfd fds[2] = {{a, POLLIN, 0}, {b, POLLIN, 0}};
+        if (poll(fds, 2, -1) < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        bool open = true;
+        for (int i = 0; i < 2 && open; ++i) {
+            if (fds[i].revents == 0) continue;
+            const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
+            if (n <= 0) {
+                open = false;
+                break;
+            }
+            for (ssize_t sent = 0; sent < n && open;) {
+                const ssize_t m = write(fds[1 - i].fd, buffer + sent, static_cast<size_t>(n - sent));
+                if (m <= 0) open = false;
+                else sent += m;
+            }
+        }
+        if (!open) break;
+    }
+    close(a);
+    close(b);
+}
+
+// A display that comes up just after a start's first try at it: a display of the check's own (a
+// virtual X server) under another number, whose first connection after `refuse_next` is closed
+// unanswered, as a server not yet there; the later ones are passed on to the server.
+class LateDisplay {
+public:
+    LateDisplay() = default;
+    LateDisplay(const LateDisplay&) = delete;
+    LateDisplay& operator=(const LateDisplay&) = delete;
+    ~LateDisplay() {
+        if (listener_ >= 0) shutdown(listener_, SHUT_RDWR);
+        if (accepting_.joinable()) accepting_.join();
+        if (listener_ >= 0) close(listener_);
+        if (server_ > 0) {
+            kill(server_, SIGTERM);
+            waitpid(server_, nullptr, 0);
+        }
+    }
+
+    // The fault, if the display cannot be made.
+    std::string start() {
+        int ready[2];
+        if (pipe2(ready, O_CLOEXEC) != 0) return "no pipe for the X server";
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, ready[1], 3);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        char* argv[] = {const_cast<char*>("Xvfb"), const_cast<char*>("-displayfd"), const_cast<char*>("3"),
+                        const_cast<char*>("-nolisten"), const_cast<char*>("tcp"), const_cast<char*>("-screen"),
+                        const_cast<char*>("0"), const_cast<char*>("320x200x24"), nullptr};
+        const int spawned = posix_spawnp(&server_, "Xvfb", &actions, nullptr, argv, environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(ready[1]);
+        if (spawned != 0) {
+            server_ = 0;
+            close(ready[0]);
+            return "Xvfb could not be started";
+        }
+        // It tells its number once it takes connections.
+        std::string number;
+        char c = 0;
+        while (read(ready[0], &c, 1) == 1 && c != '\n') number += c;
+        close(ready[0]);
+        if (number.empty()) return "Xvfb did not start";
+        real_ = std::atoi(number.c_str());
+
+        for (int late = 800; late < 900 && listener_ < 0; ++late) {
+            const std::string name = "/tmp/.X11-unix/X" + std::to_string(late);
+            if (fs::exists(name)) continue;
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            std::memcpy(address.sun_path + 1, name.data(), name.size());
+            const socklen_t length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+            const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            if (fd < 0) break;
+            if (bind(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0 && listen(fd, 16) == 0) {
+                listener_ = fd;
+                name_ = ":" + std::to_string(late);
+            } else {
+                close(fd);
+            }
+        }
+        if (listener_ < 0) return "no free display number for the late display";
+        accepting_ = std::thread([this] { accept_connections(); });
+        return "";
+    }
+
+    const std::string& name() const { return name_; }
+    void refuse_next() { refuse_.store(true); }
+
+private:
+    void accept_connections() {
+        for (;;) {
+            const int client = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+            if (client < 0) {
+                if (errno == EINTR) continue;
+                return;
+            }
+            if (refuse_.exchange(false)) {
+                // Once the client's greeting is in, so that it reads the close rather than writing
+                // into it.
+                char greeting[64];
+                while (read(client, greeting, sizeof greeting) < 0 && errno == EINTR) {
+                }
+                close(client);
+                continue;
+            }
+            const int server = connect_display(real_);
+            if (server < 0) {
+                close(client);
+                continue;
+            }
+            std::thread(pass_on, client, server).detach();
+        }
+    }
+
+    pid_t server_ = 0;
+    int real_ = -1;
+    int listener_ = -1;
+    std::string name_;
+    std::atomic<bool> refuse_{false};
+    std::thread accepting_;
+};
+
 }  // namespace
 
 int run_failed_start(const char* game) {
     const CheckDataFolder data("start");
     if (data.path() == nullptr) return report("failed-start", "no temporary data folder");
+    LateDisplay late;
+    if (const std::string fault = late.start(); !fault.empty()) return report("failed-start", fault);
+    const std::string late_names = "; cannot open the display \"" + late.name() + "\"\n";
     std::string fault;
-    // No display at all, as on a machine without X; one named that cannot be opened; and a video
-    // driver named that SDL has not, where the display is not what failed.
+    // No display at all, as on a machine without X; one named that cannot be opened; one that
+    // comes up just after the try (it is named all the same, as asked for); and a video driver
+    // named that SDL has not, where the display is not what failed.
     const struct {
         const char* name;
         const char* driver;
@@ -585,6 +755,7 @@ int run_failed_start(const char* game) {
         const char* names;  // what the line says of the display; null: nothing
     } starts[] = {{"no display", nullptr, nullptr, "; cannot open a display: DISPLAY is not set\n"},
                   {"a display that cannot be opened", nullptr, ":999", "; cannot open the display \":999\"\n"},
+                  {"a display that comes up just after the try", nullptr, late.name().c_str(), late_names.c_str()},
                   {"an unknown video driver", "bm_no_such_driver", nullptr, nullptr}};
     for (const auto& start : starts) {
         if (!fault.empty()) break;
@@ -592,7 +763,9 @@ int run_failed_start(const char* game) {
         else unsetenv("SDL_VIDEODRIVER");
         if (start.display) setenv("DISPLAY", start.display, 1);
         else unsetenv("DISPLAY");
+        late.refuse_next();
         const std::string reason = window_layer_reason();
+        late.refuse_next();
         int status = 0;
         const std::string err = run_game_program(game, status);
         std::string printed = err;

@@ -14,16 +14,19 @@ int run_ending_writes(bm::test::EndingFigures* figures = nullptr);
 // to `figures`, when given.
 int run_ending_second_signal(bm::test::EndingFigures* figures = nullptr);
 
-// Load game opened with a dialog program that waits for a child of its own, then the game ended
-// in each way (its window closed, SIGTERM, SIGINT, SIGHUP, a signal while a frame is held, the
-// window destroyed or the display connection broken by another X client, SIGKILL): 0 when after
-// each the dialog's processes end, every ending but SIGKILL exits with code 0, and an ending from
-// another client finishes the queued writes and says why. How long the dialog outlived the game
-// goes to `figures`, when given.
+// Load game opened with a dialog program that waits for a child of its own and has started
+// children that left its process group (a session of their own, a group of their own, a daemon
+// that forked twice), then the game ended in each way (its window closed, SIGTERM, SIGINT,
+// SIGHUP, a signal while a frame is held, the window destroyed or the display connection broken
+// by another X client, SIGKILL): 0 when after each no process of the dialog is left, every ending
+// but SIGKILL exits with code 0, and an ending from another client finishes the queued writes and
+// says why. How long the dialog outlived the game goes to `figures`, when given.
 int run_ending_dialog(bm::test::EndingFigures* figures = nullptr);
 
 // The game started where the window layer cannot open (no display; a display that cannot be
-// opened; a video driver there is not): 0 when it exits with code 1 and says "X11 backend failed: "
-// with the window layer's reason, which names the display (DISPLAY's value, or that it is unset)
-// when the display is what failed, and only then.
+// opened; a display that comes up just after the window layer's try; a video driver there is
+// not): 0 when it exits with code 1 and says "X11 backend failed: " with the window layer's
+// reason, which names the display as asked for (DISPLAY's value, or that it is unset) when the
+// display is what failed, and only then. Starts a virtual X server (Xvfb) of its own for the
+// display that comes up late.
 int run_failed_start(const char* game);

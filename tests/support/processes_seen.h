@@ -28,10 +28,11 @@ inline std::string read_proc_file(const std::filesystem::path& path) {
 }
 
 // A process as /proc shows it: its state ('Z' once it has ended and waits to be reaped), its
-// process group and its arguments.
+// parent, its process group and its arguments.
 struct ProcessSeen {
     pid_t pid = 0;
     char state = '?';
+    pid_t parent = 0;
     pid_t group = 0;
     std::vector<std::string> args;
 };
@@ -51,6 +52,7 @@ inline std::vector<ProcessSeen> processes_seen() {
         int parent = 0;
         int group = 0;
         if (std::sscanf(stat.c_str() + name_end + 1, " %c %d %d", &process.state, &parent, &group) != 3) continue;
+        process.parent = parent;
         process.group = group;
         const std::string line = read_proc_file(entry.path() / "cmdline");
         for (size_t begin = 0; begin < line.size();) {
