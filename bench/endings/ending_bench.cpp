@@ -1,6 +1,7 @@
 // ending_bench: the ending checks run for their times. The checks judge what happened and in what
-// order, so that they pass on a machine busy with other work; how long each ending took, and the
-// peak memory, are set here beside the targets the game holds to, for a quiet machine.
+// order, and the peak memory, which no load moves, so that they pass on a machine busy with other
+// work; how long each ending took, and the peak memory, are set here beside the targets the game
+// holds to, for a quiet machine.
 #include "bench/endings/ending_bench.h"
 
 #include <stdlib.h>
@@ -16,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/platform/bounded_wait.h"
 #include "tests/platform/close_check.h"
 #include "tests/platform/ending_check.h"
 #include "tests/platform/ending_figures.h"
@@ -30,8 +32,12 @@ using bm::test::FigureKind;
 // Closing the window or SIGTERM ends the game within a second whatever the match holds, a second
 // SIGTERM ends it at once, and the dialog goes with the game.
 constexpr double ending_target_seconds = 1.0;
-// With every record at start-up and a dropped file 65 MiB large: none of them is read whole.
-constexpr double memory_target_mb = 180.0;
+// With every record at start-up and a dropped file 65 MiB large: none of them is read whole. The
+// start-memory check holds the same limit, since the peak does not move with the machine's load.
+constexpr double memory_target_mb = start_memory_limit_mb;
+// Every check bounds each of its waits; this holds the bench should one run still hang, and lies
+// above what those bounds add up to.
+constexpr double scenario_limit_seconds = 1200.0;
 
 struct Scenario {
     const char* name;
@@ -101,9 +107,17 @@ Outcome run_apart(const Scenario& scenario) {
         _exit(code);
     }
     int status = 0;
-    if (pid > 0) waitpid(pid, &status, 0);
-    outcome.code = pid > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+    bool in_time = true;
+    if (pid > 0) {
+        const bm::test::ChildEnd end = bm::test::wait_child_end(pid, bm::test::wall_seconds(), scenario_limit_seconds);
+        status = end.status;
+        in_time = end.ended;
+    }
+    outcome.code = pid > 0 && in_time && WIFEXITED(status) ? WEXITSTATUS(status) : 1;
     outcome.said = read_text(said);
+    if (!in_time)
+        outcome.said += "(it had not ended " + std::to_string(static_cast<int>(scenario_limit_seconds)) +
+                        " s after it began, and was ended)\n";
     std::istringstream lines(read_text(kept));
     std::string line;
     while (std::getline(lines, line)) {

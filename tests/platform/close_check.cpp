@@ -10,7 +10,6 @@
 
 #include <signal.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -26,6 +25,7 @@
 #include "base/save_writer.h"
 #include "base/store.h"
 #include "bench/bench_games.h"
+#include "bounded_wait.h"
 #include "ending_figures.h"
 #include "injected_input.h"
 #include "platform/termination_watch.h"
@@ -38,11 +38,20 @@
 namespace {
 
 using namespace bm;
+using bm::test::BoundedRead;
+using bm::test::ChildEnd;
 using bm::test::EndingFigures;
+using bm::test::read_some_within;
+using bm::test::wait_child_end;
+using bm::test::wall_seconds;
 using bm::test::note_figure;
 
 // A game that has not ended this long after the close hangs: it is ended by force, and fails.
 constexpr double hang_seconds = 30.0;
+// A game that has not told this long after its start that the close is due hangs too. Longer
+// than the close's bound: the start loads a match of up to forty thousand units first, which
+// takes some seconds on a busy machine.
+constexpr double start_seconds = 90.0;
 // The frames presented while Continue reads before the close comes.
 constexpr int frames_during_read = 5;
 
@@ -52,12 +61,6 @@ size_t match_units(size_t given, size_t otherwise) {
     const char* asked = std::getenv("BM_CLOSE_UNITS");
     const long units = asked != nullptr ? std::atol(asked) : 0;
     return units > 0 ? static_cast<size_t>(units) : otherwise;
-}
-
-double wall_seconds() {
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
 // The game as its main routine runs it: Continue on the title, then, a few frames into the
@@ -196,16 +199,8 @@ struct Ended {
 };
 
 Ended wait_for_end(pid_t child, double asked) {
-    Ended ended;
-    pid_t done = 0;
-    while ((done = waitpid(child, &ended.status, WNOHANG)) == 0 && wall_seconds() - asked < hang_seconds) usleep(2000);
-    ended.took = wall_seconds() - asked;
-    ended.in_time = done != 0;
-    if (!ended.in_time) {
-        kill(child, SIGKILL);
-        waitpid(child, &ended.status, 0);
-    }
-    return ended;
+    const ChildEnd end = wait_child_end(child, asked, hang_seconds);
+    return Ended{end.ended, end.status, end.seconds};
 }
 
 // What is wrong with how the game ended, or nothing.
@@ -213,6 +208,19 @@ std::string ending_fault(const Ended& ended) {
     if (!ended.in_time) return "the game did not end within " + std::to_string(static_cast<int>(hang_seconds)) + " s";
     if (!WIFEXITED(ended.status) || WEXITSTATUS(ended.status) != 0) return "the game did not end with exit code 0";
     return "";
+}
+
+// Says why the game never told that the close was due, once it is gone: it ended, or it told
+// nothing within the bound and was ended.
+void report_no_word(const char* what, pid_t child, const BoundedRead& got, const char* awaited) {
+    const ChildEnd end = wait_child_end(child, wall_seconds(), got.timed_out ? 0.0 : hang_seconds);
+    if (got.timed_out)
+        std::printf("%s failed: waited %d s for %s; the game was ended then\n", what, static_cast<int>(start_seconds),
+                    awaited);
+    else if (!end.ended)
+        std::printf("%s failed: the game stopped telling before %s and did not end; it was ended\n", what, awaited);
+    else
+        std::printf("%s failed: the game ended (status %d) before %s\n", what, end.status, awaited);
 }
 
 const char* ended_by(const Ended& ended) { return WIFEXITED(ended.status) ? "exit code" : "signal"; }
@@ -236,15 +244,13 @@ int run_close_during_continue(CloseBy by, EndingFigures* figures) {
     if (game.pid < 0) return 1;
     const pid_t child = game.pid;
     char line[48] = {};
-    const ssize_t got = read(game.told, line, sizeof line - 1);
+    const BoundedRead got = read_some_within(game.told, line, sizeof line - 1, start_seconds);
     close(game.told);
     const double asked = wall_seconds();
     char state[16] = {};
     int frames = 0;
-    if (got <= 0 || std::sscanf(line, "%15s %d", state, &frames) != 2) {
-        int status = 0;
-        waitpid(child, &status, 0);
-        std::printf("%s failed: the game ended before Continue was pressed (status %d)\n", what, status);
+    if (got.bytes == 0 || std::sscanf(line, "%15s %d", state, &frames) != 2) {
+        report_no_word(what, child, got, "Continue to be pressed and its read to run");
         return 1;
     }
     const bool during_load = std::string(state) == "loading";
@@ -283,15 +289,14 @@ int run_close_large_match(CloseBy by, size_t units_asked, EndingFigures* figures
     const GameProcess game = start_game_process([by, units](int ready) { return run_game(by, ready, units); });
     if (game.pid < 0) return 1;
     const pid_t child = game.pid;
-    // The load and the first frames may take long on a busy machine: only the close is timed.
+    // The load and the first frames may take long on a busy machine: their wait is bounded only
+    // against a hang, and only the close is timed.
     char line[8] = {};
-    const ssize_t got = read(game.told, line, sizeof line - 1);
+    const BoundedRead got = read_some_within(game.told, line, sizeof line - 1, start_seconds);
     close(game.told);
     const double asked = wall_seconds();
-    if (got <= 0) {
-        int status = 0;
-        waitpid(child, &status, 0);
-        std::printf("%s failed: the game ended before the match ran (status %d)\n", what, status);
+    if (got.bytes == 0) {
+        report_no_word(what, child, got, "the continued match to run");
         return 1;
     }
     if (by != CloseBy::Window) kill(child, SIGTERM);

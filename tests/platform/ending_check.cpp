@@ -12,7 +12,6 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -37,6 +36,7 @@
 #include "base/file_dialog.h"
 #include "base/save_writer.h"
 #include "base/store.h"
+#include "bounded_wait.h"
 #include "ending_figures.h"
 #include "injected_input.h"
 #include "platform/termination_watch.h"
@@ -58,10 +58,16 @@ extern char** environ;
 namespace {
 
 using namespace bm;
+using bm::test::BoundedRead;
+using bm::test::ChildEnd;
 using bm::test::EndingFigures;
 using bm::test::note_figure;
 using bm::test::leaving_children;
 using bm::test::processes_seen;
+using bm::test::read_to_end_within;
+using bm::test::read_within;
+using bm::test::wait_child_end;
+using bm::test::wall_seconds;
 using bm::test::ProcessSeen;
 using bm::test::start_leaving_child;
 namespace fs = std::filesystem;
@@ -70,12 +76,6 @@ namespace fs = std::filesystem;
 // fails. A frame held "for longer than the check waits" is held for twice as long.
 constexpr double hang_seconds = 30.0;
 constexpr auto held_frame = std::chrono::seconds{60};
-
-double wall_seconds() {
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
 
 void sleep_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds{ms}); }
 
@@ -129,41 +129,33 @@ Child start_child(const std::function<int(int)>& game) {
     return Child{pid, ends[0]};
 }
 
-// Waits for the game's ready byte (the start may take long on a busy machine: not timed); false
-// when the game ended first.
-bool wait_ready(Child& child) {
-    char byte = 0;
-    const bool ready = read(child.ready, &byte, 1) == 1;
-    close(child.ready);
-    child.ready = -1;
-    return ready;
-}
-
-struct Ending {
-    bool ended = false;
-    int status = 0;
-    double seconds = 0;  // from `since`
-};
-
-// Waits up to `limit` seconds after `since` for the game to end, then ends it by force: a game
-// that hangs fails, never passes.
-Ending wait_end(pid_t pid, double since, double limit) {
-    Ending end;
-    pid_t done = 0;
-    while ((done = waitpid(pid, &end.status, WNOHANG)) == 0 && wall_seconds() - since < limit) usleep(2000);
-    end.seconds = wall_seconds() - since;
-    end.ended = done == pid;
-    if (!end.ended) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &end.status, 0);
-    }
-    return end;
-}
-
 std::string status_text(int status) {
     if (WIFEXITED(status)) return "exit code " + std::to_string(WEXITSTATUS(status));
     if (WIFSIGNALED(status)) return std::string("signal ") + strsignal(WTERMSIG(status));
     return "status " + std::to_string(status);
+}
+
+// Waits for the game's `size` bytes telling it is ready, or for its end. The start may take long
+// on a busy machine, so the bound is a hang's; a game that has not told by then is ended. The
+// fault, if any, names `awaited`.
+std::string wait_ready(Child& child, void* message, size_t size, const std::string& awaited) {
+    const BoundedRead got = read_within(child.ready, message, size, hang_seconds);
+    close(child.ready);
+    child.ready = -1;
+    if (got.bytes == size) return "";
+    // Told nothing (in time): whatever it is doing, it goes now.
+    const ChildEnd end = wait_child_end(child.pid, wall_seconds(), got.timed_out ? 0.0 : hang_seconds);
+    if (got.timed_out)
+        return "waited " + std::to_string(static_cast<int>(hang_seconds)) + " s for " + awaited +
+               "; the game was ended then";
+    if (!end.ended) return "the game stopped telling before " + awaited + " and did not end; it was ended";
+    return "the game ended (" + status_text(end.status) + ") before " + awaited;
+}
+
+// The one byte a game writes once it is ready.
+std::string wait_ready(Child& child, const std::string& awaited) {
+    char byte = 0;
+    return wait_ready(child, &byte, 1, awaited);
 }
 
 int report(const char* what, const std::string& fault) {
@@ -218,15 +210,14 @@ int run_ending_writes(EndingFigures* figures) {
                 }
             });
         });
-        if (child.pid < 0 || !wait_ready(child)) {
-            if (child.pid > 0) waitpid(child.pid, nullptr, 0);
-            return report("ending-writes", "the game ended before it began to write");
-        }
+        if (child.pid < 0) return report("ending-writes", "the game could not be started");
+        if (const std::string late = wait_ready(child, "the game to begin writing"); !late.empty())
+            return report("ending-writes", "run " + std::to_string(run) + ": " + late);
         // The signal falls at a different moment of the writing each time.
         sleep_ms(20 + 17 * run);
         const double sent = wall_seconds();
         kill(child.pid, SIGTERM);
-        const Ending end = wait_end(child.pid, sent, hang_seconds);
+        const ChildEnd end = wait_child_end(child.pid, sent, hang_seconds);
         note_figure(figures, std::string("ending-writes: ") + (held ? "a frame held" : "frames running"), end.seconds);
         size_t saves = 0;
         uintmax_t bytes = 0;
@@ -268,10 +259,9 @@ int run_ending_second_signal(EndingFigures* figures) {
             });
         });
         const char* how = held ? "the watch's ending" : "the main routine's ending";
-        if (child.pid < 0 || !wait_ready(child)) {
-            if (child.pid > 0) waitpid(child.pid, nullptr, 0);
-            return report("ending-second-sigterm", "the game ended before its slow write");
-        }
+        if (child.pid < 0) return report("ending-second-sigterm", "the game could not be started");
+        if (const std::string late = wait_ready(child, "the game to queue its slow write"); !late.empty())
+            return report("ending-second-sigterm", std::string(how) + ": " + late);
         kill(child.pid, SIGTERM);
         // Past the watch's grace: whichever ends the game now waits for the slow write.
         sleep_ms(1200);
@@ -282,7 +272,7 @@ int run_ending_second_signal(EndingFigures* figures) {
         }
         const double sent = wall_seconds();
         kill(child.pid, SIGTERM);
-        const Ending end = wait_end(child.pid, sent, hang_seconds);
+        const ChildEnd end = wait_child_end(child.pid, sent, hang_seconds);
         std::printf("ending-second-sigterm: %s held, the second SIGTERM ended it in %.3f s, %s\n", how, end.seconds,
                     status_text(end.status).c_str());
         note_figure(figures, std::string("ending-second-sigterm: ") + how, end.seconds);
@@ -322,6 +312,16 @@ struct DialogProcesses {
         for (ProcessSeen& p : processes_seen())
             if (p.state != 'Z' && ((guard > 0 && (p.pid == guard || p.group == guard)) || is_child(p) || is_stand_in(p)))
                 left.push_back(std::move(p));
+        return left;
+    }
+    // What still runs once the dialog's processes have had until `limit` seconds after `since`
+    // (wall_seconds) to end.
+    std::vector<ProcessSeen> left_after(double since, double limit) const {
+        std::vector<ProcessSeen> left = running();
+        while (!left.empty() && wall_seconds() - since < limit) {
+            sleep_ms(10);
+            left = running();
+        }
         return left;
     }
 };
@@ -394,7 +394,7 @@ void queue_writes_before_ending(const fs::path& saves) {
 
 // One ending of a game whose dialog waits; the fault, if any.
 std::string end_game_with_dialog(const DialogEnding& ending, const fs::path& data, const std::string& path,
-                                 int run, EndingFigures* figures) {
+                                 DialogStandIn stand_in, int run, EndingFigures* figures) {
     const fs::path programs = data / "programs";
     const fs::path saves = data / "saves";
     DialogProcesses dialog{(programs / "zenity").string(), "3659." + std::to_string(getpid()) + std::to_string(run)};
@@ -409,7 +409,7 @@ std::string end_game_with_dialog(const DialogEnding& ending, const fs::path& dat
         }
         script << "sleep " << dialog.wait << "\nexit 1\n";
     }
-    chmod((programs / "zenity").c_str(), 0755);
+    chmod((programs / "zenity").c_str(), stand_in == DialogStandIn::Waits ? 0755 : 0644);
     const fs::path err = data / ("stderr-" + std::to_string(run) + ".txt");
     const DialogEnd by = ending.by;
 
@@ -438,13 +438,13 @@ std::string end_game_with_dialog(const DialogEnding& ending, const fs::path& dat
         });
     });
     if (child.pid < 0) return "the game could not be started";
-    // The game's start may take long on a busy machine: not timed.
     DialogReady message;
-    const bool ready = read(child.ready, &message, sizeof message) == static_cast<ssize_t>(sizeof message);
-    close(child.ready);
-    if (!ready) {
-        waitpid(child.pid, nullptr, 0);
-        return "the game ended before its dialog program's child ran";
+    if (const std::string late = wait_ready(child, &message, sizeof message,
+                                            "the game's file dialog to start its program and the program's children");
+        !late.empty()) {
+        // Whatever of the dialog did start goes with the game; what does not is ended here.
+        for (const ProcessSeen& p : dialog.left_after(wall_seconds(), hang_seconds)) kill(p.pid, SIGKILL);
+        return late;
     }
     dialog.guard = message.guard;
 
@@ -461,15 +461,11 @@ std::string end_game_with_dialog(const DialogEnding& ending, const fs::path& dat
             break;
     }
     if (!reached) kill(child.pid, SIGKILL);
-    const Ending end = wait_end(child.pid, asked, hang_seconds);
+    const ChildEnd end = wait_child_end(child.pid, asked, hang_seconds);
     // Whatever the ending, the dialog goes with the game: what is left of it is waited for, with
     // a bound only against a hang (its processes, unended, would wait for an hour).
     const double ended = wall_seconds();
-    std::vector<ProcessSeen> left = dialog.running();
-    while (!left.empty() && wall_seconds() - ended < hang_seconds) {
-        sleep_ms(10);
-        left = dialog.running();
-    }
+    const std::vector<ProcessSeen> left = dialog.left_after(ended, hang_seconds);
     const double gone = wall_seconds() - ended;
     const std::string said = read_text(err);
     std::printf("ending-dialog: %s, the game ended in %.3f s, %s; the dialog's processes gone %.3f s later, "
@@ -508,14 +504,18 @@ std::string end_game_with_dialog(const DialogEnding& ending, const fs::path& dat
 
 }  // namespace
 
-int run_ending_dialog(EndingFigures* figures) {
+int run_ending_dialog(EndingFigures* figures, DialogStandIn stand_in) {
     const CheckDataFolder data("dialog");
     if (data.path() == nullptr) return report("ending-dialog", "no temporary data folder");
     // The dialog program the game finds first: a stand-in that waits, as a player who has not
-    // picked yet.
+    // picked yet. One that cannot run is alone on PATH, so that no dialog program of the machine
+    // is found after it.
     const fs::path programs = fs::path(data.path()) / "programs";
     fs::create_directories(programs);
-    const std::string path = programs.string() + ":" + (std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin");
+    const std::string path =
+        stand_in == DialogStandIn::NotExecutable
+            ? programs.string()
+            : programs.string() + ":" + (std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin");
 
     const DialogEnding endings[] = {
         {DialogEnd::WindowClose, 0, "the window closed"},
@@ -531,7 +531,7 @@ int run_ending_dialog(EndingFigures* figures) {
     std::string fault;
     int run = 0;
     for (const DialogEnding& ending : endings) {
-        fault = end_game_with_dialog(ending, data.path(), path, run++, figures);
+        fault = end_game_with_dialog(ending, data.path(), path, stand_in, run++, figures);
         if (!fault.empty()) {
             fault = std::string(ending.name) + ": " + fault;
             break;
@@ -543,8 +543,8 @@ int run_ending_dialog(EndingFigures* figures) {
 namespace {
 
 // The window layer's reason for not opening in the environment as it is, from a process of its
-// own.
-std::string window_layer_reason() {
+// own; none when that process told nothing within the bound.
+std::optional<std::string> window_layer_reason() {
     Child child = start_child([](int out) {
         WindowConfig config;
         config.title = "BryndleMarch";
@@ -553,12 +553,12 @@ std::string window_layer_reason() {
         (void)!write(out, reason.data(), reason.size());
         return 0;
     });
+    if (child.pid < 0) return "";
     std::string reason;
-    char buffer[512];
-    ssize_t n = 0;
-    while ((n = read(child.ready, buffer, sizeof buffer)) > 0) reason.append(buffer, static_cast<size_t>(n));
+    const BoundedRead got = read_to_end_within(child.ready, reason, hang_seconds);
     close(child.ready);
-    waitpid(child.pid, nullptr, 0);
+    wait_child_end(child.pid, wall_seconds(), got.timed_out ? 0.0 : hang_seconds);
+    if (got.timed_out) return std::nullopt;
     return reason;
 }
 
@@ -576,13 +576,20 @@ std::string run_game_program(const char* game, int& status) {
     posix_spawn_file_actions_destroy(&actions);
     close(ends[1]);
     std::string err;
-    char buffer[512];
-    ssize_t n = 0;
-    while (spawned == 0 && (n = read(ends[0], buffer, sizeof buffer)) > 0) err.append(buffer, static_cast<size_t>(n));
+    if (spawned != 0) {
+        close(ends[0]);
+        return "";
+    }
+    // Until the game and whatever it started have let its standard error go; a game that hangs
+    // is ended once the bound has passed.
+    const double started = wall_seconds();
+    const BoundedRead got = read_to_end_within(ends[0], err, hang_seconds);
     close(ends[0]);
-    if (spawned != 0) return "";
-    const Ending end = wait_end(pid, wall_seconds(), 20.0);
+    const ChildEnd end = wait_child_end(pid, started, hang_seconds);
     status = end.status;
+    if (got.timed_out || !end.ended)
+        err += "(the check waited " + std::to_string(static_cast<int>(hang_seconds)) +
+               " s for the game to end, then ended it)\n";
     return err;
 }
 
@@ -646,7 +653,7 @@ public:
         if (listener_ >= 0) close(listener_);
         if (server_ > 0) {
             kill(server_, SIGTERM);
-            waitpid(server_, nullptr, 0);
+            wait_child_end(server_, wall_seconds(), hang_seconds);
         }
     }
 
@@ -673,8 +680,12 @@ public:
         // It tells its number once it takes connections.
         std::string number;
         char c = 0;
-        while (read(ready[0], &c, 1) == 1 && c != '\n') number += c;
+        BoundedRead got;
+        const double until = wall_seconds() + hang_seconds;
+        while ((got = read_within(ready[0], &c, 1, until - wall_seconds())).bytes == 1 && c != '\n') number += c;
         close(ready[0]);
+        if (got.timed_out)
+            return "waited " + std::to_string(static_cast<int>(hang_seconds)) + " s for Xvfb to tell its display number";
         if (number.empty()) return "Xvfb did not start";
         real_ = std::atoi(number.c_str());
 
@@ -764,7 +775,13 @@ int run_failed_start(const char* game) {
         if (start.display) setenv("DISPLAY", start.display, 1);
         else unsetenv("DISPLAY");
         late.refuse_next();
-        const std::string reason = window_layer_reason();
+        const std::optional<std::string> told = window_layer_reason();
+        if (!told) {
+            fault = std::string(start.name) + ": waited " + std::to_string(static_cast<int>(hang_seconds)) +
+                    " s for the window layer's reason";
+            break;
+        }
+        const std::string& reason = *told;
         late.refuse_next();
         int status = 0;
         const std::string err = run_game_program(game, status);

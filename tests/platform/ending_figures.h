@@ -1,6 +1,7 @@
 // ending_figures: what the ending checks measured (how long an ending took, the peak memory),
-// handed to the ending benchmark, which sets each beside its target. The checks judge only what
-// happened and in what order; these figures are never a check's verdict.
+// handed to the ending benchmark, which sets each beside its target. The checks judge what
+// happened and in what order; a time is never a check's verdict, since a busy machine stretches
+// it. The peak memory, which no load moves, is also held by its check.
 #pragma once
 
 #include <string>

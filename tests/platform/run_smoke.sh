@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs the window smoke test on the display there is, else under a virtual X server; without
-# either it is skipped (exit 77), never passed.
+# either it is skipped (exit 77), never passed. BM_SMOKE_PRELOAD names a library loaded into the
+# test program alone (LD_PRELOAD), not into the X server or these scripts.
 set -u
 bin="$1"
 if [ -z "${DISPLAY:-}" ]; then
@@ -11,4 +12,11 @@ if [ -z "${DISPLAY:-}" ]; then
   exit 77
 fi
 shift
+if [ -n "${BM_SMOKE_PRELOAD:-}" ]; then
+  if [ ! -f "$BM_SMOKE_PRELOAD" ]; then
+    echo "smoke test failed: the library to preload is missing: $BM_SMOKE_PRELOAD"
+    exit 1
+  fi
+  LD_PRELOAD="$BM_SMOKE_PRELOAD${LD_PRELOAD:+:$LD_PRELOAD}" exec "$bin" "$@"
+fi
 exec "$bin" "$@"

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -102,6 +103,21 @@ bool fill_disk(const fs::path& folder) {
     const bool full = errno == ENOSPC;
     std::fclose(f);
     return full;
+}
+
+// The process's peak resident memory in MB (10^6 bytes); none when /proc does not tell it.
+std::optional<double> peak_memory_mb() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) != 0) continue;
+        // In kibibytes, though the file writes "kB".
+        char* end = nullptr;
+        const long long kib = std::strtoll(line.c_str() + 6, &end, 10);
+        if (end == line.c_str() + 6 || kib < 0) return std::nullopt;
+        return static_cast<double>(kib) * 1024.0 / 1e6;
+    }
+    return std::nullopt;
 }
 
 int report(const char* name, const std::string& fault, bool ran) {
@@ -313,17 +329,24 @@ int run_start_memory(bm::test::EndingFigures* figures) {
         [&] {
             if (state.toast != tr("save.err_invalid"))
                 fault = "a 65 MiB dropped file showed \"" + state.toast.value_or("") + "\"";
-            std::ifstream status("/proc/self/status");
-            std::string line;
-            long peak_kb = -1;
-            while (std::getline(status, line))
-                if (line.rfind("VmHWM:", 0) == 0) peak_kb = std::stol(line.substr(6));
-            std::printf("memory: peak %ld kB with every record and a dropped file 65 MiB large\n", peak_kb);
+            const std::optional<double> peak = peak_memory_mb();
+            if (!peak) {
+                if (fault.empty()) fault = "the peak memory could not be read";
+                return;
+            }
+            std::printf("memory: peak %.1f MB with every record and a dropped file 65 MiB large; limit %.0f MB\n",
+                        *peak, start_memory_limit_mb);
             // The GL driver's start-up is most of it (the copies of the lit material wait for their
-            // first draw). The ending benchmark sets the peak beside its target.
-            if (peak_kb < 0) fault = "the peak memory could not be read";
-            bm::test::note_figure(figures, "start-memory: peak with 65 MiB records and a 65 MiB file dropped",
-                                  static_cast<double>(peak_kb) / 1000.0, bm::test::FigureKind::Megabytes);
+            // first draw). The peak is what the process ever held, however busy the machine: a
+            // record read whole stays in it.
+            if (fault.empty() && *peak > start_memory_limit_mb) {
+                char said[160];
+                std::snprintf(said, sizeof said, "the peak memory, %.1f MB, passed its limit of %.0f MB", *peak,
+                              start_memory_limit_mb);
+                fault = said;
+            }
+            bm::test::note_figure(figures, "start-memory: peak with 65 MiB records and a 65 MiB file dropped", *peak,
+                                  bm::test::FigureKind::Megabytes);
         },
     };
     const bool ran = run_steps(state, steps, fault);

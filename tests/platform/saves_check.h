@@ -17,9 +17,16 @@ int run_saves_full_disk();
 // size, the main thread wrote nothing and the writer's thread wrote the last text to the disk.
 int run_autosave_frames();
 
+// The most the start-memory check's process may hold at its peak, in MB (10^6 bytes). With Mesa's
+// software GL the game's own peak moves with the driver's shader cache and its thread count, not
+// with the load: about 160 MB with the cache warm, up to 183 MB with it empty and the most
+// threads. One 65 MiB record read whole adds at least 68 MB, which passes the limit from any of them.
+constexpr double start_memory_limit_mb = 200.0;
+
 // Every record read at start-up 65 MiB large: each is set aside unread and a 65 MiB file dropped
-// on the window is refused with the invalid-savegame message. The process's peak memory goes to
-// `figures`, when given, for the ending benchmark to set beside its target.
+// on the window is refused with the invalid-savegame message, and the process's peak memory
+// (VmHWM, which the machine's load does not move) stays within start_memory_limit_mb. The peak
+// goes to `figures`, when given, for the ending benchmark to set beside the limit.
 int run_start_memory(bm::test::EndingFigures* figures = nullptr);
 
 // A saved game of 24 MB (a free game with its creatures written over and over) dropped on the

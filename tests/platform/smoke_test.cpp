@@ -518,7 +518,13 @@ int main(int argc, char** argv) {
         return run_close_during_continue(CloseBy::Signal);
     if (argc > 1 && std::string(argv[1]) == "ending-writes") return run_ending_writes();
     if (argc > 1 && std::string(argv[1]) == "ending-second-sigterm") return run_ending_second_signal();
-    if (argc > 1 && std::string(argv[1]) == "ending-dialog") return run_ending_dialog();
+    // "ending-dialog not-executable": a dialog that cannot start; the check must fail in its bound.
+    if (argc > 1 && std::string(argv[1]) == "ending-dialog") {
+        if (argc == 2) return run_ending_dialog();
+        if (std::string(argv[2]) == "not-executable") return run_ending_dialog(nullptr, DialogStandIn::NotExecutable);
+        std::printf("ending-dialog: unknown stand-in \"%s\" (only not-executable)\n", argv[2]);
+        return 2;
+    }
     // Not a check: the endings' times and the peak memory beside their targets.
     if (argc > 1 && std::string(argv[1]) == "ending-bench") return run_ending_bench(argc > 2 ? std::atoi(argv[2]) : 1);
 
