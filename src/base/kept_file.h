@@ -1,12 +1,15 @@
 // kept_file: what a player's file carries besides its bytes (its permissions, owner, group,
-// access list and user attributes), read before the game writes the file again and given to the
-// new file that takes its name, or the reason the file is to be left as it is.
+// access list, user attributes and the flags its owner may set), read before the game writes the
+// file again and given to the new file that takes its name, or the reason the file is to be left
+// as it is.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,7 +23,8 @@ enum class LeftBecause : uint8_t {
     ReadOnly,    // its owner may not write it, or it is marked immutable or append-only
     Owner,       // another user's, and the game cannot make the new file theirs
     Group,       // of a group the game cannot give the new file
-    Attributes,  // an access list or attribute the game cannot read or give the new file
+    Attributes,  // an access list, attribute or flag the game cannot read or give the new file
+    SecondName,  // it has another name (a hard link), which a new file would leave with the old text
 };
 
 // A file left as it was, named for the notice.
@@ -40,11 +44,34 @@ const char* left_reason(LeftBecause why);
 // system's to give, and trusted ones are beyond a player.
 bool is_kept_attribute(std::string_view name);
 
+// The flags (chattr) a file's owner may set without a privilege: no dump, no access time,
+// compression, synchronous writes and the like. Immutable and append-only need a privilege and
+// leave the file as it is; data journalling needs one too.
+int owner_settable_flags();
+
 struct KeptAttribute {
     std::string name;
     std::string value;  // the raw value, an access list in the kernel's own form
     bool operator==(const KeptAttribute&) const = default;
 };
+
+// A file as it stood when looked at: a file changed, replaced, linked or given another mode since
+// differs in one of these. The change time moves with every write, chmod, chown or attribute.
+struct FileStamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    int64_t modified_s = 0;
+    int64_t modified_ns = 0;
+    int64_t changed_s = 0;
+    int64_t changed_ns = 0;
+    nlink_t links = 0;
+    mode_t mode = 0;
+    uid_t owner = 0;
+    gid_t group = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+FileStamp stamp_of(const struct stat& st);
 
 // What goes with a file written again.
 struct CarriedFile {
@@ -52,6 +79,9 @@ struct CarriedFile {
     uid_t owner = 0;
     gid_t group = 0;
     std::vector<KeptAttribute> attributes;
+    int flags = 0;  // of owner_settable_flags, those the file has (0 where the file system has none)
+    // The file as it was read, to tell whether anything changed it before the new one takes its place.
+    FileStamp stamp;
 };
 
 // Reading what the file at a path carries.
@@ -63,14 +93,27 @@ struct CarriedRead {
 };
 CarriedRead read_carried(const std::filesystem::path& path);
 
+// The steps of giving a new file what the old one carried, in their order; a test may look at the
+// new file between them (see watch_replacing in store).
+enum class ReplaceStep : uint8_t {
+    Made,             // made 0600, empty, the writer's own
+    OwnerGiven,       // it has the old file's owner and group
+    AttributesGiven,  // and its access list, user attributes and flags
+    ModeGiven,        // and its mode
+    Renaming,         // written and closed, about to take the old file's place
+};
+
 // Giving a new file what the old one carried.
 struct GivenCarried {
     std::optional<LeftBecause> left;  // what could not be kept; the new file must not replace the old
     int error = 0;                    // a failure of the disk (errno), the write's error
 };
-// Gives the freshly made file `fd` (the writer's own, not yet in place) the attributes, owner,
-// group and permissions of `carried`, and takes away the kept attributes it has that the old
-// file has not (a folder's default access list): the new file carries what the old one did.
-GivenCarried give_carried(int fd, const CarriedFile& carried);
+// Gives the freshly made file `fd` (the writer's own, 0600, not yet in place) the owner and group,
+// then the attributes and flags, then the permissions of `carried`, in that order, so that nobody
+// but the writer's user can read it before it belongs to whom the old file did. Kept attributes
+// and flags the new file has that the old one has not (a folder's default access list, a
+// folder's inherited flag) are taken away: the new file carries what the old one did. `reached`,
+// when set, is told each step done.
+GivenCarried give_carried(int fd, const CarriedFile& carried, const std::function<void(ReplaceStep)>& reached = {});
 
 }  // namespace bm

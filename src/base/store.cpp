@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -95,6 +96,14 @@ Status make_parent_folder(const std::filesystem::path& path) {
     return ok_status();
 }
 
+// What a write of a file the game knows looks at again just before the rename.
+struct ReplaceCheck {
+    // Whether the file still holds what the game opened or last wrote there.
+    std::function<bool()> holds_known;
+    // The link the player opened the file by, when the file written is the one it names.
+    std::filesystem::path named_by;
+};
+
 // How a write's temporary file is made: the permission bits it is made with, and what the file
 // it replaces carried, given to it before it takes that file's name.
 struct TemporaryPlan {
@@ -130,11 +139,18 @@ Status refuse_to_replace(LeftBecause why, std::optional<LeftBecause>* left) {
     return Error{left_reason(why)};
 }
 
-// Writes the bytes to a temporary file made afresh, gives it what the file it is to replace
-// carried, and flushes it to the disk; a failure leaves no temporary file behind. When the
+// The test's watch over replacing writes; none in play.
+std::atomic<const ReplaceWatch*> replace_watch{nullptr};
+
+void reach(ReplaceStep step, const std::filesystem::path& temp, const std::filesystem::path& target) {
+    if (const ReplaceWatch* watch = replace_watch.load(std::memory_order_acquire)) (*watch)(step, temp, target);
+}
+
+// Writes the bytes to a temporary file made afresh for `target`, gives it what the file it is to
+// replace carried, and flushes it to the disk; a failure leaves no temporary file behind. When the
 // carried cannot all be kept, the write fails and says why in `left`.
 Status write_temporary(const std::filesystem::path& temp, std::string_view bytes, const TemporaryPlan& plan,
-                       std::optional<LeftBecause>* left = nullptr) {
+                       std::optional<LeftBecause>* left = nullptr, const std::filesystem::path& target = {}) {
     // Whatever stands at the temporary name (a file left by a crash, a planted link, a hard link
     // to another file) is removed, and the file is made afresh: never written through.
     if (::unlink(temp.c_str()) != 0 && errno != ENOENT) return error_from(errno);
@@ -145,12 +161,16 @@ Status write_temporary(const std::filesystem::path& temp, std::string_view bytes
         ::unlink(temp.c_str());
         return status;
     };
-    if (Status written = write_all(fd, bytes); !written) return fail(std::move(written));
     if (plan.carried) {
-        const GivenCarried given = give_carried(fd, *plan.carried);
+        // Given before the bytes: a flag such as no copy-on-write or compression only holds for
+        // bytes written after it.
+        reach(ReplaceStep::Made, temp, target);
+        const GivenCarried given =
+            give_carried(fd, *plan.carried, [&](ReplaceStep step) { reach(step, temp, target); });
         if (given.left) return fail(refuse_to_replace(*given.left, left));
         if (given.error != 0) return fail(error_from(given.error));
     }
+    if (Status written = write_all(fd, bytes); !written) return fail(std::move(written));
     // The bytes reach the disk before the name does: after a power cut the target is the old
     // file or the new one, never an empty one.
     if (::fsync(fd) != 0 && errno != EINVAL) return fail(error_from(errno));
@@ -162,15 +182,45 @@ Status write_temporary(const std::filesystem::path& temp, std::string_view bytes
     return ok_status();
 }
 
-// write_atomic; a player's file that cannot be replaced with all it carries is left as it is,
-// the write failing with why in `left`.
+// Why the file at `target` is not to be replaced after all, looked at just before the rename: it
+// no longer holds what the game knows of it, or is no longer the file it was when its carried was
+// read (another file, another text, mode, owner or attributes), or has been given a second name.
+std::optional<LeftBecause> changed_since_read(const std::filesystem::path& target, const CarriedFile& carried,
+                                              const ReplaceCheck* check) {
+    // The slow look (a read of the whole file) first, then the quick one right before the rename.
+    if (check && check->holds_known && !check->holds_known()) return LeftBecause::Changed;
+    struct stat st {};
+    if (::lstat(target.c_str(), &st) != 0) return LeftBecause::Changed;
+    if (S_ISREG(st.st_mode) && st.st_nlink > 1) return LeftBecause::SecondName;
+    if (stamp_of(st) != carried.stamp) return LeftBecause::Changed;
+    if (check && !check->named_by.empty()) {
+        // The link the player opened still names this file.
+        struct stat named {};
+        if (::stat(check->named_by.c_str(), &named) != 0 || named.st_dev != st.st_dev || named.st_ino != st.st_ino)
+            return LeftBecause::Changed;
+    }
+    return std::nullopt;
+}
+
+// write_atomic; a player's file that cannot be replaced with all it carries, or that changed
+// between the reading of what it carries and the rename, is left as it is, the write failing with
+// why in `left`.
 Status replace_file(const std::filesystem::path& path, std::string_view bytes, FileMode mode,
-                    std::optional<LeftBecause>* left) {
+                    std::optional<LeftBecause>* left, const ReplaceCheck* check = nullptr) {
     if (Status folder = make_parent_folder(path); !folder) return folder;
     const TemporaryPlan plan = plan_temporary(path, mode);
     if (plan.left) return refuse_to_replace(*plan.left, left);
+    // A file the game knows that is gone since it was looked at: whoever removed it meant it.
+    if (check && mode == FileMode::Player && !plan.carried) return refuse_to_replace(LeftBecause::Changed, left);
     const std::filesystem::path temp = temporary_path_for(path);
-    if (Status written = write_temporary(temp, bytes, plan, left); !written) return written;
+    if (Status written = write_temporary(temp, bytes, plan, left, path); !written) return written;
+    if (plan.carried) {
+        reach(ReplaceStep::Renaming, temp, path);
+        if (std::optional<LeftBecause> why = changed_since_read(path, *plan.carried, check)) {
+            ::unlink(temp.c_str());
+            return refuse_to_replace(*why, left);
+        }
+    }
     if (::rename(temp.c_str(), path.c_str()) != 0) {
         int err = errno;
         ::unlink(temp.c_str());
@@ -178,6 +228,30 @@ Status replace_file(const std::filesystem::path& path, std::string_view bytes, F
     }
     sync_folder(path);
     return ok_status();
+}
+
+// The file a document opened from `home` writes: `home` itself, or the file a link there names
+// (the link stays a link). None when nothing is there any more (a removed file, a link to
+// nothing): the save goes on as a new one. Left as changed when what stands there is not a
+// regular file, as the file read was.
+struct HomeFile {
+    std::optional<std::filesystem::path> target;
+    std::optional<LeftBecause> left;
+};
+HomeFile find_home(const std::filesystem::path& home) {
+    struct stat st {};
+    if (::lstat(home.c_str(), &st) != 0) return {};
+    if (S_ISREG(st.st_mode)) return HomeFile{home, std::nullopt};
+    if (!S_ISLNK(st.st_mode)) return HomeFile{std::nullopt, LeftBecause::Changed};
+    std::error_code ec;
+    std::filesystem::path target = std::filesystem::canonical(home, ec);
+    if (ec) {
+        if (ec == std::errc::no_such_file_or_directory) return {};
+        return HomeFile{std::nullopt, LeftBecause::Changed};
+    }
+    if (::lstat(target.c_str(), &st) != 0) return {};
+    if (!S_ISREG(st.st_mode)) return HomeFile{std::nullopt, LeftBecause::Changed};
+    return HomeFile{std::move(target), std::nullopt};
 }
 
 // Renames `from` to `to` unless `to` exists: 0, or the errno (EEXIST when it exists).
@@ -269,7 +343,7 @@ Result<std::filesystem::path> rename_aside(const std::filesystem::path& path) {
 Result<std::filesystem::path> set_file_aside(const std::filesystem::path& path, const char* why) {
     Result<std::filesystem::path> aside = rename_aside(path);
     if (aside)
-        std::fprintf(stderr, "BryndleMarch: %s %s; kept as %s\n", path.filename().string().c_str(), why,
+        std::fprintf(stderr, "BryndleMarch: %s %s; kept as %s\n", path.string().c_str(), why,
                      aside->string().c_str());
     return aside;
 }
@@ -342,6 +416,8 @@ Status write_atomic(const std::filesystem::path& path, std::string_view bytes, F
     return replace_file(path, bytes, mode, nullptr);
 }
 
+void watch_replacing(const ReplaceWatch* watch) { replace_watch.store(watch, std::memory_order_release); }
+
 std::filesystem::path temporary_path_for(const std::filesystem::path& path) {
     std::string name = path.filename().string();
     name += temporary_suffix;
@@ -400,22 +476,29 @@ Result<std::filesystem::path> write_numbered(const std::filesystem::path& first,
         if (left && !*left) *left = LeftFile{path, why};
     };
     // Its own file written again, or left with the reason; false with `error` on a failed write.
+    // `told` is the name the player knows it by, `target` the file written (the one a link names).
     Status error = ok_status();
-    const auto write_own = [&](const std::filesystem::path& path) {
-        trying(path);
+    const auto write_own = [&](const std::filesystem::path& told, const std::filesystem::path& target,
+                               const ReplaceCheck& check) {
+        trying(told);
         std::optional<LeftBecause> why;
-        Status written = replace_file(path, bytes, mode, &why);
+        Status written = replace_file(target, bytes, mode, &why, &check);
         if (written) return true;
-        if (why) leaving(path, *why);
+        if (why) leaving(told, *why);
         else error = std::move(written);
         return false;
     };
     trying(first);
-    struct stat home_st {};
-    if (own && !home.empty() && ::lstat(home.c_str(), &home_st) == 0) {
-        if (!S_ISREG(home_st.st_mode) || !own(home)) leaving(home, LeftBecause::Changed);
-        else if (write_own(home)) return home;
-        else if (!error) return error.take_error();
+    if (own && !home.empty()) {
+        const HomeFile found = find_home(home);
+        if (found.left) {
+            leaving(home, *found.left);
+        } else if (found.target) {
+            ReplaceCheck check{[&] { return own(home); }, *found.target == home ? std::filesystem::path() : home};
+            if (!own(home)) leaving(home, LeftBecause::Changed);
+            else if (write_own(home, *found.target, check)) return home;
+            else if (!error) return error.take_error();
+        }
     }
     if (Status folder = make_parent_folder(first); !folder) return folder.take_error();
     for (int n = 1; n <= max_numbered_names; ++n) {
@@ -423,7 +506,7 @@ Result<std::filesystem::path> write_numbered(const std::filesystem::path& first,
         struct stat st {};
         if (::lstat(path.c_str(), &st) == 0) {
             if (!own || !S_ISREG(st.st_mode) || !own(path)) continue;
-            if (write_own(path)) return path;
+            if (write_own(path, path, ReplaceCheck{[&] { return own(path); }, {}})) return path;
             if (!error) return error.take_error();
             continue;  // its own file, but one it may not replace: the next name
         }

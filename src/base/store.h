@@ -45,18 +45,30 @@ std::string file_name_for_key(std::string_view key);
 // Whom a written file is for. A record of the store is the user's alone and is always 0600: the
 // login token is one. A file made for the player (an exported game, a campaign file) gets the mode
 // the player's umask gives any new file, and one written again keeps what it carried: its mode,
-// its access list and user attributes, its group and its owner (read_carried). One that cannot
-// keep all of that, or is read-only, is not replaced.
+// its access list and user attributes, the flags its owner may set, its group and its owner
+// (read_carried). One that cannot keep all of that, is read-only, or has a second name (a hard
+// link) is not replaced.
 enum class FileMode : uint8_t { Record, Player };
 
 // Writes through a temporary file beside the target and renames it over the target. The
 // temporary file is made afresh (never through a link) with the mode `mode` asks for; one that
-// keeps what the target carries is the user's alone until it is given that. Fails with the
-// system's error text, or with left_reason when a player's file is not to be replaced; a failed
-// write leaves the target as it was.
+// keeps what the target carries is the user's alone (0600) until it is given that: the owner and
+// group first, then the access list, attributes and flags, then the mode. Just before the rename
+// a player's file is looked at again and left when anything changed it since (its text, mode,
+// owner, attributes, or another file in its place). Fails with the system's error text, or with
+// left_reason when a player's file is not to be replaced; a failed write leaves the target as it
+// was.
 Status write_atomic(const std::filesystem::path& path, std::string_view bytes, FileMode mode = FileMode::Record);
 // write_atomic, printing "BryndleMarch: cannot write {path}: {error}" when it fails.
 Status write_reporting(const std::filesystem::path& path, std::string_view bytes, FileMode mode = FileMode::Record);
+
+// Told each step of a write that replaces a player's file, on the thread that writes, with the
+// temporary file and the file it is to replace.
+using ReplaceWatch = std::function<void(ReplaceStep, const std::filesystem::path& temporary,
+                                        const std::filesystem::path& target)>;
+// For tests only, to look at (or change) the files between the steps; the game never sets one.
+// Set or cleared while no write runs; none (nullptr) is the default.
+void watch_replacing(const ReplaceWatch* watch);
 
 // What a write's temporary file adds to the name of its target.
 inline constexpr std::string_view temporary_suffix = "~tmp";
@@ -97,13 +109,16 @@ std::filesystem::path numbered_path(const std::filesystem::path& first, int n);
 // Writes through a temporary file to the first of the numbered names of `first` that is free or
 // that `own` (when set) accepts; the names are tried in turn up to the first free one. A free name
 // is taken only if it is still free at the rename, so a file made meanwhile is never replaced.
-// `home`, when given, is written before any of them when it is a regular file that `own` accepts
-// (the file a document was opened from). The path written, or the system's reason ("every name is
-// taken" past max_numbered_names); `tried`, when given, is set to the name the write went to or
-// failed at (`first` when no name was written at all). Every file written gets `mode`.
+// `home`, when given, is written before any of them when it is a regular file, or a link to one,
+// that `own` accepts (the file a document was opened from); through a link, the file it names is
+// written and the link stays. The path written (`home` itself for the home), or the system's
+// reason ("every name is taken" past max_numbered_names); `tried`, when given, is set to the name
+// the write went to or failed at (`first` when no name was written at all). Every file written
+// gets `mode`.
 // A present home that `own` refuses (changed outside the game), or a file of its own that cannot
-// be replaced with all it carries (see FileMode), is left as it is and the names after it are
-// tried; `left`, when given, is set to the first file so left and why.
+// be replaced with all it carries (see FileMode), or that `own` refuses when looked at again just
+// before the rename, is left as it is and the names after it are tried; `left`, when given, is
+// set to the first file so left and why.
 Result<std::filesystem::path> write_numbered(const std::filesystem::path& first, std::string_view bytes,
                                              const FileIsOwn& own, const std::filesystem::path& home = {},
                                              std::filesystem::path* tried = nullptr, FileMode mode = FileMode::Record,

@@ -74,7 +74,7 @@ name 1: epithet
 hall 4: title, count, empty, kills
 cause 6: slain, lava, water, snare, lightning, fell
 file 2: saves, all
-left 5: changed, read_only, owner, group, attributes
+left 6: changed, read_only, owner, group, attributes, second_name
 )";
 
 // One line per placeholder count: "<n> <keys> = <group>: <names>; <group>: <names>".
@@ -84,7 +84,7 @@ inline constexpr std::string_view lang_placeholder_inventory = R"(
 3 15 = msg: payday_partial, wave_warn_two, wave_on_master; end: stats; cost: tower, bridge, drawbridge, rune; net: map_size, coop_editor_mission; best: attack, ability; ov: summary; ach: count; tile: memorial_info
 4 2 = saves: meta; ed: map_info
 5 1 = end: stats2
-1 5 = left: changed, read_only, owner, group, attributes
+1 6 = left: changed, read_only, owner, group, attributes, second_name
 )";
 
 }  // namespace bm::test

@@ -1,7 +1,10 @@
 // Tests of the data folder, store file names, crash-safe writes and the key-value store.
 #include "base/store.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -519,6 +522,111 @@ TEST_F(StoreTest, APlayersFileWrittenAgainCarriesWhatItCarriedAndNothingMore) {
     // A new file takes the folder's list as any program's would.
     ASSERT_TRUE(write_atomic(folder / "new.bmcamp", "new", FileMode::Player).ok());
     EXPECT_TRUE(test::attribute_of(folder / "new.bmcamp", test::access_list_name));
+}
+
+// A player's file written again carries exactly the flags its owner set (chattr), and none that
+// the folder gives every new file; where this file system keeps no such flags, there is nothing
+// to carry.
+TEST_F(StoreTest, APlayersFileWrittenAgainCarriesTheFlagsItsOwnerSetAndNoOthers) {
+    const fs::path folder = root_ / "flagged";
+    fs::create_directories(folder);
+    if (const int err = test::add_flags(folder, FS_NODUMP_FL); err != 0)
+        GTEST_SKIP() << "chattr +d is refused in " << folder << ": " << std::strerror(err);
+    const fs::path plain = folder / "plain.bmcamp";
+    const fs::path marked = folder / "marked.bmcamp";
+    write_file(plain, "old");
+    write_file(marked, "old");
+    // The folder's flag came with both; the plain file is the player's without it.
+    ASSERT_NE(test::flags_of(plain) & FS_NODUMP_FL, 0);
+    {
+        const int fd = ::open(plain.c_str(), O_RDONLY);
+        ASSERT_GE(fd, 0);
+        int flags = test::flags_of(plain) & ~FS_NODUMP_FL;
+        ASSERT_EQ(::ioctl(fd, FS_IOC_SETFLAGS, &flags), 0);
+        ::close(fd);
+    }
+    ASSERT_EQ(test::add_flags(marked, FS_NOATIME_FL), 0);
+    for (const fs::path& p : {plain, marked}) {
+        SCOPED_TRACE(p.filename().string());
+        const test::FileCarries before = test::carries_of(p);
+        ASSERT_TRUE(write_atomic(p, "new", FileMode::Player).ok());
+        EXPECT_EQ(read_file(p), "new");
+        EXPECT_EQ(test::carries_of(p), before);
+    }
+    EXPECT_EQ(test::flags_of(plain) & (FS_NODUMP_FL | FS_NOATIME_FL), 0);
+    EXPECT_EQ(test::flags_of(marked) & (FS_NODUMP_FL | FS_NOATIME_FL), FS_NODUMP_FL | FS_NOATIME_FL);
+}
+
+// A player's file with a second name is never replaced: a new file under one name would leave the
+// old text under the other. A straight write fails and says why; a numbered write leaves it, tells
+// which file it left and why, and goes on to the next name.
+TEST_F(StoreTest, APlayersFileWithASecondNameIsLeftAsItIs) {
+    const fs::path first = root_ / "saves" / "c.bmcamp";
+    const fs::path other = root_ / "mine" / "other name.bmcamp";
+    write_file(first, "ours");
+    fs::create_directories(other.parent_path());
+    fs::create_hard_link(first, other);
+    Status straight = write_atomic(first, "new", FileMode::Player);
+    ASSERT_FALSE(straight.ok());
+    EXPECT_EQ(straight.error(), "the file has another name that would keep the old text");
+    std::optional<LeftFile> left;
+    Result<fs::path> numbered =
+        write_numbered(first, "new", [](const fs::path&) { return true; }, {}, nullptr, FileMode::Player, &left);
+    ASSERT_TRUE(numbered) << numbered.error();
+    EXPECT_EQ(*numbered, root_ / "saves" / "c-2.bmcamp");
+    EXPECT_EQ(left, (LeftFile{first, LeftBecause::SecondName}));
+    EXPECT_EQ(read_file(first), "ours");
+    EXPECT_EQ(read_file(other), "ours");
+    EXPECT_EQ(fs::hard_link_count(first), 2u);
+    EXPECT_FALSE(fs::exists(temporary_path_for(first)));
+}
+
+// A document opened through a symbolic link writes the file the link names, and the link stays a
+// link; the outcome names the link, the name the player knows. A link that leads nowhere any more
+// is as a removed file (the save is a new one, nothing told); one that leads to a folder, or to a
+// file with a second name, is left and told.
+TEST_F(StoreTest, AHomeOpenedThroughALinkWritesTheFileItNames) {
+    struct Case {
+        const char* name;
+        const char* link_to;  // relative to the link's folder
+        bool home_written;
+        std::optional<LeftBecause> left;
+    };
+    const Case cases[] = {
+        {"a file", "real/c.bmcamp", true, std::nullopt},
+        {"a link to the file", "c-link.bmcamp", true, std::nullopt},
+        {"nothing", "real/gone.bmcamp", false, std::nullopt},
+        {"a folder", "real", false, LeftBecause::Changed},
+        {"a file with a second name", "real/twice.bmcamp", false, LeftBecause::SecondName},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path mine = root_ / "mine";
+        fs::remove_all(mine);
+        fs::remove_all(root_ / "saves");
+        write_file(mine / "real" / "c.bmcamp", "opened");
+        write_file(mine / "real" / "twice.bmcamp", "opened");
+        fs::create_hard_link(mine / "real" / "twice.bmcamp", mine / "real" / "twice again.bmcamp");
+        fs::create_symlink("real/c.bmcamp", mine / "c-link.bmcamp");
+        const fs::path home = mine / "home.bmcamp";
+        fs::create_symlink(c.link_to, home);
+        const fs::path first = root_ / "saves" / "c.bmcamp";
+        const FileIsOwn own = [](const fs::path& p) { return read_file(p) == "opened"; };
+        std::optional<LeftFile> left;
+        fs::path tried;
+        Result<fs::path> written = write_numbered(first, "new", own, home, &tried, FileMode::Player, &left);
+        ASSERT_TRUE(written) << written.error();
+        EXPECT_EQ(*written, c.home_written ? home : first);
+        EXPECT_EQ(tried, *written);
+        EXPECT_EQ(left, c.left ? std::optional<LeftFile>(LeftFile{home, *c.left}) : std::nullopt);
+        EXPECT_TRUE(fs::is_symlink(home));
+        EXPECT_EQ(fs::read_symlink(home), c.link_to);
+        EXPECT_EQ(read_file(mine / "real" / "c.bmcamp"), c.home_written ? "new" : "opened");
+        EXPECT_TRUE(fs::is_symlink(mine / "c-link.bmcamp"));
+        EXPECT_EQ(read_file(mine / "real" / "twice.bmcamp"), "opened");
+        EXPECT_EQ(read_file(first), c.home_written ? "" : "new");
+        EXPECT_FALSE(fs::exists(temporary_path_for(mine / "real" / "c.bmcamp")));
+    }
 }
 
 TEST_F(StoreTest, APlantedLinkAtTheTemporaryPathIsNotFollowedNorInTheWay) {

@@ -62,7 +62,7 @@ TEST(EditorActions, AFailedSaveSaysWhyAndTellsStandardError) {
     testing::internal::CaptureStderr();
     save_and_tell(ed, 1.0);
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(ed.toast_text, "Could not save Tale.bmcamp: Not a directory");
+    EXPECT_EQ(ed.toast_text, "Could not save " + (fs::path(dir.root()) / "saves" / "Tale.bmcamp").string() + ": Not a directory");
     EXPECT_NE(err.find("BryndleMarch: cannot write "), std::string::npos);
     EXPECT_NE(err.find("Tale.bmcamp"), std::string::npos);
 }

@@ -178,10 +178,11 @@ int run_saves_full_disk() {
         },
         [&] { wait_for_writes(process_writer()); },
         [&] {
-            // "Could not save {file name}: No space left on device"
+            // "Could not save {the file's path}: No space left on device"
             const std::string toast = state.toast.value_or("");
             const std::string reason = std::string(".bmsave: ") + std::strerror(ENOSPC);
-            if (toast.rfind("Could not save bryndlemarch_", 0) != 0 || toast.size() < reason.size() ||
+            const std::string named = "Could not save " + (saves / "bryndlemarch_").string();
+            if (toast.rfind(named, 0) != 0 || toast.size() < reason.size() ||
                 toast.compare(toast.size() - reason.size(), std::string::npos, reason) != 0)
                 fault = "the save on the full disk showed \"" + toast + "\"";
             else if (folder_files(saves) != before)

@@ -4,7 +4,9 @@
 #include "shell/campaign_editor.h"
 
 #include <gtest/gtest.h>
+#include <linux/fs.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -31,6 +33,7 @@
 #include "tests/support/file_attributes.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/held_dialog.h"
+#include "tests/support/replace_watch.h"
 #include "tests/support/scoped_umask.h"
 #include "tests/ui/drawn_text.h"
 
@@ -622,19 +625,47 @@ TEST(CampaignEditorFrame, ACampaignFileTakesTheUmasksModeAndKeepsTheModeItHad) {
 }
 
 // What a player gives a campaign file of theirs besides its bytes, as setfacl, setfattr, chmod,
-// chgrp, chown and chattr would; each row either keeps it through the save or leaves the file.
+// chgrp, chown, chattr and ln would; each row either keeps it through the save or leaves the file.
 struct CarriedByFile {
     const char* name;
     // Gives the file what it carries; why the row is skipped when this machine cannot.
     std::optional<std::string> (*give)(const fs::path&);
     // How the notice goes on to tell why the opened file was left; none when it is written again.
     const char* left_because;
+    // The player opens the file through a symbolic link beside it, which names it.
+    bool through_link = false;
 };
 
 void PrintTo(const CarriedByFile& carried, std::ostream* out) { *out << carried.name; }
 
 std::optional<std::string> refused(const char* what, int err) {
     return std::string(what) + ": " + std::strerror(err);
+}
+
+// The kind of file system a folder is on, for saying why a row cannot run there.
+std::string file_system_of(const fs::path& folder) {
+    struct statfs fs_info {};
+    if (::statfs(folder.c_str(), &fs_info) != 0) return "unknown";
+    switch (static_cast<unsigned long>(fs_info.f_type)) {
+        case 0xEF53: return "ext4";
+        case 0x01021994: return "tmpfs";
+        case 0x794C7630: return "overlayfs";
+        case 0x58465342: return "xfs";
+        case 0x9123683E: return "btrfs";
+        default: break;
+    }
+    std::ostringstream out;
+    out << "type 0x" << std::hex << fs_info.f_type;
+    return out.str();
+}
+
+std::optional<std::string> given_access_list_and_note(const fs::path& p) {
+    if (::chmod(p.c_str(), 0660) != 0) return refused("chmod", errno);
+    if (const int err = test::set_attribute(p, test::access_list_name, test::nobody_may_read_and_write()); err != 0)
+        return refused("this file system keeps no access list (u:nobody:rw)", err);
+    if (const int err = test::set_attribute(p, "user.bryndlemarch.note", "drawn by hand"); err != 0)
+        return refused("this file system keeps no user attributes", err);
+    return std::nullopt;
 }
 
 const CarriedByFile carried_by_file[] = {
@@ -682,6 +713,26 @@ const CarriedByFile carried_by_file[] = {
          return std::nullopt;
      },
      " is read-only, so the game did not write over it."},
+    // The flags an owner may set go with the file (tried in the test's data folder, under /tmp).
+    {"MarkedNoDumpAndNoAccessTime",
+     [](const fs::path& p) -> std::optional<std::string> {
+         if (const int err = test::add_flags(p, FS_NODUMP_FL | FS_NOATIME_FL); err != 0)
+             return "chattr +d +A is refused in the test's data folder " + p.parent_path().string() + " (" +
+                    file_system_of(p.parent_path()) + "): " + std::strerror(err);
+         return std::nullopt;
+     },
+     nullptr},
+    // ln: the same file under a second name, which a new file would leave with the old text.
+    {"WithASecondName",
+     [](const fs::path& p) -> std::optional<std::string> {
+         std::error_code ec;
+         fs::create_hard_link(p, p.parent_path() / "Also mine.bmcamp", ec);
+         if (ec) return "ln: " + ec.message();
+         return std::nullopt;
+     },
+     " has another name (a hard link) that would keep the old text, so the game did not write over it."},
+    // ln -s: the file the link names is written, with all it carries, and the link stays a link.
+    {"AnAccessListAndAUserAttributeOpenedThroughALink", given_access_list_and_note, nullptr, true},
 };
 
 // The editor's toast as drawn, its lines read top to bottom and joined by spaces: whatever the
@@ -701,8 +752,9 @@ class ACampaignFileOpenedAndSaved : public testing::TestWithParam<CarriedByFile>
 
 // A campaign file of the player's, opened in the editor, changed and saved with "Save file": a
 // file the game may write again keeps all it carried (its mode, access list, user attributes,
-// group and owner) and holds the change; a read-only one is left as it is, the campaign goes to a
-// new file in the saves folder, and the notice names both. Saved again, the same new file.
+// flags, group and owner) and holds the change, also when opened through a link; a read-only one,
+// or one with a second name, is left as it is, the campaign goes to a new file in the saves
+// folder, and the notice names both with their folders. Saved again, the same new file.
 TEST_P(ACampaignFileOpenedAndSaved, KeepsWhatItCarriedOrIsLeftForANewFile) {
     const CarriedByFile& carried = GetParam();
     EditorRun run;
@@ -722,23 +774,37 @@ TEST_P(ACampaignFileOpenedAndSaved, KeepsWhatItCarriedOrIsLeftForANewFile) {
     if (std::optional<std::string> cannot = carried.give(mine)) GTEST_SKIP() << *cannot;
     const test::FileCarries before = test::carries_of(mine);
     const std::string opened = read_file(mine);
+    const fs::path link = mine.parent_path() / "Link to mine.bmcamp";
+    if (carried.through_link) fs::create_symlink("Mine.bmcamp", link);
+    const fs::path picked = carried.through_link ? link : mine;
 
-    open_file(run, dialog, mine);
+    open_file(run, dialog, picked);
     ASSERT_EQ(run.state.editor->doc.name, "Mine");
     give_author(run, U"Someone");
     save_file(run);
     const std::string changed = campaign_to_json(run.state.editor->doc);
     ASSERT_NE(changed, opened);
     EXPECT_EQ(test::carries_of(mine), before);
+    if (carried.through_link) {
+        EXPECT_TRUE(fs::is_symlink(link));
+        EXPECT_EQ(fs::read_symlink(link), "Mine.bmcamp");
+    }
     if (carried.left_because == nullptr) {
-        EXPECT_EQ(run.state.editor->toast_text, "Campaign saved: " + mine.string());
+        EXPECT_EQ(run.state.editor->toast_text, "Campaign saved: " + picked.string());
         EXPECT_EQ(read_file(mine), changed);
         EXPECT_FALSE(fs::exists(saved_anew));
         EXPECT_FALSE(fs::exists(temporary_path_for(mine)));
+        // Saved again: the same file, still carrying all it did.
+        give_author(run, U"Someone else");
+        save_file(run);
+        EXPECT_EQ(run.state.editor->toast_text, "Campaign saved: " + picked.string());
+        EXPECT_EQ(read_file(mine), campaign_to_json(run.state.editor->doc));
+        EXPECT_EQ(test::carries_of(mine), before);
+        EXPECT_FALSE(fs::exists(saved_anew));
         return;
     }
     const std::string notice =
-        "Campaign saved: " + saved_anew.string() + ". " + mine.string() + carried.left_because;
+        "Campaign saved: " + saved_anew.string() + ". " + picked.string() + carried.left_because;
     EXPECT_EQ(run.state.editor->toast_text, notice);
     run.step();
     EXPECT_EQ(drawn_toast(run), notice);
@@ -758,6 +824,166 @@ TEST_P(ACampaignFileOpenedAndSaved, KeepsWhatItCarriedOrIsLeftForANewFile) {
 INSTANTIATE_TEST_SUITE_P(CampaignEditorFrame, ACampaignFileOpenedAndSaved, testing::ValuesIn(carried_by_file),
                          [](const testing::TestParamInfo<CarriedByFile>& info) { return info.param.name; });
 
+// What another program does to the opened file while the game's new file waits to take its
+// place, and how the notice goes on to tell why the file was left (none: it is written).
+struct ChangedMeanwhile {
+    const char* name;
+    void (*change)(const fs::path& file);
+    const char* left_because;
+};
+
+void PrintTo(const ChangedMeanwhile& changed, std::ostream* out) { *out << changed.name; }
+
+constexpr const char* changed_outside = " was changed outside the game, so the game did not write over it.";
+
+const ChangedMeanwhile changed_meanwhile[] = {
+    {"Nothing", [](const fs::path&) {}, nullptr},
+    {"ItsText",
+     [](const fs::path& p) { std::ofstream(p, std::ios::binary | std::ios::trunc) << "{\"name\": \"the player's own\"}"; },
+     changed_outside},
+    {"ItsModeTo0600", [](const fs::path& p) { ASSERT_EQ(::chmod(p.c_str(), 0600), 0); }, changed_outside},
+    // The same bytes, but another file: what was opened is gone from that name.
+    {"AnotherFileInItsPlace",
+     [](const fs::path& p) {
+         const fs::path other = p.parent_path() / "other.part";
+         fs::copy_file(p, other);
+         fs::rename(other, p);
+     },
+     changed_outside},
+    {"ASecondName", [](const fs::path& p) { fs::create_hard_link(p, p.parent_path() / "Also mine.bmcamp"); },
+     " has another name (a hard link) that would keep the old text, so the game did not write over it."},
+};
+
+class AFileChangedJustBeforeTheRename : public testing::TestWithParam<ChangedMeanwhile> {};
+
+// The writer stopped at the moment its new file is to take the opened file's place, and another
+// program changing that file right then: the game looks at the file again before the rename, so
+// what the other program did stays (its text, its mode), the campaign goes to a new file in the
+// saves folder, and the notice says why the opened file was left.
+TEST_P(AFileChangedJustBeforeTheRename, IsLeftWithWhatTheOtherProgramGaveIt) {
+    const ChangedMeanwhile& meanwhile = GetParam();
+    EditorRun run;
+    test::HeldDialog dialog;
+    run.open_editor_from_title();
+    name_campaign(run, U"Mine");
+    const fs::path mine = fs::path(run.data.root()) / "elsewhere" / "Mine.bmcamp";
+    const fs::path saved_anew = fs::path(run.data.root()) / "saves" / "Mine.bmcamp";
+    fs::create_directories(mine.parent_path());
+    std::ofstream(mine, std::ios::binary) << campaign_to_json(run.state.editor->doc);
+    ASSERT_EQ(::chmod(mine.c_str(), 0644), 0);
+    open_file(run, dialog, mine);
+    give_author(run, U"Someone");
+    const std::string changed = campaign_to_json(run.state.editor->doc);
+
+    struct Seen {
+        int renames = 0;
+        bool temporary_ready = false;
+        std::string text;
+        mode_t mode = 0;
+    } seen;
+    {
+        test::ScopedReplaceWatch watch([&](ReplaceStep step, const fs::path& temporary, const fs::path& target) {
+            if (step != ReplaceStep::Renaming || target != mine) return;
+            ++seen.renames;
+            seen.temporary_ready = read_file(temporary) == changed;
+            meanwhile.change(mine);
+            seen.text = read_file(mine);
+            seen.mode = mode_of(mine);
+        });
+        save_file(run);
+    }
+    ASSERT_EQ(seen.renames, 1);
+    EXPECT_TRUE(seen.temporary_ready);
+    EXPECT_FALSE(fs::exists(temporary_path_for(mine)));
+    if (meanwhile.left_because == nullptr) {
+        EXPECT_EQ(run.state.editor->toast_text, "Campaign saved: " + mine.string());
+        EXPECT_EQ(read_file(mine), changed);
+        EXPECT_EQ(mode_of(mine), 0644u);
+        EXPECT_FALSE(fs::exists(saved_anew));
+        return;
+    }
+    EXPECT_EQ(run.state.editor->toast_text,
+              "Campaign saved: " + saved_anew.string() + ". " + mine.string() + meanwhile.left_because);
+    EXPECT_EQ(read_file(mine), seen.text);
+    EXPECT_EQ(mode_of(mine), seen.mode);
+    EXPECT_EQ(read_file(saved_anew), changed);
+}
+
+INSTANTIATE_TEST_SUITE_P(CampaignEditorFrame, AFileChangedJustBeforeTheRename, testing::ValuesIn(changed_meanwhile),
+                         [](const testing::TestParamInfo<ChangedMeanwhile>& info) { return info.param.name; });
+
+// The new file that replaces a player's campaign file, looked at after each step of the save: it
+// is made 0600, and nobody but the game's own user may read it until it belongs to the old file's
+// owner and group; then it gets the old file's access list and attributes, then its mode, and in
+// the end carries all the old one did. The folder's default access list, which gives its group
+// and everyone read, never reaches it.
+TEST(CampaignEditorFrame, TheNewFileIsTheGamesOwnUntilItHasTheOldOwnerAndGroup) {
+    EditorRun run;
+    test::HeldDialog dialog;
+    run.open_editor_from_title();
+    name_campaign(run, U"Mine");
+    const fs::path folder = fs::path(run.data.root()) / "shared";
+    const fs::path mine = folder / "Mine.bmcamp";
+    fs::create_directories(folder);
+    const std::optional<gid_t> group = test::second_group_of_player();
+    if (!group) GTEST_SKIP() << "the player belongs to no second group to give the file";
+    const std::string everyone_reads = test::access_list_value(
+        {{test::acl_user_obj, 7}, {test::acl_group_obj, 5}, {test::acl_other, 5}});
+    if (const int err = test::set_attribute(folder, test::default_access_list_name, everyone_reads); err != 0)
+        GTEST_SKIP() << "this file system keeps no access lists: " << std::strerror(err);
+    std::ofstream(mine, std::ios::binary) << campaign_to_json(run.state.editor->doc);
+    ASSERT_EQ(::chown(mine.c_str(), static_cast<uid_t>(-1), *group), 0);
+    ASSERT_EQ(::chmod(mine.c_str(), 0640), 0);
+    const std::string group_reads = test::access_list_value({{test::acl_user_obj, 6},
+                                                             {test::acl_user, 4, test::nobody_uid()},
+                                                             {test::acl_group_obj, 4},
+                                                             {test::acl_mask, 4},
+                                                             {test::acl_other, 0}});
+    ASSERT_EQ(test::set_attribute(mine, test::access_list_name, group_reads), 0);
+    const test::FileCarries before = test::carries_of(mine);
+    ASSERT_NE(before.group, ::getegid());
+    open_file(run, dialog, mine);
+    give_author(run, U"Someone");
+
+    struct Look {
+        ReplaceStep step;
+        test::FileCarries carries;
+    };
+    std::vector<Look> looks;
+    {
+        test::ScopedReplaceWatch watch([&](ReplaceStep step, const fs::path& temporary, const fs::path& target) {
+            if (target == mine) looks.push_back(Look{step, test::carries_of(temporary)});
+        });
+        save_file(run);
+    }
+    EXPECT_EQ(run.state.editor->toast_text, "Campaign saved: " + mine.string());
+    EXPECT_EQ(read_file(mine), campaign_to_json(run.state.editor->doc));
+    EXPECT_EQ(test::carries_of(mine), before);
+
+    std::vector<ReplaceStep> steps;
+    for (const Look& look : looks) steps.push_back(look.step);
+    ASSERT_EQ(steps, (std::vector<ReplaceStep>{ReplaceStep::Made, ReplaceStep::OwnerGiven, ReplaceStep::AttributesGiven,
+                                               ReplaceStep::ModeGiven, ReplaceStep::Renaming}));
+    for (const Look& look : looks) {
+        SCOPED_TRACE(static_cast<int>(look.step));
+        const test::FileCarries& now = look.carries;
+        // Group and other bits are the access list's mask and other entry: none, none can read.
+        if (now.owner != before.owner || now.group != before.group) {
+            EXPECT_EQ(now.mode & 077, 0u) << now;
+            EXPECT_EQ(now.owner, ::geteuid());
+        }
+    }
+    const test::FileCarries& made = looks[0].carries;
+    EXPECT_EQ(made.mode, 0600u) << made;
+    EXPECT_NE(made.group, before.group) << "the new file had the old group from the start: nothing was shown";
+    const test::FileCarries& owned = looks[1].carries;
+    EXPECT_EQ(owned.owner, before.owner);
+    EXPECT_EQ(owned.group, before.group);
+    EXPECT_EQ(owned.mode & 077, 0u) << owned;
+    EXPECT_EQ(looks[2].carries.attributes, before.attributes);
+    EXPECT_EQ(looks[3].carries.mode, before.mode);
+}
+
 // On a disk that takes nothing more, a save that fails names the file it tried: the next number
 // after the player's own file of the campaign's name, or the file the campaign was opened from.
 TEST(CampaignEditorFrame, AFailedSaveNamesTheFileItTried) {
@@ -776,7 +1002,7 @@ TEST(CampaignEditorFrame, AFailedSaveNamesTheFileItTried) {
     };
     save_on_a_full_disk();
     run.step();
-    EXPECT_EQ(run.state.editor->toast_text, tr_args("save.failed", {"Tale-2.bmcamp", std::strerror(EFBIG)}));
+    EXPECT_EQ(run.state.editor->toast_text, tr_args("save.failed", {(saves / "Tale-2.bmcamp").string(), std::strerror(EFBIG)}));
     EXPECT_EQ(read_file(saves / "Tale.bmcamp"), "the player's own");
     EXPECT_EQ(saved_files(saves), std::vector<std::string>{"Tale.bmcamp"});
 
@@ -790,7 +1016,7 @@ TEST(CampaignEditorFrame, AFailedSaveNamesTheFileItTried) {
     save_on_a_full_disk();
     run.step();
     testing::internal::GetCapturedStderr();
-    EXPECT_EQ(run.state.editor->toast_text, tr_args("save.failed", {"Mine.bmcamp", std::strerror(EFBIG)}));
+    EXPECT_EQ(run.state.editor->toast_text, tr_args("save.failed", {elsewhere.string(), std::strerror(EFBIG)}));
     EXPECT_EQ(read_file(elsewhere), mine);
     EXPECT_EQ(saved_files(saves), std::vector<std::string>{"Tale.bmcamp"});
 

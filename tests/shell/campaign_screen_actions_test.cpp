@@ -198,7 +198,7 @@ TEST(CampaignActions, SaveWritesTheFileUnderItsNameAndToastsThePathOrWhyItFailed
     testing::internal::CaptureStderr();
     save();
     testing::internal::GetCapturedStderr();
-    EXPECT_EQ(state.toast, "Could not save Frost.bmcamp: Not a directory");
+    EXPECT_EQ(state.toast, "Could not save " + (data_dir() / "saves" / "Frost.bmcamp").string() + ": Not a directory");
 }
 
 TEST(CampaignActions, OpenAsksForAFileAndThePromptsChangeNothing) {

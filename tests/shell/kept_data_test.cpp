@@ -254,7 +254,8 @@ TEST(KeptData, AnExportedSaveSaysSavedOnlyOnceItIsWrittenAndWhyItFailedOtherwise
         if (!c.saves_folder_is_a_file)
             for (const auto& entry : fs::directory_iterator(fs::path(dir.root()) / "saves")) saved.push_back(entry.path());
         if (c.saves_folder_is_a_file) {
-            EXPECT_EQ(w.toast().rfind("Could not save bryndlemarch_", 0), 0u) << w.toast();
+            const std::string named = "Could not save " + (fs::path(dir.root()) / "saves" / "bryndlemarch_").string();
+            EXPECT_EQ(w.toast().rfind(named, 0), 0u) << w.toast();
             EXPECT_NE(w.toast().find(".bmsave: Not a directory"), std::string::npos) << w.toast();
         } else {
             ASSERT_EQ(saved.size(), 1u);
@@ -369,7 +370,7 @@ TEST(KeptData, AFailedExportNamesTheNumberedFileItTried) {
         testing::internal::GetCapturedStderr();
         if (export_file_name() != minute) continue;  // the minute turned: again
         const fs::path tried = numbered_path(saves / minute, 2);
-        EXPECT_EQ(w.toast(), tr_args("save.failed", {tried.filename().string(), std::strerror(EFBIG)}));
+        EXPECT_EQ(w.toast(), tr_args("save.failed", {tried.string(), std::strerror(EFBIG)}));
         EXPECT_EQ(read_whole_file(saves / minute), "the player's own");
         std::vector<fs::path> left;
         for (const auto& entry : fs::directory_iterator(saves)) left.push_back(entry.path());

@@ -31,11 +31,16 @@ struct ShownToast {
     double last = 0.0;
 };
 
-// Whether the frame drew the first line of `text` (at least its first 24 characters).
+// Whether the frame drew the first line of `text` (at least its first 24 characters), or, where
+// the toast wraps it before them (at a space, as before a long path), what stands before the wrap.
 bool drew(const test::FrameWindow& w, const std::string& text) {
     const std::string start = text.substr(0, std::min<size_t>(text.find('\n'), 24));
-    for (const hud_test::DrawnText& t : hud_test::drawn_texts(w.gfx.calls, w.state.font))
+    for (const hud_test::DrawnText& t : hud_test::drawn_texts(w.gfx.calls, w.state.font)) {
         if (t.text.rfind(start, 0) == 0) return true;
+        const bool wrapped_at_space = t.text.size() >= 12 && t.text.size() < start.size() &&
+                                      start.rfind(t.text, 0) == 0 && start[t.text.size()] == ' ';
+        if (wrapped_at_space) return true;
+    }
     return false;
 }
 
@@ -88,7 +93,8 @@ std::string exported_save() {
 
 TEST(Toasts, NoticesRaisedTogetherOrInARowEachStandTheirFullTimeInTurn) {
     const std::string settings_unkept = tr_args("write.settings", {std::strerror(EFBIG)});
-    const std::string export_failed = "Could not save bryndlemarch_";
+    // Followed by the saves folder of the case's data folder (see named_start).
+    const std::string export_failed = "Could not save ";
     const std::string export_saved = tr_args("save.saved", {""});
     using Full = std::optional<test::ScopedFileSizeLimit>;
     struct Case {
@@ -165,12 +171,16 @@ TEST(Toasts, NoticesRaisedTogetherOrInARowEachStandTheirFullTimeInTurn) {
         testing::internal::GetCapturedStderr();
         watch.until_all_shown();
 
+        // The failed export names its file with its folder.
+        const auto named_start = [&](const std::string& start) {
+            return start == export_failed ? export_failed + (data_dir() / "saves" / "bryndlemarch_").string() : start;
+        };
         const std::vector<ShownToast>& shown = watch.shown;
         EXPECT_EQ(shown.size(), c.shown.size());
         for (size_t i = 0; i < std::min(shown.size(), c.shown.size()); ++i) {
             const ShownToast& t = shown[i];
             SCOPED_TRACE(t.text);
-            EXPECT_EQ(t.text.rfind(c.shown[i], 0), 0u);
+            EXPECT_EQ(t.text.rfind(named_start(c.shown[i]), 0), 0u);
             // Four seconds, give or take the last frame of 50 ms that the clock's sums may cut.
             EXPECT_GE(t.last - t.first, toast_seconds - 0.05 - 1e-6);
             EXPECT_LE(t.last - t.first, toast_seconds + 1e-6);

@@ -1,6 +1,6 @@
 // file_attributes: what a test gives a player's file besides its bytes (an access list in the
-// kernel's raw form, user attributes, another group or owner, the immutable mark) and reads back,
-// with no ACL library; and a right of the test's thread laid down for a while.
+// kernel's raw form, user attributes, another group or owner, the flags chattr sets) and reads
+// back, with no ACL library; and a right of the test's thread laid down for a while.
 #pragma once
 
 #include <fcntl.h>
@@ -78,20 +78,48 @@ inline std::optional<std::string> attribute_of(const std::filesystem::path& path
     return value;
 }
 
-// What a file carries besides its bytes: its mode, owner and group, and its user attributes and
-// access lists by name.
+// The flags of a file as chattr sets and lsattr shows them; 0 where the file system has none.
+inline int flags_of(const std::filesystem::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return 0;
+    int flags = 0;
+    if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0) flags = 0;
+    ::close(fd);
+    return flags;
+}
+
+// Adds flags to a file (chattr +...); the errno when refused, 0 when done.
+inline int add_flags(const std::filesystem::path& path, int added) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return errno;
+    int flags = 0;
+    int err = 0;
+    if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0) {
+        err = errno;
+    } else {
+        flags |= added;
+        if (::ioctl(fd, FS_IOC_SETFLAGS, &flags) != 0) err = errno;
+        else if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0 || (flags & added) != added) err = EOPNOTSUPP;
+    }
+    ::close(fd);
+    return err;
+}
+
+// What a file carries besides its bytes: its mode, owner and group, its user attributes and
+// access lists by name, and its flags.
 struct FileCarries {
     mode_t mode = 0;
     uid_t owner = 0;
     gid_t group = 0;
     std::map<std::string, std::string> attributes;
+    int flags = 0;
     bool operator==(const FileCarries&) const = default;
 };
 inline FileCarries carries_of(const std::filesystem::path& path) {
     FileCarries out;
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return out;
-    out = FileCarries{st.st_mode & 07777, st.st_uid, st.st_gid, {}};
+    out = FileCarries{st.st_mode & 07777, st.st_uid, st.st_gid, {}, flags_of(path)};
     std::string names(4096, '\0');
     const ssize_t size = ::listxattr(path.c_str(), names.data(), names.size());
     for (size_t at = 0; size > 0 && at < static_cast<size_t>(size);) {
@@ -105,6 +133,7 @@ inline FileCarries carries_of(const std::filesystem::path& path) {
 inline std::ostream& operator<<(std::ostream& out, const FileCarries& c) {
     out << "mode " << std::oct << c.mode << std::dec << ", owner " << c.owner << ", group " << c.group;
     for (const auto& [name, value] : c.attributes) out << ", " << name << " (" << value.size() << " bytes)";
+    out << ", flags " << std::hex << c.flags << std::dec;
     return out;
 }
 
