@@ -52,6 +52,14 @@ Vec2 screen_for(float factor, Vec2 window_size) {
     return {std::round(window_size.x * factor), std::round(window_size.y * factor)};
 }
 
+// What a manual interface size draws on the window: its interface scale, and the logical window
+// pixels one interface pixel at that scale covers (a text's height on the window is its height at
+// scale 1 times this).
+struct SizeDrawn {
+    uint32_t scale = 1;
+    float window_pixels = 0.0f;
+};
+
 // What the three manual sizes draw at this window, Large first. Each size draws its own picture
 // (more rows for a smaller size), so a scale means a different height on the window for each.
 // Large takes the largest scale that fits its picture; every smaller size then takes the largest
@@ -101,11 +109,6 @@ float interface_factor(const InterfaceCells& cells) {
 }
 
 Vec2 ui_screen_size(const InterfaceCells& cells) { return screen_for(interface_factor(cells), cells.window_size); }
-
-SizeDrawn manual_size_drawn(const InterfaceCells& cells, uint8_t size) {
-    if (!is_manual_factor(size)) return {};
-    return manual_sizes(cells)[size - 2];
-}
 
 uint8_t size_drawn_as(const InterfaceCells& cells, uint8_t size) {
     if (!is_manual_factor(size)) return size;

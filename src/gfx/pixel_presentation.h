@@ -55,18 +55,10 @@ Vec2 ui_screen_size(const InterfaceCells& cells);
 // layout fits the window (800 x 450 interface pixels a step); Medium and Small take a smaller one
 // where it is needed to be drawn shorter on the window than the next larger size.
 uint32_t ui_scale(const InterfaceCells& cells);
-// What a manual interface size draws on this window: its interface scale, and the logical
-// window pixels one interface pixel at that scale covers (a text's height on the window is its
-// height at scale 1 times this).
-struct SizeDrawn {
-    uint32_t scale = 1;
-    float window_pixels = 0.0f;
-};
-// For a manual size (2 Large, 3 Medium, 4 Small) at the window of `cells`, whichever size is in
-// force: the scale `ui_scale` gives it when it is chosen. Anything else gives the empty record.
-SizeDrawn manual_size_drawn(const InterfaceCells& cells, uint8_t size);
-// The largest manual size drawn at the same height on this window as `size`: `size` itself when
-// the next larger size is drawn taller (or `size` is Large or no manual size).
+// Of the manual sizes (2 Large, 3 Medium, 4 Small), the largest whose text this window draws as
+// tall as that of `size`, each size taken as `ui_scale` draws it when chosen, whichever is in
+// force; `size` itself when the next larger size is drawn taller (or `size` is Large or no manual
+// size).
 uint8_t size_drawn_as(const InterfaceCells& cells, uint8_t size);
 // The pointer in interface pixels (the last touch in touch mode).
 Vec2 ui_mouse(const InterfaceCells& cells);
