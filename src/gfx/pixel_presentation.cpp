@@ -2,6 +2,7 @@
 #include "gfx/pixel_presentation.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "base/numeric.h"
@@ -13,6 +14,10 @@ namespace {
 bool is_manual_factor(uint8_t factor) { return factor >= 2 && factor <= 4; }
 
 uint32_t scale_in_range(uint32_t s) { return std::clamp(s, 1u, 4u); }
+
+// Two heights on the window closer than this share of the larger are one height: the same scale
+// over the same picture, reached through different float steps.
+constexpr float alike_margin = 1e-5f;
 
 // The room every screen's layout needs per step of the interface scale, in interface pixels: the
 // menus, the editor and the HUD are laid out for at least this much at scale 1.
@@ -47,27 +52,34 @@ Vec2 screen_for(float factor, Vec2 window_size) {
     return {std::round(window_size.x * factor), std::round(window_size.y * factor)};
 }
 
-// The scale of a manual interface size (2 Large, 3 Medium, 4 Small).
-uint32_t manual_scale(const InterfaceCells& cells) {
-    const uint8_t wanted = cells.ui_factor;
-    // Each size draws its own picture (more rows for a smaller size), so a scale means a
-    // different height on the window for each. Large takes the largest scale that fits its
-    // picture; every smaller size then takes the largest scale that fits its own picture and is
-    // drawn shorter on the window than the next larger size, or, where none is, scale 1.
+// What a manual interface size draws on the window: its interface scale, and the logical window
+// pixels one interface pixel at that scale covers (a text's height on the window is its height at
+// scale 1 times this).
+struct SizeDrawn {
     uint32_t scale = 1;
+    float window_pixels = 0.0f;
+};
+
+// What the three manual sizes draw at this window, Large first. Each size draws its own picture
+// (more rows for a smaller size), so a scale means a different height on the window for each.
+// Large takes the largest scale that fits its picture; every smaller size then takes the largest
+// scale that fits its own picture and is drawn shorter on the window than the next larger size,
+// or, where none is, scale 1. The size in force is measured by the picture it has now.
+std::array<SizeDrawn, 3> manual_sizes(const InterfaceCells& cells) {
+    std::array<SizeDrawn, 3> out{};
     float taller = 0.0f;  // window pixels per interface pixel at the next larger size's scale
-    for (uint8_t size = 2; size <= wanted; ++size) {
-        const uint32_t rows = size == wanted ? cells.virtual_rows
-                                             : virtual_rows_for(cells.pixel_rows, size, cells.window_size,
-                                                                cells.screen_size.y);
+    for (uint8_t size = 2; size <= 4; ++size) {
+        const uint32_t rows = size == cells.ui_factor ? cells.virtual_rows
+                                                      : virtual_rows_for(cells.pixel_rows, size, cells.window_size,
+                                                                         cells.screen_size.y);
         const float f = factor_for(rows, cells.window_size, cells.dpi_scale);
         uint32_t s = fitting_scale(screen_for(f, cells.window_size), size);
         if (size > 2)
-            while (s > 1 && static_cast<float>(s) / f >= taller * (1.0f - 1e-5f)) --s;
-        scale = s;
+            while (s > 1 && static_cast<float>(s) / f >= taller * (1.0f - alike_margin)) --s;
         taller = static_cast<float>(s) / f;
+        out[size - 2] = SizeDrawn{s, taller};
     }
-    return scale;
+    return out;
 }
 
 }  // namespace
@@ -98,8 +110,18 @@ float interface_factor(const InterfaceCells& cells) {
 
 Vec2 ui_screen_size(const InterfaceCells& cells) { return screen_for(interface_factor(cells), cells.window_size); }
 
+uint8_t size_drawn_as(const InterfaceCells& cells, uint8_t size) {
+    if (!is_manual_factor(size)) return size;
+    const std::array<SizeDrawn, 3> sizes = manual_sizes(cells);
+    // The order on the window is kept (a smaller size is never taller), so the sizes drawn alike
+    // are a run ending at `size`; its first is the one to name.
+    uint8_t as = size;
+    while (as > 2 && sizes[as - 2].window_pixels >= sizes[as - 3].window_pixels * (1.0f - alike_margin)) --as;
+    return as;
+}
+
 uint32_t ui_scale(const InterfaceCells& cells) {
-    if (is_manual_factor(cells.ui_factor)) return manual_scale(cells);
+    if (is_manual_factor(cells.ui_factor)) return manual_sizes(cells)[cells.ui_factor - 2].scale;
     Vec2 screen = ui_screen_size(cells);
     if (cells.virtual_rows != 0) return 1;
     uint32_t s = scale_in_range(to_u32(std::floor(std::min(screen.x / 1280.0f, screen.y / 760.0f))));

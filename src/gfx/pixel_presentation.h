@@ -55,6 +55,11 @@ Vec2 ui_screen_size(const InterfaceCells& cells);
 // layout fits the window (800 x 450 interface pixels a step); Medium and Small take a smaller one
 // where it is needed to be drawn shorter on the window than the next larger size.
 uint32_t ui_scale(const InterfaceCells& cells);
+// Of the manual sizes (2 Large, 3 Medium, 4 Small), the largest whose text this window draws as
+// tall as that of `size`, each size taken as `ui_scale` draws it when chosen, whichever is in
+// force; `size` itself when the next larger size is drawn taller (or `size` is Large or no manual
+// size).
+uint8_t size_drawn_as(const InterfaceCells& cells, uint8_t size);
 // The pointer in interface pixels (the last touch in touch mode).
 Vec2 ui_mouse(const InterfaceCells& cells);
 // The offset that centres `inner` within `outer`, rounded down to whole character cells.

@@ -25,7 +25,9 @@ namespace bm {
 
 namespace {
 
-void draw_screen_of(MenuState& menu, const MenuUi& ui, const Settings& settings, const MenuContext& context) {
+// `size_as`: the largest interface size the window draws as tall as the chosen one.
+void draw_screen_of(MenuState& menu, const MenuUi& ui, const Settings& settings, const MenuContext& context,
+                    uint8_t size_as) {
     // The screen is copied: a screen may not change it, but the drawing must not hold a
     // reference into the variant either way.
     const MenuScreen screen = *menu.screen;
@@ -34,7 +36,7 @@ void draw_screen_of(MenuState& menu, const MenuUi& ui, const Settings& settings,
             using S = std::decay_t<decltype(shown)>;
             if constexpr (std::is_same_v<S, TitleScreen>) draw_title_screen(menu, ui, context.account_user);
             else if constexpr (std::is_same_v<S, PauseScreen>) draw_pause_screen(menu, ui);
-            else if constexpr (std::is_same_v<S, SettingsScreen>) draw_settings(menu, ui, settings, shown.tab, context.touch_now);
+            else if constexpr (std::is_same_v<S, SettingsScreen>) draw_settings(menu, ui, settings, shown.tab, context.touch_now, size_as);
             else if constexpr (std::is_same_v<S, NewGameScreen>) draw_new_game_screen(menu, ui, settings, context.free_game_seed);
             else if constexpr (std::is_same_v<S, KeyCaptureScreen>) draw_key_capture(menu, ui, settings, shown.action, shown.from_title);
             else if constexpr (std::is_same_v<S, CampaignChooserScreen>) draw_campaign_chooser_screen(menu, ui);
@@ -179,7 +181,7 @@ void draw_menu(Gfx& gfx, const BitmapFont& font, const InterfaceCells& cells, Me
     const MenuUi ui = menu_ui(gfx, font, cells, context.now);
     const bool title = std::holds_alternative<TitleScreen>(*menu.screen);
     gfx.draw_rect(Rect{0.0f, 0.0f, ui.w, ui.h}, unit_color(0.0f, 0.0f, 0.0f, title ? 0.55f : 0.45f));
-    draw_screen_of(menu, ui, settings, context);
+    draw_screen_of(menu, ui, settings, context, size_drawn_as(cells, settings.ui_factor));
     if (menu.dropdown) draw_dropdown(menu, ui);
     if (toast) draw_toast(ui, *toast, drawn_buttons(menu, context));
 }

@@ -54,6 +54,9 @@ bool* toggle_of(uint32_t row, Settings& s) {
 
 const char* on_off(bool on) { return on ? "val.on" : "val.off"; }
 
+// The name of a manual interface size: 2 Large, 3 Medium, 4 Small.
+const char* size_name_key(uint8_t size) { return size == 2 ? "val.large" : size == 3 ? "val.medium" : "val.small"; }
+
 std::string percent(float value) { return std::to_string(static_cast<int64_t>(std::round(value * 100.0f))) + "%"; }
 
 // The integer percentage moved by one step of `size`, clamped, divided back.
@@ -104,7 +107,7 @@ std::span<const uint32_t> settings_tab_rows(uint64_t tab) {
 
 const char* setting_label_key(uint32_t row) { return row < label_keys.size() ? label_keys[row] : ""; }
 
-std::string setting_value_text(uint32_t row, const Settings& s, bool touch_now, uint32_t scale_now) {
+std::string setting_value_text(uint32_t row, const Settings& s, bool touch_now, uint8_t drawn_as) {
     if (const bool* flag = toggle_of(row, const_cast<Settings&>(s))) return tr(on_off(*flag));
     switch (row) {
         case 0: {
@@ -121,9 +124,8 @@ std::string setting_value_text(uint32_t row, const Settings& s, bool touch_now, 
         case 11: return std::to_string(s.max_lights);
         case 12: {
             if (s.ui_factor < 2 || s.ui_factor > 4) return tr("val.auto_plain");
-            const std::string size = tr(s.ui_factor == 2 ? "val.large" : s.ui_factor == 3 ? "val.medium" : "val.small");
-            if (scale_now == 0 || scale_now >= s.ui_factor) return size;
-            return size + " (" + std::to_string(scale_now) + "x)";
+            if (drawn_as < 2 || drawn_as >= s.ui_factor) return tr(size_name_key(s.ui_factor));
+            return tr_args(s.ui_factor == 3 ? "val.medium_as" : "val.small_as", {tr(size_name_key(drawn_as))});
         }
         case 13: return tr_args("set.pixel_rows_val", {std::to_string(s.pixel_rows)});
         case 20: {

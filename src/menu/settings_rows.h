@@ -21,11 +21,11 @@ std::span<const uint32_t> settings_tab_rows(uint64_t tab);
 
 // The label key of a row id (0..25).
 const char* setting_label_key(uint32_t row);
-// The value text of a row as the screen shows it; `touch_now` is the touch mode in force and
-// `scale_now` the interface scale in force (0: not known). A manual interface size drawn below its
-// own scale (to fit the window, or to stay shorter than the next larger size) says which scale is
-// drawn, as "Large (1x)".
-std::string setting_value_text(uint32_t row, const Settings& settings, bool touch_now, uint32_t scale_now = 0);
+// The value text of a row as the screen shows it; `touch_now` is the touch mode in force.
+// `drawn_as` is the largest interface size the window draws at the same height as the chosen one
+// (0: not known): a manual size whose text is drawn as tall as a larger one's names that one, as
+// "Small (as Medium)".
+std::string setting_value_text(uint32_t row, const Settings& settings, bool touch_now, uint8_t drawn_as = 0);
 
 // Steps one row's setting by `step`; every cycle wraps both ways.
 void adjust_setting(uint32_t row, Settings& settings, int32_t step);

@@ -60,13 +60,13 @@ void draw_tabs(MenuState& menu, const MenuUi& ui, const Panel& p, uint64_t tab) 
 }
 
 void draw_rows(MenuState& menu, const MenuUi& ui, const Settings& settings, const Panel& p, uint64_t tab,
-               float top, bool touch_now) {
+               float top, bool touch_now, uint8_t size_drawn_as) {
     const float s = ui.s;
     const std::span<const uint32_t> rows = settings_tab_rows(tab);
     std::vector<std::string> values;
     size_t widest = 0;
     for (const uint32_t r : rows) {
-        values.push_back(r == 0 ? std::string() : setting_value_text(r, settings, touch_now, static_cast<uint32_t>(s)));
+        values.push_back(r == 0 ? std::string() : setting_value_text(r, settings, touch_now, size_drawn_as));
         widest = std::max(widest, text_cells(values.back()));
     }
     // One span for the whole tab, wide enough for its longest value, so the arrows line up.
@@ -137,7 +137,8 @@ void draw_keys(MenuState& menu, const MenuUi& ui, const Settings& settings, cons
 
 }  // namespace
 
-void draw_settings(MenuState& menu, const MenuUi& ui, const Settings& settings, uint64_t tab, bool touch_now) {
+void draw_settings(MenuState& menu, const MenuUi& ui, const Settings& settings, uint64_t tab, bool touch_now,
+                   uint8_t size_drawn_as) {
     const float s = ui.s;
     const Panel p = settings_panel(ui);
     menu_panel(ui, p.cols, p.rows, p.x, p.y, tr("menu.settings"));
@@ -146,7 +147,7 @@ void draw_settings(MenuState& menu, const MenuUi& ui, const Settings& settings, 
     if (tab == 5)
         draw_keys(menu, ui, settings, p, top);
     else
-        draw_rows(menu, ui, settings, p, tab, top, touch_now);
+        draw_rows(menu, ui, settings, p, tab, top, touch_now, size_drawn_as);
     const std::string back = tr("menu.back");
     menu_button(menu, ui, p.x + 24.0f * s, p.y + static_cast<float>(p.rows - 4) * 16.0f * s,
                 chars(back) * 12.0f * s + 72.0f * s, 32.0f * s, back, menu_item(MenuItemTag::Back));
@@ -169,7 +170,7 @@ void draw_language_list(MenuState& menu, const MenuUi& ui, float x, float y, flo
 }
 
 void draw_key_capture(MenuState& menu, const MenuUi& ui, const Settings& settings, uint64_t action, bool) {
-    draw_settings(menu, ui, settings, 5, false);
+    draw_settings(menu, ui, settings, 5, false, 0);
     menu.hits.clear();
     const float s = ui.s;
     const std::vector<KeyAction> actions = bindable_actions();

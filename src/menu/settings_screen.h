@@ -10,8 +10,10 @@ namespace bm {
 
 // Draws the tab's rows (or the keys list on tab 5) with the tab buttons and Back, recording
 // their hits; the keys tab also sets the list's scroll and page. `touch_now` is the touch mode
-// in force, shown by the automatic touch row.
-void draw_settings(MenuState& menu, const MenuUi& ui, const Settings& settings, uint64_t tab, bool touch_now);
+// in force, shown by the automatic touch row; `size_drawn_as` the largest interface size the
+// window draws as tall as the chosen one, named by the interface size row where it is larger.
+void draw_settings(MenuState& menu, const MenuUi& ui, const Settings& settings, uint64_t tab, bool touch_now,
+                   uint8_t size_drawn_as);
 
 // The language chooser row: the shown language's flag and name with the drop-down arrow;
 // records the row's hit.

@@ -18,6 +18,7 @@
 #include "ui/hover_info.h"
 #include "ui/hud.h"
 #include "ui/language_screen.h"
+#include "ui/lesson_marks.h"
 #include "ui/overlays.h"
 
 namespace bm {

@@ -10,7 +10,7 @@
 #include "base/lang.h"
 #include "base/numeric.h"
 #include "model/game.h"
-#include "scene/chunk_mesh.h"
+#include "ui/lesson_marks.h"
 
 namespace bm {
 namespace {
@@ -38,16 +38,6 @@ WorldShape line(Vec3 a, Vec3 b, std::array<float, 4> c, float width) {
     return s;
 }
 
-WorldShape disc(Vec3 centre, std::array<float, 4> c, uint32_t segments, float radius) {
-    WorldShape s;
-    s.disc = true;
-    s.a = centre;
-    s.colour = c;
-    s.segments = segments;
-    s.radius = radius;
-    return s;
-}
-
 std::string trimmed(std::string_view text) {
     const size_t a = text.find_first_not_of(" \t\r\n");
     if (a == std::string_view::npos) return {};
@@ -57,84 +47,16 @@ std::string trimmed(std::string_view text) {
 
 }  // namespace
 
-std::array<float, 3> zone_colour(std::string_view name) {
-    uint64_t h = 0x811c9dc5u;
-    for (unsigned char c : name) h = (h ^ c) * 0x100000001b3ull;
-    return {static_cast<float>(h % 176 + 80) / 255.0f, static_cast<float>((h >> 8) % 166 + 90) / 255.0f,
-            static_cast<float>((h >> 16) % 136 + 120) / 255.0f};
-}
-
-namespace {
-
-void add_zone_shapes(const ZoneDoc& zone, float alpha, const Game& game, std::vector<WorldShape>& out) {
-    const std::array<float, 3> rgb = zone_colour(zone.name);
-    const std::array<float, 4> c = {rgb[0], rgb[1], rgb[2], alpha};
-    const std::string& shape = zone.shape;
-    if (shape == "line" || shape == "path") {
-        if (zone.from && zone.to) {
-            const float width = zone.width ? std::max(*zone.width, 0.2f) * 0.05f : 0.05f;
-            out.push_back(line({zone.from->x + 0.5f, 0.05f, zone.from->y + 0.5f}, {zone.to->x + 0.5f, 0.05f, zone.to->y + 0.5f}, c, width));
-        }
-    } else if (shape == "rect" || shape == "square" || shape == "rectangle") {
-        if (zone.from && zone.to) {
-            const float x0 = zone.from->x + 0.5f, z0 = zone.from->y + 0.5f;
-            const float x1 = zone.to->x + 0.5f, z1 = zone.to->y + 0.5f;
-            const Vec3 corners[4] = {{x0, 0.05f, z0}, {x1, 0.05f, z0}, {x1, 0.05f, z1}, {x0, 0.05f, z1}};
-            for (int i = 0; i < 4; ++i) out.push_back(line(corners[i], corners[(i + 1) % 4], c, 0.05f));
-        }
-    } else if (shape == "tiles") {
-        if (zone.tiles)
-            for (size_t i = 0; i < zone.tiles->size() && i < 200; ++i) {
-                const TilePoint& p = (*zone.tiles)[i];
-                out.push_back(disc({static_cast<float>(p.x) + 0.5f, 0.045f, static_cast<float>(p.y) + 0.5f}, c, 12, 0.45f));
-            }
-    } else {
-        const Vec3 centre = zone.at ? Vec3{zone.at->x + 0.5f, 0.04f, zone.at->y + 0.5f}
-                                    : Vec3{static_cast<float>(game.map.core.x) + 2.0f, 0.04f, static_cast<float>(game.map.core.y) + 2.0f};
-        out.push_back(disc(centre, c, 48, zone.radius ? *zone.radius : 2.0f));
-    }
-}
-
-float zone_alpha(double t) { return 0.35f + 0.12f * static_cast<float>(std::sin(2.5 * t)); }
-
-}  // namespace
-
 std::vector<WorldShape> zone_shapes(const CampaignDoc* doc, const CampaignProgress* progress,
                                     std::optional<uint64_t> mission, const Game& game, double t) {
     std::vector<WorldShape> out;
     if (!doc || !mission || *mission >= doc->missions.size()) return out;
-    float alpha = zone_alpha(t);
+    float alpha = zone_pulse(t);
     if (progress && *mission < progress->done.size() && progress->done[*mission]) alpha *= 0.45f;
     const std::vector<ZoneDoc>& zones = doc->missions[*mission].zones;
-    for (size_t z = 0; z < zones.size() && z < 80; ++z) add_zone_shapes(zones[z], alpha, game, out);
-    return out;
-}
-
-std::vector<WorldShape> lesson_zone_shapes(const Game& game, double t) {
-    std::vector<WorldShape> out;
-    if (!game.script) return out;
-    const ScriptState& state = *game.script;
-    std::vector<const ZoneDoc*> drawn;
-    for (size_t i = 0; i < state.scripts.triggers.size(); ++i) {
-        const TriggerDoc& trigger = state.scripts.triggers[i];
-        const auto* dig = std::get_if<trigger::ZoneDug>(&trigger.kind.t);
-        if (!dig || i >= state.enabled.size() || !state.enabled[i]) continue;
-        if (trigger.once && i < state.done.size() && state.done[i]) continue;
-        const auto zone = std::find_if(state.zones.begin(), state.zones.end(), [&](const ZoneDoc& z) { return z.name == dig->zone; });
-        if (zone == state.zones.end() || std::find(drawn.begin(), drawn.end(), &*zone) != drawn.end()) continue;
-        drawn.push_back(&*zone);
-        const size_t first = out.size();
-        add_zone_shapes(*zone, zone_alpha(t), game, out);
-        // The earth to dig stands as a block whose top hides the floor: a tile's mark lies on
-        // that top, over the bumps of its rock, so that the player sees it.
-        for (size_t k = first; k < out.size(); ++k) {
-            WorldShape& s = out[k];
-            if (!s.disc || s.a.x < 0.0f || s.a.z < 0.0f) continue;
-            const uint64_t x = static_cast<uint64_t>(s.a.x), y = static_cast<uint64_t>(s.a.z);
-            if (x < game.map.w && y < game.map.h && y * game.map.w + x < game.map.t.size() &&
-                is_solid_kind(game.map.t[y * game.map.w + x].k))
-                s.a.y = wall_height + 0.12f;
-        }
+    for (size_t z = 0; z < zones.size() && z < 80; ++z) {
+        const std::vector<WorldShape> marks = zone_mark_shapes(zones[z], alpha, game);
+        out.insert(out.end(), marks.begin(), marks.end());
     }
     return out;
 }

@@ -20,18 +20,10 @@ namespace bm {
 
 struct Game;
 
-// The zone's colour from FNV-1a of its name (32-bit basis, 64-bit prime), each channel 0-1.
-std::array<float, 3> zone_colour(std::string_view name);
-
-// The zones of the mission being played, at most 80; none without a document or a mission index
-// inside it.
+// The zones of the mission being played, at most 80, marked as the lessons mark theirs (faded for
+// a mission already won); none without a document or a mission index inside it.
 std::vector<WorldShape> zone_shapes(const CampaignDoc* doc, const CampaignProgress* progress,
                                     std::optional<uint64_t> mission, const Game& game, double t);
-
-// The places the open lessons of the running script wait for the player to dig: the zones of the
-// enabled dig triggers that have not fired yet, drawn as the trigger zones are, each once; a
-// tile's disc lies on the top of the block that stands there.
-std::vector<WorldShape> lesson_zone_shapes(const Game& game, double t);
 
 // The walks of the viewer's units: up to 120 units, 12 path tiles each.
 std::vector<WorldShape> path_shapes(const Game& game);

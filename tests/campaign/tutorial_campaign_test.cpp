@@ -18,7 +18,7 @@
 #include "rules/step.h"
 #include "rules/tile_changes.h"
 #include "tests/support/tutorial_lessons.h"
-#include "ui/debug_displays.h"
+#include "ui/lesson_marks.h"
 
 namespace bm {
 namespace {

@@ -1,11 +1,15 @@
 // The interface sizes keep their order on the window: chosen by clicks on the settings row, the
 // text of Large is drawn at least as tall in window pixels as that of Medium, and Medium as Small,
-// each taller where a smaller scale lets it; the row names the scale drawn, and every size leaves
-// its screens room (800 x 450 interface pixels a step).
+// each taller where a smaller scale lets it, and every size leaves its screens room (800 x 450
+// interface pixels a step). The row says what the player sees: a size drawn as tall as a larger
+// one names that one, and sizes drawn apart never read alike.
 #include "shell/main_loop.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -58,81 +62,126 @@ std::optional<DrawnSize> drawn_size_row(const test::FrameWindow& w, const std::s
     return std::nullopt;
 }
 
-TEST(InterfaceSize, LargerSizesAreDrawnNoShorterOnTheWindowAndTheRowNamesTheScaleDrawn) {
+constexpr std::array<const char*, 3> size_names = {"val.large", "val.medium", "val.small"};
+
+// The larger size the row names beside a size's own name, or none when it names none; nullopt
+// when the row says anything else.
+std::optional<std::optional<size_t>> named_beside(const std::string& text, size_t size) {
+    if (text == tr(size_names[size])) return std::optional<size_t>();
+    const char* as_key = size == 1 ? "val.medium_as" : size == 2 ? "val.small_as" : nullptr;
+    for (size_t larger = 0; as_key != nullptr && larger < size; ++larger)
+        if (text == tr_args(as_key, {tr(size_names[larger])})) return std::optional<size_t>(larger);
+    return std::nullopt;
+}
+
+bool drawn_alike(const DrawnSize& a, const DrawnSize& b) {
+    return std::fabs(a.window - b.window) <= 1e-4f * std::max(a.window, b.window);
+}
+
+// Large, Medium and Small chosen one after the other by the row's ">" on a window of that size
+// and density, each as the frame after the click drew it.
+std::vector<DrawnSize> sizes_drawn(float width, float height, float density) {
+    test::FrameWindow w(test::DataFolder::English);
+    w.input.window_size = {width, height};
+    w.input.screen_size = {width * density, height * density};
+    w.input.dpi_scale = density;
+    w.step();
+    w.click(MenuItemTag::Settings);
+    w.click(MenuItemTag::SettingsTab, 0, 2);
+    EXPECT_EQ(w.state.settings.ui_factor, 0);
+    std::vector<DrawnSize> sizes;
+    for (uint8_t factor = 2; factor <= 4; ++factor) {
+        w.click(MenuItemTag::SettingStep, 1, size_row);
+        w.step();
+        EXPECT_EQ(w.state.settings.ui_factor, factor);
+        const std::string name = tr(size_names[factor - 2]);
+        const std::optional<DrawnSize> drawn = drawn_size_row(w, name);
+        if (!drawn) {
+            ADD_FAILURE() << name << " not drawn";
+            return {};
+        }
+        SCOPED_TRACE(drawn->text);
+        const uint32_t scale = static_cast<uint32_t>(drawn->scale);
+        EXPECT_EQ(drawn->scale, static_cast<float>(scale));
+        EXPECT_LE(scale, factor);
+        EXPECT_EQ(scale, ui_scale(w.state.ui));
+        // Every screen has its room at that scale.
+        if (scale > 1) {
+            EXPECT_GE(drawn->room.x, 800.0f * static_cast<float>(scale));
+            EXPECT_GE(drawn->room.y, 450.0f * static_cast<float>(scale));
+        }
+        sizes.push_back(*drawn);
+    }
+    return sizes;
+}
+
+TEST(InterfaceSize, LargerSizesAreDrawnNoShorterAndTheRowNamesTheLargerSizeDrawnAlike) {
     struct Window {
         float w, h;
     };
-    const char* const names[] = {"val.large", "val.medium", "val.small"};
     for (const float density : {1.0f, 2.0f})
         for (const Window window :
              {Window{800, 500}, Window{1280, 800}, Window{1920, 1080}, Window{2560, 1440}, Window{3840, 2160}}) {
             SCOPED_TRACE(testing::Message() << window.w << "x" << window.h << " density " << density);
-            test::FrameWindow w(test::DataFolder::English);
-            w.input.window_size = {window.w, window.h};
-            w.input.screen_size = {window.w * density, window.h * density};
-            w.input.dpi_scale = density;
-            w.step();
-            w.click(MenuItemTag::Settings);
-            w.click(MenuItemTag::SettingsTab, 0, 2);
-            ASSERT_EQ(w.state.settings.ui_factor, 0);
-            std::vector<DrawnSize> sizes;
-            // Automatic, then Large, Medium and Small, one click on the row's ">" each.
-            for (uint8_t factor = 2; factor <= 4; ++factor) {
-                w.click(MenuItemTag::SettingStep, 1, size_row);
-                w.step();
-                ASSERT_EQ(w.state.settings.ui_factor, factor);
-                const std::string name = tr(names[factor - 2]);
-                const std::optional<DrawnSize> drawn = drawn_size_row(w, name);
-                ASSERT_TRUE(drawn) << name << " not drawn";
-                SCOPED_TRACE(drawn->text);
-                // The row's "(Nx)" is the scale drawn; without it the size's own scale is.
-                const uint32_t scale = static_cast<uint32_t>(drawn->scale);
-                EXPECT_EQ(drawn->scale, static_cast<float>(scale));
-                EXPECT_EQ(drawn->text, scale == factor ? name : name + " (" + std::to_string(scale) + "x)");
-                EXPECT_LE(scale, factor);
-                EXPECT_EQ(scale, ui_scale(w.state.ui));
-                // Every screen has its room at that scale.
-                if (scale > 1) {
-                    EXPECT_GE(drawn->room.x, 800.0f * static_cast<float>(scale));
-                    EXPECT_GE(drawn->room.y, 450.0f * static_cast<float>(scale));
-                }
-                sizes.push_back(*drawn);
+            const std::vector<DrawnSize> sizes = sizes_drawn(window.w, window.h, density);
+            ASSERT_EQ(sizes.size(), 3u);
+            std::array<std::optional<size_t>, 3> named;
+            for (size_t i = 0; i < 3; ++i) {
+                const std::optional<std::optional<size_t>> beside = named_beside(sizes[i].text, i);
+                ASSERT_TRUE(beside) << "the row reads \"" << sizes[i].text << "\"";
+                named[i] = *beside;
+                // No scale inside the picture, nor any other number the player cannot check.
+                EXPECT_EQ(sizes[i].text.find_first_of("0123456789"), std::string::npos) << sizes[i].text;
             }
-            for (size_t i = 1; i < sizes.size(); ++i) {
-                const DrawnSize& larger = sizes[i - 1];
-                const DrawnSize& smaller = sizes[i];
-                EXPECT_LE(smaller.window, larger.window * 1.0001f) << smaller.text << " over " << larger.text;
-                // As tall only where no smaller scale is left to it.
-                if (smaller.window >= larger.window * 0.9999f) {
-                    EXPECT_EQ(smaller.scale, 1.0f) << smaller.text << " as tall as " << larger.text;
+            for (size_t larger = 0; larger < 3; ++larger)
+                for (size_t smaller = larger + 1; smaller < 3; ++smaller) {
+                    const DrawnSize& a = sizes[larger];
+                    const DrawnSize& b = sizes[smaller];
+                    SCOPED_TRACE(a.text + " over " + b.text);
+                    EXPECT_LE(b.window, a.window * 1.0001f);
+                    if (drawn_alike(a, b)) {
+                        // As tall only where no smaller scale is left to it, and then the smaller
+                        // names the largest size drawn as tall as both.
+                        EXPECT_EQ(b.scale, 1.0f);
+                        size_t largest = larger;
+                        while (largest > 0 && drawn_alike(sizes[largest - 1], a)) --largest;
+                        EXPECT_EQ(named[smaller], std::optional<size_t>(largest));
+                    } else {
+                        // Drawn apart: the words beside their names differ.
+                        EXPECT_TRUE(!named[smaller] || named[smaller] != named[larger]);
+                    }
+                }
+            // A size named beside another is drawn as tall as it.
+            for (size_t i = 0; i < 3; ++i) {
+                if (named[i]) {
+                    EXPECT_TRUE(drawn_alike(sizes[*named[i]], sizes[i])) << sizes[i].text;
                 }
             }
         }
 }
 
-// Where the window holds them apart, the three sizes are drawn at three heights: the 1920 x 1080
-// window of the report (Large had been drawn shorter than Small), and a 3840 x 2160 one.
-TEST(InterfaceSize, TheSizesStandApartOnLargeWindows) {
+// Where the window holds them apart, the three sizes are drawn at three heights and named alone:
+// the 1920 x 1080 window of the report (Large had been drawn shorter than Small), where Small can
+// only be drawn as Medium is, and a 3840 x 2160 one. On a small window all three draw alike.
+TEST(InterfaceSize, TheRowSaysWhichSizesTheWindowDrawsAlike) {
     struct Case {
         float w, h;
-        float large, medium, small;  // a text cell's height in window pixels
+        std::array<float, 3> heights;  // a text cell's height in window pixels, Large first
+        std::array<std::string, 3> texts;
     };
-    for (const Case c : {Case{1920, 1080, 24, 16, 16}, Case{3840, 2160, 48, 32, 24}}) {
+    const std::vector<Case> cases = {
+        {800, 500, {16, 16, 16}, {"Large", "Medium (as Large)", "Small (as Large)"}},
+        {1920, 1080, {24, 16, 16}, {"Large", "Medium", "Small (as Medium)"}},
+        {3840, 2160, {48, 32, 24}, {"Large", "Medium", "Small"}},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.w);
-        test::FrameWindow w(test::DataFolder::English);
-        w.input.window_size = w.input.screen_size = {c.w, c.h};
-        w.step();
-        w.click(MenuItemTag::Settings);
-        w.click(MenuItemTag::SettingsTab, 0, 2);
-        std::vector<float> heights;
-        for (const char* name : {"val.large", "val.medium", "val.small"}) {
-            w.click(MenuItemTag::SettingStep, 1, size_row);
-            w.step();
-            const std::optional<DrawnSize> drawn = drawn_size_row(w, tr(name));
-            ASSERT_TRUE(drawn) << name;
-            heights.push_back(drawn->window);
+        const std::vector<DrawnSize> sizes = sizes_drawn(c.w, c.h, 1.0f);
+        ASSERT_EQ(sizes.size(), 3u);
+        for (size_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(sizes[i].window, c.heights[i]) << c.texts[i];
+            EXPECT_EQ(sizes[i].text, c.texts[i]);
         }
-        EXPECT_EQ(heights, (std::vector<float>{c.large, c.medium, c.small}));
     }
 }
 

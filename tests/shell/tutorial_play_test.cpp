@@ -13,7 +13,7 @@
 #include "scene/chunk_mesh.h"
 #include "shell/main_loop.h"
 #include "tests/support/tutorial_lessons.h"
-#include "ui/debug_displays.h"
+#include "ui/lesson_marks.h"
 
 namespace bm {
 namespace {

@@ -1,4 +1,4 @@
-// Tests of the debug displays: zone colours and shapes, unit paths, the screen lines and the
+// Tests of the debug displays: the trigger zones, unit paths, the screen lines and the
 // test-play panel's formats.
 #include "ui/debug_displays.h"
 
@@ -17,12 +17,6 @@ using hud_test::cells_of;
 using hud_test::drawn_texts;
 using hud_test::find_text;
 using hud_test::full_font;
-
-TEST(DebugDisplays, ZoneColourHash) {
-    const auto abc = zone_colour("abc");
-    EXPECT_EQ(abc, (std::array<float, 3>{187 / 255.0f, 111 / 255.0f, 252 / 255.0f}));
-    EXPECT_EQ(zone_colour(""), (std::array<float, 3>{149 / 255.0f, 207 / 255.0f, 124 / 255.0f}));
-}
 
 TEST(DebugDisplays, ZoneShapes) {
     Game game;
