@@ -70,12 +70,9 @@ std::vector<std::string> file_dialog_command(const std::string& start_folder, Fi
 // max_read_bytes (then marked too large). A missing program or a cancel put nothing there, and
 // so does a program ended by end_file_dialog.
 //
-// The program runs in a process group of its own under a guard: this program's own file started
-// afresh (so that it has one thread, whatever the game runs), which starts the program and waits
-// for it. Every process the program starts stays the guard's to end, even one that leaves the
-// group (the guard takes in the orphans below it). When the program ends, when the game ends the
-// dialog, and when the game dies without ending it (the system tells the guard), the guard ends
-// the program's group and then each process left below it, and ends last.
+// The program runs in a process group of its own under its guard (dialog_guard.h), which ends
+// everything the program started when the program ends, when the game ends the dialog and when the
+// game dies without ending it.
 void open_file_dialog(FileDialog& dialog, std::vector<std::string> command, FileKind kind = FileKind::SavedGame,
                       Asker asker = {});
 // zenity on the process's dialog for `kind`, starting in the saves folder.
