@@ -31,14 +31,21 @@ void put_pick(FileDialog& dialog, FileRead read, std::optional<std::filesystem::
     dialog.picked = PickedFile{std::move(read), dialog.open_kind, dialog.open_asker, std::move(path)};
 }
 
+// The player is told why the dialog did not open, unless the game is ending.
+void put_failure(FileDialog& dialog, std::string reason) {
+    std::lock_guard<std::mutex> guard(dialog.lock);
+    if (!dialog.ended) dialog.failure = std::move(reason);
+}
+
 void dialog_thread(FileDialog& dialog, std::vector<std::string> command) {
     pthread_setname_np(pthread_self(), "file dialog");
     std::error_code ec;
     std::filesystem::create_directories(data_dir() / "saves", ec);
+    GuardedRun run = run_guarded_program(command, dialog.lock, dialog.guard, dialog.ended);
     // The bytes go as they are, text or not; a file that cannot be read, or is too large to be,
     // goes as nothing (marked when too large). Either way the loader refuses it with its message.
-    if (std::optional<std::string> path = run_guarded_program(command, dialog.lock, dialog.guard, dialog.ended))
-        put_pick(dialog, read_file_capped(*path), *path);
+    if (run.printed) put_pick(dialog, read_file_capped(*run.printed), *run.printed);
+    if (run.failure) put_failure(dialog, std::move(*run.failure));
     dialog.busy.store(false);
 }
 
@@ -87,7 +94,8 @@ void open_file_dialog(FileDialog& dialog, std::vector<std::string> command, File
     }
     try {
         std::thread(dialog_thread, std::ref(dialog), std::move(command)).detach();
-    } catch (const std::system_error&) {
+    } catch (const std::system_error& e) {
+        put_failure(dialog, e.code().message());
         dialog.busy.store(false);
     }
 }
@@ -108,6 +116,15 @@ void pick_in_held_dialog(FileDialog& dialog, FileRead read, std::optional<std::f
     put_pick(dialog, std::move(read), std::move(path));
     dialog.busy.store(false);
 }
+
+std::optional<std::string> take_dialog_failure(FileDialog& dialog) {
+    std::lock_guard<std::mutex> guard(dialog.lock);
+    std::optional<std::string> failure = std::move(dialog.failure);
+    dialog.failure.reset();
+    return failure;
+}
+
+std::optional<std::string> take_dialog_failure() { return take_dialog_failure(process_file_dialog()); }
 
 std::optional<PickedFile> take_picked_read(FileDialog& dialog) {
     std::lock_guard<std::mutex> guard(dialog.lock);
