@@ -48,6 +48,9 @@ struct FileDialog {
     bool ended = false;
     // Tests: set, so that a test that would start a program fails instead.
     ProgramStartCheck start_check = nullptr;
+    // Under `lock`: why the last dialog could not open (its program or its guard could not start,
+    // or no thread for it), in the system's words, until the frame takes it to tell the player.
+    std::optional<std::string> failure;
 };
 
 // The process's dialog; never destroyed, since a dialog thread may still be finishing as the
@@ -67,15 +70,14 @@ std::vector<std::string> file_dialog_command(const std::string& start_folder, Fi
 // exists, runs `command` (program first, found on PATH and started directly with this argument
 // vector and no shell) and, when it prints a path, puts the file into the slot for `asker`: its
 // bytes as they are (text or not), or empty when the file cannot be read or is larger than
-// max_read_bytes (then marked too large). A missing program or a cancel put nothing there, and
-// so does a program ended by end_file_dialog.
+// max_read_bytes (then marked too large). A cancel puts nothing there, and neither does a program
+// ended by end_file_dialog. A dialog that cannot open (no program of that name, a thread, guard
+// or program that cannot start) leaves its reason in `failure` instead, unless the game has ended
+// its dialogs; the dialog is free again either way.
 //
-// The program runs in a process group of its own under a guard: this program's own file started
-// afresh (so that it has one thread, whatever the game runs), which starts the program and waits
-// for it. Every process the program starts stays the guard's to end, even one that leaves the
-// group (the guard takes in the orphans below it). When the program ends, when the game ends the
-// dialog, and when the game dies without ending it (the system tells the guard), the guard ends
-// the program's group and then each process left below it, and ends last.
+// The program runs in a process group of its own under its guard (dialog_guard.h), which ends
+// everything the program started when the program ends, when the game ends the dialog and when the
+// game dies without ending it.
 void open_file_dialog(FileDialog& dialog, std::vector<std::string> command, FileKind kind = FileKind::SavedGame,
                       Asker asker = {});
 // zenity on the process's dialog for `kind`, starting in the saves folder.
@@ -84,6 +86,10 @@ void open_file_dialog(FileKind kind, Asker asker);
 // Tests: the held dialog's pick, for the asker that opened it (nobody's when none is open); the
 // dialog is closed by it.
 void pick_in_held_dialog(FileDialog& dialog, FileRead read, std::optional<std::filesystem::path> path = std::nullopt);
+
+// Moves the reason the last dialog could not open out of the dialog; none when it opened.
+std::optional<std::string> take_dialog_failure(FileDialog& dialog);
+std::optional<std::string> take_dialog_failure();
 
 // Moves the waiting file out of the slot; none when nothing waits.
 std::optional<PickedFile> take_picked_read(FileDialog& dialog);

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "base/file_dialog.h"
+#include "base/lang.h"
 #include "base/store.h"
 #include "campaign/saved_campaign.h"
 #include "campaign/campaign_limits.h"
@@ -15,11 +16,15 @@
 #include "shell/campaign_screen_actions.h"
 #include "shell/player_place.h"
 #include "shell/saved_games.h"
+#include "shell/toasts.h"
 
 namespace bm {
 
 void take_loaded_file(AppState& state, const FrameInput& input) {
     state.file_text.reset();
+    // Told wherever the player is: the dialog answers this at once, before anyone could leave.
+    if (std::optional<std::string> failure = take_dialog_failure())
+        show_toast(state, tr_args("file.dialog_failed", {std::move(*failure)}));
     const Asker here = asker_here(state);
     // A pick whoever asked for it has left is dropped unseen.
     if (std::optional<PickedFile> picked = take_picked_read(); picked && picked->asker == here) {

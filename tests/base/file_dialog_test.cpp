@@ -1,8 +1,10 @@
 // Tests of the file dialog thread and its slot, with stand-in dialog programs; its program ended
-// with the game; and the test program's refusal of every program a test has not allowed.
+// with the game; the dialog opened however the game was started, or the reason it could not; and
+// the test program's refusal of every program a test has not allowed.
 #include "base/file_dialog.h"
 
 #include "base/lang.h"
+#include "tests/support/dialog_child.h"
 #include "tests/support/leaving_children.h"
 #include "tests/support/processes_seen.h"
 #include "tests/support/program_guard.h"
@@ -367,6 +369,149 @@ TEST_F(FileDialogTest, TheProgramIsTheFirstOnPathThatCanRun) {
         setenv("PATH", path.c_str(), 1);
         EXPECT_EQ(take_picked_file(dialog_), std::optional<std::string>("game"));
     }
+}
+
+// The test program started again as a game that opens the dialog, by the system or through the
+// dynamic loader (by a relative name, and with options of the loader's own): the dialog's guard is
+// this program started afresh the same way, and the pick arrives.
+TEST_F(FileDialogTest, TheDialogOpensHoweverTheGameWasStarted) {
+    const std::optional<std::string> loader = test::own_loader();
+    if (!loader) GTEST_SKIP() << "the test program names no dynamic loader to be started through";
+    const fs::path self = test::own_program_file();
+    const fs::path file = make_file("game.bmsave", "game");
+    struct Case {
+        const char* name;
+        std::vector<std::string> start;
+    };
+    const Case cases[] = {
+        {"by the system", {self.string()}},
+        {"through the loader, by a name relative to its folder", {*loader, "./" + self.filename().string()}},
+        {"through the loader, with its options", {*loader, "--inhibit-cache", self.string()}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> argv = c.start;
+        argv.insert(argv.end(), {test::dialog_child_mode, "may-kill", "printf", "%s\\n", file.string(), ";"});
+        test::DialogChild child(argv, self.parent_path().string());
+        EXPECT_EQ(child.line("its start"), "ready");
+        child.go();
+        EXPECT_EQ(child.line("the pick"), "picked game");
+        EXPECT_EQ(child.line("its end"), "done");
+        child.finish();
+    }
+}
+
+// The guard cannot start: the game was started through the loader by a name that is gone since
+// (the file is still there, by its first name). The dialog tells why, in the loader's words, and
+// is free again at once: the next open is tried, and tells it again. Nothing is picked.
+TEST_F(FileDialogTest, AGuardThatCannotStartIsToldAndTheDialogIsFreeAgain) {
+    const std::optional<std::string> loader = test::own_loader();
+    if (!loader) GTEST_SKIP() << "the test program names no dynamic loader to be started through";
+    const fs::path self = test::own_program_file();
+    const fs::path gone = self.parent_path() / ("gone-" + std::to_string(getpid()) + "-" + self.filename().string());
+    std::error_code ec;
+    fs::create_hard_link(self, gone, ec);
+    if (ec) GTEST_SKIP() << "the test program cannot have a second name beside it: " << ec.message();
+    struct Unlink {
+        fs::path path;
+        ~Unlink() {
+            std::error_code ignored;
+            fs::remove(path, ignored);
+        }
+    } unlink_gone{gone};
+    const fs::path file = make_file("game.bmsave", "game");
+    const std::vector<std::string> argv = {*loader, gone.string(), test::dialog_child_mode, "may-kill",
+                                           "printf", "%s\\n", file.string(), ";",
+                                           "printf", "%s\\n", file.string(), ";"};
+    test::DialogChild child(argv, root_.string());
+    ASSERT_EQ(child.line("its start"), "ready");
+    fs::remove(gone);
+    child.go();
+    for (const char* open : {"the first open's answer", "the second open's answer"}) {
+        SCOPED_TRACE(open);
+        const std::optional<std::string> said = child.line(open);
+        ASSERT_TRUE(said);
+        EXPECT_EQ(said->rfind("failed ", 0), 0u) << *said;
+        // The loader names the file it could not load, and the system's reason.
+        EXPECT_NE(said->find(gone.string()), std::string::npos) << *said;
+        EXPECT_NE(said->find("No such file or directory"), std::string::npos) << *said;
+    }
+    EXPECT_EQ(child.line("its end"), "done");
+    child.finish();
+}
+
+// The dialog's program cannot be started: no program of that name, or a file of it that the
+// system will not run. The reason is there to tell, and the dialog is free again.
+TEST_F(FileDialogTest, AProgramThatCannotStartIsTold) {
+    const fs::path not_a_program = make_file("not-a-program", "no start line here\n");
+    fs::permissions(not_a_program, fs::perms::owner_all);
+    fs::create_directories(root_ / "empty");
+    const std::string path = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "/usr/bin:/bin";
+    struct Case {
+        const char* name;
+        std::vector<std::string> command;
+        std::string failure;
+    };
+    const Case cases[] = {
+        {"no program of that name", {"zenity", "--file-selection"}, "zenity: No such file or directory"},
+        {"a file the system will not run", {not_a_program.string()}, not_a_program.string() + ": Exec format error"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setenv("PATH", (root_ / "empty").c_str(), 1);
+        open_file_dialog(dialog_, c.command);
+        wait_until_idle();
+        setenv("PATH", path.c_str(), 1);
+        EXPECT_EQ(take_dialog_failure(dialog_), std::optional<std::string>(c.failure));
+        EXPECT_EQ(take_dialog_failure(dialog_), std::nullopt);
+        EXPECT_EQ(take_picked_file(dialog_), std::nullopt);
+        EXPECT_EQ(dialog_.guard, 0);
+    }
+}
+
+// A process below the dialog that its guard may not end (another user's, as a set-user-id
+// helper's is to a player's guard: here the test's child gives up the right to end other users'
+// processes, and a child of the dialog program becomes the user nobody) never holds the dialog:
+// it is left running, its id printed on the standard error once, and the next open is answered
+// at once. What the guard may end still ends: the child that left the program's session.
+TEST_F(FileDialogTest, AProcessTheGuardMayNotEndNeverHoldsTheDialog) {
+    if (geteuid() != 0) GTEST_SKIP() << "a process of another user can be made here only as root";
+    const std::string wait = unique_wait(3701);
+    const std::string other_wait = unique_wait(3702);
+    const fs::path nobody_marker = root_ / "became-nobody";
+    const fs::path first = make_file("first.bmsave", "first");
+    const fs::path second = make_file("second.bmsave", "second");
+    // The marker is opened before the change of user and written after it: written, the change held.
+    const std::string program =
+        "perl -e 'use POSIX (); open(my $f, \">\", $ARGV[0]) or die; defined(POSIX::setuid(65534)) or die; "
+        "print $f \"nobody\"; close($f); exec(\"sleep\", $ARGV[1]);' '" +
+        nobody_marker.string() + "' '" + wait +
+        "' </dev/null >/dev/null 2>&1 &\ni=0\nwhile [ ! -s '" + nobody_marker.string() +
+        "' ] && [ $i -lt 3000 ]; do sleep 0.01; i=$((i+1)); done\n" +
+        test::start_leaving_child(test::leaving_children[0], (root_ / "left-session").string(), other_wait) +
+        "printf '%s\\n' '" + first.string() + "'";
+    const std::vector<std::string> argv = {test::own_program_file(), test::dialog_child_mode, "may-not-kill",
+                                           "sh", "-c", program, ";",
+                                           "printf", "%s\\n", second.string(), ";"};
+    test::DialogChild child(argv, root_.string());
+    const std::optional<std::string> start = child.line("its start");
+    ASSERT_TRUE(start);
+    if (start->rfind("skip ", 0) == 0) GTEST_SKIP() << start->substr(5);
+    ASSERT_EQ(*start, "ready");
+    child.go();
+    EXPECT_EQ(child.line("the first pick"), "picked first");
+    EXPECT_EQ(child.line("the second pick"), "picked second");
+    EXPECT_EQ(child.line("its end"), "done");
+    const std::string errors = child.finish();
+    const std::vector<ProcessSeen> left = sleeping(wait);
+    for (const ProcessSeen& p : left) kill(p.pid, SIGKILL);
+    if (!fs::exists(nobody_marker) || fs::file_size(nobody_marker) == 0)
+        GTEST_SKIP() << "no process of the user nobody could be made here";
+    ASSERT_EQ(left.size(), 1u) << "the process of another user did not outlive the dialog";
+    EXPECT_EQ(errors, "BryndleMarch: the file dialog left process " + std::to_string(left[0].pid) +
+                          " running: Operation not permitted\n");
+    EXPECT_TRUE(fs::exists(root_ / "left-session"));
+    EXPECT_TRUE(sleeping(other_wait).empty());
 }
 
 TEST(FileDialogCommand, StartsZenityInsideTheFolderTitledAndFilteredForItsKind) {

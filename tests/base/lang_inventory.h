@@ -73,7 +73,7 @@ epithets 2: mid, high
 name 1: epithet
 hall 4: title, count, empty, kills
 cause 6: slain, lava, water, snare, lightning, fell
-file 2: saves, all
+file 3: saves, all, dialog_failed
 left 6: changed, read_only, owner, group, attributes, second_name
 )";
 
@@ -85,6 +85,7 @@ inline constexpr std::string_view lang_placeholder_inventory = R"(
 4 2 = saves: meta; ed: map_info
 5 1 = end: stats2
 1 6 = left: changed, read_only, owner, group, attributes, second_name
+1 1 = file: dialog_failed
 )";
 
 }  // namespace bm::test

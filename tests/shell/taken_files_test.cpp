@@ -7,9 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <thread>
 
 #include "base/file_dialog.h"
 #include "base/lang.h"
@@ -29,6 +32,7 @@
 #include "tests/support/editor_pick.h"
 #include "tests/support/frame_window.h"
 #include "tests/support/held_dialog.h"
+#include "tests/support/program_guard.h"
 #include "tests/support/sleeper_save.h"
 #include "tests/ui/drawn_text.h"
 
@@ -621,6 +625,57 @@ TEST(TakenFiles, AGameClosedDuringContinueDropsTheReadAndWritesNothing) {
     EXPECT_LE(counts.bytes_read, held + read_piece_bytes);
     EXPECT_EQ(read_whole_file(autosave_path()), broken);
     EXPECT_FALSE(kept_aside_anything());
+}
+
+// Waits until the process's dialog is free again, or a generous bound passes (then false): a hang
+// guard for a dialog thread that only looks for its program, not a measure of it.
+bool process_dialog_freed() {
+    for (int i = 0; i < 24000 && process_file_dialog().busy.load(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return !process_file_dialog().busy.load();
+}
+
+// The dialog cannot open (its program is in no folder of PATH): the player is told so with the
+// system's reason, as the toast where the player asked (over the title, or the editor's own), and
+// nothing is picked. The dialog is free again: the next Load game or Open a file opens it (a
+// stand-in program on PATH now, which the player cancels).
+TEST(TakenFiles, ADialogThatCannotOpenIsToldAndTheNextOpenOpensIt) {
+    select_language("en");
+    test::StandInPrograms stand_ins;
+    const std::string path = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "/usr/bin:/bin";
+    const std::string told = "The file dialog could not open: zenity: No such file or directory";
+    EXPECT_EQ(tr_args("file.dialog_failed", {"zenity: No such file or directory"}), told);
+    for (const bool in_editor : {false, true}) {
+        SCOPED_TRACE(in_editor ? "Open a file in the editor" : "Load game on the title");
+        test::FrameWindow w(test::DataFolder::English);
+        if (in_editor) open_editor(w);
+        const fs::path folder = fs::path(w.data->root()) / "programs";
+        fs::create_directories(folder);
+        setenv("PATH", folder.c_str(), 1);
+        const auto open_dialog = [&] {
+            if (in_editor) test::open_file_in_editor(w);
+            else w.click(MenuItemTag::LoadGame);
+            EXPECT_TRUE(process_dialog_freed()) << "the file dialog stayed busy";
+            w.step();
+        };
+        open_dialog();
+        if (in_editor) {
+            ASSERT_TRUE(w.state.editor);
+            EXPECT_EQ(w.state.editor->toast_text, std::optional<std::string>(told));
+        } else {
+            EXPECT_EQ(w.toast(), told);
+        }
+        EXPECT_EQ(take_picked_read(), std::nullopt);
+
+        const fs::path opened = folder / "opened";
+        write_file(folder / "zenity", "#!/bin/sh\n: > '" + opened.string() + "'\nexit 1\n");
+        fs::permissions(folder / "zenity", fs::perms::owner_all);
+        open_dialog();
+        setenv("PATH", path.c_str(), 1);
+        EXPECT_TRUE(fs::exists(opened));
+        EXPECT_EQ(take_dialog_failure(), std::nullopt);
+        EXPECT_EQ(take_picked_read(), std::nullopt);
+    }
 }
 
 }  // namespace

@@ -17,6 +17,7 @@ struct HeldDialog {
         dialog.held = false;
         dialog.busy = false;
         (void)take_picked_read(dialog);
+        (void)take_dialog_failure(dialog);
     }
     HeldDialog(const HeldDialog&) = delete;
     HeldDialog& operator=(const HeldDialog&) = delete;
