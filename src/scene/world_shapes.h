@@ -1,5 +1,5 @@
 // world_shapes: thick lines and flat discs laid on the map over the finished 3D view: the
-// developer's trigger zones and unit paths and the planned walls.
+// tutorial's lesson marks, the developer's trigger zones and unit paths, and the planned walls.
 #pragma once
 
 #include <array>
@@ -23,6 +23,25 @@ struct WorldShape {
     uint32_t segments = 0;
     float radius = 0.0f;
 };
+
+inline WorldShape world_line(Vec3 a, Vec3 b, std::array<float, 4> colour, float width) {
+    WorldShape s;
+    s.a = a;
+    s.b = b;
+    s.colour = colour;
+    s.width = width;
+    return s;
+}
+
+inline WorldShape world_disc(Vec3 centre, std::array<float, 4> colour, uint32_t segments, float radius) {
+    WorldShape s;
+    s.disc = true;
+    s.a = centre;
+    s.colour = colour;
+    s.segments = segments;
+    s.radius = radius;
+    return s;
+}
 
 // Draws the shapes through the view's camera into the interface's picture (onto the window when
 // the interface draws there), after the view was copied in, so they show over everything the

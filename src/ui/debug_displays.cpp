@@ -29,15 +29,6 @@ std::array<float, 3> side_rgb(uint32_t side) {
     }
 }
 
-WorldShape line(Vec3 a, Vec3 b, std::array<float, 4> c, float width) {
-    WorldShape s;
-    s.a = a;
-    s.b = b;
-    s.colour = c;
-    s.width = width;
-    return s;
-}
-
 std::string trimmed(std::string_view text) {
     const size_t a = text.find_first_not_of(" \t\r\n");
     if (a == std::string_view::npos) return {};
@@ -73,7 +64,7 @@ std::vector<WorldShape> path_shapes(const Game& game) {
         Vec3 from = {e.draw_x, 0.075f, e.draw_y};
         for (size_t i = 0; i < e.path.size() && i < 12; ++i) {
             const Vec3 to = {static_cast<float>(e.path[i] % w) + 0.5f, 0.055f, static_cast<float>(e.path[i] / w) + 0.5f};
-            out.push_back(line(from, to, c, 0.04f));
+            out.push_back(world_line(from, to, c, 0.04f));
             from = to;
         }
     }

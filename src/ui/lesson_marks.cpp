@@ -11,29 +11,6 @@
 #include "scene/chunk_mesh.h"
 
 namespace bm {
-namespace {
-
-WorldShape line(Vec3 a, Vec3 b, std::array<float, 4> c, float width) {
-    WorldShape s;
-    s.a = a;
-    s.b = b;
-    s.colour = c;
-    s.width = width;
-    return s;
-}
-
-WorldShape disc(Vec3 centre, std::array<float, 4> c, uint32_t segments, float radius) {
-    WorldShape s;
-    s.disc = true;
-    s.a = centre;
-    s.colour = c;
-    s.segments = segments;
-    s.radius = radius;
-    return s;
-}
-
-}  // namespace
-
 std::array<float, 3> zone_colour(std::string_view name) {
     uint64_t h = 0x811c9dc5u;
     for (unsigned char c : name) h = (h ^ c) * 0x100000001b3ull;
@@ -51,25 +28,25 @@ std::vector<WorldShape> zone_mark_shapes(const ZoneDoc& zone, float alpha, const
     if (shape == "line" || shape == "path") {
         if (zone.from && zone.to) {
             const float width = zone.width ? std::max(*zone.width, 0.2f) * 0.05f : 0.05f;
-            out.push_back(line({zone.from->x + 0.5f, 0.05f, zone.from->y + 0.5f}, {zone.to->x + 0.5f, 0.05f, zone.to->y + 0.5f}, c, width));
+            out.push_back(world_line({zone.from->x + 0.5f, 0.05f, zone.from->y + 0.5f}, {zone.to->x + 0.5f, 0.05f, zone.to->y + 0.5f}, c, width));
         }
     } else if (shape == "rect" || shape == "square" || shape == "rectangle") {
         if (zone.from && zone.to) {
             const float x0 = zone.from->x + 0.5f, z0 = zone.from->y + 0.5f;
             const float x1 = zone.to->x + 0.5f, z1 = zone.to->y + 0.5f;
             const Vec3 corners[4] = {{x0, 0.05f, z0}, {x1, 0.05f, z0}, {x1, 0.05f, z1}, {x0, 0.05f, z1}};
-            for (int i = 0; i < 4; ++i) out.push_back(line(corners[i], corners[(i + 1) % 4], c, 0.05f));
+            for (int i = 0; i < 4; ++i) out.push_back(world_line(corners[i], corners[(i + 1) % 4], c, 0.05f));
         }
     } else if (shape == "tiles") {
         if (zone.tiles)
             for (size_t i = 0; i < zone.tiles->size() && i < 200; ++i) {
                 const TilePoint& p = (*zone.tiles)[i];
-                out.push_back(disc({static_cast<float>(p.x) + 0.5f, 0.045f, static_cast<float>(p.y) + 0.5f}, c, 12, 0.45f));
+                out.push_back(world_disc({static_cast<float>(p.x) + 0.5f, 0.045f, static_cast<float>(p.y) + 0.5f}, c, 12, 0.45f));
             }
     } else {
         const Vec3 centre = zone.at ? Vec3{zone.at->x + 0.5f, 0.04f, zone.at->y + 0.5f}
                                     : Vec3{static_cast<float>(game.map.core.x) + 2.0f, 0.04f, static_cast<float>(game.map.core.y) + 2.0f};
-        out.push_back(disc(centre, c, 48, zone.radius ? *zone.radius : 2.0f));
+        out.push_back(world_disc(centre, c, 48, zone.radius ? *zone.radius : 2.0f));
     }
     return out;
 }

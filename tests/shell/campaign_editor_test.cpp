@@ -311,6 +311,16 @@ std::vector<std::string> saved_files(const fs::path& saves) {
     return names;
 }
 
+// The campaign in the editor written by another program as "Mine.bmcamp" in a folder of the
+// player's outside the saves folder, mode 0644.
+fs::path write_campaign_elsewhere(EditorRun& run) {
+    const fs::path mine = fs::path(run.data.root()) / "elsewhere" / "Mine.bmcamp";
+    fs::create_directories(mine.parent_path());
+    std::ofstream(mine, std::ios::binary) << campaign_to_json(run.state.editor->doc);
+    EXPECT_EQ(::chmod(mine.c_str(), 0644), 0);
+    return mine;
+}
+
 // The editor's Open, "Open a file", and the file picked in the dialog, read and applied.
 void open_file(EditorRun& run, test::HeldDialog& dialog, const fs::path& file) {
     ASSERT_TRUE(run.press_text("Open"));
@@ -609,10 +619,7 @@ TEST(CampaignEditorFrame, ACampaignFileTakesTheUmasksModeAndKeepsTheModeItHad) {
     save_file_under(run, 077);
     EXPECT_EQ(mode_of(saves / "Fable.bmcamp"), 0600u);
 
-    const fs::path mine = fs::path(run.data.root()) / "elsewhere" / "Mine.bmcamp";
-    fs::create_directories(mine.parent_path());
-    std::ofstream(mine, std::ios::binary) << campaign_to_json(run.state.editor->doc);
-    ASSERT_EQ(::chmod(mine.c_str(), 0644), 0);
+    const fs::path mine = write_campaign_elsewhere(run);
     open_file(run, dialog, mine);
     for (const mode_t umask : {mode_t{077}, mode_t{022}, mode_t{0}}) {
         SCOPED_TRACE(umask);
@@ -761,11 +768,8 @@ TEST_P(ACampaignFileOpenedAndSaved, KeepsWhatItCarriedOrIsLeftForANewFile) {
     test::HeldDialog dialog;
     run.open_editor_from_title();
     name_campaign(run, U"Mine");
-    const fs::path mine = fs::path(run.data.root()) / "elsewhere" / "Mine.bmcamp";
+    const fs::path mine = write_campaign_elsewhere(run);
     const fs::path saved_anew = fs::path(run.data.root()) / "saves" / "Mine.bmcamp";
-    fs::create_directories(mine.parent_path());
-    std::ofstream(mine, std::ios::binary) << campaign_to_json(run.state.editor->doc);
-    ASSERT_EQ(::chmod(mine.c_str(), 0644), 0);
     // The folder goes at the end of the test, which an immutable file would stop.
     struct Unmark {
         fs::path path;
@@ -866,11 +870,8 @@ TEST_P(AFileChangedJustBeforeTheRename, IsLeftWithWhatTheOtherProgramGaveIt) {
     test::HeldDialog dialog;
     run.open_editor_from_title();
     name_campaign(run, U"Mine");
-    const fs::path mine = fs::path(run.data.root()) / "elsewhere" / "Mine.bmcamp";
+    const fs::path mine = write_campaign_elsewhere(run);
     const fs::path saved_anew = fs::path(run.data.root()) / "saves" / "Mine.bmcamp";
-    fs::create_directories(mine.parent_path());
-    std::ofstream(mine, std::ios::binary) << campaign_to_json(run.state.editor->doc);
-    ASSERT_EQ(::chmod(mine.c_str(), 0644), 0);
     open_file(run, dialog, mine);
     give_author(run, U"Someone");
     const std::string changed = campaign_to_json(run.state.editor->doc);
@@ -1007,9 +1008,7 @@ TEST(CampaignEditorFrame, AFailedSaveNamesTheFileItTried) {
     EXPECT_EQ(saved_files(saves), std::vector<std::string>{"Tale.bmcamp"});
 
     // Opened from a file elsewhere: that file is the one tried, and it stays as it was.
-    const fs::path elsewhere = fs::path(run.data.root()) / "elsewhere" / "Mine.bmcamp";
-    fs::create_directories(elsewhere.parent_path());
-    std::ofstream(elsewhere, std::ios::binary) << campaign_to_json(run.state.editor->doc);
+    const fs::path elsewhere = write_campaign_elsewhere(run);
     const std::string mine = read_file(elsewhere);
     open_file(run, dialog, elsewhere);
     give_author(run, U"Someone");
@@ -1057,7 +1056,9 @@ TEST(CampaignEditorFrame, EachPageClearsTheWindowOnceAndThePictureOnce) {
                                         return call.op == GfxOp::Clear && call.color == Color{4, 3, 5, 255};
                                     }),
                       static_cast<std::ptrdiff_t>(c.clears));
-            if (c.clears == 1) EXPECT_EQ(run.gfx.count(GfxOp::Clear), 1u);
+            if (c.clears == 1) {
+                EXPECT_EQ(run.gfx.count(GfxOp::Clear), 1u);
+            }
         }
     }
 }
