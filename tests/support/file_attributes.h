@@ -88,8 +88,9 @@ inline int flags_of(const std::filesystem::path& path) {
     return flags;
 }
 
-// Adds flags to a file (chattr +...); the errno when refused, 0 when done.
-inline int add_flags(const std::filesystem::path& path, int added) {
+// Sets and clears flags of a file (chattr +... -...), and reads them back: the errno when refused,
+// EOPNOTSUPP when the file system took the call but kept other flags, 0 when done.
+inline int change_flags(const std::filesystem::path& path, int set, int cleared) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return errno;
     int flags = 0;
@@ -97,13 +98,17 @@ inline int add_flags(const std::filesystem::path& path, int added) {
     if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0) {
         err = errno;
     } else {
-        flags |= added;
+        flags = (flags | set) & ~cleared;
         if (::ioctl(fd, FS_IOC_SETFLAGS, &flags) != 0) err = errno;
-        else if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0 || (flags & added) != added) err = EOPNOTSUPP;
+        else if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0 || (flags & set) != set || (flags & cleared) != 0)
+            err = EOPNOTSUPP;
     }
     ::close(fd);
     return err;
 }
+
+// Adds flags to a file (chattr +...); the errno when refused, 0 when done.
+inline int add_flags(const std::filesystem::path& path, int added) { return change_flags(path, added, 0); }
 
 // What a file carries besides its bytes: its mode, owner and group, its user attributes and
 // access lists by name, and its flags.
@@ -152,18 +157,7 @@ inline std::optional<gid_t> second_group_of_player() {
 
 // Marks the file immutable (or clears the mark); the errno when refused, 0 when done.
 inline int mark_immutable(const std::filesystem::path& path, bool immutable) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return errno;
-    int flags = 0;
-    int err = 0;
-    if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0) {
-        err = errno;
-    } else {
-        flags = immutable ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-        if (::ioctl(fd, FS_IOC_SETFLAGS, &flags) != 0) err = errno;
-    }
-    ::close(fd);
-    return err;
+    return immutable ? change_flags(path, FS_IMMUTABLE_FL, 0) : change_flags(path, 0, FS_IMMUTABLE_FL);
 }
 
 // Lays down one capability (CAP_CHOWN ...) of the calling thread, and takes it up again at the end
