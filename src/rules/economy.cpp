@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,19 +58,8 @@ CornerScratch& corner_scratch() {
 
 std::string whole_text(float v) { return std::to_string(sat_cast<int64_t>(v)); }
 
-}  // namespace
-
-void regenerate_mana_and_core(Game& game) {
-    float springs = static_cast<float>(game.springs);
-    float gain = (1.0f + 0.15f * static_cast<float>(game.talents.lv[2])) * (1.0f + 0.6f * springs) * 0.02f;
-    // The cap applies every step, so mana above it after losing springs drops at once.
-    game.mana = std::min(game.mana + gain, 400.0f + 150.0f * springs);
-    game.core_hp = std::min(game.core_hp + 0.01f, 2000.0f);
-}
-
-void portal_arrivals(Game& game) {
-    ArrivalScratch& scratch = arrival_scratch();
-    std::vector<TilePoint>& own = scratch.own;
+// The acting master's portals (their top-left tiles), in list order.
+void collect_own_portals(const Game& game, std::vector<TilePoint>& own) {
     own.clear();
     for (const auto& p : game.map.portals) {
         auto [px, py] = p;
@@ -78,21 +68,25 @@ void portal_arrivals(Game& game) {
         if (game.map.t[static_cast<size_t>(py) * game.map.w + static_cast<size_t>(px)].o == game.cur_owner)
             own.push_back({px, py});
     }
-    if (own.empty()) return;
-    game.portal_timer -= 0.02f;
-    if (game.portal_timer > 0.0f) return;
+}
 
-    float r = rng_real(game.rng);
-    float period = (20.0f + 14.0f * r) / std::sqrt(static_cast<float>(own.size()));
-    RoomLeft left = creature_room_left(game);
+// Few places left slow the portals down, many speed them up.
+float room_factor(const RoomLeft& left) {
     float factor = 8.0f / static_cast<float>(left.lair + left.aerie + 2);
-    factor = std::min(std::max(factor, 0.35f), 3.0f);
-    // Set before the checks: a refused arrival waits a whole new period.
-    game.portal_timer = factor * period;
+    return std::min(std::max(factor, 0.35f), 3.0f);
+}
 
+struct Refusal {
+    uint8_t slot = 0;
+    const char* key = "";
+};
+
+// The checks of an arrival, in the order the portal makes them: the hint of the first that
+// fails, or nothing with the kinds that may come, and their weights, in `list`.
+std::optional<Refusal> arrival_refusal(const Game& game, const RoomLeft& left, std::vector<Candidate>& list) {
     const auto& c = game.counts;
-    if (c[1] == 0 && c[7] == 0) return show_hint(game, hint_slot::portal_no_lair, "hint.portal_no_lair");
-    if (c[2] == 0) return show_hint(game, hint_slot::no_farm, "hint.no_farm");
+    if (c[1] == 0 && c[7] == 0) return Refusal{hint_slot::portal_no_lair, "hint.portal_no_lair"};
+    if (c[2] == 0) return Refusal{hint_slot::no_farm, "hint.no_farm"};
     uint64_t own_creatures = 0;
     bool veteran = false;
     for (const Ent& e : game.ents) {
@@ -100,12 +94,11 @@ void portal_arrivals(Game& game) {
         ++own_creatures;
         if (e.level >= 5) veteran = true;
     }
-    if (own_creatures >= 100) return show_hint(game, hint_slot::creature_max, "hint.creature_max");
-    if (left.lair == 0 && left.aerie == 0) return show_hint(game, hint_slot::lair_full, "hint.lair_full");
+    if (own_creatures >= 100) return Refusal{hint_slot::creature_max, "hint.creature_max"};
+    if (left.lair == 0 && left.aerie == 0) return Refusal{hint_slot::lair_full, "hint.lair_full"};
 
     uint64_t room_tiles = 0;
     for (uint64_t n : c) room_tiles += n;
-    std::vector<Candidate>& list = scratch.list;
     list.clear();
     if (left.aerie > 0) {
         if (c[7] >= 4) list.push_back({UnitKind::Bat, 4});
@@ -126,7 +119,37 @@ void portal_arrivals(Game& game) {
             game.gold >= 4000.0f)
             list.push_back({UnitKind::Chainbreaker, 1});
     }
-    if (list.empty()) return show_hint(game, hint_slot::lair_full, "hint.lair_full");
+    if (list.empty()) return Refusal{hint_slot::lair_full, "hint.lair_full"};
+    return std::nullopt;
+}
+
+}  // namespace
+
+void regenerate_mana_and_core(Game& game) {
+    float springs = static_cast<float>(game.springs);
+    float gain = (1.0f + 0.15f * static_cast<float>(game.talents.lv[2])) * (1.0f + 0.6f * springs) * 0.02f;
+    // The cap applies every step, so mana above it after losing springs drops at once.
+    game.mana = std::min(game.mana + gain, 400.0f + 150.0f * springs);
+    game.core_hp = std::min(game.core_hp + 0.01f, 2000.0f);
+}
+
+void portal_arrivals(Game& game) {
+    ArrivalScratch& scratch = arrival_scratch();
+    std::vector<TilePoint>& own = scratch.own;
+    collect_own_portals(game, own);
+    if (own.empty()) return;
+    game.portal_timer -= 0.02f;
+    if (game.portal_timer > 0.0f) return;
+
+    float r = rng_real(game.rng);
+    float period = (20.0f + 14.0f * r) / std::sqrt(static_cast<float>(own.size()));
+    RoomLeft left = creature_room_left(game);
+    // Set before the checks: a refused arrival waits a whole new period.
+    game.portal_timer = room_factor(left) * period;
+
+    std::vector<Candidate>& list = scratch.list;
+    if (const std::optional<Refusal> refused = arrival_refusal(game, left, list))
+        return show_hint(game, refused->slot, refused->key);
 
     uint32_t total = 0;
     for (const Candidate& k : list) total += k.weight;
@@ -153,6 +176,16 @@ void portal_arrivals(Game& game) {
     post_message(game, "msg.creature_arrived", {kind_ref(kind)});
 }
 
+std::optional<float> arrival_period_factor(const Game& game) {
+    std::vector<TilePoint> own;
+    collect_own_portals(game, own);
+    if (own.empty()) return std::nullopt;
+    const RoomLeft left = creature_room_left(game);
+    std::vector<Candidate> list;
+    if (arrival_refusal(game, left, list)) return std::nullopt;
+    return room_factor(left) / std::sqrt(static_cast<float>(own.size()));
+}
+
 void payday_warning(Game& game) {
     game.payday -= 0.02f;
     if (game.payday > 20.0f || game.payday_warned) return;
@@ -175,12 +208,10 @@ void payday(Game& game) {
     // Wages are only assigned here; each creature walks to the treasury to fetch its own.
     uint32_t count = 0;
     float total = pay;
-    float merchant = 1.0f - 0.06f * static_cast<float>(game.talents.lv[3]);
     for (Ent& e : game.ents) {
         if (!is_own_creature(game, e)) continue;
         float r = rng_real(game.rng);
-        float wage = (1.0f + 0.1f * (static_cast<float>(e.level) - 1.0f)) *
-                     static_cast<float>(unit_kind_info(e.kind).wage) * merchant;
+        float wage = creature_wage(game, e);
         e.pay_due += wage;
         e.pay_t = 55.0f * r;
         ++count;

@@ -1,6 +1,8 @@
 // economy: the acting master's step: rooms, mana, portal arrivals, paydays and upkeep.
 #pragma once
 
+#include <optional>
+
 #include "model/game.h"
 #include "model/room_counts.h"
 
@@ -19,6 +21,12 @@ void payday_warning(Game& game);
 void payday(Game& game);
 void reinforce_wall_corners(Game& game);
 void torch_and_memorial_upkeep(Game& game);
+
+// The factor on the base period (20 to 34 seconds) that the acting side's next arrival attempt
+// will wait, its own portals' number taken into account; nothing when that attempt brings no
+// creature: no portal of its own, or one of the portal's checks refuses it (no lair, no garden,
+// no place left for any kind that may come).
+std::optional<float> arrival_period_factor(const Game& game);
 
 // Gives the lists the master's step keeps per thread room for `game`'s map, its portals and every
 // kind of arrival, so that they never grow within a match.

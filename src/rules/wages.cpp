@@ -47,6 +47,12 @@ RoomLeft creature_room_left(const Game& game) {
     return {std::min(cap, lair), std::min(cap, aerie)};
 }
 
+float creature_wage(const Game& game, const Ent& unit) {
+    const float merchant = 1.0f - 0.06f * static_cast<float>(game.talents.lv[3]);
+    return (1.0f + 0.1f * (static_cast<float>(unit.level) - 1.0f)) * static_cast<float>(unit_kind_info(unit.kind).wage) *
+           merchant;
+}
+
 float payroll(const Game& game) {
     float sum = 0.0f;
     for (const Ent& e : game.ents)

@@ -22,6 +22,9 @@ bool is_own_creature(const Game& game, const Ent& unit);
 uint64_t creature_count(const std::vector<Ent>& units);
 // Beds left for walkers in the Lair and for flyers in the Aerie, within the limit of 100 creatures.
 RoomLeft creature_room_left(const Game& game);
+// The wage a payday gives the unit: its kind's wage by its level, less the merchant talent's
+// share of the acting side. Every wage shown to the player is this one.
+float creature_wage(const Game& game, const Ent& unit);
 // Wages the next payday charges, training bill included.
 float payroll(const Game& game);
 

@@ -14,6 +14,7 @@
 #include "shell/team_start.h"
 #include "world/masters.h"
 #include "shell/toasts.h"
+#include "shell/write_failures.h"
 
 #include <algorithm>
 #include <cmath>
@@ -297,6 +298,15 @@ EndCourse end_course(const AppState& state) {
     if (state.tutorial_run) return EndCourse::Tutorial;
     if (state.unknown_campaign) return EndCourse::UnknownCampaign;
     return EndCourse::Campaign;
+}
+
+void note_end_view(AppState& state) {
+    const CoopEndView end = coop_end_view(state);
+    state.hud.end_role = end.role;
+    state.hud.end_course = end_course(state);
+    state.hud.coop_has_next = end.has_next;
+    state.hud.coop_next_requested = end.next_requested;
+    state.hud.progress_unkept = is_end_progress_unkept(state);
 }
 
 void back_after_end(AppState& state) {

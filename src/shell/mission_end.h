@@ -35,6 +35,10 @@ CoopEndView coop_end_view(const AppState& state);
 // own end, or back to the chooser for a mission whose campaign is not known.
 EndCourse end_course(const AppState& state);
 
+// The end view written into the HUD state, from which the end screen chooses its texts and
+// buttons: the co-op role and run, the course, and whether a win's progress was not kept.
+void note_end_view(AppState& state);
+
 // The carries of a won co-op mission, one per master side in ascending order: the five strongest
 // free creatures, a fifth of the gold (never negative), the runes and empty talents.
 std::vector<SideCarry> coop_side_carries(const Game& game);

@@ -21,6 +21,7 @@
 #include "shell/mission_end.h"
 #include "shell/menu_actions.h"
 #include "shell/settings_change.h"
+#include "ui/end_screen.h"
 #include "ui/key_bindings.h"
 
 namespace bm {
@@ -147,6 +148,19 @@ void open_goals(AppState& state) {
     open_goals_briefing(state.menu, GoalsFrom::Match);
 }
 
+// The end screen's New Game, by its button or by the raw key N: a free game in place of the
+// ended match, with no allies.
+void start_new_game_from_end(AppState& state) {
+    start_free_game(state);
+    state.game.all_allied = false;
+}
+
+// Whether the end screen offers New Game, as it would be drawn now.
+bool end_offers_new_game(AppState& state) {
+    note_end_view(state);
+    return end_screen_offers_new_game(state.game, state.hud);
+}
+
 }  // namespace
 
 InputFrame input_frame(const AppState& state, const FrameInput& input, Vec2 pointer) {
@@ -244,7 +258,7 @@ void handle_hotkeys(AppState& state, const FrameInput& input, const InputFrame& 
             settings.outlines = !settings.outlines;
             state.settings_changed = true;
         }
-        if (is_key_pressed(input, 'N') && match_over(game)) start_free_game(state);
+        if (is_key_pressed(input, 'N') && match_over(game) && end_offers_new_game(state)) start_new_game_from_end(state);
     }
     if (!frame.overlay && !text_field_shown(state.menu)) {
         if (pressed(input, key_of(settings, command_action(KeyCommand::Mute)))) {
@@ -301,10 +315,7 @@ void carry_out_hud_action(AppState& state, const HudAction& action, const InputF
             queue_command(game, act_send_gold(action.side, static_cast<uint32_t>(action.amount)));
             break;
         case HudActionKind::LearnTalent: queue_command(game, act_plain(CommandTag::Talent, action.tree)); break;
-        case HudActionKind::NewGame:
-            start_free_game(state);
-            state.game.all_allied = false;
-            break;
+        case HudActionKind::NewGame: start_new_game_from_end(state); break;
         case HudActionKind::EndChoice1: continue_after_end(state); break;
         case HudActionKind::EndChoice2: back_after_end(state); break;
         case HudActionKind::OpenBriefing: open_goals(state); break;

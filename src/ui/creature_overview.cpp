@@ -8,6 +8,7 @@
 #include "model/names.h"
 #include "model/unit_kinds.h"
 #include "model/thread_state.h"
+#include "rules/wages.h"
 #include "world/masters.h"
 
 #include <algorithm>
@@ -33,10 +34,6 @@ std::vector<const Ent*> own_creatures(const Game& game) {
         if (is_listed(e, side)) out.push_back(&e);
     }
     return out;
-}
-
-double wage_of(const Ent& e) {
-    return (1.0 + 0.1 * (static_cast<double>(e.level) - 1.0)) * unit_kind_info(e.kind).wage;
 }
 
 int32_t mood_of(const Ent& e) { return to_i32(std::clamp(e.happy, 0.0f, 1.0f) * 100.0f); }
@@ -102,9 +99,11 @@ OverviewSummary overview_summary(const Game& game) {
     OverviewSummary summary;
     summary.count = own.size();
     if (own.empty()) return summary;
-    double wages = 0.0, mood = 0.0;
+    // Summed as the payday sums them, so that the bill is the gold the payday gives out.
+    float wages = 0.0f;
+    double mood = 0.0;
     for (const Ent* e : own) {
-        wages += wage_of(*e);
+        wages += creature_wage(game, *e);
         mood += std::clamp(static_cast<double>(e->happy), 0.0, 1.0);
     }
     summary.wages = to_i64(wages);
@@ -135,7 +134,7 @@ std::vector<OverviewLine> overview_lines(const Game& game, size_t row_chars) {
             const std::string columns = " " + pad_left(std::to_string(e->level), 2) + " " +
                                         pad_right(cut_chars(name, 18), 18) + " " +
                                         pad_left(std::to_string(mood_of(*e)), 3) + "% " +
-                                        pad_left(std::to_string(to_i64(wage_of(*e))), 4) + "g ";
+                                        pad_left(std::to_string(to_i64(creature_wage(game, *e))), 4) + "g ";
             const Color color = e->happy > 0.6f ? hud_color::text : e->happy > 0.25f ? hud_color::gold : hud_color::alarm;
             // A damaged save may carry no full health; the bar then shows full.
             const float health = e->max_hp > 0.0f ? e->hp / e->max_hp : 1.0f;
@@ -219,8 +218,12 @@ void draw_overview(Gfx& gfx, HudState& hud, const Game& game, const BitmapFont& 
     const bool gift_row = !allies.empty();
     // The summary ends a cell before the tab switch; a longer one takes the free row under it
     // (the gift row's, when there is none).
-    const std::string summary_text = tr_args(
-        "ov.summary", {std::to_string(summary.count), std::to_string(summary.wages), std::to_string(summary.mood)});
+    // Without creatures there is no mood to tell: a mood of 0% would read as furious.
+    const std::string summary_text =
+        summary.count == 0
+            ? tr_args("ov.summary_none", {std::to_string(summary.count), std::to_string(summary.wages)})
+            : tr_args("ov.summary",
+                      {std::to_string(summary.count), std::to_string(summary.wages), std::to_string(summary.mood)});
     const size_t summary_room = static_cast<size_t>(std::max(floor_i32((tab.x - cw - (x + 24.0f * s)) / cw), 1));
     std::vector<std::string> summary_lines = {summary_text};
     if (!gift_row && char_count(summary_text) > summary_room) summary_lines = wrap_text(summary_text, summary_room);

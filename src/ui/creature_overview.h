@@ -24,7 +24,8 @@ struct OverviewLine {
     float health = -1.0f;
 };
 
-// Head count, wage bill and mean mood (percent) of the acting side's own creatures.
+// Head count, wage bill and mean mood (percent) of the acting side's own creatures. The wage bill
+// is the gold the next payday gives them, talents included; the mood is 0 without creatures.
 struct OverviewSummary {
     uint64_t count = 0;
     int64_t wages = 0;

@@ -78,6 +78,12 @@ std::vector<EndButton> end_buttons_for(const Game& game, const HudState& hud, bo
 
 bool is_last_campaign_mission(uint64_t index) { return index + 1 == builtin_missions().size(); }
 
+bool end_screen_offers_new_game(const Game& game, const HudState& hud) {
+    bool waiting[1];
+    const std::vector<EndButton> buttons = end_buttons_for(game, hud, game.state == 1, waiting);
+    return std::any_of(buttons.begin(), buttons.end(), [](const EndButton& b) { return b.kind == 0; });
+}
+
 void draw_end_screen(Gfx& gfx, HudState& hud, const Game& game, const BitmapFont& font, const InterfaceCells& cells) {
     const float s = static_cast<float>(ui_scale(cells));
     const Vec2 screen = ui_screen_size(cells);

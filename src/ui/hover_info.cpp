@@ -11,6 +11,7 @@
 #include "base/numeric.h"
 #include "model/game.h"
 #include "model/unit_kinds.h"
+#include "rules/economy.h"
 #include "rules/research.h"
 #include "rules/wages.h"
 #include "ui/creature_overview.h"
@@ -115,8 +116,7 @@ void unit_lines(const Game& game, const Ent& u, std::vector<HoverLine>& out) {
             out.push_back({tr_args("info.mood", {tr("mood.grumpy")}), hud_color::gold});
         else
             out.push_back({tr_args("info.mood", {tr("mood.angry")}), hud_color::alarm});
-        const float wage = (1.0f + 0.1f * (static_cast<float>(u.level) - 1.0f)) * static_cast<float>(unit_kind_info(u.kind).wage);
-        out.push_back({tr_args("info.wage", {num(to_i64(wage))}), hud_color::gold});
+        out.push_back({tr_args("info.wage", {num(to_i64(creature_wage(game, u)))}), hud_color::gold});
     } else if (u.carry > 0) {
         out.push_back({tr_args("info.carries", {num(u.carry)}), hud_color::gold});
     }
@@ -147,10 +147,15 @@ void room_lines(const Game& game, const Tile& t, TileKind kind, std::vector<Hove
     case TileKind::Lair: {
         out.push_back({tr(t.b == 0 ? "lair.free" : "lair.taken"), hud_color::dim});
         const RoomLeft left = creature_room_left(game);
-        const uint64_t n = left.lair + left.aerie;
-        const double factor = std::clamp(8.0 / (static_cast<double>(n) + 2.0), 0.35, 3.0);
-        const int p = round_i32(100.0 / factor);
-        out.push_back({tr_args("lair.arrivals", {num(static_cast<int64_t>(n)), num(p)}), p >= 100 ? hud_color::green : hud_color::gold});
+        const int64_t n = static_cast<int64_t>(left.lair + left.aerie);
+        // The pace the portals will keep, never one promised while no creature can come.
+        const std::optional<float> factor = arrival_period_factor(game);
+        if (!factor) {
+            out.push_back({tr_args("lair.no_arrivals", {num(n)}), hud_color::alarm});
+            break;
+        }
+        const int p = round_i32(100.0f / *factor);
+        out.push_back({tr_args("lair.arrivals", {num(n), num(p)}), p >= 100 ? hud_color::green : hud_color::gold});
         break;
     }
     case TileKind::Farm:

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "model/thread_state.h"
 #include "scene/screen_camera.h"
 #include "ui/key_bindings.h"
@@ -205,6 +207,50 @@ TEST(PlayerInput, NStartsANewGameOnlyAfterTheEnd) {
     EXPECT_NE(f.state.new_game_seed, 9u);
     EXPECT_EQ(f.state.game.state, 0);
     EXPECT_TRUE(f.state.hud.help_shown);
+}
+
+// N does what the end screen's New Game does, and only on an end screen that offers it: the
+// ends of missions, the tutorial, co-op runs and test plays keep their match.
+TEST(PlayerInput, NStartsANewGameOnlyWhereTheEndScreenOffersOne) {
+    struct Case {
+        const char* name;
+        void (*set)(AppState&);
+        bool starts;
+    };
+    const Case cases[] = {
+        {"a free game", [](AppState&) {}, true},
+        {"a mission", [](AppState& s) { s.game.mission = MissionState{}; }, false},
+        {"the tutorial",
+         [](AppState& s) {
+             s.game.mission = MissionState{};
+             s.tutorial_run = true;
+         },
+         false},
+        {"a co-op run", [](AppState& s) { s.coop_campaign_run = true; }, false},
+        {"a test play",
+         [](AppState& s) {
+             s.game.mission = MissionState{};
+             s.test_play = true;
+             s.single_mission = true;
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        for (const uint8_t end : {uint8_t{1}, uint8_t{2}}) {
+            SCOPED_TRACE(std::string(c.name) + (end == 1 ? " won" : " lost"));
+            Fixture f;
+            f.state.new_game_seed = 9;
+            c.set(f.state);
+            f.state.game.state = end;
+            f.keys({'N'});
+            EXPECT_EQ(f.state.game.state == 0, c.starts);
+            EXPECT_EQ(f.state.new_game_seed != 9u, c.starts);
+            if (c.starts)
+                EXPECT_FALSE(f.state.game.mission.has_value());
+            else
+                EXPECT_EQ(f.state.game.map.w, 32u);
+        }
+    }
 }
 
 TEST(PlayerInput, SwitchKeys) {

@@ -5,6 +5,7 @@
 
 #include "base/lang.h"
 #include "gfx/recording_gfx.h"
+#include "drawn_text.h"
 #include "hud_fixture.h"
 #include "model/names.h"
 #include "model/thread_state.h"
@@ -63,6 +64,49 @@ TEST(CreatureOverview, RowFormatAndFallbackName) {
     EXPECT_EQ(summary.count, 1u);
     EXPECT_EQ(summary.wages, 48);
     EXPECT_EQ(summary.mood, 50);
+}
+
+// The wages shown are those the payday gives: the merchant talent takes its share of every row
+// and of the bill, which is summed as the payday sums it.
+TEST(CreatureOverview, WagesAreThePaydaysWithTheMerchantTalent) {
+    select_language("en");
+    ScopedCurrentSide side(0);
+    Game game;
+    game.ents = {creature(1, UnitKind::Kobold, 3, 0.5f), creature(2, UnitKind::Ogre, 5, 0.5f),
+                 creature(3, UnitKind::Spider, 1, 0.5f)};
+    game.talents.lv[3] = 2;
+    // 48, 210 and 60 gold less 12%.
+    const std::vector<OverviewLine> lines = overview_lines(game);
+    const auto row_of = [&](uint32_t id) {
+        for (const OverviewLine& l : lines)
+            if (l.unit == id && l.health >= 0.0f) return l.text;
+        return std::string();
+    };
+    EXPECT_NE(row_of(1).find("   42g "), std::string::npos) << row_of(1);
+    EXPECT_NE(row_of(2).find("  184g "), std::string::npos) << row_of(2);
+    EXPECT_NE(row_of(3).find("   52g "), std::string::npos) << row_of(3);
+    EXPECT_EQ(overview_summary(game).wages, 279);
+}
+
+// With no creatures the summary has no mood to tell: 0% would read as furious.
+TEST(CreatureOverview, AnEmptyWindowShowsNoMood) {
+    select_language("en");
+    ScopedCurrentSide side(0);
+    for (const bool empty : {true, false}) {
+        SCOPED_TRACE(empty ? "no creatures" : "one creature");
+        Game game;
+        if (!empty) game.ents = {creature(1, UnitKind::Kobold, 1, 0.5f)};
+        HudState hud;
+        RecordingGfx gfx;
+        const InterfaceCells cells = hud_test::cells_of(1280, 800);
+        const HudGrid grid = hud_grid(cells);
+        const BitmapFont font = hud_test::full_font();
+        draw_overview(gfx, hud, game, font, grid, grid.bottom_top);
+        const std::vector<hud_test::DrawnText> texts = hud_test::drawn_texts(gfx.calls, font);
+        const std::string shown = empty ? tr_args("ov.summary_none", {"0", "0"}) : tr_args("ov.summary", {"1", "40", "50"});
+        EXPECT_TRUE(hud_test::find_text(texts, shown)) << shown;
+        for (const hud_test::DrawnText& t : texts) EXPECT_EQ(empty && t.text.find('%') != std::string::npos, false) << t.text;
+    }
 }
 
 TEST(CreatureOverview, HealthBarsAlarmAtHalfAndFullWithoutMaximum) {

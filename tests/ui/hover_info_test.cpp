@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 #include "base/lang.h"
 #include "model/game.h"
 #include "model/thread_state.h"
@@ -62,6 +65,10 @@ TEST(HoverInfo, OwnCreatureNeedsMoodAndWage) {
     EXPECT_EQ(lines[5].text, tr_args("info.mood", {tr("mood.grumpy")}));
     EXPECT_EQ(lines[5].color, hud_color::gold);
     EXPECT_EQ(lines[6].text, tr_args("info.wage", {"48"}));  // 40 x 1.2
+    // The merchant talent's share comes off, as the payday takes it off.
+    game.talents.lv[3] = 2;
+    EXPECT_EQ(draw_info_panel(game, 0, std::nullopt).at(6).text, tr_args("info.wage", {"42"}));
+    game.talents.lv[3] = 0;
     // Another side's unit carrying gold shows only what it carries after its job.
     game.ents[0].side = 2;
     game.ents[0].carry = 17;
@@ -161,8 +168,6 @@ TEST(HoverInfo, RoomLines) {
     auto lair = tile_info(game, 0, 0);
     ASSERT_EQ(lair.size(), 3u);
     EXPECT_EQ(lair[1].text, tr("lair.taken"));
-    EXPECT_EQ(lair[2].text, tr_args("lair.arrivals", {"0", "33"}));
-    EXPECT_EQ(lair[2].color, hud_color::gold);
 
     tile_at(game, 1, 0).k = TileKind::Library;
     tool_unlocks_for(game, UnlockMode::FreePlay, 0);
@@ -178,6 +183,59 @@ TEST(HoverInfo, RoomLines) {
     library = tile_info(game, 1, 0);
     ASSERT_EQ(library.size(), 2u);
     EXPECT_EQ(library[1].text, tr("research.done"));
+}
+
+// The lair's arrival line promises the pace of the portals' next attempt, and none while that
+// attempt would bring no creature.
+TEST(HoverInfo, LairArrivalPaceIsThePortalsOwn) {
+    select_language("en");
+    ScopedCurrentSide side(0);
+    struct Case {
+        const char* name;
+        uint64_t lair_tiles;
+        uint64_t farm_tiles;
+        uint64_t portals;  // owned by the player
+        uint64_t creatures;
+        std::optional<std::string> pace;  // none: no creature can come
+        uint64_t room;
+    };
+    const Case cases[] = {
+        {"room for six at one portal", 6, 1, 1, 0, "100", 6},
+        {"room for six at two portals", 6, 1, 2, 0, "141", 6},
+        {"room for one", 3, 1, 1, 2, "38", 1},
+        {"a full lair", 3, 1, 1, 3, std::nullopt, 0},
+        {"no garden", 6, 0, 1, 0, std::nullopt, 6},
+        {"no portal of the player's", 6, 1, 0, 0, std::nullopt, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Game game;
+        game.map.w = 16;
+        game.map.h = 16;
+        game.map.t.assign(256, Tile{});
+        for (uint64_t i = 0; i < c.lair_tiles; ++i) game.map.t[i].k = TileKind::Lair;
+        game.counts[1] = c.lair_tiles;
+        game.counts[2] = c.farm_tiles;
+        for (uint64_t k = 0; k < 2; ++k) {
+            const TilePoint at{static_cast<int32_t>(4 * k + 2), 8};
+            game.map.portals.push_back(at);
+            game.map.t[static_cast<size_t>(at.y) * 16 + static_cast<size_t>(at.x)].o = k < c.portals ? Side::Player : Side::None;
+        }
+        for (uint64_t i = 0; i < c.creatures; ++i) {
+            Ent e;
+            e.kind = UnitKind::Kobold;
+            game.ents.push_back(e);
+        }
+        const auto lines = draw_info_panel(game, std::nullopt, std::pair{0, 0});
+        ASSERT_EQ(lines.size(), 3u);
+        const std::string room = std::to_string(c.room);
+        if (c.pace) {
+            EXPECT_EQ(lines[2].text, tr_args("lair.arrivals", {room, *c.pace}));
+        } else {
+            EXPECT_EQ(lines[2].text, tr_args("lair.no_arrivals", {room}));
+            EXPECT_EQ(lines[2].color, hud_color::alarm);
+        }
+    }
 }
 
 TEST(HoverInfo, BridgeBurningAndWorn) {
