@@ -17,6 +17,8 @@ namespace bm {
 struct GuardedRun {
     std::optional<std::string> printed;
     std::optional<std::string> failure;
+    // The failure is that /proc is missing, through which the guard is started.
+    bool without_proc = false;
 };
 
 // Runs `command` (program first, found on PATH as execvp finds it and started directly with this

@@ -440,6 +440,35 @@ TEST_F(FileDialogTest, AGuardThatCannotStartIsToldAndTheDialogIsFreeAgain) {
     child.finish();
 }
 
+// Without /proc (unmounted in a mount namespace of the child's own) the dialog cannot start its
+// guard, which it starts through /proc/self/exe: the player is told that /proc is missing, not
+// that a file is, which reads as a missing dialog program.
+TEST_F(FileDialogTest, ADialogThatCannotStartWithoutProcSaysSo) {
+    if (geteuid() != 0) GTEST_SKIP() << "only root may unmount /proc, in a mount namespace of its own";
+    const fs::path unshare = "/usr/bin/unshare";
+    if (!fs::exists(unshare)) GTEST_SKIP() << "no " << unshare << " to make a mount namespace with";
+    const std::vector<std::string> argv = {unshare.string(),
+                                           "--mount",
+                                           "--propagation",
+                                           "private",
+                                           "sh",
+                                           "-c",
+                                           "umount -l /proc || exit 3; exec \"$0\" \"$@\"",
+                                           test::own_program_file(),
+                                           test::dialog_child_mode,
+                                           "may-kill",
+                                           "sh", "-c", "exit 0", ";"};
+    test::DialogChild child(argv, root_.string());
+    const std::optional<std::string> start = child.line("its start");
+    ASSERT_TRUE(start);
+    if (start->rfind("skip ", 0) == 0) GTEST_SKIP() << start->substr(5);
+    ASSERT_EQ(*start, "ready");
+    child.go();
+    EXPECT_EQ(child.line("the open's answer"), "failed " + tr_in("en", "file.no_proc"));
+    EXPECT_EQ(child.line("its end"), "done");
+    child.finish();
+}
+
 // The dialog's program cannot be started: no program of that name, or a file of it that the
 // system will not run. The reason is there to tell, and the dialog is free again.
 TEST_F(FileDialogTest, AProgramThatCannotStartIsTold) {
