@@ -1,5 +1,7 @@
-// dialog_guard: the guard over the file dialog program's processes: a fresh process of this
-// program that starts the dialog program in a group of its own and ends everything it started.
+// dialog_guard: the guard over the file dialog program's processes, a fresh process of this
+// program that starts the dialog program in a group of its own and ends everything it started;
+// here the game's side of it. The guard's own process is in guard_process, and how this program
+// was started (so as to start the guard the same way) in self_start.
 #pragma once
 
 #include <sys/types.h>

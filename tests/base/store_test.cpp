@@ -947,19 +947,21 @@ TEST_F(StoreTest, OnAFullDiskTheUnreadableRecordIsMovedAsideAndTheFailedWriteIsR
 }
 
 TEST_F(StoreTest, OnlyTheWritersLeftoverTemporaryFilesAreRemoved) {
-    const std::vector<std::string> leftovers = {"store/bm.settings~tmp", "store/bm.autosave~tmp",
-                                                "saves/bryndlemarch_2026-12-14_0910.bmsave~tmp"};
-    const std::vector<std::string> others = {"store/bm.settings", "store/bm.tmp", "saves/notes~tmp.txt",
-                                             "saves/sub/old~tmp", "stray~tmp", "saves/report.tmp"};
+    const std::vector<std::string> leftovers = {"store/bm.settings~Ab12Cd~tmp", "store/bm.autosave~x9Y8z7~tmp",
+                                                "saves/bryndlemarch_2026-12-14_0910.bmsave~000000~tmp"};
+    // Names of an older game's temporary files are the player's now, as are all the others.
+    const std::vector<std::string> others = {"store/bm.settings", "store/bm.tmp", "store/bm.settings~tmp",
+                                             "saves/notes~tmp.txt", "saves/sub/old~Ab12Cd~tmp",
+                                             "stray~Ab12Cd~tmp", "saves/report.tmp"};
     for (const std::string& f : leftovers) write_file(root_ / f, "partial");
     for (const std::string& f : others) write_file(root_ / f, "keep " + f);
-    fs::create_directories(root_ / "saves/folder~tmp");
-    fs::create_symlink(root_ / "store/bm.settings", root_ / "saves/link~tmp");
+    fs::create_directories(root_ / "saves/folder~Ab12Cd~tmp");
+    fs::create_symlink(root_ / "store/bm.settings", root_ / "saves/link~Ab12Cd~tmp");
     EXPECT_EQ(remove_leftover_temporaries(), leftovers.size());
     for (const std::string& f : leftovers) EXPECT_FALSE(fs::exists(root_ / f)) << f;
     for (const std::string& f : others) EXPECT_EQ(read_file(root_ / f), "keep " + f);
-    EXPECT_TRUE(fs::is_directory(root_ / "saves/folder~tmp"));
-    EXPECT_TRUE(fs::is_symlink(root_ / "saves/link~tmp"));
+    EXPECT_TRUE(fs::is_directory(root_ / "saves/folder~Ab12Cd~tmp"));
+    EXPECT_TRUE(fs::is_symlink(root_ / "saves/link~Ab12Cd~tmp"));
 }
 
 TEST_F(StoreTest, AValueSetAsideIsRenamedAsItIsAndAbsentFromThenOn) {
