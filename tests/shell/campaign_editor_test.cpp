@@ -1222,17 +1222,19 @@ TEST(CampaignEditorFrame, FilesNamedAsTheSavesTemporaryStayAndTheSaveGoesAhead) 
 // A campaign file in the saves folder, opened, made read-only and saved: the save goes to -2.
 // Another program changes -2; saved again, the save goes to -3, and the notice names each file
 // left on the way with its own reason, in the order met: the opened file (read-only), then -2
-// (changed outside the game), which keeps the other program's text.
+// (changed outside the game), which keeps the other program's text. All of it is drawn, in the
+// smallest window.
 TEST(CampaignEditorFrame, EveryFileLeftOnTheWayIsNamedWithItsReason) {
     EditorRun run;
+    run.input.window_size = run.input.screen_size = {800.0f, 500.0f};
     test::HeldDialog dialog;
     const fs::path saves = fs::path(run.data.root()) / "saves";
     run.open_editor_from_title();
-    name_campaign(run, U"Tale");
+    name_campaign(run, U"TheTaleOfTheLongWinter");
     save_file(run);
-    const fs::path tale = saves / "Tale.bmcamp";
-    const fs::path second = saves / "Tale-2.bmcamp";
-    const fs::path third = saves / "Tale-3.bmcamp";
+    const fs::path tale = saves / "TheTaleOfTheLongWinter.bmcamp";
+    const fs::path second = saves / "TheTaleOfTheLongWinter-2.bmcamp";
+    const fs::path third = saves / "TheTaleOfTheLongWinter-3.bmcamp";
     open_file(run, dialog, tale);
     const std::string opened = read_file(tale);
     ASSERT_EQ(::chmod(tale.c_str(), 0444), 0);
@@ -1245,12 +1247,17 @@ TEST(CampaignEditorFrame, EveryFileLeftOnTheWayIsNamedWithItsReason) {
     std::ofstream(second, std::ios::binary | std::ios::trunc) << "{\"name\": \"another program's\"}";
     give_author(run, U"Two");
     save_file(run);
-    EXPECT_EQ(run.state.editor->toast_text, tr_args("campaign.saved", {third.string()}) + ". " + read_only + " " +
-                                                tr_args("left.changed", {second.string()}));
+    const std::string notice = tr_args("campaign.saved", {third.string()}) + ". " + read_only + " " +
+                               tr_args("left.changed", {second.string()});
+    EXPECT_EQ(run.state.editor->toast_text, notice);
+    run.step();
+    EXPECT_EQ(drawn_toast(run), notice);
     EXPECT_EQ(read_file(tale), opened);
     EXPECT_EQ(read_file(second), "{\"name\": \"another program's\"}");
     EXPECT_EQ(read_file(third), campaign_to_json(run.state.editor->doc));
-    EXPECT_EQ(saved_files(saves), (std::vector<std::string>{"Tale-2.bmcamp", "Tale-3.bmcamp", "Tale.bmcamp"}));
+    EXPECT_EQ(saved_files(saves), (std::vector<std::string>{"TheTaleOfTheLongWinter-2.bmcamp",
+                                                            "TheTaleOfTheLongWinter-3.bmcamp",
+                                                            "TheTaleOfTheLongWinter.bmcamp"}));
 }
 
 // Whether the file system of `folder` exchanges two files in one step; why not, if it does not.
