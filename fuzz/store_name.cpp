@@ -18,7 +18,9 @@ namespace {
 using namespace bm;
 
 // A temporary file's name for `name`, as a write names it, with one mark it may draw.
-std::string temporary_for(std::string_view name) { return std::string(name) + "~Zq09aB" + std::string(temporary_suffix); }
+std::string temporary_for(std::string_view name) {
+    return std::string(name) + "~Zq09aB" + std::string(temporary_suffix);
+}
 
 int run(const uint8_t* data, size_t size) {
     const std::string_view key(reinterpret_cast<const char*>(data), size);

@@ -138,7 +138,8 @@ TEST_F(StoreTest, TheTemporaryFileIsNeverAKeysOrASavesName) {
         std::string target;
         std::string temp;
     };
-    const Case cases[] = {{"bm.settings", "bm.settings~Ab12Cd~tmp"}, {"noext", "noext~Ab12Cd~tmp"}, {"x.tmp", "x.tmp~Ab12Cd~tmp"}};
+    const Case cases[] = {
+        {"bm.settings", "bm.settings~Ab12Cd~tmp"}, {"noext", "noext~Ab12Cd~tmp"}, {"x.tmp", "x.tmp~Ab12Cd~tmp"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.target);
         EXPECT_EQ(test::temporary_named(root_ / c.target), root_ / c.temp);

@@ -968,7 +968,8 @@ TEST(CampaignEditorFrame, TheNewFileIsTheGamesOwnUntilItHasTheOldOwnerAndGroup) 
     std::vector<ReplaceStep> steps;
     for (const Look& look : looks) steps.push_back(look.step);
     ASSERT_EQ(steps, (std::vector<ReplaceStep>{ReplaceStep::Made, ReplaceStep::OwnerGiven, ReplaceStep::AttributesGiven,
-                                               ReplaceStep::ModeGiven, ReplaceStep::Renaming, ReplaceStep::Exchanging}));
+                                               ReplaceStep::ModeGiven, ReplaceStep::Renaming,
+                                               ReplaceStep::Exchanging}));
     for (const Look& look : looks) {
         SCOPED_TRACE(static_cast<int>(look.step));
         const test::FileCarries& now = look.carries;

@@ -627,7 +627,8 @@ TEST(KeptData, AStartRemovesOnlyTheWritersLeftoverTemporaryFiles) {
         temporary_of("store", autosave_key),
         temporary_of("saves", export_file_name()),
         temporary_of("saves", campaign_file_name("My campaign")),
-        fs::relative(test::temporary_named(root / "saves" / campaign_file_name("My campaign"), "zZ09aB"), root).string(),
+        fs::relative(test::temporary_named(root / "saves" / campaign_file_name("My campaign"), "zZ09aB"), root)
+            .string(),
     };
     struct Kept {
         std::string name;

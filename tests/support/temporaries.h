@@ -28,7 +28,8 @@ inline std::vector<std::filesystem::path> temporaries_of(const std::filesystem::
 
 // A temporary file's name for `target`, as a write would give it, with the mark `mark`.
 inline std::filesystem::path temporary_named(const std::filesystem::path& target, std::string_view mark = "Ab12Cd") {
-    return target.parent_path() / (target.filename().string() + "~" + std::string(mark) + std::string(temporary_suffix));
+    const std::string name = target.filename().string() + "~" + std::string(mark) + std::string(temporary_suffix);
+    return target.parent_path() / name;
 }
 
 }  // namespace bm::test
