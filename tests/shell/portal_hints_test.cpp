@@ -25,6 +25,8 @@ bool hungry_said(const test::DungeonPlayer& p) {
 TEST(PortalHints, NoGardenTurnsArrivalsAwayAndOnlyAStarvingCreatureIsCalledHungry) {
     select_language("en");
     test::DungeonPlayer p;
+    // The seed the game took from the clock at its start: the same map in every run.
+    p.state.new_game_seed = 4321;
     p.click(MenuItemTag::NewGame);
     p.click(MenuItemTag::StartNewGame);
     p.key(key_escape);  // the help
