@@ -170,12 +170,16 @@ int run_layout_pictures(int width, int height, int factor, const char* code) {
         {"help_in_progress",
          [&](AppState& s) {
              over_match(s)->help_shown = true;
+             s.toast.reset();
+             s.toasts_waiting.clear();
              update_frame(s.game, 0.1f);
          }},
         {"help_mission",
          [&](AppState& s) {
              over_match(s);
              start_builtin_campaign_mission(s, 0);
+             s.toast.reset();
+             s.toasts_waiting.clear();
              s.hud.help_shown = true;
          }},
         // The tutorial won: started as the title starts it, its opening played, its two knights
