@@ -111,6 +111,32 @@ TEST(HelpPage, AFreeGamesHelpNamesItsOpponents) {
     }
 }
 
+// The help opened from the title speaks of the free game New game starts next: its goal and
+// waves are those of the help that game opens with, and no match has begun.
+TEST(HelpPage, TheTitlesHelpIsThatOfTheNextFreeGame) {
+    test::FrameWindow w(test::DataFolder::English);
+    for (const bool gate : {false, true}) {
+        SCOPED_TRACE(gate ? "the Hero Gate" : "a rival master");
+        ASSERT_TRUE(menu_screen_eq(w.state.menu.screen, TitleScreen{}));
+        w.state.new_game_seed = chain_for(gate);
+        w.click(MenuItemTag::Help);
+        ASSERT_TRUE(w.state.hud.help_shown);
+        const std::vector<hud_test::DrawnText> title_page = help_page(w);
+        EXPECT_TRUE(page_text(title_page).ends_with(tr("help.start")));
+        w.press_at({640.0f, 400.0f});
+        ASSERT_FALSE(w.state.hud.help_shown);
+
+        start_free_game_of_size(w, 64, 64);
+        ASSERT_EQ(w.state.game.gate_on, gate);
+        const std::vector<hud_test::DrawnText> game_page = help_page(w);
+        EXPECT_EQ(goal_text_of(title_page), goal_text_of(game_page));
+        EXPECT_EQ(contains(page_text(title_page), tr("help.s4")), gate);
+        w.key(key_escape);  // the help
+        w.key(key_escape);  // the pause menu
+        w.click(MenuItemTag::MainMenu);
+    }
+}
+
 // The campaign's first mission, started from its briefing, and the tutorial, started from the
 // title: the help opened with its key names the mission's own goal or the tutorial's aim, no Hero
 // Gate and no waves, and says that imps can be summoned from the start, which they can.
