@@ -29,8 +29,10 @@ constexpr double toast_seconds = 4.0;
 // Lines of a toast, at most, and its widest line in cells: a line a reader follows across.
 constexpr size_t toast_lines = 6;
 constexpr size_t toast_columns = 56;
-// The least room left between a toast and the window's sides, times the interface scale.
+// The least room left between a toast and the window's sides and top, and below it, where a
+// page's single line of help stands, times the interface scale.
 constexpr float toast_margin = 24.0f;
+constexpr float toast_floor = 30.4f;
 constexpr size_t tooltip_columns = 46;
 
 bool is_control_character(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
@@ -139,7 +141,7 @@ void draw_editor_toast(Gfx& gfx, EditorState& ed, const BitmapFont& font, double
     const float w = 12.0f * s * static_cast<float>(longest) + 24.0f * s;
     const float h = 25.6f * s + more;
     const float left = std::floor(((ed.frame.width - w) / 2.0f) / (12.0f * s)) * 12.0f * s;
-    const float bottom = std::min(ed.hint_top, ed.frame.height) - 6.4f * s;
+    const float bottom = std::min(ed.hint_top - 6.4f * s, ed.frame.height - toast_floor * s);
     const float top = std::max(bottom - h, toast_margin * s);
     const Rect box{left, top, w, h};
     gfx.draw_rect(box, toast_fill);

@@ -241,7 +241,8 @@ void draw_top_bar(const Layout& l, MapPainter& p) {
 std::vector<std::pair<std::string, Color>> hint_lines(const MapPainter& p, size_t columns) {
     std::vector<std::pair<std::string, Color>> out;
     if (p.tool == MapTool::Places && p.entry >= PLACE_NAMES.size() - 1) {
-        const std::string kind = unit_kind_label(unit_kind_choices[std::min(p.kind_choice, unit_kind_choices.size() - 1)]);
+        const size_t choice = std::min(p.kind_choice, unit_kind_choices.size() - 1);
+        const std::string kind = unit_kind_label(unit_kind_choices[choice]);
         const std::string level = std::to_string(std::clamp<uint32_t>(p.level, 1, 10));
         out.emplace_back(shorten_text(tr_args("ed.chained_kind", {kind, level}), columns), ed_color::text);
     }

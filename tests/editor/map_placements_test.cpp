@@ -405,7 +405,8 @@ TEST(MapPlacements, RefusedPlacementsLeaveTheGameAndSayWhy) {
     p.tool = MapTool::Forts;
     p.entry = 4;
     EXPECT_FALSE(place_at(p, 50, 20));
-    EXPECT_EQ(place_at(p, 30, 50), std::optional<MapRefusal>(MapRefusal{"ed.refused.rival_taken", "ed.side.rival3"}));
+    EXPECT_EQ(place_at(p, 30, 50),
+              std::optional<MapRefusal>(MapRefusal{"ed.refused.rival_taken", "ed.side.rival3"}));
     MapPainter small = placing(MapTool::Forts, 0, 24, 24, TileKind::Rock);
     EXPECT_EQ(place_at(small, 12, 12), std::optional<MapRefusal>(MapRefusal{"ed.refused.fort_room", {}}));
 }

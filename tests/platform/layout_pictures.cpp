@@ -144,9 +144,9 @@ int run_layout_pictures(int width, int height, int factor, const char* code) {
              p.tool = MapTool::Units;
              const ScreenMetrics screen{s.ui.screen_size.x, s.ui.screen_size.y, s.ui.dpi_scale};
              const Mat4 m = screen_matrix(p.cam, CamAnchor{p.smooth_target.x, p.smooth_target.y, true}, screen);
-             const Vec2 at = project_to_screen(
-                 m, Vec3{static_cast<float>(p.game.map.core.x) + 1.5f, 0.0f, static_cast<float>(p.game.map.core.y) + 1.5f},
-                 screen);
+             const TilePoint core = p.game.map.core;
+             const Vec3 middle{static_cast<float>(core.x) + 1.5f, 0.0f, static_cast<float>(core.y) + 1.5f};
+             const Vec2 at = project_to_screen(m, middle, screen);
              push_click(at.x, at.y);
          }},
         // The campaign's name longer than its field, being typed, and a long author at rest.

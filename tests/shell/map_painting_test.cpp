@@ -264,7 +264,8 @@ std::vector<Vec2> hero_bars(const FrameWindow& w) {
     constexpr Color hero_bar{120, 180, 255, 255};
     std::vector<Vec2> out;
     for (const GfxCall& call : w.gfx.calls)
-        if (call.op == GfxOp::DrawTexture && call.texture_draw.tint == hero_bar) out.push_back(Vec2{call.a.x, call.a.y});
+        if (call.op == GfxOp::DrawTexture && call.texture_draw.tint == hero_bar)
+            out.push_back(Vec2{call.a.x, call.a.y});
     return out;
 }
 
