@@ -222,8 +222,9 @@ bool ed_text_field(Gfx& gfx, EditorState& ed, const BitmapFont& font, uint64_t i
             draw_glyph(gfx, font, c, column_x(column), ty, 2.0f * s, selected ? ed_color::gold : ed_color::text);
         ++cell;
     }
-    if (hidden_before) draw_glyph(gfx, font, ellipsis_glyph, column_x(0), ty, 2.0f * s, ed_color::arrow);
-    if (hidden_after) draw_glyph(gfx, font, ellipsis_glyph, column_x(n - 1), ty, 2.0f * s, ed_color::arrow);
+    // In a colour of their own, apart from the text and from the labels beside the field.
+    if (hidden_before) draw_glyph(gfx, font, ellipsis_glyph, column_x(0), ty, 2.0f * s, ed_color::tan);
+    if (hidden_after) draw_glyph(gfx, font, ellipsis_glyph, column_x(n - 1), ty, 2.0f * s, ed_color::tan);
     if (focused && static_cast<int64_t>(std::floor(2.0 * ed.frame.now)) % 2 == 0) {
         const float cx = column_x(caret_cell - first);
         gfx.draw_rect(Rect{cx, ty, std::max(2.0f * s, 2.0f), 16.0f * s}, ed_color::gold);

@@ -58,7 +58,7 @@ struct FieldDrawn {
 FieldDrawn field_drawn(const RecordingGfx& gfx, const BitmapFont& font) {
     FieldDrawn out;
     for (const hud_test::DrawnText& t : drawn_texts(gfx.calls, font)) {
-        if (t.color == ed_color::arrow && t.text == "\u2026") out.marks.push_back(t.x);
+        if (t.color == ed_color::tan && t.text == "\u2026") out.marks.push_back(t.x);
         else out.texts.push_back(t);
     }
     return out;

@@ -50,8 +50,7 @@ FieldShows shown_in(const FrameWindow& w, Rect field) {
     FieldShows out;
     for (const hud_test::DrawnText& t : hud_test::drawn_texts(w.gfx.calls, w.state.font)) {
         if (t.x < field.x || t.x > field.x + field.w || t.y < field.y || t.y > field.y + field.h) continue;
-        // A mark reads as one line with a label beside the field in the same grey.
-        if (t.color == ed_color::arrow && t.text.rfind("\u2026", 0) == 0) {
+        if (t.color == ed_color::tan && t.text == "\u2026") {
             out.marks.push_back((t.x - field.x - 6.0f * s) / (12.0f * s));
             continue;
         }
