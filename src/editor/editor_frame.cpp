@@ -27,8 +27,8 @@ constexpr Color toast_ink = unit_color(1.0f, 0.84f, 0.25f);
 constexpr Color tooltip_fill = unit_color(0.04f, 0.03f, 0.03f, 0.97f);
 constexpr double toast_seconds = 4.0;
 // Lines of a toast, at most, and its widest line in cells: a line a reader follows across.
-constexpr size_t toast_lines = 6;
-constexpr size_t toast_columns = 56;
+constexpr size_t toast_lines = 8;
+constexpr size_t toast_columns = 64;
 // The least room left between a toast and the window's sides and top, and below it, where a
 // page's single line of help stands, times the interface scale.
 constexpr float toast_margin = 24.0f;
@@ -125,8 +125,9 @@ void draw_editor_toast(Gfx& gfx, EditorState& ed, const BitmapFont& font, double
     }
     const float s = ed.frame.scale;
     // Lines of a reading width, never wider than the window leaves inside its margins; a few at
-    // most: a notice may name two files, and a reader's message can quote a whole file. More
-    // lines grow the toast upwards from just above the page's help.
+    // most: a save's notice names the file written and each file left on the way, and a reader's
+    // message can quote a whole file. More lines grow the toast upwards from just above the
+    // page's help.
     const float room = std::floor((ed.frame.width - 2.0f * toast_margin * s - 24.0f * s) / (12.0f * s));
     const size_t width = room > 1.0f ? std::min(static_cast<size_t>(room), toast_columns) : 1;
     std::vector<std::string> lines = wrap_text(shorten_text(*ed.toast_text, width * toast_lines), width);

@@ -46,7 +46,7 @@ void expect_fits(const FrameWindow& w, Rect box, float help) {
     EXPECT_GE(box.y, 12.0f * s);
     EXPECT_LT(box.y + box.h, help);
     // A line a reader follows: never near the whole window's width on a wide window.
-    EXPECT_LE(box.w, 56.0f * 12.0f * s + 24.0f * s);
+    EXPECT_LE(box.w, 64.0f * 12.0f * s + 24.0f * s);
 }
 
 class EditorNotices : public testing::TestWithParam<Vec2> {};
