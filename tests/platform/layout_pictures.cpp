@@ -209,6 +209,22 @@ int run_layout_pictures(int width, int height, int factor, const char* code) {
              test::show_editor_page(s, editor_page::Campaign{});
              show_editor_toast(*s.editor, campaign_too_large_text(), s.now);
          }},
+        // The help over the free game once it has run, then over the campaign's first mission.
+        {"help_in_progress",
+         [&](AppState& s) {
+             over_match(s)->help_shown = true;
+             s.toast.reset();
+             s.toasts_waiting.clear();
+             update_frame(s.game, 0.1f);
+         }},
+        {"help_mission",
+         [&](AppState& s) {
+             over_match(s);
+             start_builtin_campaign_mission(s, 0);
+             s.toast.reset();
+             s.toasts_waiting.clear();
+             s.hud.help_shown = true;
+         }},
         // The tutorial won: started as the title starts it, its opening played, its two knights
         // counted as its knight trigger counts them, and the match played on until its victory
         // script wins it.
