@@ -228,8 +228,14 @@ std::vector<std::string> layout_faults(DrawnLayout layout, float w, float h, std
         }
     // A shortened text with a whole one left of it on its line is a value that lost its meaning
     // ("Touch controls  Automatic…"): the label should have given way.
+    // A text field's mark of the text it hides, alone in its field, is no such value: the field
+    // shows the rest as its caret moves.
+    auto field_mark = [&](const DrawnText& t) {
+        return t.rect.w <= t.cell + 0.5f &&
+               std::any_of(layout.buttons.begin(), layout.buttons.end(), [&](const Rect& b) { return contains(b, t.rect); });
+    };
     for (const DrawnText& value : layout.texts) {
-        if (!values_whole || !value.shortened) continue;
+        if (!values_whole || !value.shortened || field_mark(value)) continue;
         // The label is the nearest text to the left that is no button's (such as a "<").
         const DrawnText* label = nullptr;
         for (const DrawnText& t : layout.texts) {
