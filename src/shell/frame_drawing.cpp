@@ -39,6 +39,7 @@ ScreenContext screen_context(AppState& state, const FrameInput& input) {
     const CoopEndView end = coop_end_view(state);
     state.hud.end_role = end.role;
     state.hud.end_course = end_course(state);
+    state.hud.end_to_editor = state.test_play;
     state.hud.coop_has_next = end.has_next;
     state.hud.coop_next_requested = end.next_requested;
     state.hud.progress_unkept = is_end_progress_unkept(state);
