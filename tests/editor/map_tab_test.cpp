@@ -167,20 +167,28 @@ void step_both(FrameRig& rig, bool up) {
     }
 }
 
+// Clicks the mission page's Map tab: the third tab, after General and Goals, each as wide as its
+// label and a cell on either side, 6 pixels apart from the page's edge at 12.
+void click_map_tab(FrameRig& rig) {
+    float x = 12.0f;
+    for (const char* key : {"ed.tab_general", "ed.tab_goals"}) x += 12.0f * static_cast<float>(tr(key).size()) + 30.0f;
+    rig.frame(-50.0f, -50.0f);
+    rig.click(x + 6.0f, 60.0f);
+}
+
 // Every size the tab offers, from the least to the largest, is the size of the map painted, and
 // the size the painter's information line and the mission's card then say. A side read from a
 // file that no map can have is shown, carded and painted as the side the map gets.
 TEST(MapTab, EachSizeTheTabOffersIsTheSizePainted) {
     select_language("en");
     FrameRig rig;
-    rig.click_text(tr("ed.add_mission"));
-    ASSERT_EQ(rig.ed.doc.missions.size(), 1u);
+    ASSERT_FALSE(rig.ed.doc.missions.empty());
     rig.ed.doc.missions[0].size = {50, 300};
     rig.frame(-50.0f, -50.0f);
     EXPECT_TRUE(rig.shows(tr("ed.map_random") + " 64x256"));
     rig.click_text(rig.ed.doc.missions[0].title);
     ASSERT_EQ(rig.ed.page, EditorPage{editor_page::Mission{0}});
-    rig.click_text(tr("ed.tab_map"));
+    click_map_tab(rig);
     EXPECT_EQ(shown_size(rig), (std::pair<std::string, std::string>{"64", "256"}));
 
     // Down to the least size the tab offers, where it stays.

@@ -38,9 +38,9 @@ TEST(MissionGraph, GoalTextsOfTheCard) {
     // Cut between words and marked: never a goal cut inside its number.
     EXPECT_EQ(card_goals_line(m), "Defeat all heroes, Survive…");
     m.goals = {"Survive(12)", "Loot(3000)"};
-    EXPECT_EQ(card_goals_line(m), "Survive waves 12, Loot gold…");
+    EXPECT_EQ(card_goals_line(m), "Survive waves: 12, Loot gold…");
     m.goals = {"Loot(3000)"};
-    EXPECT_EQ(card_goals_line(m), "Loot gold 3000");
+    EXPECT_EQ(card_goals_line(m), "Loot gold: 3000");
 }
 
 // One campaign-page frame with the pointer at (x, y).

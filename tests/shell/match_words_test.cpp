@@ -7,10 +7,12 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/lang.h"
 #include "campaign/campaign_doc.h"
+#include "campaign/custom_mission.h"
 #include "editor/editor_state.h"
 #include "shell/main_loop.h"
 #include "../support/editor_pick.h"
@@ -23,23 +25,24 @@ namespace {
 
 Val number(double n) { return Val{val::Num{n}}; }
 
-// A mission of a campaign made in the editor whose start script runs `start`.
+// A mission of a campaign made in the editor whose start script runs `start`, with a story page.
 void scripted_mission(CampaignDoc& doc, std::string title, std::vector<Block> start, float gold) {
     add_mission(doc);
     MissionDoc& m = doc.missions.back();
+    m.story = "The halls wait for their master.";
     m.title = std::move(title);
     m.goals.clear();
     m.gold = gold;
     m.scripts.start = std::move(start);
 }
 
-// Two missions: the first calls three kobolds to the core and is won at once, the second, which
-// follows it, is won at once with its own gold.
+// Two missions: the first calls three wyrms of level 7 to the core and is won at once, the
+// second, which follows it, is won at once with its own gold.
 CampaignDoc two_missions() {
     CampaignDoc doc = new_campaign_doc();
     doc.name = "Two Halls";
     scripted_mission(doc, "First hall",
-                     {Block{block::Spawn{0, "Kobold", number(3), number(2), Place{place::Core{}}, ""}},
+                     {Block{block::Spawn{0, "Wyrm", number(3), number(7), Place{place::Core{}}, ""}},
                       Block{block::Win{}}},
                      1500);
     scripted_mission(doc, "Second hall", {Block{block::Win{}}}, 2500);
@@ -98,10 +101,17 @@ void start_and_end(test::FrameWindow& w) {
     w.step();
 }
 
-size_t own_kobolds(const Game& game) {
-    return static_cast<size_t>(std::count_if(game.ents.begin(), game.ents.end(), [](const Ent& e) {
-        return e.alive && !e.hero && e.side == player_side && e.kind == UnitKind::Kobold;
-    }));
+// The player's creatures, as kind and level, in order.
+std::vector<std::pair<UnitKind, uint32_t>> own_creatures(const Game& game) {
+    std::vector<std::pair<UnitKind, uint32_t>> out;
+    for (const Ent& e : game.ents)
+        if (e.alive && !e.hero && e.side == player_side && e.kind != UnitKind::Worker) out.emplace_back(e.kind, e.level);
+    return out;
+}
+
+size_t level_seven_wyrms(const Game& game) {
+    const auto all = own_creatures(game);
+    return static_cast<size_t>(std::count(all.begin(), all.end(), std::pair<UnitKind, uint32_t>{UnitKind::Wyrm, 7}));
 }
 
 // A campaign of two missions in the editor, played from it with Play: the first won says that
@@ -120,7 +130,7 @@ TEST(MatchWords, ACampaignPlayedFromTheEditorSaysWhatComesAlongAndEndsAsACampaig
 
     start_and_end(w);
     ASSERT_EQ(w.state.game.state, 1);
-    EXPECT_EQ(own_kobolds(w.state.game), 3u) << "the first mission's start called its kobolds";
+    EXPECT_EQ(level_seven_wyrms(w.state.game), 3u) << "the first mission's start called its wyrms";
     EXPECT_TRUE(drew(w, "end.mission_won_own"));
     EXPECT_FALSE(drew(w, "end.mission_won_sub"));
     EXPECT_FALSE(drew(w, "camp.epilogue"));
@@ -131,10 +141,14 @@ TEST(MatchWords, ACampaignPlayedFromTheEditorSaysWhatComesAlongAndEndsAsACampaig
     ASSERT_TRUE(w.state.game.mission);
     EXPECT_EQ(w.state.game.mission->index, 1u);
     EXPECT_EQ(w.state.game.state, 0);
-    // As the carry-over rules have it for a campaign of the player's: its own gold, no creature
-    // of the first mission, and no word of any on its story page.
+    // As the carry-over rules have it for a campaign of the player's: its own gold and only its
+    // own creatures, as a fresh start of it has them, and no word of any on its story page.
+    ASSERT_TRUE(w.state.played_progress);
+    const Game fresh = start_custom_mission(doc.missions[1], 1, w.state.played_progress->run_seed, false);
+    set_map_size(w.state.game.map.w, w.state.game.map.h);
     EXPECT_EQ(w.state.game.gold, 2500.0f);
-    EXPECT_EQ(own_kobolds(w.state.game), 0u);
+    EXPECT_EQ(own_creatures(w.state.game), own_creatures(fresh));
+    EXPECT_EQ(level_seven_wyrms(w.state.game), 0u);
     EXPECT_TRUE(drew_part(w, "Second hall"));
     EXPECT_FALSE(drew_part(w, tr("camp.carry").substr(0, 12)));
 
