@@ -14,6 +14,7 @@
 #include "campaign/campaign_doc.h"
 #include "campaign/custom_mission.h"
 #include "editor/editor_state.h"
+#include "model/thread_state.h"
 #include "shell/main_loop.h"
 #include "../support/editor_pick.h"
 #include "../support/frame_window.h"
