@@ -71,7 +71,14 @@ struct SlapFlash {
 // creatures and gold (a campaign file, the editor's campaign, the built-in co-op missions played
 // alone), or the last of its missions won; or a single mission's test play, which leads back to
 // the editor.
-enum class EndCourse : uint8_t { Campaign, Tutorial, UnknownCampaign, OwnCampaign, OwnCampaignEnd, EditorMission };
+enum class EndCourse : uint8_t {
+    Campaign,
+    Tutorial,
+    UnknownCampaign,
+    OwnCampaign,
+    OwnCampaignEnd,
+    EditorMission,
+};
 
 // Lives as long as the program. Drawing rebuilds the rectangles and buttons each frame, so a
 // click is always resolved against what the previous frame showed.

@@ -140,7 +140,8 @@ std::optional<SizeRow> size_row(const FrameRig& rig, const std::string& label) {
     }
     if (!less || !more) return std::nullopt;
     for (const hud_test::DrawnText& t : all)
-        if (std::fabs(t.y - name->y) <= 8.0f && t.x > less->x && t.x < more->x) return SizeRow{*less, *more, t.text};
+        if (std::fabs(t.y - name->y) <= 8.0f && t.x > less->x && t.x < more->x)
+            return SizeRow{*less, *more, t.text};
     return std::nullopt;
 }
 
@@ -171,7 +172,8 @@ void step_both(FrameRig& rig, bool up) {
 // label and a cell on either side, 6 pixels apart from the page's edge at 12.
 void click_map_tab(FrameRig& rig) {
     float x = 12.0f;
-    for (const char* key : {"ed.tab_general", "ed.tab_goals"}) x += 12.0f * static_cast<float>(tr(key).size()) + 30.0f;
+    for (const char* key : {"ed.tab_general", "ed.tab_goals"})
+        x += 12.0f * static_cast<float>(tr(key).size()) + 30.0f;
     rig.frame(-50.0f, -50.0f);
     rig.click(x + 6.0f, 60.0f);
 }

@@ -67,7 +67,8 @@ bool drew(const test::FrameWindow& w, const std::string& key) {
 // Whether any text drawn holds `part`.
 bool drew_part(const test::FrameWindow& w, const std::string& part) {
     const std::vector<hud_test::DrawnText> all = texts(w);
-    return std::any_of(all.begin(), all.end(), [&](const auto& t) { return t.text.find(part) != std::string::npos; });
+    return std::any_of(all.begin(), all.end(),
+                       [&](const auto& t) { return t.text.find(part) != std::string::npos; });
 }
 
 // The end screen's buttons as drawn: each label with its kind, "Next mission/1".
@@ -106,13 +107,15 @@ void start_and_end(test::FrameWindow& w) {
 std::vector<std::pair<UnitKind, uint32_t>> own_creatures(const Game& game) {
     std::vector<std::pair<UnitKind, uint32_t>> out;
     for (const Ent& e : game.ents)
-        if (e.alive && !e.hero && e.side == player_side && e.kind != UnitKind::Worker) out.emplace_back(e.kind, e.level);
+        if (e.alive && !e.hero && e.side == player_side && e.kind != UnitKind::Worker)
+            out.emplace_back(e.kind, e.level);
     return out;
 }
 
 size_t level_seven_wyrms(const Game& game) {
     const auto all = own_creatures(game);
-    return static_cast<size_t>(std::count(all.begin(), all.end(), std::pair<UnitKind, uint32_t>{UnitKind::Wyrm, 7}));
+    const std::pair<UnitKind, uint32_t> wyrm{UnitKind::Wyrm, 7};
+    return static_cast<size_t>(std::count(all.begin(), all.end(), wyrm));
 }
 
 // A campaign of two missions in the editor, played from it with Play: the first won says that

@@ -82,7 +82,8 @@ size_t skip_space(std::string_view src, size_t at) {
 
 // The string literals of one source file (comments, character and raw literals skipped) that are
 // shaped like keys of the given groups or handed to a text lookup directly.
-std::vector<NamedKey> named_keys(std::string_view src, const std::string& file, const std::set<std::string>& groups) {
+std::vector<NamedKey> named_keys(std::string_view src, const std::string& file,
+                                 const std::set<std::string>& groups) {
     std::vector<NamedKey> out;
     size_t line = 1;
     for (size_t i = 0; i < src.size(); ++i) {
@@ -140,7 +141,8 @@ std::vector<NamedKey> named_keys(std::string_view src, const std::string& file, 
         const bool made_string = head.ends_with("std::string(") && next < src.size() && src[next] == ')';
         const size_t after = made_string ? skip_space(src, next + 1) : next;
         const bool joined = after < src.size() && src[after] == '+';
-        const bool stem = t.ends_with('.') || joined || head.ends_with("MessageArg{") || head.ends_with("MessageArg(");
+        const bool argument = head.ends_with("MessageArg{") || head.ends_with("MessageArg(");
+        const bool stem = t.ends_with('.') || joined || argument;
         out.push_back({std::string(t), file + ":" + std::to_string(line), stem});
     }
     return out;
@@ -336,7 +338,9 @@ const std::vector<Stem>& stems() {
         {{"ed.trig."}, [] { return with_stem("ed.trig.", TRIGGER_KIND_NAMES); }, nullptr},
         // What a Value trigger compares, as its panel lists it.
         {{"ed.value."},
-         [] { return with_stem("ed.value.", std::vector<std::string>{"gold", "mana", "creatures", "heroes", "var"}); },
+         [] {
+             return with_stem("ed.value.", std::vector<std::string>{"gold", "mana", "creatures", "heroes", "var"});
+         },
          nullptr},
         // A unit's gear grade, 1 to 3.
         {{"gear."}, [] { return with_stem("gear.", std::vector<std::string>{"1", "2", "3"}); }, nullptr},
