@@ -1,52 +1,30 @@
-// dialog_guard: the guard over the dialog program's processes, and the start hook that makes a
-// fresh start of this program one.
+// dialog_guard: the game's side of the dialog's guard: starting it as a fresh start of this
+// program, reading what the program picked and the guard's news, and ending it.
 #include "base/dialog_guard.h"
 
-#include <dirent.h>
-#include <elf.h>
 #include <fcntl.h>
-#include <link.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/auxv.h>
-#include <sys/prctl.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <system_error>
+
+#include "base/guard_process.h"
+#include "base/owned_fd.h"
+#include "base/self_start.h"
 
 extern char** environ;
 
 namespace bm {
 
 namespace {
-
-// A descriptor closed with its owner.
-class OwnedFd {
-public:
-    OwnedFd() = default;
-    explicit OwnedFd(int fd) : fd_(fd) {}
-    ~OwnedFd() { reset(); }
-    OwnedFd(const OwnedFd&) = delete;
-    OwnedFd& operator=(const OwnedFd&) = delete;
-    int get() const { return fd_; }
-    void reset(int fd = -1) {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = fd;
-    }
-
-private:
-    int fd_ = -1;
-};
 
 // The guard puts its descriptors at 0 to 3 by copying them there; none may already sit there.
 int above_guard_slots(int fd) {
@@ -85,306 +63,7 @@ std::optional<std::string> find_program(const std::string& name) {
     return std::nullopt;
 }
 
-// The argument after the first that starts this program as a dialog's guard; after it come the
-// game's id, the program's file and the program's argument vector.
-constexpr char guard_mode[] = "--bm-file-dialog-guard";
-
-// The guard's slot for its status descriptor; 0 to 2 are the program's.
-constexpr int guard_status_slot = 3;
-
-// What the guard tells the game on its status descriptor, a record a write (a pipe passes a
-// write this small whole): that it runs; that the program could not start (`error`); the
-// program's wait status (`value`) when it ended by itself; a process below it that it was not
-// allowed to end (`value` its id, `error` why), left running.
-enum class GuardNews : int32_t { Running, ProgramFailed, Ended, Left };
-
-struct GuardReport {
-    GuardNews news = GuardNews::Running;
-    int32_t value = 0;
-    int32_t error = 0;
-};
-
-void tell_game(GuardReport report) { (void)!::write(guard_status_slot, &report, sizeof report); }
-
 std::string error_text(int error) { return std::generic_category().message(error); }
-
-// The signals the guard waits for, blocked from its start on (the game starts it so, and they
-// wait until it asks): a child's end; the game's end of the dialog, or the game's death, which
-// the system tells as SIGTERM; SIGHUP and SIGINT end it as SIGTERM does.
-sigset_t guard_signals() {
-    sigset_t signals;
-    sigemptyset(&signals);
-    for (int sig : {SIGCHLD, SIGTERM, SIGHUP, SIGINT}) sigaddset(&signals, sig);
-    return signals;
-}
-
-bool is_ending_pending() {
-    sigset_t pending;
-    sigemptyset(&pending);
-    ::sigpending(&pending);
-    return sigismember(&pending, SIGTERM) == 1 || sigismember(&pending, SIGHUP) == 1 ||
-           sigismember(&pending, SIGINT) == 1;
-}
-
-// The parent named in /proc/<pid>/stat; 0 when it cannot be read.
-pid_t parent_of(const char* pid) {
-    const std::string path = std::string("/proc/") + pid + "/stat";
-    OwnedFd stat(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (stat.get() < 0) return 0;
-    char text[1024];
-    const ssize_t n = ::read(stat.get(), text, sizeof text - 1);
-    if (n <= 0) return 0;
-    text[n] = '\0';
-    // The name in parentheses may hold anything; the fields after it are plain.
-    const char* name_end = std::strrchr(text, ')');
-    char state = 0;
-    int parent = 0;
-    if (name_end == nullptr || std::sscanf(name_end + 1, " %c %d", &state, &parent) != 2) return 0;
-    return parent;
-}
-
-// The processes whose parent is `self`, as /proc shows them now; none when /proc cannot be read.
-std::optional<std::vector<pid_t>> children_of(pid_t self) {
-    DIR* proc = ::opendir("/proc");
-    if (proc == nullptr) return std::nullopt;
-    std::vector<pid_t> children;
-    while (const dirent* entry = ::readdir(proc)) {
-        if (entry->d_name[0] < '1' || entry->d_name[0] > '9') continue;
-        if (parent_of(entry->d_name) == self) children.push_back(static_cast<pid_t>(std::atol(entry->d_name)));
-    }
-    ::closedir(proc);
-    return children;
-}
-
-// Ends every process below the guard, which takes in each orphan below it: its children are
-// killed and then reaped, which hands their own children to it, until none is left. Only children
-// the guard has not reaped are signalled, so no id it signals can be another process's by then.
-// A child it may not signal (another user's, such as a set-user-id helper's) is told to the game
-// once and left running: waiting for it would hold the dialog for as long as it chose to live.
-void end_everything_below(pid_t self) {
-    std::vector<pid_t> left;
-    int unseen = 0;
-    for (;;) {
-        const std::optional<std::vector<pid_t>> children = children_of(self);
-        if (!children) return;
-        std::vector<pid_t> killed;
-        for (pid_t child : *children) {
-            if (std::find(left.begin(), left.end(), child) != left.end()) continue;
-            if (::kill(child, SIGKILL) == 0) {
-                killed.push_back(child);
-                continue;
-            }
-            left.push_back(child);
-            tell_game({GuardNews::Left, child, errno});
-        }
-        for (pid_t child : killed)
-            while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
-            }
-        if (!killed.empty()) continue;
-        // /proc shows none but those left; the system must agree. One that has ended is reaped
-        // here (a left one too, whose id may then come back as another's); one /proc has not shown
-        // yet is looked for again (for a while: the guard must end). With some left running the
-        // system cannot tell the two apart, and a killed process starts no other, so /proc's word
-        // stands then.
-        siginfo_t any{};
-        if (::waitid(P_ALL, 0, &any, WEXITED | WNOHANG | WNOWAIT) != 0) return;
-        if (any.si_pid != 0) {
-            ::waitpid(any.si_pid, nullptr, 0);
-            std::erase(left, any.si_pid);
-            continue;
-        }
-        if (!left.empty() || ++unseen > 1000) return;
-        const timespec moment{0, 1000000};
-        ::nanosleep(&moment, nullptr);
-    }
-}
-
-// The guard, in a process of its own with one thread: starts the program in a new group and
-// waits for it, for the game's end of the dialog or for the game's death. Then it ends the
-// program's group and everything left below it, tells the program's status when the program
-// ended by itself, and ends.
-[[noreturn]] void run_guard(pid_t game, const char* path, char* const* argv, char* const* envp) {
-    // News for a game that has died finds no reader: the write fails, and the guard goes on
-    // ending what is below it.
-    sigset_t broken_pipe;
-    sigemptyset(&broken_pipe);
-    sigaddset(&broken_pipe, SIGPIPE);
-    ::sigprocmask(SIG_BLOCK, &broken_pipe, nullptr);
-    // The standard error the guard was started with is the game's, for what the loader had to say
-    // had the guard not started; nothing of the guard's or the program's goes there.
-    const int null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
-    if (null >= 0) ::dup2(null, STDERR_FILENO);
-    else ::close(STDERR_FILENO);
-    ::fcntl(guard_status_slot, F_SETFD, FD_CLOEXEC);
-    tell_game({GuardNews::Running, 0, 0});
-    const sigset_t waited = guard_signals();
-    ::sigprocmask(SIG_BLOCK, &waited, nullptr);
-    ::prctl(PR_SET_CHILD_SUBREAPER, 1);
-    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-    // The game died, or ended the dialog, before the guard could be told: nothing starts.
-    if (::getppid() != game || is_ending_pending()) ::_exit(0);
-
-    const pid_t guard = ::getpid();
-    const pid_t program = ::fork();
-    if (program == 0) {
-        ::setpgid(0, 0);
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (::getppid() != guard) ::_exit(127);
-        // Only what the game gave the guard for it: whatever this program's own start opened
-        // stays behind.
-        ::close_range(guard_status_slot + 1, ~0U, 0);
-        sigset_t none;
-        sigemptyset(&none);
-        ::sigprocmask(SIG_SETMASK, &none, nullptr);
-        // The system call itself: the test program stands in for the C library's execve, and
-        // this start was allowed when the guard was started.
-        ::syscall(SYS_execve, path, argv, envp);
-        tell_game({GuardNews::ProgramFailed, 0, errno});
-        ::_exit(127);
-    }
-    if (program < 0) tell_game({GuardNews::ProgramFailed, 0, errno});
-    // Made here too, so that the group exists before the guard may signal it.
-    if (program > 0) ::setpgid(program, program);
-    // The pick's pipe ends with the program and what it started, never with the guard.
-    for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
-        if (null >= 0) ::dup2(null, fd);
-        else ::close(fd);
-    }
-    if (null >= 0) ::close(null);
-
-    bool running = program > 0;
-    while (running) {
-        siginfo_t info{};
-        const int sig = ::sigwaitinfo(&waited, &info);
-        if (sig < 0) continue;
-        if (sig != SIGCHLD) break;
-        // Others below the guard are reaped as they end; the program stays unreaped until its
-        // group is ended, so that the group's id is still its own.
-        for (;;) {
-            siginfo_t ended{};
-            if (::waitid(P_ALL, 0, &ended, WEXITED | WNOHANG | WNOWAIT) != 0 || ended.si_pid == 0) break;
-            if (ended.si_pid == program) {
-                running = false;
-                break;
-            }
-            ::waitpid(ended.si_pid, nullptr, 0);
-        }
-    }
-    int status = 0;
-    bool told = false;
-    if (program > 0) {
-        ::kill(-program, SIGKILL);
-        // The status counts only when the program ended by itself.
-        if (!running) told = ::waitpid(program, &status, 0) == program;
-    }
-    end_everything_below(guard);
-    if (told) tell_game({GuardNews::Ended, status, 0});
-    ::_exit(0);
-}
-
-// How this program starts itself again as a guard, learnt before main: through /proc/self/exe
-// with `loader_args` before the guard's own. Started by the system, /proc/self/exe is this
-// program's own file and `loader_args` is empty. Started through the dynamic loader (`ld.so
-// ./game`), it is the loader, and `loader_args` are the options the loader was given and then
-// this program's file, found at start-up as a full path; `problem` says why that file was not
-// found, if it was not. Set once by the start hook, before any thread; never freed.
-struct SelfStart {
-    std::vector<std::string> loader_args;
-    std::string problem;
-};
-
-const SelfStart* self_start = nullptr;
-
-// Whether the dynamic loader was started as the program and loaded this one: a program that names
-// its loader (dynamically linked) is otherwise started with the loader's base in its auxiliary
-// vector.
-bool is_started_through_loader() {
-    if (::getauxval(AT_BASE) != 0) return false;
-    bool names_loader = false;
-    // The first object listed is the program itself.
-    ::dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void* found) {
-            for (size_t i = 0; i < info->dlpi_phnum; ++i)
-                if (info->dlpi_phdr[i].p_type == PT_INTERP) *static_cast<bool*>(found) = true;
-            return 1;
-        },
-        &names_loader);
-    return names_loader;
-}
-
-// A small system file read whole; none when it cannot be read.
-std::optional<std::string> read_system_file(const char* path) {
-    OwnedFd file(::open(path, O_RDONLY | O_CLOEXEC));
-    if (file.get() < 0) return std::nullopt;
-    std::string text;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t n = ::read(file.get(), buffer, sizeof buffer);
-        if (n > 0) text.append(buffer, static_cast<size_t>(n));
-        else if (n == 0) return text;
-        else if (errno != EINTR) return std::nullopt;
-    }
-}
-
-// The full path of the file the code at `address` was loaded from, as the system names it in
-// /proc/self/maps (which writes a line break in a name as \012); none when it names none.
-std::optional<std::string> file_holding(uintptr_t address) {
-    const std::optional<std::string> maps = read_system_file("/proc/self/maps");
-    if (!maps) return std::nullopt;
-    size_t begin = 0;
-    while (begin < maps->size()) {
-        size_t end = maps->find('\n', begin);
-        if (end == std::string::npos) end = maps->size();
-        const std::string line = maps->substr(begin, end - begin);
-        begin = end + 1;
-        unsigned long low = 0;
-        unsigned long high = 0;
-        int name_at = 0;
-        if (std::sscanf(line.c_str(), "%lx-%lx %*s %*s %*s %*s %n", &low, &high, &name_at) != 2 || name_at == 0)
-            continue;
-        if (address < low || address >= high) continue;
-        std::string name = line.substr(static_cast<size_t>(name_at));
-        for (size_t at = 0; (at = name.find("\\012", at)) != std::string::npos; ++at) name.replace(at, 4, "\n");
-        if (name.empty() || name[0] != '/') return std::nullopt;
-        return name;
-    }
-    return std::nullopt;
-}
-
-void note_self_start(int argc, uintptr_t own_code) {
-    SelfStart* start = new SelfStart;
-    self_start = start;
-    if (!is_started_through_loader()) return;
-    // The options the loader was given lie between its name and this program's file in the
-    // command line as it was started; the loader left this program the arguments after them.
-    if (const std::optional<std::string> line = read_system_file("/proc/self/cmdline")) {
-        std::vector<std::string> args;
-        for (size_t at = 0; at < line->size();) {
-            size_t end = line->find('\0', at);
-            if (end == std::string::npos) end = line->size();
-            args.push_back(line->substr(at, end - at));
-            at = end + 1;
-        }
-        if (argc > 0 && args.size() > static_cast<size_t>(argc))
-            start->loader_args.assign(args.begin() + 1, args.end() - argc);
-    }
-    if (std::optional<std::string> file = file_holding(own_code)) start->loader_args.push_back(std::move(*file));
-    else start->problem = "the game's own file was not found in /proc/self/maps";
-}
-
-// A process started as a dialog's guard (run_guarded_program starts this program's own file so)
-// becomes the guard before anything else of the program runs, and ends as one. Any other start
-// learns how it would start a guard.
-[[gnu::constructor(101), gnu::used]] void start_as_guard(int argc, char** argv, char** envp) {
-    if (argc < 5 || std::strcmp(argv[1], guard_mode) != 0) {
-        note_self_start(argc, reinterpret_cast<uintptr_t>(&start_as_guard));
-        return;
-    }
-    char* end = nullptr;
-    const long game = std::strtol(argv[2], &end, 10);
-    if (end == argv[2] || *end != '\0' || game <= 0) ::_exit(127);
-    run_guard(static_cast<pid_t>(game), argv[3], argv + 4, envp);
-}
 
 // What the guard is given: its arguments (before them, what the loader needs, if any), the
 // game's id, the program's file and its arguments; its standard descriptors and the one it tells
@@ -517,6 +196,11 @@ void take_news(GuardNewsRead& read, const char* data, size_t size) {
 // What the loader printed before a guard that did not start; only the end of much is kept.
 constexpr size_t kept_start_text = 4096;
 
+// Whether /proc, through which the guard is started (/proc/self/exe), is missing: not mounted.
+bool is_proc_missing() { return ::access("/proc/self", F_OK) != 0 && errno == ENOENT; }
+
+GuardedRun without_proc() { return {std::nullopt, "/proc/self/exe: " + error_text(ENOENT), true}; }
+
 }  // namespace
 
 GuardedRun run_guarded_program(const std::vector<std::string>& command, std::mutex& lock, pid_t& named,
@@ -524,7 +208,9 @@ GuardedRun run_guarded_program(const std::vector<std::string>& command, std::mut
     if (command.empty()) return {};
     const std::optional<std::string> path = find_program(command[0]);
     if (!path) return {std::nullopt, command[0] + ": " + error_text(ENOENT)};
+    const SelfStart* self_start = learnt_self_start();
     if (self_start == nullptr) return {std::nullopt, "the game's start hook did not run"};
+    if (is_proc_missing()) return without_proc();
     if (!self_start->problem.empty()) return {std::nullopt, self_start->problem};
 
     GuardStart start;
@@ -566,6 +252,7 @@ GuardedRun run_guarded_program(const std::vector<std::string>& command, std::mut
     null_in.reset();
     if (started.pid <= 0) {
         if (started.error == 0) return {};
+        if (started.error == ENOENT && is_proc_missing()) return without_proc();
         return {std::nullopt, error_text(started.error)};
     }
 

@@ -1,5 +1,7 @@
-// dialog_guard: the guard over the file dialog program's processes: a fresh process of this
-// program that starts the dialog program in a group of its own and ends everything it started.
+// dialog_guard: the guard over the file dialog program's processes, a fresh process of this
+// program that starts the dialog program in a group of its own and ends everything it started;
+// here the game's side of it. The guard's own process is in guard_process, and how this program
+// was started (so as to start the guard the same way) in self_start.
 #pragma once
 
 #include <sys/types.h>
@@ -17,6 +19,8 @@ namespace bm {
 struct GuardedRun {
     std::optional<std::string> printed;
     std::optional<std::string> failure;
+    // The failure is that /proc is missing, through which the guard is started.
+    bool without_proc = false;
 };
 
 // Runs `command` (program first, found on PATH as execvp finds it and started directly with this

@@ -32,9 +32,20 @@ void put_pick(FileDialog& dialog, FileRead read, std::optional<std::filesystem::
 }
 
 // The player is told why the dialog did not open, unless the game is ending.
-void put_failure(FileDialog& dialog, std::string reason) {
+void put_failure(FileDialog& dialog, std::string reason, bool without_proc = false) {
     std::lock_guard<std::mutex> guard(dialog.lock);
-    if (!dialog.ended) dialog.failure = std::move(reason);
+    if (dialog.ended) return;
+    dialog.failure = std::move(reason);
+    dialog.failure_without_proc = without_proc;
+}
+
+// A dialog thread has ended (or never started).
+void note_thread_ended(FileDialog& dialog) {
+    {
+        std::lock_guard<std::mutex> guard(dialog.lock);
+        --dialog.threads;
+    }
+    dialog.thread_ended.notify_all();
 }
 
 void dialog_thread(FileDialog& dialog, std::vector<std::string> command) {
@@ -45,7 +56,9 @@ void dialog_thread(FileDialog& dialog, std::vector<std::string> command) {
     // The bytes go as they are, text or not; a file that cannot be read, or is too large to be,
     // goes as nothing (marked when too large). Either way the loader refuses it with its message.
     if (run.printed) put_pick(dialog, read_file_capped(*run.printed), *run.printed);
-    if (run.failure) put_failure(dialog, std::move(*run.failure));
+    if (run.failure) put_failure(dialog, std::move(*run.failure), run.without_proc);
+    // Before the dialog is free: whoever waits for `busy` may let the dialog go right after.
+    note_thread_ended(dialog);
     dialog.busy.store(false);
 }
 
@@ -60,6 +73,11 @@ void end_file_dialog(FileDialog& dialog) {
     std::lock_guard<std::mutex> guard(dialog.lock);
     dialog.ended = true;
     end_guard(dialog.guard);
+}
+
+void wait_for_dialog_end(FileDialog& dialog, std::chrono::milliseconds bound) {
+    std::unique_lock<std::mutex> guard(dialog.lock);
+    dialog.thread_ended.wait_for(guard, bound, [&] { return dialog.threads == 0; });
 }
 
 std::vector<std::string> file_dialog_command(const std::string& start_folder, FileKind kind) {
@@ -92,10 +110,15 @@ void open_file_dialog(FileDialog& dialog, std::vector<std::string> command, File
         dialog.busy.store(false);
         return;
     }
+    {
+        std::lock_guard<std::mutex> guard(dialog.lock);
+        ++dialog.threads;
+    }
     try {
         std::thread(dialog_thread, std::ref(dialog), std::move(command)).detach();
     } catch (const std::system_error& e) {
         put_failure(dialog, e.code().message());
+        note_thread_ended(dialog);
         dialog.busy.store(false);
     }
 }
@@ -121,6 +144,8 @@ std::optional<std::string> take_dialog_failure(FileDialog& dialog) {
     std::lock_guard<std::mutex> guard(dialog.lock);
     std::optional<std::string> failure = std::move(dialog.failure);
     dialog.failure.reset();
+    if (failure && dialog.failure_without_proc) failure = tr("file.no_proc");
+    dialog.failure_without_proc = false;
     return failure;
 }
 

@@ -4,6 +4,8 @@
 #include <sys/types.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <mutex>
@@ -49,8 +51,13 @@ struct FileDialog {
     // Tests: set, so that a test that would start a program fails instead.
     ProgramStartCheck start_check = nullptr;
     // Under `lock`: why the last dialog could not open (its program or its guard could not start,
-    // or no thread for it), in the system's words, until the frame takes it to tell the player.
+    // or no thread for it), in the system's words, until the frame takes it to tell the player;
+    // or that it could not because /proc is missing, told in the player's language.
     std::optional<std::string> failure;
+    bool failure_without_proc = false;
+    // Under `lock`: the dialog threads not yet ended, and the word that one has.
+    int threads = 0;
+    std::condition_variable thread_ended;
 };
 
 // The process's dialog; never destroyed, since a dialog thread may still be finishing as the
@@ -60,6 +67,13 @@ FileDialog& process_file_dialog();
 // The game is ending: the dialog program running now is ended with everything it started, and none
 // starts from now on. Returns at once; the dialog's guard does the ending.
 void end_file_dialog(FileDialog& dialog);
+
+// How long an ending game waits, at most, for the word of a dialog's guard.
+inline constexpr std::chrono::milliseconds dialog_end_bound{400};
+// After end_file_dialog: waits until the dialog's thread has had its guard's last word and ended,
+// for at most `bound`, so that what the guard could not end is named (dialog_guard.h) before the
+// process exits. Returns at once when no dialog thread runs.
+void wait_for_dialog_end(FileDialog& dialog, std::chrono::milliseconds bound = dialog_end_bound);
 
 // The dialog program and its arguments, opened in `start_folder`: zenity's file selection in the
 // current language, titled for `kind`, with a filter for its files first and one for all files.
@@ -87,7 +101,8 @@ void open_file_dialog(FileKind kind, Asker asker);
 // dialog is closed by it.
 void pick_in_held_dialog(FileDialog& dialog, FileRead read, std::optional<std::filesystem::path> path = std::nullopt);
 
-// Moves the reason the last dialog could not open out of the dialog; none when it opened.
+// Moves the reason the last dialog could not open out of the dialog; none when it opened. Call on
+// the thread that draws: a /proc that is missing is told as "file.no_proc" says.
 std::optional<std::string> take_dialog_failure(FileDialog& dialog);
 std::optional<std::string> take_dialog_failure();
 

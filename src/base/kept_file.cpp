@@ -165,6 +165,8 @@ std::string_view left_notice_key(LeftBecause why) {
         case LeftBecause::Group: return "left.group";
         case LeftBecause::Attributes: return "left.attributes";
         case LeftBecause::SecondName: return "left.second_name";
+        case LeftBecause::Folder: return "left.folder";
+        case LeftBecause::NotWritten: return "left.not_written";
     }
     return "left.changed";
 }
@@ -177,6 +179,8 @@ const char* left_reason(LeftBecause why) {
         case LeftBecause::Group: return "the file's group cannot be given to a new file";
         case LeftBecause::Attributes: return "the file's access list, attributes or flags cannot be copied";
         case LeftBecause::SecondName: return "the file has another name that would keep the old text";
+        case LeftBecause::Folder: return "the file's folder takes no new file";
+        case LeftBecause::NotWritten: return "the new file could not be written";
     }
     return "the file cannot be replaced";
 }
@@ -227,6 +231,14 @@ CarriedRead read_carried(const std::filesystem::path& path) {
     if (std::optional<LeftBecause> left = read_attributes(fd, carried.attributes))
         return done(CarriedRead{std::nullopt, left});
     return done(CarriedRead{std::move(carried), std::nullopt});
+}
+
+bool is_same_file_unchanged(const CarriedFile& earlier, const CarriedFile& later) {
+    FileStamp stamp = later.stamp;
+    stamp.changed_s = earlier.stamp.changed_s;
+    stamp.changed_ns = earlier.stamp.changed_ns;
+    return stamp == earlier.stamp && later.permissions == earlier.permissions && later.owner == earlier.owner &&
+           later.group == earlier.group && later.attributes == earlier.attributes && later.flags == earlier.flags;
 }
 
 GivenCarried give_carried(int fd, const CarriedFile& carried, const std::function<void(ReplaceStep)>& reached) {

@@ -25,12 +25,17 @@ enum class LeftBecause : uint8_t {
     Group,       // of a group the game cannot give the new file
     Attributes,  // an access list, attribute or flag the game cannot read or give the new file
     SecondName,  // it has another name (a hard link), which a new file would leave with the old text
+    Folder,      // its folder takes no new file (not the player's to write, a read-only file system ...)
+    NotWritten,  // the new file could not be written there (a full file system ...)
 };
 
-// A file left as it was, named for the notice.
+// A file left as it was, named for the notice; where the place was the cause (Folder,
+// NotWritten), `reason` is the system's words and `folder` the folder that took no new file.
 struct LeftFile {
     std::filesystem::path path;
     LeftBecause why = LeftBecause::Changed;
+    std::string reason;
+    std::filesystem::path folder;
     bool operator==(const LeftFile&) const = default;
 };
 
@@ -93,6 +98,10 @@ struct CarriedRead {
 };
 CarriedRead read_carried(const std::filesystem::path& path);
 
+// Whether a later look at a file saw the file of the earlier one, unchanged: its stamp but for the
+// change time (which a rename moves on), and all it carries.
+bool is_same_file_unchanged(const CarriedFile& earlier, const CarriedFile& later);
+
 // The steps of giving a new file what the old one carried, in their order; a test may look at the
 // new file between them (see watch_replacing in store).
 enum class ReplaceStep : uint8_t {
@@ -101,6 +110,7 @@ enum class ReplaceStep : uint8_t {
     AttributesGiven,  // and its access list, user attributes and flags
     ModeGiven,        // and its mode
     Renaming,         // written and closed, about to take the old file's place
+    Exchanging,       // the old file looked at for the last time; the two are exchanged next
 };
 
 // Giving a new file what the old one carried.

@@ -16,15 +16,13 @@ namespace {
 // A file that never replaces another's; `job.path` becomes the name it went to, or the one it
 // failed at.
 Status write_numbered_job(QueuedWrite& job) {
-    std::filesystem::path tried = job.path;
-    Result<std::filesystem::path> written =
-        write_numbered(job.path, job.bytes, job.own, job.home, &tried, job.mode, &job.left);
-    job.path = std::move(tried);
-    if (!written) {
-        std::fprintf(stderr, "BryndleMarch: cannot write %s: %s\n", job.path.string().c_str(), written.error().c_str());
-        return written.take_error();
-    }
-    return ok_status();
+    NumberedWrite numbered = write_numbered(job.path, job.bytes, job.known, job.home, job.mode);
+    job.path = std::move(numbered.path);
+    job.left = std::move(numbered.left);
+    if (!numbered.written)
+        std::fprintf(stderr, "BryndleMarch: cannot write %s: %s\n", job.path.string().c_str(),
+                     numbered.written.error().c_str());
+    return std::move(numbered.written);
 }
 
 // Writes one queued file and tells its outcome to whoever asked for it.

@@ -30,18 +30,18 @@ struct QueuedWrite {
     // written (or tried) and the bytes, which it may take; a write refused because the game is
     // ending is told on the thread that queued it.
     std::function<void(const Status&, const std::filesystem::path&, std::string& bytes)> done;
-    // When set, the file never replaces another: it goes to `home` when `own` accepts that file,
-    // else to the first free numbered name of `path` or one that `own` accepts as the writer's
-    // own (write_numbered), and the finished write names the path it went to or failed at.
+    // When set, the file never replaces another: it goes to `home` while that file holds what
+    // `known` says, else to the first free numbered name of `path` or a file of the writer's own
+    // there (write_numbered), and the finished write names the path it went to or failed at.
     bool numbered = false;
-    FileIsOwn own;
+    KnownText known;
     std::filesystem::path home;
     // The text key of the notice that tells a watched write went well (the path filled in).
     std::string notice_key;
     // A record of the store, or a file made for the player (write_atomic).
     FileMode mode = FileMode::Record;
-    // Set by a numbered write that left a file as it was and wrote another (write_numbered).
-    std::optional<LeftFile> left;
+    // Set by a numbered write: every file it left as it was on its way, in order (write_numbered).
+    std::vector<LeftFile> left;
 };
 
 // The outcome of a write that was queued with a ticket.
@@ -50,8 +50,9 @@ struct FinishedWrite {
     std::filesystem::path path;
     Status status = ok_status();
     std::string notice_key;
-    // The file the write left as it was, to be named beside the one it went to.
-    std::optional<LeftFile> left;
+    // The files the write left as they were, in the order met, to be named beside the one it
+    // went to.
+    std::vector<LeftFile> left;
 };
 
 // Why a write queued after the game has begun to end is not written.

@@ -2,10 +2,13 @@
 #include "base/store.h"
 
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -96,12 +99,15 @@ Status make_parent_folder(const std::filesystem::path& path) {
     return ok_status();
 }
 
-// What a write of a file the game knows looks at again just before the rename.
+// What a write of a file the game knows looks at again just before the new file takes its place.
 struct ReplaceCheck {
-    // Whether the file still holds what the game opened or last wrote there.
-    std::function<bool()> holds_known;
-    // The link the player opened the file by, when the file written is the one it names.
+    // The text the game opened or last wrote there.
+    FilePrint known;
+    // The name the player knows the file by: the file itself, or the link they opened it through
+    // when the file written is the one it names.
     std::filesystem::path named_by;
+    // Whether the file is reached through the link `named_by`.
+    bool through_link = false;
 };
 
 // How a write's temporary file is made: the permission bits it is made with, and what the file
@@ -133,11 +139,18 @@ TemporaryPlan plan_temporary(const std::filesystem::path& target, FileMode mode)
     return new_file_plan(mode);
 }
 
-// The failure of a write that refused to replace a player's file, and why for the caller.
-Status refuse_to_replace(LeftBecause why, std::optional<LeftBecause>* left) {
-    if (left) *left = why;
-    return Error{left_reason(why)};
-}
+// How the write of one file went: written, or why not. A file left as it is has `left` set, the
+// place itself among the reasons (Folder, NotWritten); `written` holds the words of the "cannot
+// write" line either way: the system's, or left_reason.
+struct FileWrite {
+    Status written = ok_status();
+    std::optional<LeftBecause> left;
+};
+
+FileWrite file_written() { return FileWrite{}; }
+FileWrite left_as_it_is(LeftBecause why) { return FileWrite{Error{left_reason(why)}, why}; }
+// The place refused the file (`why` Folder or NotWritten) with the system's error `err`.
+FileWrite refused_by_place(LeftBecause why, int err) { return FileWrite{error_from(err), why}; }
 
 // The test's watch over replacing writes; none in play.
 std::atomic<const ReplaceWatch*> replace_watch{nullptr};
@@ -146,54 +159,128 @@ void reach(ReplaceStep step, const std::filesystem::path& temp, const std::files
     if (const ReplaceWatch* watch = replace_watch.load(std::memory_order_acquire)) (*watch)(step, temp, target);
 }
 
-// Writes the bytes to a temporary file made afresh for `target`, gives it what the file it is to
-// replace carried, and flushes it to the disk; a failure leaves no temporary file behind. When the
-// carried cannot all be kept, the write fails and says why in `left`.
-Status write_temporary(const std::filesystem::path& temp, std::string_view bytes, const TemporaryPlan& plan,
-                       std::optional<LeftBecause>* left = nullptr, const std::filesystem::path& target = {}) {
-    // Whatever stands at the temporary name (a file left by a crash, a planted link, a hard link
-    // to another file) is removed, and the file is made afresh: never written through.
-    if (::unlink(temp.c_str()) != 0 && errno != ENOENT) return error_from(errno);
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, plan.made);
-    if (fd < 0) return error_from(errno);
-    const auto fail = [&](Status status) {
+// Letters and digits for a temporary file's mark, drawn from the system's random source, or from
+// the clock and a count where it has none to give.
+std::string temporary_mark() {
+    static constexpr std::string_view alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    unsigned char drawn[temporary_mark_length];
+    if (::getrandom(drawn, sizeof drawn, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof drawn)) {
+        static std::atomic<uint64_t> count{0};
+        uint64_t mixed = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+                         (count.fetch_add(1) * 0x9E3779B97F4A7C15ull) ^ static_cast<uint64_t>(::getpid());
+        for (unsigned char& c : drawn) {
+            c = static_cast<unsigned char>(mixed);
+            mixed = (mixed >> 8) | (mixed << 56);
+            mixed *= 0xBF58476D1CE4E5B9ull;
+        }
+    }
+    std::string mark;
+    for (unsigned char c : drawn) mark += alphabet[c % alphabet.size()];
+    return mark;
+}
+
+// A temporary file the writer made, known by its file too: only that file is ever removed under
+// its name.
+struct MadeTemporary {
+    std::filesystem::path path;
+    dev_t device = 0;
+    ino_t inode = 0;
+};
+
+void remove_made(const MadeTemporary& made) {
+    struct stat st {};
+    if (::lstat(made.path.c_str(), &st) == 0 && st.st_dev == made.device && st.st_ino == made.inode)
+        ::unlink(made.path.c_str());
+}
+
+// Tries made at most for a temporary name no file has.
+constexpr int temporary_name_tries = 64;
+
+// A temporary file for `target`, made exclusively (never through a link, never over a file) under
+// a fresh name, open for writing.
+struct OpenTemporary {
+    MadeTemporary made;
+    int fd = -1;
+};
+Result<OpenTemporary> make_temporary(const std::filesystem::path& target, mode_t mode) {
+    int err = EEXIST;
+    for (int tries = 0; tries < temporary_name_tries && err == EEXIST; ++tries) {
+        std::string name = target.filename().string();
+        name += '~';
+        name += temporary_mark();
+        name += temporary_suffix;
+        const std::filesystem::path path = target.parent_path() / name;
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd < 0) {
+            err = errno;
+            continue;
+        }
+        struct stat st {};
+        if (::fstat(fd, &st) != 0) {
+            err = errno;
+            ::close(fd);
+            ::unlink(path.c_str());  // made a moment ago by this very call
+            return Error{std::strerror(err)};
+        }
+        return OpenTemporary{MadeTemporary{path, st.st_dev, st.st_ino}, fd};
+    }
+    return Error{std::strerror(err)};
+}
+
+// The temporary file written and closed, or why not.
+struct TemporaryWrite {
+    std::optional<MadeTemporary> made;
+    FileWrite failed;
+};
+
+// Makes the temporary file for `target`, gives it what the file it is to replace carried, writes
+// the bytes and flushes them to the disk. A failure removes it again: nothing is left behind.
+TemporaryWrite write_temporary(const std::filesystem::path& target, std::string_view bytes, const TemporaryPlan& plan) {
+    Result<OpenTemporary> open = make_temporary(target, plan.made);
+    if (!open) return TemporaryWrite{std::nullopt, FileWrite{open.take_error(), LeftBecause::Folder}};
+    const MadeTemporary made = open->made;
+    const int fd = open->fd;
+    const auto fail = [&](FileWrite failed) {
         ::close(fd);
-        ::unlink(temp.c_str());
-        return status;
+        remove_made(made);
+        return TemporaryWrite{std::nullopt, std::move(failed)};
     };
     if (plan.carried) {
         // Given before the bytes: a flag such as no copy-on-write or compression only holds for
         // bytes written after it.
-        reach(ReplaceStep::Made, temp, target);
+        reach(ReplaceStep::Made, made.path, target);
         const GivenCarried given =
-            give_carried(fd, *plan.carried, [&](ReplaceStep step) { reach(step, temp, target); });
-        if (given.left) return fail(refuse_to_replace(*given.left, left));
-        if (given.error != 0) return fail(error_from(given.error));
+            give_carried(fd, *plan.carried, [&](ReplaceStep step) { reach(step, made.path, target); });
+        if (given.left) return fail(left_as_it_is(*given.left));
+        if (given.error != 0) return fail(refused_by_place(LeftBecause::NotWritten, given.error));
     }
-    if (Status written = write_all(fd, bytes); !written) return fail(std::move(written));
+    if (Status written = write_all(fd, bytes); !written)
+        return fail(FileWrite{std::move(written), LeftBecause::NotWritten});
     // The bytes reach the disk before the name does: after a power cut the target is the old
     // file or the new one, never an empty one.
-    if (::fsync(fd) != 0 && errno != EINVAL) return fail(error_from(errno));
+    if (::fsync(fd) != 0 && errno != EINVAL) return fail(refused_by_place(LeftBecause::NotWritten, errno));
     if (::close(fd) != 0) {
-        int err = errno;
-        ::unlink(temp.c_str());
-        return error_from(err);
+        const int err = errno;
+        remove_made(made);
+        return TemporaryWrite{std::nullopt, refused_by_place(LeftBecause::NotWritten, err)};
     }
-    return ok_status();
+    return TemporaryWrite{made, file_written()};
 }
 
-// Why the file at `target` is not to be replaced after all, looked at just before the rename: it
-// no longer holds what the game knows of it, or is no longer the file it was when its carried was
-// read (another file, another text, mode, owner or attributes), or has been given a second name.
+// Why the file at `target` is not to be replaced after all, looked at just before the new file
+// takes its place: it no longer holds what the game knows of it, or is no longer the file it was
+// when its carried was read (another file, another text, mode, owner or attributes), or has been
+// given a second name.
 std::optional<LeftBecause> changed_since_read(const std::filesystem::path& target, const CarriedFile& carried,
                                               const ReplaceCheck* check) {
     // The slow look (a read of the whole file) first, then the quick one right before the rename.
-    if (check && check->holds_known && !check->holds_known()) return LeftBecause::Changed;
+    if (check && !holds_print(check->through_link ? check->named_by : target, check->known))
+        return LeftBecause::Changed;
     struct stat st {};
     if (::lstat(target.c_str(), &st) != 0) return LeftBecause::Changed;
     if (S_ISREG(st.st_mode) && st.st_nlink > 1) return LeftBecause::SecondName;
     if (stamp_of(st) != carried.stamp) return LeftBecause::Changed;
-    if (check && !check->named_by.empty()) {
+    if (check && check->through_link) {
         // The link the player opened still names this file.
         struct stat named {};
         if (::stat(check->named_by.c_str(), &named) != 0 || named.st_dev != st.st_dev || named.st_ino != st.st_ino)
@@ -202,32 +289,77 @@ std::optional<LeftBecause> changed_since_read(const std::filesystem::path& targe
     return std::nullopt;
 }
 
-// write_atomic; a player's file that cannot be replaced with all it carries, or that changed
-// between the reading of what it carries and the rename, is left as it is, the write failing with
-// why in `left`.
-Status replace_file(const std::filesystem::path& path, std::string_view bytes, FileMode mode,
-                    std::optional<LeftBecause>* left, const ReplaceCheck* check = nullptr) {
-    if (Status folder = make_parent_folder(path); !folder) return folder;
-    const TemporaryPlan plan = plan_temporary(path, mode);
-    if (plan.left) return refuse_to_replace(*plan.left, left);
-    // A file the game knows that is gone since it was looked at: whoever removed it meant it.
-    if (check && mode == FileMode::Player && !plan.carried) return refuse_to_replace(LeftBecause::Changed, left);
-    const std::filesystem::path temp = temporary_path_for(path);
-    if (Status written = write_temporary(temp, bytes, plan, left, path); !written) return written;
-    if (plan.carried) {
-        reach(ReplaceStep::Renaming, temp, path);
-        if (std::optional<LeftBecause> why = changed_since_read(path, *plan.carried, check)) {
-            ::unlink(temp.c_str());
-            return refuse_to_replace(*why, left);
-        }
+// Whether the file now at `swapped_out` (exchanged out of the target's place) is the one looked
+// at last: the same file carrying the same, and holding the text the game knows, if any.
+bool is_file_looked_at(const std::filesystem::path& swapped_out, const CarriedFile& carried,
+                       const ReplaceCheck* check) {
+    const CarriedRead now = read_carried(swapped_out);
+    if (!now.carried || !is_same_file_unchanged(carried, *now.carried)) return false;
+    return !check || holds_print(swapped_out, check->known);
+}
+
+// Whether renameat2 refused a kind of rename because the file system does not offer it.
+bool is_rename_kind_missing(int err) { return err == EINVAL || err == ENOSYS || err == ENOTSUP; }
+
+// The new file takes the place of the player's file, which it was written to replace. Where the
+// file system offers it, the two are exchanged in one step and the file swapped out is looked at
+// once more: when it is not the one looked at last, they are exchanged back, so that what another
+// program put there stays, untouched, and the file is left as changed. Elsewhere the rename follows
+// the last look.
+FileWrite put_in_place(const MadeTemporary& made, const std::filesystem::path& target, const CarriedFile& carried,
+                       const ReplaceCheck* check) {
+    reach(ReplaceStep::Renaming, made.path, target);
+    if (std::optional<LeftBecause> why = changed_since_read(target, carried, check)) {
+        remove_made(made);
+        return left_as_it_is(*why);
     }
-    if (::rename(temp.c_str(), path.c_str()) != 0) {
-        int err = errno;
-        ::unlink(temp.c_str());
-        return error_from(err);
+    reach(ReplaceStep::Exchanging, made.path, target);
+    if (::renameat2(AT_FDCWD, made.path.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
+        // The temporary name now holds what stood at the target.
+        if (is_file_looked_at(made.path, carried, check)) {
+            ::unlink(made.path.c_str());
+            sync_folder(target);
+            return file_written();
+        }
+        if (::renameat2(AT_FDCWD, made.path.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) != 0)
+            return refused_by_place(LeftBecause::Folder, errno);
+        remove_made(made);
+        return left_as_it_is(LeftBecause::Changed);
+    }
+    if (!is_rename_kind_missing(errno)) {
+        const int err = errno;
+        remove_made(made);
+        return refused_by_place(LeftBecause::Folder, err);
+    }
+    if (::rename(made.path.c_str(), target.c_str()) != 0) {
+        const int err = errno;
+        remove_made(made);
+        return refused_by_place(LeftBecause::Folder, err);
+    }
+    sync_folder(target);
+    return file_written();
+}
+
+// write_atomic; a player's file that cannot be replaced with all it carries, or that changed
+// between the reading of what it carries and the new file taking its place, is left as it is, as
+// is a file whose place takes no new one.
+FileWrite replace_file(const std::filesystem::path& path, std::string_view bytes, FileMode mode,
+                       const ReplaceCheck* check = nullptr) {
+    if (Status folder = make_parent_folder(path); !folder) return FileWrite{std::move(folder), LeftBecause::Folder};
+    const TemporaryPlan plan = plan_temporary(path, mode);
+    if (plan.left) return left_as_it_is(*plan.left);
+    // A file the game knows that is gone since it was looked at: whoever removed it meant it.
+    if (check && mode == FileMode::Player && !plan.carried) return left_as_it_is(LeftBecause::Changed);
+    TemporaryWrite temporary = write_temporary(path, bytes, plan);
+    if (!temporary.made) return std::move(temporary.failed);
+    if (plan.carried) return put_in_place(*temporary.made, path, *plan.carried, check);
+    if (::rename(temporary.made->path.c_str(), path.c_str()) != 0) {
+        const int err = errno;
+        remove_made(*temporary.made);
+        return refused_by_place(LeftBecause::Folder, err);
     }
     sync_folder(path);
-    return ok_status();
+    return file_written();
 }
 
 // The file a document opened from `home` writes: `home` itself, or the file a link there names
@@ -254,21 +386,43 @@ HomeFile find_home(const std::filesystem::path& home) {
     return HomeFile{std::move(target), std::nullopt};
 }
 
-// Renames `from` to `to` unless `to` exists: 0, or the errno (EEXIST when it exists).
-int rename_if_free(const std::filesystem::path& from, const std::filesystem::path& to) {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
-    if (errno != EINVAL && errno != ENOSYS) return errno;
+// Renames the made file to `to` unless `to` exists: 0, or the errno (EEXIST when it exists).
+int rename_if_free(const MadeTemporary& made, const std::filesystem::path& to) {
+    const char* from = made.path.c_str();
+    if (::renameat2(AT_FDCWD, from, AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (!is_rename_kind_missing(errno)) return errno;
     // A file system without the no-replace rename: a second name cannot replace a file either.
-    if (::link(from.c_str(), to.c_str()) == 0) {
-        ::unlink(from.c_str());
+    if (::link(from, to.c_str()) == 0) {
+        remove_made(made);
         return 0;
     }
     if (errno == EEXIST) return EEXIST;
     // Nor links: look first, then rename.
     struct stat st {};
     if (::lstat(to.c_str(), &st) == 0) return EEXIST;
-    if (::rename(from.c_str(), to.c_str()) == 0) return 0;
+    if (::rename(from, to.c_str()) == 0) return 0;
     return errno;
+}
+
+// One spelling of a path, for telling whether two name the same file.
+std::filesystem::path plain_spelling(const std::filesystem::path& path) {
+    std::error_code ec;
+    std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+    return (ec ? path : absolute).lexically_normal();
+}
+
+// A file of the writer's own written again, or left with why. `told` is the name the player knows
+// it by, `target` the file written (the one a link there names), `known` its text.
+std::optional<LeftFile> write_own_file(const std::filesystem::path& told, const std::filesystem::path& target,
+                                       std::string_view bytes, const FilePrint& known, FileMode mode) {
+    if (!holds_print(told, known)) return LeftFile{told, LeftBecause::Changed, {}, {}};
+    const ReplaceCheck check{known, told, target != told};
+    FileWrite write = replace_file(target, bytes, mode, &check);
+    if (write.written) return std::nullopt;
+    const LeftBecause why = write.left.value_or(LeftBecause::NotWritten);
+    if (why == LeftBecause::Folder) return LeftFile{told, why, write.written.error(), target.parent_path()};
+    if (why == LeftBecause::NotWritten) return LeftFile{told, why, write.written.error(), {}};
+    return LeftFile{told, why, {}, {}};
 }
 
 
@@ -413,25 +567,32 @@ std::string file_name_for_key(std::string_view key) {
 }
 
 Status write_atomic(const std::filesystem::path& path, std::string_view bytes, FileMode mode) {
-    return replace_file(path, bytes, mode, nullptr);
+    return replace_file(path, bytes, mode).written;
 }
 
 void watch_replacing(const ReplaceWatch* watch) { replace_watch.store(watch, std::memory_order_release); }
 
-std::filesystem::path temporary_path_for(const std::filesystem::path& path) {
-    std::string name = path.filename().string();
-    name += temporary_suffix;
-    return path.parent_path() / name;
+std::optional<std::string_view> temporary_target_name(std::string_view file_name) {
+    if (!file_name.ends_with(temporary_suffix)) return std::nullopt;
+    const std::string_view marked = file_name.substr(0, file_name.size() - temporary_suffix.size());
+    if (marked.size() < temporary_mark_length + 2) return std::nullopt;
+    const std::string_view mark = marked.substr(marked.size() - temporary_mark_length);
+    const auto letter_or_digit = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    };
+    if (!std::all_of(mark.begin(), mark.end(), letter_or_digit)) return std::nullopt;
+    if (marked[marked.size() - temporary_mark_length - 1] != '~') return std::nullopt;
+    return marked.substr(0, marked.size() - temporary_mark_length - 1);
 }
 
 bool is_temporary_name(std::string_view file_name) {
-    if (!file_name.ends_with(temporary_suffix)) return false;
-    const std::string_view target = file_name.substr(0, file_name.size() - temporary_suffix.size());
+    const std::optional<std::string_view> target = temporary_target_name(file_name);
+    if (!target) return false;
     // The names file_name_for_key gives are exactly those it leaves as they are; so are the
     // stems of campaign files.
-    if (file_name_for_key(target) == target) return true;
-    if (!target.ends_with(campaign_file_extension)) return false;
-    const std::string_view stem = target.substr(0, target.size() - campaign_file_extension.size());
+    if (file_name_for_key(*target) == *target) return true;
+    if (!target->ends_with(campaign_file_extension)) return false;
+    const std::string_view stem = target->substr(0, target->size() - campaign_file_extension.size());
     return !stem.empty() && file_stem_for_title(stem) == stem;
 }
 
@@ -463,70 +624,81 @@ std::filesystem::path numbered_path(const std::filesystem::path& first, int n) {
     return first.parent_path() / name;
 }
 
-Result<std::filesystem::path> write_numbered(const std::filesystem::path& first, std::string_view bytes,
-                                             const FileIsOwn& own, const std::filesystem::path& home,
-                                             std::filesystem::path* tried, FileMode mode,
-                                             std::optional<LeftFile>* left) {
-    // A failure names the file the write was going to, not the first name, which may be another's.
-    const auto trying = [tried](const std::filesystem::path& path) {
-        if (tried) *tried = path;
-    };
-    // The first file left is told: the home when it was left, which is the one the player meant.
-    const auto leaving = [left](const std::filesystem::path& path, LeftBecause why) {
-        if (left && !*left) *left = LeftFile{path, why};
-    };
-    // Its own file written again, or left with the reason; false with `error` on a failed write.
-    // `told` is the name the player knows it by, `target` the file written (the one a link names).
-    Status error = ok_status();
-    const auto write_own = [&](const std::filesystem::path& told, const std::filesystem::path& target,
-                               const ReplaceCheck& check) {
-        trying(told);
-        std::optional<LeftBecause> why;
-        Status written = replace_file(target, bytes, mode, &why, &check);
-        if (written) return true;
-        if (why) leaving(told, *why);
-        else error = std::move(written);
+bool holds_print(const std::filesystem::path& path, const FilePrint& print) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || static_cast<uint64_t>(st.st_size) != print.size)
         return false;
-    };
-    trying(first);
-    if (own && !home.empty()) {
+    const std::optional<std::string> bytes = read_whole_file(path);
+    return bytes && file_print(*bytes) == print;
+}
+
+NumberedWrite write_numbered(const std::filesystem::path& first, std::string_view bytes, const KnownText& known,
+                             const std::filesystem::path& home, FileMode mode) {
+    NumberedWrite out{first, ok_status(), {}};
+    // The home and the file it names, once tried, are not tried again among the numbered names.
+    std::vector<std::filesystem::path> tried_already;
+    if (known && !home.empty()) {
         const HomeFile found = find_home(home);
+        const std::optional<FilePrint> home_text = known(home);
         if (found.left) {
-            leaving(home, *found.left);
-        } else if (found.target) {
-            ReplaceCheck check{[&] { return own(home); }, *found.target == home ? std::filesystem::path() : home};
-            if (!own(home)) leaving(home, LeftBecause::Changed);
-            else if (write_own(home, *found.target, check)) return home;
-            else if (!error) return error.take_error();
+            out.left.push_back(LeftFile{home, *found.left, {}, {}});
+        } else if (found.target && home_text) {
+            tried_already = {plain_spelling(home), plain_spelling(*found.target)};
+            std::optional<LeftFile> left = write_own_file(home, *found.target, bytes, *home_text, mode);
+            if (!left) {
+                out.path = home;
+                return out;
+            }
+            out.left.push_back(std::move(*left));
         }
     }
-    if (Status folder = make_parent_folder(first); !folder) return folder.take_error();
+    if (Status folder = make_parent_folder(first); !folder) {
+        out.written = std::move(folder);
+        return out;
+    }
     for (int n = 1; n <= max_numbered_names; ++n) {
         const std::filesystem::path path = numbered_path(first, n);
+        if (std::find(tried_already.begin(), tried_already.end(), plain_spelling(path)) != tried_already.end())
+            continue;
         struct stat st {};
         if (::lstat(path.c_str(), &st) == 0) {
-            if (!own || !S_ISREG(st.st_mode) || !own(path)) continue;
-            if (write_own(path, path, ReplaceCheck{[&] { return own(path); }, {}})) return path;
-            if (!error) return error.take_error();
-            continue;  // its own file, but one it may not replace: the next name
+            // Another's file, a folder or a link: passed by.
+            const std::optional<FilePrint> own_text = S_ISREG(st.st_mode) && known ? known(path) : std::nullopt;
+            if (!own_text) continue;
+            std::optional<LeftFile> left = write_own_file(path, path, bytes, *own_text, mode);
+            if (!left) {
+                out.path = path;
+                return out;
+            }
+            out.left.push_back(std::move(*left));
+            continue;
         }
         const int looked = errno;
-        trying(path);
-        if (looked != ENOENT) return Error{std::strerror(looked)};
-        const std::filesystem::path temp = temporary_path_for(path);
-        if (Status written = write_temporary(temp, bytes, new_file_plan(mode)); !written)
-            return written.take_error();
-        const int err = rename_if_free(temp, path);
+        out.path = path;
+        if (looked != ENOENT) {
+            out.written = error_from(looked);
+            return out;
+        }
+        TemporaryWrite temporary = write_temporary(path, bytes, new_file_plan(mode));
+        if (!temporary.made) {
+            out.written = std::move(temporary.failed.written);
+            return out;
+        }
+        const int err = rename_if_free(*temporary.made, path);
         if (err == 0) {
             sync_folder(path);
-            return path;
+            return out;
         }
-        ::unlink(temp.c_str());
+        remove_made(*temporary.made);
         // Made by someone else since it was looked at: the next name.
-        if (err != EEXIST) return Error{std::strerror(err)};
+        if (err != EEXIST) {
+            out.written = error_from(err);
+            return out;
+        }
     }
-    trying(first);
-    return Error{"every name is taken"};
+    out.path = first;
+    out.written = Error{"every name is taken"};
+    return out;
 }
 
 FileRead read_file_capped(const std::filesystem::path& path, const std::function<bool(size_t)>& go_on) {

@@ -50,14 +50,17 @@ std::string file_name_for_key(std::string_view key);
 // link) is not replaced.
 enum class FileMode : uint8_t { Record, Player };
 
-// Writes through a temporary file beside the target and renames it over the target. The
-// temporary file is made afresh (never through a link) with the mode `mode` asks for; one that
-// keeps what the target carries is the user's alone (0600) until it is given that: the owner and
-// group first, then the access list, attributes and flags, then the mode. Just before the rename
-// a player's file is looked at again and left when anything changed it since (its text, mode,
-// owner, attributes, or another file in its place). Fails with the system's error text, or with
-// left_reason when a player's file is not to be replaced; a failed write leaves the target as it
-// was.
+// Writes through a temporary file beside the target and puts it in the target's place. The
+// temporary file is made afresh under a name no file has (never through a link, never over a
+// file), with the mode `mode` asks for; one that keeps what the target carries is the user's
+// alone (0600) until it is given that: the owner and group first, then the access list,
+// attributes and flags, then the mode. Just before it takes the target's place a player's file is
+// looked at again and left when anything changed it since (its text, mode, owner, attributes, or
+// another file in its place). Where the file system offers it, the two files are then exchanged
+// in one step and the one swapped out is looked at once more: when it is not the file looked at,
+// they are exchanged back, and the player's file is left as changed; elsewhere a rename follows
+// the last look. Fails with the system's error text, or with left_reason when a player's file is
+// not to be replaced; a failed write leaves the target as it was and no file of its own behind.
 Status write_atomic(const std::filesystem::path& path, std::string_view bytes, FileMode mode = FileMode::Record);
 // write_atomic, printing "BryndleMarch: cannot write {path}: {error}" when it fails.
 Status write_reporting(const std::filesystem::path& path, std::string_view bytes, FileMode mode = FileMode::Record);
@@ -70,14 +73,18 @@ using ReplaceWatch = std::function<void(ReplaceStep, const std::filesystem::path
 // Set or cleared while no write runs; none (nullptr) is the default.
 void watch_replacing(const ReplaceWatch* watch);
 
-// What a write's temporary file adds to the name of its target.
+// A write's temporary file is named after its target: the target's whole name, '~', a mark of
+// temporary_mark_length letters and digits drawn afresh for the write, and "~tmp"
+// (Tale.bmcamp~k3Fz9Q~tmp). It is made only under a name no file has; a name taken is passed by.
 inline constexpr std::string_view temporary_suffix = "~tmp";
-// The temporary file of a write: the target's whole name followed by "~tmp". No key or save name
-// can end so ('~' never survives file_name_for_key), so a write never touches another entry.
-std::filesystem::path temporary_path_for(const std::filesystem::path& path);
+inline constexpr size_t temporary_mark_length = 6;
+// The name of the file that a temporary file of this name was made for; none when the name is
+// not one the writer gives its temporary files.
+std::optional<std::string_view> temporary_target_name(std::string_view file_name);
 // Whether a file name is that of a write's temporary file in the store or saves folder: a name
 // file_name_for_key can give, or a campaign file's name (campaign_file_extension after a stem
-// file_stem_for_title leaves as it is), followed by "~tmp". Any other name is not the game's.
+// file_stem_for_title leaves as it is), as temporary_target_name's target. Any other name is not
+// the game's.
 bool is_temporary_name(std::string_view file_name);
 
 // The extension of the campaign files in the saves folder.
@@ -98,31 +105,44 @@ struct FilePrint {
     bool operator==(const FilePrint&) const = default;
 };
 FilePrint file_print(std::string_view bytes);
+// Whether the file at the path (through a link, the file it names) holds the text of `print`;
+// only a file of that size is read.
+bool holds_print(const std::filesystem::path& path, const FilePrint& print);
 
-// Whether a present file is the writer's own to write over (see write_numbered).
-using FileIsOwn = std::function<bool(const std::filesystem::path&)>;
+// The text the writer knows a file of its own to hold, the one it opened or last wrote at that
+// path (see write_numbered); none for any other file.
+using KnownText = std::function<std::optional<FilePrint>(const std::filesystem::path&)>;
 // Numbered names tried for one file, at most.
 inline constexpr int max_numbered_names = 1000;
 // The n-th name of a file that never replaces another: `first` itself for 1, else its stem
 // followed by "-n" and its extension (a-2.bmsave).
 std::filesystem::path numbered_path(const std::filesystem::path& first, int n);
+
+// What a numbered write did. `path` is the file written (`home` itself for the home), or the one
+// the write failed at last (`first` when no name was tried); `written` is true when it was
+// written, else it holds the system's reason ("every name is taken" past max_numbered_names);
+// `left` names every file of the writer's own that was left as it was on the way, in the order
+// met, each with why.
+struct NumberedWrite {
+    std::filesystem::path path;
+    Status written = ok_status();
+    std::vector<LeftFile> left;
+};
 // Writes through a temporary file to the first of the numbered names of `first` that is free or
-// that `own` (when set) accepts; the names are tried in turn up to the first free one. A free name
-// is taken only if it is still free at the rename, so a file made meanwhile is never replaced.
-// `home`, when given, is written before any of them when it is a regular file, or a link to one,
-// that `own` accepts (the file a document was opened from); through a link, the file it names is
-// written and the link stays. The path written (`home` itself for the home), or the system's
-// reason ("every name is taken" past max_numbered_names); `tried`, when given, is set to the name
-// the write went to or failed at (`first` when no name was written at all). Every file written
-// gets `mode`.
-// A present home that `own` refuses (changed outside the game), or a file of its own that cannot
-// be replaced with all it carries (see FileMode), or that `own` refuses when looked at again just
-// before the rename, is left as it is and the names after it are tried; `left`, when given, is
-// set to the first file so left and why.
-Result<std::filesystem::path> write_numbered(const std::filesystem::path& first, std::string_view bytes,
-                                             const FileIsOwn& own, const std::filesystem::path& home = {},
-                                             std::filesystem::path* tried = nullptr, FileMode mode = FileMode::Record,
-                                             std::optional<LeftFile>* left = nullptr);
+// that is a file of the writer's own (`known` gives its text) still holding what it knows; the
+// names are tried in turn up to the first free one. A free name is taken only if it is still free
+// at the rename, so a file made meanwhile is never replaced. Another's file there, a folder or a
+// link, is passed by unseen.
+// `home`, when given, is written before any of them (the file a document was opened from): when
+// it is a regular file, or a link to one, that holds what `known` says; through a link, the file
+// it names is written and the link stays. A home or a file of the writer's own that holds
+// something else (changed outside the game), that cannot be replaced with all it carries (see
+// FileMode), that is read-only, that changed when looked at again just before it is replaced, or
+// that cannot be written in its place at all (its folder takes no new file, its file system is
+// full) is left as it is, and the names after it are tried; a failure is the whole write's only
+// when a free name in the folder of `first` cannot be written. Every file written gets `mode`.
+NumberedWrite write_numbered(const std::filesystem::path& first, std::string_view bytes, const KnownText& known,
+                             const std::filesystem::path& home = {}, FileMode mode = FileMode::Record);
 
 bool is_valid_utf8(std::string_view bytes);
 

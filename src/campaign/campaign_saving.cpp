@@ -32,18 +32,6 @@ std::optional<FilePrint> known_print(CampaignFileLog& log, const std::filesystem
     return std::nullopt;
 }
 
-// Whether the file at `path` is the campaign's own: one it knows, still holding what it knows of
-// it. Only a file of the known size is read.
-bool is_own_file(CampaignFileLog& log, const std::filesystem::path& path) {
-    const std::optional<FilePrint> known = known_print(log, plain_path(path));
-    if (!known) return false;
-    std::error_code ec;
-    const uintmax_t size = std::filesystem::file_size(path, ec);
-    if (ec || size != known->size) return false;
-    const std::optional<std::string> bytes = read_whole_file(path);
-    return bytes && file_print(*bytes) == *known;
-}
-
 void note_written(CampaignFileLog& log, const std::filesystem::path& written, FilePrint print) {
     const std::filesystem::path path = plain_path(written);
     std::lock_guard<std::mutex> guard(log.lock);
@@ -63,6 +51,14 @@ void note_opened_from(CampaignDoc& doc, const std::filesystem::path& path, std::
     log->opened = KnownCampaignFile{plain_path(path), file_print(bytes)};
 }
 
+std::optional<std::filesystem::path> opened_from(const CampaignDoc& doc) {
+    const std::shared_ptr<CampaignFileLog> log = doc.files.log;
+    if (!log) return std::nullopt;
+    std::lock_guard<std::mutex> guard(log->lock);
+    if (!log->opened) return std::nullopt;
+    return log->opened->path;
+}
+
 uint64_t queue_campaign_save(SaveWriter& writer, CampaignDoc& doc) {
     std::shared_ptr<CampaignFileLog> log = file_log_of(doc);
     QueuedWrite write{saves_folder() / campaign_file_name(doc.name), campaign_to_json(doc)};
@@ -74,7 +70,7 @@ uint64_t queue_campaign_save(SaveWriter& writer, CampaignDoc& doc) {
     }
     // Asked and told on the writer's thread, in the order of the writes: a save queued behind
     // this one knows the file this one went to.
-    write.own = [log](const std::filesystem::path& path) { return is_own_file(*log, path); };
+    write.known = [log](const std::filesystem::path& path) { return known_print(*log, plain_path(path)); };
     write.done = [log](const Status& status, const std::filesystem::path& path, std::string& bytes) {
         if (status) note_written(*log, path, file_print(bytes));
     };

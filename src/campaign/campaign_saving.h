@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 
 #include "base/save_writer.h"
@@ -18,18 +19,22 @@ inline constexpr size_t max_campaign_files_written = 32;
 // The document was read from the file at `path`, which held `bytes`: its saves go to that file
 // while it still holds them (or what the campaign last wrote there).
 void note_opened_from(CampaignDoc& doc, const std::filesystem::path& path, std::string_view bytes);
+// The file the document was read from, as a full path; none for one not read from a file.
+std::optional<std::filesystem::path> opened_from(const CampaignDoc& doc);
 
 // Queues the document's file: the file it was opened from while that file still holds what was
 // opened or last written there (opened through a symbolic link, the file the link names, the link
 // left a link); else campaign_file_name of its name in the saves folder, or the first numbered
 // name after it (Name-2.bmcamp ...) that is free or is a file this document wrote and that still
 // holds what it wrote. So the same campaign saved again writes its own file, and another's file,
-// or a copy of this one, stays as it is. A file of its own that cannot be written again with all
-// it carries (its mode, access list, user attributes, owner's flags, group and owner), that is
-// read-only, that has a second name (a hard link, which would keep the old text), or that changed
-// before the new file could take its place, is left as it is too, and the save goes on to the
-// numbered names. The outcome, with the path written or tried and the opened or own file left, if
-// any, arrives under the returned ticket with the notice "campaign.saved".
+// or a copy of this one, stays as it is. A file of its own that changed outside the game, that
+// cannot be written again with all it carries (its mode, access list, user attributes, owner's
+// flags, group and owner), that is read-only, that has a second name (a hard link, which would
+// keep the old text), that changed before the new file could take its place, or whose place takes
+// no new file (its folder, a read-only or full file system) is left as it is too, and the save
+// goes on to the numbered names in the saves folder. The outcome, with the path written or tried
+// and every file of its own left on the way, arrives under the returned ticket with the notice
+// "campaign.saved".
 uint64_t queue_campaign_save(SaveWriter& writer, CampaignDoc& doc);
 
 }  // namespace bm

@@ -42,13 +42,14 @@ std::string campaign_upload_json(const CampaignDoc& doc) {
 }
 
 void finish_campaign_load(EditorState& ed, CampaignDoc doc, std::optional<std::string> online_id, double now) {
+    const std::optional<std::filesystem::path> file = opened_from(doc);
     if (doc.missions.empty()) add_mission(doc);
     replace_editor_doc(ed, std::move(doc));
     ed.online_id = std::move(online_id);
     ed.page = editor_page::Campaign{};
     ed.map_painter.reset();
     ed.open_dialog = false;
-    show_editor_toast(ed, tr("ed.loaded"), now);
+    show_editor_toast(ed, file ? tr_args("ed.loaded_file", {file->string()}) : tr("ed.loaded"), now);
 }
 
 void take_account_outcomes(EditorState& ed, CloudClient& client, EditorOnline& online, double now) {

@@ -42,7 +42,8 @@ void take_picked_campaign(EditorState& ed, CampaignReading& reading, std::option
 void finish_picked_campaign(EditorState& ed, CampaignFileRead read, double now);
 
 // A loaded document in place of the edited one: one mission when it has none, the campaign page,
-// no map painting, the dialog closed, "ed.loaded".
+// no map painting, the dialog closed, "ed.loaded_file" with the file it was read from (with its
+// folder), or "ed.loaded" for one that came from no file.
 void finish_campaign_load(EditorState& ed, CampaignDoc doc, std::optional<std::string> online_id, double now);
 
 // Queues the campaign's file in the saves folder on the writer (queue_campaign_save); its outcome

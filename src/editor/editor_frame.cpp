@@ -27,7 +27,7 @@ constexpr Color toast_ink = unit_color(1.0f, 0.84f, 0.25f);
 constexpr Color tooltip_fill = unit_color(0.04f, 0.03f, 0.03f, 0.97f);
 constexpr double toast_seconds = 4.0;
 // Lines of a toast, at most.
-constexpr size_t toast_lines = 4;
+constexpr size_t toast_lines = 6;
 constexpr size_t tooltip_columns = 46;
 
 bool is_control_character(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
@@ -119,8 +119,9 @@ void draw_editor_toast(Gfx& gfx, EditorState& ed, const BitmapFont& font, double
         return;
     }
     const float s = ed.frame.scale;
-    // Lines of the window's width, a few at most: a notice may name two files, and a reader's
-    // message can quote a whole file. More lines grow the toast upwards.
+    // Lines of the window's width, a few at most: a save's notice names the file written and each
+    // file left on the way, and a reader's message can quote a whole file. More lines grow the
+    // toast upwards.
     const float room = std::floor((ed.frame.width - 24.0f * s) / (12.0f * s));
     const size_t width = room > 1.0f ? static_cast<size_t>(room) : 1;
     std::vector<std::string> lines = wrap_text(shorten_text(*ed.toast_text, width * toast_lines), width);

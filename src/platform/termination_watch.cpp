@@ -35,11 +35,13 @@ void on_terminate(int) {
     sem_post(&terminated);
 }
 
-// What ending the game leaves to finish besides the frames; the writes last, since no new one can
-// begin once the writer is closed.
+// What ending the game leaves to finish besides the frames; the writes next, since no new one can
+// begin once the writer is closed; last, for a moment at most, the dialog guard's word on what it
+// could not end, which its thread prints before the process is gone.
 void end_outside_work() {
     end_file_dialog(process_file_dialog());
     close_writer(process_writer());
+    wait_for_dialog_end(process_file_dialog());
 }
 
 void watch(std::chrono::milliseconds grace) {

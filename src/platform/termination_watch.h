@@ -15,7 +15,8 @@ namespace bm {
 void watch_termination(std::chrono::milliseconds grace);
 
 // The main routine, once its window has closed: the dialog program is ended, no write begins any
-// more and every write queued before is finished. When the watch has begun to end the game, it
+// more and every write queued before is finished; then the dialog's guard is given a moment (at
+// most dialog_end_bound) to name what it could not end. When the watch has begun to end the game, it
 // waits for the watch to end the process instead, and never returns.
 void end_game();
 

@@ -15,12 +15,15 @@
 #include <signal.h>
 #include <spawn.h>
 #include <stdio.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -438,6 +441,37 @@ TEST_F(FileDialogTest, AGuardThatCannotStartIsToldAndTheDialogIsFreeAgain) {
     }
     EXPECT_EQ(child.line("its end"), "done");
     child.finish();
+}
+
+// Without /proc (unmounted in a mount namespace of a thread of the test's own, which the dialog's
+// thread it opens shares) the dialog cannot start its guard, which it starts through
+// /proc/self/exe: the player is told that /proc is missing, not that a file is, which reads as a
+// missing dialog program.
+TEST_F(FileDialogTest, ADialogThatCannotStartWithoutProcSaysSo) {
+    if (geteuid() != 0) GTEST_SKIP() << "only root may unmount /proc, in a mount namespace of its own";
+    std::string refused;
+    std::thread without_proc([&] {
+        if (::unshare(CLONE_NEWNS) != 0) {
+            refused = std::string("no mount namespace of its own: ") + std::strerror(errno);
+            return;
+        }
+        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::umount2("/proc", MNT_DETACH) != 0) {
+            refused = std::string("/proc cannot be unmounted: ") + std::strerror(errno);
+            return;
+        }
+        open_file_dialog(dialog_, {"sh", "-c", "exit 0"});
+        wait_until_idle();
+    });
+    without_proc.join();
+    if (!refused.empty()) GTEST_SKIP() << refused;
+    EXPECT_EQ(take_dialog_failure(dialog_), std::optional<std::string>(tr("file.no_proc")));
+    EXPECT_NE(tr("file.no_proc"), "file.no_proc");
+    EXPECT_EQ(take_picked_file(dialog_), std::nullopt);
+    // With /proc, the same dialog opens.
+    open_file_dialog(dialog_, {"sh", "-c", "exit 0"});
+    wait_until_idle();
+    EXPECT_EQ(take_dialog_failure(dialog_), std::nullopt);
 }
 
 // The dialog's program cannot be started: no program of that name, or a file of it that the

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <map>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -25,6 +26,7 @@
 #include "tests/support/file_attributes.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/scoped_umask.h"
+#include "tests/support/temporaries.h"
 
 namespace bm {
 namespace {
@@ -136,10 +138,12 @@ TEST_F(StoreTest, TheTemporaryFileIsNeverAKeysOrASavesName) {
         std::string target;
         std::string temp;
     };
-    const Case cases[] = {{"bm.settings", "bm.settings~tmp"}, {"noext", "noext~tmp"}, {"x.tmp", "x.tmp~tmp"}};
+    const Case cases[] = {
+        {"bm.settings", "bm.settings~Ab12Cd~tmp"}, {"noext", "noext~Ab12Cd~tmp"}, {"x.tmp", "x.tmp~Ab12Cd~tmp"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.target);
-        EXPECT_EQ(temporary_path_for(root_ / c.target), root_ / c.temp);
+        EXPECT_EQ(test::temporary_named(root_ / c.target), root_ / c.temp);
+        EXPECT_EQ(temporary_target_name(c.temp), std::optional<std::string_view>(c.target));
         EXPECT_NE(file_name_for_key(c.temp), c.temp);
     }
 }
@@ -150,12 +154,20 @@ TEST(StoreFileNames, OnlyTheNameOfAKeysOrASavesFileFollowedByTmpIsATemporaryName
         bool temporary;
     };
     const Case cases[] = {
-        {"bm.settings~tmp", true},
-        {"bryndlemarch_2026-12-14_0910.bmsave~tmp", true},
-        {"My_campaign.bmcamp~tmp", true},
-        {"_~tmp", true},    // the file of an empty key
-        {"_.x~tmp", true},  // of the key .x
+        {"bm.settings~Ab12Cd~tmp", true},
+        {"bryndlemarch_2026-12-14_0910.bmsave~zzzzzz~tmp", true},
+        {"My_campaign.bmcamp~000000~tmp", true},
+        {"_~Ab12Cd~tmp", true},    // the file of an empty key
+        {"_.x~Ab12Cd~tmp", true},  // of the key .x
+        // The names of an older game's temporary files, and names like them of the player's.
+        {"bm.settings~tmp", false},
+        {"My_campaign.bmcamp~tmp", false},
+        {"bm.settings~Ab12C~tmp", false},
+        {"bm.settings~Ab12Cde~tmp", false},
+        {"bm.settings~Ab-2Cd~tmp", false},
+        {"bm.settings.Ab12Cd~tmp", false},
         {"my notes~tmp", false},
+        {"my notes~Ab12Cd~tmp", false},
         {".hidden~tmp", false},
         {"R\xC3\xA9sum\xC3\xA9~tmp", false},
         {"backup~old~tmp", false},
@@ -164,17 +176,17 @@ TEST(StoreFileNames, OnlyTheNameOfAKeysOrASavesFileFollowedByTmpIsATemporaryName
         {"bm.settings~TMP", false},
         {"bm.settings.tmp", false},
         {"bm.settings~tmp ", false},
-        {"a\xFFz~tmp", false},
-        {"\xCE\xA9\xCE\xBC\xCE\xAD\xCE\xB3\xCE\xB1.bmcamp~tmp", true},  // a campaign named in Greek
-        {"\xCE\xA9-2.bmcamp~tmp", true},
-        {"R\xC3\xA9sum\xC3\xA9.txt~tmp", false},
-        {"My campaign.bmcamp~tmp", false},
-        {".bmcamp~tmp", false},
-        {"a\xE2\x80\x8B" ".bmcamp~tmp", false},  // a zero-width space is never in a title's file name
+        {"a\xFFz~Ab12Cd~tmp", false},
+        {"\xCE\xA9\xCE\xBC\xCE\xAD\xCE\xB3\xCE\xB1.bmcamp~Ab12Cd~tmp", true},  // a campaign named in Greek
+        {"\xCE\xA9-2.bmcamp~Ab12Cd~tmp", true},
+        {"R\xC3\xA9sum\xC3\xA9.txt~Ab12Cd~tmp", false},
+        {"My campaign.bmcamp~Ab12Cd~tmp", false},
+        {".bmcamp~Ab12Cd~tmp", false},
+        {"a\xE2\x80\x8B" ".bmcamp~Ab12Cd~tmp", false},  // a zero-width space is never in a title's file name
     };
     for (const Case& c : cases) EXPECT_EQ(is_temporary_name(c.name), c.temporary) << c.name;
     for (std::string_view key : {"bm.autosave", "", ".x", "my save/1", "\xC3\xA4/b"})
-        EXPECT_TRUE(is_temporary_name(temporary_path_for(file_name_for_key(key)).filename().string())) << key;
+        EXPECT_TRUE(is_temporary_name(test::temporary_named(file_name_for_key(key)).filename().string())) << key;
 }
 
 TEST_F(StoreTest, AFailedWriteLeavesATargetEndingInTmpAsItWas) {
@@ -229,16 +241,16 @@ TEST(StoreFileNames, ATitleInAnyScriptKeepsItsOwnLettersAndLosesWhatAFileNameCan
 // calls its own is written over, and a name taken while the file was written is left alone.
 TEST_F(StoreTest, ANumberedWriteNeverReplacesAnotherFile) {
     const fs::path first = root_ / "saves" / "game.bmsave";
-    Result<fs::path> a = write_numbered(first, "one", nullptr);
-    ASSERT_TRUE(a) << a.error();
-    EXPECT_EQ(*a, first);
-    Result<fs::path> b = write_numbered(first, "two", nullptr);
-    ASSERT_TRUE(b) << b.error();
-    EXPECT_EQ(*b, root_ / "saves" / "game-2.bmsave");
+    NumberedWrite a = write_numbered(first, "one", nullptr);
+    ASSERT_TRUE(a.written) << a.written.error();
+    EXPECT_EQ(a.path, first);
+    NumberedWrite b = write_numbered(first, "two", nullptr);
+    ASSERT_TRUE(b.written) << b.written.error();
+    EXPECT_EQ(b.path, root_ / "saves" / "game-2.bmsave");
     write_file(root_ / "saves/game-3.bmsave", "the player's own");
-    Result<fs::path> c = write_numbered(first, "three", nullptr);
-    ASSERT_TRUE(c);
-    EXPECT_EQ(*c, root_ / "saves" / "game-4.bmsave");
+    NumberedWrite c = write_numbered(first, "three", nullptr);
+    ASSERT_TRUE(c.written);
+    EXPECT_EQ(c.path, root_ / "saves" / "game-4.bmsave");
     EXPECT_EQ(read_file(first), "one");
     EXPECT_EQ(read_file(root_ / "saves/game-2.bmsave"), "two");
     EXPECT_EQ(read_file(root_ / "saves/game-3.bmsave"), "the player's own");
@@ -246,78 +258,86 @@ TEST_F(StoreTest, ANumberedWriteNeverReplacesAnotherFile) {
 
     // Its own file is written over; the search stops at the first free name.
     std::vector<fs::path> asked;
-    const FileIsOwn own = [&](const fs::path& p) {
+    const KnownText known = [&](const fs::path& p) -> std::optional<FilePrint> {
         asked.push_back(p);
-        return read_file(p) == "two";
+        if (p == root_ / "saves" / "game-2.bmsave") return file_print("two");
+        return std::nullopt;
     };
-    Result<fs::path> again = write_numbered(first, "two, again", own);
-    ASSERT_TRUE(again);
-    EXPECT_EQ(*again, root_ / "saves" / "game-2.bmsave");
-    EXPECT_EQ(read_file(*again), "two, again");
+    NumberedWrite again = write_numbered(first, "two, again", known);
+    ASSERT_TRUE(again.written);
+    EXPECT_EQ(again.path, root_ / "saves" / "game-2.bmsave");
+    EXPECT_EQ(read_file(again.path), "two, again");
     EXPECT_EQ(asked, (std::vector<fs::path>{first, root_ / "saves" / "game-2.bmsave"}));
+    EXPECT_TRUE(again.left.empty());
 
     // A folder or a link under a name is never the writer's own.
     fs::create_directories(root_ / "other/x.bmcamp");
     fs::create_symlink(root_ / "saves/game.bmsave", root_ / "other/x-2.bmcamp");
-    Result<fs::path> past = write_numbered(root_ / "other/x.bmcamp", "x", [](const fs::path&) { return true; });
-    ASSERT_TRUE(past);
-    EXPECT_EQ(*past, root_ / "other" / "x-3.bmcamp");
+    NumberedWrite past =
+        write_numbered(root_ / "other/x.bmcamp", "x", [](const fs::path&) { return std::optional(file_print("one")); });
+    ASSERT_TRUE(past.written);
+    EXPECT_EQ(past.path, root_ / "other" / "x-3.bmcamp");
     EXPECT_EQ(read_file(first), "one");
 
     // No name left: the write fails and nothing is replaced.
     for (int n = 1; n <= max_numbered_names; ++n) write_file(numbered_path(root_ / "full/f.bmsave", n), "kept");
-    Result<fs::path> none = write_numbered(root_ / "full/f.bmsave", "new", nullptr);
-    EXPECT_FALSE(none);
+    NumberedWrite none = write_numbered(root_ / "full/f.bmsave", "new", nullptr);
+    EXPECT_FALSE(none.written);
     EXPECT_EQ(read_file(root_ / "full/f.bmsave"), "kept");
-    EXPECT_FALSE(fs::exists(root_ / "full/f.bmsave~tmp"));
+    EXPECT_TRUE(test::temporaries_of(root_ / "full/f.bmsave").empty());
 }
 
-// A document's home file (the one it was opened from) is written first while the writer owns it,
-// and only then; every outcome names the file the write went to or failed at.
+// A document's home file (the one it was opened from) is written first while it holds what the
+// writer knows, and only then; every outcome names the file the write went to or failed at, and
+// every file of its own it left on the way.
 TEST_F(StoreTest, ANumberedWriteTriesItsHomeFirstAndNamesTheFileItTried) {
     const fs::path first = root_ / "saves" / "c.bmcamp";
     const fs::path home = root_ / "mine" / "c.bmcamp";
     write_file(first, "the player's");
     write_file(home, "opened");
-    const FileIsOwn own = [&](const fs::path& p) { return p == home && read_file(p) == "opened"; };
-    fs::path tried;
-    Result<fs::path> a = write_numbered(first, "one", own, home, &tried);
-    ASSERT_TRUE(a) << a.error();
-    EXPECT_EQ(*a, home);
-    EXPECT_EQ(tried, home);
+    const KnownText known = [&](const fs::path& p) -> std::optional<FilePrint> {
+        if (p == home) return file_print("opened");
+        return std::nullopt;
+    };
+    NumberedWrite a = write_numbered(first, "one", known, home);
+    ASSERT_TRUE(a.written) << a.written.error();
+    EXPECT_EQ(a.path, home);
     EXPECT_EQ(read_file(home), "one");
 
     // The home holds something else now: the numbered names, past the player's file.
-    Result<fs::path> b = write_numbered(first, "two", own, home, &tried);
-    ASSERT_TRUE(b) << b.error();
-    EXPECT_EQ(*b, root_ / "saves" / "c-2.bmcamp");
-    EXPECT_EQ(tried, *b);
+    NumberedWrite b = write_numbered(first, "two", known, home);
+    ASSERT_TRUE(b.written) << b.written.error();
+    EXPECT_EQ(b.path, root_ / "saves" / "c-2.bmcamp");
+    EXPECT_EQ(b.left, (std::vector<LeftFile>{LeftFile{home, LeftBecause::Changed, {}, {}}}));
     EXPECT_EQ(read_file(home), "one");
     EXPECT_EQ(read_file(first), "the player's");
 
     // A write that fails names the free name it tried, not the first one.
     {
         test::ScopedFileSizeLimit full(2);
-        Result<fs::path> c = write_numbered(first, "three", nullptr, {}, &tried);
-        EXPECT_FALSE(c);
+        NumberedWrite c = write_numbered(first, "three", nullptr);
+        EXPECT_FALSE(c.written);
+        EXPECT_EQ(c.path, root_ / "saves" / "c-3.bmcamp");
     }
-    EXPECT_EQ(tried, root_ / "saves" / "c-3.bmcamp");
     EXPECT_FALSE(fs::exists(root_ / "saves" / "c-3.bmcamp"));
-    EXPECT_FALSE(fs::exists(root_ / "saves" / "c-3.bmcamp~tmp"));
-    // ...and the home it tried.
+    EXPECT_TRUE(test::temporaries_of(root_ / "saves" / "c-3.bmcamp").empty());
+    // A home that cannot be written where it is goes on to the saves folder; when that fails too,
+    // the failure is the free name's, and the home is named with its own reason.
     write_file(home, "opened");
     {
         test::ScopedFileSizeLimit full(2);
-        Result<fs::path> d = write_numbered(first, "four", own, home, &tried);
-        EXPECT_FALSE(d);
+        NumberedWrite d = write_numbered(first, "four", known, home);
+        EXPECT_FALSE(d.written);
+        EXPECT_EQ(d.path, root_ / "saves" / "c-3.bmcamp");
+        EXPECT_EQ(d.left, (std::vector<LeftFile>{LeftFile{home, LeftBecause::NotWritten, std::strerror(EFBIG), {}}}));
     }
-    EXPECT_EQ(tried, home);
     EXPECT_EQ(read_file(home), "opened");
+    EXPECT_TRUE(test::temporaries_of(home).empty());
     // No folder for the names: the first name.
     write_file(root_ / "blocked", "a file");
-    Result<fs::path> e = write_numbered(root_ / "blocked" / "x.bmsave", "five", nullptr, {}, &tried);
-    EXPECT_FALSE(e);
-    EXPECT_EQ(tried, root_ / "blocked" / "x.bmsave");
+    NumberedWrite e = write_numbered(root_ / "blocked" / "x.bmsave", "five", nullptr);
+    EXPECT_FALSE(e.written);
+    EXPECT_EQ(e.path, root_ / "blocked" / "x.bmsave");
 }
 
 TEST_F(StoreTest, ExportingDoesNotTouchAnotherSavedFile) {
@@ -327,15 +347,23 @@ TEST_F(StoreTest, ExportingDoesNotTouchAnotherSavedFile) {
     EXPECT_EQ(read_file(root_ / "saves/report.json"), "{}");
 }
 
-TEST_F(StoreTest, AHardLinkAtTheTemporaryNameIsReplacedNotWrittenThrough) {
+// Another file at a name of the writer's temporary files (a hard link of the player's file, under
+// an older game's name or the writer's own form) is neither written through nor removed.
+TEST_F(StoreTest, AFileAtATemporaryNameIsNeitherWrittenThroughNorRemoved) {
     const fs::path victim = root_ / "victim.txt";
     write_file(victim, "keep me");
     chmod(victim.c_str(), 0644);
     fs::create_directories(root_ / "store");
-    fs::create_hard_link(victim, temporary_path_for(root_ / "store/bm.session"));
+    const fs::path older = root_ / "store/bm.session~tmp";
+    const fs::path marked = test::temporary_named(root_ / "store/bm.session");
+    fs::create_hard_link(victim, older);
+    fs::create_hard_link(victim, marked);
     KeyValueStore store;
     store_set(store, "bm.session", "token");
     EXPECT_EQ(read_file(victim), "keep me");
+    EXPECT_EQ(fs::hard_link_count(victim), 3u);
+    EXPECT_EQ(read_file(older), "keep me");
+    EXPECT_EQ(read_file(marked), "keep me");
     struct stat st {};
     ASSERT_EQ(stat(victim.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0644u);
@@ -344,7 +372,7 @@ TEST_F(StoreTest, AHardLinkAtTheTemporaryNameIsReplacedNotWrittenThrough) {
 
 TEST_F(StoreTest, StoreFilesAreReadableByTheUserOnly) {
     // A leftover temporary file with wide permissions must not pass them on.
-    const fs::path temp = temporary_path_for(root_ / "store/bm.session");
+    const fs::path temp = test::temporary_named(root_ / "store/bm.session");
     write_file(temp, "old");
     chmod(temp.c_str(), 0666);
     KeyValueStore store;
@@ -352,6 +380,13 @@ TEST_F(StoreTest, StoreFilesAreReadableByTheUserOnly) {
     struct stat st {};
     ASSERT_EQ(stat((root_ / "store/bm.session").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+// The writer knows whatever a regular file holds now: every file is its own.
+std::optional<FilePrint> knows_what_is_there(const fs::path& path) {
+    const std::optional<std::string> bytes = read_whole_file(path);
+    if (!bytes) return std::nullopt;
+    return file_print(*bytes);
 }
 
 mode_t mode_of(const fs::path& path) {
@@ -399,13 +434,12 @@ TEST_F(StoreTest, APlayersFileTakesTheUmaskOrKeepsItsModeAndARecordIsTheUsersAlo
         {
             test::ScopedUmask mask(c.umask);
             ASSERT_TRUE(write_atomic(straight, "new", c.mode).ok());
-            const FileIsOwn own = [](const fs::path&) { return true; };
-            ASSERT_TRUE(write_numbered(c.before ? home : numbered, "new", own, home, nullptr, c.mode));
+            ASSERT_TRUE(write_numbered(c.before ? home : numbered, "new", knows_what_is_there, home, c.mode).written);
         }
         EXPECT_EQ(mode_of(straight), c.after);
         EXPECT_EQ(mode_of(c.before ? home : numbered), c.after);
         EXPECT_EQ(read_file(straight), "new");
-        EXPECT_FALSE(fs::exists(temporary_path_for(straight)));
+        EXPECT_TRUE(test::temporaries_of(straight).empty());
     }
 }
 
@@ -442,40 +476,49 @@ TEST_F(StoreTest, APlayersReadOnlyOrChangedFileIsLeftAndANumberedWriteGoesOn) {
     EXPECT_EQ(read_file(first), "ours");
     EXPECT_EQ(mode_of(first), 0444u);
 
-    // Every file but the one changed outside is the writer's own.
-    const FileIsOwn own = [](const fs::path& p) { return read_file(p) != "the player's own"; };
-    std::optional<LeftFile> left;
-    fs::path tried;
-    Result<fs::path> a = write_numbered(first, "one", own, {}, &tried, FileMode::Player, &left);
-    ASSERT_TRUE(a) << a.error();
-    EXPECT_EQ(*a, second);
-    EXPECT_EQ(tried, second);
-    EXPECT_EQ(left, (LeftFile{first, LeftBecause::ReadOnly}));
+    // The writer knows the files it opened or wrote, with what it put there.
+    std::map<fs::path, std::string> texts{{first, "ours"}, {home, "opened"}};
+    const KnownText known = [&](const fs::path& p) -> std::optional<FilePrint> {
+        const auto it = texts.find(p);
+        if (it == texts.end()) return std::nullopt;
+        return file_print(it->second);
+    };
+    const auto left_as = [](std::vector<std::pair<fs::path, LeftBecause>> files) {
+        std::vector<LeftFile> left;
+        for (const auto& [path, why] : files) left.push_back(LeftFile{path, why, {}, {}});
+        return left;
+    };
+    NumberedWrite a = write_numbered(first, "one", known, {}, FileMode::Player);
+    ASSERT_TRUE(a.written) << a.written.error();
+    EXPECT_EQ(a.path, second);
+    EXPECT_EQ(a.left, left_as({{first, LeftBecause::ReadOnly}}));
     EXPECT_EQ(read_file(first), "ours");
+    texts[second] = "one";
 
-    // The home read-only: it is the file told, and the own file after it is written.
+    // The home read-only: it is told first, then each file left after it, and the own file after
+    // them is written.
     ASSERT_EQ(::chmod(home.c_str(), 0444), 0);
-    left.reset();
-    Result<fs::path> b = write_numbered(first, "two", own, home, &tried, FileMode::Player, &left);
-    ASSERT_TRUE(b) << b.error();
-    EXPECT_EQ(*b, second);
+    NumberedWrite b = write_numbered(first, "two", known, home, FileMode::Player);
+    ASSERT_TRUE(b.written) << b.written.error();
+    EXPECT_EQ(b.path, second);
     EXPECT_EQ(read_file(second), "two");
-    EXPECT_EQ(left, (LeftFile{home, LeftBecause::ReadOnly}));
+    EXPECT_EQ(b.left, left_as({{home, LeftBecause::ReadOnly}, {first, LeftBecause::ReadOnly}}));
     EXPECT_EQ(read_file(home), "opened");
+    texts[second] = "two";
 
     ASSERT_EQ(::chmod(home.c_str(), 0644), 0);
     write_file(home, "the player's own");
-    left.reset();
-    Result<fs::path> c = write_numbered(first, "three", own, home, &tried, FileMode::Player, &left);
-    ASSERT_TRUE(c) << c.error();
-    EXPECT_EQ(*c, second);
-    EXPECT_EQ(left, (LeftFile{home, LeftBecause::Changed}));
+    NumberedWrite c = write_numbered(first, "three", known, home, FileMode::Player);
+    ASSERT_TRUE(c.written) << c.written.error();
+    EXPECT_EQ(c.path, second);
+    EXPECT_EQ(c.left, left_as({{home, LeftBecause::Changed}, {first, LeftBecause::ReadOnly}}));
     EXPECT_EQ(read_file(home), "the player's own");
+    texts[second] = "three";
     // Nothing left, nothing told.
-    left.reset();
-    ASSERT_TRUE(write_numbered(first, "four", own, second, &tried, FileMode::Player, &left));
-    EXPECT_EQ(left, std::nullopt);
-    for (const fs::path& p : {first, second, home}) EXPECT_FALSE(fs::exists(temporary_path_for(p))) << p;
+    NumberedWrite d = write_numbered(first, "four", known, second, FileMode::Player);
+    ASSERT_TRUE(d.written);
+    EXPECT_TRUE(d.left.empty());
+    for (const fs::path& p : {first, second, home}) EXPECT_TRUE(test::temporaries_of(p).empty()) << p;
 
     const fs::path record = root_ / "store" / "bm.settings";
     write_file(record, "old");
@@ -569,16 +612,14 @@ TEST_F(StoreTest, APlayersFileWithASecondNameIsLeftAsItIs) {
     Status straight = write_atomic(first, "new", FileMode::Player);
     ASSERT_FALSE(straight.ok());
     EXPECT_EQ(straight.error(), "the file has another name that would keep the old text");
-    std::optional<LeftFile> left;
-    Result<fs::path> numbered =
-        write_numbered(first, "new", [](const fs::path&) { return true; }, {}, nullptr, FileMode::Player, &left);
-    ASSERT_TRUE(numbered) << numbered.error();
-    EXPECT_EQ(*numbered, root_ / "saves" / "c-2.bmcamp");
-    EXPECT_EQ(left, (LeftFile{first, LeftBecause::SecondName}));
+    NumberedWrite numbered = write_numbered(first, "new", knows_what_is_there, {}, FileMode::Player);
+    ASSERT_TRUE(numbered.written) << numbered.written.error();
+    EXPECT_EQ(numbered.path, root_ / "saves" / "c-2.bmcamp");
+    EXPECT_EQ(numbered.left, (std::vector<LeftFile>{LeftFile{first, LeftBecause::SecondName, {}, {}}}));
     EXPECT_EQ(read_file(first), "ours");
     EXPECT_EQ(read_file(other), "ours");
     EXPECT_EQ(fs::hard_link_count(first), 2u);
-    EXPECT_FALSE(fs::exists(temporary_path_for(first)));
+    EXPECT_TRUE(test::temporaries_of(first).empty());
 }
 
 // A document opened through a symbolic link writes the file the link names, and the link stays a
@@ -611,21 +652,20 @@ TEST_F(StoreTest, AHomeOpenedThroughALinkWritesTheFileItNames) {
         const fs::path home = mine / "home.bmcamp";
         fs::create_symlink(c.link_to, home);
         const fs::path first = root_ / "saves" / "c.bmcamp";
-        const FileIsOwn own = [](const fs::path& p) { return read_file(p) == "opened"; };
-        std::optional<LeftFile> left;
-        fs::path tried;
-        Result<fs::path> written = write_numbered(first, "new", own, home, &tried, FileMode::Player, &left);
-        ASSERT_TRUE(written) << written.error();
-        EXPECT_EQ(*written, c.home_written ? home : first);
-        EXPECT_EQ(tried, *written);
-        EXPECT_EQ(left, c.left ? std::optional<LeftFile>(LeftFile{home, *c.left}) : std::nullopt);
+        const KnownText opened = [](const fs::path&) { return std::optional(file_print("opened")); };
+        NumberedWrite written = write_numbered(first, "new", opened, home, FileMode::Player);
+        ASSERT_TRUE(written.written) << written.written.error();
+        EXPECT_EQ(written.path, c.home_written ? home : first);
+        const std::vector<LeftFile> left_home =
+            c.left ? std::vector<LeftFile>{LeftFile{home, *c.left, {}, {}}} : std::vector<LeftFile>{};
+        EXPECT_EQ(written.left, left_home);
         EXPECT_TRUE(fs::is_symlink(home));
         EXPECT_EQ(fs::read_symlink(home), c.link_to);
         EXPECT_EQ(read_file(mine / "real" / "c.bmcamp"), c.home_written ? "new" : "opened");
         EXPECT_TRUE(fs::is_symlink(mine / "c-link.bmcamp"));
         EXPECT_EQ(read_file(mine / "real" / "twice.bmcamp"), "opened");
         EXPECT_EQ(read_file(first), c.home_written ? "" : "new");
-        EXPECT_FALSE(fs::exists(temporary_path_for(mine / "real" / "c.bmcamp")));
+        EXPECT_TRUE(test::temporaries_of(mine / "real" / "c.bmcamp").empty());
     }
 }
 
@@ -633,7 +673,7 @@ TEST_F(StoreTest, APlantedLinkAtTheTemporaryPathIsNotFollowedNorInTheWay) {
     fs::path victim = root_ / "victim.txt";
     write_file(victim, "keep me");
     fs::create_directories(root_ / "store");
-    fs::create_symlink(victim, temporary_path_for(root_ / "store/bm.session"));
+    fs::create_symlink(victim, test::temporary_named(root_ / "store/bm.session"));
     EXPECT_TRUE(write_atomic(root_ / "store/bm.session", "token").ok());
     EXPECT_EQ(read_file(victim), "keep me");
     EXPECT_EQ(read_file(root_ / "store/bm.session"), "token");
@@ -908,19 +948,21 @@ TEST_F(StoreTest, OnAFullDiskTheUnreadableRecordIsMovedAsideAndTheFailedWriteIsR
 }
 
 TEST_F(StoreTest, OnlyTheWritersLeftoverTemporaryFilesAreRemoved) {
-    const std::vector<std::string> leftovers = {"store/bm.settings~tmp", "store/bm.autosave~tmp",
-                                                "saves/bryndlemarch_2026-12-14_0910.bmsave~tmp"};
-    const std::vector<std::string> others = {"store/bm.settings", "store/bm.tmp", "saves/notes~tmp.txt",
-                                             "saves/sub/old~tmp", "stray~tmp", "saves/report.tmp"};
+    const std::vector<std::string> leftovers = {"store/bm.settings~Ab12Cd~tmp", "store/bm.autosave~x9Y8z7~tmp",
+                                                "saves/bryndlemarch_2026-12-14_0910.bmsave~000000~tmp"};
+    // Names of an older game's temporary files are the player's now, as are all the others.
+    const std::vector<std::string> others = {"store/bm.settings", "store/bm.tmp", "store/bm.settings~tmp",
+                                             "saves/notes~tmp.txt", "saves/sub/old~Ab12Cd~tmp",
+                                             "stray~Ab12Cd~tmp", "saves/report.tmp"};
     for (const std::string& f : leftovers) write_file(root_ / f, "partial");
     for (const std::string& f : others) write_file(root_ / f, "keep " + f);
-    fs::create_directories(root_ / "saves/folder~tmp");
-    fs::create_symlink(root_ / "store/bm.settings", root_ / "saves/link~tmp");
+    fs::create_directories(root_ / "saves/folder~Ab12Cd~tmp");
+    fs::create_symlink(root_ / "store/bm.settings", root_ / "saves/link~Ab12Cd~tmp");
     EXPECT_EQ(remove_leftover_temporaries(), leftovers.size());
     for (const std::string& f : leftovers) EXPECT_FALSE(fs::exists(root_ / f)) << f;
     for (const std::string& f : others) EXPECT_EQ(read_file(root_ / f), "keep " + f);
-    EXPECT_TRUE(fs::is_directory(root_ / "saves/folder~tmp"));
-    EXPECT_TRUE(fs::is_symlink(root_ / "saves/link~tmp"));
+    EXPECT_TRUE(fs::is_directory(root_ / "saves/folder~Ab12Cd~tmp"));
+    EXPECT_TRUE(fs::is_symlink(root_ / "saves/link~Ab12Cd~tmp"));
 }
 
 TEST_F(StoreTest, AValueSetAsideIsRenamedAsItIsAndAbsentFromThenOn) {

@@ -17,6 +17,7 @@
 #include "base/save_writer.h"
 #include "tests/support/data_dir.h"
 #include "tests/support/file_attributes.h"
+#include "tests/support/temporaries.h"
 
 namespace bm {
 namespace {
@@ -85,13 +86,13 @@ TEST(CampaignSaving, AFileWhoseOwnerOrGroupTheGameCannotGiveIsLeftAndTheSaveGoes
         ASSERT_EQ(finished.size(), 1u);
         EXPECT_TRUE(finished[0].status.ok());
         EXPECT_EQ(finished[0].path, saved_anew);
-        EXPECT_EQ(finished[0].left, (LeftFile{mine, c.why}));
+        EXPECT_EQ(finished[0].left, (std::vector<LeftFile>{LeftFile{mine, c.why, {}, {}}}));
         EXPECT_EQ(saved_file_notice(finished[0].notice_key, finished[0].path, finished[0].status, finished[0].left),
                   "Campaign saved: " + saved_anew.string() + ". " + mine.string() + c.because);
         EXPECT_EQ(read_file(mine), opened);
         EXPECT_EQ(test::carries_of(mine), before);
         EXPECT_EQ(read_file(saved_anew), campaign_to_json(doc));
-        EXPECT_FALSE(fs::exists(temporary_path_for(mine)));
+        EXPECT_TRUE(test::temporaries_of(mine).empty());
     }
 }
 

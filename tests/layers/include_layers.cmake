@@ -1,7 +1,9 @@
 # Checks that every file under a source tree includes only its own layer and the layers below it,
-# as the house plan lists them from the bottom up. Run as:
+# as the house plan lists them from the bottom up, and always by the layer's name: an include that
+# climbs with "..", or one of the game's own folders in angle brackets, could reach any layer
+# unseen. Run as:
 #   cmake -DSRC=<folder holding the layer folders> -P include_layers.cmake
-# It prints each include that reaches up a layer and fails when there is one.
+# It prints each include that reaches up a layer, climbs or is bracketed, and fails when there is one.
 if(NOT DEFINED SRC)
   message(FATAL_ERROR "include_layers: give the source folder as -DSRC=<folder>")
 endif()
@@ -21,6 +23,17 @@ foreach(file ${files})
     math(EXPR faults "${faults} + 1")
     continue()
   endif()
+  file(STRINGS ${SRC}/${file} climbing REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]([^\">]*/)?\\.\\./")
+  foreach(line ${climbing})
+    message(SEND_ERROR "${file}: an include climbs out of its folder with '..': ${line}")
+    math(EXPR faults "${faults} + 1")
+  endforeach()
+  string(REPLACE ";" "|" layer_names "${layers}")
+  file(STRINGS ${SRC}/${file} bracketed REGEX "^[ \t]*#[ \t]*include[ \t]*<(${layer_names})/")
+  foreach(line ${bracketed})
+    message(SEND_ERROR "${file}: a folder of the game's own is included in angle brackets: ${line}")
+    math(EXPR faults "${faults} + 1")
+  endforeach()
   file(STRINGS ${SRC}/${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[a-z_]+/")
   foreach(line ${includes})
     string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([a-z_]+)/.*" "\\1" used "${line}")
@@ -32,7 +45,7 @@ foreach(file ${files})
   endforeach()
 endforeach()
 if(faults GREATER 0)
-  message(FATAL_ERROR "include_layers: ${faults} include(s) reach up a layer")
+  message(FATAL_ERROR "include_layers: ${faults} include(s) reach up a layer, climb or are bracketed")
 endif()
 list(LENGTH files count)
 message(STATUS "include_layers: ${count} files, each including only its own layer and those below")

@@ -5,7 +5,9 @@
 #include "ending_check.h"
 
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
@@ -398,11 +400,24 @@ std::string end_game_with_dialog(const DialogEnding& ending, const fs::path& dat
     const fs::path programs = data / "programs";
     const fs::path saves = data / "saves";
     DialogProcesses dialog{(programs / "zenity").string(), "3659." + std::to_string(getpid()) + std::to_string(run)};
+    // As root, a child of the dialog program becomes the user nobody, and the game's dialog guard
+    // is given no right to end it (as a player's guard has none over a set-user-id helper's): it is
+    // left running, and the game must name it once before it exits, whatever ends it.
+    const bool leaves_another_users = geteuid() == 0;
+    const std::string another_users_wait = "3661." + std::to_string(getpid()) + std::to_string(run);
     {
         // A dialog program whose children leave its group in every way there is, and one child
         // it waits for (not handed over by exec), then cancels.
         std::ofstream script(programs / "zenity");
         script << "#!/bin/sh\n";
+        if (leaves_another_users) {
+            const fs::path marker = programs / ("nobody-" + std::to_string(run));
+            script << "perl -e 'use POSIX (); open(my $f, \">\", $ARGV[0]) or die; defined(POSIX::setuid(65534)) "
+                      "or die; print $f \"nobody\"; close($f); exec(\"sleep\", $ARGV[1]);' '"
+                   << marker.string() << "' '" << another_users_wait
+                   << "' </dev/null >/dev/null 2>&1 &\ni=0\nwhile [ ! -s '" << marker.string()
+                   << "' ] && [ $i -lt 3000 ]; do sleep 0.01; i=$((i+1)); done\n";
+        }
         for (size_t i = 0; i < std::size(leaving_children); ++i) {
             const fs::path marker = programs / ("left-" + std::to_string(run) + "-" + std::to_string(i));
             script << start_leaving_child(leaving_children[i], marker.string(), dialog.wait);
@@ -415,6 +430,8 @@ std::string end_game_with_dialog(const DialogEnding& ending, const fs::path& dat
 
     Child child = start_child([&](int ready) {
         setenv("PATH", path.c_str(), 1);
+        // Whatever the game starts (its dialog's guard) may end no other user's process.
+        if (leaves_another_users && prctl(PR_CAPBSET_DROP, CAP_KILL, 0, 0, 0) != 0) return 3;
         const int err_fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (err_fd >= 0) dup2(err_fd, STDERR_FILENO);
         bool asked = false, told = false;
@@ -468,6 +485,11 @@ std::string end_game_with_dialog(const DialogEnding& ending, const fs::path& dat
     const std::vector<ProcessSeen> left = dialog.left_after(ended, hang_seconds);
     const double gone = wall_seconds() - ended;
     const std::string said = read_text(err);
+    std::vector<pid_t> another_users;
+    for (const ProcessSeen& p : processes_seen())
+        if (p.state != 'Z' && p.args.size() == 2 && p.args[0] == "sleep" && p.args[1] == another_users_wait)
+            another_users.push_back(p.pid);
+    for (pid_t pid : another_users) kill(pid, SIGKILL);
     std::printf("ending-dialog: %s, the game ended in %.3f s, %s; the dialog's processes gone %.3f s later, "
                 "left: %zu\n",
                 ending.name, end.seconds, status_text(end.status).c_str(), gone, left.size());
@@ -489,6 +511,15 @@ std::string end_game_with_dialog(const DialogEnding& ending, const fs::path& dat
         return "the game ended with " + status_text(end.status) + "; it said: " + said;
     }
     if (!left.empty()) return "the dialog program or what it started outlived the game";
+    if (leaves_another_users && by != DialogEnd::Killed) {
+        if (another_users.size() != 1) return "the dialog program's child did not become the user nobody";
+        const std::string line = "BryndleMarch: the file dialog left process " + std::to_string(another_users[0]) +
+                                 " running: " + std::strerror(EPERM) + "\n";
+        const size_t at = said.find(line);
+        if (at == std::string::npos) return "the game did not name the process it left running; it said: " + said;
+        if (said.find("the file dialog left process", at + line.size()) != std::string::npos)
+            return "the game named a process it left running more than once; it said: " + said;
+    }
     if (by == DialogEnd::WindowDestroyed || by == DialogEnd::ConnectionBroken) {
         const char* why = by == DialogEnd::WindowDestroyed
                               ? "BryndleMarch: the window was destroyed by another program; closing the game\n"
@@ -510,6 +541,8 @@ int run_ending_dialog(EndingFigures* figures, DialogStandIn stand_in) {
     // The dialog program the game finds first: a stand-in that waits, as a player who has not
     // picked yet. One that cannot run is alone on PATH, so that no dialog program of the machine
     // is found after it.
+    if (geteuid() != 0)
+        std::printf("ending-dialog: no process of another user is left by the dialog: only root can make one here\n");
     const fs::path programs = fs::path(data.path()) / "programs";
     fs::create_directories(programs);
     const std::string path =

@@ -3,10 +3,12 @@
 // autosave or the profile, a single mission's test ended from its end panel, and closing.
 #include "shell/campaign_editor.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/fs.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -34,7 +36,9 @@
 #include "tests/support/file_size_limit.h"
 #include "tests/support/held_dialog.h"
 #include "tests/support/replace_watch.h"
+#include "tests/support/scoped_mount.h"
 #include "tests/support/scoped_umask.h"
+#include "tests/support/temporaries.h"
 #include "tests/ui/drawn_text.h"
 
 namespace bm {
@@ -373,7 +377,7 @@ TEST(CampaignEditorFrame, CampaignsNamedInAnyScriptEachKeepAFileOfTheirOwn) {
         open_file(run, dialog, saves / n.file);
         EXPECT_EQ(run.state.editor->doc.name, n.name);
         EXPECT_EQ(run.state.editor->doc.missions.size(), 2u);
-        EXPECT_EQ(run.state.editor->toast_text, tr("ed.loaded"));
+        EXPECT_EQ(run.state.editor->toast_text, tr_args("ed.loaded_file", {(saves / n.file).string()}));
     }
 
     // Opened from its file and saved with a third mission: that file, and no other.
@@ -797,7 +801,7 @@ TEST_P(ACampaignFileOpenedAndSaved, KeepsWhatItCarriedOrIsLeftForANewFile) {
         EXPECT_EQ(run.state.editor->toast_text, "Campaign saved: " + picked.string());
         EXPECT_EQ(read_file(mine), changed);
         EXPECT_FALSE(fs::exists(saved_anew));
-        EXPECT_FALSE(fs::exists(temporary_path_for(mine)));
+        EXPECT_TRUE(test::temporaries_of(mine).empty());
         // Saved again: the same file, still carrying all it did.
         give_author(run, U"Someone else");
         save_file(run);
@@ -814,7 +818,7 @@ TEST_P(ACampaignFileOpenedAndSaved, KeepsWhatItCarriedOrIsLeftForANewFile) {
     EXPECT_EQ(drawn_toast(run), notice);
     EXPECT_EQ(read_file(mine), opened);
     EXPECT_EQ(read_file(saved_anew), changed);
-    EXPECT_FALSE(fs::exists(temporary_path_for(mine)));
+    EXPECT_TRUE(test::temporaries_of(mine).empty());
 
     give_author(run, U"Someone else");
     save_file(run);
@@ -895,7 +899,7 @@ TEST_P(AFileChangedJustBeforeTheRename, IsLeftWithWhatTheOtherProgramGaveIt) {
     }
     ASSERT_EQ(seen.renames, 1);
     EXPECT_TRUE(seen.temporary_ready);
-    EXPECT_FALSE(fs::exists(temporary_path_for(mine)));
+    EXPECT_TRUE(test::temporaries_of(mine).empty());
     if (meanwhile.left_because == nullptr) {
         EXPECT_EQ(run.state.editor->toast_text, "Campaign saved: " + mine.string());
         EXPECT_EQ(read_file(mine), changed);
@@ -964,7 +968,8 @@ TEST(CampaignEditorFrame, TheNewFileIsTheGamesOwnUntilItHasTheOldOwnerAndGroup) 
     std::vector<ReplaceStep> steps;
     for (const Look& look : looks) steps.push_back(look.step);
     ASSERT_EQ(steps, (std::vector<ReplaceStep>{ReplaceStep::Made, ReplaceStep::OwnerGiven, ReplaceStep::AttributesGiven,
-                                               ReplaceStep::ModeGiven, ReplaceStep::Renaming}));
+                                               ReplaceStep::ModeGiven, ReplaceStep::Renaming,
+                                               ReplaceStep::Exchanging}));
     for (const Look& look : looks) {
         SCOPED_TRACE(static_cast<int>(look.step));
         const test::FileCarries& now = look.carries;
@@ -986,7 +991,8 @@ TEST(CampaignEditorFrame, TheNewFileIsTheGamesOwnUntilItHasTheOldOwnerAndGroup) 
 }
 
 // On a disk that takes nothing more, a save that fails names the file it tried: the next number
-// after the player's own file of the campaign's name, or the file the campaign was opened from.
+// after the player's own file of the campaign's name; opened from a file, that file is named too,
+// with its own reason, since no file could be written anywhere.
 TEST(CampaignEditorFrame, AFailedSaveNamesTheFileItTried) {
     EditorRun run;
     test::HeldDialog dialog;
@@ -1007,7 +1013,7 @@ TEST(CampaignEditorFrame, AFailedSaveNamesTheFileItTried) {
     EXPECT_EQ(read_file(saves / "Tale.bmcamp"), "the player's own");
     EXPECT_EQ(saved_files(saves), std::vector<std::string>{"Tale.bmcamp"});
 
-    // Opened from a file elsewhere: that file is the one tried, and it stays as it was.
+    // Opened from a file elsewhere: that file is tried first, and it stays as it was.
     const fs::path elsewhere = write_campaign_elsewhere(run);
     const std::string mine = read_file(elsewhere);
     open_file(run, dialog, elsewhere);
@@ -1015,7 +1021,9 @@ TEST(CampaignEditorFrame, AFailedSaveNamesTheFileItTried) {
     save_on_a_full_disk();
     run.step();
     testing::internal::GetCapturedStderr();
-    EXPECT_EQ(run.state.editor->toast_text, tr_args("save.failed", {elsewhere.string(), std::strerror(EFBIG)}));
+    EXPECT_EQ(run.state.editor->toast_text,
+              tr_args("save.failed", {(saves / "Tale-2.bmcamp").string(), std::strerror(EFBIG)}) + ". " +
+                  tr_args("left.not_written", {elsewhere.string(), std::strerror(EFBIG)}));
     EXPECT_EQ(read_file(elsewhere), mine);
     EXPECT_EQ(saved_files(saves), std::vector<std::string>{"Tale.bmcamp"});
 
@@ -1024,6 +1032,324 @@ TEST(CampaignEditorFrame, AFailedSaveNamesTheFileItTried) {
     EXPECT_EQ(run.state.editor->toast_text, tr_args("campaign.saved", {elsewhere.string()}));
     EXPECT_EQ(read_file(elsewhere), campaign_to_json(run.state.editor->doc));
 }
+
+// A place that takes no new file beside the player's campaign file, made so after the file was
+// opened; the save goes to the saves folder, and the notice names the place's true reason.
+enum class RefusingPlace { FolderNotToBeWritten, ReadOnlyFileSystem, FullFileSystem };
+
+struct RefusingPlaceRow {
+    const char* name;
+    RefusingPlace place;
+};
+
+void PrintTo(const RefusingPlaceRow& row, std::ostream* out) { *out << row.name; }
+
+const RefusingPlaceRow refusing_places[] = {
+    {"AFolderTheGameMayNotWrite", RefusingPlace::FolderNotToBeWritten},
+    {"AReadOnlyFileSystem", RefusingPlace::ReadOnlyFileSystem},
+    {"AFullFileSystem", RefusingPlace::FullFileSystem},
+};
+
+// Fills the file system of `folder` until it takes no more bytes.
+void fill_file_system(const fs::path& folder) {
+    const int fd = ::open((folder / "filler").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0) << std::strerror(errno);
+    const std::string block(4096, 'x');
+    while (::write(fd, block.data(), block.size()) > 0) {
+    }
+    ::close(fd);
+}
+
+class ACampaignWhosePlaceTakesNoFile : public testing::TestWithParam<RefusingPlaceRow> {};
+
+// The player's campaign file, opened in the editor, changed and saved with "Save file" where its
+// folder takes no new file (a chattr +i folder stands in, for root, for a folder of mode 0555), its
+// file system is mounted read-only, or its file system is full: the opened file is left as it
+// was, the campaign goes to a new file in the saves folder with the text the editor holds, and the
+// notice names both files with their folders and the reason that held.
+TEST_P(ACampaignWhosePlaceTakesNoFile, IsSavedInTheSavesFolderWithThePlacesReason) {
+    const RefusingPlace place = GetParam().place;
+    EditorRun run;
+    test::HeldDialog dialog;
+    run.open_editor_from_title();
+    name_campaign(run, U"Mine");
+    const fs::path folder = fs::path(run.data.root()) / "place";
+    const fs::path saved_anew = fs::path(run.data.root()) / "saves" / "Mine.bmcamp";
+    // Gone before the data folder: a mount over it, a mark that keeps it.
+    std::optional<test::ScopedMount> mount;
+    struct Unmark {
+        fs::path path;
+        bool marked = false;
+        ~Unmark() {
+            if (marked) (void)test::mark_immutable(path, false);
+            ::chmod(path.c_str(), 0755);
+        }
+    } unmark{folder};
+    if (place == RefusingPlace::FolderNotToBeWritten) {
+        fs::create_directories(folder);
+    } else {
+        mount.emplace(folder, 256 * 1024);
+        if (mount->refused()) GTEST_SKIP() << *mount->refused();
+    }
+    const fs::path mine = folder / "Mine.bmcamp";
+    std::ofstream(mine, std::ios::binary) << campaign_to_json(run.state.editor->doc);
+    ASSERT_EQ(::chmod(mine.c_str(), 0644), 0);
+    open_file(run, dialog, mine);
+    ASSERT_EQ(run.state.editor->doc.name, "Mine");
+    give_author(run, U"Someone");
+    const std::string opened = read_file(mine);
+
+    std::string left;
+    switch (place) {
+        case RefusingPlace::FolderNotToBeWritten:
+            if (::geteuid() == 0) {
+                if (const int err = test::mark_immutable(folder, true); err != 0)
+                    GTEST_SKIP() << "chattr +i is refused on " << folder << ": " << std::strerror(err);
+                unmark.marked = true;
+                left = tr_args("left.folder", {mine.string(), folder.string(), std::strerror(EPERM)});
+            } else {
+                ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+                left = tr_args("left.folder", {mine.string(), folder.string(), std::strerror(EACCES)});
+            }
+            break;
+        case RefusingPlace::ReadOnlyFileSystem:
+            if (std::optional<std::string> why = mount->make_read_only()) GTEST_SKIP() << *why;
+            left = tr_args("left.folder", {mine.string(), folder.string(), std::strerror(EROFS)});
+            break;
+        case RefusingPlace::FullFileSystem:
+            fill_file_system(folder);
+            left = tr_args("left.not_written", {mine.string(), std::strerror(ENOSPC)});
+            break;
+    }
+    save_file(run);
+    EXPECT_EQ(run.state.editor->toast_text, tr_args("campaign.saved", {saved_anew.string()}) + ". " + left);
+    EXPECT_EQ(read_file(mine), opened);
+    EXPECT_EQ(read_file(saved_anew), campaign_to_json(run.state.editor->doc));
+    EXPECT_TRUE(test::temporaries_of(mine).empty());
+    EXPECT_TRUE(test::temporaries_of(saved_anew).empty());
+
+    // Saved again: the file it wrote in the saves folder, the opened one still left.
+    give_author(run, U"Someone else");
+    save_file(run);
+    EXPECT_EQ(run.state.editor->toast_text, tr_args("campaign.saved", {saved_anew.string()}) + ". " + left);
+    EXPECT_EQ(read_file(saved_anew), campaign_to_json(run.state.editor->doc));
+    EXPECT_EQ(read_file(mine), opened);
+}
+
+INSTANTIATE_TEST_SUITE_P(CampaignEditorFrame, ACampaignWhosePlaceTakesNoFile, testing::ValuesIn(refusing_places),
+                         [](const testing::TestParamInfo<RefusingPlaceRow>& info) { return info.param.name; });
+
+// Where nothing can be written at all (the folder of the opened file takes no new file, and the
+// disk of the saves folder is full), the notice says the save failed, with every reason.
+TEST(CampaignEditorFrame, ASaveThatLandsNowhereTellsEveryReason) {
+    if (::geteuid() != 0) GTEST_SKIP() << "a folder the game may not write is made here with chattr +i, by root";
+    EditorRun run;
+    test::HeldDialog dialog;
+    run.open_editor_from_title();
+    name_campaign(run, U"Mine");
+    const fs::path mine = write_campaign_elsewhere(run);
+    const fs::path folder = mine.parent_path();
+    struct Unmark {
+        fs::path path;
+        ~Unmark() { (void)test::mark_immutable(path, false); }
+    } unmark{folder};
+    open_file(run, dialog, mine);
+    give_author(run, U"Someone");
+    if (const int err = test::mark_immutable(folder, true); err != 0)
+        GTEST_SKIP() << "chattr +i is refused on " << folder << ": " << std::strerror(err);
+    testing::internal::CaptureStderr();
+    {
+        test::ScopedFileSizeLimit full(16);
+        ASSERT_TRUE(run.press_text("Save file"));
+        wait_for_writes(process_writer());
+    }
+    run.step();
+    testing::internal::GetCapturedStderr();
+    const fs::path saves = fs::path(run.data.root()) / "saves";
+    EXPECT_EQ(run.state.editor->toast_text,
+              tr_args("save.failed", {(saves / "Mine.bmcamp").string(), std::strerror(EFBIG)}) + ". " +
+                  tr_args("left.folder", {mine.string(), folder.string(), std::strerror(EPERM)}));
+    EXPECT_FALSE(fs::exists(saves / "Mine.bmcamp"));
+}
+
+// A file of the player's and a folder named as a temporary file of the campaign file they opened
+// (in the name an older game gave it, and in the writer's own form) stand beside it, elsewhere and
+// in the saves folder: both stay as they are, with what they hold, and the campaign is written.
+TEST(CampaignEditorFrame, FilesNamedAsTheSavesTemporaryStayAndTheSaveGoesAhead) {
+    struct Case {
+        const char* name;
+        bool in_saves;
+        bool folder_at_plain_name;  // else the file of notes is at "Mine.bmcamp~tmp"
+    };
+    const Case cases[] = {{"notes beside a file elsewhere", false, false},
+                          {"a folder beside a file elsewhere", false, true},
+                          {"notes in the saves folder", true, false},
+                          {"a folder in the saves folder", true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditorRun run;
+        test::HeldDialog dialog;
+        run.open_editor_from_title();
+        name_campaign(run, U"Mine");
+        fs::path mine = fs::path(run.data.root()) / "saves" / "Mine.bmcamp";
+        if (c.in_saves) save_file(run);
+        else mine = write_campaign_elsewhere(run);
+        ASSERT_TRUE(fs::exists(mine));
+        const fs::path plain_name = mine.parent_path() / "Mine.bmcamp~tmp";
+        const fs::path marked_name = test::temporary_named(mine);
+        const fs::path notes = c.folder_at_plain_name ? marked_name : plain_name;
+        const fs::path folder = c.folder_at_plain_name ? plain_name : marked_name;
+        std::ofstream(notes, std::ios::binary) << "the player's notes";
+        fs::create_directories(folder);
+        std::ofstream(folder / "inside.txt", std::ios::binary) << "kept inside";
+
+        open_file(run, dialog, mine);
+        ASSERT_EQ(run.state.editor->doc.name, "Mine");
+        give_author(run, U"Someone");
+        save_file(run);
+        EXPECT_EQ(run.state.editor->toast_text, tr_args("campaign.saved", {mine.string()}));
+        EXPECT_EQ(read_file(mine), campaign_to_json(run.state.editor->doc));
+        EXPECT_EQ(read_file(notes), "the player's notes");
+        EXPECT_TRUE(fs::is_directory(folder));
+        EXPECT_EQ(read_file(folder / "inside.txt"), "kept inside");
+        std::vector<std::string> beside = saved_files(mine.parent_path());
+        std::vector<std::string> expected = {mine.filename().string(), plain_name.filename().string(),
+                                             marked_name.filename().string()};
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(beside, expected);
+    }
+}
+
+// A campaign file in the saves folder, opened, made read-only and saved: the save goes to -2.
+// Another program changes -2; saved again, the save goes to -3, and the notice names each file
+// left on the way with its own reason, in the order met: the opened file (read-only), then -2
+// (changed outside the game), which keeps the other program's text. All of it is drawn, in the
+// smallest window.
+TEST(CampaignEditorFrame, EveryFileLeftOnTheWayIsNamedWithItsReason) {
+    EditorRun run;
+    run.input.window_size = run.input.screen_size = {800.0f, 500.0f};
+    test::HeldDialog dialog;
+    const fs::path saves = fs::path(run.data.root()) / "saves";
+    run.open_editor_from_title();
+    name_campaign(run, U"TheTaleOfTheLongWinter");
+    save_file(run);
+    const fs::path tale = saves / "TheTaleOfTheLongWinter.bmcamp";
+    const fs::path second = saves / "TheTaleOfTheLongWinter-2.bmcamp";
+    const fs::path third = saves / "TheTaleOfTheLongWinter-3.bmcamp";
+    open_file(run, dialog, tale);
+    const std::string opened = read_file(tale);
+    ASSERT_EQ(::chmod(tale.c_str(), 0444), 0);
+    give_author(run, U"One");
+    save_file(run);
+    const std::string read_only = tr_args("left.read_only", {tale.string()});
+    EXPECT_EQ(run.state.editor->toast_text, tr_args("campaign.saved", {second.string()}) + ". " + read_only);
+    EXPECT_EQ(read_file(second), campaign_to_json(run.state.editor->doc));
+
+    std::ofstream(second, std::ios::binary | std::ios::trunc) << "{\"name\": \"another program's\"}";
+    give_author(run, U"Two");
+    save_file(run);
+    const std::string notice = tr_args("campaign.saved", {third.string()}) + ". " + read_only + " " +
+                               tr_args("left.changed", {second.string()});
+    EXPECT_EQ(run.state.editor->toast_text, notice);
+    run.step();
+    EXPECT_EQ(drawn_toast(run), notice);
+    EXPECT_EQ(read_file(tale), opened);
+    EXPECT_EQ(read_file(second), "{\"name\": \"another program's\"}");
+    EXPECT_EQ(read_file(third), campaign_to_json(run.state.editor->doc));
+    EXPECT_EQ(saved_files(saves), (std::vector<std::string>{"TheTaleOfTheLongWinter-2.bmcamp",
+                                                            "TheTaleOfTheLongWinter-3.bmcamp",
+                                                            "TheTaleOfTheLongWinter.bmcamp"}));
+}
+
+// Whether the file system of `folder` exchanges two files in one step; why not, if it does not.
+std::optional<std::string> exchange_refused_in(const fs::path& folder) {
+    const fs::path a = folder / "exchange-a";
+    const fs::path b = folder / "exchange-b";
+    std::ofstream(a) << "a";
+    std::ofstream(b) << "b";
+    const int done = ::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE);
+    const int err = errno;
+    fs::remove(a);
+    fs::remove(b);
+    if (done == 0) return std::nullopt;
+    return "the file system of " + folder.string() + " (" + file_system_of(folder) +
+           ") exchanges no files: " + std::strerror(err);
+}
+
+// What another program does to the opened file after the game's last look at it and before the
+// exchange: the file it leaves there, by its inode, bytes and mode.
+struct ChangedAtTheExchange {
+    const char* name;
+    void (*change)(const fs::path& file);
+};
+
+void PrintTo(const ChangedAtTheExchange& changed, std::ostream* out) { *out << changed.name; }
+
+const ChangedAtTheExchange changed_at_the_exchange[] = {
+    {"AnotherFileInItsPlace",
+     [](const fs::path& p) {
+         const fs::path other = p.parent_path() / "other.part";
+         std::ofstream(other, std::ios::binary) << "{\"name\": \"put in its place\"}";
+         fs::rename(other, p);
+     }},
+    {"ItsTextRewritten",
+     [](const fs::path& p) { std::ofstream(p, std::ios::binary | std::ios::trunc) << "{\"name\": \"rewritten\"}"; }},
+    {"ASecondName", [](const fs::path& p) { fs::create_hard_link(p, p.parent_path() / "Also mine.bmcamp"); }},
+    {"ItsModeTo0444", [](const fs::path& p) { ASSERT_EQ(::chmod(p.c_str(), 0444), 0); }},
+};
+
+class AFileChangedAtTheExchange : public testing::TestWithParam<ChangedAtTheExchange> {};
+
+// The writer held between its last look at the opened file and the exchange that puts the new
+// file in its place, and another program changing the file right then: the game looks at what it
+// swapped out, finds it is not the file it looked at, and exchanges the two back, so the other
+// program's file stays as it made it (the same file, text and mode); the campaign goes to a new
+// file in the saves folder with the "changed outside the game" notice.
+TEST_P(AFileChangedAtTheExchange, IsExchangedBackAndTheSaveGoesToANewFile) {
+    const ChangedAtTheExchange& meanwhile = GetParam();
+    EditorRun run;
+    test::HeldDialog dialog;
+    run.open_editor_from_title();
+    name_campaign(run, U"Mine");
+    const fs::path mine = write_campaign_elsewhere(run);
+    if (std::optional<std::string> refused = exchange_refused_in(mine.parent_path())) GTEST_SKIP() << *refused;
+    const fs::path saved_anew = fs::path(run.data.root()) / "saves" / "Mine.bmcamp";
+    open_file(run, dialog, mine);
+    give_author(run, U"Someone");
+    const std::string changed = campaign_to_json(run.state.editor->doc);
+
+    struct Seen {
+        int exchanges = 0;
+        std::string text;
+        mode_t mode = 0;
+        ino_t inode = 0;
+    } seen;
+    {
+        test::ScopedReplaceWatch watch([&](ReplaceStep step, const fs::path&, const fs::path& target) {
+            if (step != ReplaceStep::Exchanging || target != mine) return;
+            ++seen.exchanges;
+            meanwhile.change(mine);
+            seen.text = read_file(mine);
+            seen.mode = mode_of(mine);
+            struct stat st {};
+            if (::stat(mine.c_str(), &st) == 0) seen.inode = st.st_ino;
+        });
+        save_file(run);
+    }
+    ASSERT_EQ(seen.exchanges, 1);
+    struct stat st {};
+    ASSERT_EQ(::stat(mine.c_str(), &st), 0);
+    EXPECT_EQ(st.st_ino, seen.inode);
+    EXPECT_EQ(read_file(mine), seen.text);
+    EXPECT_EQ(mode_of(mine), seen.mode);
+    EXPECT_EQ(run.state.editor->toast_text,
+              tr_args("campaign.saved", {saved_anew.string()}) + ". " + tr_args("left.changed", {mine.string()}));
+    EXPECT_EQ(read_file(saved_anew), changed);
+    EXPECT_TRUE(test::temporaries_of(mine).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(CampaignEditorFrame, AFileChangedAtTheExchange, testing::ValuesIn(changed_at_the_exchange),
+                         [](const testing::TestParamInfo<ChangedAtTheExchange>& info) { return info.param.name; });
 
 // Every page fills the window with the background once a frame where it draws straight onto the
 // window (direct mode, or a picture of the window's own size), and nothing else clears it; with a

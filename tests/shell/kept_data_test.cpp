@@ -28,6 +28,7 @@
 #include "shell/saved_games.h"
 #include "../support/campaign_asks.h"
 #include "../support/data_dir.h"
+#include "../support/temporaries.h"
 #include "../support/frame_window.h"
 #include "../support/first_mission.h"
 #include "../support/held_dialog.h"
@@ -619,13 +620,15 @@ TEST(KeptData, AStartRemovesOnlyTheWritersLeftoverTemporaryFiles) {
     const fs::path root = dir.root();
     // Named as the writer names the temporary file of a key's or a saved file's write.
     const auto temporary_of = [&root](const char* folder, std::string_view name) {
-        return fs::relative(temporary_path_for(root / folder / file_name_for_key(name)), root).string();
+        return fs::relative(test::temporary_named(root / folder / file_name_for_key(name)), root).string();
     };
     const std::vector<std::string> leftovers = {
         temporary_of("store", "bm.settings"),
         temporary_of("store", autosave_key),
         temporary_of("saves", export_file_name()),
         temporary_of("saves", campaign_file_name("My campaign")),
+        fs::relative(test::temporary_named(root / "saves" / campaign_file_name("My campaign"), "zZ09aB"), root)
+            .string(),
     };
     struct Kept {
         std::string name;
@@ -636,14 +639,15 @@ TEST(KeptData, AStartRemovesOnlyTheWritersLeftoverTemporaryFiles) {
     for (const char* folder : {"store", "saves"}) {
         const std::string f(folder);
         for (const char* name : {"my notes~tmp", ".hidden~tmp", "R\xC3\xA9sum\xC3\xA9~tmp", "backup~old~tmp", "~tmp",
-                                 "notes~tmp.txt", "bm.settings~TMP"})
+                                 "notes~tmp.txt", "bm.settings~TMP", "bm.settings~tmp", "My_campaign.bmcamp~tmp",
+                                 "bm.settings~Ab12C~tmp"})
             kept.push_back({f + "/" + name, plain});
         // A second name of the player's file, and one at a name the writer uses: the writer's
         // temporary file never has two.
         kept.push_back({f + "/Lebenslauf~tmp", [](const fs::path& p) { fs::create_hard_link(p.parent_path() / "R\xC3\xA9sum\xC3\xA9~tmp", p); }});
-        kept.push_back({f + "/bm.profile~tmp", [](const fs::path& p) { fs::create_hard_link(p.parent_path() / "my notes~tmp", p); }});
-        kept.push_back({f + "/link~tmp", [](const fs::path& p) { fs::create_symlink(p.parent_path() / "my notes~tmp", p); }});
-        kept.push_back({f + "/folder~tmp", [](const fs::path& p) { fs::create_directories(p / "inside~tmp"); }});
+        kept.push_back({f + "/bm.profile~Ab12Cd~tmp", [](const fs::path& p) { fs::create_hard_link(p.parent_path() / "my notes~tmp", p); }});
+        kept.push_back({f + "/link~Ab12Cd~tmp", [](const fs::path& p) { fs::create_symlink(p.parent_path() / "my notes~tmp", p); }});
+        kept.push_back({f + "/folder~Ab12Cd~tmp", [](const fs::path& p) { fs::create_directories(p / "inside~Ab12Cd~tmp"); }});
     }
     kept.push_back({"saves/old/keep~tmp", plain});
     kept.push_back({"store/bm.autosave.unreadable", plain});

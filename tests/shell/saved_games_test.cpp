@@ -7,6 +7,7 @@
 #include "campaign/progress.h"
 #include "save/save_file.h"
 #include "shell/match_start.h"
+#include "tests/support/file_size_limit.h"
 
 #include <gtest/gtest.h>
 
@@ -268,10 +269,12 @@ TEST_F(SavedGames, AFailedWriteKeepsThePreviousAutosave) {
     run_frames(s, store_, 120.05f);
     ASSERT_TRUE(s.menu.has_autosave);
     const std::string previous = *autosave_on_disk();
-    // The temporary file cannot be made: a folder stands in its place.
-    fs::create_directories(temporary_path_for(root_ / "store" / file_name_for_key(autosave_key)) / "x");
+    // The disk is full: the new autosave cannot be written whole.
     s.game.gold = 99.0f;
-    run_frames(s, store_, 15.05f);
+    {
+        test::ScopedFileSizeLimit full(16);
+        run_frames(s, store_, 15.05f);
+    }
     EXPECT_EQ(autosave_on_disk(), previous);
 }
 

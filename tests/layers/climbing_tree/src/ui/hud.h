@@ -1,0 +1,2 @@
+// The file the climbing includes reach.
+#pragma once
