@@ -294,8 +294,9 @@ CoopEndView coop_end_view(const AppState& state) {
 
 EndCourse end_course(const AppState& state) {
     if (state.test_play && state.single_mission) return EndCourse::EditorMission;
-    // A run's creatures come along to its next mission.
-    if (state.coop_campaign_run) return EndCourse::Campaign;
+    // A run's creatures come along to its next mission; a win with none after it ends the run.
+    if (state.coop_campaign_run)
+        return won(state.game) && !coop_end_view(state).has_next ? EndCourse::OwnCampaignEnd : EndCourse::Campaign;
     // The built-in co-op missions played alone each start with their own creatures and gold.
     if (state.coop_local_start)
         return coop_end_view(state).has_next ? EndCourse::OwnCampaign : EndCourse::OwnCampaignEnd;

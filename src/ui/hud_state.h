@@ -69,8 +69,8 @@ struct SlapFlash {
 // mission whose campaign is not known (a save that does not say), which leads back to the
 // campaign chooser and counts nowhere; on in a campaign whose missions each start with their own
 // creatures and gold (a campaign file, the editor's campaign, the built-in co-op missions played
-// alone), or the last of its missions won; or a single mission's test play, which leads back to
-// the editor.
+// alone); the last mission of such a campaign or of a co-op run won, which ends it; or a single
+// mission's test play, which leads back to the editor.
 enum class EndCourse : uint8_t {
     Campaign,
     Tutorial,

@@ -294,9 +294,9 @@ TEST(ContinueAfterEnd, CoOpRunsByRole) {
 }
 
 // What the end of a mission says follows it: creatures come along in the built-in campaign and a
-// co-op run; a campaign file's missions and the editor's start afresh, and the last one won ends
-// the campaign; the built-in co-op missions played alone start afresh too; a single mission's
-// test play goes back to the editor.
+// co-op run, whose last mission won ends it; a campaign file's missions and the editor's start
+// afresh, and the last one won ends the campaign; the built-in co-op missions played alone start
+// afresh too; a single mission's test play goes back to the editor.
 TEST(EndCourse, CreaturesComeAlongOnlyWhereTheyDo) {
     ScopedDataDir dir;
     struct Case {
@@ -319,7 +319,9 @@ TEST(EndCourse, CreaturesComeAlongOnlyWhereTheyDo) {
     };
     Case cases[] = {
         {"built-in mission won", settled(builtin_match(0, 1)), EndCourse::Campaign},
-        {"co-op run won", coop_match(3, 1), EndCourse::Campaign},
+        {"co-op run won", settled(coop_match(3, 1)), EndCourse::Campaign},
+        {"co-op run lost", settled(coop_match(3, 2)), EndCourse::Campaign},
+        {"co-op run's last won", settled(coop_match(league_mission_count - 1, 1)), EndCourse::OwnCampaignEnd},
         {"campaign file won", settled(custom_match(0, 1)), EndCourse::OwnCampaign},
         {"campaign file lost", settled(custom_match(0, 2)), EndCourse::OwnCampaign},
         {"campaign file's last won", settled(custom_match(1, 1)), EndCourse::OwnCampaignEnd},
