@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "base/numeric.h"
 #include "base/rng.h"
@@ -14,6 +15,7 @@
 #include "world/fog.h"
 #include "world/job_search.h"
 #include "world/mapgen.h"
+#include "world/masters.h"
 #include "world/newgame.h"
 #include "world/surface.h"
 #include "world/wilds.h"
@@ -36,6 +38,25 @@ SkirmishOpponents skirmish_opponents(uint32_t seed, const FreeGameSettings& sett
     const bool gate = skirmish_has_gate(seed);
     const bool large = clamp_size(settings.map_w) * clamp_size(settings.map_h) > 16384;
     return SkirmishOpponents{gate, gate ? (large ? 1u : 0u) : (large ? 2u : 1u)};
+}
+
+SkirmishOpponents match_opponents(const Game& game) {
+    if (game.session_mode == 2) return SkirmishOpponents{game.gate_on, static_cast<uint32_t>(game.rivals.size())};
+    // As the end of a network match counts them: the sides in play and the rivals of other teams.
+    const int32_t own = team_of(game, game.viewer_side);
+    std::vector<SideIndex> others;
+    const auto note = [&](SideIndex side) {
+        if (team_of(game, side) != own && std::find(others.begin(), others.end(), side) == others.end())
+            others.push_back(side);
+    };
+    for (SideIndex side : master_sides(game)) note(side);
+    for (const Rival& r : game.rivals) note(r.side);
+    return SkirmishOpponents{game.gate_on && others.empty(), static_cast<uint32_t>(others.size())};
+}
+
+OpponentsNaming opponents_naming(const SkirmishOpponents& opponents) {
+    if (opponents.gate) return opponents.rivals == 0 ? OpponentsNaming::HeroGate : OpponentsNaming::RivalAndGate;
+    return opponents.rivals == 1 ? OpponentsNaming::OneRival : OpponentsNaming::Rivals;
 }
 
 SkirmishStart start_skirmish(uint32_t seed, const FreeGameSettings& settings) {

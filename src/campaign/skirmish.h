@@ -39,6 +39,16 @@ struct SkirmishOpponents {
 // and the New game screen both ask this, so the screen names what the start makes.
 SkirmishOpponents skirmish_opponents(uint32_t seed, const FreeGameSettings& settings);
 
+// The opponents a running match without a mission sets against the viewer: in play on one
+// machine its Hero Gate and every rival master; in a network match the masters of other teams,
+// and the Hero Gate only when there is no other team, as the end of such a match decides.
+SkirmishOpponents match_opponents(const Game& game);
+
+// The four ways the game names a free game's opponents, on the New game screen and in the help:
+// the Hero Gate alone, one rival master, rival masters, or a rival master and the Hero Gate.
+enum class OpponentsNaming : uint8_t { HeroGate, OneRival, Rivals, RivalAndGate };
+OpponentsNaming opponents_naming(const SkirmishOpponents& opponents);
+
 // Builds a free game: the seed decides the map and, with one draw, the opponents. Never fails.
 SkirmishStart start_skirmish(uint32_t seed, const FreeGameSettings& settings);
 

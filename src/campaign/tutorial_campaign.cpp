@@ -109,42 +109,77 @@ Block objective(const char* key) { return Block{block::Objective{tr(key)}}; }
 Block switch_on(const char* name) { return Block{block::Trigger{name, true}}; }
 Block switch_off(const char* name) { return Block{block::Trigger{name, false}}; }
 Block set_var(const char* name, double n) { return Block{block::SetVar{name, num(n)}}; }
+Val var_is(const char* name, const char* op, double n) { return Val{val::Cmp{op, Val{val::Var{name}}, num(n)}}; }
+
+// The variable "lesson" holds the number of the lesson open now: 1 the tunnel, 2 the lair, 3 the
+// garden, 4 the creatures, 5 the slap, 6 the knights. A lesson that asks for something the
+// player may have before it opens (a lair, a garden, two creatures) is counted by a trigger that
+// watches from the start and notes it in a variable of its own; the lesson before it, once done,
+// teaches it at once when that variable is set.
+struct KeptLesson {
+    int number;
+    const char* trigger;
+    const char* noted;  // set once the trigger has counted it
+};
+constexpr KeptLesson kept_lessons[] = {
+    {2, "lair", "has_lair"}, {3, "farm", "has_farm"}, {4, "creatures", "has_creatures"}};
+
+// What follows lesson `done`: its praise, the next objective, and the next lesson taught at once
+// when the player already has what it asks for.
+std::vector<Block> lesson_done(int done) {
+    static constexpr const char* praise[] = {"tut.dug", "tut.lair", "tut.farm", "tut.creatures"};
+    static constexpr const char* next_objective[] = {"tut.obj2", "tut.obj3", "tut.obj4", "tut.obj5"};
+    const size_t i = static_cast<size_t>(done - 1);
+    std::vector<Block> out = {set_var("lesson", done + 1), message(praise[i]), objective(next_objective[i])};
+    const KeptLesson* next = nullptr;
+    for (const KeptLesson& k : kept_lessons)
+        if (k.number == done + 1) next = &k;
+    if (next)
+        out.push_back(Block{block::If{var_is(next->noted, ">=", 1), lesson_done(done + 1), {}}});
+    else
+        out.push_back(switch_on("slap"));
+    return out;
+}
+
+// The trigger of a kept lesson, on from the start: what it counts is noted for later, and taught
+// at once when its lesson is the one open.
+TriggerDoc kept_lesson_trigger(const KeptLesson& k, TriggerKind kind) {
+    return make_trigger(k.trigger, std::move(kind), true, true,
+                        {set_var(k.noted, 1),
+                         Block{block::If{var_is("lesson", "==", k.number), lesson_done(k.number), {}}}});
+}
 
 // A player may dig the way into the hall elsewhere than over the marked tunnel; the first lesson
 // also counts when one of the player's units walks into the hall, as the imps do as soon as a
 // way from the heart is open. Whichever of "dug" and "way" comes first teaches the lesson and
-// switches the other off; "tunnel" keeps both from teaching it when they fire in the same run.
-std::vector<Block> way_into_hall_script() {
-    return {Block{block::If{Val{val::Cmp{"<", Val{val::Var{"tunnel"}}, num(1)}},
-                            {set_var("tunnel", 1), switch_off("dug"), message("tut.dug"), objective("tut.obj2"),
-                             switch_on("lair")},
-                            {}}}};
+// switches the other off; the lesson's number keeps both from teaching it when they fire in the
+// same run.
+std::vector<Block> first_lesson_script(const char* other) {
+    std::vector<Block> taught = {switch_off(other)};
+    for (Block& b : lesson_done(1)) taught.push_back(std::move(b));
+    return {Block{block::If{var_is("lesson", "<", 2), std::move(taught), {}}}};
 }
 
 MissionScripts tutorial_scripts() {
     MissionScripts s;
-    s.start = {message("tut.start"), objective("tut.obj1"), Block{block::SetVar{"knights", num(0)}},
+    s.start = {message("tut.start"), objective("tut.obj1"), set_var("lesson", 1), set_var("knights", 0),
                Block{block::Camera{"tunnel"}}};
     s.victory = {Block{block::If{Val{val::Cmp{">=", Val{val::Var{"knights"}}, num(2)}},
                                  {message("tut.win"), Block{block::Win{}}},
                                  {}}}};
     s.triggers = {
-        make_trigger("dug", TriggerKind{trigger::ZoneDug{"tunnel"}}, true, true,
-                     {message("tut.dug"), objective("tut.obj2"), set_var("tunnel", 1), switch_off("way"),
-                      switch_on("lair")}),
-        make_trigger("lair", TriggerKind{trigger::RoomBuilt{"Lair"}}, true, false,
-                     {message("tut.lair"), objective("tut.obj3"), switch_on("farm")}),
-        make_trigger("farm", TriggerKind{trigger::RoomBuilt{"Farm"}}, true, false,
-                     {message("tut.farm"), objective("tut.obj4"), switch_on("creatures")}),
-        make_trigger("creatures", TriggerKind{trigger::Value{"creatures", "", ">=", 2}}, true, false,
-                     {message("tut.creatures"), objective("tut.obj5"), switch_on("slap")}),
+        make_trigger("dug", TriggerKind{trigger::ZoneDug{"tunnel"}}, true, true, first_lesson_script("way")),
+        kept_lesson_trigger(kept_lessons[0], TriggerKind{trigger::RoomBuilt{"Lair"}}),
+        kept_lesson_trigger(kept_lessons[1], TriggerKind{trigger::RoomBuilt{"Farm"}}),
+        kept_lesson_trigger(kept_lessons[2], TriggerKind{trigger::Value{"creatures", "", ">=", 2}}),
         make_trigger("slap", TriggerKind{trigger::Slap{}}, true, false,
-                     {message("tut.slap"), objective("tut.obj6"), Block{block::Wait{num(20)}},
+                     {set_var("lesson", 6), message("tut.slap"), objective("tut.obj6"), Block{block::Wait{num(20)}},
                       spawn_block(hero_side, "Knight", 2, 1, zone_place("knights"), ""), message("tut.knights"),
                       Block{block::Camera{"knights"}}, switch_on("knight")}),
         make_trigger("knight", TriggerKind{trigger::UnitDies{hero_side, "", ""}}, false, false,
                      {Block{block::AddVar{"knights", num(1)}}}),
-        make_trigger("way", TriggerKind{trigger::ZoneEnter{"hall", player_side, ""}}, true, true, way_into_hall_script()),
+        make_trigger("way", TriggerKind{trigger::ZoneEnter{"hall", player_side, ""}}, true, true,
+                     first_lesson_script("dug")),
     };
     return s;
 }

@@ -227,6 +227,7 @@ bool draw_block_editor(Gfx& gfx, BlockEditorState& state, EditorState& editor, c
     if (choice.focus_search) {
         editor.focus = block_search_field_id;
         editor.caret = code_point_count(state.search);
+        editor.all_selected.reset();
     }
     run_block_command(state, list, choice.command, frame_start, target);
 
@@ -269,6 +270,7 @@ bool draw_block_editor(Gfx& gfx, BlockEditorState& state, EditorState& editor, c
     }
 
     // Help bar.
+    editor.hint_top = H - 32.0f * s;
     gfx.draw_rect({336.0f * s, H - 32.0f * s, W - 336.0f * s, 32.0f * s}, panel);
     gfx.draw_rect_lines({336.0f * s, H - 32.0f * s, W - 336.0f * s, 32.0f * s}, 2.0f, tan);
     if (!state.help.empty()) {

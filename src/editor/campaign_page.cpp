@@ -207,6 +207,7 @@ EditorAction campaign_page(Gfx& gfx, EditorState& ed, const BitmapFont& font) {
     for (size_t k = 0; k < hint.size(); ++k)
         ed_draw_text(gfx, font, hint[k], 12.0f * s,
                      ed.frame.height - 24.0f * s - 9.6f * s * static_cast<float>(hint.size() - 1 - k), s, label_ink);
+    if (!hint.empty()) ed.hint_top = ed.frame.height - 24.0f * s - 9.6f * s * static_cast<float>(hint.size() - 1);
     return action;
 }
 

@@ -26,8 +26,13 @@ constexpr Color toast_fill = unit_color(0.05f, 0.03f, 0.04f, 0.95f);
 constexpr Color toast_ink = unit_color(1.0f, 0.84f, 0.25f);
 constexpr Color tooltip_fill = unit_color(0.04f, 0.03f, 0.03f, 0.97f);
 constexpr double toast_seconds = 4.0;
-// Lines of a toast, at most.
-constexpr size_t toast_lines = 6;
+// Lines of a toast, at most, and its widest line in cells: a line a reader follows across.
+constexpr size_t toast_lines = 8;
+constexpr size_t toast_columns = 64;
+// The least room left between a toast and the window's sides and top, and below it, where a
+// page's single line of help stands, times the interface scale.
+constexpr float toast_margin = 24.0f;
+constexpr float toast_floor = 30.4f;
 constexpr size_t tooltip_columns = 46;
 
 bool is_control_character(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
@@ -119,11 +124,12 @@ void draw_editor_toast(Gfx& gfx, EditorState& ed, const BitmapFont& font, double
         return;
     }
     const float s = ed.frame.scale;
-    // Lines of the window's width, a few at most: a save's notice names the file written and each
-    // file left on the way, and a reader's message can quote a whole file. More lines grow the
-    // toast upwards.
-    const float room = std::floor((ed.frame.width - 24.0f * s) / (12.0f * s));
-    const size_t width = room > 1.0f ? static_cast<size_t>(room) : 1;
+    // Lines of a reading width, never wider than the window leaves inside its margins; a few at
+    // most: a save's notice names the file written and each file left on the way, and a reader's
+    // message can quote a whole file. More lines grow the toast upwards from just above the
+    // page's help.
+    const float room = std::floor((ed.frame.width - 2.0f * toast_margin * s - 24.0f * s) / (12.0f * s));
+    const size_t width = room > 1.0f ? std::min(static_cast<size_t>(room), toast_columns) : 1;
     std::vector<std::string> lines = wrap_text(shorten_text(*ed.toast_text, width * toast_lines), width);
     if (lines.empty()) return;
     if (lines.size() > toast_lines) {
@@ -136,7 +142,8 @@ void draw_editor_toast(Gfx& gfx, EditorState& ed, const BitmapFont& font, double
     const float w = 12.0f * s * static_cast<float>(longest) + 24.0f * s;
     const float h = 25.6f * s + more;
     const float left = std::floor(((ed.frame.width - w) / 2.0f) / (12.0f * s)) * 12.0f * s;
-    const float top = ed.frame.height - 56.0f * s - more;
+    const float bottom = std::min(ed.hint_top - 6.4f * s, ed.frame.height - toast_floor * s);
+    const float top = std::max(bottom - h, toast_margin * s);
     const Rect box{left, top, w, h};
     gfx.draw_rect(box, toast_fill);
     gfx.draw_rect_lines(box, 2.0f, toast_ink);
@@ -170,6 +177,7 @@ EditorAction editor_frame(Gfx& gfx, EditorState& ed, const BitmapFont& font, Edi
     gfx.set_default_camera();
     gfx.clear(background);
     sample_editor_input(ed, input, *view.cells, now);
+    ed.hint_top = ed.frame.height;
     ed.pick.reset();
     ed.tooltip.reset();
     ed.had_focus = ed.focus.has_value();

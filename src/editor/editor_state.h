@@ -175,6 +175,8 @@ struct EditorState {
     std::optional<ChoicePopup> popup;
     std::optional<std::string> tooltip;
     size_t caret = 0;  // characters
+    // The field whose whole text Ctrl+A selected; it counts only while that field has the focus.
+    std::optional<uint64_t> all_selected;
     float mouse_x = 0.0f;
     float mouse_y = 0.0f;
     float wheel = 0.0f;  // a user of it sets it to 0
@@ -202,6 +204,9 @@ struct EditorState {
     std::optional<std::string> online_id;
     std::optional<std::string> toast_text;
     double toast_time = 0.0;
+    // The top of the page's help along its bottom edge (interface pixels): notices stay above it.
+    // The frame starts it at the window's height and a page with such help raises it.
+    float hint_top = 0.0f;
     MissionTab mission_tab = MissionTab::General;
     size_t template_index = 0;
     float scripts_scroll = 0.0f;

@@ -190,6 +190,8 @@ void run_map_mode(Gfx& gfx, EditorState& ed, const BitmapFont& font, EditorView&
 
     const std::optional<TilePoint> hovered =
         over_ui ? std::nullopt : map_hovered_tile(p, screen, pointer.x, pointer.y);
+    // A refusal is told while the pointer stays on its tile.
+    if (p.refused && hovered != p.refused->tile) p.refused.reset();
     if (hovered) {
         // A quick click can press and release within one frame; its press frame still counts as held.
         const bool pressed = ed.clicked;

@@ -124,6 +124,13 @@ std::string_view map_tool_label(MapTool tool) {
     return labels[std::min<size_t>(static_cast<size_t>(tool), labels.size() - 1)];
 }
 
+void draw_units_where_they_stand(Game& game) {
+    for (Ent& e : game.ents) {
+        e.draw_x = e.x;
+        e.draw_y = e.y;
+    }
+}
+
 MapPainter open_map_painter(Game game) {
     set_map_size(game.map.w, game.map.h);
     if (game.map.portals.empty()) {
@@ -132,6 +139,7 @@ MapPainter open_map_painter(Game game) {
     }
     recount_rooms(game);
     std::erase_if(game.ents, [](const Ent& e) { return !e.alive; });
+    draw_units_where_they_stand(game);
     game.map.explored.clear();
     game.map.visible.clear();
 

@@ -65,8 +65,13 @@ inline constexpr uint64_t protected_kinds = landmark_kinds | kind_bit(TileKind::
 // The label key of a group ("ed.cat.terrain" ...).
 std::string_view map_tool_label(MapTool tool);
 
+// Every unit drawn where it stands. A game read from its text has no drawn positions, and the
+// painter, where nothing moves, never eases them: its units would be drawn at the map's corner.
+void draw_units_where_they_stand(Game& game);
+
 // Builds the painter around a game: the map size of this thread, the old single portal moved
-// into the list, rooms recounted, dead units dropped, the fog lists emptied.
+// into the list, rooms recounted, dead units dropped and the others drawn where they stand, the
+// fog lists emptied.
 MapPainter open_map_painter(Game game);
 
 // Interior tiles of the brush square (or the rectangle from the anchor) at (x, y) with their

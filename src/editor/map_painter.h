@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/camera.h"
@@ -18,6 +19,20 @@ struct MapViewDrag {
     bool middle = false;
     float last_x = 0.0f;
     float last_y = 0.0f;
+};
+
+// Why the painter refused a placement: the message key, and the key of a name the message quotes
+// (empty when it quotes none).
+struct MapRefusal {
+    std::string_view key;
+    std::string_view name_key;
+    bool operator==(const MapRefusal&) const = default;
+};
+
+// A refusal and the tile it was pressed on: the hint line tells it while the pointer stays there.
+struct RefusedTile {
+    TilePoint tile;
+    MapRefusal refusal;
 };
 
 struct SmoothTarget {
@@ -50,6 +65,7 @@ struct MapPainter {
     size_t zone_shape = 0;
     bool zone_erase = false;
     int64_t zone_scroll = 0;
+    std::optional<RefusedTile> refused;
 };
 
 }  // namespace bm

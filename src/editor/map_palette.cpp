@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/lang.h"
@@ -18,6 +19,7 @@
 #include "editor/trigger_panel.h"
 #include "editor/widgets.h"
 #include "gfx/short_text.h"
+#include "gfx/text_widgets.h"
 #include "model/room_counts.h"
 #include "save/game_json.h"
 #include "world/fog.h"
@@ -231,9 +233,38 @@ void draw_top_bar(const Layout& l, MapPainter& p) {
         }
     }
     l.small(shorten_text(fit.info_text, chars_in(fit.info.w, 6.0f * s)), fit.info.x, fit.info.y + 4.8f * s);
-    // The hint stops short of the hovered tile's figures in the corner.
-    l.small(shorten_text(tr("ed.map_hint"), chars_in(ed.frame.width - 132.0f * s - fit.left, 6.0f * s)), fit.left,
-            ed.frame.height - 24.0f * s);
+}
+
+// What the painter tells at the bottom, lowest line last: the creature a chained-creature click
+// places, then the reason the last press on the pointed tile was refused (red, wrapped whole) or
+// else the controls. The lines stop short of the hovered tile's figures in the corner.
+std::vector<std::pair<std::string, Color>> hint_lines(const MapPainter& p, size_t columns) {
+    std::vector<std::pair<std::string, Color>> out;
+    if (p.tool == MapTool::Places && p.entry >= PLACE_NAMES.size() - 1) {
+        const size_t choice = std::min(p.kind_choice, unit_kind_choices.size() - 1);
+        const std::string kind = unit_kind_label(unit_kind_choices[choice]);
+        const std::string level = std::to_string(std::clamp<uint32_t>(p.level, 1, 10));
+        out.emplace_back(shorten_text(tr_args("ed.chained_kind", {kind, level}), columns), ed_color::text);
+    }
+    if (!p.refused) {
+        out.emplace_back(shorten_text(tr("ed.map_hint"), columns), label_colour);
+        return out;
+    }
+    const MapRefusal& r = p.refused->refusal;
+    const std::string why = r.name_key.empty() ? tr(r.key) : tr_args(r.key, {tr(r.name_key)});
+    for (std::string& line : wrap_text(why, columns)) out.emplace_back(std::move(line), ed_color::red);
+    return out;
+}
+
+// Draws the bottom lines and gives the top of the highest.
+float draw_hint_lines(const Layout& l, const MapPainter& p) {
+    const float s = l.s;
+    const float left = l.pw + 12.0f * s;
+    const std::vector<std::pair<std::string, Color>> lines =
+        hint_lines(p, chars_in(l.ed.frame.width - 132.0f * s - left, 6.0f * s));
+    float y = l.ed.frame.height - 24.0f * s;
+    for (size_t k = lines.size(); k-- > 0; y -= 9.6f * s) l.small(lines[k].first, left, y, lines[k].second);
+    return y + 9.6f * s;
 }
 
 }  // namespace
@@ -334,6 +365,7 @@ bool draw_map_palette(Gfx& gfx, MapPainter& p, EditorState& ed, const BitmapFont
         draw_zone_list(l, p, mission, y);
     }
     draw_top_bar(l, p);
+    ed.hint_top = draw_hint_lines(l, p);
     return done;
 }
 

@@ -3,8 +3,10 @@
 #include "editor/map_placements.h"
 
 #include <algorithm>
-
 #include <cstdlib>
+#include <optional>
+#include <vector>
+
 #include "base/numeric.h"
 #include "campaign/mission_start.h"
 #include "editor/map_paint_ops.h"
@@ -36,6 +38,18 @@ struct Grid {
     Tile& at(int64_t x, int64_t y) const { return map.t[static_cast<TileIndex>(y) * w + static_cast<TileIndex>(x)]; }
     // A 3 x 3 block centred on (x, y) that stays inside the map.
     bool block_fits(int32_t x, int32_t y) const { return in(int64_t{x} - 1, int64_t{y} - 1) && in(int64_t{x} + 1, int64_t{y} + 1); }
+    // The first tile of the 3 x 3 block centred on (x, y) whose kind is in `kinds` and which
+    // `own` does not claim, if any.
+    template <typename Own>
+    std::optional<TileKind> block_covers(int32_t x, int32_t y, uint64_t kinds, Own own) const {
+        for (int64_t j = int64_t{y} - 1; j <= int64_t{y} + 1; ++j) {
+            for (int64_t i = int64_t{x} - 1; i <= int64_t{x} + 1; ++i) {
+                const TileKind k = at(i, j).k;
+                if (kind_in(k, kinds) && !own(i, j)) return k;
+            }
+        }
+        return std::nullopt;
+    }
     void stamp_block(int32_t x, int32_t y, TileKind kind, Side owner) const {
         for (int64_t j = y - 1; j <= y + 1; ++j) {
             for (int64_t i = x - 1; i <= x + 1; ++i) {
@@ -47,9 +61,39 @@ struct Grid {
     }
 };
 
-void place_core_here(Game& game, const Grid& g, int32_t x, int32_t y) {
-    if (!g.block_fits(x, y)) return;
+constexpr MapRefusal edge_refusal{"ed.refused.edge", {}};
+
+// The refusal for a placement on, or a block over, a landmark tile of this kind.
+MapRefusal landmark_refusal(TileKind kind) {
+    if (kind == TileKind::Portal) return {"ed.refused.portal", {}};
+    if (kind == TileKind::Gate) return {"ed.refused.gate", {}};
+    return {"ed.refused.core", {}};
+}
+
+std::optional<MapRefusal> on_landmark(const Tile& t) {
+    if (!kind_in(t.k, landmark_kinds)) return std::nullopt;
+    return landmark_refusal(t.k);
+}
+
+bool in_block(TilePoint corner, int64_t i, int64_t j) {
+    return i >= corner.x && i < int64_t{corner.x} + 3 && j >= corner.y && j < int64_t{corner.y} + 3;
+}
+
+// A 3 x 3 block centred on (x, y) may stand where it fits in the map and covers no landmark
+// tile but those `own` names: the block it replaces.
+template <typename Own>
+std::optional<MapRefusal> block_refusal(const Grid& g, int32_t x, int32_t y, Own own) {
+    if (!g.block_fits(x, y)) return edge_refusal;
+    if (const std::optional<TileKind> k = g.block_covers(x, y, landmark_kinds, own)) return landmark_refusal(*k);
+    return std::nullopt;
+}
+
+std::optional<MapRefusal> place_core_here(Game& game, const Grid& g, int32_t x, int32_t y) {
     const TilePoint old = game.map.core;
+    if (const auto refused = block_refusal(g, x, y, [&](int64_t i, int64_t j) {
+            return g.at(i, j).k == TileKind::Core && in_block(old, i, j);
+        }))
+        return refused;
     for (int64_t j = old.y; j < int64_t{old.y} + 3; ++j) {
         for (int64_t i = old.x; i < int64_t{old.x} + 3; ++i) {
             if (g.in(i, j)) g.at(i, j).k = TileKind::Floor;
@@ -68,11 +112,15 @@ void place_core_here(Game& game, const Grid& g, int32_t x, int32_t y) {
         }
     }
     game.map.core = TilePoint{x - 1, y - 1};
+    return std::nullopt;
 }
 
-void place_gate_here(Game& game, const Grid& g, int32_t x, int32_t y) {
-    if (!g.block_fits(x, y)) return;
+std::optional<MapRefusal> place_gate_here(Game& game, const Grid& g, int32_t x, int32_t y) {
     const TilePoint old = game.map.gate;
+    if (const auto refused = block_refusal(g, x, y, [&](int64_t i, int64_t j) {
+            return g.at(i, j).k == TileKind::Gate && in_block(old, i, j);
+        }))
+        return refused;
     for (int64_t j = old.y; j < int64_t{old.y} + 3; ++j) {
         for (int64_t i = old.x; i < int64_t{old.x} + 3; ++i) {
             if (g.in(i, j) && g.at(i, j).k == TileKind::Gate) g.at(i, j).k = TileKind::Floor;
@@ -82,19 +130,30 @@ void place_gate_here(Game& game, const Grid& g, int32_t x, int32_t y) {
     game.map.gate = TilePoint{x - 1, y - 1};
     game.gate_hp = 3000.0f;
     game.gate_on = true;
+    return std::nullopt;
 }
 
-void place_place(MapPainter& p, const Grid& g, int32_t x, int32_t y) {
+// A portal may go over other portals (its block then joins theirs), never over a core or the gate.
+std::optional<MapRefusal> place_portal_here(Game& game, const Grid& g, int32_t x, int32_t y) {
+    if (const auto refused =
+            block_refusal(g, x, y, [&](int64_t i, int64_t j) { return g.at(i, j).k == TileKind::Portal; }))
+        return refused;
+    g.stamp_block(x, y, TileKind::Portal, Side::None);
+    game.map.portals.push_back(TilePoint{x - 1, y - 1});
+    return std::nullopt;
+}
+
+std::optional<MapRefusal> place_place(MapPainter& p, const Grid& g, int32_t x, int32_t y) {
     Game& game = p.game;
     Tile& t = g.at(x, y);
-    switch (std::min<size_t>(p.entry, PLACE_NAMES.size() - 1)) {
-        case 0: place_core_here(game, g, x, y); break;
-        case 1:
-            if (!g.block_fits(x, y)) return;
-            g.stamp_block(x, y, TileKind::Portal, Side::None);
-            game.map.portals.push_back(TilePoint{x - 1, y - 1});
-            break;
-        case 2: place_gate_here(game, g, x, y); break;
+    const size_t entry = std::min<size_t>(p.entry, PLACE_NAMES.size() - 1);
+    // A spring, a shard or a chest takes one tile: never one of a landmark's.
+    if (entry >= 3 && entry <= 5)
+        if (const auto refused = on_landmark(t)) return refused;
+    switch (entry) {
+        case 0: return place_core_here(game, g, x, y);
+        case 1: return place_portal_here(game, g, x, y);
+        case 2: return place_gate_here(game, g, x, y);
         case 3: t.k = TileKind::ManaSpring; t.o = Side::None; break;
         case 4: t.k = TileKind::Shard; break;
         case 5: t.k = TileKind::RuneChest; t.o = Side::None; break;
@@ -106,13 +165,26 @@ void place_place(MapPainter& p, const Grid& g, int32_t x, int32_t y) {
             break;
         }
     }
+    return std::nullopt;
 }
 
-void place_tower(MapPainter& p, const Grid& g, int32_t x, int32_t y) {
+std::optional<MapRefusal> place_unit(MapPainter& p, const Grid& g, int32_t x, int32_t y) {
+    const Tile& t = g.at(x, y);
+    // Units may stand in a portal or the gate, never in a core.
+    if (t.k == TileKind::Core) return landmark_refusal(t.k);
+    if (!map_standable(t)) return MapRefusal{"ed.refused.stand", {}};
+    const UnitKind kind = chosen_kind(p.kind_choice, UnitKind::Knight);
+    (void)script_spawn_at(p.game, unit_side_code(p.side_choice), static_cast<uint8_t>(kind), p.level,
+                          static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
+    return std::nullopt;
+}
+
+std::optional<MapRefusal> place_tower(MapPainter& p, const Grid& g, int32_t x, int32_t y) {
     Game& game = p.game;
     const TileIndex idx = static_cast<TileIndex>(y) * g.w + static_cast<TileIndex>(x);
     Tile& t = g.at(x, y);
-    if (kind_in(t.k, SOLID_KINDS) || kind_in(t.k, landmark_kinds)) return;
+    if (const auto refused = on_landmark(t)) return refused;
+    if (kind_in(t.k, SOLID_KINDS)) return MapRefusal{"ed.refused.tower_ground", {}};
     const TowerKind kind = static_cast<TowerKind>(std::min<size_t>(p.entry, 3));
     clear_tile_contents(game, idx);
     const bool hero = p.owner_choice == 1;
@@ -127,14 +199,17 @@ void place_tower(MapPainter& p, const Grid& g, int32_t x, int32_t y) {
     tower.cd = 1.0f;
     tower.hero = hero;
     game.towers.push_back(tower);
+    return std::nullopt;
 }
 
-void place_trap(MapPainter& p, const Grid& g, int32_t x, int32_t y) {
+std::optional<MapRefusal> place_trap(MapPainter& p, const Grid& g, int32_t x, int32_t y) {
     Game& game = p.game;
     const TileIndex idx = static_cast<TileIndex>(y) * g.w + static_cast<TileIndex>(x);
     Tile& t = g.at(x, y);
-    if (!map_standable(t) || kind_in(t.k, landmark_kinds)) return;
-    if (std::any_of(game.traps.begin(), game.traps.end(), [&](const Trap& tr) { return tr.tile == idx; })) return;
+    if (const auto refused = on_landmark(t)) return refused;
+    if (!map_standable(t)) return MapRefusal{"ed.refused.stand", {}};
+    if (std::any_of(game.traps.begin(), game.traps.end(), [&](const Trap& tr) { return tr.tile == idx; }))
+        return MapRefusal{"ed.refused.trap_taken", {}};
     Trap trap;
     trap.id = game.next_id++;
     trap.kind = static_cast<TrapKind>(std::min<size_t>(p.entry, 9));
@@ -149,9 +224,10 @@ void place_trap(MapPainter& p, const Grid& g, int32_t x, int32_t y) {
     if (is_door_kind(trap.kind)) t.k = TileKind::Door;
     trap.fired = 99.0f;
     game.traps.push_back(trap);
+    return std::nullopt;
 }
 
-void place_fort(MapPainter& p, int32_t x, int32_t y) {
+std::optional<MapRefusal> place_fort(MapPainter& p, const Grid& g, int32_t x, int32_t y) {
     Game& game = p.game;
     const uint32_t level = structure_level(p.level);
     const size_t entry = std::min<size_t>(p.entry, 4);
@@ -159,12 +235,12 @@ void place_fort(MapPainter& p, int32_t x, int32_t y) {
         const SideIndex seat = static_cast<SideIndex>(entry);
         // One rival per seat: a second would register a second master for the side.
         if (std::any_of(game.rivals.begin(), game.rivals.end(), [&](const Rival& r) { return r.side == seat; }))
-            return;
-        if (!Grid{game.map, map_size().w}.block_fits(x, y)) return;
+            return MapRefusal{"ed.refused.rival_taken", FORT_LABELS[entry]};
+        if (const auto refused = block_refusal(g, x, y, [](int64_t, int64_t) { return false; })) return refused;
         const uint8_t tier = p.level == 0 ? 0 : static_cast<uint8_t>(std::min<uint32_t>(p.level, 3) - 1);
         place_core(game, seat, x, y, tier);
         recount_rooms(game);
-        return;
+        return std::nullopt;
     }
     FortDesc fort;
     fort.gates = {3};
@@ -185,16 +261,68 @@ void place_fort(MapPainter& p, int32_t x, int32_t y) {
     fort.heart = false;
     // A fort that cannot keep its margins on this map is left out, never squeezed in.
     const std::optional<FortPlan> plan = fort_layout(fort, game.map.w, game.map.h);
-    if (!plan) return;
+    if (!plan) return MapRefusal{"ed.refused.fort_room", {}};
     build_fortress(game, *plan);
     recount_rooms(game);
+    return std::nullopt;
 }
 
-void erase_at(Game& game, const Grid& g, int32_t x, int32_t y) {
-    clear_tile_contents(game, static_cast<TileIndex>(y) * g.w + static_cast<TileIndex>(x));
+// Every portal whose block holds (x, y) leaves the map's list; its Portal tiles that no portal
+// left on the list covers become floor of their owner.
+void erase_portal(Game& game, const Grid& g, int32_t x, int32_t y) {
+    std::vector<TilePoint>& portals = game.map.portals;
+    std::vector<TilePoint> gone;
+    std::erase_if(portals, [&](TilePoint c) {
+        if (!in_block(c, x, y)) return false;
+        gone.push_back(c);
+        return true;
+    });
+    // A Portal tile that no listed portal holds goes alone.
+    if (gone.empty()) {
+        g.at(x, y).k = TileKind::Floor;
+        return;
+    }
+    for (const TilePoint c : gone) {
+        for (int64_t j = c.y; j < int64_t{c.y} + 3; ++j) {
+            for (int64_t i = c.x; i < int64_t{c.x} + 3; ++i) {
+                if (!g.in(i, j) || g.at(i, j).k != TileKind::Portal) continue;
+                if (portal_at(portals, static_cast<int32_t>(i), static_cast<int32_t>(j))) continue;
+                g.at(i, j).k = TileKind::Floor;
+            }
+        }
+    }
+}
+
+// The Hero Gate's block becomes floor of its owner and the map has no gate any more.
+void erase_gate(Game& game, const Grid& g, int32_t x, int32_t y) {
+    const TilePoint gate = game.map.gate;
+    // A Gate tile outside the recorded block goes alone.
+    if (!in_block(gate, x, y)) {
+        g.at(x, y).k = TileKind::Floor;
+        return;
+    }
+    for (int64_t j = gate.y; j < int64_t{gate.y} + 3; ++j) {
+        for (int64_t i = gate.x; i < int64_t{gate.x} + 3; ++i) {
+            if (g.in(i, j) && g.at(i, j).k == TileKind::Gate) g.at(i, j).k = TileKind::Floor;
+        }
+    }
+    game.gate_on = false;
+    game.gate_hp = 0.0f;
+}
+
+// A core stays, since a map must have one: it moves by being placed elsewhere.
+std::optional<MapRefusal> erase_at(Game& game, const Grid& g, int32_t x, int32_t y) {
     Tile& t = g.at(x, y);
-    if (t.k == TileKind::Tower) t.k = TileKind::Floor;
-    if (t.k == TileKind::Door) t.k = TileKind::Floor;
+    if (t.k == TileKind::Core) return MapRefusal{"ed.refused.erase_core", {}};
+    clear_tile_contents(game, static_cast<TileIndex>(y) * g.w + static_cast<TileIndex>(x));
+    switch (t.k) {
+        case TileKind::Portal: erase_portal(game, g, x, y); break;
+        case TileKind::Gate: erase_gate(game, g, x, y); break;
+        case TileKind::Tower:
+        case TileKind::Door: t.k = TileKind::Floor; break;
+        default: break;
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -211,24 +339,21 @@ uint32_t unit_side_code(size_t side_choice) {
 
 uint32_t structure_level(uint32_t level) { return level == 0 ? 1 : std::min<uint32_t>(level, 3); }
 
-void place_at(MapPainter& p, int32_t x, int32_t y) {
+std::optional<MapRefusal> place_at(MapPainter& p, int32_t x, int32_t y) {
     const Grid g{p.game.map, map_size().w};
-    if (!g.in(x, y) || g.map.t.size() != g.map.w * g.map.h) return;
+    if (!g.in(x, y) || g.map.t.size() != g.map.w * g.map.h) return std::nullopt;
     switch (p.tool) {
-        case MapTool::Places: place_place(p, g, x, y); break;
-        case MapTool::Units: {
-            if (!map_standable(g.at(x, y))) return;
-            const UnitKind kind = chosen_kind(p.kind_choice, UnitKind::Knight);
-            (void)script_spawn_at(p.game, unit_side_code(p.side_choice), static_cast<uint8_t>(kind), p.level,
-                                  static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
-            break;
-        }
-        case MapTool::Towers: place_tower(p, g, x, y); break;
-        case MapTool::Traps: place_trap(p, g, x, y); break;
-        case MapTool::Forts: place_fort(p, x, y); break;
-        case MapTool::Erase: erase_at(p.game, g, x, y); break;
-        default: break;
+        case MapTool::Places: return place_place(p, g, x, y);
+        case MapTool::Units: return place_unit(p, g, x, y);
+        case MapTool::Towers: return place_tower(p, g, x, y);
+        case MapTool::Traps: return place_trap(p, g, x, y);
+        case MapTool::Forts: return place_fort(p, g, x, y);
+        case MapTool::Erase: return erase_at(p.game, g, x, y);
+        case MapTool::Terrain:
+        case MapTool::Rooms:
+        case MapTool::Zones: return std::nullopt;
     }
+    return std::nullopt;
 }
 
 void clear_tile_contents(Game& game, TileIndex tile) {

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "editor/map_painter.h"
@@ -31,8 +32,11 @@ uint32_t unit_side_code(size_t side_choice);
 // Level of towers and forts: 1 for level 0, else at most 3.
 uint32_t structure_level(uint32_t level);
 
-// Places or clears by group and entry; nothing for Terrain, Rooms and Zones.
-void place_at(MapPainter& painter, int32_t x, int32_t y);
+// Places or clears by group and entry; nothing for Terrain, Rooms and Zones. A placement the
+// painter refuses (a block that would not fit or would cover a landmark, ground that cannot hold
+// it, a taken tile or seat, the core erased) leaves the game as it was and says why. Erase takes
+// a portal or the Hero Gate away whole.
+std::optional<MapRefusal> place_at(MapPainter& painter, int32_t x, int32_t y);
 
 // Removes the towers, traps and units on the tile.
 void clear_tile_contents(Game& game, TileIndex tile);

@@ -23,6 +23,7 @@ void paint_brush(MapPainter& p, int32_t x, int32_t y) {
 
 void map_press(MapPainter& p, MissionDoc&, int32_t x, int32_t y) {
     push_map_snapshot(p);
+    p.refused.reset();
     if (p.tool == MapTool::Zones || (paints_ground(p.tool) && p.rect)) {
         p.anchor = TilePoint{x, y};
     } else if (paints_ground(p.tool) && p.fill) {
@@ -30,10 +31,12 @@ void map_press(MapPainter& p, MissionDoc&, int32_t x, int32_t y) {
     } else if (paints_ground(p.tool)) {
         p.stroke = true;
     } else {
-        place_at(p, x, y);
+        // Only the pressed tile's refusal is told: the pointer stands there.
+        if (const std::optional<MapRefusal> refused = place_at(p, x, y))
+            p.refused = RefusedTile{TilePoint{x, y}, *refused};
         if (p.mirror != 0 && p.brush == 1) {
             for (const TilePoint t : brush_tiles(p, x, y)) {
-                if (t != TilePoint{x, y}) place_at(p, t.x, t.y);
+                if (t != TilePoint{x, y}) (void)place_at(p, t.x, t.y);
             }
         }
     }

@@ -10,7 +10,8 @@
 namespace bm {
 
 // A press on tile (x, y): an undo snapshot first, then by group an anchor, a fill, a stroke or
-// a placement (mirrored with brush 1).
+// a placement (mirrored with brush 1). A placement refused on the pressed tile is kept in
+// `refused` with that tile.
 void map_press(MapPainter& painter, MissionDoc& mission, int32_t x, int32_t y);
 
 // Every frame the button is held over tile (x, y), the press frame included.

@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "editor/map_paint_ops.h"
 #include "save/game_json.h"
 
 namespace bm {
@@ -16,7 +17,9 @@ void step_history(MapPainter& p, std::vector<std::string>& from, std::vector<std
     from.pop_back();
     to.push_back(game_to_json(p.game));
     Result<Game> read = game_from_json(text);
-    if (read) p.game = std::move(*read);
+    if (!read) return;
+    p.game = std::move(*read);
+    draw_units_where_they_stand(p.game);
 }
 
 }  // namespace

@@ -82,8 +82,10 @@ void run_briefing(Gfx& gfx, EditorState& ed, const BitmapFont& font, size_t i, R
         ed.clicked = false;
         ed.focus = id;
         ed.caret = code_point_count(story);
+        ed.all_selected.reset();
     }
     if (ed.focus == id) ed_edit_text(ed, story, 1500, TextLines::Multi);
+    const bool selected = ed.focus == id && text_all_selected(ed);
 
     const size_t columns = std::max<size_t>(4, static_cast<size_t>(std::max(0.0f, (box.w - 12.0f * s) / (12.0f * s))));
     std::vector<std::string> lines;
@@ -102,9 +104,13 @@ void run_briefing(Gfx& gfx, EditorState& ed, const BitmapFont& font, size_t i, R
     }
     const size_t visible = std::max<size_t>(1, static_cast<size_t>((144.0f * s - 8.0f * s) / (16.0f * s)));
     const size_t first = lines.size() > visible ? lines.size() - visible : 0;
-    for (size_t k = first; k < lines.size(); ++k)
-        ed_draw_text(gfx, font, lines[k], box.x + 6.0f * s, box.y + 4.0f * s + 16.0f * s * static_cast<float>(k - first),
-                     2.0f * s, ed_color::text);
+    for (size_t k = first; k < lines.size(); ++k) {
+        const float y = box.y + 4.0f * s + 16.0f * s * static_cast<float>(k - first);
+        if (selected && !lines[k].empty())
+            gfx.draw_rect(Rect{box.x + 6.0f * s, y, 12.0f * s * static_cast<float>(text_cells(lines[k])), 16.0f * s},
+                          ed_color::hover_fill);
+        ed_draw_text(gfx, font, lines[k], box.x + 6.0f * s, y, 2.0f * s, selected ? ed_color::gold : ed_color::text);
+    }
     if (ed.focus == id && static_cast<int64_t>(std::floor(2.0 * ed.frame.now)) % 2 == 0 && !lines.empty()) {
         const float cx = box.x + 6.0f * s + 12.0f * s * static_cast<float>(text_cells(lines.back()));
         const float cy = box.y + 4.0f * s + 16.0f * s * static_cast<float>(lines.size() - 1 - first);

@@ -16,6 +16,7 @@ constexpr Color popup_border = ed_color::gold;
 constexpr uint32_t check_glyph = 0x221A;
 constexpr uint32_t down_glyph = 0x25BC;
 constexpr uint32_t up_glyph = 0x25B2;
+constexpr uint32_t ellipsis_glyph = 0x2026;
 
 float scale_of(const EditorState& ed) { return ed.frame.scale; }
 
@@ -110,38 +111,65 @@ bool ed_edit_text(EditorState& ed, std::string& text, size_t limit, TextLines li
     const bool multi = lines == TextLines::Multi;
     ed.caret = multi ? chars.size() : std::min(ed.caret, chars.size());
     bool changed = false;
+    if (ed.ctrl && key_pressed(ed, 'A') && ed.focus) {
+        ed.all_selected = ed.focus;
+        ed.caret = chars.size();
+    }
+    const bool backspace = key_pressed(ed, key_backspace);
+    const bool del = key_pressed(ed, key_delete);
+    bool deleted = false;
+    // The whole text selected: what is typed next, or a Backspace or Delete, replaces it.
+    if (text_all_selected(ed) && (!ed.typed.empty() || backspace || del)) {
+        changed = !chars.empty();
+        deleted = backspace || del;
+        chars.clear();
+        ed.caret = 0;
+    }
+    if (!ed.typed.empty() || backspace || del) ed.all_selected.reset();
     for (char32_t c : ed.typed) {
         if (chars.size() >= limit) break;
         chars.insert(chars.begin() + static_cast<std::ptrdiff_t>(ed.caret), c);
         ++ed.caret;
         changed = true;
     }
-    if (key_pressed(ed, key_backspace) && ed.caret > 0) {
+    if (backspace && !deleted && ed.caret > 0) {
         const size_t from = stop_before(chars, ed.caret);
         chars.erase(from, ed.caret - from);
         ed.caret = from;
         changed = true;
     }
-    if (key_pressed(ed, key_delete) && ed.caret < chars.size()) {
+    if (del && !deleted && ed.caret < chars.size()) {
         chars.erase(ed.caret, stop_after(chars, ed.caret) - ed.caret);
         changed = true;
     }
     const bool enter = key_pressed(ed, key_enter) || key_pressed(ed, key_kp_enter);
     if (!multi) {
-        if (key_pressed(ed, key_left)) ed.caret = stop_before(chars, ed.caret);
-        if (key_pressed(ed, key_right)) ed.caret = stop_after(chars, ed.caret);
-        if (key_pressed(ed, key_home)) ed.caret = 0;
-        if (key_pressed(ed, key_end)) ed.caret = chars.size();
+        // A move of the caret ends the selection where it leaves the caret.
+        const bool left = key_pressed(ed, key_left), right = key_pressed(ed, key_right);
+        const bool home = key_pressed(ed, key_home), end = key_pressed(ed, key_end);
+        if (text_all_selected(ed) && (left || right || home || end)) {
+            ed.all_selected.reset();
+            ed.caret = left || home ? 0 : chars.size();
+        } else {
+            if (left) ed.caret = stop_before(chars, ed.caret);
+            if (right) ed.caret = stop_after(chars, ed.caret);
+            if (home) ed.caret = 0;
+            if (end) ed.caret = chars.size();
+        }
         if (enter) ed.focus.reset();
     } else if (enter && chars.size() < limit) {
         chars.push_back(U'\n');
         ed.caret = chars.size();
         changed = true;
+        ed.all_selected.reset();
     }
     if (key_pressed(ed, key_escape)) ed.focus.reset();
+    if (!ed.focus) ed.all_selected.reset();
     if (changed) text = encode(chars);
     return changed;
 }
+
+bool text_all_selected(const EditorState& ed) { return ed.focus && ed.all_selected == ed.focus; }
 
 bool ed_text_field(Gfx& gfx, EditorState& ed, const BitmapFont& font, uint64_t id, Rect rect, std::string& text,
                    size_t limit) {
@@ -154,6 +182,7 @@ bool ed_text_field(Gfx& gfx, EditorState& ed, const BitmapFont& font, uint64_t i
         ed.clicked = false;
         ed.focus = id;
         ed.caret = code_point_count(text);
+        ed.all_selected.reset();
     }
     const bool focused = ed.focus == id;
     bool changed = false;
@@ -163,21 +192,41 @@ bool ed_text_field(Gfx& gfx, EditorState& ed, const BitmapFont& font, uint64_t i
     // before it.
     const std::u32string chars = decode(text);
     const size_t caret_cell = cells_before(chars, ed.caret);
+    const size_t total = cells_before(chars, chars.size());
     const size_t n = std::max<size_t>(1, floor_count((rect.w - 12.0f * s) / (12.0f * s)));
+    // The caret keeps to the last column, or to the one before it where text follows it, so
+    // that the cell after the caret is never the mark of hidden text.
     size_t first = 0;
-    if (focused && caret_cell >= n - 1) first = caret_cell - (n - 1);
+    if (focused) {
+        const size_t last = caret_cell < total && n >= 2 ? n - 2 : n - 1;
+        if (caret_cell > last) first = caret_cell - last;
+    }
+    // Text hidden before or after the columns is marked with "…" in the column at that side.
+    const bool marks = n >= 3;
+    const bool hidden_before = marks && first > 0;
+    const bool hidden_after = marks && total > first + n;
     const float ty = centred_text_y(rect.y, rect.h, s);
+    const bool selected = focused && text_all_selected(ed) && total > 0;
+    auto column_x = [&](size_t column) { return rect.x + 6.0f * s + 12.0f * s * static_cast<float>(column); };
+    if (selected) {
+        const size_t shown = std::min(total - first, n);
+        gfx.draw_rect(Rect{column_x(0), ty, 12.0f * s * static_cast<float>(shown), 16.0f * s}, ed_color::hover_fill);
+    }
     size_t cell = 0;
     for (size_t i = 0; i < chars.size() && cell < first + n; ++i) {
         const uint32_t c = static_cast<uint32_t>(chars[i]);
         if (invisible(chars[i])) continue;
-        if (cell >= first && c != ' ')
-            draw_glyph(gfx, font, c, rect.x + 6.0f * s + 12.0f * s * static_cast<float>(cell - first), ty, 2.0f * s,
-                       ed_color::text);
+        const size_t column = cell - std::min(cell, first);
+        const bool mark = (hidden_before && column == 0) || (hidden_after && column == n - 1);
+        if (cell >= first && c != ' ' && !mark)
+            draw_glyph(gfx, font, c, column_x(column), ty, 2.0f * s, selected ? ed_color::gold : ed_color::text);
         ++cell;
     }
+    // In a colour of their own, apart from the text and from the labels beside the field.
+    if (hidden_before) draw_glyph(gfx, font, ellipsis_glyph, column_x(0), ty, 2.0f * s, ed_color::tan);
+    if (hidden_after) draw_glyph(gfx, font, ellipsis_glyph, column_x(n - 1), ty, 2.0f * s, ed_color::tan);
     if (focused && static_cast<int64_t>(std::floor(2.0 * ed.frame.now)) % 2 == 0) {
-        const float cx = rect.x + 6.0f * s + 12.0f * s * static_cast<float>(caret_cell - first);
+        const float cx = column_x(caret_cell - first);
         gfx.draw_rect(Rect{cx, ty, std::max(2.0f * s, 2.0f), 16.0f * s}, ed_color::gold);
     }
     return changed;

@@ -84,15 +84,22 @@ size_t chars_in(float room, float per_char);
 std::string first_chars(std::string_view text, size_t count);
 
 // A single-line text field editing `text` (at most `limit` code points); true when the text
-// changed this frame. A click inside takes the focus with the caret at the end.
+// changed this frame. A click inside takes the focus with the caret at the end. A text longer
+// than the field shows the columns around the caret, "…" in the first or last column where
+// text is hidden before or after them; the whole text selected is drawn on a lit ground.
 bool ed_text_field(Gfx& gfx, EditorState& ed, const BitmapFont& font, uint64_t id, Rect rect, std::string& text,
                    size_t limit);
 
 // The editing keys of the focused text: typed characters, Backspace, Delete, and in single-line
-// mode Left, Right, Home, End and Enter; Escape ends the editing. True when the text changed.
+// mode Left, Right, Home, End and Enter; Escape ends the editing. Ctrl+A selects the whole text,
+// which the next typed characters, Backspace or Delete replace, and a caret key ends the
+// selection at that end. True when the text changed.
 // The caret counts code points; the keys move and delete over a character together with the
 // invisible (Default_Ignorable) ones that go with it.
 bool ed_edit_text(EditorState& ed, std::string& text, size_t limit, TextLines lines);
+
+// Whether the focused text is selected whole (Ctrl+A).
+bool text_all_selected(const EditorState& ed);
 
 // A list row; a selected row turns `text_color` gold. True when clicked.
 bool ed_list_row(Gfx& gfx, EditorState& ed, const BitmapFont& font, Rect rect, std::string_view label, bool selected,

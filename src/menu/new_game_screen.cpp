@@ -21,9 +21,13 @@ uint64_t free_game_portals(uint64_t map_w, uint64_t map_h) {
 }
 
 const char* free_game_opponents_key(uint32_t seed, const Settings& settings) {
-    const SkirmishOpponents opponents = skirmish_opponents(seed, free_game_settings(settings));
-    if (opponents.gate) return opponents.rivals == 0 ? "newgame.opponents_humans" : "newgame.opponents_both";
-    return opponents.rivals == 1 ? "newgame.opponents_rivals1" : "newgame.opponents_rivals2";
+    switch (opponents_naming(skirmish_opponents(seed, free_game_settings(settings)))) {
+        case OpponentsNaming::HeroGate: return "newgame.opponents_humans";
+        case OpponentsNaming::RivalAndGate: return "newgame.opponents_both";
+        case OpponentsNaming::OneRival: return "newgame.opponents_rivals1";
+        case OpponentsNaming::Rivals: break;
+    }
+    return "newgame.opponents_rivals2";
 }
 
 void draw_new_game_screen(MenuState& menu, const MenuUi& ui, const Settings& settings, uint32_t seed) {

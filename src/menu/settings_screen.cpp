@@ -109,8 +109,7 @@ void draw_keys(MenuState& menu, const MenuUi& ui, const Settings& settings, cons
         const float y = top + static_cast<float>(line - menu.scroll) * line_h;
         if (point_in(ui.mouse, x, y - 2.0f, cw, line_h - 2.0f))
             ui.gfx.draw_rect(Rect{x, y - 2.0f, cw, line_h - 2.0f}, unit_color(0.25f, 0.16f, 0.08f));
-        const std::string shown = key_label(key_for_action(settings.keys, actions[k]));
-        const std::string key = "[" + (shown.empty() ? tr("ui.no_key") : shown) + "]";
+        const std::string key = "[" + key_shown(key_for_action(settings.keys, actions[k])) + "]";
         const float key_chars = chars(key);
         const float key_x = x + cw - key_chars * 12.0f * s - 6.0f * s;
         menu_text(ui, key, key_x, y, 2.0f * s, menu_colour::value);

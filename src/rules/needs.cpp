@@ -22,6 +22,7 @@ namespace {
 
 // Room indices in the master's `counts`.
 constexpr size_t lair_room = 1;
+constexpr size_t farm_room = 2;
 constexpr size_t temple_room = 6;
 constexpr size_t forge_room = 8;
 constexpr size_t guard_post_room = 11;
@@ -144,7 +145,9 @@ Choice choose(Game& game, Ent& unit) {
             unit.timer = 0.0f;
             return Choice::Done;
         }
-        if (unit.hunger > 1.8f) show_hint(game, hint_slot::hungry, "hint.hungry");
+        // A bigger garden helps only where there is one.
+        if (unit.hunger > 1.8f)
+            show_hint(game, hint_slot::hungry, game.counts[farm_room] == 0 ? "hint.hungry_no_farm" : "hint.hungry");
     }
     if (game.flag && unit.hp > 0.5f * unit.max_hp && unit.energy > 0.15f && unit.hunger < 1.8f && unit.happy > 0.0f) {
         unit.job = job_of(JobKind::Rally);

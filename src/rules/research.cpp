@@ -159,6 +159,11 @@ void add_research(Game& game, float points) {
     if (next_research_step(game).upgrade_due) game.research += points;
 }
 
+bool research_can_teach(const Game& game, size_t slot) {
+    return std::any_of(research_order.begin(), research_order.end(),
+                       [&](const ResearchItem& item) { return item.tool == slot && is_open_item(game, item); });
+}
+
 std::vector<size_t> upcoming_research(const Game& game) {
     std::vector<size_t> out;
     for (size_t i = 0; i < research_order.size() && out.size() < 4; ++i)

@@ -48,6 +48,9 @@ float room_level_factor(const std::vector<uint8_t>& levels, TileKind kind);
 
 void add_research(Game& game, float points);
 void tool_unlocks_for(Game& game, UnlockMode mode, uint32_t mission);
+// Whether the acting master's library can still research the tool of `slot`: the research order
+// holds it, and it is researchable but not known yet.
+bool research_can_teach(const Game& game, size_t slot);
 // Positions in the research order of the first four items still open.
 std::vector<size_t> upcoming_research(const Game& game);
 ResearchStep next_research_step(const Game& game);

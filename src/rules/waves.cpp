@@ -158,7 +158,9 @@ bool entry_takes(const Game& game, TilePoint p, TileIndex gate_tile, uint32_t& t
 
 std::string decimal(uint64_t v) { return std::to_string(v); }
 
-// False when the warning went to another master than the acting one.
+// False when the warning went to another master than the acting one. Every hero of the wave
+// takes the first planned entry; whether some take the second depends on the wave's size, which
+// is known only at the launch, so the warning names the first entry's direction alone.
 bool warn_of_wave(Game& game) {
     game.warned = true;
     const std::string n = decimal(static_cast<uint64_t>(game.wave) + 1);
@@ -169,14 +171,10 @@ bool warn_of_wave(Game& game) {
     }
     wave_entry_candidates(game);
     const std::vector<TilePoint>& entries = game.planned_entries;
-    const TilePoint core = game.map.core;
     if (entries.empty()) {
         post_message(game, "msg.wave_warn", {n});
-    } else if (entries.size() == 1) {
-        post_message(game, "msg.wave_warn_dir", {n, at_key(entry_direction(core, entries[0]))});
     } else {
-        post_message(game, "msg.wave_warn_two",
-                     {n, at_key(entry_direction(core, entries[0])), at_key(entry_direction(core, entries[1]))});
+        post_message(game, "msg.wave_warn_dir", {n, at_key(entry_direction(game.map.core, entries[0]))});
     }
     queue_sound(game, 15);
     return true;
@@ -209,6 +207,11 @@ void send_at_acting_side(Game& game, size_t first_new, uint32_t n, bool boss_wav
         if (split) {
             game.entry_history.push_back(game.planned_entries[0]);
             game.entry_history.push_back(game.planned_entries[1]);
+            // The warning named the first entry's direction; a split wave also comes from the
+            // second's, when that is another direction.
+            const std::string_view first = entry_direction(game.map.core, game.planned_entries[0]);
+            const std::string_view second = entry_direction(game.map.core, game.planned_entries[1]);
+            if (first != second) post_message(game, "msg.wave_warn_two", {decimal(n), at_key(first), at_key(second)});
         } else {
             game.planned_entries.resize(1);
             game.entry_history.push_back(game.planned_entries[0]);

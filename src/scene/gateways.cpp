@@ -144,6 +144,14 @@ void draw_vortex(Gfx& gfx, float X, float Z, const std::optional<Hue>& hue, floa
 
 Vec3 centre_of(TilePoint p) { return {static_cast<float>(p.x) + 1.5f, 0.0f, static_cast<float>(p.y) + 1.5f}; }
 
+// A map keeps its gate while the match counts one or its block still stands (in ruins where the
+// match has none); a gate taken off the map in the editor leaves nothing.
+bool gate_stands(const Game& game) {
+    if (game.gate_on) return true;
+    const int64_t x = int64_t{game.map.gate.x} + 1, y = int64_t{game.map.gate.y} + 1;
+    return in_map(x, y) && index_of(x, y) < game.map.t.size() && game.map.t[index_of(x, y)].k == TileKind::Gate;
+}
+
 }  // namespace
 
 std::optional<Hue> portal_hue(const Game& game, TilePoint portal) {
@@ -178,6 +186,7 @@ void draw_portal_vortices(Gfx& gfx, const Game& game, float time, const Mat4* vi
 }
 
 void draw_gate_stonework(Gfx& gfx, const Game& game, const Mat4* view) {
+    if (!gate_stands(game)) return;
     const Vec3 g = centre_of(game.map.gate);
     if (!can_be_seen(view, structure_reach(g))) return;
     const float X = g.x, Z = g.z;

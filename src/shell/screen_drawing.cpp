@@ -10,11 +10,13 @@
 #include <vector>
 
 #include "base/numeric.h"
+#include "campaign/skirmish.h"
 #include "menu/menu_draw.h"
 #include "model/game.h"
 #include "model/thread_state.h"
 #include "scene/picking.h"
 #include "ui/end_screen.h"
+#include "ui/help_page.h"
 #include "ui/hover_info.h"
 #include "ui/hud.h"
 #include "ui/language_screen.h"
@@ -260,7 +262,10 @@ void draw_screen(Gfx& gfx, ScreenContext& ctx) {
         }
         if (tail) {
             if (hud.help_shown)
-                draw_help(gfx, hud, font, cells);
+                draw_help(gfx, hud, font, cells,
+                          help_entries(game, settings.keys,
+                                       HelpPlace{ctx.tutorial, cells.touch_mode,
+                                                 skirmish_opponents(ctx.free_game_seed, free_game_settings(settings))}));
             else if (game.paused)
                 draw_pause_box(gfx, font, cells);
         }

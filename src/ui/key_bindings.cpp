@@ -5,6 +5,8 @@
 #include <optional>
 #include <string_view>
 
+#include "base/lang.h"
+
 namespace bm {
 
 namespace {
@@ -111,6 +113,11 @@ std::string key_label(uint16_t key) {
     if (key == no_key) return {};
     if (key == '-') return "Minus";
     return key_name(key);
+}
+
+std::string key_shown(uint16_t key) {
+    std::string label = key_label(key);
+    return label.empty() ? tr("ui.no_key") : label;
 }
 
 }  // namespace bm

@@ -54,4 +54,7 @@ std::string key_name(uint16_t key);
 // which each screen says in its own words ("ui.no_key").
 std::string key_label(uint16_t key);
 
+// The key as the Keys tab spells it: its label, or the translated word for no key.
+std::string key_shown(uint16_t key);
+
 }  // namespace bm

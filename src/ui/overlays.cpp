@@ -39,37 +39,22 @@ void draw_spectator_banner(Gfx& gfx, const HudState& hud, const BitmapFont& font
     draw_text(gfx, font, text, grid_centred(screen.x, 12.0f * s * n, s), top + 16.0f * s, 2.0f * s, red);
 }
 
-std::vector<HelpLine> help_lines(bool touch, int32_t columns, HelpSpacing spacing) {
-    struct Entry {
-        const char* key;
-        Color color;
-    };
-    std::vector<Entry> entries = {{"help.goal", bright_gold}, {"", text_color}};
-    static constexpr const char* keyboard[] = {"help.k_left", "help.k_right", "help.k_slap", "help.k_pan", "help.k_rot",
-                                               "help.k_reset", "help.k_zoom", "help.k_tools", "help.k_misc", "help.k_misc2"};
-    static constexpr const char* touches[] = {"help.t_tap", "help.t_drag", "help.t_two", "help.t_long", "help.t_double", "help.t_tools"};
-    if (touch)
-        for (const char* k : touches) entries.push_back({k, text_color});
-    else
-        for (const char* k : keyboard) entries.push_back({k, text_color});
-    entries.push_back({"", text_color});
-    for (const char* k : {"help.s1", "help.s2", "help.s3", "help.s4", "help.s5"}) entries.push_back({k, text_color});
-    entries.push_back({"", text_color});
-    entries.push_back({"", text_color});
-    entries.push_back({touch ? "help.start_touch" : "help.start", gold});
+std::vector<HelpLine> help_lines(const std::vector<HelpEntry>& page, int32_t columns, HelpSpacing spacing) {
     std::vector<HelpLine> lines;
     const size_t width = static_cast<size_t>(std::max(columns - 6, 0));
-    for (const Entry& e : entries) {
-        if (e.key[0] == '\0') {
-            if (spacing == HelpSpacing::Spaced) lines.push_back({"", e.color});
+    for (const HelpEntry& e : page) {
+        const Color color = e.tone == HelpTone::Goal ? bright_gold : e.tone == HelpTone::Last ? gold : text_color;
+        if (e.text.empty()) {
+            if (spacing == HelpSpacing::Spaced) lines.push_back({"", color});
             continue;
         }
-        for (std::string& l : wrap_text(tr(e.key), width)) lines.push_back({std::move(l), e.color});
+        for (std::string& l : wrap_text(e.text, width)) lines.push_back({std::move(l), color});
     }
     return lines;
 }
 
-void draw_help(Gfx& gfx, HudState& hud, const BitmapFont& font, const InterfaceCells& cells) {
+void draw_help(Gfx& gfx, HudState& hud, const BitmapFont& font, const InterfaceCells& cells,
+               const std::vector<HelpEntry>& page) {
     const float s = static_cast<float>(ui_scale(cells));
     const Vec2 screen = ui_screen_size(cells);
     const int32_t columns = std::min(to_i32(screen.x / (12.0f * s)), 74);
@@ -89,7 +74,7 @@ void draw_help(Gfx& gfx, HudState& hud, const BitmapFont& font, const InterfaceC
     for (const Layout& l : layouts) {
         layout = l;
         // help_lines wraps at columns - 6: three cells of margin on each side.
-        lines = help_lines(cells.touch_mode, columns + 6 - 2 * l.margin_cols, l.spacing);
+        lines = help_lines(page, columns + 6 - 2 * l.margin_cols, l.spacing);
         if (static_cast<int32_t>(lines.size()) + 2 * l.margin_rows <= fit) break;
     }
     const int32_t margin = layout.margin_rows;

@@ -7,6 +7,7 @@
 
 #include "gfx/bitmap_font.h"
 #include "gfx/pixel_presentation.h"
+#include "ui/help_page.h"
 #include "ui/hud_state.h"
 
 namespace bm {
@@ -26,11 +27,13 @@ struct HelpLine {
 // short screen (Compact).
 enum class HelpSpacing : uint8_t { Spaced, Compact };
 
-// The help page's lines for `columns` cells: keyboard or touch controls, first steps, the start line.
-std::vector<HelpLine> help_lines(bool touch, int32_t columns, HelpSpacing spacing = HelpSpacing::Spaced);
+// The help page's lines for `columns` cells, each entry of `page` wrapped in its colour.
+std::vector<HelpLine> help_lines(const std::vector<HelpEntry>& page, int32_t columns,
+                                 HelpSpacing spacing = HelpSpacing::Spaced);
 
-// The help page; covers the whole screen in `panels`.
-void draw_help(Gfx& gfx, HudState& hud, const BitmapFont& font, const InterfaceCells& cells);
+// The help page of `page`'s entries; covers the whole screen in `panels`.
+void draw_help(Gfx& gfx, HudState& hud, const BitmapFont& font, const InterfaceCells& cells,
+               const std::vector<HelpEntry>& page);
 
 // The box of a paused match.
 void draw_pause_box(Gfx& gfx, const BitmapFont& font, const InterfaceCells& cells);

@@ -43,6 +43,8 @@ TEST(StartSkirmish, TheOpponentDrawIsWhatTheStartMakes) {
             const Game g = start_skirmish(seed, settings).game;
             EXPECT_EQ(g.gate_on, drawn.gate);
             EXPECT_EQ(g.rivals.size(), drawn.rivals);
+            // The running match names the same opponents (the help's goal line).
+            EXPECT_EQ(match_opponents(g), drawn);
         }
 }
 

@@ -15,6 +15,7 @@
 #include "save/game_json.h"
 #include "model/thread_state.h"
 #include "model/feedback.h"
+#include "model/units.h"
 #include "rules/step.h"
 #include "rules/tile_changes.h"
 #include "tests/support/tutorial_lessons.h"
@@ -34,7 +35,7 @@ const Tile& at(const Game& g, int32_t x, int32_t y) {
     return g.map.t[static_cast<uint64_t>(y) * g.map.w + static_cast<uint64_t>(x)];
 }
 
-TEST(TutorialMission, OnlyTheFirstLessonStartsAndOnlyTheLastRepeats) {
+TEST(TutorialMission, TheLessonsThatCountWhatThePlayerHasWatchFromTheStart) {
     select_language("en");
     const MissionDoc m = tutorial_mission();
     EXPECT_EQ(m.key, "tutorial");
@@ -44,34 +45,16 @@ TEST(TutorialMission, OnlyTheFirstLessonStartsAndOnlyTheLastRepeats) {
     std::vector<std::string> names;
     for (const TriggerDoc& t : m.scripts.triggers) {
         names.push_back(t.name);
-        // The first lesson is counted by the tunnel dug or by the way into the hall.
-        EXPECT_EQ(t.enabled, t.name == "dug" || t.name == "way") << t.name;
+        // The first lesson is counted by the tunnel dug or by the way into the hall; a lair, a
+        // garden and two creatures are noted whenever they come, before their lessons too. The
+        // slap and the knights count only once their lessons are open.
+        EXPECT_EQ(t.enabled, t.name != "slap" && t.name != "knight") << t.name;
         EXPECT_EQ(t.once, t.name != "knight") << t.name;
     }
     EXPECT_EQ(names, (std::vector<std::string>{"dug", "lair", "farm", "creatures", "slap", "knight", "way"}));
-    // Each lesson switches on the next one as its last block.
-    const size_t lessons = 6;
-    for (size_t i = 0; i + 1 < lessons; ++i) {
-        const auto& next = std::get<block::Trigger>(m.scripts.triggers[i].script.back().b);
-        EXPECT_EQ(next, (block::Trigger{names[i + 1], true}));
-    }
-    // "way" waits for one of the player's units in the hall, and teaches the first lesson only
-    // when "dug" has not: both end by switching on the lair's lesson and the other one off.
-    const TriggerDoc& way = m.scripts.triggers.back();
-    EXPECT_EQ(way.kind, (TriggerKind{trigger::ZoneEnter{"hall", 0, ""}}));
-    ASSERT_EQ(way.script.size(), 1u);
-    const auto& taught = std::get<block::If>(way.script[0].b).then;
-    const auto contains = [](const std::vector<Block>& blocks, const Block& b) {
-        return std::find(blocks.begin(), blocks.end(), b) != blocks.end();
-    };
-    for (const std::vector<Block>* script : {&m.scripts.triggers[0].script, &taught}) {
-        EXPECT_TRUE(contains(*script, Block{block::Message{tr("tut.dug")}}));
-        EXPECT_TRUE(contains(*script, Block{block::Objective{tr("tut.obj2")}}));
-        EXPECT_TRUE(contains(*script, Block{block::SetVar{"tunnel", num(1)}}));
-        EXPECT_EQ(script->back(), (Block{block::Trigger{"lair", true}}));
-    }
-    EXPECT_TRUE(contains(m.scripts.triggers[0].script, Block{block::Trigger{"way", false}}));
-    EXPECT_TRUE(contains(taught, Block{block::Trigger{"dug", false}}));
+    EXPECT_EQ(m.scripts.triggers[1].kind, (TriggerKind{trigger::RoomBuilt{"Lair"}}));
+    EXPECT_EQ(m.scripts.triggers[2].kind, (TriggerKind{trigger::RoomBuilt{"Farm"}}));
+    EXPECT_EQ(m.scripts.triggers.back().kind, (TriggerKind{trigger::ZoneEnter{"hall", 0, ""}}));
     EXPECT_NE(m.story.find('\n'), std::string::npos);
 }
 
@@ -258,6 +241,48 @@ TEST(TutorialCampaign, TheFirstLessonIsTaughtOnceWhenTunnelAndWayCountTogether) 
     ASSERT_TRUE(logged(g, "way"));
     EXPECT_EQ(taught, 1u);
     EXPECT_EQ(g.objective, tr("tut.obj2"));
+}
+
+// A lair, a garden and two creatures that came before the tunnel is dug: once it is, every lesson
+// up to the slap is counted in the same run. Creatures come before the first lesson is done only
+// by chance (the way to the portal leads through the hall), so they are set here directly.
+TEST(TutorialCampaign, WhatThePlayerHasBeforeTheLessonsCountsWhenTheTunnelIsDug) {
+    select_language("en");
+    const CampaignDoc doc = tutorial_campaign();
+    const MissionDoc& m = doc.missions[0];
+    HeadlessMatch match;
+    match.game = start_custom_mission(m, 0, 777, false);
+    Game& g = match.game;
+    run_headless_steps(match, 20);
+    const std::optional<test::DigRun> lair = test::free_floor(g, 3, 2, g.map.core);
+    ASSERT_TRUE(lair);
+    queue_command(g, act_with_rect(CommandTag::Room, TileRect{lair->from.x, lair->from.y, lair->to.x, lair->to.y}, 1));
+    run_headless_steps(match, 5);
+    const std::optional<test::DigRun> garden = test::free_floor(g, 3, 2, g.map.core);
+    ASSERT_TRUE(garden);
+    queue_command(g, act_with_rect(CommandTag::Room, TileRect{garden->from.x, garden->from.y, garden->to.x, garden->to.y}, 2));
+    run_headless_steps(match, 5);
+    ASSERT_GT(g.counts[1], 0u);
+    ASSERT_GT(g.counts[2], 0u);
+    for (int i = 0; i < 2; ++i)
+        spawn_unit(g, UnitKind::Kobold, false, 1, static_cast<float>(lair->from.x) + 0.5f, static_cast<float>(lair->from.y) + 0.5f);
+    run_headless_steps(match, 20);
+    EXPECT_EQ(g.objective, tr("tut.obj1"));
+    EXPECT_TRUE(logged(g, "lair"));
+    EXPECT_TRUE(logged(g, "farm"));
+    EXPECT_TRUE(logged(g, "creatures"));
+
+    const TilePoint tile = m.zones[0].tiles->front();
+    dig_out_tile(g, static_cast<TileIndex>(tile.y) * g.map.w + static_cast<TileIndex>(tile.x));
+    std::vector<std::string> said;
+    for (int i = 0; i < 5; ++i) {
+        step_simulation(g, {}, 1);
+        for (const LogMessage& msg : g.log)
+            if (msg.key == "msg.script") said.push_back(msg.args.at(0));
+        recycle_log(g);
+    }
+    EXPECT_EQ(g.objective, tr("tut.obj5"));
+    EXPECT_EQ(said, (std::vector<std::string>{tr("tut.dug"), tr("tut.lair"), tr("tut.farm"), tr("tut.creatures")}));
 }
 
 // A game saved while the way into the hall is being dug off the tunnel carries the lesson on:

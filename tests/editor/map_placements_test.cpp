@@ -337,5 +337,117 @@ TEST(MapPlacements, RivalCoreOncePerSeat) {
     EXPECT_EQ(p.game.rivals[1].side, 4);
 }
 
+// A 64 x 64 floor map with the player's core block at (10, 10), a portal at (19, 19), the gate
+// at (39, 39), Water at (5, 30), Rock at (6, 30) and Gold at (7, 30).
+MapPainter landmarks_map() {
+    MapPainter p = painter_on(64, 64);
+    for (int32_t y = 10; y < 13; ++y)
+        for (int32_t x = 10; x < 13; ++x) tile(p, x, y).k = TileKind::Core;
+    p.tool = MapTool::Places;
+    p.entry = 1;
+    EXPECT_FALSE(place_at(p, 20, 20));
+    p.entry = 2;
+    EXPECT_FALSE(place_at(p, 40, 40));
+    tile(p, 5, 30).k = TileKind::Water;
+    tile(p, 6, 30).k = TileKind::Rock;
+    tile(p, 7, 30).k = TileKind::Gold;
+    return p;
+}
+
+// Every refusal leaves the game as it was and names its reason.
+TEST(MapPlacements, RefusedPlacementsLeaveTheGameAndSayWhy) {
+    struct Case {
+        const char* name;
+        MapTool tool;
+        size_t entry;
+        int32_t x, y;
+        MapRefusal refusal;
+    };
+    const Case cases[] = {
+        {"a core over a portal", MapTool::Places, 0, 21, 21, {"ed.refused.portal", {}}},
+        {"a core over the gate", MapTool::Places, 0, 38, 40, {"ed.refused.gate", {}}},
+        {"a core on the map's edge", MapTool::Places, 0, 0, 30, {"ed.refused.edge", {}}},
+        {"a portal over the core", MapTool::Places, 1, 11, 13, {"ed.refused.core", {}}},
+        {"a portal over the gate", MapTool::Places, 1, 40, 42, {"ed.refused.gate", {}}},
+        {"a portal on the map's edge", MapTool::Places, 1, 63, 30, {"ed.refused.edge", {}}},
+        {"a gate over the core", MapTool::Places, 2, 13, 11, {"ed.refused.core", {}}},
+        {"a gate over a portal", MapTool::Places, 2, 22, 22, {"ed.refused.portal", {}}},
+        {"a spring in a portal", MapTool::Places, 3, 20, 20, {"ed.refused.portal", {}}},
+        {"a shard in the core", MapTool::Places, 4, 11, 11, {"ed.refused.core", {}}},
+        {"a chest in the gate", MapTool::Places, 5, 41, 41, {"ed.refused.gate", {}}},
+        {"a unit on the core", MapTool::Units, 0, 12, 12, {"ed.refused.core", {}}},
+        {"a unit in water", MapTool::Units, 0, 5, 30, {"ed.refused.stand", {}}},
+        {"a unit in a gold vein", MapTool::Units, 0, 7, 30, {"ed.refused.stand", {}}},
+        {"a tower on rock", MapTool::Towers, 0, 6, 30, {"ed.refused.tower_ground", {}}},
+        {"a tower on a gold vein", MapTool::Towers, 2, 7, 30, {"ed.refused.tower_ground", {}}},
+        {"a tower in a portal", MapTool::Towers, 0, 19, 21, {"ed.refused.portal", {}}},
+        {"a trap in the gate", MapTool::Traps, 0, 39, 39, {"ed.refused.gate", {}}},
+        {"a door in a gold vein", MapTool::Traps, 8, 7, 30, {"ed.refused.stand", {}}},
+        {"a rival's core over the core", MapTool::Forts, 2, 12, 13, {"ed.refused.core", {}}},
+        {"a rival's core on the edge", MapTool::Forts, 3, 30, 63, {"ed.refused.edge", {}}},
+        {"the core erased", MapTool::Erase, 0, 11, 12, {"ed.refused.erase_core", {}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MapPainter p = landmarks_map();
+        p.tool = c.tool;
+        p.entry = c.entry;
+        const Game before = p.game;
+        EXPECT_EQ(place_at(p, c.x, c.y), std::optional<MapRefusal>(c.refusal));
+        EXPECT_EQ(p.game, before);
+    }
+
+    // A trap on a tile that has one, and a second core for a rival's seat, name what holds it.
+    MapPainter p = landmarks_map();
+    p.tool = MapTool::Traps;
+    EXPECT_FALSE(place_at(p, 30, 30));
+    EXPECT_EQ(place_at(p, 30, 30), std::optional<MapRefusal>(MapRefusal{"ed.refused.trap_taken", {}}));
+    p.tool = MapTool::Forts;
+    p.entry = 4;
+    EXPECT_FALSE(place_at(p, 50, 20));
+    EXPECT_EQ(place_at(p, 30, 50),
+              std::optional<MapRefusal>(MapRefusal{"ed.refused.rival_taken", "ed.side.rival3"}));
+    MapPainter small = placing(MapTool::Forts, 0, 24, 24, TileKind::Rock);
+    EXPECT_EQ(place_at(small, 12, 12), std::optional<MapRefusal>(MapRefusal{"ed.refused.fort_room", {}}));
+}
+
+// Erase on any tile of a portal or the gate takes it away whole: its tiles floor of their owner,
+// the map's list and gate forgetting it; a portal overlapping another leaves the other whole.
+TEST(MapPlacements, EraseTakesAPortalOrTheGateAwayWhole) {
+    MapPainter p = landmarks_map();
+    p.entry = 1;
+    EXPECT_FALSE(place_at(p, 22, 20));  // overlaps the first portal in column 21
+    tile(p, 19, 19).o = Side::Player;   // claimed
+    p.tool = MapTool::Erase;
+    EXPECT_FALSE(place_at(p, 19, 21));
+    EXPECT_EQ(p.game.map.portals, (std::vector<TilePoint>{{21, 19}}));
+    for (int32_t y = 19; y <= 21; ++y) {
+        SCOPED_TRACE(y);
+        EXPECT_EQ(tile(p, 19, y).k, TileKind::Floor);
+        EXPECT_EQ(tile(p, 20, y).k, TileKind::Floor);
+        EXPECT_EQ(tile(p, 21, y).k, TileKind::Portal);
+    }
+    EXPECT_EQ(tile(p, 19, 19).o, Side::Player);
+    EXPECT_EQ(tile(p, 20, 20).o, Side::None);
+
+    EXPECT_FALSE(place_at(p, 41, 39));
+    EXPECT_FALSE(p.game.gate_on);
+    EXPECT_EQ(p.game.gate_hp, 0.0f);
+    for (int32_t y = 39; y <= 41; ++y) {
+        for (int32_t x = 39; x <= 41; ++x) {
+            EXPECT_EQ(tile(p, x, y).k, TileKind::Floor);
+            EXPECT_EQ(tile(p, x, y).o, Side::Hero);
+        }
+    }
+
+    // A Portal tile that no listed portal holds goes alone.
+    tile(p, 50, 50).k = TileKind::Portal;
+    tile(p, 51, 50).k = TileKind::Portal;
+    EXPECT_FALSE(place_at(p, 50, 50));
+    EXPECT_EQ(tile(p, 50, 50).k, TileKind::Floor);
+    EXPECT_EQ(tile(p, 51, 50).k, TileKind::Portal);
+    EXPECT_EQ(p.game.map.portals.size(), 1u);
+}
+
 }  // namespace
 }  // namespace bm

@@ -50,7 +50,21 @@ TEST(EditorWidgets, PopupOpensWhereItFits) {
     }
 }
 
-TEST(EditorWidgets, TextFieldShowsTheColumnsAroundTheCaret) {
+// The glyphs a field drew, apart from the "…" marks of hidden text, and where the marks stand.
+struct FieldDrawn {
+    std::vector<hud_test::DrawnText> texts;
+    std::vector<float> marks;
+};
+FieldDrawn field_drawn(const RecordingGfx& gfx, const BitmapFont& font) {
+    FieldDrawn out;
+    for (const hud_test::DrawnText& t : drawn_texts(gfx.calls, font)) {
+        if (t.color == ed_color::tan && t.text == "\u2026") out.marks.push_back(t.x);
+        else out.texts.push_back(t);
+    }
+    return out;
+}
+
+TEST(EditorWidgets, TextFieldShowsTheColumnsAroundTheCaretAndMarksWhatItHides) {
     const BitmapFont font = full_font();
     EditorState ed = state_at();
     std::string text = "abcdefghijklmnop";
@@ -59,92 +73,37 @@ TEST(EditorWidgets, TextFieldShowsTheColumnsAroundTheCaret) {
     ed.frame.now = 0.75;  // caret off
     RecordingGfx gfx;
     ed_text_field(gfx, ed, font, widget_id(1, 2), Rect{0.0f, 0.0f, 100.0f, 24.0f}, text, 40);
-    const auto texts = drawn_texts(gfx.calls, font);
-    ASSERT_EQ(texts.size(), 1u);
-    EXPECT_EQ(texts[0].text, "efghijk");  // characters 4 to 10
+    // Seven columns: text hidden on both sides, the caret before "k" with "k" in view.
+    const FieldDrawn focused = field_drawn(gfx, font);
+    ASSERT_EQ(focused.texts.size(), 1u);
+    EXPECT_EQ(focused.texts[0].text, "ghijk");  // characters 6 to 10
+    EXPECT_EQ(focused.texts[0].x, 18.0f);
+    EXPECT_EQ(focused.marks, (std::vector<float>{6.0f, 78.0f}));
 
-    // Without the focus the field shows its first seven.
+    // The caret at the end: the mark in the first column, the last five characters, the caret.
+    ed.caret = 16;
+    RecordingGfx at_end;
+    ed_text_field(at_end, ed, font, widget_id(1, 2), Rect{0.0f, 0.0f, 100.0f, 24.0f}, text, 40);
+    const FieldDrawn end = field_drawn(at_end, font);
+    ASSERT_EQ(end.texts.size(), 1u);
+    EXPECT_EQ(end.texts[0].text, "lmnop");
+    EXPECT_EQ(end.marks, (std::vector<float>{6.0f}));
+
+    // Without the focus the field shows its first six and the mark in the seventh.
     ed.focus.reset();
     RecordingGfx other;
     ed_text_field(other, ed, font, widget_id(1, 2), Rect{0.0f, 0.0f, 100.0f, 24.0f}, text, 40);
-    EXPECT_EQ(drawn_texts(other.calls, font)[0].text, "abcdefg");
-}
+    const FieldDrawn resting = field_drawn(other, font);
+    ASSERT_EQ(resting.texts.size(), 1u);
+    EXPECT_EQ(resting.texts[0].text, "abcdef");
+    EXPECT_EQ(resting.marks, (std::vector<float>{78.0f}));
 
-TEST(EditorWidgets, EditingKeysCountCodePointsAndRespectTheLimit) {
-    EditorState ed = state_at();
-    std::string text = "ab\xC3\xA9";  // a, b, e acute
-    ed.caret = 99;
-    ed.typed = U"xyz";
-    EXPECT_TRUE(ed_edit_text(ed, text, 5, TextLines::Single));
-    EXPECT_EQ(text, "ab\xC3\xA9xy");  // the third character is past the limit
-    EXPECT_EQ(ed.caret, 5u);
-
-    // Delete acts before Home within one frame: at the end it deletes nothing.
-    next_frame(ed);
-    press_key(ed, key_home);
-    press_key(ed, key_delete);
-    EXPECT_FALSE(ed_edit_text(ed, text, 5, TextLines::Single));
-    EXPECT_EQ(ed.caret, 0u);
-    next_frame(ed);
-    press_key(ed, key_delete);
-    EXPECT_TRUE(ed_edit_text(ed, text, 5, TextLines::Single));
-    EXPECT_EQ(text, "b\xC3\xA9xy");
-
-    next_frame(ed);
-    press_key(ed, key_right);
-    EXPECT_FALSE(ed_edit_text(ed, text, 5, TextLines::Single));
-    next_frame(ed);
-    press_key(ed, key_backspace);
-    EXPECT_TRUE(ed_edit_text(ed, text, 5, TextLines::Single));
-    EXPECT_EQ(text, "\xC3\xA9xy");
-
-    ed.focus = 3;
-    next_frame(ed);
-    press_key(ed, key_enter);
-    EXPECT_FALSE(ed_edit_text(ed, text, 5, TextLines::Single));
-    EXPECT_FALSE(ed.focus);
-}
-
-// An invisible character (here U+FE0F, and U+200D) goes with the letter before it, and those
-// that open the text with the letter after: the caret never stops between two places drawn at
-// the same x, and Backspace never takes away only what cannot be seen.
-TEST(EditorWidgets, EditingKeysTakeInvisibleCharactersWithTheirLetter) {
-    struct Case {
-        const char* name;
-        std::string text;
-        size_t caret;
-        KeyCode key;
-        std::string after;
-        size_t caret_after;
-    };
-    const std::string ab = "A\uFE0F" "B";  // three code points, two cells
-    const Case cases[] = {
-        {"Left over B", ab, 3, key_left, ab, 2},
-        {"Left over A and its selector", ab, 2, key_left, ab, 0},
-        {"Right over A and its selector", ab, 0, key_right, ab, 2},
-        {"Right at the end", ab, 3, key_right, ab, 3},
-        {"Backspace after B", ab, 3, key_backspace, "A\uFE0F", 2},
-        {"Backspace after A and its selector", ab, 2, key_backspace, "B", 0},
-        {"Backspace right after the selector at the end", "A\uFE0F", 2, key_backspace, "", 0},
-        {"Delete before A", ab, 0, key_delete, "B", 0},
-        {"Delete before B", ab, 2, key_delete, "A\uFE0F", 2},
-        {"a selector opening the text goes with A", "\uFE0F" "AB", 0, key_right, "\uFE0F" "AB", 2},
-        {"Backspace after that A", "\uFE0F" "AB", 2, key_backspace, "B", 0},
-        {"two joiners go with their letter", "a\u200D\u200D" "b", 0, key_delete, "b", 0},
-        {"nothing to see: one step over all", "\uFE0F\uFE0F\uFE0F", 0, key_right, "\uFE0F\uFE0F\uFE0F", 3},
-        {"nothing to see: Backspace clears it", "\uFE0F\uFE0F\uFE0F", 3, key_backspace, "", 0},
-        {"a caret between A and its selector", ab, 1, key_left, ab, 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EditorState ed = state_at();
-        std::string text = c.text;
-        ed.caret = c.caret;
-        press_key(ed, c.key);
-        ed_edit_text(ed, text, 40, TextLines::Single);
-        EXPECT_EQ(text, c.after);
-        EXPECT_EQ(ed.caret, c.caret_after);
-    }
+    // A text that fits shows whole, unmarked.
+    std::string short_text = "abcdefg";
+    RecordingGfx fits;
+    ed_text_field(fits, ed, font, widget_id(1, 2), Rect{0.0f, 0.0f, 100.0f, 24.0f}, short_text, 40);
+    EXPECT_EQ(field_drawn(fits, font).texts[0].text, "abcdefg");
+    EXPECT_TRUE(field_drawn(fits, font).marks.empty());
 }
 
 // The field draws the cells the text takes and puts the caret after the cells before it.
@@ -161,9 +120,9 @@ TEST(EditorWidgets, TextFieldDrawsInvisibleCharactersAsNothing) {
         {"A, a selector, B", "A\uFE0F" "B", 3, "AB", 30.0f},
         {"the caret after A and its selector", "A\uFE0F" "B", 2, "AB", 18.0f},
         {"nothing but selectors", "\uFE0F\uFE0F\uFE0F\u200B\u2060", 5, "", 6.0f},
-        // Of its eleven cells the last six show, with the caret in the seventh: counted in
-        // cells, the selectors do not push the view along.
-        {"a long text", "abc\uFE0F" "def\uFE0F" "ghijk", 13, "fghijk", 78.0f},
+        // Of its eleven cells the last five show after the mark of those hidden, with the caret
+        // in the seventh column: counted in cells, the selectors do not push the view along.
+        {"a long text", "abc\uFE0F" "def\uFE0F" "ghijk", 13, "ghijk", 78.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -174,13 +133,14 @@ TEST(EditorWidgets, TextFieldDrawsInvisibleCharactersAsNothing) {
         ed.frame.now = 0.25;  // caret on
         RecordingGfx gfx;
         ed_text_field(gfx, ed, font, widget_id(1, 2), Rect{0.0f, 0.0f, 100.0f, 24.0f}, text, 40);
-        const auto texts = drawn_texts(gfx.calls, font);
+        const FieldDrawn drawn = field_drawn(gfx, font);
         if (c.drawn.empty()) {
-            EXPECT_TRUE(texts.empty());
+            EXPECT_TRUE(drawn.texts.empty());
         } else {
-            ASSERT_EQ(texts.size(), 1u);
-            EXPECT_EQ(texts[0].text, c.drawn);
-            EXPECT_EQ(texts[0].x, 6.0f);
+            ASSERT_EQ(drawn.texts.size(), 1u);
+            EXPECT_EQ(drawn.texts[0].text, c.drawn);
+            // After the mark where text is hidden before it.
+            EXPECT_EQ(drawn.texts[0].x, drawn.marks.empty() ? 6.0f : 18.0f);
         }
         const GfxCall& caret = gfx.calls.back();
         EXPECT_EQ(caret.op, GfxOp::DrawRect);

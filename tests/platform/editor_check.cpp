@@ -52,7 +52,9 @@ int run_editor() {
     int frames = 0;
     std::string fault;
     Vec2 grab;
-    const char* typed = " Keep";
+    // Letters of three scripts, each its own text input event, as typing on a keyboard of that
+    // language gives them, all in one frame.
+    const std::string typed = " Ёжик в тумане Ομίχλη Žluťoučký kůň";
     std::string expected_title;
     const auto editor_open = [&] { return state.editor.has_value(); };
     // Each step runs on its frame after the one before has been drawn.
@@ -102,7 +104,14 @@ int run_editor() {
             expected_title = state.editor->doc.missions[1].title + typed;
             push_click(276 + 20, 96 + 12);  // the title field
         },
-        [&](GlGfx&) { push_text(typed); },
+        [&](GlGfx&) {
+            for (size_t at = 0; at < typed.size();) {
+                size_t end = at + 1;
+                while (end < typed.size() && (static_cast<unsigned char>(typed[end]) & 0xC0) == 0x80) ++end;
+                push_text(typed.substr(at, end - at).c_str());
+                at = end;
+            }
+        },
         [&](GlGfx& gfx) {
             keep(gfx.read_window_pixels(), "title_typed");
             push_click(126 + 40, 48 + 14);  // the Goals tab: after General (108 wide) and a 6 gap

@@ -16,11 +16,14 @@
 #include "campaign/mission_entry.h"
 #include "campaign/progress.h"
 #include "menu/settings.h"
+#include "editor/map_placements.h"
 #include "editor/map_tab.h"
 #include "editor/scripts_tab.h"
+#include "editor/widgets.h"
 #include "injected_input.h"
 #include "platform/window.h"
 #include "rules/frame.h"
+#include "scene/screen_camera.h"
 #include "shell/campaign_screen_actions.h"
 #include "shell/main_loop.h"
 #include "shell/match_start.h"
@@ -124,6 +127,46 @@ int run_layout_pictures(int width, int height, int factor, const char* code) {
              test::show_editor_page(s, editor_page::Campaign{});
              start_map_painting(*s.editor, 0);
          }},
+        // The chained creature of the Places group: its Kind box, and what a click places.
+        {"map_painter_chained",
+         [](AppState& s) {
+             test::show_editor_page(s, editor_page::Campaign{});
+             start_map_painting(*s.editor, 0);
+             s.editor->map_painter->tool = MapTool::Places;
+             s.editor->map_painter->entry = PLACE_NAMES.size() - 1;
+         }},
+        // A unit pressed on the core: refused, the reason in the hint line under the pointer.
+        {"map_painter_refused",
+         [](AppState& s) {
+             test::show_editor_page(s, editor_page::Campaign{});
+             start_map_painting(*s.editor, 0);
+             MapPainter& p = *s.editor->map_painter;
+             p.tool = MapTool::Units;
+             const ScreenMetrics screen{s.ui.screen_size.x, s.ui.screen_size.y, s.ui.dpi_scale};
+             const Mat4 m = screen_matrix(p.cam, CamAnchor{p.smooth_target.x, p.smooth_target.y, true}, screen);
+             const TilePoint core = p.game.map.core;
+             const Vec3 middle{static_cast<float>(core.x) + 1.5f, 0.0f, static_cast<float>(core.y) + 1.5f};
+             const Vec2 at = project_to_screen(m, middle, screen);
+             push_click(at.x, at.y);
+         }},
+        // The campaign's name longer than its field, being typed, and a long author at rest.
+        {"editor_long_fields",
+         [](AppState& s) {
+             test::show_editor_page(s, editor_page::Campaign{});
+             EditorState& ed = *s.editor;
+             ed.doc.name = "CampaignPlayer Test of forty letters ok";
+             ed.doc.author = "Tester2 with a longer name than fits";
+             ed.focus = widget_id(0, widget_salt::campaign_name);
+             ed.caret = ed.doc.name.size();
+         }},
+        {"editor_saved_notice",
+         [](AppState& s) {
+             test::show_editor_page(s, editor_page::Campaign{});
+             show_editor_toast(*s.editor,
+                               tr_args("campaign.saved", {"/home/player/.local/share/bryndlemarch/saves/"
+                                                          "CampaignPlayer Test of forty letters ok.bmcamp"}),
+                               s.now);
+         }},
         {"help", [&](AppState& s) { over_match(s)->help_shown = true; }},
         {"talents", [&](AppState& s) { over_match(s)->talents_open = true; }},
         {"overview", [&](AppState& s) { over_match(s)->overview_open = true; }},
@@ -165,6 +208,22 @@ int run_layout_pictures(int width, int height, int factor, const char* code) {
          [](AppState& s) {
              test::show_editor_page(s, editor_page::Campaign{});
              show_editor_toast(*s.editor, campaign_too_large_text(), s.now);
+         }},
+        // The help over the free game once it has run, then over the campaign's first mission.
+        {"help_in_progress",
+         [&](AppState& s) {
+             over_match(s)->help_shown = true;
+             s.toast.reset();
+             s.toasts_waiting.clear();
+             update_frame(s.game, 0.1f);
+         }},
+        {"help_mission",
+         [&](AppState& s) {
+             over_match(s);
+             start_builtin_campaign_mission(s, 0);
+             s.toast.reset();
+             s.toasts_waiting.clear();
+             s.hud.help_shown = true;
          }},
         // The tutorial won: started as the title starts it, its opening played, its two knights
         // counted as its knight trigger counts them, and the match played on until its victory

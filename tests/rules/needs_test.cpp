@@ -130,14 +130,21 @@ TEST(CreatureNeeds, TheRallyFlagComesBeforeAMildHungerButNotAStrongOne) {
     }
 }
 
+// Without food the hint asks for a bigger garden where there is one, and for a garden where
+// there is none.
 TEST(CreatureNeeds, AStarvingCreatureWithoutFoodIsHintedAndGoesOn) {
-    Dungeon d;
-    Ent k = d.creature(UnitKind::Kobold, 8, 8);
-    k.hunger = 1.9f;
-    d.game.time = 100.0f;
-    choose(d, k, rng_drawing({{0.9f, 1.0f}}));
-    EXPECT_TRUE(d.logged("hint.hungry"));
-    EXPECT_EQ(k.job.kind, JobKind::Wander);
+    for (const bool garden : {false, true}) {
+        SCOPED_TRACE(garden ? "a garden without mushrooms" : "no garden");
+        Dungeon d;
+        if (garden) d.room(2, 2, 3, 2, TileKind::Farm);
+        Ent k = d.creature(UnitKind::Kobold, 8, 8);
+        k.hunger = 1.9f;
+        d.game.time = 100.0f;
+        choose(d, k, rng_drawing({{0.9f, 1.0f}}));
+        EXPECT_EQ(d.logged("hint.hungry"), garden);
+        EXPECT_EQ(d.logged("hint.hungry_no_farm"), !garden);
+        EXPECT_EQ(k.job.kind, JobKind::Wander);
+    }
 }
 
 TEST(CreatureNeeds, TheRallyFlagIsAnsweredOnlyByFitCreatures) {

@@ -7,6 +7,8 @@
 #include "rules_fixture.h"
 
 #include <algorithm>
+#include <set>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -274,6 +276,101 @@ TEST(WaveLaunch, SplitsOnlyFromSixUnitsOverTwoEntries) {
             break;
         }
         EXPECT_NE(probe.ents.size(), before) << "no army of that size was composed";
+    }
+}
+
+// A 60 x 40 map of earth with the Core at (10, 18), its centre tile (11, 19), and the Hero Gate
+// due east at (50, 18). The player's ground facing the gate is one or two corridors of floor.
+enum class Corridors { EastOnly, EastAndNorth };
+
+struct CorridorMap : Match {
+    explicit CorridorMap(Corridors layout) : Match(60, 40, TileKind::Earth, Side::None) {
+        for (int32_t y = 18; y <= 20; ++y)
+            for (int32_t x = 10; x <= 12; ++x) at(x, y) = Tile{.k = TileKind::Core, .o = Side::Player};
+        for (int32_t y = 18; y <= 20; ++y)
+            for (int32_t x = 50; x <= 52; ++x) at(x, y) = Tile{.k = TileKind::Gate};
+        game.map.core = TilePoint{10, 18};
+        game.map.gate = TilePoint{50, 18};
+        if (layout == Corridors::EastOnly) {
+            // Every tile of it lies due east of the Core: any two entries share one direction.
+            for (int32_t x = 13; x <= 40; ++x) at(x, 19) = Tile{.k = TileKind::Floor, .o = Side::Player};
+        } else {
+            // Two corridors of nine tiles, east and north: no two tiles of one lie ten tiles apart,
+            // and every tile of one lies ten tiles or more from the other's end. The second entry
+            // is always in the other corridor, whichever the first is.
+            for (int32_t x = 13; x <= 21; ++x) at(x, 19) = Tile{.k = TileKind::Floor, .o = Side::Player};
+            for (int32_t y = 9; y <= 17; ++y) at(11, y) = Tile{.k = TileKind::Floor, .o = Side::Player};
+        }
+    }
+};
+
+// The directions the wave's warnings named, each message's own once.
+std::set<std::string> named_directions(const Game& game) {
+    std::set<std::string> named;
+    for (const LogMessage& m : game.log) {
+        if (m.key != "msg.wave_warn" && m.key != "msg.wave_warn_dir" && m.key != "msg.wave_warn_two") continue;
+        const std::set<std::string> own(m.args.begin() + 1, m.args.end());
+        EXPECT_EQ(own.size(), m.args.size() - 1) << m.key << " names a direction twice";
+        named.insert(own.begin(), own.end());
+    }
+    return named;
+}
+
+// Waves of 3, 5, 6 and 12 heroes with two planned entries, in one compass direction and in two:
+// what the warnings say, from the one thirty seconds ahead to the launch, names exactly the
+// directions the heroes break in by, and each of them once. The wave's size follows from the
+// player's strength: creatures are added until the wave has the size wanted.
+TEST(WaveWarning, NamesTheDirectionsItsHeroesTake) {
+    struct Case {
+        Corridors layout;
+        size_t heroes;
+    };
+    for (const Case c : {Case{Corridors::EastOnly, 3}, Case{Corridors::EastOnly, 5}, Case{Corridors::EastOnly, 6},
+                         Case{Corridors::EastOnly, 12}, Case{Corridors::EastAndNorth, 3}, Case{Corridors::EastAndNorth, 5},
+                         Case{Corridors::EastAndNorth, 6}, Case{Corridors::EastAndNorth, 12}}) {
+        SCOPED_TRACE(testing::Message() << (c.layout == Corridors::EastOnly ? "east only, " : "east and north, ")
+                                        << c.heroes << " heroes");
+        CorridorMap m(c.layout);
+        m.game.wave_timer = 30.01f;
+        bool sized = false;
+        for (int creatures = 0; creatures < 400 && !sized; ++creatures) {
+            Game g = m.game;
+            for (int k = 0; k < creatures; ++k) {
+                Ent e;
+                e.id = 1000 + static_cast<uint32_t>(k);
+                e.kind = UnitKind::Kobold;
+                e.x = e.y = 1.5f;  // far from every entry
+                e.max_hp = e.hp = 100.0f;
+                g.ents.push_back(e);
+            }
+            // The clock runs from just above the warning to the launch.
+            std::vector<std::string> warned;
+            for (int step = 0; step < 2000 && g.wave == 0; ++step) {
+                hero_waves_step(g);
+                if (g.warned && warned.empty()) {
+                    ASSERT_EQ(g.planned_entries.size(), 2u) << "the map plans two entries";
+                    const std::string_view a = entry_direction(g.map.core, g.planned_entries[0]);
+                    const std::string_view b = entry_direction(g.map.core, g.planned_entries[1]);
+                    ASSERT_EQ(a == b, c.layout == Corridors::EastOnly) << a << " " << b;
+                    for (const LogMessage& msg : g.log) warned.push_back(msg.key);
+                }
+            }
+            ASSERT_EQ(g.wave, 1u);
+            std::set<std::string> taken;
+            size_t heroes = 0;
+            for (const Ent& e : g.ents) {
+                if (!e.hero) continue;
+                ++heroes;
+                ASSERT_TRUE(e.waypoint);
+                taken.insert("@" + std::string(entry_direction(g.map.core, *e.waypoint)));
+            }
+            if (heroes != c.heroes) continue;
+            sized = true;
+            EXPECT_EQ(named_directions(g), taken);
+            // Thirty seconds ahead the warning names the first entry, which every wave takes.
+            EXPECT_EQ(warned, std::vector<std::string>{"msg.wave_warn_dir"});
+        }
+        EXPECT_TRUE(sized) << "no wave of that size came";
     }
 }
 

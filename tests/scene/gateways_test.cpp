@@ -58,5 +58,21 @@ TEST(Gateways, FoggedCentreHidesPortalAndGateButNotRubble) {
     EXPECT_EQ(f.gfx.count(GfxOp::DrawSphere), 2u);
 }
 
+// A map whose gate was taken away in the editor shows no gate and no ruins; one that keeps the
+// gate's block without a gate in play shows the ruins.
+TEST(Gateways, AGateTakenOffTheMapLeavesNothingAndOneOutOfPlayLeavesRuins) {
+    SceneFixture f;
+    f.game.gate_on = false;
+    f.game.gate_hp = 0.0f;
+    draw_portals_and_gate(f.gfx, f.game);
+    draw_portal_and_gate_glows(f.gfx, f.game, 0.0f);
+    EXPECT_TRUE(f.gfx.calls.empty());
+
+    for (int64_t y = 10; y < 13; ++y)
+        for (int64_t x = 10; x < 13; ++x) f.tile(x, y).k = TileKind::Gate;
+    draw_portals_and_gate(f.gfx, f.game);
+    EXPECT_EQ(f.gfx.count(GfxOp::DrawBox), 10u);
+}
+
 }  // namespace
 }  // namespace bm

@@ -19,12 +19,14 @@
 
 #include "campaign/demo_campaign.h"
 #include "campaign/mission_entry.h"
+#include "campaign/skirmish.h"
 #include "editor/map_tab.h"
 #include "editor/scripts_tab.h"
 #include "gfx/bitmap_font.h"
 #include "gfx/pixel_presentation.h"
 #include "gfx/recording_gfx.h"
 #include "menu/settings.h"
+#include "rules/frame.h"
 #include "shell/campaign_screen_actions.h"
 #include "shell/match_start.h"
 #include "shell/toasts.h"
@@ -226,8 +228,14 @@ std::vector<std::string> layout_faults(DrawnLayout layout, float w, float h, std
         }
     // A shortened text with a whole one left of it on its line is a value that lost its meaning
     // ("Touch controls  Automatic…"): the label should have given way.
+    // A text field's mark of the text it hides, alone in its field, is no such value: the field
+    // shows the rest as its caret moves.
+    auto field_mark = [&](const DrawnText& t) {
+        return t.rect.w <= t.cell + 0.5f &&
+               std::any_of(layout.buttons.begin(), layout.buttons.end(), [&](const Rect& b) { return contains(b, t.rect); });
+    };
     for (const DrawnText& value : layout.texts) {
-        if (!values_whole || !value.shortened) continue;
+        if (!values_whole || !value.shortened || field_mark(value)) continue;
         // The label is the nearest text to the left that is no button's (such as a "<").
         const DrawnText* label = nullptr;
         for (const DrawnText& t : layout.texts) {
@@ -450,6 +458,37 @@ std::vector<Screen> hud_screens() {
              s.hud.open_category = 2;
          },
          no_view, [](const AppState& s) { return centre_of_button(s, 1); }, true},
+        // The help over the match once it has run: its last line goes back to the match.
+        {"help over a match in progress",
+         [](AppState& s) {
+             show_hud(s);
+             update_frame(s.game, 0.1f);
+             s.hud.help_shown = true;
+         }},
+        // Last, as they leave the first free game: the help over a free game with both the Hero
+        // Gate and a rival master, whose goal line is the longest, over a mission, with its
+        // goals, and over the tutorial, with its aim.
+        {"help over a free game with the Hero Gate and a rival",
+         [](AppState& s) {
+             show_hud(s);
+             s.settings.map_w = 160;
+             s.settings.map_h = 128;
+             while (!skirmish_has_gate(free_game_seed(s))) ++s.new_game_seed;
+             start_free_game(s);
+         }},
+        {"help over the first mission",
+         [](AppState& s) {
+             show_hud(s);
+             start_builtin_campaign_mission(s, 0);
+             s.hud.help_shown = true;
+         }},
+        {"help over the tutorial",
+         [](AppState& s) {
+             show_hud(s);
+             start_tutorial(s);
+             s.pending_story.reset();
+             s.hud.help_shown = true;
+         }},
     };
 }
 

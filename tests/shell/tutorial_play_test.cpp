@@ -8,6 +8,9 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <map>
+#include <optional>
+#include <string>
 
 #include "base/lang.h"
 #include "scene/chunk_mesh.h"
@@ -177,6 +180,125 @@ TEST(TutorialPlay, AWayIntoTheHallOffTheTunnelCountsAsTheTunnel) {
     p.steps(30);
     EXPECT_FALSE(fired(p, "dug"));
     EXPECT_TRUE(test::reads(p, "tut.obj3"));
+}
+
+// The game time at which each lesson's text first showed in the feed, looked at frame by frame.
+struct LessonTimes {
+    std::map<std::string, float> first;
+    void look(const test::DungeonPlayer& p) {
+        for (const FeedEntry& e : p.state.hud.feed)
+            for (const std::string& a : e.msg_args) first.emplace(a, p.state.game.time);
+    }
+    std::optional<float> of(const char* key) const {
+        const auto it = first.find(tr(key));
+        return it == first.end() ? std::nullopt : std::optional<float>(it->second);
+    }
+};
+
+// The tunnel dragged over with Dig, and frames until its lesson is praised.
+void dig_the_tunnel(test::DungeonPlayer& p, const MissionDoc& tutorial, LessonTimes& times) {
+    const std::vector<TilePoint>& tunnel = *test::tutorial_zone(tutorial, "tunnel").tiles;
+    p.choose(test::dig_slot);
+    p.drag_tiles(tunnel.front().x, tunnel.front().y, tunnel.back().x, tunnel.back().y, 1.0f);
+    ASSERT_TRUE(p.wait_until([&] { times.look(p); return times.of("tut.dug").has_value(); }, 1500))
+        << "the tunnel was never dug";
+}
+
+bool in_hall(const MissionDoc& tutorial, int32_t x, int32_t y) {
+    const ZoneDoc& hall = test::tutorial_zone(tutorial, "hall");
+    return x >= hall.from->x && x <= hall.to->x && y >= hall.from->y && y <= hall.to->y;
+}
+
+// Rooms the player builds beside the Soul Core before the tunnel is dug: each lesson that asks
+// for one counts it as soon as the lesson before it is done, within a second. The rooms not
+// built early are built in the hall when their lesson asks.
+TEST(TutorialPlay, RoomsBuiltBeforeTheirLessonsCountWhenTheLessonsOpen) {
+    struct Case {
+        const char* name;
+        bool lair, garden;
+    };
+    for (const Case c : {Case{"a lair", true, false}, Case{"a garden", false, true}, Case{"both", true, true}}) {
+        SCOPED_TRACE(c.name);
+        select_language("en");
+        test::DungeonPlayer p;
+        start_from_title(p);
+        const CampaignDoc doc = tutorial_campaign();
+        const MissionDoc& tutorial = doc.missions.at(0);
+        ASSERT_TRUE(test::reads(p, "tut.obj1"));
+        const uint32_t gold = static_cast<uint32_t>(p.state.game.gold);
+        if (c.lair) {
+            ASSERT_TRUE(p.build_room(test::lair_slot, 3, 2));
+        }
+        if (c.garden) {
+            ASSERT_TRUE(p.build_room(test::farm_slot, 3, 2));
+        }
+        p.steps(2);
+        EXPECT_EQ(p.state.game.counts[1] > 0, c.lair);
+        EXPECT_EQ(p.state.game.counts[2] > 0, c.garden);
+        EXPECT_LT(static_cast<uint32_t>(p.state.game.gold), gold);
+        // Nothing is taught before its time.
+        p.steps(10);
+        EXPECT_TRUE(test::reads(p, "tut.obj1"));
+
+        LessonTimes times;
+        dig_the_tunnel(p, tutorial, times);
+        if (HasFatalFailure()) return;
+        const ZoneDoc& hall = test::tutorial_zone(tutorial, "hall");
+        const int32_t hx0 = static_cast<int32_t>(hall.from->x), hy0 = static_cast<int32_t>(hall.from->y);
+        const int32_t hx1 = static_cast<int32_t>(hall.to->x);
+        if (!c.lair) {
+            ASSERT_TRUE(p.wait_until([&] { times.look(p); return p.claimed(hx0, hy0, hx1, hy0 + 1); }, 1500));
+            p.choose(test::lair_slot);
+            p.drag_tiles(hx0, hy0, hx1, hy0 + 1, 0.0f);
+        }
+        ASSERT_TRUE(p.wait_until([&] { times.look(p); return times.of("tut.lair").has_value(); }, 100))
+            << "the lair lesson never counted";
+        if (c.lair) {
+            EXPECT_LE(*times.of("tut.lair") - *times.of("tut.dug"), 1.0f);
+        }
+        if (!c.garden) {
+            ASSERT_TRUE(p.wait_until([&] { times.look(p); return p.claimed(hx0, hy0 + 2, hx0 + 4, hy0 + 3); }, 1500));
+            p.choose(test::farm_slot);
+            p.drag_tiles(hx0, hy0 + 2, hx0 + 4, hy0 + 3, 0.0f);
+        }
+        ASSERT_TRUE(p.wait_until([&] { times.look(p); return times.of("tut.farm").has_value(); }, 100))
+            << "the garden lesson never counted";
+        if (c.garden) {
+            EXPECT_LE(*times.of("tut.farm") - *times.of("tut.lair"), 1.0f);
+        }
+        EXPECT_TRUE(test::reads(p, "tut.obj4"));
+        // Each lesson was taught once.
+        size_t praised = 0;
+        for (const FeedEntry& e : p.state.hud.feed)
+            praised += std::count(e.msg_args.begin(), e.msg_args.end(), tr("tut.lair"));
+        EXPECT_EQ(praised, 1u);
+    }
+}
+
+// The lair lesson names no place, and a lair beside the Soul Core, away from the hall, is what it
+// asks for; so is a garden anywhere on the player's floor for the next one.
+TEST(TutorialPlay, TheLairAndGardenLessonsCountRoomsOutsideTheHall) {
+    select_language("en");
+    test::DungeonPlayer p;
+    start_from_title(p);
+    const CampaignDoc doc = tutorial_campaign();
+    const MissionDoc& tutorial = doc.missions.at(0);
+    LessonTimes times;
+    dig_the_tunnel(p, tutorial, times);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(test::reads(p, "tut.obj2"));
+    EXPECT_EQ(p.state.game.objective.value_or("").find("hall"), std::string::npos) << *p.state.game.objective;
+
+    const std::optional<test::DigRun> spot = test::free_floor(p.state.game, 3, 2, p.state.game.map.core);
+    ASSERT_TRUE(spot);
+    ASSERT_FALSE(in_hall(tutorial, spot->from.x, spot->from.y) || in_hall(tutorial, spot->to.x, spot->to.y));
+    p.choose(test::lair_slot);
+    p.drag_tiles(spot->from.x, spot->from.y, spot->to.x, spot->to.y, 0.0f);
+    ASSERT_TRUE(p.wait_until([&] { return test::reads(p, "tut.obj3"); }, 50)) << "the lair beside the core never counted";
+    EXPECT_EQ(p.state.game.objective.value_or("").find("next to"), std::string::npos) << *p.state.game.objective;
+
+    ASSERT_TRUE(p.build_room(test::farm_slot, 2, 2));
+    EXPECT_TRUE(p.wait_until([&] { return test::reads(p, "tut.obj4"); }, 50)) << "the garden never counted";
 }
 
 }  // namespace

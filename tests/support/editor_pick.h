@@ -15,11 +15,19 @@
 
 namespace bm::test {
 
-// Presses the first text drawn in the last frame that reads `label` (the editor draws its buttons
-// as texts).
-inline void press_text(FrameWindow& w, const std::string& label) {
-    const std::optional<hud_test::DrawnText> t =
+// Where the last frame drew `label`: the first text that reads it, or failing that the first
+// place its glyphs stand one after another (the editor's tabs, drawn close together, read as
+// one line).
+inline std::optional<hud_test::DrawnText> drawn_label(const FrameWindow& w, const std::string& label) {
+    std::optional<hud_test::DrawnText> t =
         hud_test::find_text(hud_test::drawn_texts(w.gfx.calls, w.state.font), label);
+    if (!t) t = hud_test::find_glyphs(w.gfx.calls, w.state.font, label);
+    return t;
+}
+
+// Presses `label` where the last frame drew it (the editor draws its buttons as texts).
+inline void press_text(FrameWindow& w, const std::string& label) {
+    const std::optional<hud_test::DrawnText> t = drawn_label(w, label);
     if (!t) {
         ADD_FAILURE() << "no text " << label;
         return;

@@ -66,8 +66,8 @@ inline void do_tutorial_lessons(DungeonPlayer& p) {
     p.drag_tiles(tunnel.front().x, tunnel.front().y, tunnel.back().x, tunnel.back().y, 1.0f);
     ASSERT_TRUE(p.wait_until([&] { return reads(p, "tut.obj2"); }, 1500)) << "the tunnel was never dug";
 
-    // "Build a lair in the hall: choose Rooms, then Lair, and drag over the floor." The imps claim
-    // the hall's floor first, as the player sees.
+    // "Build a lair: choose Rooms, then Lair, and drag over your claimed floor." The hall behind
+    // the tunnel has room for it once the imps have claimed its floor, as the player sees.
     const ZoneDoc& hall = tutorial_zone(tutorial, "hall");
     const int32_t hx0 = static_cast<int32_t>(hall.from->x), hy0 = static_cast<int32_t>(hall.from->y);
     const int32_t hx1 = static_cast<int32_t>(hall.to->x);
@@ -76,7 +76,7 @@ inline void do_tutorial_lessons(DungeonPlayer& p) {
     p.drag_tiles(hx0, hy0, hx1, hy0 + 1, 0.0f);
     ASSERT_TRUE(p.wait_until([&] { return reads(p, "tut.obj3"); }, 50)) << "no lair was built";
 
-    // "Build a mushroom garden next to it: Rooms, then Mushroom Garden."
+    // "Build a mushroom garden: Rooms, then Mushroom Garden, and drag over your claimed floor."
     ASSERT_TRUE(p.wait_until([&] { return p.claimed(hx0, hy0 + 2, hx0 + 4, hy0 + 3); }, 1500));
     p.choose(farm_slot);
     p.drag_tiles(hx0, hy0 + 2, hx0 + 4, hy0 + 3, 0.0f);

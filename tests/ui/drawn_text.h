@@ -23,7 +23,8 @@ struct DrawnText {
     Color color;
 };
 
-inline std::vector<DrawnText> drawn_texts(const std::vector<GfxCall>& calls, const BitmapFont& font) {
+// The code point of each glyph cell of the font's atlas, by the cell's place in the atlas.
+inline std::map<std::pair<float, float>, uint32_t> glyph_sources(const BitmapFont& font) {
     std::map<std::pair<float, float>, uint32_t> by_source;
     for (uint32_t cp = 0x21; cp < 0x2500; ++cp) {
         const std::optional<GlyphCell> cell = glyph_cell(font, cp);
@@ -34,6 +35,11 @@ inline std::vector<DrawnText> drawn_texts(const std::vector<GfxCall>& calls, con
         const Rect src = rec.calls.back().texture_draw.source;
         by_source.emplace(std::pair{src.x, src.y}, cp);
     }
+    return by_source;
+}
+
+inline std::vector<DrawnText> drawn_texts(const std::vector<GfxCall>& calls, const BitmapFont& font) {
+    const std::map<std::pair<float, float>, uint32_t> by_source = glyph_sources(font);
     std::vector<DrawnText> out;
     for (const GfxCall& c : calls) {
         if (c.op != GfxOp::DrawTexture || c.handle != font.atlas.id) continue;
@@ -61,6 +67,42 @@ inline std::vector<DrawnText> drawn_texts(const std::vector<GfxCall>& calls, con
         out.push_back(std::move(t));
     }
     return out;
+}
+
+// Where the glyphs of `text` stand drawn one after another in a frame, each a cell further than
+// the one before (a space a cell without a glyph): the top left of the first, if any. Unlike
+// drawn_texts, it does not depend on how far apart the frame's separate texts stand.
+inline std::optional<DrawnText> find_glyphs(const std::vector<GfxCall>& calls, const BitmapFont& font,
+                                            const std::string& text) {
+    const std::map<std::pair<float, float>, uint32_t> by_source = glyph_sources(font);
+    struct Glyph {
+        uint32_t cp;
+        float x, y, k;
+    };
+    std::vector<Glyph> glyphs;
+    for (const GfxCall& c : calls) {
+        if (c.op != GfxOp::DrawTexture || c.handle != font.atlas.id) continue;
+        const auto it = by_source.find({c.texture_draw.source.x, c.texture_draw.source.y});
+        if (it != by_source.end()) glyphs.push_back({it->second, c.a.x, c.a.y, c.texture_draw.size.x / 6.0f});
+    }
+    std::vector<uint32_t> wanted;
+    for (size_t pos = 0; pos < text.size();) wanted.push_back(next_code_point(text, pos));
+    if (wanted.empty() || wanted[0] == ' ') return std::nullopt;
+    for (size_t i = 0; i < glyphs.size(); ++i) {
+        const Glyph& first = glyphs[i];
+        if (first.cp != wanted[0]) continue;
+        size_t next = i + 1;
+        bool whole = true;
+        for (size_t k = 1; k < wanted.size() && whole; ++k) {
+            if (wanted[k] == ' ') continue;
+            const float x = first.x + 6.0f * first.k * static_cast<float>(k);
+            whole = next < glyphs.size() && glyphs[next].cp == wanted[k] && glyphs[next].y == first.y &&
+                    std::abs(glyphs[next].x - x) < 0.5f;
+            ++next;
+        }
+        if (whole) return DrawnText{text, first.x, first.y, first.k, Color{}};
+    }
+    return std::nullopt;
 }
 
 // The first drawn text equal to `text`, if any.

@@ -3,11 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "base/lang.h"
 #include "drawn_text.h"
 #include "gfx/recording_gfx.h"
 #include "gfx/text_widgets.h"
 #include "hud_fixture.h"
+#include "ui/help_page.h"
+#include "ui/tools.h"
 
 namespace bm {
 namespace {
@@ -17,13 +21,23 @@ using hud_test::drawn_texts;
 using hud_test::find_text;
 using hud_test::full_font;
 
+// The page of a free game with the Hero Gate, before its first step, with the default keys.
+std::vector<HelpEntry> gate_game_page(bool touch) {
+    Game game;
+    game.known.assign(52, false);
+    game.researchable.assign(52, true);
+    return help_entries(game, {}, HelpPlace{false, touch, {}});
+}
+
 TEST(Overlays, HelpKeyboardAgainstTouch) {
     select_language("en");
-    const std::vector<HelpLine> keys = help_lines(false, 74);
-    const std::vector<HelpLine> touch = help_lines(true, 74);
+    const std::vector<HelpLine> keys = help_lines(gate_game_page(false), 74);
+    const std::vector<HelpLine> touch = help_lines(gate_game_page(true), 74);
     EXPECT_EQ(keys.back().text, tr("help.start"));
     EXPECT_EQ(touch.back().text, tr("help.start_touch"));
     EXPECT_EQ(keys.back().color, unit_color(0.95f, 0.8f, 0.4f));
+    EXPECT_EQ(keys.front().text, wrap_text(tr("help.goal"), 68)[0]);
+    EXPECT_EQ(keys.front().color, unit_color(1.0f, 0.84f, 0.25f));
     size_t keyboard = 0, taps = 0;
     for (const HelpLine& l : keys) keyboard += l.text == wrap_text(tr("help.k_slap"), 68)[0];
     for (const HelpLine& l : touch) taps += l.text == wrap_text(tr("help.t_double"), 68)[0];
@@ -31,14 +45,41 @@ TEST(Overlays, HelpKeyboardAgainstTouch) {
     EXPECT_EQ(taps, 1u);
     for (const HelpLine& l : touch) EXPECT_NE(l.text, wrap_text(tr("help.k_slap"), 68)[0]);
     // Narrow screens wrap at columns - 6.
-    for (const HelpLine& l : help_lines(false, 20)) EXPECT_LE(char_count(l.text), 14u);
+    for (const HelpLine& l : help_lines(gate_game_page(false), 20)) EXPECT_LE(char_count(l.text), 14u);
+}
+
+// The last line of a match that has run speaks of going back to it, with the mouse or the finger.
+TEST(Overlays, HelpOverAMatchInProgressGoesBackToIt) {
+    select_language("en");
+    Game game;
+    game.time = 0.02f;
+    EXPECT_EQ(help_entries(game, {}, HelpPlace{false, false, {}}).back(), (HelpEntry{tr("help.back"), HelpTone::Last}));
+    EXPECT_EQ(help_entries(game, {}, HelpPlace{false, true, {}}).back(),
+              (HelpEntry{tr("help.back_touch"), HelpTone::Last}));
+}
+
+// A mission that offers no Summon, where the library cannot learn it either, says so; one
+// that offers it says it is there from the start.
+TEST(Overlays, TheImpsLineFollowsSummoning) {
+    select_language("en");
+    const auto says = [](const Game& game, const char* key) {
+        const std::vector<HelpEntry> page = help_entries(game, {}, HelpPlace{});
+        return std::count(page.begin(), page.end(), HelpEntry{tr(key)}) == 1;
+    };
+    Game game;
+    game.mission = MissionState{};
+    game.mission->tools.assign(52, true);
+    EXPECT_TRUE(says(game, "help.s1_summon"));
+    game.mission->tools[tool_slot(Tool{ToolTag::Summon})] = false;
+    EXPECT_TRUE(says(game, "help.s1_never"));
+    EXPECT_FALSE(says(game, "help.s1_summon") || says(game, "help.s1"));
 }
 
 TEST(Overlays, HelpPanelAndSwallowedClicks) {
     select_language("en");
     RecordingGfx gfx;
     HudState hud;
-    draw_help(gfx, hud, full_font(), cells_of(1280, 800, true));
+    draw_help(gfx, hud, full_font(), cells_of(1280, 800, true), gate_game_page(true));
     const auto texts = drawn_texts(gfx.calls, full_font());
     EXPECT_TRUE(find_text(texts, "BryndleMarch"));
     EXPECT_TRUE(find_text(texts, tr("help.start_touch")));

@@ -1,0 +1,301 @@
+// The map painter in the running frame, as a campaign maker uses it: a portal and the Hero Gate
+// erased whole after the painter was closed and opened again, and each brought back by Undo;
+// placements the painter refuses, told in the hint line while the pointer stays; the chained
+// creature's kind chosen, named and saved; nothing of a unit drawn apart from where it stands
+// once Undo has taken another away.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "base/lang.h"
+#include "base/save_writer.h"
+#include "base/store.h"
+#include "campaign/campaign_doc.h"
+#include "editor/map_painter.h"
+#include "editor/trigger_panel.h"
+#include "editor/widgets.h"
+#include "save/game_json.h"
+#include "tests/support/frame_window.h"
+#include "tests/support/map_page.h"
+#include "tests/ui/drawn_text.h"
+
+namespace bm {
+namespace {
+
+using test::FrameWindow;
+using test::painter_of;
+using test::press_text;
+using test::press_tile;
+
+TilePoint core_centre(FrameWindow& w) {
+    const TilePoint c = painter_of(w).game.map.core;
+    return TilePoint{c.x + 1, c.y + 1};
+}
+
+const Tile& tile_at(const Game& g, int32_t x, int32_t y) {
+    return g.map.t[static_cast<size_t>(y) * g.map.w + static_cast<size_t>(x)];
+}
+
+std::set<size_t> tiles_of_kind(const Game& g, TileKind kind) {
+    std::set<size_t> out;
+    for (size_t i = 0; i < g.map.t.size(); ++i)
+        if (g.map.t[i].k == kind) out.insert(i);
+    return out;
+}
+
+std::set<size_t> block_tiles(const Game& g, TilePoint corner) {
+    std::set<size_t> out;
+    for (int32_t y = corner.y; y < corner.y + 3; ++y)
+        for (int32_t x = corner.x; x < corner.x + 3; ++x)
+            if (x >= 0 && y >= 0 && static_cast<uint64_t>(x) < g.map.w && static_cast<uint64_t>(y) < g.map.h)
+                out.insert(static_cast<size_t>(y) * g.map.w + static_cast<size_t>(x));
+    return out;
+}
+
+// The map's portal list covers exactly its Portal tiles, and it has Gate tiles exactly where its
+// gate stands while it has one.
+void expect_records_agree(const Game& g) {
+    std::set<size_t> covered;
+    for (const TilePoint corner : g.map.portals) covered.merge(block_tiles(g, corner));
+    EXPECT_EQ(tiles_of_kind(g, TileKind::Portal), covered);
+    EXPECT_EQ(tiles_of_kind(g, TileKind::Gate), g.gate_on ? block_tiles(g, g.map.gate) : std::set<size_t>{});
+}
+
+bool has_portal(const Game& g, TilePoint corner) {
+    return std::find(g.map.portals.begin(), g.map.portals.end(), corner) != g.map.portals.end();
+}
+
+// The lines the last frame drew in the refusal's red at the hint's size, read as one text.
+std::string red_hint(const FrameWindow& w) {
+    std::string out;
+    const float s = w.state.editor->frame.scale;
+    for (const hud_test::DrawnText& t : hud_test::drawn_texts(w.gfx.calls, w.state.font)) {
+        if (t.color != ed_color::red || t.scale != s) continue;
+        if (!out.empty()) out += ' ';
+        out += t.text;
+    }
+    return out;
+}
+
+bool drew(const FrameWindow& w, const std::string& text) {
+    return hud_test::find_text(hud_test::drawn_texts(w.gfx.calls, w.state.font), text).has_value();
+}
+
+TEST(MapPainting, APortalAndTheGateErasedAfterReopeningGoWholeAndOneUndoBringsEachBack) {
+    FrameWindow w(test::DataFolder::English);
+    test::open_map_page(w);
+    const TilePoint c = core_centre(w);
+    const TilePoint portal{c.x + 3, c.y}, gate{c.x, c.y + 3};
+    for (const TilePoint centre : {portal, gate}) {
+        const Game& g = painter_of(w).game;
+        for (const size_t t : block_tiles(g, TilePoint{centre.x - 1, centre.y - 1}))
+            ASSERT_FALSE(kind_in(g.map.t[t].k, kind_bit(TileKind::Core) | kind_bit(TileKind::Portal) |
+                                                    kind_bit(TileKind::Gate)));
+    }
+
+    press_text(w, tr("ed.cat.places"));
+    press_text(w, tr("ed.place.portal"));
+    press_tile(w, portal.x, portal.y);
+    press_text(w, tr("ed.place.gate"));
+    press_tile(w, gate.x, gate.y);
+    const TilePoint portal_corner{portal.x - 1, portal.y - 1}, gate_corner{gate.x - 1, gate.y - 1};
+    ASSERT_TRUE(has_portal(painter_of(w).game, portal_corner));
+    ASSERT_EQ(painter_of(w).game.map.gate, gate_corner);
+    ASSERT_TRUE(painter_of(w).game.gate_on);
+
+    test::close_and_reopen_painter(w);
+    const Game placed = painter_of(w).game;
+    expect_records_agree(placed);
+    ASSERT_EQ(tile_at(placed, portal.x + 1, portal.y + 1).k, TileKind::Portal);
+    ASSERT_EQ(tile_at(placed, gate.x - 1, gate.y + 1).k, TileKind::Gate);
+
+    // Erase on a corner tile of each, not its middle.
+    press_text(w, tr("ed.cat.erase"));
+    press_tile(w, portal.x - 1, portal.y - 1);
+    {
+        const Game& g = painter_of(w).game;
+        EXPECT_FALSE(has_portal(g, portal_corner));
+        for (const size_t t : block_tiles(g, portal_corner)) {
+            EXPECT_EQ(g.map.t[t].k, TileKind::Floor);
+            EXPECT_EQ(g.map.t[t].o, placed.map.t[t].o);  // floor of the portal's owner
+        }
+        expect_records_agree(g);
+    }
+    press_tile(w, gate.x - 1, gate.y - 1);
+    {
+        const Game& g = painter_of(w).game;
+        EXPECT_FALSE(g.gate_on);
+        for (const size_t t : block_tiles(g, gate_corner)) {
+            EXPECT_EQ(g.map.t[t].k, TileKind::Floor);
+            EXPECT_EQ(g.map.t[t].o, Side::Hero);
+        }
+        expect_records_agree(g);
+    }
+
+    // One Undo for each erase, the gate's first.
+    press_text(w, tr("ed.undo"));
+    {
+        const Game& g = painter_of(w).game;
+        EXPECT_TRUE(g.gate_on);
+        EXPECT_EQ(g.map.gate, gate_corner);
+        EXPECT_EQ(tile_at(g, gate.x - 1, gate.y + 1).k, TileKind::Gate);
+        EXPECT_FALSE(has_portal(g, portal_corner));
+        expect_records_agree(g);
+    }
+    press_text(w, tr("ed.undo"));
+    {
+        const Game& g = painter_of(w).game;
+        EXPECT_TRUE(has_portal(g, portal_corner));
+        EXPECT_EQ(tile_at(g, portal.x + 1, portal.y + 1).k, TileKind::Portal);
+        EXPECT_EQ(g.map.t, placed.map.t);
+        EXPECT_EQ(g.map.portals, placed.map.portals);
+        expect_records_agree(g);
+    }
+
+    // The core stays: Erase on it says how it moves, and the map is as it was.
+    const std::string before = game_to_json(painter_of(w).game);
+    press_tile(w, c.x, c.y);
+    EXPECT_EQ(game_to_json(painter_of(w).game), before);
+    EXPECT_EQ(red_hint(w), tr("ed.refused.erase_core"));
+}
+
+// A placement on the core, one on a vein wall and a tower on Rock leave the map as it was, and
+// the hint line gives the reason while the pointer stays on the tile, in English and in Russian.
+TEST(MapPainting, ARefusedPlacementLeavesTheMapAndTheHintLineSaysWhy) {
+    FrameWindow w(test::DataFolder::English);
+    test::open_map_page(w);
+    const TilePoint c = core_centre(w);
+    const TilePoint vein{c.x - 3, c.y}, rock{c.x, c.y - 3};
+    // The vein and the rock painted as a player paints them.
+    press_text(w, tr("ed.terrain.gold"));
+    press_tile(w, vein.x, vein.y);
+    press_text(w, tr("ed.terrain.rock"));
+    press_tile(w, rock.x, rock.y);
+    ASSERT_EQ(tile_at(painter_of(w).game, vein.x, vein.y).k, TileKind::Gold);
+    ASSERT_EQ(tile_at(painter_of(w).game, rock.x, rock.y).k, TileKind::Rock);
+
+    struct Case {
+        const char* name;
+        const char* group;
+        TilePoint at;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a unit on the core", "ed.cat.units", c, "ed.refused.core"},
+        {"a unit in the gold vein", "ed.cat.units", vein, "ed.refused.stand"},
+        {"a tower on the core", "ed.cat.towers", c, "ed.refused.core"},
+        {"a tower on Rock", "ed.cat.towers", rock, "ed.refused.tower_ground"},
+        {"a trap in the gold vein", "ed.cat.traps", vein, "ed.refused.stand"},
+    };
+    for (const char* language : {"en", "ru"}) {
+        SCOPED_TRACE(language);
+        select_language(language);
+        w.step();
+        for (const Case& k : cases) {
+            SCOPED_TRACE(k.name);
+            press_text(w, tr(k.group));
+            const std::string before = game_to_json(painter_of(w).game);
+            press_tile(w, k.at.x, k.at.y);
+            EXPECT_EQ(game_to_json(painter_of(w).game), before);
+            EXPECT_EQ(red_hint(w), tr(k.reason));
+            EXPECT_FALSE(drew(w, tr("ed.map_hint")));
+            // Told for as long as the pointer stays on the tile.
+            w.steps(3);
+            EXPECT_EQ(red_hint(w), tr(k.reason));
+        }
+        // The pointer on another tile: the controls again.
+        const std::optional<Vec2> other = test::tile_point(w, c.x + 2, c.y + 2);
+        ASSERT_TRUE(other);
+        w.input.mouse = *other;
+        w.step();
+        EXPECT_EQ(red_hint(w), "");
+        EXPECT_TRUE(drew(w, tr("ed.map_hint")));
+    }
+    select_language("en");
+}
+
+// The Places group's chained creature shows its Kind box; the kind chosen there is named at the
+// bottom, placed, and kept in the saved campaign file.
+TEST(MapPainting, AChainedCreatureIsPlacedAndSavedAsTheKindChosen) {
+    FrameWindow w(test::DataFolder::English);
+    test::open_map_page(w);
+    const TilePoint c = core_centre(w);
+    const TilePoint at{c.x - 2, c.y + 2};
+    press_text(w, tr("ed.cat.places"));
+    press_text(w, tr("ed.place.chained"));
+    EXPECT_TRUE(drew(w, tr("ed.unit_kind")));
+    EXPECT_TRUE(drew(w, tr_args("ed.chained_kind", {unit_kind_label("knight"), "3"})));
+    press_text(w, unit_kind_label("knight"));  // the Kind box opens its list
+    press_text(w, unit_kind_label("cogling"));
+    EXPECT_TRUE(drew(w, tr_args("ed.chained_kind", {unit_kind_label("cogling"), "3"})));
+    press_tile(w, at.x, at.y);
+    const std::vector<Ent>& placed = painter_of(w).game.ents;
+    ASSERT_TRUE(std::any_of(placed.begin(), placed.end(),
+                            [](const Ent& e) { return e.chained && e.kind == UnitKind::Cogling; }));
+
+    press_text(w, tr("ed.map_done"));
+    w.key(key_escape);  // back to the campaign page
+    w.step();
+    ASSERT_EQ(w.state.editor->page, EditorPage{editor_page::Campaign{}});
+    press_text(w, tr("ed.save_file"));
+    wait_for_writes(process_writer());
+    w.step();
+    const std::optional<std::string> text =
+        read_whole_file(data_dir() / "saves" / campaign_file_name(w.state.editor->doc.name));
+    ASSERT_TRUE(text);
+    Result<CampaignDoc> doc = parse_campaign(*text);
+    ASSERT_TRUE(doc) << doc.error();
+    Result<Game> game = game_from_json(doc->missions[0].map.game);
+    ASSERT_TRUE(game) << game.error();
+    const auto chained = std::find_if(game->ents.begin(), game->ents.end(), [&](const Ent& e) {
+        return e.chained && static_cast<int32_t>(e.x) == at.x && static_cast<int32_t>(e.y) == at.y;
+    });
+    ASSERT_NE(chained, game->ents.end());
+    EXPECT_EQ(chained->kind, UnitKind::Cogling);
+    EXPECT_FALSE(chained->hero);
+}
+
+// What the last frame drew of heroes' health bars: their glyphs' places.
+std::vector<Vec2> hero_bars(const FrameWindow& w) {
+    constexpr Color hero_bar{120, 180, 255, 255};
+    std::vector<Vec2> out;
+    for (const GfxCall& call : w.gfx.calls)
+        if (call.op == GfxOp::DrawTexture && call.texture_draw.tint == hero_bar)
+            out.push_back(Vec2{call.a.x, call.a.y});
+    return out;
+}
+
+// Two knights placed and the second taken back by Undo: the first is drawn where it was drawn
+// before, and nothing of the second stays, at the map's corner or anywhere.
+TEST(MapPainting, AfterUndoTakesAUnitAwayEveryOtherIsDrawnWhereItStands) {
+    FrameWindow w(test::DataFolder::English);
+    test::open_map_page(w);
+    const TilePoint c = core_centre(w);
+    press_text(w, tr("ed.cat.units"));  // a level 3 knight of the heroes
+    const size_t units = painter_of(w).game.ents.size();
+    press_tile(w, c.x + 2, c.y + 2);
+    const std::optional<hud_test::DrawnText> undo = test::drawn_label(w, tr("ed.undo"));
+    ASSERT_TRUE(undo);
+    const float f = interface_factor(w.state.ui);
+    const Vec2 on_undo{(undo->x + 3.0f) / f, (undo->y + 3.0f) / f};
+    w.input.mouse = on_undo;
+    w.step();
+    const std::vector<Vec2> one = hero_bars(w);
+    ASSERT_FALSE(one.empty());
+
+    press_tile(w, c.x - 2, c.y + 2);
+    w.input.mouse = on_undo;
+    w.step();
+    ASSERT_GT(hero_bars(w).size(), one.size());
+    w.press_at(on_undo);
+    w.step();
+    EXPECT_EQ(painter_of(w).game.ents.size(), units + 1);
+    EXPECT_EQ(hero_bars(w), one);
+}
+
+}  // namespace
+}  // namespace bm
