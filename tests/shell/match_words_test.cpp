@@ -82,19 +82,6 @@ std::vector<std::string> end_buttons(const test::FrameWindow& w) {
     return out;
 }
 
-// The campaign opened in the editor from the file the player picks; the editor shows it.
-void open_in_editor(test::FrameWindow& w, test::HeldDialog& dialog, const CampaignDoc& doc) {
-    w.click(MenuItemTag::CampaignEditor);
-    w.step();
-    ASSERT_TRUE(w.state.editor);
-    test::pick_in_editor(w, dialog, campaign_to_json(doc));
-    w.step();
-    w.settle_campaign();
-    ASSERT_TRUE(w.state.editor);
-    ASSERT_EQ(w.state.editor->doc.name, doc.name);
-    w.step();
-}
-
 // The story page's Start, and the frames until the mission has ended and shows its end.
 void start_and_end(test::FrameWindow& w) {
     ASSERT_TRUE(w.shows(MenuItemTag::Resume)) << "no story page";
@@ -127,7 +114,7 @@ TEST(MatchWords, ACampaignPlayedFromTheEditorSaysWhatComesAlongAndEndsAsACampaig
     test::HeldDialog dialog;
     test::FrameWindow w(test::DataFolder::English);
     const CampaignDoc doc = two_missions();
-    open_in_editor(w, dialog, doc);
+    test::open_campaign_in_editor(w, dialog, doc);
     test::press_text(w, tr("ed.play"));
     ASSERT_TRUE(w.state.test_play);
     w.step();
@@ -177,7 +164,7 @@ TEST(MatchWords, ATestPlayWonLeadsBackToTheEditor) {
     select_language("en");
     test::HeldDialog dialog;
     test::FrameWindow w(test::DataFolder::English);
-    open_in_editor(w, dialog, two_missions());
+    test::open_campaign_in_editor(w, dialog, two_missions());
     test::press_text(w, "First hall");
     w.step();
     test::press_text(w, tr("ed.test"));
@@ -206,7 +193,7 @@ TEST(MatchWords, AScriptsLossIsTheMissionsNotTheCores) {
     CampaignDoc doc = new_campaign_doc();
     doc.name = "Lost Cause";
     scripted_mission(doc, "Bad omen", {Block{block::Lose{}}}, 3000);
-    open_in_editor(w, dialog, doc);
+    test::open_campaign_in_editor(w, dialog, doc);
     test::press_text(w, tr("ed.play"));
     ASSERT_TRUE(w.state.test_play);
     w.step();
