@@ -83,4 +83,12 @@ std::string goal_text(const Goal& goal) {
     return tr_args(goal_key(goal.kind), {std::to_string(goal.count)});
 }
 
+std::string goal_name(GoalKind kind) {
+    for (const auto& [name, k] : plain_goals)
+        if (k == kind) return tr("ed.goal." + unicode_lower(name));
+    for (const auto& [name, k] : counted_goals)
+        if (k == kind) return tr("ed.goal." + unicode_lower(name));
+    return tr("ed.goal.shards");
+}
+
 }  // namespace bm

@@ -22,7 +22,12 @@ std::vector<Goal> parse_goals(const std::vector<std::string>& texts);
 // parentheses), ")" and nothing else.
 std::optional<uint32_t> parse_counted_goal(std::string_view text, std::string_view name);
 
-// The player's description of a goal in the current language.
+// The player's description of a goal in the current language: its name, and a counted goal's
+// count after a colon.
 std::string goal_text(const Goal& goal);
+
+// The one name of a goal kind, without a count: the editor lists goals by it, the briefing and
+// the goals panel name them by it.
+std::string goal_name(GoalKind kind);
 
 }  // namespace bm

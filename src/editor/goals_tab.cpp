@@ -130,7 +130,12 @@ std::string goal_label(std::string_view name, uint32_t count) {
     return std::string(name) + "(" + std::to_string(std::max<uint32_t>(count, 1)) + ")";
 }
 
-std::string goal_name_label(std::string_view name) { return tr("ed.goal." + unicode_lower(name)); }
+std::string goal_name_label(std::string_view name) {
+    const std::string key = "ed.goal." + unicode_lower(name);
+    std::string label = tr(key);
+    // A goal no kind is named by (from a file) is shown as it is written, never as a key.
+    return label == key ? std::string(name) : label;
+}
 
 std::string goal_after_pick(std::string_view goal, size_t choice) {
     const NameCount nc = parse_name_count(goal);

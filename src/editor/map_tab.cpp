@@ -15,6 +15,7 @@
 #include "editor/widgets.h"
 #include "gfx/short_text.h"
 #include "save/game_json.h"
+#include "world/mapgen.h"
 
 namespace bm {
 namespace {
@@ -37,16 +38,17 @@ T stepped(T value, int32_t step, int64_t most) {
     return static_cast<T>(std::min<int64_t>(std::max<int64_t>(v, 0), most));
 }
 
+// A side steps by 8 through the sides a generated map can have, so that the map painted is as
+// large as the tab says; a side read from a file steps on from the side it is painted with.
 uint64_t stepped_side(uint64_t value, int32_t step) {
-    const int64_t v = static_cast<int64_t>(std::min<uint64_t>(value, 1u << 20)) + (step > 0 ? 8 : -8);
-    if (v < 49) return 48;
-    return static_cast<uint64_t>(std::min<int64_t>(v, 256));
+    const int64_t v = static_cast<int64_t>(generated_map_side(value)) + (step > 0 ? 8 : -8);
+    return generated_map_side(static_cast<uint64_t>(std::max<int64_t>(v, 0)));
 }
 
 std::string row_value(const MissionDoc& m, size_t row) {
     switch (row) {
-        case 0: return std::to_string(m.size.first);
-        case 1: return std::to_string(m.size.second);
+        case 0: return std::to_string(generated_map_side(m.size.first));
+        case 1: return std::to_string(generated_map_side(m.size.second));
         case 2: return std::to_string(m.seed);
         case 3: return std::to_string(m.gen.rivers);
         case 4: return std::to_string(m.gen.lava);

@@ -13,6 +13,7 @@
 #include "campaign/validation.h"
 #include "editor/widgets.h"
 #include "gfx/short_text.h"
+#include "world/mapgen.h"
 
 namespace bm {
 
@@ -132,8 +133,12 @@ void draw_card(Gfx& gfx, const EditorState& ed, const BitmapFont& font, const Gr
     gfx.draw_rect_lines(card, 2.0f, hovered ? next_color : card_outline);
     const float x = card.x + 7.2f * s;
     ed_draw_text(gfx, font, first_chars(m.title, 22), x, card.y + 6.4f * s, 2.0f * s, next_color);
-    const std::string map_line = tr(m.map.kind == MapKind::Fixed ? "ed.map_fixed" : "ed.map_random") + " " +
-                                 std::to_string(m.size.first) + "x" + std::to_string(m.size.second);
+    // A random map is generated at the sides a map can have; a painted one keeps its own size.
+    const bool fixed = m.map.kind == MapKind::Fixed;
+    const uint64_t w = fixed ? m.size.first : generated_map_side(m.size.first);
+    const uint64_t h = fixed ? m.size.second : generated_map_side(m.size.second);
+    const std::string map_line =
+        tr(fixed ? "ed.map_fixed" : "ed.map_random") + " " + std::to_string(w) + "x" + std::to_string(h);
     ed_draw_text(gfx, font, map_line, x, card.y + 28.8f * s, s, grey);
     ed_draw_text(gfx, font, card_goals_line(m), x, card.y + 48.0f * s, s, goals_ink);
     ed_draw_text(gfx, font, tr_args("ed.card_scripts", {std::to_string(m.scripts.triggers.size())}), x,
@@ -283,8 +288,12 @@ NameCount parse_name_count(std::string_view text) {
 
 std::string goal_display_text(std::string_view goal) {
     const NameCount nc = parse_name_count(goal);
-    std::string text = tr("ed.goal." + unicode_lower(nc.name));
-    if (is_counted_display(nc.name)) text += " " + std::to_string(nc.count);
+    const std::string key = "ed.goal." + unicode_lower(nc.name);
+    std::string text = tr(key);
+    // A goal no kind is named by (from a file) is shown as it is written, never as a key.
+    if (text == key) return std::string(goal);
+    // As the briefing and the goals panel show it: the name, and a count after a colon.
+    if (is_counted_display(nc.name)) text += ": " + std::to_string(nc.count);
     return text;
 }
 

@@ -66,7 +66,7 @@ void draw_pause_screen(MenuState& menu, const MenuUi& ui) {
         menu.gold_target = std::min<uint64_t>(menu.gold_target, menu.partners.size() - 1);
         const uint8_t side = menu.partners[menu.gold_target];
         const float yg = y + 16.0f * s * static_cast<float>(list_rows + 2);
-        const std::string target = tr_args("gold.send_to", {tr("net.side") + std::to_string(side)});
+        const std::string target = tr_args("gold.send_to", {tr("net.side" + std::to_string(side))});
         menu_button(menu, ui, x + 36.0f * s, yg, button_w, 32.0f * s, target, menu_item(MenuItemTag::GoldTarget),
                     side_outline(side));
         const float b = (button_w - 36.0f * s) / 4.0f;

@@ -232,7 +232,8 @@ void run_statement(Game& game, ScriptState& state, const Block& block, const Eve
                 append_script_log(state, game.time, "win");
             } else if constexpr (std::is_same_v<T, block::Lose>) {
                 game.state = 2;
-                append_log(game, "msg.defeat");
+                // A script's loss is the mission's; the core's shattering keeps its own words.
+                append_log(game, "msg.mission_lost");
                 queue_sound(game, sound_lost);
                 append_script_log(state, game.time, "lose");
             } else if constexpr (std::is_same_v<T, block::Reveal>) {

@@ -294,9 +294,22 @@ CoopEndView coop_end_view(const AppState& state) {
 }
 
 EndCourse end_course(const AppState& state) {
-    if (state.test_play || state.coop_campaign_run || state.coop_local_start) return EndCourse::Campaign;
+    if (state.test_play && state.single_mission) return EndCourse::EditorMission;
+    // A run's creatures come along to its next mission; a win with none after it ends the run.
+    if (state.coop_campaign_run)
+        return won(state.game) && !coop_end_view(state).has_next ? EndCourse::OwnCampaignEnd : EndCourse::Campaign;
+    // The built-in co-op missions played alone each start with their own creatures and gold.
+    if (state.coop_local_start)
+        return coop_end_view(state).has_next ? EndCourse::OwnCampaign : EndCourse::OwnCampaignEnd;
     if (state.tutorial_run) return EndCourse::Tutorial;
     if (state.unknown_campaign) return EndCourse::UnknownCampaign;
+    if (state.played_campaign) {
+        // A campaign file's or the editor's missions start with their own creatures and gold; a
+        // win that leads to no next mission ends the campaign.
+        const bool next =
+            state.next_mission.found && state.next_mission.index < state.played_campaign->missions.size();
+        return won(state.game) && !next ? EndCourse::OwnCampaignEnd : EndCourse::OwnCampaign;
+    }
     return EndCourse::Campaign;
 }
 
@@ -304,13 +317,15 @@ void note_end_view(AppState& state) {
     const CoopEndView end = coop_end_view(state);
     state.hud.end_role = end.role;
     state.hud.end_course = end_course(state);
+    state.hud.end_to_editor = state.test_play;
     state.hud.coop_has_next = end.has_next;
     state.hud.coop_next_requested = end.next_requested;
     state.hud.progress_unkept = is_end_progress_unkept(state);
 }
 
 void back_after_end(AppState& state) {
-    if (state.test_play && state.single_mission) {
+    // A test play, of one mission or of the whole campaign, goes back to the editor.
+    if (state.test_play) {
         reset_session_view(state);
         return;
     }

@@ -31,8 +31,10 @@ struct CoopEndView {
 };
 CoopEndView coop_end_view(const AppState& state);
 
-// Where the end screen's buttons lead outside a co-op run: on in the campaign, the tutorial's
-// own end, or back to the chooser for a mission whose campaign is not known.
+// Where the end of a mission leads, and what it says of it: on in a campaign whose creatures come
+// along, on in one whose missions each start afresh or its last mission won, the tutorial's own
+// end, back to the chooser for a mission whose campaign is not known, or a single mission's test
+// play back to the editor.
 EndCourse end_course(const AppState& state);
 
 // The end view written into the HUD state, from which the end screen chooses its texts and

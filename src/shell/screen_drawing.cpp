@@ -255,6 +255,8 @@ void draw_screen(Gfx& gfx, ScreenContext& ctx) {
             draw_language_screen(gfx, hud, font, cells);
             tail = false;
         } else if (game.state != 0) {
+            // A test play's panel stays in view under the end screen, never over its words.
+            if (ctx.test_play && game.script) draw_test_play_panel(gfx, font, cells, game);
             draw_end_screen(gfx, hud, game, font, cells);
             tail = false;
         }
@@ -282,7 +284,8 @@ void draw_screen(Gfx& gfx, ScreenContext& ctx) {
 
     // 13-14. Debug lines and the test-play panel.
     draw_debug_lines(gfx, font, cells, settings, ctx.debug);
-    if (ctx.test_play && !menu_open && game.script) draw_test_play_panel(gfx, font, cells, game);
+    if (ctx.test_play && !menu_open && game.script && game.state == 0)
+        draw_test_play_panel(gfx, font, cells, game);
 }
 
 }  // namespace bm

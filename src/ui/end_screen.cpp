@@ -59,14 +59,22 @@ std::vector<EndButton> end_buttons_for(const Game& game, const HudState& hud, bo
     waiting_out[0] = false;
     if (hud.end_role == 2) {
         if (!game.mission) return {{"end.new", 0}};
+        // A test play goes back to the editor, and its buttons say so.
+        const char* back = hud.end_to_editor ? "menu.back_editor" : "end.campaign";
+        // A single mission's test play is over either way.
+        if (hud.end_course == EndCourse::EditorMission) return {{"menu.back_editor", 2}};
         // The tutorial is followed by the campaign or the title; a mission whose campaign is not
         // known leads back to the chooser and cannot be tried again without its campaign.
         if (hud.end_course == EndCourse::Tutorial && won) return {{"end.campaign", 1}, {"menu.main", 2}};
         if (hud.end_course == EndCourse::UnknownCampaign)
             return won ? std::vector<EndButton>{{"end.to_campaign", 1}, {"end.campaign", 2}}
                        : std::vector<EndButton>{{"end.campaign", 2}};
-        if (won) return {{is_last_campaign_mission(game.mission->index) ? "end.to_campaign" : "end.next", 1}, {"end.campaign", 2}};
-        return {{"end.again", 1}, {"end.campaign", 2}};
+        if (won && hud.end_course == EndCourse::OwnCampaignEnd)
+            return hud.end_to_editor ? std::vector<EndButton>{{back, 2}}
+                                     : std::vector<EndButton>{{"end.to_campaign", 1}, {back, 2}};
+        if (won && hud.end_course == EndCourse::OwnCampaign) return {{"end.next", 1}, {back, 2}};
+        if (won) return {{is_last_campaign_mission(game.mission->index) ? "end.to_campaign" : "end.next", 1}, {back, 2}};
+        return {{"end.again", 1}, {back, 2}};
     }
     if (!hud.coop_has_next) return {{"net.coop_run_over", 2}};
     if (hud.end_role == 1 && !hud.coop_next_requested) return {{won ? "end.next" : "end.again", 1}, {"net.leave", 2}};
@@ -98,18 +106,23 @@ void draw_end_screen(Gfx& gfx, HudState& hud, const Game& game, const BitmapFont
     const size_t wrap = static_cast<size_t>(std::max(cols - 6, 0));
 
     const char* title_key;
-    const char* sub_key;
+    const char* sub_key = "end.mission_won_sub";
     if (!game.mission) {
         title_key = won ? "end.victory" : "end.defeat";
         sub_key = won ? "end.victory_sub" : "end.defeat_sub";
     } else if (won) {
         title_key = "end.mission_won";
-        // Only a mission that goes on in its campaign says that creatures come along.
-        const bool own_course = hud.end_role == 2 && hud.end_course != EndCourse::Campaign;
-        if (own_course)
-            sub_key = hud.end_course == EndCourse::Tutorial ? "end.tutorial_won_sub" : "end.mission_won_unplaced";
-        else
-            sub_key = is_last_campaign_mission(game.mission->index) ? "camp.epilogue" : "end.mission_won_sub";
+        // Only a mission whose creatures come along to the next says so.
+        switch (hud.end_course) {
+            case EndCourse::Tutorial: sub_key = "end.tutorial_won_sub"; break;
+            case EndCourse::UnknownCampaign: sub_key = "end.mission_won_unplaced"; break;
+            case EndCourse::OwnCampaign: sub_key = "end.mission_won_own"; break;
+            case EndCourse::OwnCampaignEnd: sub_key = "end.campaign_won_sub"; break;
+            case EndCourse::EditorMission: sub_key = "end.test_won_sub"; break;
+            case EndCourse::Campaign:
+                sub_key = is_last_campaign_mission(game.mission->index) ? "camp.epilogue" : "end.mission_won_sub";
+                break;
+        }
     } else {
         title_key = "end.mission_lost";
         sub_key = "end.mission_lost_sub";

@@ -314,13 +314,17 @@ std::optional<size_t> shown_boss(const Game& game) {
 std::pair<std::string, bool> goal_line(const Game& game, const Goal& goal) {
     const MissionState& mission = *game.mission;
     const uint32_t amount = goal.count;
-    auto fraction = [](uint64_t have, uint64_t of) { return " " + std::to_string(std::min(have, of)) + "/" + std::to_string(of); };
-    auto left = [](uint64_t k) { return " " + tr_args("goal.left", {std::to_string(k)}); };
+    auto fraction = [](uint64_t have, uint64_t of) {
+        return std::to_string(std::min(have, of)) + "/" + std::to_string(of);
+    };
+    auto left = [](uint64_t k) { return tr_args("goal.left", {std::to_string(k)}); };
+    // The goal's name, then after a colon how far it is: a count never stands after a noun whose
+    // number it would have to agree with.
     std::string suffix;
     switch (goal.kind) {
         case GoalKind::Shards: suffix = fraction(game.shards_taken, mission.shards); break;
         case GoalKind::Heart:
-            suffix = " " + num(std::max<int64_t>(to_i64(std::ceil(game.gate_hp / 3000.0f * 100.0f)), 0)) + "%";
+            suffix = num(std::max<int64_t>(to_i64(std::ceil(game.gate_hp / 3000.0f * 100.0f)), 0)) + "%";
             break;
         case GoalKind::KillAll: {
             uint64_t k = 0;
@@ -346,7 +350,7 @@ std::pair<std::string, bool> goal_line(const Game& game, const Goal& goal) {
         case GoalKind::Freed: suffix = fraction(game.freed, amount); break;
     }
     const bool met = goal_met(game, goal.kind, amount);
-    return {std::string(met ? "\u221A " : "\u25BA ") + goal_text(Goal{goal.kind, amount}) + suffix, met};
+    return {std::string(met ? "\u221A " : "\u25BA ") + goal_name(goal.kind) + ": " + suffix, met};
 }
 
 void draw_hud(Gfx& gfx, HudState& hud, const Game& game, const BitmapFont& font, const InterfaceCells& cells,

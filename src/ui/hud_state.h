@@ -63,11 +63,22 @@ struct SlapFlash {
     double time = 0.0;
 };
 
-// Where the end of a mission leads, as the shell carries out "continue" and "back": on in its
-// campaign (a next mission, a try again, the campaign's last mission); the tutorial, which is
-// followed by the campaign or the title; or a mission whose campaign is not known (a save that
-// does not say), which leads back to the campaign chooser and counts nowhere.
-enum class EndCourse : uint8_t { Campaign, Tutorial, UnknownCampaign };
+// Where the end of a mission leads, as the shell carries out "continue" and "back": on in the
+// built-in campaign or a co-op run, whose creatures come along (a next mission, a try again, the
+// campaign's last mission); the tutorial, which is followed by the campaign or the title; a
+// mission whose campaign is not known (a save that does not say), which leads back to the
+// campaign chooser and counts nowhere; on in a campaign whose missions each start with their own
+// creatures and gold (a campaign file, the editor's campaign, the built-in co-op missions played
+// alone); the last mission of such a campaign or of a co-op run won, which ends it; or a single
+// mission's test play, which leads back to the editor.
+enum class EndCourse : uint8_t {
+    Campaign,
+    Tutorial,
+    UnknownCampaign,
+    OwnCampaign,
+    OwnCampaignEnd,
+    EditorMission,
+};
 
 // Lives as long as the program. Drawing rebuilds the rectangles and buttons each frame, so a
 // click is always resolved against what the previous frame showed.
@@ -108,8 +119,10 @@ struct HudState {
     uint64_t gift_target = 0;
     std::optional<HudRect> overview_rect;
     uint8_t end_role = 2;
-    // Where a mission's end leads outside a co-op run, written by the shell before drawing.
+    // Where a mission's end leads, written by the shell before drawing.
     EndCourse end_course = EndCourse::Campaign;
+    // "Back" leads to the campaign editor: the campaign is a test play of it.
+    bool end_to_editor = false;
     bool coop_has_next = false;
     bool coop_next_requested = false;
     // The won mission's progress could not be stored: its end screen says so.

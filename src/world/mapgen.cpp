@@ -298,21 +298,18 @@ Map generate_attempt(uint32_t s, int32_t w, int32_t h, const MapGenOptions& opti
     return map;
 }
 
-uint64_t clamp_size(uint64_t v) {
-    if (v <= 64) return 64;
-    if (v > 256) return 256;
-    return v;
-}
-
 }  // namespace
 
+uint64_t generated_map_side(uint64_t asked) { return std::clamp(asked, map_side_min, map_side_max); }
+
 MapGenCounts map_gen_counts(uint64_t w, uint64_t h, const MapGenOptions& options) {
-    return counts_for(static_cast<int32_t>(clamp_size(w)), static_cast<int32_t>(clamp_size(h)), options);
+    return counts_for(static_cast<int32_t>(generated_map_side(w)), static_cast<int32_t>(generated_map_side(h)),
+                      options);
 }
 
 Map generate_map(uint32_t seed, uint64_t w_in, uint64_t h_in, const MapGenOptions& options) {
-    const uint64_t w64 = clamp_size(w_in);
-    const uint64_t h64 = clamp_size(h_in);
+    const uint64_t w64 = generated_map_side(w_in);
+    const uint64_t h64 = generated_map_side(h_in);
     set_map_size(w64, h64);
     const int32_t w = static_cast<int32_t>(w64);
     const int32_t h = static_cast<int32_t>(h64);

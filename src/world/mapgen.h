@@ -38,6 +38,11 @@ struct MapGenCounts {
 };
 MapGenCounts map_gen_counts(uint64_t w, uint64_t h, const MapGenOptions& options);
 
+// The sides a generated map can have, in tiles: an asked side is brought into this range.
+inline constexpr uint64_t map_side_min = 64;
+inline constexpr uint64_t map_side_max = 256;
+uint64_t generated_map_side(uint64_t asked);
+
 // Builds the base map of a match from a seed. Sizes are clamped to 64..256 and MapSize is set
 // to the result first. With a Gate the map is regenerated from derived seeds until heroes can
 // dig from the Gate to the Core, so the same arguments always give the same map.

@@ -61,9 +61,9 @@ TEST(GoalText, CountedFormIsForOneNameOnly) {
 
 TEST(GoalText, DescribesGoalsInEnglish) {
     select_language("en");
-    EXPECT_EQ(goal_text({GoalKind::Survive, 12}), "Waves to beat: 12");
-    EXPECT_EQ(goal_text({GoalKind::Loot, 5000}), "Take 5000 from the knight vaults");
-    EXPECT_EQ(goal_text({GoalKind::KillAll, 0}), "Defeat all knights");
+    EXPECT_EQ(goal_text({GoalKind::Survive, 12}), "Survive waves: 12");
+    EXPECT_EQ(goal_text({GoalKind::Loot, 5000}), "Loot gold: 5000");
+    EXPECT_EQ(goal_text({GoalKind::KillAll, 0}), "Defeat all heroes");
 }
 
 }  // namespace

@@ -3,8 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
+#include "base/lang.h"
+#include "campaign/goal_text.h"
+#include "editor/mission_graph.h"
 #include "editor/widgets.h"
 #include "editor_fixture.h"
+#include "ui/hud.h"
 
 namespace bm {
 namespace {
@@ -16,6 +23,34 @@ TEST(GoalLabel, CountedGoalsCarryTheirCount) {
     EXPECT_EQ(goal_label("KillAll", 7), "KillAll");
     EXPECT_EQ(goal_label("Survive", 12), "Survive(12)");
     EXPECT_EQ(goal_label("", 3), "");
+}
+
+// A goal kind has one name in every language: the editor lists it by the name the briefing shows
+// (with a counted goal's count after a colon) and the mission card and the goals panel show
+// before the goal's count or progress, so no count stands after a noun it would have to agree
+// with. A goal no kind is named by is shown as it is written.
+TEST(GoalNames, OneNameInTheEditorTheBriefingAndTheGoalsPanel) {
+    const std::string kept = current_language();
+    for (const auto& [code, own] : language_list()) {
+        select_language(code);
+        for (std::string_view name : goal_choices) {
+            SCOPED_TRACE(code + " " + std::string(name));
+            const std::optional<Goal> goal = parse_goal(goal_label(name, 7));
+            ASSERT_TRUE(goal);
+            const std::string listed = goal_name_label(name);
+            EXPECT_EQ(goal_name(goal->kind), listed);
+            EXPECT_EQ(goal_text(*goal), goal_has_count(goal->kind) ? listed + ": 7" : listed);
+            EXPECT_EQ(goal_display_text(goal_label(name, 7)), goal_text(*goal));
+            Game game;
+            game.mission = MissionState{};
+            game.mission->goals = {*goal};
+            const std::string line = goal_line(game, *goal).first;
+            EXPECT_EQ(line.substr(line.find(' ') + 1, listed.size() + 2), listed + ": ") << line;
+        }
+    }
+    select_language(kept);
+    EXPECT_EQ(goal_name_label("Dragons"), "Dragons");
+    EXPECT_EQ(goal_display_text("Dragons(3)"), "Dragons(3)");
 }
 
 TEST(GoalsTab, PickingAGoalKeepsOrDropsTheCount) {

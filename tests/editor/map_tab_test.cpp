@@ -4,6 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "base/lang.h"
 #include "editor/map_palette.h"
 #include "editor_fixture.h"
 
@@ -21,8 +27,9 @@ TEST(MapTab, RowBounds) {
         uint64_t after;
     };
     const Case cases[] = {
-        {"width 48 down", 0, -1, 48, 48},        {"width 250 up", 0, 1, 250, 256},
-        {"width 50 down", 0, -1, 50, 48},        {"height with Shift", 1, 10, 96, 104},
+        {"width 64 down", 0, -1, 64, 64},        {"width 250 up", 0, 1, 250, 256},
+        {"width 50 down", 0, -1, 50, 64},        {"width 50 up", 0, 1, 50, 72},
+        {"height 300 down", 1, -1, 300, 248},    {"height with Shift", 1, 10, 96, 104},
         {"seed 0 down", 2, -1, 0, 0},            {"seed with Shift", 2, 10, 5, 15},
         {"seed at the top", 2, 1, 4294967295u, 4294967295u},
         {"rivers with Shift", 3, -10, 2, 1},     {"rivers top", 3, 1, 3, 3},
@@ -112,6 +119,122 @@ TEST(MapTab, GenerateEditAndMakeRandom) {
     draw_map_tab(gfx, ed, font, 0, Vec2{24.0f * s, 96.0f * s}, 1000.0f);
     EXPECT_EQ(ed.doc.missions[0].map.kind, MapKind::Random);
     EXPECT_TRUE(ed.doc.missions[0].map.game.empty());
+}
+
+// The Width or Height row of the Map tab as the last frame drew it: its arrows and its value.
+struct SizeRow {
+    hud_test::DrawnText less;
+    hud_test::DrawnText more;
+    std::string value;
+};
+
+std::optional<SizeRow> size_row(const FrameRig& rig, const std::string& label) {
+    const auto all = drawn_texts(rig.gfx.calls, rig.font);
+    const std::optional<hud_test::DrawnText> name = find_text(all, label);
+    if (!name) return std::nullopt;
+    std::optional<hud_test::DrawnText> less, more;
+    for (const hud_test::DrawnText& t : all) {
+        if (std::fabs(t.y - name->y) > 8.0f || t.x <= name->x) continue;
+        if (t.text == "<") less = t;
+        if (t.text == ">") more = t;
+    }
+    if (!less || !more) return std::nullopt;
+    for (const hud_test::DrawnText& t : all)
+        if (std::fabs(t.y - name->y) <= 8.0f && t.x > less->x && t.x < more->x)
+            return SizeRow{*less, *more, t.text};
+    return std::nullopt;
+}
+
+// Width and height as the tab shows them.
+std::pair<std::string, std::string> shown_size(FrameRig& rig) {
+    rig.frame(-50.0f, -50.0f);
+    const std::optional<SizeRow> w = size_row(rig, tr("ed.map_width"));
+    const std::optional<SizeRow> h = size_row(rig, tr("ed.map_height"));
+    if (!w || !h) {
+        ADD_FAILURE() << "no size rows";
+        return {};
+    }
+    return {w->value, h->value};
+}
+
+// Presses one arrow of both size rows, once.
+void step_both(FrameRig& rig, bool up) {
+    for (const char* label : {"ed.map_width", "ed.map_height"}) {
+        rig.frame(-50.0f, -50.0f);
+        const std::optional<SizeRow> row = size_row(rig, tr(label));
+        ASSERT_TRUE(row);
+        const hud_test::DrawnText& arrow = up ? row->more : row->less;
+        rig.click(arrow.x + 2.0f, arrow.y + 2.0f);
+    }
+}
+
+// Clicks the mission page's Map tab: the third tab, after General and Goals, each as wide as its
+// label and a cell on either side, 6 pixels apart from the page's edge at 12.
+void click_map_tab(FrameRig& rig) {
+    float x = 12.0f;
+    for (const char* key : {"ed.tab_general", "ed.tab_goals"})
+        x += 12.0f * static_cast<float>(tr(key).size()) + 30.0f;
+    rig.frame(-50.0f, -50.0f);
+    rig.click(x + 6.0f, 60.0f);
+}
+
+// Every size the tab offers, from the least to the largest, is the size of the map painted, and
+// the size the painter's information line and the mission's card then say. A side read from a
+// file that no map can have is shown, carded and painted as the side the map gets.
+TEST(MapTab, EachSizeTheTabOffersIsTheSizePainted) {
+    select_language("en");
+    FrameRig rig;
+    ASSERT_FALSE(rig.ed.doc.missions.empty());
+    rig.ed.doc.missions[0].size = {50, 300};
+    rig.frame(-50.0f, -50.0f);
+    EXPECT_TRUE(rig.shows(tr("ed.map_random") + " 64x256"));
+    rig.click_text(rig.ed.doc.missions[0].title);
+    ASSERT_EQ(rig.ed.page, EditorPage{editor_page::Mission{0}});
+    click_map_tab(rig);
+    EXPECT_EQ(shown_size(rig), (std::pair<std::string, std::string>{"64", "256"}));
+
+    // Down to the least size the tab offers, where it stays.
+    std::pair<std::string, std::string> shown = shown_size(rig);
+    for (int i = 0; i < 40; ++i) {
+        step_both(rig, false);
+        const std::pair<std::string, std::string> now = shown_size(rig);
+        if (now == shown) break;
+        shown = now;
+    }
+    EXPECT_EQ(shown, (std::pair<std::string, std::string>{"64", "64"}));
+
+    std::vector<std::string> offered;
+    for (int i = 0; i < 40; ++i) {
+        SCOPED_TRACE(shown.first);
+        offered.push_back(shown.first);
+        rig.click_text(tr("ed.paint_map"));
+        ASSERT_TRUE(rig.ed.map_painter);
+        ASSERT_EQ(rig.ed.page, EditorPage{editor_page::Map{0}});
+        EXPECT_EQ(std::to_string(rig.ed.map_painter->game.map.w), shown.first);
+        EXPECT_EQ(std::to_string(rig.ed.map_painter->game.map.h), shown.second);
+        rig.frame(-50.0f, -50.0f);
+        const std::string info = tr_args("ed.map_info", {shown.first, shown.second, "", ""});
+        EXPECT_TRUE(rig.shows(info.substr(0, info.find(','))));
+        rig.click_text(tr("ed.map_done"));
+        ASSERT_EQ(rig.ed.page, EditorPage{editor_page::Mission{0}});
+        EXPECT_EQ(rig.ed.doc.missions[0].size,
+                  (std::pair<uint64_t, uint64_t>{std::stoull(shown.first), std::stoull(shown.second)}));
+        // Random again, for the next size.
+        rig.click_text(tr("ed.make_random"));
+        rig.click_text(tr("ed.make_random"));
+        ASSERT_EQ(rig.ed.doc.missions[0].map.kind, MapKind::Random);
+        EXPECT_EQ(shown_size(rig), shown);
+        step_both(rig, true);
+        const std::pair<std::string, std::string> now = shown_size(rig);
+        if (now == shown) break;
+        shown = now;
+    }
+    EXPECT_EQ(offered.front(), "64");
+    EXPECT_EQ(offered.back(), "256");
+    EXPECT_EQ(offered.size(), 25u);
+
+    rig.click_text(tr("ed.back_graph"));
+    EXPECT_TRUE(rig.shows(tr("ed.map_random") + " 256x256"));
 }
 
 TEST(MapTab, ZonesLineIsCut) {

@@ -29,18 +29,18 @@ TEST(ParseNameCount, GoalStrings) {
 }
 
 TEST(MissionGraph, GoalTextsOfTheCard) {
-    EXPECT_EQ(goal_display_text("Loot(500)"), "Loot gold 500");
+    EXPECT_EQ(goal_display_text("Loot(500)"), "Loot gold: 500");
     EXPECT_EQ(goal_display_text("loot(500)"), "Loot gold");
     EXPECT_EQ(goal_display_text("Towers(3)"), "Raze knight towers");
-    EXPECT_EQ(goal_display_text("Dragons"), "ed.goal.dragons");
+    EXPECT_EQ(goal_display_text("Dragons"), "Dragons");
     MissionDoc m;
     m.goals = {"KillAll", "Survive(12)", "Loot(500)"};
     // Cut between words and marked: never a goal cut inside its number.
     EXPECT_EQ(card_goals_line(m), "Defeat all heroes, Survive…");
     m.goals = {"Survive(12)", "Loot(3000)"};
-    EXPECT_EQ(card_goals_line(m), "Survive waves 12, Loot gold…");
+    EXPECT_EQ(card_goals_line(m), "Survive waves: 12, Loot gold…");
     m.goals = {"Loot(3000)"};
-    EXPECT_EQ(card_goals_line(m), "Loot gold 3000");
+    EXPECT_EQ(card_goals_line(m), "Loot gold: 3000");
 }
 
 // One campaign-page frame with the pointer at (x, y).

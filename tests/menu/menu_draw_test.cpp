@@ -144,6 +144,8 @@ TEST(MenuDraw, ThePauseMenuForACampaignMissionAndAnOnlineMatch) {
     ASSERT_EQ(gifts.size(), 4u);
     EXPECT_EQ(gifts[3].item.arg, -1);
     EXPECT_EQ(d.hits_of(MenuItemTag::GoldTarget).size(), 1u);
+    // The partner is named as the co-op panel names it.
+    EXPECT_TRUE(d.shows(tr_args("gold.send_to", {tr("net.side3")})));
 }
 
 TEST(MenuDraw, TheNewGameScreenCountsPortalsAndOpponents) {

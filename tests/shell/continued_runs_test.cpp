@@ -250,10 +250,13 @@ TEST_P(ContinuedRuns, AWinCountsOnlyInTheCampaignItWasPlayedIn) {
     ASSERT_EQ(p.state.game.state, 1);
 
     // The end says what follows: the tutorial's own end, or for a mission whose campaign is not
-    // known that its win counts in none; creatures come along only in a campaign that goes on.
+    // known that its win counts in none; creatures come along only in the built-in campaign, and
+    // a document's next mission starts with its own.
+    const bool builtin_run = c.kind == Kind::Builtin || c.kind == Kind::OlderBuiltin;
     const char* said = c.kind == Kind::Tutorial        ? "end.tutorial_won_sub"
                        : c.kind == Kind::OlderTutorial ? "end.mission_won_unplaced"
-                                                       : "end.mission_won_sub";
+                       : builtin_run                   ? "end.mission_won_sub"
+                                                       : "end.mission_won_own";
     EXPECT_TRUE(drew_start_of(p, said)) << said;
     EXPECT_EQ(drew_start_of(p, "end.mission_won_sub"), std::string(said) == "end.mission_won_sub");
 

@@ -293,6 +293,66 @@ TEST(ContinueAfterEnd, CoOpRunsByRole) {
     }
 }
 
+// What the end of a mission says follows it: creatures come along in the built-in campaign and a
+// co-op run, whose last mission won ends it; a campaign file's missions and the editor's start
+// afresh, and the last one won ends the campaign; the built-in co-op missions played alone start
+// afresh too; a single mission's test play goes back to the editor.
+TEST(EndCourse, CreaturesComeAlongOnlyWhereTheyDo) {
+    ScopedDataDir dir;
+    struct Case {
+        const char* name;
+        AppState state;
+        EndCourse course;
+    };
+    auto settled = [](AppState s) {
+        settle_mission_end(s, process_store());
+        return s;
+    };
+    auto tested = [](AppState s, bool single) {
+        s.test_play = true;
+        s.single_mission = single;
+        return s;
+    };
+    auto alone = [](AppState s) {
+        s.coop_local_start = true;
+        return s;
+    };
+    Case cases[] = {
+        {"built-in mission won", settled(builtin_match(0, 1)), EndCourse::Campaign},
+        {"co-op run won", settled(coop_match(3, 1)), EndCourse::Campaign},
+        {"co-op run lost", settled(coop_match(3, 2)), EndCourse::Campaign},
+        {"co-op run's last won", settled(coop_match(league_mission_count - 1, 1)), EndCourse::OwnCampaignEnd},
+        {"campaign file won", settled(custom_match(0, 1)), EndCourse::OwnCampaign},
+        {"campaign file lost", settled(custom_match(0, 2)), EndCourse::OwnCampaign},
+        {"campaign file's last won", settled(custom_match(1, 1)), EndCourse::OwnCampaignEnd},
+        {"campaign file's last lost", settled(custom_match(1, 2)), EndCourse::OwnCampaign},
+        {"editor's campaign won", settled(tested(custom_match(0, 1), false)), EndCourse::OwnCampaign},
+        {"editor's campaign's last won", settled(tested(custom_match(1, 1), false)), EndCourse::OwnCampaignEnd},
+        {"test play won", settled(tested(custom_match(0, 1), true)), EndCourse::EditorMission},
+        {"built-in co-op mission alone won", alone(builtin_match(3, 1)), EndCourse::OwnCampaign},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(end_course(c.state), c.course);
+    }
+}
+
+// "Back" from a test play of the whole campaign is the editor's, won or lost, not the built-in
+// campaign's chooser.
+TEST(BackAfterEnd, ATestPlayGoesBackToTheEditor) {
+    ScopedDataDir dir;
+    for (const uint8_t end : {uint8_t{1}, uint8_t{2}}) {
+        AppState s = custom_match(0, end);
+        s.test_play = true;
+        s.menu.editor_test_play = true;
+        settle_mission_end(s, process_store());
+        back_after_end(s);
+        EXPECT_FALSE(s.test_play);
+        EXPECT_FALSE(s.played_campaign);
+        EXPECT_NE(s.menu.screen, std::optional<MenuScreen>{CampaignChooserScreen{}});
+    }
+}
+
 TEST(BackAfterEnd, ByTheFirstRowThatApplies) {
     ScopedDataDir dir;
     AppState plain = builtin_match(0, 1);

@@ -44,15 +44,7 @@ std::optional<hud_test::DrawnText> drawn(const test::FrameWindow& w, const std::
 
 // The campaign opened in the editor from a picked file, then the editor closed: the menus keep it.
 void open_in_the_editor(test::FrameWindow& w, test::HeldDialog& dialog, const CampaignDoc& doc) {
-    w.click(MenuItemTag::CampaignEditor);
-    w.step();
-    ASSERT_TRUE(w.state.editor);
-    test::pick_in_editor(w, dialog, campaign_to_json(doc));
-    w.step();
-    w.settle_campaign();
-    ASSERT_TRUE(w.state.editor);
-    ASSERT_EQ(w.state.editor->doc.name, doc.name);
-    w.step();
+    test::open_campaign_in_editor(w, dialog, doc);
     test::press_text(w, tr("ed.close"));
     ASSERT_FALSE(w.state.editor);
     ASSERT_EQ(w.state.menu.campaign.name, doc.name);

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "base/lang.h"
+#include "campaign/campaign_doc.h"
 #include "tests/support/frame_window.h"
 #include "tests/support/held_dialog.h"
 #include "tests/ui/drawn_text.h"
@@ -45,6 +46,20 @@ inline void open_file_in_editor(FrameWindow& w) {
 inline void pick_in_editor(FrameWindow& w, HeldDialog& dialog, std::string bytes) {
     open_file_in_editor(w);
     dialog.pick(std::move(bytes));
+}
+
+// The title's campaign editor opened and `doc` picked through its Open dialog and read: the
+// editor shows it.
+inline void open_campaign_in_editor(FrameWindow& w, HeldDialog& dialog, const CampaignDoc& doc) {
+    w.click(MenuItemTag::CampaignEditor);
+    w.step();
+    ASSERT_TRUE(w.state.editor);
+    pick_in_editor(w, dialog, campaign_to_json(doc));
+    w.step();
+    w.settle_campaign();
+    ASSERT_TRUE(w.state.editor);
+    ASSERT_EQ(w.state.editor->doc.name, doc.name);
+    w.step();
 }
 
 }  // namespace bm::test

@@ -100,24 +100,40 @@ bool drew_subtitle(const Drawn& d, const char* key) {
     return false;
 }
 
-// The tutorial's end and a mission of an unknown campaign say and offer what follows them, not a
-// next mission to which creatures come along.
-TEST(EndScreen, TheTutorialAndAnUnknownCampaignEndAsTheyReallyGoOn) {
+// The tutorial's end, a mission of an unknown campaign, a campaign whose missions start afresh and
+// a test play say and offer what follows them: creatures come along only in a campaign that
+// carries them, the last mission of a campaign says that the campaign is won, and a test play's
+// buttons say that they lead back to the editor.
+TEST(EndScreen, EachEndSaysWhatFollowsIt) {
     select_language("en");
     struct Case {
         const char* name;
         EndCourse course;
+        bool to_editor;
         bool won;
         std::vector<std::string> buttons;
         const char* subtitle;
     };
     for (const Case& c : {
-             Case{"tutorial won", EndCourse::Tutorial, true, {"Campaign/1", "Main menu/2"}, "end.tutorial_won_sub"},
-             Case{"tutorial lost", EndCourse::Tutorial, false, {"Try again/1", "Campaign/2"}, "end.mission_lost_sub"},
-             Case{"unknown won", EndCourse::UnknownCampaign, true, {"Back to the campaign/1", "Campaign/2"},
+             Case{"tutorial won", EndCourse::Tutorial, false, true, {"Campaign/1", "Main menu/2"}, "end.tutorial_won_sub"},
+             Case{"tutorial lost", EndCourse::Tutorial, false, false, {"Try again/1", "Campaign/2"}, "end.mission_lost_sub"},
+             Case{"unknown won", EndCourse::UnknownCampaign, false, true, {"Back to the campaign/1", "Campaign/2"},
                   "end.mission_won_unplaced"},
-             Case{"unknown lost", EndCourse::UnknownCampaign, false, {"Campaign/2"}, "end.mission_lost_sub"},
-             Case{"campaign won", EndCourse::Campaign, true, {"Next mission/1", "Campaign/2"}, "end.mission_won_sub"},
+             Case{"unknown lost", EndCourse::UnknownCampaign, false, false, {"Campaign/2"}, "end.mission_lost_sub"},
+             Case{"campaign won", EndCourse::Campaign, false, true, {"Next mission/1", "Campaign/2"}, "end.mission_won_sub"},
+             Case{"campaign file won", EndCourse::OwnCampaign, false, true, {"Next mission/1", "Campaign/2"},
+                  "end.mission_won_own"},
+             Case{"campaign file's last won", EndCourse::OwnCampaignEnd, false, true,
+                  {"Back to the campaign/1", "Campaign/2"}, "end.campaign_won_sub"},
+             Case{"editor's campaign won", EndCourse::OwnCampaign, true, true, {"Next mission/1", "Back to the editor/2"},
+                  "end.mission_won_own"},
+             Case{"editor's campaign's last won", EndCourse::OwnCampaignEnd, true, true, {"Back to the editor/2"},
+                  "end.campaign_won_sub"},
+             Case{"editor's campaign lost", EndCourse::OwnCampaign, true, false, {"Try again/1", "Back to the editor/2"},
+                  "end.mission_lost_sub"},
+             Case{"test play won", EndCourse::EditorMission, true, true, {"Back to the editor/2"}, "end.test_won_sub"},
+             Case{"test play lost", EndCourse::EditorMission, true, false, {"Back to the editor/2"},
+                  "end.mission_lost_sub"},
          }) {
         SCOPED_TRACE(c.name);
         Game game;
@@ -125,6 +141,7 @@ TEST(EndScreen, TheTutorialAndAnUnknownCampaignEndAsTheyReallyGoOn) {
         game.mission = MissionState{};
         Drawn d;
         d.hud.end_course = c.course;
+        d.hud.end_to_editor = c.to_editor;
         draw(d, game, cells_of(1280, 800));
         EXPECT_EQ(labels_of(d), c.buttons);
         EXPECT_TRUE(drew_subtitle(d, c.subtitle));

@@ -120,7 +120,7 @@ TEST(Hud, MetKillAllGoalIsGreenWithItsCountZero) {
     game.mission->goals = {Goal{GoalKind::KillAll, 0}};
     const auto [text, met] = goal_line(game, game.mission->goals[0]);
     EXPECT_TRUE(met);
-    EXPECT_EQ(text, "\u221A " + tr_args("goal.killall", {"0"}) + " " + tr_args("goal.left", {"0"}));
+    EXPECT_EQ(text, "\u221A Defeat all heroes: 0 left");
     Ent hero;
     hero.hero = true;
     game.ents.push_back(hero);

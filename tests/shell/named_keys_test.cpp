@@ -1,0 +1,467 @@
+// Every text key the game's code names is in every built-in language file. The sources are read
+// as they are: each string literal shaped like a key is one the code shows, and each literal a key
+// is built from (a stem followed by a name or a number) is matched with the names the game has
+// for it, so a key the code names and no language holds is found before a player sees it raw.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "base/assets.h"
+#include "base/lang.h"
+#include "base/unicode_text.h"
+#include "campaign/builtin_missions.h"
+#include "campaign/campaign_doc.h"
+#include "campaign/coop_league.h"
+#include "editor/block_palette.h"
+#include "editor/block_value_editor.h"
+#include "editor/goals_tab.h"
+#include "editor/map_paint_ops.h"
+#include "editor/map_placements.h"
+#include "editor/map_tab.h"
+#include "editor/map_zones.h"
+#include "editor/scripts_tab.h"
+#include "menu/bestiary.h"
+#include "model/map.h"
+#include "profile/achievements.h"
+#include "rules/hero_powers.h"
+#include "rules/research.h"
+#include "rules/traps.h"
+#include "script/expressions.h"
+#include "ui/key_bindings.h"
+#include "ui/tools.h"
+
+namespace bm {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A string literal of the sources that looks like a text key.
+struct NamedKey {
+    std::string key;    // without a leading "@" (a message argument translated when shown)
+    std::string where;  // file:line
+    bool stem = false;  // a name or a number is put after it to make the key
+};
+
+bool key_char(char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'; }
+
+// "group.name", "group.name.part", or a stem ending in "." ("blk.").
+bool key_shaped(std::string_view t) {
+    if (t.empty() || t.front() < 'a' || t.front() > 'z' || t.find('.') == std::string_view::npos) return false;
+    for (size_t i = 0; i < t.size(); ++i) {
+        if (t[i] == '.') {
+            if (i + 1 < t.size() && t[i + 1] == '.') return false;
+        } else if (!key_char(t[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string_view before(std::string_view src, size_t at) {
+    size_t end = at;
+    while (end > 0 && std::isspace(static_cast<unsigned char>(src[end - 1]))) --end;
+    return src.substr(0, end);
+}
+
+size_t skip_space(std::string_view src, size_t at) {
+    while (at < src.size() && std::isspace(static_cast<unsigned char>(src[at]))) ++at;
+    return at;
+}
+
+// The string literals of one source file (comments, character and raw literals skipped) that are
+// shaped like keys of the given groups or handed to a text lookup directly.
+std::vector<NamedKey> named_keys(std::string_view src, const std::string& file,
+                                 const std::set<std::string>& groups) {
+    std::vector<NamedKey> out;
+    size_t line = 1;
+    for (size_t i = 0; i < src.size(); ++i) {
+        const char c = src[i];
+        if (c == '\n') ++line;
+        if (c == '/' && i + 1 < src.size() && src[i + 1] == '/') {
+            while (i < src.size() && src[i] != '\n') ++i;
+            ++line;
+            continue;
+        }
+        if (c == '/' && i + 1 < src.size() && src[i + 1] == '*') {
+            const size_t end = src.find("*/", i + 2);
+            const size_t stop = end == std::string_view::npos ? src.size() : end + 2;
+            line += static_cast<size_t>(std::count(src.begin() + static_cast<std::ptrdiff_t>(i),
+                                                   src.begin() + static_cast<std::ptrdiff_t>(stop), '\n'));
+            i = stop - 1;
+            continue;
+        }
+        // A quote after a letter or digit separates digits (0x9e37'79b1); else it opens a character.
+        if (c == '\'' && !(i > 0 && std::isalnum(static_cast<unsigned char>(src[i - 1])))) {
+            for (++i; i < src.size() && src[i] != '\''; ++i)
+                if (src[i] == '\\') ++i;
+            continue;
+        }
+        if (c == 'R' && i + 1 < src.size() && src[i + 1] == '"' &&
+            (i == 0 || !(std::isalnum(static_cast<unsigned char>(src[i - 1])) || src[i - 1] == '_') ||
+             src[i - 1] == '8' || src[i - 1] == 'L' || src[i - 1] == 'u' || src[i - 1] == 'U')) {
+            const size_t open = src.find('(', i + 2);
+            const std::string close = ")" + std::string(src.substr(i + 2, open - i - 2)) + "\"";
+            const size_t end = src.find(close, open);
+            const size_t stop = end == std::string_view::npos ? src.size() : end + close.size();
+            line += static_cast<size_t>(std::count(src.begin() + static_cast<std::ptrdiff_t>(i),
+                                                   src.begin() + static_cast<std::ptrdiff_t>(stop), '\n'));
+            i = stop - 1;
+            continue;
+        }
+        if (c != '"') continue;
+        const size_t start = i;
+        std::string text;
+        for (++i; i < src.size() && src[i] != '"'; ++i) {
+            if (src[i] == '\\' && i + 1 < src.size()) {
+                text += src[i];
+                ++i;
+            }
+            text += src[i];
+        }
+        std::string_view t = text;
+        if (t.starts_with('@')) t.remove_prefix(1);
+        const std::string_view head = before(src, start);
+        const bool looked_up = head.ends_with("tr(") || head.ends_with("tr_args(");
+        if (!key_shaped(t) || !(looked_up || groups.contains(std::string(t.substr(0, t.find('.')))))) continue;
+        // "blk." + kind, std::string("blk.") + kind, and a message argument's head and tail; but
+        // tr("net.side") + n looks the literal up as it stands.
+        const size_t next = skip_space(src, i + 1);
+        const bool made_string = head.ends_with("std::string(") && next < src.size() && src[next] == ')';
+        const size_t after = made_string ? skip_space(src, next + 1) : next;
+        const bool joined = after < src.size() && src[after] == '+';
+        const bool argument = head.ends_with("MessageArg{") || head.ends_with("MessageArg(");
+        const bool stem = t.ends_with('.') || joined || argument;
+        out.push_back({std::string(t), file + ":" + std::to_string(line), stem});
+    }
+    return out;
+}
+
+std::vector<NamedKey> keys_named_in_sources(const std::set<std::string>& groups) {
+    std::vector<NamedKey> out;
+    const fs::path root = BM_SOURCE_TREE;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root)) {
+        const fs::path& p = entry.path();
+        if (!entry.is_regular_file() || (p.extension() != ".cpp" && p.extension() != ".h")) continue;
+        std::ifstream in(p, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        const std::vector<NamedKey> found = named_keys(text.str(), fs::relative(p, root).string(), groups);
+        out.insert(out.end(), found.begin(), found.end());
+    }
+    return out;
+}
+
+// The keys of every built-in language file, as the game embeds them.
+std::map<std::string, std::set<std::string>> language_keys() {
+    std::map<std::string, std::set<std::string>> out;
+    for (const auto& [code, name] : language_list()) {
+        const std::optional<std::string_view> text = find_asset("lang/" + code + ".txt");
+        if (!text) {
+            ADD_FAILURE() << "no language file for " << code;
+            continue;
+        }
+        for (const auto& [key, value] : parse_language_text(*text)) out[code].insert(key);
+    }
+    return out;
+}
+
+// Runs `f` with the texts of one language as the only ones the game knows, so that a key that
+// language lacks reads as the key itself and not as the English text.
+std::vector<std::string> shown_in(const std::string& code, const std::function<std::vector<std::string>()>& f) {
+    LanguageCatalogue& catalogue = thread_catalogue();
+    const LanguageCatalogue kept = catalogue;
+    for (const Language& language : kept.languages)
+        if (language.code == code) catalogue.languages[0].texts = language.texts;
+    catalogue.current = 0;
+    std::vector<std::string> texts = f();
+    catalogue = kept;
+    return texts;
+}
+
+// Whether a text shows a key made from the stem: the stem, not inside a word, and a key's
+// character after it ("rank.3"; a sentence ending in "rank." is no key).
+bool holds_key(std::string_view text, std::string_view stem) {
+    for (size_t at = text.find(stem); at != std::string_view::npos; at = text.find(stem, at + 1)) {
+        const bool inside_word = at > 0 && (std::isalnum(static_cast<unsigned char>(text[at - 1])) ||
+                                            static_cast<unsigned char>(text[at - 1]) >= 0x80);
+        const size_t end = at + stem.size();
+        if (!inside_word && end < text.size() && key_char(text[end])) return true;
+    }
+    return false;
+}
+
+std::vector<std::string> with_stem(std::string_view stem, const auto& names, std::string_view suffix = "") {
+    std::vector<std::string> out;
+    for (const auto& name : names) out.push_back(std::string(stem) + std::string(name) + std::string(suffix));
+    return out;
+}
+
+std::vector<std::string> lower_case(const auto& names) {
+    std::vector<std::string> out;
+    for (const auto& name : names) out.push_back(unicode_lower(name));
+    return out;
+}
+
+template <size_t... I>
+std::vector<std::string> block_kind_names(std::index_sequence<I...>) {
+    using Variant = decltype(Block{}.b);
+    return {std::string(block_kind_name(Block{Variant{std::in_place_index<I>}}))...};
+}
+std::vector<std::string> block_kind_names() {
+    return block_kind_names(std::make_index_sequence<std::variant_size_v<decltype(Block{}.b)>>{});
+}
+
+// What the bestiary shows of every entry at every level, and the keys of its pages' bodies.
+struct BestiaryPages {
+    std::vector<std::string> texts;
+    std::vector<std::string> body_keys;
+};
+BestiaryPages bestiary_pages() {
+    BestiaryPages pages;
+    for (uint64_t tab = 0; tab < 4; ++tab)
+        for (const BestiaryEntry& entry : bestiary_tab_entries(tab)) {
+            pages.texts.push_back(bestiary_entry_title(entry));
+            for (uint32_t level = 1; level <= bestiary_max_level(entry); ++level) {
+                for (const BestiaryLine& l : bestiary_lines(entry, level)) pages.texts.push_back(l.text);
+                pages.body_keys.push_back(bestiary_body_key(entry, level));
+            }
+        }
+    return pages;
+}
+
+// The difficulties the map tab steps through, from the lowest up to where it stops.
+std::vector<std::string> difficulties() {
+    MissionDoc m;
+    m.gen.difficulty = 0;
+    std::vector<std::string> out{"0"};
+    for (;;) {
+        const uint8_t was = m.gen.difficulty;
+        step_map_row(m, 7, 1);
+        if (m.gen.difficulty == was) return out;
+        out.push_back(std::to_string(m.gen.difficulty));
+    }
+}
+
+// The side numbers a master can have: the ones that own ground, heroes apart.
+std::vector<std::string> master_sides() {
+    std::vector<std::string> out;
+    for (SideIndex s = 0; s <= neutral_side; ++s)
+        if (owner_of_side(s) != Side::None && s != hero_side) out.push_back(std::to_string(s));
+    return out;
+}
+
+std::string arg_text(const MessageArg& arg) {
+    std::string text = std::string(arg.head) + std::string(arg.tail) + std::string(arg.own.data(), arg.own_size);
+    return text.starts_with('@') ? text.substr(1) : text;
+}
+
+// A stem of the code and what it makes: the keys built from it with the names the game has for
+// them, or the texts of the code that builds them, shown in each language in turn (a missing key
+// shows as itself, so as the stem). A stem the code only tests a key against builds nothing.
+struct Stem {
+    std::vector<std::string> stems;
+    std::function<std::vector<std::string>()> keys;
+    std::function<std::vector<std::string>()> texts;
+};
+
+const std::vector<Stem>& stems() {
+    static const std::vector<Stem> table = {
+        {{"ability.", "best.", "best.badge.", "rank."}, nullptr, [] { return bestiary_pages().texts; }},
+        {{"best.b.", "best.gear."}, [] { return bestiary_pages().body_keys; }, nullptr},
+        {{"ach."},
+         nullptr,
+         [] {
+             std::vector<std::string> out;
+             for (const CatalogueEntry& e : achievement_catalogue()) {
+                 const auto [name, desc] = achievement_text(e.id);
+                 out.push_back(name);
+                 out.push_back(desc);
+             }
+             return out;
+         }},
+        {{"blk.", "blk.help."},
+         [] {
+             std::vector<std::string> out = with_stem("blk.", block_kind_names());
+             for (const std::string& k : with_stem("blk.help.", block_kind_names())) out.push_back(k);
+             return out;
+         },
+         nullptr},
+        {{"blk.cat."}, [] { return with_stem("blk.cat.", block_categories); }, nullptr},
+        {{"blk.v."},
+         [] {
+             std::vector<std::string> out = with_stem("blk.v.", numeric_value_kinds);
+             for (const std::string& k : with_stem("blk.v.", boolean_value_kinds)) out.push_back(k);
+             return out;
+         },
+         nullptr},
+        {{"boss."},
+         [] {
+             std::set<std::string> names;
+             for (int b = 1; b < 256; ++b) names.insert(std::string(boss_key(static_cast<uint8_t>(b))));
+             return with_stem("boss.", names);
+         },
+         nullptr},
+        {{"camp."},
+         [] {
+             std::vector<std::string> out;
+             for (const BuiltinMission& m : builtin_missions())
+                 for (const char* part : {".title", ".story"}) out.push_back("camp." + m.key + part);
+             return out;
+         },
+         nullptr},
+        {{"coop.m"},
+         nullptr,
+         [] {
+             CampaignDoc doc;
+             for (uint32_t n = 1; n <= league_mission_count; ++n) doc.missions.push_back(league_mission(n));
+             return std::vector<std::string>{campaign_to_json(doc)};
+         }},
+        {{"diff."}, [] { return with_stem("diff.", difficulties()); }, nullptr},
+        {{"ed.goal."}, [] { return with_stem("ed.goal.", lower_case(goal_choices)); }, nullptr},
+        {{"ed.place."}, [] { return with_stem("ed.place.", PLACE_NAMES); }, nullptr},
+        {{"ed.shape."}, [] { return with_stem("ed.shape.", ZONE_SHAPES); }, nullptr},
+        {{"ed.terrain."}, [] { return with_stem("ed.terrain.", TERRAIN_NAMES); }, nullptr},
+        {{"ed.tower."}, [] { return with_stem("ed.tower.", TOWER_NAMES); }, nullptr},
+        {{"ed.trap."}, [] { return with_stem("ed.trap.", TRAP_NAMES); }, nullptr},
+        {{"ed.trig."}, [] { return with_stem("ed.trig.", TRIGGER_KIND_NAMES); }, nullptr},
+        // What a Value trigger compares, as its panel lists it.
+        {{"ed.value."},
+         [] {
+             return with_stem("ed.value.", std::vector<std::string>{"gold", "mana", "creatures", "heroes", "var"});
+         },
+         nullptr},
+        // A unit's gear grade, 1 to 3.
+        {{"gear."}, [] { return with_stem("gear.", std::vector<std::string>{"1", "2", "3"}); }, nullptr},
+        // Only a test of which messages are spoken.
+        {{"hint."}, nullptr, nullptr},
+        {{"key."},
+         [] {
+             std::vector<std::string> out;
+             for (const KeyAction& a : bindable_actions())
+                 if (a.tag != 0) out.push_back("key." + key_action_name(a));
+             return out;
+         },
+         nullptr},
+        {{"names."},
+         nullptr,
+         [] {
+             std::vector<std::string> out;
+             for (uint32_t kind = 0; kind < 31; ++kind) out.push_back(creature_name(kind, 7, 5));
+             return out;
+         }},
+        {{"net.side"}, [] { return with_stem("net.side", master_sides()); }, nullptr},
+        {{"room.", "tool."},
+         [] {
+             std::vector<std::string> out;
+             for (size_t slot = 0; slot < tool_slot_count; ++slot) out.push_back(arg_text(tool_name_ref(slot)));
+             return out;
+         },
+         [] {
+             std::vector<std::string> out;
+             for (size_t slot = 0; slot < tool_slot_count; ++slot) {
+                 const ToolInfo info = tool_info(tool_at_slot(slot));
+                 for (const std::string& t : {info.label, info.desc, info.name}) out.push_back(t);
+             }
+             return out;
+         }},
+        {{"trap."},
+         [] {
+             std::set<std::string> keys;
+             for (int k = 0; k < 256; ++k) keys.insert(std::string(trap_name_key(static_cast<TrapKind>(k))));
+             return std::vector<std::string>(keys.begin(), keys.end());
+         },
+         nullptr},
+        {{"unit."}, [] { return with_stem("unit.", lower_case(script_unit_kinds)); }, nullptr},
+        {{"weather."}, [] { return with_stem("weather.", weather_names); }, nullptr},
+    };
+    return table;
+}
+
+struct Named {
+    std::map<std::string, std::set<std::string>> languages;
+    std::vector<NamedKey> keys;
+};
+
+const Named& named() {
+    static const Named n = [] {
+        Named out;
+        out.languages = language_keys();
+        std::set<std::string> groups;
+        for (const auto& [code, keys] : out.languages)
+            for (const std::string& k : keys) groups.insert(k.substr(0, k.find('.')));
+        out.keys = keys_named_in_sources(groups);
+        return out;
+    }();
+    return n;
+}
+
+TEST(NamedKeys, TheSourcesAreReadWhole) {
+    const Named& n = named();
+    EXPECT_EQ(n.languages.size(), 18u);
+    size_t keys = 0;
+    size_t built = 0;
+    for (const NamedKey& k : n.keys) (k.stem ? built : keys) += 1;
+    // Far more than any one part of the game names: a scan that misses files shows here.
+    EXPECT_GT(keys, 1000u);
+    EXPECT_GT(built, 60u);
+}
+
+// Every key the code names as it stands is in every language file.
+TEST(NamedKeys, EveryKeyTheCodeNamesIsInEveryLanguage) {
+    const Named& n = named();
+    for (const NamedKey& k : n.keys) {
+        if (k.stem) continue;
+        for (const auto& [code, keys] : n.languages)
+            EXPECT_TRUE(keys.contains(k.key)) << code << " has no " << k.key << ", named at " << k.where;
+    }
+}
+
+// Every key the code builds from a stem is in every language file: each stem the sources build
+// from is one this test knows the names of, and each name it puts after the stem makes a key that
+// every language holds, or a text with no key left in it.
+TEST(NamedKeys, EveryKeyTheCodeBuildsIsInEveryLanguage) {
+    const Named& n = named();
+    std::map<std::string, std::string> in_code;
+    for (const NamedKey& k : n.keys)
+        if (k.stem) in_code.emplace(k.key, k.where);
+    std::set<std::string> known;
+    for (const Stem& s : stems())
+        for (const std::string& stem : s.stems) known.insert(stem);
+    for (const auto& [stem, where] : in_code)
+        EXPECT_TRUE(known.contains(stem)) << where << " builds keys from \"" << stem
+                                          << "\": say in this test which names follow it";
+    for (const std::string& stem : known)
+        EXPECT_TRUE(in_code.contains(stem)) << "no code builds keys from \"" << stem << "\" any more";
+
+    for (const Stem& s : stems()) {
+        SCOPED_TRACE(s.stems.front());
+        if (s.keys) {
+            const std::vector<std::string> keys = s.keys();
+            EXPECT_FALSE(keys.empty());
+            for (const std::string& key : keys)
+                for (const auto& [code, held] : n.languages)
+                    EXPECT_TRUE(held.contains(key)) << code << " has no " << key;
+        }
+        if (!s.texts) continue;
+        for (const auto& [code, held] : n.languages) {
+            for (const std::string& text : shown_in(code, s.texts))
+                for (const std::string& stem : s.stems)
+                    EXPECT_FALSE(holds_key(text, stem)) << code << " shows a key: " << text;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace bm
