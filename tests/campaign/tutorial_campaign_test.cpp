@@ -35,6 +35,14 @@ const Tile& at(const Game& g, int32_t x, int32_t y) {
     return g.map.t[static_cast<uint64_t>(y) * g.map.w + static_cast<uint64_t>(x)];
 }
 
+// The tutorial's mission started alone with a fixed seed and run `steps` steps.
+HeadlessMatch tutorial_match(const MissionDoc& m, uint64_t steps = 0) {
+    HeadlessMatch match;
+    match.game = start_custom_mission(m, 0, 777, false);
+    run_headless_steps(match, steps);
+    return match;
+}
+
 TEST(TutorialMission, TheLessonsThatCountWhatThePlayerHasWatchFromTheStart) {
     select_language("en");
     const MissionDoc m = tutorial_mission();
@@ -157,8 +165,7 @@ TEST(TutorialCampaign, PlayedLessonByLessonToAWin) {
     select_language("en");
     const CampaignDoc doc = tutorial_campaign();
     const MissionDoc& m = doc.missions[0];
-    HeadlessMatch match;
-    match.game = start_custom_mission(m, 0, 777, false);
+    HeadlessMatch match = tutorial_match(m);
     Game& g = match.game;
     ASSERT_FALSE(g.map.portals.empty());
 
@@ -217,10 +224,8 @@ TEST(TutorialCampaign, TheFirstLessonIsTaughtOnceWhenTunnelAndWayCountTogether) 
     select_language("en");
     const CampaignDoc doc = tutorial_campaign();
     const MissionDoc& m = doc.missions[0];
-    HeadlessMatch match;
-    match.game = start_custom_mission(m, 0, 777, false);
+    HeadlessMatch match = tutorial_match(m, 20);
     Game& g = match.game;
-    run_headless_steps(match, 20);
     ASSERT_TRUE(g.script && g.script->started);
     ASSERT_EQ(g.objective, tr("tut.obj1"));
     const TilePoint tile = m.zones[0].tiles->front();
@@ -250,10 +255,8 @@ TEST(TutorialCampaign, WhatThePlayerHasBeforeTheLessonsCountsWhenTheTunnelIsDug)
     select_language("en");
     const CampaignDoc doc = tutorial_campaign();
     const MissionDoc& m = doc.missions[0];
-    HeadlessMatch match;
-    match.game = start_custom_mission(m, 0, 777, false);
+    HeadlessMatch match = tutorial_match(m, 20);
     Game& g = match.game;
-    run_headless_steps(match, 20);
     const std::optional<test::DigRun> lair = test::free_floor(g, 3, 2, g.map.core);
     ASSERT_TRUE(lair);
     queue_command(g, act_with_rect(CommandTag::Room, TileRect{lair->from.x, lair->from.y, lair->to.x, lair->to.y}, 1));
@@ -291,8 +294,7 @@ TEST(TutorialCampaign, ASavedGameCountsTheWayIntoTheHall) {
     select_language("en");
     const CampaignDoc doc = tutorial_campaign();
     const MissionDoc& m = doc.missions[0];
-    HeadlessMatch match;
-    match.game = start_custom_mission(m, 0, 777, false);
+    HeadlessMatch match = tutorial_match(m);
     const std::optional<test::DigRun> way = test::way_into_hall_off_tunnel(match.game, m);
     ASSERT_TRUE(way);
     queue_command(match.game, act_with_rect(CommandTag::Dig, TileRect{way->from.x, way->from.y, way->to.x, way->to.y}));

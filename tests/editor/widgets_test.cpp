@@ -64,6 +64,12 @@ FieldDrawn field_drawn(const RecordingGfx& gfx, const BitmapFont& font) {
     return out;
 }
 
+// A field of 100 x 24 (seven columns) holding `text`, drawn once; `gfx` keeps its calls.
+FieldDrawn draw_field(RecordingGfx& gfx, EditorState& ed, const BitmapFont& font, std::string text) {
+    ed_text_field(gfx, ed, font, widget_id(1, 2), Rect{0.0f, 0.0f, 100.0f, 24.0f}, text, 40);
+    return field_drawn(gfx, font);
+}
+
 TEST(EditorWidgets, TextFieldShowsTheColumnsAroundTheCaretAndMarksWhatItHides) {
     const BitmapFont font = full_font();
     EditorState ed = state_at();
@@ -72,9 +78,8 @@ TEST(EditorWidgets, TextFieldShowsTheColumnsAroundTheCaretAndMarksWhatItHides) {
     ed.caret = 10;
     ed.frame.now = 0.75;  // caret off
     RecordingGfx gfx;
-    ed_text_field(gfx, ed, font, widget_id(1, 2), Rect{0.0f, 0.0f, 100.0f, 24.0f}, text, 40);
     // Seven columns: text hidden on both sides, the caret before "k" with "k" in view.
-    const FieldDrawn focused = field_drawn(gfx, font);
+    const FieldDrawn focused = draw_field(gfx, ed, font, text);
     ASSERT_EQ(focused.texts.size(), 1u);
     EXPECT_EQ(focused.texts[0].text, "ghijk");  // characters 6 to 10
     EXPECT_EQ(focused.texts[0].x, 18.0f);
@@ -83,8 +88,7 @@ TEST(EditorWidgets, TextFieldShowsTheColumnsAroundTheCaretAndMarksWhatItHides) {
     // The caret at the end: the mark in the first column, the last five characters, the caret.
     ed.caret = 16;
     RecordingGfx at_end;
-    ed_text_field(at_end, ed, font, widget_id(1, 2), Rect{0.0f, 0.0f, 100.0f, 24.0f}, text, 40);
-    const FieldDrawn end = field_drawn(at_end, font);
+    const FieldDrawn end = draw_field(at_end, ed, font, text);
     ASSERT_EQ(end.texts.size(), 1u);
     EXPECT_EQ(end.texts[0].text, "lmnop");
     EXPECT_EQ(end.marks, (std::vector<float>{6.0f}));
@@ -92,18 +96,16 @@ TEST(EditorWidgets, TextFieldShowsTheColumnsAroundTheCaretAndMarksWhatItHides) {
     // Without the focus the field shows its first six and the mark in the seventh.
     ed.focus.reset();
     RecordingGfx other;
-    ed_text_field(other, ed, font, widget_id(1, 2), Rect{0.0f, 0.0f, 100.0f, 24.0f}, text, 40);
-    const FieldDrawn resting = field_drawn(other, font);
+    const FieldDrawn resting = draw_field(other, ed, font, text);
     ASSERT_EQ(resting.texts.size(), 1u);
     EXPECT_EQ(resting.texts[0].text, "abcdef");
     EXPECT_EQ(resting.marks, (std::vector<float>{78.0f}));
 
     // A text that fits shows whole, unmarked.
-    std::string short_text = "abcdefg";
     RecordingGfx fits;
-    ed_text_field(fits, ed, font, widget_id(1, 2), Rect{0.0f, 0.0f, 100.0f, 24.0f}, short_text, 40);
-    EXPECT_EQ(field_drawn(fits, font).texts[0].text, "abcdefg");
-    EXPECT_TRUE(field_drawn(fits, font).marks.empty());
+    const FieldDrawn whole = draw_field(fits, ed, font, "abcdefg");
+    EXPECT_EQ(whole.texts[0].text, "abcdefg");
+    EXPECT_TRUE(whole.marks.empty());
 }
 
 // The field draws the cells the text takes and puts the caret after the cells before it.
@@ -127,13 +129,11 @@ TEST(EditorWidgets, TextFieldDrawsInvisibleCharactersAsNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EditorState ed = state_at();
-        std::string text = c.text;
         ed.focus = widget_id(1, 2);
         ed.caret = c.caret;
         ed.frame.now = 0.25;  // caret on
         RecordingGfx gfx;
-        ed_text_field(gfx, ed, font, widget_id(1, 2), Rect{0.0f, 0.0f, 100.0f, 24.0f}, text, 40);
-        const FieldDrawn drawn = field_drawn(gfx, font);
+        const FieldDrawn drawn = draw_field(gfx, ed, font, c.text);
         if (c.drawn.empty()) {
             EXPECT_TRUE(drawn.texts.empty());
         } else {

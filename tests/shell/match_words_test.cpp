@@ -91,6 +91,14 @@ void start_and_end(test::FrameWindow& w) {
 }
 
 // The player's creatures, as kind and level, in order.
+// The end screen's "Back to the editor" pressed: the run is over and the editor open again.
+void back_to_the_editor(test::FrameWindow& w) {
+    w.click_end(2);
+    w.step();
+    EXPECT_FALSE(w.state.test_play);
+    ASSERT_TRUE(w.state.editor);
+}
+
 std::vector<std::pair<UnitKind, uint32_t>> own_creatures(const Game& game) {
     std::vector<std::pair<UnitKind, uint32_t>> out;
     for (const Ent& e : game.ents)
@@ -150,10 +158,8 @@ TEST(MatchWords, ACampaignPlayedFromTheEditorSaysWhatComesAlongAndEndsAsACampaig
     EXPECT_FALSE(drew(w, "end.mission_won_sub"));
     EXPECT_EQ(end_buttons(w), (std::vector<std::string>{"Back to the editor/2"}));
 
-    w.click_end(2);
-    w.step();
-    EXPECT_FALSE(w.state.test_play);
-    ASSERT_TRUE(w.state.editor);
+    back_to_the_editor(w);
+    if (HasFatalFailure()) return;
     EXPECT_TRUE(drew_part(w, tr("ed.play")));
     EXPECT_EQ(w.state.editor->doc.name, doc.name);
 }
@@ -177,10 +183,8 @@ TEST(MatchWords, ATestPlayWonLeadsBackToTheEditor) {
     EXPECT_TRUE(drew(w, "end.test_won_sub"));
     EXPECT_FALSE(drew(w, "end.mission_won_sub"));
     EXPECT_EQ(end_buttons(w), (std::vector<std::string>{"Back to the editor/2"}));
-    w.click_end(2);
-    w.step();
-    EXPECT_FALSE(w.state.test_play);
-    ASSERT_TRUE(w.state.editor);
+    back_to_the_editor(w);
+    if (HasFatalFailure()) return;
     EXPECT_EQ(w.state.editor->page, EditorPage{editor_page::Mission{0}});
 }
 
