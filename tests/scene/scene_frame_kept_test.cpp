@@ -189,8 +189,8 @@ TEST(SceneFrameKept, APlayedMatchDrawsWhatAFreshSceneDraws) {
 
 // A 64 x 64 dungeon without fog, looked at from above its middle: the furnished rooms, torches,
 // memorials, snares, towers and graves of the kept-props tests, with texture variants, walls,
-// farms, mushrooms, trees, lava, a drawbridge, traps of every kind and stage, and creatures
-// asleep in their beds.
+// farms, mushrooms, trees, lava, a drawbridge, traps of every kind and stage, creatures asleep
+// in their beds, one creature standing, and the Hero Gate east of the rooms.
 struct Dungeon {
     static constexpr uint64_t side = 64;
     Game game;
@@ -232,7 +232,13 @@ struct Dungeon {
                 e.settled = true;
                 t.b = id + 1;
             }
+        standing = spawn_unit(game, UnitKind::Ogre, false, 1, 36.5f, 40.5f);
+        game.map.gate = {45, 30};
+        for (uint64_t y = 30; y < 33; ++y)
+            for (uint64_t x = 45; x < 48; ++x) tile(x, y) = Tile{TileKind::Gate, Side::Hero};
     }
+    uint32_t standing = 0;
+    Ent& unit(uint32_t id) { return game.ents[*unit_index(game, id)]; }
     Tile& tile(uint64_t x, uint64_t y) { return game.map.t[y * side + x]; }
     // The first tile of a kind in the furnished block where the predicate holds.
     Tile& first(TileKind kind, const std::function<bool(uint64_t, uint64_t)>& where = nullptr) {
@@ -343,6 +349,30 @@ std::vector<Change> single_changes() {
     });
     add("weather clears", [](Dungeon& d) { d.game.weather.level = 0.0f; });
     add("side viewed", [](Dungeon& d) { d.game.cur_owner = Side::Rival1; });
+    // What the map painter changes: a unit's drawn place set where it stands, a unit taken away
+    // (as Undo takes back a unit placed), the gate out of play (ruins) and taken off the map.
+    add("unit drawn where it stands", [](Dungeon& d) {
+        Ent& e = d.unit(d.standing);
+        e.draw_x = e.x + 0.75f;
+        e.draw_y = e.y - 0.5f;
+    });
+    add("unit taken away", [](Dungeon& d) {
+        std::erase_if(d.game.ents, [&](const Ent& e) { return e.id == d.standing; });
+    });
+    add("gate out of play", [](Dungeon& d) {
+        d.game.gate_on = false;
+        d.game.gate_hp = 0.0f;
+    });
+    add("gate taken off the map", [](Dungeon& d) {
+        for (uint64_t y = 30; y < 33; ++y)
+            for (uint64_t x = 45; x < 48; ++x) d.tile(x, y).k = TileKind::Floor;
+    });
+    add("gate placed again", [](Dungeon& d) {
+        for (uint64_t y = 30; y < 33; ++y)
+            for (uint64_t x = 45; x < 48; ++x) d.tile(x, y).k = TileKind::Gate;
+        d.game.gate_on = true;
+        d.game.gate_hp = 3000.0f;
+    });
     return rows;
 }
 

@@ -111,6 +111,81 @@ TEST(HelpPage, AFreeGamesHelpNamesItsOpponents) {
     }
 }
 
+// The first `count` starts of the seed chain whose next free game has the Hero Gate, or has none.
+std::vector<uint32_t> chains_for(bool gate, size_t count) {
+    std::vector<uint32_t> starts;
+    for (uint32_t s = 1; starts.size() < count; ++s)
+        if (skirmish_has_gate(next_game_seed(s)) == gate) starts.push_back(s);
+    return starts;
+}
+
+// The masters whose Soul Cores stand on the map beside the player's.
+std::set<Side> rival_cores_on_the_map(const Game& game) {
+    std::set<Side> owners;
+    for (const Tile& t : game.map.t)
+        if (t.k == TileKind::Core && t.o != Side::Player) owners.insert(t.o);
+    return owners;
+}
+
+bool gate_on_the_map(const Game& game) {
+    return std::any_of(game.map.t.begin(), game.map.t.end(), [](const Tile& t) { return t.k == TileKind::Gate; });
+}
+
+// The goal line a match of this content is named by.
+const char* goal_of(size_t rival_cores, bool gate) {
+    if (gate) return rival_cores == 0 ? "help.goal" : "help.goal_both";
+    return rival_cores == 1 ? "help.goal_rival" : "help.goal_rivals";
+}
+
+// Free games of every kind of opponents, over three seeds each, started from the title at the
+// small and the large map size: the goal line of the help each opens with is the one for what
+// the map holds (the rival masters' Soul Cores on it, the Hero Gate on it or not), and the line
+// of the waves is there only where waves come. For the first seed of each kind the match is then
+// played untouched until the first wave comes, or for as long as the slowest first wave takes
+// without one.
+TEST(HelpPage, AFreeGamesGoalLineIsWhatItsMapHolds) {
+    test::DungeonPlayer w;
+    // The latest first wave: five minutes and five more for a far gate, then its launch's frame.
+    const int first_wave_frames = static_cast<int>(600.0f / 0.2f) + 10;
+    std::set<std::string> kinds;
+    for (const auto& [map_w, map_h] : {std::pair<uint64_t, uint64_t>{64, 64}, {160, 128}}) {
+        for (const bool gate : {false, true}) {
+            const std::vector<uint32_t> chains = chains_for(gate, 3);
+            for (size_t k = 0; k < chains.size(); ++k) {
+                SCOPED_TRACE(testing::Message() << map_w << "x" << map_h << ", " << (gate ? "gate" : "no gate") << " seed, chain " << chains[k]);
+                ASSERT_TRUE(menu_screen_eq(w.state.menu.screen, TitleScreen{}));
+                w.state.new_game_seed = chains[k];
+                start_free_game_of_size(w, map_w, map_h);
+                const std::vector<hud_test::DrawnText> page = help_page(w);
+                const std::string all = page_text(page);
+                const size_t rivals = rival_cores_on_the_map(w.state.game).size();
+                const bool gate_there = gate_on_the_map(w.state.game);
+                const char* goal = goal_of(rivals, gate_there);
+                kinds.insert(goal);
+                EXPECT_EQ(goal_text_of(page), tr(goal)) << rivals << " rival cores, gate " << gate_there;
+                EXPECT_EQ(contains(all, "Hero Gate"), gate_there) << all;
+
+                w.key(key_escape);  // the help
+                if (k == 0) {
+                    bool waves = false;
+                    for (int i = 0; i < first_wave_frames && !waves && w.state.game.state == 0; ++i) {
+                        w.step();
+                        waves = w.state.game.wave > 0;
+                    }
+                    ASSERT_EQ(w.state.game.state, 0) << "the match ended first";
+                    EXPECT_EQ(waves, gate_there);
+                    EXPECT_EQ(contains(all, tr("help.s4")), waves) << all;
+                } else {
+                    EXPECT_EQ(contains(all, tr("help.s4")), gate_there) << all;
+                }
+                w.key(key_escape);  // the pause menu
+                w.click(MenuItemTag::MainMenu);
+            }
+        }
+    }
+    EXPECT_EQ(kinds, (std::set<std::string>{"help.goal", "help.goal_rival", "help.goal_rivals", "help.goal_both"}));
+}
+
 // The help opened from the title speaks of the free game New game starts next: its goal and
 // waves are those of the help that game opens with, and no match has begun.
 TEST(HelpPage, TheTitlesHelpIsThatOfTheNextFreeGame) {

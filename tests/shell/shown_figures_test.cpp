@@ -208,6 +208,52 @@ TEST(ShownFigures, TheFirstMissionsLairAndCreatureWindowTellWhatThePortalAndTheP
         << "the window did not show the payday's bill: " << lead;
 }
 
+// Free games of three seeds, started from the title, where a way is dug to the unclaimed portal
+// nearest the Soul Core and a lair and a garden are built: while the lair has room, each pace its
+// hover promises, at its first two arrivals, is the one the portal's next attempt keeps, and that
+// attempt brings a creature.
+TEST(ShownFigures, AFreeGamesLairWithRoomTellsThePaceItsPortalKeeps) {
+    select_language("en");
+    for (const uint32_t seed : {4321u, 77u, 0x2545f491u}) {
+        SCOPED_TRACE(testing::Message() << "seed chain " << seed);
+        DungeonPlayer p;
+        p.state.new_game_seed = seed;
+        p.click(MenuItemTag::NewGame);
+        p.click(MenuItemTag::StartNewGame);
+        p.key(key_escape);  // the help
+        ASSERT_FALSE(p.state.game.demo);
+        const TilePoint core = p.state.game.map.core;
+        std::optional<TilePoint> portal;
+        for (const TilePoint& at : p.state.game.map.portals) {
+            if (p.tile(at.x, at.y).o != Side::None) continue;
+            const auto far = [&](TilePoint q) { return std::abs(q.x - core.x) + std::abs(q.y - core.y); };
+            if (!portal || far(at) < far(*portal)) portal = at;
+        }
+        ASSERT_TRUE(portal) << "no portal to claim";
+        ASSERT_TRUE(p.dig_to(*portal));
+        ASSERT_TRUE(p.build_room(test::lair_slot, 3, 2));
+        ASSERT_TRUE(p.build_room(test::farm_slot, 3, 2));
+        ASSERT_TRUE(p.wait_until([&] { return p.tile(portal->x, portal->y).o == Side::Player; }, 2000))
+            << "the portal was never claimed";
+        for (int attempt = 0; attempt < 2 && room_left(p) > 0; ++attempt) {
+            SCOPED_TRACE(attempt);
+            const uint64_t room = room_left(p);
+            const std::string body = lair_hover(p);
+            const std::optional<int> pace = promised_pace(body, room);
+            ASSERT_TRUE(pace) << room << " places left: " << body;
+            const size_t before = p.creatures();
+            const std::optional<float> wait = resume_until_attempt(p);
+            ASSERT_TRUE(wait) << "the portal made no attempt";
+            // The pace is rounded to a whole percent.
+            const double shortest = *wait * (*pace - 0.5) / 100.0;
+            const double longest = (*wait + 0.18) * (*pace + 0.5) / 100.0;
+            EXPECT_LE(shortest, 34.0) << "pace " << *pace << "% but a wait of " << *wait << " s";
+            EXPECT_GE(longest, 20.0) << "pace " << *pace << "% but a wait of " << *wait << " s";
+            EXPECT_EQ(p.creatures(), before + 1) << "no creature came at a pace of " << *pace << "%";
+        }
+    }
+}
+
 // What the shell keeps of the runs a match belongs to, compared after N and after New Game.
 struct Runs {
     bool coop_match, coop_team_setup, coop_campaign_run, coop_local_start, tutorial_run, mission_end_done;
