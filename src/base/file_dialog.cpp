@@ -37,6 +37,16 @@ void put_failure(FileDialog& dialog, std::string reason, bool without_proc = fal
     if (dialog.ended) return;
     dialog.failure = std::move(reason);
     dialog.failure_without_proc = without_proc;
+    dialog.failure_asker = dialog.open_asker;
+}
+
+// take_dialog_failure under the dialog's lock.
+std::optional<std::string> take_failure(FileDialog& dialog) {
+    std::optional<std::string> failure = std::move(dialog.failure);
+    dialog.failure.reset();
+    if (failure && dialog.failure_without_proc) failure = tr("file.no_proc");
+    dialog.failure_without_proc = false;
+    return failure;
 }
 
 // A dialog thread has ended (or never started).
@@ -140,16 +150,27 @@ void pick_in_held_dialog(FileDialog& dialog, FileRead read, std::optional<std::f
     dialog.busy.store(false);
 }
 
-std::optional<std::string> take_dialog_failure(FileDialog& dialog) {
-    std::lock_guard<std::mutex> guard(dialog.lock);
-    std::optional<std::string> failure = std::move(dialog.failure);
-    dialog.failure.reset();
-    if (failure && dialog.failure_without_proc) failure = tr("file.no_proc");
-    dialog.failure_without_proc = false;
-    return failure;
+void fail_in_held_dialog(FileDialog& dialog, std::string reason, bool without_proc) {
+    if (!dialog.busy.load()) {
+        std::lock_guard<std::mutex> guard(dialog.lock);
+        dialog.open_asker = Asker{};
+    }
+    put_failure(dialog, std::move(reason), without_proc);
+    dialog.busy.store(false);
 }
 
-std::optional<std::string> take_dialog_failure() { return take_dialog_failure(process_file_dialog()); }
+std::optional<std::string> take_dialog_failure(FileDialog& dialog) {
+    std::lock_guard<std::mutex> guard(dialog.lock);
+    return take_failure(dialog);
+}
+
+std::optional<std::string> take_dialog_failure(const Asker& here) {
+    FileDialog& dialog = process_file_dialog();
+    std::lock_guard<std::mutex> guard(dialog.lock);
+    std::optional<std::string> failure = take_failure(dialog);
+    if (dialog.failure_asker != here) failure.reset();
+    return failure;
+}
 
 std::optional<PickedFile> take_picked_read(FileDialog& dialog) {
     std::lock_guard<std::mutex> guard(dialog.lock);

@@ -53,8 +53,10 @@ struct FileDialog {
     // Under `lock`: why the last dialog could not open (its program or its guard could not start,
     // or no thread for it), in the system's words, until the frame takes it to tell the player;
     // or that it could not because /proc is missing, told in the player's language.
+    // Like a pick, it goes only to whoever opened that dialog: starting one may take a while.
     std::optional<std::string> failure;
     bool failure_without_proc = false;
+    Asker failure_asker;
     // Under `lock`: the dialog threads not yet ended, and the word that one has.
     int threads = 0;
     std::condition_variable thread_ended;
@@ -101,10 +103,16 @@ void open_file_dialog(FileKind kind, Asker asker);
 // dialog is closed by it.
 void pick_in_held_dialog(FileDialog& dialog, FileRead read, std::optional<std::filesystem::path> path = std::nullopt);
 
+// Tests: the held dialog could not start, for `reason` (without_proc: /proc is missing), as a
+// started one tells it; the dialog is free again.
+void fail_in_held_dialog(FileDialog& dialog, std::string reason, bool without_proc = false);
+
 // Moves the reason the last dialog could not open out of the dialog; none when it opened. Call on
 // the thread that draws: a /proc that is missing is told as "file.no_proc" says.
 std::optional<std::string> take_dialog_failure(FileDialog& dialog);
-std::optional<std::string> take_dialog_failure();
+// The same on the process's dialog, for `here`: the failure of a dialog anyone else opened is
+// dropped unseen, since whoever asked for it is no longer where the player is.
+std::optional<std::string> take_dialog_failure(const Asker& here);
 
 // Moves the waiting file out of the slot; none when nothing waits.
 std::optional<PickedFile> take_picked_read(FileDialog& dialog);

@@ -111,7 +111,7 @@ void campaign_editor_frame(AppState& state, Gfx& gfx, const FrameInput& input) {
     state.editor.reset();
     take_account_outcomes(ed, state.cloud, state.editor_online, state.now);
     tell_finished_saves(ed, process_writer(), state.now);
-    if (std::optional<std::string> failure = take_dialog_failure())
+    if (std::optional<std::string> failure = take_dialog_failure(here))
         show_editor_toast(ed, tr_args("file.dialog_failed", {std::move(*failure)}), state.now);
     std::optional<PickedFile> picked = take_editor_pick(here);
     // A newer pick replaces a finished read not yet applied; a pick is never applied in the frame

@@ -22,10 +22,10 @@ namespace bm {
 
 void take_loaded_file(AppState& state, const FrameInput& input) {
     state.file_text.reset();
-    // Told wherever the player is: the dialog answers this at once, before anyone could leave.
-    if (std::optional<std::string> failure = take_dialog_failure())
-        show_toast(state, tr_args("file.dialog_failed", {std::move(*failure)}));
     const Asker here = asker_here(state);
+    // Told only where the dialog was opened, as its pick is: its guard may take a while to fail.
+    if (std::optional<std::string> failure = take_dialog_failure(here))
+        show_toast(state, tr_args("file.dialog_failed", {std::move(*failure)}));
     // A pick whoever asked for it has left is dropped unseen.
     if (std::optional<PickedFile> picked = take_picked_read(); picked && picked->asker == here) {
         FileRead& read = picked->read;

@@ -11,7 +11,8 @@ namespace bm {
 // opened the dialog is still where the player is (any other pick is dropped unseen), then every
 // file dropped on the window since the last frame, the last one winning, asked for here. A dropped
 // file comes with its path, which its reader reads, or with its bytes. A dialog that could not
-// open is told first, as the toast, with the system's reason.
+// open is told first, as the toast, with the system's reason, while whoever opened it is still
+// there; otherwise it is dropped unseen, as a pick is.
 void take_loaded_file(AppState& state, const FrameInput& input);
 
 // Reads the taken file on a thread of its own: as a campaign when the dialog was opened for one or

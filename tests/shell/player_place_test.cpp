@@ -1,11 +1,13 @@
 // Every answer that comes back after a wait (a pick in the file dialog, a file read off the
-// frame's thread) reaches only the place that asked for it, on the visit that asked, in the real
-// frame: wherever the player has gone meanwhile, nothing of it shows and the match there stays.
+// frame's thread, a dialog that could not start) reaches only the place that asked for it, on the
+// visit that asked, in the real frame: wherever the player has gone meanwhile, nothing of it shows
+// and the match there stays.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "base/lang.h"
@@ -16,6 +18,7 @@
 #include "tests/support/editor_pick.h"
 #include "tests/support/frame_window.h"
 #include "tests/support/held_dialog.h"
+#include "tests/support/held_writer.h"
 #include "tests/support/sleeper_save.h"
 
 namespace bm {
@@ -30,9 +33,10 @@ enum class Asker {
     LoadButton,      // Load in the pause menu of a free game (the saves screen without an account)
     Drop,            // a saved game dropped on a running free game
 };
-// What comes back after the player has moved on: the pick itself, or the read of a pick (or a
-// drop) taken before they moved.
-enum class Late { Pick, Read };
+// What comes back after the player has moved on: the pick itself (the file with its path, as the
+// dialog names it), the read of a pick (or a drop) taken before they moved, or the word that the
+// dialog could not start: its program missing, or /proc, through which its guard starts.
+enum class Late { Pick, Read, Failure, NoProc };
 // What the player does meanwhile.
 enum class Meanwhile { Stays, BackToTitle, NewGame, TestPlay, AnotherDialog };
 
@@ -54,6 +58,24 @@ const char* meanwhile_name(Meanwhile m) {
 }
 
 bool asks_for_campaign(Asker asker) { return asker == Asker::CampaignScreen || asker == Asker::EditorOpen; }
+
+bool fails(Late late) { return late == Late::Failure || late == Late::NoProc; }
+
+// What the dialog that could not start says, where it was asked for.
+std::string failure_told(Late late) {
+    const std::string reason = late == Late::NoProc ? tr("file.no_proc") : "zenity: No such file or directory";
+    return tr_args("file.dialog_failed", {reason});
+}
+
+// The answer the held dialog gives now: the file at `picked`, or its failure to start.
+void answer(test::HeldDialog& dialog, Late late, const fs::path& picked) {
+    switch (late) {
+        case Late::Pick:
+        case Late::Read: dialog.pick_file(picked); break;
+        case Late::Failure: dialog.fail("zenity: No such file or directory"); break;
+        case Late::NoProc: dialog.fail_without_proc(); break;
+    }
+}
 
 bool shows(const test::FrameWindow& w, const MenuScreen& screen) { return menu_screen_eq(w.state.menu.screen, screen); }
 
@@ -149,9 +171,11 @@ TEST_P(LateAnswers, ReachOnlyTheirAsker) {
         SCOPED_TRACE(meanwhile_name(meanwhile));
         test::HeldDialog dialog;
         test::FrameWindow w(test::DataFolder::English);
-        const std::string file = asks_for_campaign(row.asker) ? campaign_to_json(test::frost()) : test::sleeper_save();
         const fs::path saved = fs::path(w.data->root()) / "sleepers.bmsave";
         std::ofstream(saved, std::ios::binary) << test::sleeper_save();
+        const fs::path campaign = fs::path(w.data->root()) / "Frost.bmcamp";
+        std::ofstream(campaign, std::ios::binary) << campaign_to_json(test::frost());
+        const fs::path picked = asks_for_campaign(row.asker) ? campaign : saved;
 
         switch (row.asker) {
             case Asker::CampaignScreen: test::ask_for_campaign(w); break;
@@ -173,7 +197,7 @@ TEST_P(LateAnswers, ReachOnlyTheirAsker) {
                 asks_for_campaign(row.asker) ? w.state.campaign_reading.worker : w.state.save_reading.worker;
             gate = hold_reads(worker);
             if (row.asker == Asker::Drop) w.input.dropped = {DroppedFile{saved.string(), std::nullopt}};
-            else dialog.pick(file);
+            else dialog.pick_file(picked);
             w.step();
             ASSERT_EQ(read_gate_counts(*gate).started, 1);
             wait_reads_held(*gate, 1);
@@ -189,9 +213,25 @@ TEST_P(LateAnswers, ReachOnlyTheirAsker) {
         w.state.toasts_waiting.clear();
         if (w.state.editor) w.state.editor->toast_text.reset();
         if (gate) release_reads(*gate);
-        else dialog.pick(file);
+        else answer(dialog, row.late, picked);
         settle(w);
 
+        if (meanwhile == Meanwhile::Stays && fails(row.late)) {
+            // The asker is told, where it asked, and nothing else changes.
+            if (row.asker == Asker::EditorOpen) {
+                ASSERT_TRUE(w.state.editor);
+                EXPECT_EQ(w.state.editor->toast_text, failure_told(row.late));
+                EXPECT_FALSE(w.state.toast) << *w.state.toast;
+            } else {
+                EXPECT_EQ(w.state.toast, failure_told(row.late));
+            }
+            const Scene now = scene_of(w);
+            EXPECT_EQ(now.installed_matches, moved.installed_matches);
+            EXPECT_TRUE(menu_screen_eq(now.screen, moved.screen));
+            EXPECT_EQ(now.editor_doc, moved.editor_doc);
+            EXPECT_EQ(now.menu_campaign, moved.menu_campaign);
+            continue;
+        }
         if (meanwhile == Meanwhile::Stays) {
             // The asker has its answer.
             switch (row.asker) {
@@ -203,7 +243,8 @@ TEST_P(LateAnswers, ReachOnlyTheirAsker) {
                 case Asker::EditorOpen:
                     ASSERT_TRUE(w.state.editor);
                     EXPECT_EQ(w.state.editor->doc.name, "Frost");
-                    EXPECT_EQ(w.state.editor->toast_text, tr("ed.loaded"));
+                    // Named with the file it came from.
+                    EXPECT_EQ(w.state.editor->toast_text, tr_args("ed.loaded_file", {campaign.string()}));
                     break;
                 case Asker::LoadButton:
                 case Asker::Drop:
@@ -264,13 +305,56 @@ TEST(LateAnswers, ASavedGamePickedInTheEditorAfterANewGameLeavesThatGame) {
     EXPECT_FALSE(w.state.toast) << *w.state.toast;
 }
 
+// A save's outcome is no answer to a screen but word of the player's file: a save of the campaign
+// opened in the editor, finished only after the player has moved on, is told once, wherever the
+// player is then (the editor's notice, or the toast over the title or the match).
+TEST(LateAnswers, ASaveFinishedAfterThePlayerMovedOnIsToldOnceWhereverTheyAre) {
+    for (const Meanwhile meanwhile : {Meanwhile::Stays, Meanwhile::BackToTitle, Meanwhile::NewGame,
+                                      Meanwhile::TestPlay, Meanwhile::AnotherDialog}) {
+        SCOPED_TRACE(meanwhile_name(meanwhile));
+        test::HeldDialog dialog;
+        test::FrameWindow w(test::DataFolder::English);
+        const fs::path campaign = fs::path(w.data->root()) / "Frost.bmcamp";
+        std::ofstream(campaign, std::ios::binary) << campaign_to_json(test::frost());
+        open_editor(w);
+        test::open_file_in_editor(w);
+        dialog.pick_file(campaign);
+        settle(w);
+        ASSERT_TRUE(w.state.editor);
+        ASSERT_EQ(w.state.editor->doc.name, "Frost");
+        std::optional<test::HeldWriter> held(std::in_place, fs::path(w.data->root()));
+        test::press_text(w, tr("ed.save_file"));
+        move_on(w, Asker::EditorOpen, meanwhile);
+        ASSERT_FALSE(testing::Test::HasFatalFailure());
+        w.state.toast.reset();
+        w.state.toasts_waiting.clear();
+        if (w.state.editor) w.state.editor->toast_text.reset();
+        held.reset();
+        wait_for_writes(process_writer());
+        w.steps(3);
+
+        const std::string told = tr_args("campaign.saved", {campaign.string()});
+        int times = 0;
+        if (w.state.toast == told) ++times;
+        for (const WaitingToast& t : w.state.toasts_waiting) times += t.text == told ? 1 : 0;
+        if (w.state.editor && w.state.editor->toast_text == told) ++times;
+        EXPECT_EQ(times, 1) << told;
+        EXPECT_EQ(w.state.editor.has_value() && !w.state.test_play, meanwhile == Meanwhile::Stays);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryAsker, LateAnswers,
                          testing::Values(Row{Asker::CampaignScreen, Late::Pick, "CampaignScreenPick"},
                                          Row{Asker::CampaignScreen, Late::Read, "CampaignScreenRead"},
+                                         Row{Asker::CampaignScreen, Late::Failure, "CampaignScreenFailure"},
+                                         Row{Asker::CampaignScreen, Late::NoProc, "CampaignScreenNoProc"},
                                          Row{Asker::EditorOpen, Late::Pick, "EditorOpenPick"},
                                          Row{Asker::EditorOpen, Late::Read, "EditorOpenRead"},
+                                         Row{Asker::EditorOpen, Late::Failure, "EditorOpenFailure"},
+                                         Row{Asker::EditorOpen, Late::NoProc, "EditorOpenNoProc"},
                                          Row{Asker::LoadButton, Late::Pick, "LoadButtonPick"},
                                          Row{Asker::LoadButton, Late::Read, "LoadButtonRead"},
+                                         Row{Asker::LoadButton, Late::Failure, "LoadButtonFailure"},
                                          Row{Asker::Drop, Late::Read, "DropRead"}),
                          [](const testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
 

@@ -673,7 +673,7 @@ TEST(TakenFiles, ADialogThatCannotOpenIsToldAndTheNextOpenOpensIt) {
         open_dialog();
         setenv("PATH", path.c_str(), 1);
         EXPECT_TRUE(fs::exists(opened));
-        EXPECT_EQ(take_dialog_failure(), std::nullopt);
+        EXPECT_EQ(take_dialog_failure(process_file_dialog()), std::nullopt);
         EXPECT_EQ(take_picked_read(), std::nullopt);
     }
 }

@@ -1,5 +1,6 @@
 // held_dialog: the file dialog as a test stands in for it: opening it shows no window but counts
-// as open, for whoever opened it, until the test picks the file the player picks (or cancels).
+// as open, for whoever opened it, until the test picks the file the player picks (or cancels, or
+// the dialog fails to start).
 #pragma once
 
 #include <filesystem>
@@ -30,6 +31,13 @@ struct HeldDialog {
     }
     // ...a file too large to be read.
     void pick_too_large() { pick_in_held_dialog(process_file_dialog(), FileRead{std::nullopt, true}); }
+    // The dialog open now could not start, for `reason` in the system's words, as when its
+    // program is missing.
+    void fail(std::string reason) { fail_in_held_dialog(process_file_dialog(), std::move(reason)); }
+    // ...because /proc, through which its guard starts, is not mounted.
+    void fail_without_proc() {
+        fail_in_held_dialog(process_file_dialog(), "/proc/self/exe: No such file or directory", true);
+    }
     // The player closes the dialog without a pick.
     void cancel() { process_file_dialog().busy = false; }
     // Whether a dialog is open now, and what it is for.
