@@ -359,7 +359,8 @@ std::optional<size_t> ed_choice_box(Gfx& gfx, EditorState& ed, const BitmapFont&
     gfx.draw_rect_lines(rect, 2.0f, lit ? ed_color::gold : ed_color::tan);
     const size_t cells = floor_count(rect.w / (12.0f * s));
     const float ty = centred_text_y(rect.y, rect.h, s);
-    ed_draw_text(gfx, font, first_chars(label, std::max<size_t>(1, cells > 3 ? cells - 3 : 0)), rect.x + 6.0f * s, ty,
+    // A choice longer than the box ends in "…", so that it never reads as a whole word.
+    ed_draw_text(gfx, font, shorten_text(label, std::max<size_t>(1, cells > 3 ? cells - 3 : 0)), rect.x + 6.0f * s, ty,
                  2.0f * s, lit ? ed_color::gold : ed_color::text);
     draw_glyph(gfx, font, down_glyph, std::floor(rect.x + rect.w - 18.0f * s), ty, 2.0f * s, ed_color::arrow);
     if (ed.clicked && inside) {

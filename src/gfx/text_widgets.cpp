@@ -80,6 +80,41 @@ std::vector<std::string> wrap_text(std::string_view text, size_t width) {
     return lines;
 }
 
+std::vector<std::string> wrap_figures(std::string_view text, size_t width) {
+    static constexpr std::string_view join = " \u00B7 ";
+    const size_t n = width == 0 ? 1 : width;
+    std::vector<std::string> lines;
+    std::string line;
+    size_t line_cells = 0;
+    const auto finish = [&] {
+        for (std::string& l : wrap_text(line, n)) lines.push_back(std::move(l));
+    };
+    for (;;) {
+        const size_t at = text.find(join);
+        const std::string_view part = text.substr(0, at);
+        const size_t cells = text_cells(part);
+        // Room is kept for the dot a line ends in when more follows.
+        const size_t dot = at == std::string_view::npos ? 0 : text_cells(join) - 1;
+        if (line.empty() || line_cells + text_cells(join) + cells + dot > n) {
+            // A line that goes on below ends in the join's dot.
+            if (!line.empty()) {
+                line += join.substr(0, join.size() - 1);
+                finish();
+            }
+            line = std::string(part);
+            line_cells = cells;
+        } else {
+            line += join;
+            line += part;
+            line_cells += text_cells(join) + cells;
+        }
+        if (at == std::string_view::npos) break;
+        text.remove_prefix(at + join.size());
+    }
+    finish();
+    return lines;
+}
+
 void draw_block_bar(Gfx& gfx, const BitmapFont& font, int32_t cells, Color color, float x, float y,
                     float fraction, float scale) {
     if (cells <= 0) return;

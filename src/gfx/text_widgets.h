@@ -30,6 +30,10 @@ constexpr Color label_color = unit_color(0.90f, 0.86f, 0.78f);
 // character takes none): paragraphs at line feeds, words at single spaces, over-long words cut;
 // no empty line at the end.
 std::vector<std::string> wrap_text(std::string_view text, size_t width);
+// The same for a line of figures joined by " · " ("Room for 5 more · arrival pace 87%"): broken
+// at its joins first, the dot left at the end of the line, so that no figure is parted from its
+// name; a figure wider than a line is wrapped on its own.
+std::vector<std::string> wrap_figures(std::string_view text, size_t width);
 
 // A bar of `cells` character cells from (x, y) filled to `fraction` (clamped to 0..1) in
 // eighths: full blocks, then one partial block over a shade, then shades in the dimmed colour.

@@ -143,11 +143,30 @@ void draw_end_screen(Gfx& gfx, HudState& hud, const Game& game, const BitmapFont
     }
     const float n = static_cast<float>(lines.size());
 
-    const std::vector<StatSample>& samples = game.stats.samples;
-    const bool graph = samples.size() >= 3 && H > (n + 22.0f) * row;
-    const float g = graph ? 10.0f : 0.0f;
+    // The figures, each line a cell clear of the frame on both sides: the first at the subtitle's
+    // size, the second (over the graph) at half of it, so twice as many characters to a line.
+    const size_t figures_wrap = static_cast<size_t>(std::max(cols - 4, 0));
+    const int32_t secs = to_i32(std::max(game.time, 0.0f));
+    const std::vector<std::string> stats = wrap_figures(
+        tr_args("end.stats", {clock_text(static_cast<double>(secs)), std::to_string(game.wave),
+                              std::to_string(to_i32(army_power(game)))}),
+        figures_wrap);
+    const std::vector<float>& c = game.stats.c;
+    const std::vector<std::string> stats2 = wrap_figures(
+        tr_args("end.stats2", {counter(c, 0), counter(c, 2), counter(c, 3), counter(c, 15), counter(c, 4)}), 2 * figures_wrap);
+    // Rows beyond one line of each; the small lines stand three quarters of a row apart.
+    const float more = static_cast<float>(std::max<size_t>(stats.size(), 1) - 1);
+    const float small_step = 0.75f * row;
+    const float small_lines_more = static_cast<float>(std::max<size_t>(stats2.size(), 1) - 1);
+    const float small_rows_more = std::ceil(0.75f * small_lines_more);
 
-    const float rows = g + n + 9.0f;
+    const std::vector<StatSample>& samples = game.stats.samples;
+    const bool graph = samples.size() >= 3 && H > (n + more + small_rows_more + 22.0f) * row;
+    const float g = graph ? 10.0f + small_rows_more : 0.0f;
+    // The lines above the graph and the buttons: the subtitle's, and the figures' beyond their first.
+    const float m = n + more;
+
+    const float rows = g + m + 9.0f;
     const float px = grid_center_offset(cells, W, static_cast<float>(cols) * 12.0f * s);
     const float py = std::max(std::floor((H - rows * row) * 0.5f / row) * row, 0.0f);
     draw_frame(gfx, font, cols, static_cast<int32_t>(rows), FrameLine::Double, accent, end_panel_fill, px, py, 2.0f * s);
@@ -164,18 +183,15 @@ void draw_end_screen(Gfx& gfx, HudState& hud, const Game& game, const BitmapFont
         draw_text(gfx, font, lines[i], px + 36.0f * s, py + (4.0f + static_cast<float>(i)) * row, 2.0f * s,
                   i >= warning_from ? lost_accent : subtitle_color);
 
-    const int32_t secs = to_i32(std::max(game.time, 0.0f));
-    const std::string time_text = clock_text(static_cast<double>(secs));
-    centred(tr_args("end.stats", {time_text, std::to_string(game.wave), std::to_string(to_i32(army_power(game)))}),
-            py + (n + 4.5f) * row, 2.0f * s, stats_color);
+    for (size_t i = 0; i < stats.size(); ++i)
+        centred(stats[i], py + (n + 4.5f + static_cast<float>(i)) * row, 2.0f * s, stats_color);
 
     if (graph) {
-        const std::vector<float>& c = game.stats.c;
-        const float y1 = py + (n + 6.0f) * row;
-        centred(tr_args("end.stats2", {counter(c, 0), counter(c, 2), counter(c, 3), counter(c, 15), counter(c, 4)}), y1, s,
-                stats_color);
+        const float y1 = py + (m + 6.0f) * row;
+        for (size_t i = 0; i < stats2.size(); ++i)
+            centred(stats2[i], y1 + static_cast<float>(i) * small_step, s, stats_color);
         const float x0 = px + 36.0f * s;
-        const float y0 = y1 + 1.2f * row;
+        const float y0 = y1 + small_lines_more * small_step + 1.2f * row;
         const float w = static_cast<float>(cols - 6) * 12.0f * s;
         const float h = 96.0f * s;
         gfx.draw_rect({x0, y0, w, h}, graph_fill);
@@ -206,7 +222,7 @@ void draw_end_screen(Gfx& gfx, HudState& hud, const Game& game, const BitmapFont
 
     bool waiting[1];
     const std::vector<EndButton> buttons = end_buttons_for(game, hud, won, waiting);
-    if (waiting[0]) centred(tr("net.coop_wait_host"), py + (g + n + 5.3f) * row, s, waiting_color);
+    if (waiting[0]) centred(tr("net.coop_wait_host"), py + (g + m + 5.3f) * row, s, waiting_color);
 
     std::vector<std::string> labels;
     float total = 0.0f;
@@ -216,7 +232,7 @@ void draw_end_screen(Gfx& gfx, HudState& hud, const Game& game, const BitmapFont
     }
     total += 24.0f * s * static_cast<float>(buttons.size() - 1);
     float x = grid_center_offset(cells, W, total);
-    const float y = py + (g + n + 6.0f) * row;
+    const float y = py + (g + m + 6.0f) * row;
     const Vec2 mouse = ui_mouse(cells);
     hud.end_buttons.clear();
     for (size_t i = 0; i < buttons.size(); ++i) {

@@ -169,7 +169,7 @@ void draw_hover_panel(Gfx& gfx, HudState& hud, const BitmapFont& font, const Hud
     const int32_t q = std::min(grid.cols - 2, 30);
     std::vector<std::pair<std::string, Color>> lines;
     for (size_t i = 1; i < hover.size(); ++i) {
-        for (std::string& l : wrap_text(hover[i].text, static_cast<size_t>(std::max(q - 4, 1)))) {
+        for (std::string& l : wrap_figures(hover[i].text, static_cast<size_t>(std::max(q - 4, 1)))) {
             lines.emplace_back(std::move(l), hover[i].color);
         }
     }

@@ -93,10 +93,15 @@ void draw_pause_box(Gfx& gfx, const BitmapFont& font, const InterfaceCells& cell
     const float s = static_cast<float>(ui_scale(cells));
     const Vec2 screen = ui_screen_size(cells);
     const float top = 0.35f * screen.y;
-    draw_frame(gfx, font, 24, 5, FrameLine::Double, gold, box_fill, grid_centred(screen.x, 288.0f * s, s), top, 2.0f * s);
     const std::string title = tr("ui.pause");
-    draw_text(gfx, font, title, grid_centred(screen.x, 24.0f * s * chars(title), s), top + 16.0f * s, 4.0f * s, gold);
     const std::string hint = tr("ui.pause_hint");
+    // 24 cells, or as many as the title (two cells a letter) or the hint takes with a cell and
+    // more beside it, as far as the screen has them.
+    const float needed = std::max({24.0f, 2.0f * chars(title) + 4.0f, chars(hint) + 4.0f});
+    const int32_t columns = std::min(to_i32(needed), to_i32(screen.x / (12.0f * s)));
+    draw_frame(gfx, font, columns, 5, FrameLine::Double, gold, box_fill,
+               grid_centred(screen.x, 12.0f * s * static_cast<float>(columns), s), top, 2.0f * s);
+    draw_text(gfx, font, title, grid_centred(screen.x, 24.0f * s * chars(title), s), top + 16.0f * s, 4.0f * s, gold);
     draw_text(gfx, font, hint, grid_centred(screen.x, 12.0f * s * chars(hint), s), top + 48.0f * s, 2.0f * s, dim_text);
 }
 

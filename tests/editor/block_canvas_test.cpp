@@ -189,7 +189,7 @@ TEST(BlockCanvas, WeatherAndPlaceChoices) {
     c.ed.pick.reset();
     c.gfx.calls.clear();
     draw_block_list(c.gfx, c.ed.block_editor, c.ed, c.font, list, {}, 360, 67.2f, 896, c.context, c.events, c.targets);
-    EXPECT_TRUE(any_text(c.gfx, c.font, "weather.h"));  // the key, cut to the box
+    EXPECT_TRUE(any_text(c.gfx, c.font, "weather.\u2026"));  // the key, shortened to the box
 }
 
 TEST(BlockValueEditor, KindPicksAndTypedNumbers) {

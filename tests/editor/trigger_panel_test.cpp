@@ -67,7 +67,7 @@ TEST(TriggerPanel, SteppersKeepTheirBounds) {
 }
 
 TEST(TriggerPanel, TheTowerSideShowsClampedEntries) {
-    const std::pair<int32_t, const char*> cases[] = {{7, "the knights' towers"}, {-5, "anyone"}, {0, "the dungeon's tower"}};
+    const std::pair<int32_t, const char*> cases[] = {{7, "the knights' towers"}, {-5, "anyone"}, {0, "the dungeon's\u2026"}};
     for (const auto& [side, shown] : cases) {
         SCOPED_TRACE(side);
         Panel p;

@@ -257,6 +257,25 @@ TEST(EditorWidgets, EmptyChoiceBoxTakesTheClickWithoutOpening) {
     EXPECT_FALSE(ed.popup);
 }
 
+// A choice longer than its box is shortened with "…" (the painter's mirror box at 800 x 500 in
+// most languages); one that fits shows whole.
+TEST(EditorWidgets, AChoiceBoxMarksTheChoiceItShortens) {
+    const BitmapFont font = full_font();
+    EditorState ed = state_at();
+    struct Case {
+        const char* label;
+        std::string shown;
+    };
+    // 156 wide: thirteen cells, ten of them for the choice beside the arrow.
+    for (const Case& c : {Case{"No mirror", "No mirror"}, Case{"Nessuno speculare", "Nessuno\u2026"},
+                          Case{"Tukorkepesek", "Tukorkepe\u2026"}}) {
+        SCOPED_TRACE(c.label);
+        RecordingGfx gfx;
+        ed_choice_box(gfx, ed, font, 4, Rect{0.0f, 0.0f, 156.0f, 24.0f}, c.label, {c.label});
+        EXPECT_TRUE(hud_test::find_text(drawn_texts(gfx.calls, font), c.shown));
+    }
+}
+
 TEST(EditorWidgets, WidgetConstantsAreDistinct) {
     const std::vector<uint64_t> salts = editor_widget_salts();
     EXPECT_EQ(std::set<uint64_t>(salts.begin(), salts.end()).size(), salts.size());

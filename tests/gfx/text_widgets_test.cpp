@@ -116,6 +116,32 @@ TEST(BlockBar, FillsInEighths) {
     }
 }
 
+// A line of figures breaks at its joins before anywhere else: a figure keeps its number beside
+// its name, and the dot stays at the end of the line it closes.
+TEST(WrapFigures, BreaksAtTheJoinsFirst) {
+    using Lines = std::vector<std::string>;
+    struct Case {
+        std::string text;
+        size_t width;
+        Lines lines;
+    };
+    const Case cases[] = {
+        {"Room for 5 more \u00B7 arrival pace 87%", 40, {"Room for 5 more \u00B7 arrival pace 87%"}},
+        {"Room for 5 more \u00B7 arrival pace 87%", 26, {"Room for 5 more \u00B7", "arrival pace 87%"}},
+        {"M\u00E9g 5 hely \u00B7 \u00E9rkez\u00E9si \u00FCtem 87%", 26, {"M\u00E9g 5 hely \u00B7", "\u00E9rkez\u00E9si \u00FCtem 87%"}},
+        {"a 1 \u00B7 b 2 \u00B7 c 3", 9, {"a 1 \u00B7", "b 2 \u00B7 c 3"}},
+        {"a 1 \u00B7 b 2 \u00B7 c 3", 11, {"a 1 \u00B7 b 2 \u00B7", "c 3"}},
+        // A figure wider than the line wraps on its own line.
+        {"a 1 \u00B7 bbbb cccc 2", 6, {"a 1 \u00B7", "bbbb", "cccc 2"}},
+        {"no joins here", 8, {"no joins", "here"}},
+        {"", 10, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text + " / " + std::to_string(c.width));
+        EXPECT_EQ(wrap_figures(c.text, c.width), c.lines);
+    }
+}
+
 TEST(FlowLabels, WrapOnlyAfterTheStartOfARow) {
     const BitmapFont font = full_font();
     RecordingGfx gfx;

@@ -458,10 +458,24 @@ std::vector<Screen> hud_screens() {
              s.hud.open_category = 2;
          },
          no_view, [](const AppState& s) { return centre_of_button(s, 1); }, true},
+        // The match held with the pause key: the box with its title and the key that lets it go.
+        // The pointer rests on the view above the box, clear of the message feed its mark would
+        // lie over.
+        {"paused match",
+         [](AppState& s) {
+             show_hud(s);
+             s.game.paused = true;
+         },
+         no_view,
+         [](const AppState& s) {
+             const Vec2 room = ui_screen_size(s.ui);
+             return std::optional<Vec2>(Vec2{room.x * 0.5f, room.y * 0.2f});
+         }},
         // The help over the match once it has run: its last line goes back to the match.
         {"help over a match in progress",
          [](AppState& s) {
              show_hud(s);
+             s.game.paused = false;
              update_frame(s.game, 0.1f);
              s.hud.help_shown = true;
          }},

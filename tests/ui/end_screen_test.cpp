@@ -273,5 +273,55 @@ TEST(EndScreen, ButtonEdgesCountAsUnderThePointer) {
     EXPECT_TRUE(hovered);
 }
 
+// The figures of a long match, in every language and at the smallest and the largest window: each
+// line of them stays inside the frame's margins, and they read, in order, as the whole figures
+// with no figure parted from its name ("Creatures and imps lost" and "Waves faced" are long).
+TEST(EndScreen, TheFiguresOfALongMatchStayInsideThePanelInEveryLanguage) {
+    Game game;
+    game.state = 1;
+    game.time = 3.0f * 3600.0f + 1234.0f;
+    game.wave = 123;
+    game.stats.samples = {{0, 1, 1, 1}, {10, 2, 2, 2}, {20, 3, 3, 3}};
+    game.stats.c.assign(16, 0.0f);
+    game.stats.c[0] = 1234;
+    game.stats.c[2] = 5678;
+    game.stats.c[3] = 12345;
+    game.stats.c[4] = 98765;
+    game.stats.c[15] = 1234567;
+    constexpr Color stats = unit_color(0.6f, 0.56f, 0.5f);
+    constexpr Color panel_fill = unit_color(0.05f, 0.03f, 0.04f, 0.97f);
+    for (const auto& [code, name] : language_list()) {
+        select_language(code);
+        const std::string whole = tr_args("end.stats", {"200:34", "123", "0"}) + " " +
+                                  tr_args("end.stats2", {"1234", "5678", "12345", "1234567", "98765"});
+        for (const Vec2 window : {Vec2{800, 500}, Vec2{3840, 2160}}) {
+            SCOPED_TRACE(code + " " + std::to_string(static_cast<int>(window.x)));
+            Drawn d;
+            draw(d, game, cells_of(window.x, window.y));
+            std::optional<Rect> panel;
+            for (const GfxCall& c : d.gfx.calls)
+                if (c.op == GfxOp::DrawRect && c.color == panel_fill) panel = c.rect;
+            ASSERT_TRUE(panel);
+            std::vector<hud_test::DrawnText> figures;
+            for (const hud_test::DrawnText& t : drawn_texts(d.gfx.calls, full_font())) {
+                // The frame's own lines (U+2500 on) are its border, not its words.
+                if (t.text.size() >= 2 && static_cast<unsigned char>(t.text[0]) == 0xE2 &&
+                    static_cast<unsigned char>(t.text[1]) >= 0x94 && static_cast<unsigned char>(t.text[1]) <= 0x96)
+                    continue;
+                // One cell of the frame's border on each side.
+                const float cell = panel->w / 50.0f;
+                EXPECT_GE(t.x, panel->x + cell) << t.text;
+                EXPECT_LE(t.x + static_cast<float>(char_count(t.text)) * 6.0f * t.scale, panel->x + panel->w - cell)
+                    << t.text;
+                if (t.color == stats) figures.push_back(t);
+            }
+            std::string read;
+            for (const hud_test::DrawnText& t : figures) read += (read.empty() ? "" : " ") + t.text;
+            EXPECT_EQ(read, whole);
+        }
+    }
+    select_language("en");
+}
+
 }  // namespace
 }  // namespace bm

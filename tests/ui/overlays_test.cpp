@@ -86,6 +86,29 @@ TEST(Overlays, HelpPanelAndSwallowedClicks) {
     EXPECT_EQ(hud.panels, (std::vector<HudRect>{{0, 0, 1280, 800}}));
 }
 
+// The pause box holds its title and its hint in every language, at the smallest window.
+TEST(Overlays, ThePauseBoxHoldsItsWordsInEveryLanguage) {
+    for (const auto& [code, name] : language_list()) {
+        SCOPED_TRACE(code);
+        select_language(code);
+        RecordingGfx gfx;
+        draw_pause_box(gfx, full_font(), cells_of(800, 500));
+        // The box's fill, then every text inside it, a cell clear of its frame.
+        std::optional<Rect> box;
+        for (const GfxCall& c : gfx.calls)
+            if (c.op == GfxOp::DrawRect && !box) box = c.rect;
+        ASSERT_TRUE(box);
+        for (const std::string& key : {"ui.pause", "ui.pause_hint"}) {
+            const auto text = find_text(drawn_texts(gfx.calls, full_font()), tr(key));
+            ASSERT_TRUE(text) << key;
+            EXPECT_GE(text->x, box->x + 12.0f) << key;
+            EXPECT_LE(text->x + static_cast<float>(char_count(tr(key))) * 6.0f * text->scale, box->x + box->w - 12.0f)
+                << key;
+        }
+    }
+    select_language("en");
+}
+
 TEST(Overlays, PauseAndSpectator) {
     select_language("en");
     RecordingGfx gfx;
