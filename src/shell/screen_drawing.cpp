@@ -19,6 +19,7 @@
 #include "ui/help_page.h"
 #include "ui/hover_info.h"
 #include "ui/hud.h"
+#include "ui/key_bindings.h"
 #include "ui/language_screen.h"
 #include "ui/lesson_marks.h"
 #include "ui/overlays.h"
@@ -267,7 +268,7 @@ void draw_screen(Gfx& gfx, ScreenContext& ctx) {
                                        HelpPlace{ctx.tutorial, cells.touch_mode,
                                                  skirmish_opponents(ctx.free_game_seed, free_game_settings(settings))}));
             else if (game.paused)
-                draw_pause_box(gfx, font, cells);
+                draw_pause_box(gfx, font, cells, command_key(settings.keys, KeyCommand::Pause));
         }
     }
 

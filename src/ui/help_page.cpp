@@ -15,10 +15,6 @@ namespace {
 
 using KeyMap = std::map<std::string, std::string>;
 
-std::string command_key(const KeyMap& keys, KeyCommand command) {
-    return key_shown(key_for_action(keys, command_action(command)));
-}
-
 // Every key that picks a tool, in the order of the tool slots; tools without a key are left out.
 std::string tool_keys(const KeyMap& keys) {
     std::string out;

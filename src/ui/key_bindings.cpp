@@ -120,4 +120,8 @@ std::string key_shown(uint16_t key) {
     return label.empty() ? tr("ui.no_key") : label;
 }
 
+std::string command_key(const std::map<std::string, std::string>& keys, KeyCommand command) {
+    return key_shown(key_for_action(keys, command_action(command)));
+}
+
 }  // namespace bm

@@ -56,5 +56,7 @@ std::string key_label(uint16_t key);
 
 // The key as the Keys tab spells it: its label, or the translated word for no key.
 std::string key_shown(uint16_t key);
+// The key bound now to `command`, spelled as the Keys tab spells it.
+std::string command_key(const std::map<std::string, std::string>& keys, KeyCommand command);
 
 }  // namespace bm

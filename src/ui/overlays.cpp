@@ -89,12 +89,12 @@ void draw_help(Gfx& gfx, HudState& hud, const BitmapFont& font, const InterfaceC
     hud.panels.push_back({0, 0, screen.x, screen.y});
 }
 
-void draw_pause_box(Gfx& gfx, const BitmapFont& font, const InterfaceCells& cells) {
+void draw_pause_box(Gfx& gfx, const BitmapFont& font, const InterfaceCells& cells, std::string_view pause_key) {
     const float s = static_cast<float>(ui_scale(cells));
     const Vec2 screen = ui_screen_size(cells);
     const float top = 0.35f * screen.y;
     const std::string title = tr("ui.pause");
-    const std::string hint = tr("ui.pause_hint");
+    const std::string hint = tr_args("ui.pause_hint", {std::string(pause_key)});
     // 24 cells, or as many as the title (two cells a letter) or the hint takes with a cell and
     // more beside it, as far as the screen has them.
     const float needed = std::max({24.0f, 2.0f * chars(title) + 4.0f, chars(hint) + 4.0f});

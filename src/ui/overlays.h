@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "gfx/bitmap_font.h"
@@ -35,7 +36,7 @@ std::vector<HelpLine> help_lines(const std::vector<HelpEntry>& page, int32_t col
 void draw_help(Gfx& gfx, HudState& hud, const BitmapFont& font, const InterfaceCells& cells,
                const std::vector<HelpEntry>& page);
 
-// The box of a paused match.
-void draw_pause_box(Gfx& gfx, const BitmapFont& font, const InterfaceCells& cells);
+// The box of a paused match; its hint names the key that takes the pause off (command_key).
+void draw_pause_box(Gfx& gfx, const BitmapFont& font, const InterfaceCells& cells, std::string_view pause_key);
 
 }  // namespace bm

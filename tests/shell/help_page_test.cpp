@@ -380,6 +380,15 @@ TEST(HelpPage, TheKeyLinesNameTheKeysBoundNow) {
     for (const char* old : {"W", "X", "P", "H"}) EXPECT_FALSE(words.contains(old)) << old << " in " << rebound;
     w.key(key_escape);
 
+    // The new pause key holds the match, and the paused box names it.
+    w.key('L');
+    ASSERT_TRUE(w.state.game.paused);
+    w.step();
+    const std::string paused = page_text(hud_test::drawn_texts(w.gfx.calls, w.state.font));
+    EXPECT_TRUE(contains(paused, "Press L to carry on.")) << paused;
+    w.key('L');
+    ASSERT_FALSE(w.state.game.paused);
+
     // Reset keys asks for a second click.
     open_keys_tab(w);
     w.click(MenuItemTag::ResetKeys);

@@ -92,18 +92,18 @@ TEST(Overlays, ThePauseBoxHoldsItsWordsInEveryLanguage) {
         SCOPED_TRACE(code);
         select_language(code);
         RecordingGfx gfx;
-        draw_pause_box(gfx, full_font(), cells_of(800, 500));
+        draw_pause_box(gfx, full_font(), cells_of(800, 500), "Backspace");
         // The box's fill, then every text inside it, a cell clear of its frame.
         std::optional<Rect> box;
         for (const GfxCall& c : gfx.calls)
             if (c.op == GfxOp::DrawRect && !box) box = c.rect;
         ASSERT_TRUE(box);
-        for (const std::string& key : {"ui.pause", "ui.pause_hint"}) {
-            const auto text = find_text(drawn_texts(gfx.calls, full_font()), tr(key));
-            ASSERT_TRUE(text) << key;
-            EXPECT_GE(text->x, box->x + 12.0f) << key;
-            EXPECT_LE(text->x + static_cast<float>(char_count(tr(key))) * 6.0f * text->scale, box->x + box->w - 12.0f)
-                << key;
+        for (const std::string& words : {tr("ui.pause"), tr_args("ui.pause_hint", {"Backspace"})}) {
+            const auto text = find_text(drawn_texts(gfx.calls, full_font()), words);
+            ASSERT_TRUE(text) << words;
+            EXPECT_GE(text->x, box->x + 12.0f) << words;
+            EXPECT_LE(text->x + static_cast<float>(char_count(words)) * 6.0f * text->scale, box->x + box->w - 12.0f)
+                << words;
         }
     }
     select_language("en");
@@ -112,13 +112,13 @@ TEST(Overlays, ThePauseBoxHoldsItsWordsInEveryLanguage) {
 TEST(Overlays, PauseAndSpectator) {
     select_language("en");
     RecordingGfx gfx;
-    draw_pause_box(gfx, full_font(), cells_of(1280, 800));
+    draw_pause_box(gfx, full_font(), cells_of(1280, 800), "P");
     const auto texts = drawn_texts(gfx.calls, full_font());
     const auto title = find_text(texts, tr("ui.pause"));
     ASSERT_TRUE(title);
     EXPECT_EQ(title->scale, 4.0f);
     EXPECT_EQ(title->y, 0.35f * 800 + 16);
-    EXPECT_TRUE(find_text(texts, tr("ui.pause_hint")));
+    EXPECT_TRUE(find_text(texts, "Press P to carry on."));
 
     RecordingGfx banner;
     HudState hud;
