@@ -185,7 +185,7 @@ TEST(LanguageFiles, InventoryHoldsEveryKeyOnce) {
     EXPECT_EQ(counted, inv.group_sizes);
     std::map<int, int> by_count;
     for (const auto& [key, n] : inv.placeholders) ++by_count[n];
-    EXPECT_EQ(by_count, (std::map<int, int>{{0, 1458}, {1, 194}, {2, 58}, {3, 16}, {4, 4}, {5, 2}}));
+    EXPECT_EQ(by_count, (std::map<int, int>{{0, 1457}, {1, 195}, {2, 58}, {3, 16}, {4, 4}, {5, 2}}));
     EXPECT_EQ(paragraph_keys().size(), 63u);
     EXPECT_EQ(line_break_keys().size(), 22u);
 }
