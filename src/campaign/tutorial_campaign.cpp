@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cassert>
+#include <string>
 
 namespace bm {
 
@@ -149,13 +150,21 @@ TriggerDoc kept_lesson_trigger(const KeptLesson& k, TriggerKind kind) {
                          Block{block::If{var_is("lesson", "==", k.number), lesson_done(k.number), {}}}});
 }
 
+// The tunnel is dug when every one of its tiles has been: each tile is a zone of its own whose
+// trigger counts it once, however many are dug in one step, and "dug" teaches the lesson when the
+// count is full. Until then each tile not yet dug stays marked on the map.
+constexpr int tunnel_tiles = 8;
+
+std::string tunnel_tile_name(int k) { return "tunnel " + std::to_string(k + 1); }
+
 // A player may dig the way into the hall elsewhere than over the marked tunnel; the first lesson
 // also counts when one of the player's units walks into the hall, as the imps do as soon as a
 // way from the heart is open. Whichever of "dug" and "way" comes first teaches the lesson and
-// switches the other off; the lesson's number keeps both from teaching it when they fire in the
-// same run.
+// switches the other off, with the tunnel's tiles; the lesson's number keeps both from teaching
+// it when they fire in the same run.
 std::vector<Block> first_lesson_script(const char* other) {
     std::vector<Block> taught = {switch_off(other)};
+    for (int k = 0; k < tunnel_tiles; ++k) taught.push_back(Block{block::Trigger{tunnel_tile_name(k), false}});
     for (Block& b : lesson_done(1)) taught.push_back(std::move(b));
     return {Block{block::If{var_is("lesson", "<", 2), std::move(taught), {}}}};
 }
@@ -168,7 +177,8 @@ MissionScripts tutorial_scripts() {
                                  {message("tut.win"), Block{block::Win{}}},
                                  {}}}};
     s.triggers = {
-        make_trigger("dug", TriggerKind{trigger::ZoneDug{"tunnel"}}, true, true, first_lesson_script("way")),
+        make_trigger("dug", TriggerKind{trigger::Value{"var", "tunnel_dug", ">=", tunnel_tiles}}, true, true,
+                     first_lesson_script("way")),
         kept_lesson_trigger(kept_lessons[0], TriggerKind{trigger::RoomBuilt{"Lair"}}),
         kept_lesson_trigger(kept_lessons[1], TriggerKind{trigger::RoomBuilt{"Farm"}}),
         kept_lesson_trigger(kept_lessons[2], TriggerKind{trigger::Value{"creatures", "", ">=", 2}}),
@@ -181,6 +191,9 @@ MissionScripts tutorial_scripts() {
         make_trigger("way", TriggerKind{trigger::ZoneEnter{"hall", player_side, ""}}, true, true,
                      first_lesson_script("dug")),
     };
+    for (int k = 0; k < tunnel_tiles; ++k)
+        s.triggers.push_back(make_trigger(tunnel_tile_name(k), TriggerKind{trigger::ZoneDug{tunnel_tile_name(k)}}, true,
+                                          true, {Block{block::AddVar{"tunnel_dug", num(1)}}}));
     return s;
 }
 
@@ -271,7 +284,15 @@ std::vector<ZoneDoc> carve_tutorial_map(Game& game) {
     knights.shape = "circle";
     knights.at = MapPoint{static_cast<float>(g.kx), static_cast<float>(g.ky)};
     knights.radius = 1.5f;
-    return {std::move(tunnel), std::move(hall), std::move(knights)};
+    std::vector<ZoneDoc> zones = {std::move(tunnel), std::move(hall), std::move(knights)};
+    for (int k = 0; k < tunnel_tiles; ++k) {
+        ZoneDoc tile;
+        tile.name = tunnel_tile_name(k);
+        tile.shape = "tiles";
+        tile.tiles = std::vector<TilePoint>{(*zones[0].tiles)[static_cast<size_t>(k)]};
+        zones.push_back(std::move(tile));
+    }
+    return zones;
 }
 
 }  // namespace bm

@@ -217,6 +217,7 @@ struct MenuState {
     bool has_autosave = false;     // an autosave exists: the title offers Continue
     bool online_session = false;   // the running match is a networked session
     bool editor_test_play = false;  // the running match is an editor test play
+    bool match_over = false;        // the running match has ended: its end screen covers the help
     bool hall_toggle = false;  // the hall shows the fallen (true) or the achievements (false)
     Profile hall_copy;         // the profile as the hall shows it, copied each frame it is shown
 };

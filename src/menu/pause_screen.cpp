@@ -43,7 +43,7 @@ void draw_pause_screen(MenuState& menu, const MenuUi& ui) {
     add(MenuItemTag::Settings, "menu.settings");
     add(MenuItemTag::Bestiary, "menu.bestiary");
     add(MenuItemTag::Achievements, "menu.achievements");
-    add(MenuItemTag::Help, "menu.help");
+    if (!menu.match_over) add(MenuItemTag::Help, "menu.help");
     add(MenuItemTag::MainMenu, online ? "net.leave" : "menu.main");
 
     const int32_t n = static_cast<int32_t>(items.size());

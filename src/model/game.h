@@ -129,6 +129,7 @@ struct Game {
     float step_acc = 0.0f;
     uint64_t tick = 0;
     std::vector<LogMessage> log;               // presentation queue, at most 50
+    uint8_t viewer_core_struck_by = 0;         // presentation: the last blow on the viewer's Core, 0 none, 1 heroes, 2 a rival
     std::array<float, hint_slot_count> hint_times = fresh_hint_times();
     bool hints_on = true;
     std::vector<SoundCue> sounds;              // at most 64

@@ -144,6 +144,7 @@ bool march_on_core(Game& game, Ent& unit, float step) {
 void damage_core(Game& game, Ent& attacker, SideIndex seat) {
     const float damage = unit_damage(attacker);
     attacker.cd = unit_kind_info(attacker.kind).cooldown;
+    if (seat == game.viewer_side) game.viewer_core_struck_by = attacker.hero ? 1 : 2;
     TilePoint core;
     if (seat == game.cur_side) {
         game.core_hp -= damage;

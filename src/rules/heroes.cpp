@@ -213,6 +213,7 @@ void strike_core(Game& game, Ent& unit) {
     if (unit.cd > 0.0f) return;
     unit.cd = unit_kind_info(unit.kind).cooldown;
     const float damage = unit_damage(unit);
+    if (game.viewer_side == player_side) game.viewer_core_struck_by = 1;
     if (game.cur_side == player_side) {
         game.core_hp -= damage;
     } else {

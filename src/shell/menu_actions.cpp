@@ -131,6 +131,7 @@ void refresh_menu_from_match(AppState& state) {
     const std::vector<SideIndex> allies = viewer_allies(state.game);
     state.menu.partners.assign(allies.begin(), allies.end());
     state.menu.online_session = state.coop_match || state.game.session_mode != 2;
+    state.menu.match_over = state.game.state != 0;
     state.menu.pause_mission.reset();
     if (state.game.mission) state.menu.pause_mission = state.game.mission->index;
     const MissionDoc* doc = played_document_mission(state);

@@ -242,7 +242,10 @@ void handle_hotkeys(AppState& state, const FrameInput& input, const InputFrame& 
             state.hud.chat_open = true;
             state.hud.chat_input.clear();
         }
-        for (uint32_t slot = 0; slot < tool_table_size; ++slot) {
+        // Under an end screen only its own keys act: no tool is chosen and no help is opened
+        // behind it, and nothing is posted.
+        const bool ended = match_over(game);
+        for (uint32_t slot = 0; slot < tool_table_size && !ended; ++slot) {
             if (!pressed(input, key_of(settings, tool_action(slot)))) continue;
             if (!tool_available(game, slot) || (slot == rune_tower_slot && !rune_tower_allowed(game))) {
                 slot_refused(game, slot);
@@ -251,14 +254,14 @@ void handle_hotkeys(AppState& state, const FrameInput& input, const InputFrame& 
             state.hud.current_tool = tool_at_slot(slot);
             state.drag = {};
         }
-        if (pressed(input, key_of(settings, command_action(KeyCommand::Help)))) state.hud.help_shown = true;
-        if (pressed(input, key_of(settings, command_action(KeyCommand::Pause))) && !match_over(game))
+        if (pressed(input, key_of(settings, command_action(KeyCommand::Help))) && !ended) state.hud.help_shown = true;
+        if (pressed(input, key_of(settings, command_action(KeyCommand::Pause))) && !ended)
             game.paused = !game.paused;
         if (pressed(input, key_of(settings, command_action(KeyCommand::Outlines)))) {
             settings.outlines = !settings.outlines;
             state.settings_changed = true;
         }
-        if (is_key_pressed(input, 'N') && match_over(game) && end_offers_new_game(state)) start_new_game_from_end(state);
+        if (is_key_pressed(input, 'N') && ended && end_offers_new_game(state)) start_new_game_from_end(state);
     }
     if (!frame.overlay && !text_field_shown(state.menu)) {
         if (pressed(input, key_of(settings, command_action(KeyCommand::Mute)))) {

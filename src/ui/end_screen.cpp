@@ -82,6 +82,23 @@ std::vector<EndButton> end_buttons_for(const Game& game, const HudState& hud, bo
     return {{"net.leave", 2}};
 }
 
+// What ended a free game: a win names what had to fall, the Hero Gate, the rival masters or
+// both; a loss names whose blow broke the Soul Core, or, when none was seen, the likeliest foe.
+const char* free_game_story(const Game& game, bool won) {
+    // Masters beaten in a network match are those gone out of it.
+    const bool rivals = !game.rivals.empty() || !game.out_sides.empty();
+    const bool gate = game.gate_on;
+    if (won) {
+        if (gate && rivals) return "end.victory_sub_both";
+        return gate ? "end.victory_sub" : "end.victory_sub_rivals";
+    }
+    switch (game.viewer_core_struck_by) {
+        case 1: return "end.defeat_sub";
+        case 2: return "end.defeat_sub_rival";
+        default: return game.gate_on ? "end.defeat_sub" : "end.defeat_sub_rival";
+    }
+}
+
 }  // namespace
 
 bool is_last_campaign_mission(uint64_t index) { return index + 1 == builtin_missions().size(); }
@@ -109,7 +126,7 @@ void draw_end_screen(Gfx& gfx, HudState& hud, const Game& game, const BitmapFont
     const char* sub_key = "end.mission_won_sub";
     if (!game.mission) {
         title_key = won ? "end.victory" : "end.defeat";
-        sub_key = won ? "end.victory_sub" : "end.defeat_sub";
+        sub_key = free_game_story(game, won);
     } else if (won) {
         title_key = "end.mission_won";
         // Only a mission whose creatures come along to the next says so.
@@ -149,7 +166,7 @@ void draw_end_screen(Gfx& gfx, HudState& hud, const Game& game, const BitmapFont
     const int32_t secs = to_i32(std::max(game.time, 0.0f));
     const std::vector<std::string> stats = wrap_figures(
         tr_args("end.stats", {clock_text(static_cast<double>(secs)), std::to_string(game.wave),
-                              std::to_string(to_i32(army_power(game)))}),
+                              std::to_string(to_i32(army_unit_power(game)))}),
         figures_wrap);
     const std::vector<float>& c = game.stats.c;
     const std::vector<std::string> stats2 = wrap_figures(

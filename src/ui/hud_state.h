@@ -105,6 +105,7 @@ struct HudState {
     std::pair<uint16_t, uint16_t> minimap_size{0, 0};
     TextureId minimap_texture;
     double minimap_refreshed = 0.0;
+    uint64_t minimap_map = 0;  // the serial of the map the picture was drawn from
     HudRect minimap_rect;
     HudRect goals_rect;
     uint64_t language_scroll = 0;

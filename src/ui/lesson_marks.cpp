@@ -51,6 +51,20 @@ std::vector<WorldShape> zone_mark_shapes(const ZoneDoc& zone, float alpha, const
     return out;
 }
 
+namespace {
+
+// The numbered parts of one place ("tunnel 1", "tunnel 2", ...) are marked in the colour of the
+// place itself, so that a lesson counting its tiles one by one still shows one place.
+std::string_view place_of(std::string_view zone) {
+    const size_t space = zone.find_last_of(' ');
+    if (space == std::string_view::npos || space == 0 || space + 1 == zone.size()) return zone;
+    for (size_t i = space + 1; i < zone.size(); ++i)
+        if (zone[i] < '0' || zone[i] > '9') return zone;
+    return zone.substr(0, space);
+}
+
+}  // namespace
+
 std::vector<WorldShape> lesson_zone_shapes(const Game& game, double t) {
     std::vector<WorldShape> out;
     if (!game.script) return out;
@@ -64,7 +78,9 @@ std::vector<WorldShape> lesson_zone_shapes(const Game& game, double t) {
         const auto zone = std::find_if(state.zones.begin(), state.zones.end(), [&](const ZoneDoc& z) { return z.name == dig->zone; });
         if (zone == state.zones.end() || std::find(drawn.begin(), drawn.end(), &*zone) != drawn.end()) continue;
         drawn.push_back(&*zone);
-        for (WorldShape s : zone_mark_shapes(*zone, zone_pulse(t), game)) {
+        ZoneDoc marked = *zone;
+        marked.name = std::string(place_of(zone->name));
+        for (WorldShape s : zone_mark_shapes(marked, zone_pulse(t), game)) {
             // The earth to dig stands as a block whose top hides the floor: a tile's mark lies on
             // that top, over the bumps of its rock, so that the player sees it.
             if (s.disc && s.a.x >= 0.0f && s.a.z >= 0.0f) {

@@ -83,6 +83,13 @@ void refresh_picture(Gfx& gfx, HudState& hud, const Game& game, uint16_t mw, uin
         hud.minimap_size = {mw, mh};
         hud.minimap_refreshed = -1.0;
     }
+    // A picture of another map, of the same size or not, is never shown: a new match, a loaded
+    // one or one started from an end screen is drawn in its first frame, whether its clock runs
+    // or not.
+    if (hud.minimap_map != game.map.serial.n) {
+        hud.minimap_map = game.map.serial.n;
+        hud.minimap_refreshed = -1.0;
+    }
     if (!(now - hud.minimap_refreshed > 0.25)) return;
     hud.minimap_refreshed = now;
     const size_t count = static_cast<size_t>(mw) * mh;

@@ -35,8 +35,9 @@ MinimapLayout minimap_layout(const HudGrid& grid);
 // (255, 230, 90) when marked for digging, else by kind and owner. Index within the map.
 Color minimap_tile_color(const Game& game, size_t index);
 
-// Draws the panel and refreshes the cached picture when it is older than 0.25 s (at once after
-// a change of map size). Writes only the minimap cache and `minimap_rect` (and the panel list).
+// Draws the panel and refreshes the cached picture when it is older than 0.25 s, and at once
+// when it was drawn from another map (a new match, a loaded one) or at another size. Writes only
+// the minimap cache and `minimap_rect` (and the panel list).
 void draw_minimap(Gfx& gfx, HudState& hud, const Game& game, const BitmapFont& font, const HudGrid& grid,
                   const HudView& view, double now);
 

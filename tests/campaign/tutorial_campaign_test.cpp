@@ -53,16 +53,20 @@ TEST(TutorialMission, TheLessonsThatCountWhatThePlayerHasWatchFromTheStart) {
     std::vector<std::string> names;
     for (const TriggerDoc& t : m.scripts.triggers) {
         names.push_back(t.name);
-        // The first lesson is counted by the tunnel dug or by the way into the hall; a lair, a
-        // garden and two creatures are noted whenever they come, before their lessons too. The
-        // slap and the knights count only once their lessons are open.
+        // The first lesson is counted by the tunnel dug, each of its tiles once, or by the way
+        // into the hall; a lair, a garden and two creatures are noted whenever they come, before
+        // their lessons too. The slap and the knights count only once their lessons are open.
         EXPECT_EQ(t.enabled, t.name != "slap" && t.name != "knight") << t.name;
         EXPECT_EQ(t.once, t.name != "knight") << t.name;
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"dug", "lair", "farm", "creatures", "slap", "knight", "way"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"dug", "lair", "farm", "creatures", "slap", "knight", "way", "tunnel 1",
+                                               "tunnel 2", "tunnel 3", "tunnel 4", "tunnel 5", "tunnel 6", "tunnel 7",
+                                               "tunnel 8"}));
+    EXPECT_EQ(m.scripts.triggers[0].kind, (TriggerKind{trigger::Value{"var", "tunnel_dug", ">=", 8}}));
     EXPECT_EQ(m.scripts.triggers[1].kind, (TriggerKind{trigger::RoomBuilt{"Lair"}}));
     EXPECT_EQ(m.scripts.triggers[2].kind, (TriggerKind{trigger::RoomBuilt{"Farm"}}));
-    EXPECT_EQ(m.scripts.triggers.back().kind, (TriggerKind{trigger::ZoneEnter{"hall", 0, ""}}));
+    EXPECT_EQ(m.scripts.triggers[6].kind, (TriggerKind{trigger::ZoneEnter{"hall", 0, ""}}));
+    EXPECT_EQ(m.scripts.triggers[7].kind, (TriggerKind{trigger::ZoneDug{"tunnel 1"}}));
     EXPECT_NE(m.story.find('\n'), std::string::npos);
 }
 
@@ -77,7 +81,12 @@ TEST(TutorialMap, TunnelHallYardAndCorridorEastOfTheHeart) {
     const int32_t cx = g.map.core.x;
     const int32_t cy = g.map.core.y;
     const std::vector<ZoneDoc> zones = carve_tutorial_map(g);
-    ASSERT_EQ(zones.size(), 3u);
+    // The tunnel, the hall, the yard, then each of the tunnel's tiles on its own.
+    ASSERT_EQ(zones.size(), 11u);
+    for (size_t k = 0; k < 8; ++k) {
+        EXPECT_EQ(zones[3 + k].name, "tunnel " + std::to_string(k + 1));
+        EXPECT_EQ(zones[3 + k].tiles, (std::vector<TilePoint>{zones[0].tiles->at(k)}));
+    }
     EXPECT_EQ(zones[0].name, "tunnel");
     EXPECT_EQ(zones[0].shape, "tiles");
     ASSERT_TRUE(zones[0].tiles);
@@ -133,9 +142,17 @@ bool logged(const Game& game, const std::string& name) {
                        [&](const ScriptLogEntry& e) { return e.text == name; });
 }
 
+// The triggers fired, in order, the tunnel's tiles counted apart as "tunnel" once they all are.
 std::vector<std::string> fired(const Game& game) {
     std::vector<std::string> out;
-    for (const ScriptLogEntry& e : game.script->log) out.push_back(e.text);
+    size_t tiles = 0;
+    for (const ScriptLogEntry& e : game.script->log) {
+        if (!e.text.starts_with("tunnel ")) {
+            out.push_back(e.text);
+        } else if (++tiles == 8) {
+            out.push_back("tunnel");
+        }
+    }
     return out;
 }
 
@@ -155,7 +172,7 @@ TEST(TutorialCampaign, OneValidMissionOnAFixedMapWithoutHeroes) {
     EXPECT_EQ(stored->map.w, 64u);
     EXPECT_FALSE(std::any_of(stored->ents.begin(), stored->ents.end(), [](const Ent& e) { return e.hero; }));
     EXPECT_FALSE(stored->script);
-    ASSERT_EQ(m.zones.size(), 3u);
+    ASSERT_EQ(m.zones.size(), 11u);
     EXPECT_EQ(m.zones[0].tiles->size(), 8u);
 }
 
@@ -183,7 +200,8 @@ TEST(TutorialCampaign, PlayedLessonByLessonToAWin) {
     for (uint64_t step = 0; step < limit && g.state == 0; step += 50) {
         run_headless_steps(match, 50);
         const bool every_second = step % 250 == 0;
-        if (logged(g, "dug") && !logged(g, "lair") && every_second)
+        const bool tunnel_done = logged(g, "dug") || logged(g, "way");
+        if (tunnel_done && !logged(g, "lair") && every_second)
             queue_command(g, act_with_rect(CommandTag::Room, rect(hall_from.x, hall_from.y, hall_to.x, hall_from.y + 2), 1));
         if (logged(g, "lair") && !logged(g, "farm") && every_second)
             queue_command(g, act_with_rect(CommandTag::Room, rect(hall_from.x, hall_to.y - 2, hall_to.x, hall_to.y), 2));
@@ -212,8 +230,11 @@ TEST(TutorialCampaign, PlayedLessonByLessonToAWin) {
     }
     ASSERT_TRUE(g.script);
     EXPECT_EQ(g.state, 1) << ::testing::PrintToString(fired(g));
-    const std::vector<std::string> chain = {"dug", "lair", "farm", "creatures", "slap", "knight", "knight", "win"};
+    // The imps open one of the tunnel's rows first and walk into the hall by it, before the other
+    // row is dug: the way into the hall teaches the first lesson.
+    const std::vector<std::string> chain = {"way", "lair", "farm", "creatures", "slap", "knight", "knight", "win"};
     std::vector<std::string> seen = fired(g);
+    std::erase_if(seen, [](const std::string& name) { return name == "tunnel"; });
     EXPECT_EQ(seen, chain);
     EXPECT_NE(std::find(match.messages.begin(), match.messages.end(), "msg.mission_won"), match.messages.end());
 }
@@ -228,8 +249,17 @@ TEST(TutorialCampaign, TheFirstLessonIsTaughtOnceWhenTunnelAndWayCountTogether) 
     Game& g = match.game;
     ASSERT_TRUE(g.script && g.script->started);
     ASSERT_EQ(g.objective, tr("tut.obj1"));
-    const TilePoint tile = m.zones[0].tiles->front();
-    dig_out_tile(g, static_cast<TileIndex>(tile.y) * g.map.w + static_cast<TileIndex>(tile.x));
+    for (const TilePoint& tile : *m.zones[0].tiles)
+        dig_out_tile(g, static_cast<TileIndex>(tile.y) * g.map.w + static_cast<TileIndex>(tile.x));
+    // The tiles counted, and the lesson not yet taught: the worker walks in before the next run.
+    const auto counted = [&g] {
+        const auto it = g.script->vars.find("tunnel_dug");
+        return it != g.script->vars.end() && it->second == 8.0;
+    };
+    for (int i = 0; i < 20 && !counted(); ++i) step_simulation(g, {}, 1);
+    ASSERT_TRUE(counted());
+    ASSERT_FALSE(logged(g, "dug"));
+    recycle_log(g);
     const auto worker = std::find_if(g.ents.begin(), g.ents.end(), [](const Ent& e) { return e.alive && e.side == 0; });
     ASSERT_NE(worker, g.ents.end());
     worker->x = worker->draw_x = m.zones[1].from->x + 1.5f;
@@ -275,10 +305,10 @@ TEST(TutorialCampaign, WhatThePlayerHasBeforeTheLessonsCountsWhenTheTunnelIsDug)
     EXPECT_TRUE(logged(g, "farm"));
     EXPECT_TRUE(logged(g, "creatures"));
 
-    const TilePoint tile = m.zones[0].tiles->front();
-    dig_out_tile(g, static_cast<TileIndex>(tile.y) * g.map.w + static_cast<TileIndex>(tile.x));
+    for (const TilePoint& tile : *m.zones[0].tiles)
+        dig_out_tile(g, static_cast<TileIndex>(tile.y) * g.map.w + static_cast<TileIndex>(tile.x));
     std::vector<std::string> said;
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 15; ++i) {
         step_simulation(g, {}, 1);
         for (const LogMessage& msg : g.log)
             if (msg.key == "msg.script") said.push_back(msg.args.at(0));

@@ -240,6 +240,16 @@ int run_layout_pictures(int width, int height, int factor, const char* code) {
              for (int i = 0; i < 30 && s.game.state == 0; ++i) update_frame(s.game, 0.1f);
              settle_mission_end(s, process_store());
          }},
+        // A free game whose Soul Core a rival's creatures broke.
+        {"free_game_lost_to_rival",
+         [&](AppState& s) {
+             over_match(s);
+             s.new_game_seed = 4321;
+             start_free_game(s);
+             s.hud.help_shown = false;
+             s.game.state = 2;
+             s.game.viewer_core_struck_by = 2;
+         }},
         // Last: a campaign's first mission won on that disk, its progress not stored.
         {"won_progress_unkept",
          [&](AppState& s) {

@@ -17,6 +17,7 @@
 #include "model/thread_state.h"
 #include "shell/main_loop.h"
 #include "../support/editor_pick.h"
+#include "../support/end_screen_keys.h"
 #include "../support/frame_window.h"
 #include "../support/held_dialog.h"
 #include "../ui/drawn_text.h"
@@ -183,6 +184,9 @@ TEST(MatchWords, ATestPlayWonLeadsBackToTheEditor) {
     EXPECT_TRUE(drew(w, "end.test_won_sub"));
     EXPECT_FALSE(drew(w, "end.mission_won_sub"));
     EXPECT_EQ(end_buttons(w), (std::vector<std::string>{"Back to the editor/2"}));
+    // Its end takes neither the tool keys nor N.
+    test::press_tool_keys_on_end_screen(w);
+    test::press_n_on_end_screen_without_new_game(w);
     back_to_the_editor(w);
     if (HasFatalFailure()) return;
     EXPECT_EQ(w.state.editor->page, EditorPage{editor_page::Mission{0}});

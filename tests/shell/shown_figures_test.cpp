@@ -14,6 +14,7 @@
 #include "rules/hash.h"
 #include "shell/match_start.h"
 #include "tests/support/campaign_asks.h"
+#include "tests/support/end_screen_keys.h"
 #include "tests/support/first_mission.h"
 #include "tests/support/held_dialog.h"
 #include "tests/ui/drawn_text.h"
@@ -312,6 +313,16 @@ TEST(ShownFigures, AFreeGameLostWithOnlyImpsFallenAndItsNewGameByKeyOrButton) {
     EXPECT_TRUE(drawn(line)) << line;
     EXPECT_NE(line.find(" imps lost " + fallen), std::string::npos) << line;
 
+    // The tool keys and the help key do nothing here; H leaves no hidden help for Esc to close,
+    // so one Esc opens the menu, which offers no help the end screen would cover.
+    test::press_tool_keys_on_end_screen(p);
+    p.key(key_escape);
+    ASSERT_TRUE(menu_screen_eq(p.state.menu.screen, PauseScreen{}));
+    EXPECT_TRUE(p.shows(MenuItemTag::Resume));
+    EXPECT_FALSE(p.shows(MenuItemTag::Help));
+    p.key(key_escape);
+    ASSERT_FALSE(p.state.menu.screen.has_value());
+
     // N, and in the same state the button: the same new free game, no run kept.
     const AppState at_end = p.state;
     p.key('N');
@@ -382,8 +393,8 @@ TEST(ShownFigures, NOnAMissionsEndScreenStartsNothing) {
     const uint32_t seed = p.state.new_game_seed;
     const Runs runs = runs_of(p.state);
     ASSERT_TRUE(runs.played_campaign);
-    p.key('N');
-    p.step();
+    test::press_tool_keys_on_end_screen(p);
+    test::press_n_on_end_screen_without_new_game(p);
     EXPECT_EQ(p.state.installed_matches, installed);
     EXPECT_EQ(p.state.game.state, 2);
     EXPECT_TRUE(p.state.game.mission.has_value());

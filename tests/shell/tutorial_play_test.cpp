@@ -15,6 +15,7 @@
 #include "base/lang.h"
 #include "scene/chunk_mesh.h"
 #include "shell/main_loop.h"
+#include "tests/support/end_screen_keys.h"
 #include "tests/support/tutorial_lessons.h"
 #include "ui/lesson_marks.h"
 
@@ -88,6 +89,57 @@ TEST(TutorialPlay, FinishedByDoingWhatItsLinesSay) {
     start_from_title(p);
     test::do_tutorial_lessons(p);
     EXPECT_EQ(p.state.game.state, 1);
+    // Its end screen takes neither the tool keys nor N, which starts no free game here.
+    p.until_end_screen();
+    if (HasFatalFailure()) return;
+    test::press_tool_keys_on_end_screen(p);
+    test::press_n_on_end_screen_without_new_game(p);
+}
+
+// The first lesson is done when the tunnel is: one tile dug, then seven, the lesson waits; the
+// last opened, its praise and the next objective follow within a second.
+TEST(TutorialPlay, TheFirstLessonWaitsForTheWholeTunnel) {
+    select_language("en");
+    test::DungeonPlayer p;
+    start_from_title(p);
+    const CampaignDoc doc = tutorial_campaign();
+    const std::vector<TilePoint>& tunnel = *test::tutorial_zone(doc.missions.at(0), "tunnel").tiles;
+    ASSERT_EQ(tunnel.size(), 8u);
+    const auto dug = [&](size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i)
+            if (!is_walkable_tile(p.tile(tunnel[i].x, tunnel[i].y))) return false;
+        return true;
+    };
+    const auto mark = [&](size_t a, size_t b) {
+        p.drag_tiles(tunnel[a].x, tunnel[a].y, tunnel[b].x, tunnel[b].y, 1.0f);
+        for (size_t i = a; i <= b; ++i) EXPECT_TRUE(p.tile(tunnel[i].x, tunnel[i].y).m || dug(i, i + 1)) << i;
+    };
+    p.choose(test::dig_slot);
+
+    // The tile beside the Soul Core's room, and ten seconds more.
+    mark(0, 0);
+    ASSERT_TRUE(p.wait_until([&] { return dug(0, 1); }, 600)) << "the first tile was never dug";
+    p.steps(50);
+    EXPECT_TRUE(test::reads(p, "tut.obj1"));
+    EXPECT_FALSE(feed_says(p, tr("tut.dug")));
+
+    // Six more: seven of the eight dug, the lesson still open when the seventh opens.
+    mark(1, 1);
+    mark(2, 5);
+    mark(6, 6);
+    ASSERT_TRUE(p.wait_until([&] { return dug(0, 7) || !test::reads(p, "tut.obj1"); }, 900));
+    EXPECT_TRUE(dug(0, 7));
+    EXPECT_TRUE(test::reads(p, "tut.obj1")) << "praised with a tile of the tunnel still earth";
+    EXPECT_FALSE(fired(p, "dug"));
+    EXPECT_FALSE(feed_says(p, tr("tut.dug")));
+
+    // The last one.
+    mark(7, 7);
+    ASSERT_TRUE(p.wait_until([&] { return dug(7, 8) || !test::reads(p, "tut.obj1"); }, 600));
+    const float opened = p.state.game.time;
+    ASSERT_TRUE(p.wait_until([&] { return test::reads(p, "tut.obj2"); }, 20));
+    EXPECT_LE(p.state.game.time - opened, 1.0f);
+    EXPECT_TRUE(feed_says(p, tr("tut.dug")));
 }
 
 // The first lesson asks to dig "east of the Soul Core", which a turned camera does not show:

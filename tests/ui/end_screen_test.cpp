@@ -57,6 +57,42 @@ TEST(EndScreen, FreeGameWon) {
     EXPECT_EQ(d.hud.panels[0], (HudRect{0, 0, 1280, 800}));
 }
 
+// A free game's subtitle names what ended it: the foes that had to fall for a win, and whose
+// blow broke the Soul Core for a loss (the foe the match had when no blow was seen).
+TEST(EndScreen, AFreeGamesSubtitleNamesWhatEndedIt) {
+    select_language("en");
+    struct Case {
+        const char* name;
+        uint8_t state;
+        bool gate;
+        size_t rivals;
+        uint8_t struck_by;
+        const char* key;
+    };
+    const Case cases[] = {
+        {"won against the gate", 1, true, 0, 0, "end.victory_sub"},
+        {"won against a rival", 1, false, 1, 0, "end.victory_sub_rivals"},
+        {"won against both", 1, true, 2, 0, "end.victory_sub_both"},
+        {"lost to heroes", 2, true, 1, 1, "end.defeat_sub"},
+        {"lost to a rival with a gate", 2, true, 1, 2, "end.defeat_sub_rival"},
+        {"lost to the rival of a rivals-only game", 2, false, 1, 0, "end.defeat_sub_rival"},
+        {"lost in a gate-only game", 2, true, 0, 0, "end.defeat_sub"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Game game;
+        game.state = c.state;
+        game.gate_on = c.gate;
+        game.rivals.resize(c.rivals);
+        game.viewer_core_struck_by = c.struck_by;
+        Drawn d;
+        draw(d, game, cells_of(1280, 800));
+        const auto texts = drawn_texts(d.gfx.calls, full_font());
+        const std::vector<std::string> lines = wrap_text(tr(c.key), 44);
+        EXPECT_TRUE(find_text(texts, lines.front())) << lines.front();
+    }
+}
+
 TEST(EndScreen, MissionLostAndLastMissionWon) {
     select_language("en");
     Game game;
