@@ -15,6 +15,8 @@ namespace bm {
 
 namespace {
 
+constexpr uint32_t world_events_row = 22;
+
 float chars(std::string_view text) { return static_cast<float>(text_cells(text)); }
 
 struct Panel {
@@ -87,6 +89,15 @@ void draw_rows(MenuState& menu, const MenuUi& ui, const Settings& settings, cons
         menu.hits.push_back(MenuHit{span.x + span.w - bw, y, bw, bh, menu_item(MenuItemTag::SettingStep, 1, i)});
         menu.hits.push_back(
             MenuHit{span.x + bw, y, span.w - 2.0f * bw, bh, menu_item(MenuItemTag::SettingStep, 1, i)});
+    }
+    // World events are read when a free game starts: the game tab says so under its rows, also
+    // over a match in progress, which keeps what it started with.
+    if (std::find(rows.begin(), rows.end(), world_events_row) == rows.end()) return;
+    const size_t width = static_cast<size_t>(std::max(p.cols - 6, 1));
+    float y = top + static_cast<float>(rows.size()) * 40.0f * s + 8.0f * s;
+    for (const std::string& line : wrap_text(tr("set.events_note"), width)) {
+        menu_text(ui, line, label_x, y, 2.0f * s, menu_colour::hint);
+        y += 16.0f * s;
     }
 }
 

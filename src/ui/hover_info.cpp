@@ -77,6 +77,7 @@ void unit_lines(const Game& game, const Ent& u, std::vector<HoverLine>& out) {
         out.push_back({kind_name(u.kind), hud_color::gold});
         out.push_back({tr_args("trader.info", {tr(offer.key), num(to_i64(offer.price))}), hud_color::highlight});
         out.push_back({tr_args("trader.left", {num(to_i64(std::ceil(game.trading.here->left)))}), hud_color::dim});
+        out.push_back({tr("trader.buy"), hud_color::gold});
         return;
     }
     if (u.name != 0) {
@@ -164,7 +165,15 @@ void room_lines(const Game& game, const Tile& t, TileKind kind, std::vector<Hove
     case TileKind::Library: {
         const std::vector<size_t> next = upcoming_research(game);
         if (next.empty()) {
-            out.push_back({tr("research.done"), hud_color::dim});
+            // With every tool it can teach known, the library improves the rooms.
+            const ResearchStep step = next_research_step(game);
+            if (!step.upgrade_due) {
+                out.push_back({tr("research.done"), hud_color::dim});
+                break;
+            }
+            const float cost = room_upgrade(step.step).cost;
+            const float pct = cost > 0.0f ? std::min(game.research / cost * 100.0f, 99.0f) : 99.0f;
+            out.push_back({tr_args("research.now", {room_upgrade_name(step.step), num(to_i64(pct))}), hud_color::sky_blue});
             break;
         }
         for (size_t k = 0; k < next.size(); ++k) {

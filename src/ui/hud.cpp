@@ -4,6 +4,7 @@
 #include "base/lang.h"
 #include "base/numeric.h"
 #include "campaign/goal_text.h"
+#include "gfx/short_text.h"
 #include "gfx/text_widgets.h"
 #include "model/game.h"
 #include "model/goals.h"
@@ -16,6 +17,7 @@
 #include "ui/key_bindings.h"
 #include "ui/message_feed.h"
 #include "ui/talents_window.h"
+#include "ui/tools.h"
 
 #include <algorithm>
 #include <array>
@@ -57,7 +59,7 @@ std::optional<TopBarRow> research_row(const Game& game) {
             // Slots outside the two lists are never the target.
             if (slot >= game.known.size() || slot >= game.researchable.size()) continue;
             if (!game.researchable[slot] || game.known[slot]) continue;
-            name = cut_chars(tool_info(tool_at_slot(slot)).name, 18);
+            name = shorten_text(tool_info(tool_at_slot(slot)).name, 18);
             cost = item.cost;
             found = true;
             break;
@@ -67,7 +69,9 @@ std::optional<TopBarRow> research_row(const Game& game) {
         const ResearchStep step = next_research_step(game);
         if (!step.upgrade_due) return std::nullopt;
         const RoomUpgradeStep& up = room_upgrade(step.step);
-        name = cut_chars(tr(room_key(up.room)) + (step.step < 8 ? " II" : " III"), 20);
+        // A long room name gives way, never the level it is raised to.
+        const std::string level = room_upgrade_level(step.step);
+        name = shorten_text(tr(room_key(up.room)), 20 - char_count(level) - 1) + " " + level;
         cost = up.cost;
     }
     TopBarRow row;

@@ -42,8 +42,11 @@ bool can_learn_talent(const Talents& talents, size_t tree) {
 std::string talent_bonus(uint64_t tree, uint8_t rank) {
     assert(tree < 4);
     const auto& step = bonus_steps[tree];
-    return tr_args(std::string(tree_keys[tree]) + ".desc",
-                   {std::to_string(step[0] * rank), std::to_string(step[1] * rank)});
+    uint32_t second = step[1] * rank;
+    // The warlord's creatures take damage divided by 1 + 5% a rank: a fifth less at rank 5, not
+    // a quarter.
+    if (tree == 1) second = static_cast<uint32_t>(round_i32(100.0f - 100.0f / (1.0f + 0.05f * static_cast<float>(rank))));
+    return tr_args(std::string(tree_keys[tree]) + ".desc", {std::to_string(step[0] * rank), std::to_string(second)});
 }
 
 std::string talent_line(const Talents& talents, uint64_t tree) {

@@ -3,6 +3,7 @@
 
 #include "base/lang.h"
 #include "model/game.h"
+#include "rules/research.h"
 
 
 namespace bm {
@@ -169,6 +170,12 @@ bool tool_available_in_palette(const Game& game, uint64_t slot) {
     if (!tool_available(game, slot)) return false;
     if (slot == 50 || slot == 51) return game.counts[8] > 0;
     return true;
+}
+
+std::string room_upgrade_level(size_t step) { return room_upgrade(step).level <= 2 ? "II" : "III"; }
+
+std::string room_upgrade_name(size_t step) {
+    return tr(room_key(room_upgrade(step).room)) + " " + room_upgrade_level(step);
 }
 
 }  // namespace bm

@@ -63,4 +63,9 @@ bool tool_available(const Game& game, uint64_t slot);
 // The palette's view: siege engines also need a Forge tile of the acting master.
 bool tool_available_in_palette(const Game& game, uint64_t slot);
 
+// The level a room upgrade of the library's research raises its room to ("II" or "III"), and
+// the upgrade as the player reads it, the room's name before it ("Lair II"). Steps 0-15.
+std::string room_upgrade_level(size_t step);
+std::string room_upgrade_name(size_t step);
+
 }  // namespace bm

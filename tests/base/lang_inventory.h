@@ -29,7 +29,7 @@ farm 1: food
 lair 4: taken, free, arrivals, no_arrivals
 langsel 2: title, hint
 menu 23: subtitle, version, continue, new, load, save, settings, help, resume, main, back, paused, drop_hint, campaign, goals, account, standalone, campaign_editor, multiplayer, bestiary, back_editor, achievements, tutorial
-set 37: language, volume, music, mute, rotate_speed, pan_speed, zoom_speed, edge_scroll, invert, outlines, wall_detail, lights, ui_scale, game_speed, hints, events, keys_hint, press_key, esc_cancel, reset_keys, render_scale, pixel_rows_val, debug_fps, debug_frame_time, debug_ping, debug_trigger_zones, debug_command_markers, debug_path_lines, touch_ui, voice, track; tab.{sound, camera, graphics, game, debug, keys}
+set 38: language, volume, music, mute, rotate_speed, pan_speed, zoom_speed, edge_scroll, invert, outlines, wall_detail, lights, ui_scale, game_speed, hints, events, events_note, keys_hint, press_key, esc_cancel, reset_keys, render_scale, pixel_rows_val, debug_fps, debug_frame_time, debug_ping, debug_trigger_zones, debug_command_markers, debug_path_lines, touch_ui, voice, track; tab.{sound, camera, graphics, game, debug, keys}
 val 14: on, off, low, medium, high, normal, large, small, medium_as, small_as, auto_plain, auto, auto_state, track_auto
 key 14: cam_forward, cam_back, cam_left, cam_right, rotate_left, rotate_right, tilt_up, tilt_down, pause, mute, volume_up, volume_down, outlines, help
 save 6: saved, loaded, err_invalid, err_version, choose, failed
@@ -37,7 +37,7 @@ write 6: autosave, autosave_kept_full, settings, progress, coop_progress, profil
 newgame 12: width, height, start, info, difficulty, land, land0, land1, opponents_rivals1, opponents_rivals2, opponents_both, opponents_humans
 tower 4: arrow, cannon, magic, rune
 gear 3: 1, 2, 3
-trader 7: info, left, rune, wyrm, chainbreaker, wood, mana
+trader 8: info, left, buy, rune, wyrm, chainbreaker, wood, mana
 dir 8: n, ne, e, se, s, sw, w, nw
 saves 13: name, new, default_name, overwrite, load, delete, sure, meta, empty, loading, wait, file_save, file_load
 cloud 7: deleted, err_net, err_large, err_rate, err_full, err_missing, err

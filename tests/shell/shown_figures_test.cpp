@@ -10,10 +10,14 @@
 #include <vector>
 
 #include "base/lang.h"
+#include "base/save_writer.h"
+#include "base/store.h"
 #include "campaign/campaign_doc.h"
+#include "campaign/progress.h"
 #include "rules/hash.h"
 #include "shell/match_start.h"
 #include "tests/support/campaign_asks.h"
+#include "tests/support/data_dir.h"
 #include "tests/support/end_screen_keys.h"
 #include "tests/support/first_mission.h"
 #include "tests/support/held_dialog.h"
@@ -207,6 +211,58 @@ TEST(ShownFigures, TheFirstMissionsLairAndCreatureWindowTellWhatThePortalAndTheP
     const std::string lead = summary.substr(0, summary.find('\x01'));
     EXPECT_TRUE(std::any_of(before.begin(), before.end(), [&](const hud_test::DrawnText& t) { return t.text.starts_with(lead); }))
         << "the window did not show the payday's bill: " << lead;
+}
+
+// A campaign mission late enough that its library has no tool left to teach, reached with the
+// missions before it won: a library built there researches the rooms' upgrades at once, and its
+// hover names the upgrade under research, the one the top bar's research row shows.
+TEST(ShownFigures, ALibraryWithNoToolLeftNamesTheRoomUpgradeItResearches) {
+    select_language("en");
+    constexpr size_t mission = 22;
+    test::ScopedDataDir data;
+    Progress won;
+    won.done.assign(30, false);
+    won.carry.resize(30);
+    for (size_t i = 0; i < mission; ++i) won.done[i] = true;
+    save_campaign_progress(process_store(), won);
+    wait_for_writes(process_writer());
+    DungeonPlayer p(test::DataFolder::Given);
+    p.click(MenuItemTag::Campaign);
+    for (int i = 0; i < 40 && !p.hit_of(menu_item(MenuItemTag::CampaignMission, 0, mission)); ++i) {
+        p.input.wheel = {0.0f, -1.0f};
+        p.step();
+    }
+    p.click(MenuItemTag::CampaignMission, 0, mission);
+    p.click(MenuItemTag::StartMission);
+    if (p.state.menu.screen) p.click(MenuItemTag::Resume);
+    ASSERT_TRUE(p.state.game.mission.has_value());
+    ASSERT_EQ(p.state.game.mission->index, mission);
+    ASSERT_FALSE(p.state.menu.screen.has_value());
+    if (p.state.hud.help_shown) p.key(key_escape);
+    ASSERT_FALSE(p.state.menu.screen.has_value());
+
+    ASSERT_TRUE(p.build_room(test::library_slot, 2, 2));
+    ASSERT_GT(p.state.game.counts[4], 0u) << "no library was built";
+    const std::string upgrade = tr("room.lair") + " II";
+    // The row's title and the name under research are drawn one after the other.
+    const std::vector<hud_test::DrawnText> bar = texts_of(p);
+    bool shown = false;
+    for (size_t i = 0; i + 1 < bar.size(); ++i)
+        shown = shown || (bar[i].text == tr("hud.research") && bar[i + 1].text == upgrade && bar[i].y == bar[i + 1].y);
+    EXPECT_TRUE(shown) << "the top bar shows no research of the upgrade";
+
+    p.key('P');
+    std::string body;
+    for (int32_t y = 0; y < static_cast<int32_t>(p.state.game.map.h) && body.empty(); ++y)
+        for (int32_t x = 0; x < static_cast<int32_t>(p.state.game.map.w) && body.empty(); ++x) {
+            if (p.tile(x, y).k != TileKind::Library || p.tile(x, y).o != Side::Player) continue;
+            p.look_at(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
+            p.input.mouse = p.tile_window(x, y, 0.0f);
+            p.step();
+            body = hover_body(p, tr("room.library"));
+        }
+    EXPECT_NE(body.find(tr_args("research.now", {upgrade, "0"})), std::string::npos) << body;
+    EXPECT_EQ(body.find(tr("research.done")), std::string::npos) << body;
 }
 
 // Free games of three seeds, started from the title, where a way is dug to the unclaimed portal

@@ -20,6 +20,7 @@ inline constexpr uint64_t dig_slot = 0;
 inline constexpr uint64_t hand_slot = 1;
 inline constexpr uint64_t lair_slot = 3;
 inline constexpr uint64_t farm_slot = 4;
+inline constexpr uint64_t library_slot = 6;
 inline constexpr uint64_t summon_slot = 11;
 inline constexpr uint64_t attack_order_slot = 45;
 

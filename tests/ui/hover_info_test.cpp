@@ -86,9 +86,11 @@ TEST(HoverInfo, TraderOfferOutsideTableReadsAsFirst) {
     game.ents = {t};
     game.trading.here = TraderVisit{9, 7, 12.2f};
     const auto lines = draw_info_panel(game, 0, std::nullopt);
-    ASSERT_EQ(lines.size(), 3u);
+    ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[1].text, tr_args("trader.info", {tr("trader.rune"), "450"}));
     EXPECT_EQ(lines[2].text, tr_args("trader.left", {"13"}));
+    // How to buy, with the room in the hand that buying asks for.
+    EXPECT_EQ(lines[3].text, tr("trader.buy"));
 }
 
 TEST(HoverInfo, TileOutsideMapAndUnexplored) {
@@ -179,7 +181,14 @@ TEST(HoverInfo, RoomLines) {
     EXPECT_NE(library[1].text.find("99%"), std::string::npos);
     EXPECT_EQ(library[1].color, hud_color::sky_blue);
 
+    // Every tool known: the library improves the rooms, the lair first, and says so.
     game.known.assign(tool_slot_count, true);
+    game.research = 200.0f;
+    library = tile_info(game, 1, 0);
+    ASSERT_EQ(library.size(), 2u);
+    EXPECT_EQ(library[1].text, tr_args("research.now", {tr("room.lair") + " II", "40"}));
+    // Nothing is left only once every room is at its last level.
+    game.room_level.assign(14, 3);
     library = tile_info(game, 1, 0);
     ASSERT_EQ(library.size(), 2u);
     EXPECT_EQ(library[1].text, tr("research.done"));

@@ -9,10 +9,14 @@
 #include "drawn_text.h"
 #include "hud_fixture.h"
 #include "model/thread_state.h"
+#include "rules/research.h"
 #include "ui/hud_click.h"
+#include "ui/tools.h"
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <string>
 
 namespace bm {
 namespace {
@@ -98,6 +102,53 @@ TEST(Hud, GateWaveAndResearchRowsFollowTheirRules) {
     EXPECT_FALSE(has_row(top_bar_rows(game, Settings{}), tr("hud.research")));
     game.counts[4] = 3;
     EXPECT_TRUE(has_row(top_bar_rows(game, Settings{}), tr("hud.research")));
+}
+
+// The research row's name segment, when the row shows.
+std::optional<std::string> research_name(const Game& game) {
+    for (const TopBarRow& r : top_bar_rows(game, Settings{}))
+        if (first_text(r) == tr("hud.research") && r.segments.size() > 2) return r.segments[2].text;
+    return std::nullopt;
+}
+
+// In every language the research row keeps a room upgrade's level whole, however long the
+// room's name, and marks a name it shortens; so does a tool's name.
+TEST(Hud, TheResearchRowKeepsTheLevelWholeAndMarksACut) {
+    Game game;
+    game.counts[4] = 1;
+    game.known.assign(52, true);
+    game.researchable.assign(52, true);
+    for (const auto& [code, language] : language_list()) {
+        select_language(code);
+        for (size_t step = 0; step < 16; ++step) {
+            SCOPED_TRACE(code + " step " + std::to_string(step));
+            // Every upgrade before this one done.
+            game.room_level.assign(14, 1);
+            for (size_t done = 0; done < step; ++done)
+                game.room_level[room_upgrade(done).room] = room_upgrade(done).level;
+            const std::optional<std::string> name = research_name(game);
+            ASSERT_TRUE(name);
+            const std::string level = room_upgrade(step).level == 2 ? " II" : " III";
+            ASSERT_GT(name->size(), level.size());
+            EXPECT_EQ(name->substr(name->size() - level.size()), level) << *name;
+            const std::string room = tr(room_key(room_upgrade(step).room));
+            const std::string shown = name->substr(0, name->size() - level.size());
+            EXPECT_TRUE(shown == room || shown.ends_with("\u2026")) << *name;
+        }
+        game.room_level.assign(14, 1);
+        for (size_t i = 0; i < research_item_count; ++i) {
+            const uint64_t slot = static_cast<uint64_t>(research_item(i).tool);
+            game.known.assign(52, true);
+            game.known[slot] = false;
+            const std::optional<std::string> name = research_name(game);
+            SCOPED_TRACE(code + " slot " + std::to_string(slot));
+            ASSERT_TRUE(name);
+            const std::string whole = tool_info(tool_at_slot(slot)).name;
+            EXPECT_TRUE(*name == whole || name->ends_with("\u2026")) << *name;
+        }
+        game.known.assign(52, true);
+    }
+    select_language("en");
 }
 
 TEST(Hud, LaterBossWinsATie) {

@@ -54,9 +54,24 @@ TEST(Talents, LinesNameTheNextRankBelowTheTop) {
     Talents t;
     t.lv = {0, 5, 2, 0};
     EXPECT_EQ(talent_line(t, 0), "Not learned yet. (next rank: Imps dig 15% faster, rooms cost 10% less.)");
-    EXPECT_EQ(talent_line(t, 1), "Creatures hit 25% harder and take 25% less damage.");
-    EXPECT_EQ(talent_line(t, 2), "Mana flows 30% faster, spells cost 12% less. (next rank: Mana flows 45% faster, "
-                                 "spells cost 18% less.)");
+    EXPECT_EQ(talent_line(t, 1), "Creatures hit 25% harder and take 20% less damage.");
+    EXPECT_EQ(talent_line(t, 2), "Mana flows 30% faster; every spell but Summon imp costs 12% less. (next rank: Mana "
+                                 "flows 45% faster; every spell but Summon imp costs 18% less.)");
+}
+
+// The warlord's creatures take each blow divided by 1 + 5% a rank: the cut the line names is
+// that divisor's, to the nearest whole percent, at every rank.
+TEST(Talents, TheWarlordsLessDamageIsWhatTheBlowsDivisorTakes) {
+    select_language("en");
+    for (uint8_t rank = 1; rank <= 5; ++rank) {
+        SCOPED_TRACE(static_cast<int>(rank));
+        const std::string line = talent_bonus(1, rank);
+        const size_t take = line.find("take ");
+        ASSERT_NE(take, std::string::npos);
+        const int shown = std::stoi(line.substr(take + 5));
+        const double taken = 1.0 / (1.0 + 0.05 * rank);
+        EXPECT_LE(std::abs((1.0 - shown / 100.0) - taken), 0.005) << line;
+    }
 }
 
 }  // namespace
