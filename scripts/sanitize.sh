@@ -8,6 +8,9 @@
 #
 # e.g. scripts/sanitize.sh --thread 'FileDialog*' --gtest_repeat=20
 #
+# Under --thread, the few tests that fork a child which starts threads run alone, each in a
+# process of its own per repetition (see below).
+#
 # Installs clang and libclang-rt-14-dev when missing; builds into build/sanitize/ (build/tsan/
 # with --thread) only what the tests need, through ccache, at -O1 with line tables (enough for the
 # sanitizers' stack traces). The tests run in as many shards at once as the build has jobs. BM_JOBS
@@ -53,10 +56,40 @@ export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}"
 logs="$build/shards"
 rm -rf "$logs"
 mkdir -p "$logs"
+
+# Tests that fork a child which then starts threads of its own: the thread sanitizer supports that
+# only in a process that had no thread before the fork. Under it each runs in a process of its
+# own, once for every repetition asked for, and the shards leave them out.
+forking=()
+repeat=1
+shard_args=()
+asked="$filter"
+if [ "$thread" -eq 1 ]; then
+  forking=(SaveWriter.AWriterKilledInTheMiddleOfManyWritesLeavesEveryFileWholeOldOrWholeNew
+           FileDialogTest.TheDialogsProcessesEndWhenTheGameIsKilled)
+  for arg in "$@"; do
+    case "$arg" in
+      --gtest_repeat=*) repeat="${arg#--gtest_repeat=}" ;;
+      *) shard_args+=("$arg") ;;
+    esac
+  done
+  [ "$repeat" -ge 1 ] 2>/dev/null || repeat=1
+  left_out=$(IFS=:; echo "${forking[*]}")
+  case "${filter:-*}" in
+    *-*) filter="${filter}:${left_out}" ;;
+    *) filter="${filter:-*}-${left_out}" ;;
+  esac
+else
+  shard_args=("$@")
+fi
+shard_repeat=()
+[ "$thread" -eq 1 ] && [ "$repeat" -gt 1 ] && shard_repeat=(--gtest_repeat="$repeat")
+
 pids=()
 for ((i = 0; i < jobs; i++)); do
   GTEST_TOTAL_SHARDS="$jobs" GTEST_SHARD_INDEX="$i" \
-    "$build/bm_tests" --gtest_brief=1 ${filter:+--gtest_filter="$filter"} "$@" >"$logs/$i.log" 2>&1 &
+    "$build/bm_tests" --gtest_brief=1 ${filter:+--gtest_filter="$filter"} "${shard_args[@]}" "${shard_repeat[@]}" \
+    >"$logs/$i.log" 2>&1 &
   pids+=($!)
 done
 failed=0
@@ -68,6 +101,19 @@ for ((i = 0; i < jobs; i++)); do
   fi
 done
 [ "$failed" -eq 0 ] || exit 1
+# The forking tests the filter asked for, each alone in a fresh process, one at a time.
+for test in "${forking[@]}"; do
+  listed=$("$build/bm_tests" --gtest_list_tests --gtest_filter="${asked:-*}" |
+           awk -v want="$test" '/^[^ ]/ { suite = $1 } /^  / { if (suite $1 == want) print "yes" }')
+  [ -n "$listed" ] || continue
+  for ((r = 1; r <= repeat; r++)); do
+    if ! "$build/bm_tests" --gtest_brief=1 --gtest_filter="$test" "${shard_args[@]}" >"$logs/alone.log" 2>&1; then
+      echo "$test (run $r of $repeat, alone) failed:"
+      cat "$logs/alone.log"
+      exit 1
+    fi
+  done
+done
 if [ -x "$build/bm_smoke" ] && [ -z "$filter" ]; then
   # The GL driver is unloaded at exit before the leak check, which then cannot name its frames;
   # loading the software driver up front keeps it (and what it holds) to the end.

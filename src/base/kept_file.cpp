@@ -167,6 +167,7 @@ std::string_view left_notice_key(LeftBecause why) {
         case LeftBecause::SecondName: return "left.second_name";
         case LeftBecause::Folder: return "left.folder";
         case LeftBecause::NotWritten: return "left.not_written";
+        case LeftBecause::KeptAside: return "left.kept_aside";
     }
     return "left.changed";
 }
@@ -181,6 +182,7 @@ const char* left_reason(LeftBecause why) {
         case LeftBecause::SecondName: return "the file has another name that would keep the old text";
         case LeftBecause::Folder: return "the file's folder takes no new file";
         case LeftBecause::NotWritten: return "the new file could not be written";
+        case LeftBecause::KeptAside: return "the file was changed by another program and kept under another name";
     }
     return "the file cannot be replaced";
 }

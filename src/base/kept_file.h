@@ -27,6 +27,8 @@ enum class LeftBecause : uint8_t {
     SecondName,  // it has another name (a hard link), which a new file would leave with the old text
     Folder,      // its folder takes no new file (not the player's to write, a read-only file system ...)
     NotWritten,  // the new file could not be written there (a full file system ...)
+    KeptAside,   // written over after all: changed at the exchange, and what was swapped out could not
+                 // be put back, so the changed text is kept under a name of its own
 };
 
 // A file left as it was, named for the notice; where the place was the cause (Folder,
@@ -36,6 +38,7 @@ struct LeftFile {
     LeftBecause why = LeftBecause::Changed;
     std::string reason;
     std::filesystem::path folder;
+    std::filesystem::path kept;  // KeptAside: where the changed text is now
     bool operator==(const LeftFile&) const = default;
 };
 
@@ -111,6 +114,7 @@ enum class ReplaceStep : uint8_t {
     ModeGiven,        // and its mode
     Renaming,         // written and closed, about to take the old file's place
     Exchanging,       // the old file looked at for the last time; the two are exchanged next
+    ExchangingBack,   // what was swapped out is not the file looked at; the two are exchanged back next
 };
 
 // Giving a new file what the old one carried.

@@ -216,6 +216,7 @@ ReadGateCounts read_gate_counts(ReadGate& gate) {
 
 FileRead read_taken_file(TakenFile file, ReadJob& job) {
     if (file.too_large) return FileRead{std::nullopt, true};
+    if (file.unreadable) return FileRead{std::nullopt, false, std::move(file.unreadable)};
     if (file.bytes) return FileRead{std::move(file.bytes), false};
     if (!file.path) return FileRead{};
     return read_file_capped(*file.path, [&job](size_t bytes) {

@@ -97,6 +97,7 @@ struct TakenFile {
     bool too_large = false;  // already known to be over max_read_bytes, and left unread
     FileKind kind = FileKind::SavedGame;
     Asker asker;
+    std::optional<FileUnreadable> unreadable;  // already known to be unreadable, and why
 };
 
 // On the worker's thread: the bytes that came with the file, else the file at its path read as

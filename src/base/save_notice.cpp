@@ -11,6 +11,7 @@ std::string left_file_notice(const LeftFile& left) {
         case LeftBecause::Folder:
             return tr_args(key, {left.path.string(), left.folder.string(), left.reason});
         case LeftBecause::NotWritten: return tr_args(key, {left.path.string(), left.reason});
+        case LeftBecause::KeptAside: return tr_args(key, {left.path.string(), left.kept.string(), left.reason});
         default: return tr_args(key, {left.path.string()});
     }
 }

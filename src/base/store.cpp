@@ -16,6 +16,7 @@
 #include <system_error>
 
 #include "base/kept_file.h"
+#include "base/lang.h"
 #include "base/save_writer.h"
 #include "base/unicode_text.h"
 #include "base/utf8.h"
@@ -145,6 +146,9 @@ TemporaryPlan plan_temporary(const std::filesystem::path& target, FileMode mode)
 struct FileWrite {
     Status written = ok_status();
     std::optional<LeftBecause> left;
+    // Written, but what another program had put there meanwhile is kept elsewhere: told beside
+    // the save.
+    std::optional<LeftFile> aside;
 };
 
 FileWrite file_written() { return FileWrite{}; }
@@ -202,10 +206,30 @@ struct OpenTemporary {
     MadeTemporary made;
     int fd = -1;
 };
+// The start of a temporary file's name for `target`: the file's own name, cut (between characters)
+// where the whole temporary name would be longer than its folder takes, so that any file whose
+// name fits can be written in place.
+std::string temporary_stem(const std::filesystem::path& target) {
+    const std::string name = target.filename().string();
+    const long folder_most = ::pathconf(target.parent_path().empty() ? "." : target.parent_path().c_str(), _PC_NAME_MAX);
+    const size_t most = folder_most > 0 ? static_cast<size_t>(folder_most) : 255;
+    const size_t added = 1 + temporary_mark_length + temporary_suffix.size();
+    if (name.size() + added <= most) return name;
+    const size_t room = most > added ? most - added : 0;
+    size_t cut = 0;
+    for (size_t pos = 0; pos < name.size();) {
+        (void)next_code_point(name, pos);
+        if (pos > room) break;
+        cut = pos;
+    }
+    return name.substr(0, cut);
+}
+
 Result<OpenTemporary> make_temporary(const std::filesystem::path& target, mode_t mode) {
     int err = EEXIST;
+    const std::string stem = temporary_stem(target);
     for (int tries = 0; tries < temporary_name_tries && err == EEXIST; ++tries) {
-        std::string name = target.filename().string();
+        std::string name = stem;
         name += '~';
         name += temporary_mark();
         name += temporary_suffix;
@@ -301,6 +325,32 @@ bool is_file_looked_at(const std::filesystem::path& swapped_out, const CarriedFi
 // Whether renameat2 refused a kind of rename because the file system does not offer it.
 bool is_rename_kind_missing(int err) { return err == EINVAL || err == ENOSYS || err == ENOTSUP; }
 
+// Another program's text, swapped out of the target's place and left under the temporary's name
+// when it could not be exchanged back: given a name of its own beside the target ("Tale-changed"
+// and the extension, numbered when taken), which no clean-up ever takes; where that folder takes
+// no change, copied to such a name in the saves folder. Where it is now.
+std::filesystem::path keep_swapped_out(const std::filesystem::path& swapped_out, const std::filesystem::path& target) {
+    const std::filesystem::path first =
+        target.parent_path() / (target.stem().string() + "-changed" + target.extension().string());
+    for (int n = 1; n <= max_numbered_names; ++n) {
+        const std::filesystem::path kept = numbered_path(first, n);
+        if (::renameat2(AT_FDCWD, swapped_out.c_str(), AT_FDCWD, kept.c_str(), RENAME_NOREPLACE) == 0) {
+            sync_folder(kept);
+            return kept;
+        }
+        if (errno == EEXIST) continue;
+        if (!is_rename_kind_missing(errno)) break;
+        struct stat st {};
+        if (::lstat(kept.c_str(), &st) == 0) continue;
+        if (::rename(swapped_out.c_str(), kept.c_str()) == 0) return kept;
+        break;
+    }
+    const FileRead text = read_file_capped(swapped_out);
+    if (!text.bytes) return swapped_out;
+    const NumberedWrite copy = write_numbered(saves_folder() / first.filename(), *text.bytes, {}, {}, FileMode::Player);
+    return copy.written ? copy.path : swapped_out;
+}
+
 // The new file takes the place of the player's file, which it was written to replace. Where the
 // file system offers it, the two are exchanged in one step and the file swapped out is looked at
 // once more: when it is not the one looked at last, they are exchanged back, so that what another
@@ -321,8 +371,14 @@ FileWrite put_in_place(const MadeTemporary& made, const std::filesystem::path& t
             sync_folder(target);
             return file_written();
         }
-        if (::renameat2(AT_FDCWD, made.path.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) != 0)
-            return refused_by_place(LeftBecause::Folder, errno);
+        reach(ReplaceStep::ExchangingBack, made.path, target);
+        if (::renameat2(AT_FDCWD, made.path.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) != 0) {
+            const int err = errno;
+            sync_folder(target);
+            FileWrite written = file_written();
+            written.aside = LeftFile{target, LeftBecause::KeptAside, std::strerror(err), {}, keep_swapped_out(made.path, target)};
+            return written;
+        }
         remove_made(made);
         return left_as_it_is(LeftBecause::Changed);
     }
@@ -412,17 +468,25 @@ std::filesystem::path plain_spelling(const std::filesystem::path& path) {
 }
 
 // A file of the writer's own written again, or left with why. `told` is the name the player knows
-// it by, `target` the file written (the one a link there names), `known` its text.
-std::optional<LeftFile> write_own_file(const std::filesystem::path& told, const std::filesystem::path& target,
-                                       std::string_view bytes, const FilePrint& known, FileMode mode) {
-    if (!holds_print(told, known)) return LeftFile{told, LeftBecause::Changed, {}, {}};
+// it by, `target` the file written (the one a link there names), `known` its text. Written, it
+// may still have kept another program's text aside, which is told with it.
+struct OwnWrite {
+    std::optional<LeftFile> left;
+    std::optional<LeftFile> aside;
+};
+OwnWrite write_own_file(const std::filesystem::path& told, const std::filesystem::path& target, std::string_view bytes,
+                        const FilePrint& known, FileMode mode) {
+    if (!holds_print(told, known)) return {LeftFile{told, LeftBecause::Changed, {}, {}}, {}};
     const ReplaceCheck check{known, told, target != told};
     FileWrite write = replace_file(target, bytes, mode, &check);
-    if (write.written) return std::nullopt;
+    if (write.written) {
+        if (write.aside) write.aside->path = told;
+        return {std::nullopt, std::move(write.aside)};
+    }
     const LeftBecause why = write.left.value_or(LeftBecause::NotWritten);
-    if (why == LeftBecause::Folder) return LeftFile{told, why, write.written.error(), target.parent_path()};
-    if (why == LeftBecause::NotWritten) return LeftFile{told, why, write.written.error(), {}};
-    return LeftFile{told, why, {}, {}};
+    if (why == LeftBecause::Folder) return {LeftFile{told, why, write.written.error(), target.parent_path()}, {}};
+    if (why == LeftBecause::NotWritten) return {LeftFile{told, why, write.written.error(), {}}, {}};
+    return {LeftFile{told, why, {}, {}}, {}};
 }
 
 
@@ -644,12 +708,13 @@ NumberedWrite write_numbered(const std::filesystem::path& first, std::string_vie
             out.left.push_back(LeftFile{home, *found.left, {}, {}});
         } else if (found.target && home_text) {
             tried_already = {plain_spelling(home), plain_spelling(*found.target)};
-            std::optional<LeftFile> left = write_own_file(home, *found.target, bytes, *home_text, mode);
-            if (!left) {
+            OwnWrite own = write_own_file(home, *found.target, bytes, *home_text, mode);
+            if (!own.left) {
                 out.path = home;
+                if (own.aside) out.left.push_back(std::move(*own.aside));
                 return out;
             }
-            out.left.push_back(std::move(*left));
+            out.left.push_back(std::move(*own.left));
         }
     }
     if (Status folder = make_parent_folder(first); !folder) {
@@ -665,12 +730,13 @@ NumberedWrite write_numbered(const std::filesystem::path& first, std::string_vie
             // Another's file, a folder or a link: passed by.
             const std::optional<FilePrint> own_text = S_ISREG(st.st_mode) && known ? known(path) : std::nullopt;
             if (!own_text) continue;
-            std::optional<LeftFile> left = write_own_file(path, path, bytes, *own_text, mode);
-            if (!left) {
+            OwnWrite own = write_own_file(path, path, bytes, *own_text, mode);
+            if (!own.left) {
                 out.path = path;
+                if (own.aside) out.left.push_back(std::move(*own.aside));
                 return out;
             }
-            out.left.push_back(std::move(*left));
+            out.left.push_back(std::move(*own.left));
             continue;
         }
         const int looked = errno;
@@ -705,12 +771,24 @@ FileRead read_file_capped(const std::filesystem::path& path, const std::function
     // Opening a FIFO must not wait for a writer, and only a regular file has an end to read to
     // (a link to /dev/zero would fill memory).
     FileRead out;
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return out;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
+    const auto unreadable = [&](int err, FileShape shape) {
+        out.unreadable = FileUnreadable{path, err, shape};
         return out;
+    };
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return unreadable(errno, FileShape::File);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        const int err = errno;
+        ::close(fd);
+        return unreadable(err, FileShape::File);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        if (S_ISDIR(st.st_mode)) return unreadable(0, FileShape::Folder);
+        if (S_ISFIFO(st.st_mode)) return unreadable(0, FileShape::Pipe);
+        if (S_ISSOCK(st.st_mode)) return unreadable(0, FileShape::Socket);
+        return unreadable(0, FileShape::Device);
     }
     if (static_cast<uint64_t>(st.st_size) > max_read_bytes) {
         ::close(fd);
@@ -730,8 +808,9 @@ FileRead read_file_capped(const std::filesystem::path& path, const std::function
         ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
+            const int err = errno;
             ::close(fd);
-            return out;
+            return unreadable(err, FileShape::File);
         }
         if (n == 0) break;
         text.append(buffer, static_cast<size_t>(n));
@@ -746,6 +825,18 @@ FileRead read_file_capped(const std::filesystem::path& path, const std::function
 }
 
 std::optional<std::string> read_whole_file(const std::filesystem::path& path) { return read_file_capped(path).bytes; }
+
+std::string unreadable_text(const FileUnreadable& why) {
+    std::string reason;
+    switch (why.shape) {
+        case FileShape::File: reason = std::strerror(why.error); break;
+        case FileShape::Folder: reason = tr("file.is_folder"); break;
+        case FileShape::Device: reason = tr("file.is_device"); break;
+        case FileShape::Pipe: reason = tr("file.is_pipe"); break;
+        case FileShape::Socket: reason = tr("file.is_socket"); break;
+    }
+    return tr_args("file.unreadable", {why.path.string(), reason});
+}
 
 KeyValueStore& process_store() {
     static KeyValueStore store;

@@ -146,12 +146,29 @@ NumberedWrite write_numbered(const std::filesystem::path& first, std::string_vie
 
 bool is_valid_utf8(std::string_view bytes);
 
+// What stands at a path that is no regular file.
+enum class FileShape : uint8_t { File, Folder, Device, Pipe, Socket };
+
+// Why a file could not be read: the system's error (errno) when opening or reading it failed, or
+// else what stands there instead of a file.
+struct FileUnreadable {
+    std::filesystem::path path;
+    int error = 0;
+    FileShape shape = FileShape::File;
+    bool operator==(const FileUnreadable&) const = default;
+};
+// "<path> could not be read: <why>", in the language shown now: the system's words, or what the
+// path names instead of a file.
+std::string unreadable_text(const FileUnreadable& why);
+
 // What reading a file gave: its bytes, or none when it is missing, unreadable, anything but a
 // regular file (a folder, a FIFO, a device), or larger than max_read_bytes (then `too_large`,
-// and nothing was read).
+// and nothing was read). `unreadable` says why a file that is not too large gave no bytes; a read
+// stopped by its caller gives neither.
 struct FileRead {
     std::optional<std::string> bytes;
     bool too_large = false;
+    std::optional<FileUnreadable> unreadable;
 };
 // The file is read in pieces of read_piece_bytes; `go_on`, when given, is asked after each
 // piece with its size: false stops the read at once, with nothing read.

@@ -17,6 +17,13 @@ constexpr uint32_t bad_code_point = 0xFFFFFFFFu;
 // `pos` must be before the end of `text`.
 uint32_t next_code_point(std::string_view text, size_t& pos);
 
+// The text without the UTF-8 byte-order mark some editors write at its start; a text without one
+// as it is.
+inline std::string_view without_byte_order_mark(std::string_view text) {
+    constexpr std::string_view mark = "\xEF\xBB\xBF";
+    return text.starts_with(mark) ? text.substr(mark.size()) : text;
+}
+
 // The number of code points, a bad sequence counting as one.
 size_t code_point_count(std::string_view text);
 

@@ -41,9 +41,14 @@ struct CampaignFiles {
     bool operator==(const CampaignFiles&) const { return true; }
 };
 
+// The format tag and version this game writes; a file handed to the game as a campaign must name
+// the tag, and a version above this one is refused (campaign_envelope_fault).
+inline constexpr std::string_view campaign_format_tag = "bryndlemarch.campaign";
+inline constexpr uint32_t campaign_format_version = 2;
+
 struct CampaignDoc {
-    std::string format = "bryndlemarch.campaign";  // written, never checked
-    uint32_t version = 2;                          // written, never checked
+    std::string format = std::string(campaign_format_tag);
+    uint32_t version = campaign_format_version;
     std::string name;
     std::string author;
     std::vector<MissionDoc> missions;

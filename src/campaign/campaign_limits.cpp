@@ -1,13 +1,16 @@
 // campaign_limits: the limits a campaign file keeps to and the reading that checks them.
 #include "campaign/campaign_limits.h"
 
+#include <limits>
 #include <utility>
 #include <vector>
 
+#include "base/json_reader.h"
 #include "base/json_writer.h"
 #include "base/lang.h"
 #include "base/unicode_text.h"
 #include "base/utf8.h"
+#include "save/save_file.h"
 
 namespace bm {
 
@@ -171,13 +174,81 @@ std::string campaign_limit_text(CampaignLimit limit) {
     return {};
 }
 
+std::optional<NotCampaign> campaign_envelope_fault(std::string_view text) {
+    JsonReader r = json_reader(text);
+    const int first_byte = json_peek(r);
+    if (first_byte == -1) return std::nullopt;
+    if (first_byte != '{') {
+        // A saved game may be written as a list whose first element is its tag.
+        std::optional<std::string> tag;
+        if (first_byte == '[') {
+            JsonReader head = r;
+            bool first = true;
+            std::string_view s;
+            if (json_enter(head) && json_next_element(head, first) == JsonStep::Item && json_peek(head) == '"' &&
+                json_string_view(head, s))
+                tag = std::string(s);
+        }
+        if (!json_skip_value(r) || !json_finish(r)) return std::nullopt;
+        return tag == save_format_tag ? NotCampaign::SavedGame : NotCampaign::NoCampaign;
+    }
+    std::optional<std::string> format;
+    std::optional<uint64_t> version;
+    if (!json_enter(r)) return std::nullopt;
+    bool first = true;
+    for (;;) {
+        std::string_view key;
+        const JsonStep step = json_next_key(r, first, key);
+        if (step == JsonStep::Fault) return std::nullopt;
+        if (step == JsonStep::End) break;
+        const std::string name(key);
+        if (!json_colon(r)) return std::nullopt;
+        const int c = json_peek(r);
+        if (name == "format" && c == '"') {
+            std::string_view s;
+            if (!json_string_view(r, s)) return std::nullopt;
+            format = std::string(s);
+        } else if (name == "version" && c >= '0' && c <= '9') {
+            JsonNumber n;
+            if (!json_read_number(r, n)) return std::nullopt;
+            if (n.kind == JsonNumberKind::UInt) version = n.u;
+            if (n.kind == JsonNumberKind::BigInt) version = std::numeric_limits<uint64_t>::max();
+        } else if (!json_skip_value(r)) {
+            return std::nullopt;
+        }
+    }
+    json_leave(r);
+    if (!json_finish(r)) return std::nullopt;
+    if (format == save_format_tag) return NotCampaign::SavedGame;
+    if (!format) return NotCampaign::NoCampaign;
+    if (*format != campaign_format_tag) return NotCampaign::OtherFormat;
+    if (version && *version > campaign_format_version) return NotCampaign::Newer;
+    return std::nullopt;
+}
+
+std::string not_campaign_text(NotCampaign why) {
+    switch (why) {
+        case NotCampaign::NoCampaign: return tr("campaign.not_campaign");
+        case NotCampaign::SavedGame: return tr("campaign.is_saved_game");
+        case NotCampaign::OtherFormat: return tr("campaign.other_format");
+        case NotCampaign::Newer: return tr("campaign.newer");
+    }
+    return {};
+}
+
 CampaignFileRead read_campaign_bytes(std::string_view bytes, const ReadDropped* dropped) {
     CampaignFileRead read;
     if (bytes.size() > max_campaign_file_bytes) {
         read.limit = CampaignLimit::FileBytes;
         return read;
     }
-    const std::string text = utf8_lossy(bytes);
+    const std::string text = utf8_lossy(without_byte_order_mark(bytes));
+    if (is_dropped(dropped)) return read;
+    // Only this game's own campaigns are read: a file of any other kind would be written over as
+    // an empty campaign by the next Save file, and a newer campaign would lose what this version
+    // does not know.
+    read.not_campaign = campaign_envelope_fault(text);
+    if (read.not_campaign) return read;
     if (is_dropped(dropped)) return read;
     Result<CampaignDoc> doc = parse_campaign(text);
     if (!doc) {
@@ -193,7 +264,9 @@ CampaignFileRead read_campaign_bytes(std::string_view bytes, const ReadDropped* 
 
 Result<CampaignDoc> campaign_read_result(CampaignFileRead read) {
     if (read.doc) return std::move(*read.doc);
+    if (read.unreadable) return Error{unreadable_text(*read.unreadable)};
     if (read.limit) return Error{campaign_limit_text(*read.limit)};
+    if (read.not_campaign) return Error{not_campaign_text(*read.not_campaign)};
     return Error{std::move(read.invalid)};
 }
 

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "base/read_worker.h"
+#include "base/store.h"
 #include "base/result.h"
 #include "campaign/campaign_doc.h"
 
@@ -48,16 +49,34 @@ enum class CampaignLimit : uint8_t { FileBytes, Missions, TextChars, ListEntries
 // The message naming the limit, in the current language ("too large" for FileBytes).
 std::string campaign_limit_text(CampaignLimit limit);
 
+// Why a file handed to the game as a campaign is not one, told before its missions are read: a
+// JSON text that is no campaign object of this game, a saved game, a campaign object of another
+// format, or a campaign of a newer version, which this one would lose parts of when saving.
+enum class NotCampaign : uint8_t { NoCampaign, SavedGame, OtherFormat, Newer };
+
+// What the envelope of a JSON text says it is: none when it is this game's campaign of this
+// version or an older one, or when it is no JSON text at all (the campaign reader then tells its
+// fault with the line and column).
+std::optional<NotCampaign> campaign_envelope_fault(std::string_view text);
+
+// The message for a file that is not a campaign, in the current language.
+std::string not_campaign_text(NotCampaign why);
+
 // A campaign file read without a word of the game's language, so that any thread may read it:
-// the document, or the reader's "invalid campaign file: …", or the first limit gone beyond.
+// the document, or the reader's "invalid campaign file: …", or why the file is no campaign, or
+// the first limit gone beyond, or why the file could not be read at all.
 struct CampaignFileRead {
     std::optional<CampaignDoc> doc;
     std::string invalid;
     std::optional<CampaignLimit> limit;
+    std::optional<NotCampaign> not_campaign;
+    std::optional<FileUnreadable> unreadable;
 };
 
-// The bytes (bad UTF-8 replaced) read and held to the limits. A file over the size limit is not
-// parsed at all; a dropped read stops at its next stage with no document. A fixed map's saved game is no text in this sense; the file size bounds it.
+// The bytes (bad UTF-8 replaced, a byte-order mark at the start left out) read and held to the
+// limits. A file over the size limit is not parsed at all, nor is one whose envelope is no
+// campaign; a dropped read stops at its next stage with no document. A fixed map's saved game is
+// no text in this sense; the file size bounds it.
 CampaignFileRead read_campaign_bytes(std::string_view bytes, const ReadDropped* dropped = nullptr);
 
 // The read's document, or its message in the current language.

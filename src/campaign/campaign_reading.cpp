@@ -39,10 +39,11 @@ namespace {
 CheckedCampaign check_taken_file(TakenFile file, CampaignReadFor read_for, ReadJob& job) {
     std::optional<std::filesystem::path> from = file.path;
     const FileRead read = read_taken_file(std::move(file), job);
-    if (read.too_large) {
+    if (read.too_large || read.unreadable) {
         CheckedCampaign refused;
         refused.read_for = read_for;
-        refused.read.limit = CampaignLimit::FileBytes;
+        if (read.too_large) refused.read.limit = CampaignLimit::FileBytes;
+        refused.read.unreadable = read.unreadable;
         return refused;
     }
     const std::string_view bytes = read.bytes ? std::string_view(*read.bytes) : std::string_view();

@@ -102,6 +102,11 @@ void take_picked_campaign(EditorState& ed, CampaignReading& reading, std::option
         show_editor_toast(ed, campaign_too_large_text(), now);
         return;
     }
+    if (picked->read.unreadable) {
+        drop_campaign_reading(reading);
+        show_editor_toast(ed, unreadable_text(*picked->read.unreadable), now);
+        return;
+    }
     TakenFile file{std::move(picked->read.bytes).value_or(std::string()), std::move(picked->path)};
     file.kind = FileKind::Campaign;
     file.asker = asker;

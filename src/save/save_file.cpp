@@ -6,6 +6,7 @@
 #include "base/large_pages.h"
 #include "base/numeric.h"
 #include "base/store.h"
+#include "base/utf8.h"
 #include "rules/step_room.h"
 #include "save/game_json.h"
 
@@ -196,6 +197,7 @@ SaveRead read_save(std::string_view text, const std::atomic<bool>* stop) {
 }
 
 SaveRead read_save_bytes(std::string_view bytes, const std::atomic<bool>* stop) {
+    bytes = without_byte_order_mark(bytes);
     if (!is_valid_utf8(bytes)) {
         SaveRead refused;
         refused.detail = "not UTF-8";

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "base/result.h"
+#include "base/store.h"
 #include "model/camera.h"
 #include "model/game.h"
 
@@ -43,6 +44,7 @@ struct SaveRead {
     std::optional<LoadedSave> save;
     SaveFault fault = SaveFault::Invalid;
     std::string detail;  // the reader's own text, for tests and logs; never shown to the player
+    std::optional<FileUnreadable> unreadable;  // the file could not be read at all, and why
 };
 // `stop`, when given, is looked at between the reader's items and stages: once it is set (by
 // another thread) the read ends early with no save.

@@ -17,6 +17,10 @@ void start_save_reading(SaveReading& reading, TakenFile file, SaveSource source,
     start_read(reading.worker, [file = std::move(file), check = std::move(check), outcome](ReadJob& job) mutable {
         const FileRead read = read_taken_file(std::move(file), job);
         if (read.too_large || is_read_dropped(job)) return;
+        if (read.unreadable) {
+            *outcome = CheckedSave{SaveRead{std::nullopt, SaveFault::Invalid, "unreadable", read.unreadable}, {}};
+            return;
+        }
         CheckedSave save{read_save_bytes(read.bytes.value_or(std::string()), &read_dropped_flag(job)), {}};
         if (check && !is_read_dropped(job)) save.checked = check(save.read);
         // What nobody takes is freed here rather than in a frame.

@@ -94,7 +94,7 @@ bool install_save(AppState& state, SaveRead read, std::optional<Result<SavedCamp
     if (!read.save) {
         // The running match keeps its own map.
         set_map_size(state.game.map.w, state.game.map.h);
-        show_toast(state, tr(save_fault_key(read.fault)));
+        show_toast(state, read.unreadable ? unreadable_text(*read.unreadable) : tr(save_fault_key(read.fault)));
         return false;
     }
     ++state.installed_matches;

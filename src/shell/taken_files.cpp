@@ -30,7 +30,7 @@ void take_loaded_file(AppState& state, const FrameInput& input) {
     if (std::optional<PickedFile> picked = take_picked_read(); picked && picked->asker == here) {
         FileRead& read = picked->read;
         state.file_text = TakenFile{std::move(read.bytes).value_or(std::string()), std::move(picked->path),
-                                    read.too_large, picked->kind, here};
+                                    read.too_large, picked->kind, here, std::move(read.unreadable)};
     }
     // A drop is asked for where the player drops it: as a campaign where the menu waits for one.
     const FileKind dropped_kind = state.menu.campaign_file_requested ? FileKind::Campaign : FileKind::SavedGame;
@@ -67,12 +67,19 @@ void load_file_text(AppState& state) {
     if (!state.file_text) return;
     TakenFile file = std::move(*state.file_text);
     state.file_text.reset();
+    // A file that could not be read is told as such, never as a broken one.
+    if (file.unreadable && !for_campaign) {
+        show_toast(state, unreadable_text(*file.unreadable));
+        return;
+    }
     if (!for_campaign) {
         start_reading_save(state, std::move(file), SaveSource::TakenFile);
         return;
     }
     state.menu.campaign_file_requested = false;
-    if (file.too_large)
+    if (file.unreadable)
+        refuse_campaign_file(state, unreadable_text(*file.unreadable));
+    else if (file.too_large)
         refuse_campaign_file(state, campaign_too_large_text());
     else
         take_campaign_file(state, std::move(file));

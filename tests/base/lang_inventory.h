@@ -50,7 +50,7 @@ rank 10: 1, 2, 3, 4, 5, 6, 7, 8, 9, 10
 login 11: title, setup, setup_hint, name, password, button, create_admin, err_invalid, err_wrong, err_session, welcome
 account 15: title, title_admin, change_pw, old_pw, new_pw, save_pw, users, user_name, user_pw, create, logout, err_old, err_exists, pw_changed, users_changed
 standalone 3: running, done, failed
-campaign 34: title, new, open, save, add, delete, start, choose, loaded, saved, invalid, empty, missions, name, author, mission_no, next, branches, goals, zones, script, prompt_name, prompt_title, prompt_goals, prompt_next, prompt_branches, prompt_script, updated, error_no_mission, too_large, too_many_missions, text_too_long, too_many_entries, list_too_long
+campaign 38: title, new, open, save, add, delete, start, choose, loaded, saved, invalid, empty, missions, name, author, mission_no, next, branches, goals, zones, script, prompt_name, prompt_title, prompt_goals, prompt_next, prompt_branches, prompt_script, updated, error_no_mission, too_large, too_many_missions, text_too_long, too_many_entries, list_too_long, not_campaign, is_saved_game, other_format, newer
 net 50: desync, title, status_offline, status_connecting, status_lobby, status_lobby_room, status_playing, status_closed, error, rooms, no_rooms, create, map_size, coop_mission, coop_create, coop_editor, coop_builtin, coop_league, coop_solo, coop_solo_started, coop_resume, coop_editor_mission, coop_editor_none, join, join_hint, seats, turn, paused, missing, ready, unready, start, resume, abort, leave, chat, send, you, host, side0, side2, side3, side4, ai, ai_off, spectating, team, versus, coop_wait_host, coop_run_over
 chat 3: all, team, send
 diff 3: 0, 1, 2
@@ -73,8 +73,8 @@ epithets 2: mid, high
 name 1: epithet
 hall 4: title, count, empty, kills
 cause 6: slain, lava, water, snare, lightning, fell
-file 4: saves, all, dialog_failed, no_proc
-left 8: changed, read_only, owner, group, attributes, second_name, folder, not_written
+file 9: saves, all, dialog_failed, no_proc, unreadable, is_folder, is_device, is_pipe, is_socket
+left 9: changed, read_only, owner, group, attributes, second_name, folder, not_written, kept_aside
 )";
 
 // One line per placeholder count: "<n> <keys> = <group>: <names>; <group>: <names>".
@@ -88,7 +88,8 @@ inline constexpr std::string_view lang_placeholder_inventory = R"(
 1 1 = file: dialog_failed
 1 1 = ed: loaded_file
 2 1 = left: not_written
-3 1 = left: folder
+2 1 = file: unreadable
+3 2 = left: folder, kept_aside
 )";
 
 }  // namespace bm::test

@@ -167,9 +167,14 @@ TEST(CampaignDoc, LoadedFileBecomesDocumentOrToast) {
     EXPECT_EQ(broken.toast.rfind("Campaign file error: invalid campaign file: ", 0), 0u)
         << broken.toast;
 
-    CampaignLoad none = load_campaign_file("{\"name\":\"\xff\"}");
+    CampaignLoad none = load_campaign_file("{\"format\":\"bryndlemarch.campaign\",\"name\":\"\xff\"}");
     EXPECT_FALSE(none.doc);
     EXPECT_EQ(none.toast, "Campaign file error: campaign has no missions");
+
+    // A JSON object that names no format is no campaign of this game.
+    CampaignLoad untagged = load_campaign_file("{\"name\":\"Tale\",\"missions\":[{}]}");
+    EXPECT_FALSE(untagged.doc);
+    EXPECT_EQ(untagged.toast, "Campaign file error: " + tr("campaign.not_campaign"));
 
     doc.missions[0].title = " ";
     doc.missions[0].next = "zz";

@@ -49,8 +49,8 @@ TEST(CampaignReading, ADroppedReadGivesNothing) {
 TEST(CampaignReading, TheNewestFileIsTakenOnceAndTheOlderNever) {
     CampaignReading reading;
     EXPECT_FALSE(take_campaign_read(reading));
-    start_campaign_reading(reading, "{\"name\": \"Older\"}", CampaignReadFor::Menu);
-    start_campaign_reading(reading, "{\"name\": \"Newer\"}", CampaignReadFor::Editor);
+    start_campaign_reading(reading, "{\"format\": \"bryndlemarch.campaign\", \"name\": \"Older\"}", CampaignReadFor::Menu);
+    start_campaign_reading(reading, "{\"format\": \"bryndlemarch.campaign\", \"name\": \"Newer\"}", CampaignReadFor::Editor);
     EXPECT_EQ(campaign_reading_for(reading), CampaignReadFor::Editor);
     wait_campaign_reading(reading);
     std::optional<CheckedCampaign> read = take_campaign_read(reading);
@@ -96,7 +96,7 @@ TEST(CampaignReading, AReadingEndedWhileItsFilesAreReadWaitsForThem) {
 TEST(CampaignReading, AHeldReadIsTakenOnlyOnceItIsLetGo) {
     CampaignReading reading;
     const std::shared_ptr<ReadGate> gate = hold_reads(reading.worker);
-    start_campaign_reading(reading, "{\"name\": \"Held\"}", CampaignReadFor::Editor);
+    start_campaign_reading(reading, "{\"format\": \"bryndlemarch.campaign\", \"name\": \"Held\"}", CampaignReadFor::Editor);
     wait_reads_held(*gate, 1);
     EXPECT_EQ(campaign_reading_for(reading), CampaignReadFor::Editor);
     EXPECT_FALSE(take_campaign_read(reading));

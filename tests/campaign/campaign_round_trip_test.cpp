@@ -12,9 +12,12 @@ TEST(CampaignRoundTrip, CampaignTextsReadWriteAndRepeat) {
         RoundTrip want;
     };
     const Case cases[] = {
-        {"{}", RoundTrip::Stable},
-        {R"(["x",3,"y"])", RoundTrip::Stable},
-        {R"j({"name":"T","missions":[{"key":"m01","goals":["Loot(5)"],"next":"m02",
+        {R"({"format":"bryndlemarch.campaign"})", RoundTrip::Stable},
+        // Only this game's campaign objects of this version or an older one are read as files.
+        {"{}", RoundTrip::Refused},
+        {R"(["bryndlemarch.campaign",2,"y"])", RoundTrip::Refused},
+        {R"({"format":"bryndlemarch.campaign","version":3})", RoundTrip::Refused},
+        {R"j({"format":"bryndlemarch.campaign","name":"T","missions":[{"key":"m01","goals":["Loot(5)"],"next":"m02",
             "branches":[{"id":"b","priority":3}],
             "zones":[{"name":"g","shape":"rect","from":[1,2],"to":[5.5,6],"tiles":[[-1,2]]}],
             "script":{"language":"lua","source":"x"},
@@ -24,9 +27,9 @@ TEST(CampaignRoundTrip, CampaignTextsReadWriteAndRepeat) {
            ["m02","Two","",[64,64],7,100.5],
            {"key":"m03","map":["Fixed","{}"],"gold":null,"first_wave":-0.0}]})j",
          RoundTrip::Stable},
-        {R"({"missions":[{"gold":1e39}]})", RoundTrip::Refused},
-        {R"({"missions":[{"pos":[null,2]}]})", RoundTrip::Stable},
-        {R"({"missions":[{"seed":-1}]})", RoundTrip::Refused},
+        {R"({"format":"bryndlemarch.campaign","missions":[{"gold":1e39}]})", RoundTrip::Refused},
+        {R"({"format":"bryndlemarch.campaign","missions":[{"pos":[null,2]}]})", RoundTrip::Stable},
+        {R"({"format":"bryndlemarch.campaign","missions":[{"seed":-1}]})", RoundTrip::Refused},
         {"", RoundTrip::Refused},
     };
     for (const Case& c : cases) {

@@ -1,9 +1,10 @@
 # Checks that every file under a source tree includes only its own layer and the layers below it,
 # as the house plan lists them from the bottom up, and always by the layer's name: an include that
-# climbs with "..", or one of the game's own folders in angle brackets, could reach any layer
-# unseen. Run as:
+# climbs with "..", hides its folder behind ".", or names one of the game's own folders in angle
+# brackets could reach any layer unseen. Run as:
 #   cmake -DSRC=<folder holding the layer folders> -P include_layers.cmake
-# It prints each include that reaches up a layer, climbs or is bracketed, and fails when there is one.
+# It prints each include that reaches up a layer, climbs, hides its folder or is bracketed, and
+# fails when there is one.
 if(NOT DEFINED SRC)
   message(FATAL_ERROR "include_layers: give the source folder as -DSRC=<folder>")
 endif()
@@ -28,6 +29,11 @@ foreach(file ${files})
     message(SEND_ERROR "${file}: an include climbs out of its folder with '..': ${line}")
     math(EXPR faults "${faults} + 1")
   endforeach()
+  file(STRINGS ${SRC}/${file} dotted REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]([^\">]*/)?\\./")
+  foreach(line ${dotted})
+    message(SEND_ERROR "${file}: an include hides its folder behind '.': ${line}")
+    math(EXPR faults "${faults} + 1")
+  endforeach()
   string(REPLACE ";" "|" layer_names "${layers}")
   file(STRINGS ${SRC}/${file} bracketed REGEX "^[ \t]*#[ \t]*include[ \t]*<(${layer_names})/")
   foreach(line ${bracketed})
@@ -45,7 +51,7 @@ foreach(file ${files})
   endforeach()
 endforeach()
 if(faults GREATER 0)
-  message(FATAL_ERROR "include_layers: ${faults} include(s) reach up a layer, climb or are bracketed")
+  message(FATAL_ERROR "include_layers: ${faults} include(s) reach up a layer, climb, hide their folder or are bracketed")
 endif()
 list(LENGTH files count)
 message(STATUS "include_layers: ${count} files, each including only its own layer and those below")

@@ -100,6 +100,16 @@ TEST(SaveText, OutcomesOfTexts) {
     }
 }
 
+// A saved game a text editor wrote back with a byte-order mark before it reads as without one.
+TEST(SaveText, AByteOrderMarkBeforeTheTextIsReadAsNone) {
+    const std::string text = write_save(tiny_game());
+    const SaveRead marked = read_save_bytes("\xEF\xBB\xBF" + text);
+    ASSERT_TRUE(marked.save) << marked.detail;
+    EXPECT_EQ(game_to_json(marked.save->game), game_to_json(read_save_bytes(text).save->game));
+    // Only at the start: a mark inside the text is no white space of JSON.
+    EXPECT_FALSE(read_save_bytes(" \xEF\xBB\xBF" + text).save);
+}
+
 TEST(SaveText, SideFourBecomesNeutralUnlessAMasterOrRivalHoldsIt) {
     SaveRead plain = read_save(write_save(tiny_game()));
     ASSERT_TRUE(plain.save);

@@ -1351,6 +1351,87 @@ TEST_P(AFileChangedAtTheExchange, IsExchangedBackAndTheSaveGoesToANewFile) {
 INSTANTIATE_TEST_SUITE_P(CampaignEditorFrame, AFileChangedAtTheExchange, testing::ValuesIn(changed_at_the_exchange),
                          [](const testing::TestParamInfo<ChangedAtTheExchange>& info) { return info.param.name; });
 
+// As above, with the file's folder made immutable between the exchange and the exchange back, so
+// that what was swapped out cannot go back: the game's text stays in the opened file, and the other
+// program's text, which no name of its own can be given in that folder, is copied to a file of its
+// own in the saves folder. The notice says so, names both files and the reason, and a start-up
+// afterwards keeps the copy.
+TEST(CampaignEditorFrame, AFileChangedAtTheExchangeThatCannotGoBackIsKeptUnderANameOfItsOwn) {
+    if (::geteuid() != 0) GTEST_SKIP() << "the folder is made immutable here with chattr +i, by root";
+    EditorRun run;
+    test::HeldDialog dialog;
+    run.open_editor_from_title();
+    name_campaign(run, U"Mine");
+    const fs::path mine = write_campaign_elsewhere(run);
+    const fs::path folder = mine.parent_path();
+    if (std::optional<std::string> refused = exchange_refused_in(folder)) GTEST_SKIP() << *refused;
+    struct Unmark {
+        fs::path path;
+        bool marked = false;
+        ~Unmark() {
+            if (marked) (void)test::mark_immutable(path, false);
+        }
+    } unmark{folder};
+    open_file(run, dialog, mine);
+    give_author(run, U"Someone");
+    const std::string saved = campaign_to_json(run.state.editor->doc);
+    const std::string theirs = "{\"name\": \"rewritten\"}";
+    int refused_mark = 0;
+    {
+        test::ScopedReplaceWatch watch([&](ReplaceStep step, const fs::path&, const fs::path& target) {
+            if (target != mine) return;
+            if (step == ReplaceStep::Exchanging) std::ofstream(mine, std::ios::binary | std::ios::trunc) << theirs;
+            if (step != ReplaceStep::ExchangingBack) return;
+            refused_mark = test::mark_immutable(folder, true);
+            unmark.marked = refused_mark == 0;
+        });
+        save_file(run);
+    }
+    if (refused_mark != 0) GTEST_SKIP() << "chattr +i is refused on " << folder << ": " << std::strerror(refused_mark);
+    const fs::path kept = fs::path(run.data.root()) / "saves" / "Mine-changed.bmcamp";
+    EXPECT_EQ(run.state.editor->toast_text,
+              tr_args("campaign.saved", {mine.string()}) + ". " +
+                  tr_args("left.kept_aside", {mine.string(), kept.string(), std::strerror(EPERM)}));
+    EXPECT_EQ(read_file(mine), saved);
+    EXPECT_EQ(read_file(kept), theirs);
+    EXPECT_EQ(remove_leftover_temporaries(), 0u);
+    EXPECT_EQ(read_file(kept), theirs);
+}
+
+// Where the folder takes the change, what was swapped out is renamed beside the file it came
+// from, under a name no clean-up takes, the next free one when the player has a file of that name.
+// (Here the exchange back fails because another program moved the game's new file away first.)
+TEST(CampaignEditorFrame, AFileThatCannotGoBackIsRenamedBesideItsPlace) {
+    EditorRun run;
+    test::HeldDialog dialog;
+    run.open_editor_from_title();
+    name_campaign(run, U"Mine");
+    const fs::path mine = write_campaign_elsewhere(run);
+    const fs::path folder = mine.parent_path();
+    if (std::optional<std::string> refused = exchange_refused_in(folder)) GTEST_SKIP() << *refused;
+    std::ofstream(folder / "Mine-changed.bmcamp", std::ios::binary) << "a file of the player's";
+    open_file(run, dialog, mine);
+    give_author(run, U"Someone");
+    const std::string saved = campaign_to_json(run.state.editor->doc);
+    const std::string theirs = "{\"name\": \"rewritten\"}";
+    {
+        test::ScopedReplaceWatch watch([&](ReplaceStep step, const fs::path&, const fs::path& target) {
+            if (target != mine) return;
+            if (step == ReplaceStep::Exchanging) std::ofstream(mine, std::ios::binary | std::ios::trunc) << theirs;
+            if (step == ReplaceStep::ExchangingBack) fs::rename(mine, folder / "moved.bmcamp");
+        });
+        save_file(run);
+    }
+    const fs::path kept = folder / "Mine-changed-2.bmcamp";
+    EXPECT_EQ(run.state.editor->toast_text,
+              tr_args("campaign.saved", {mine.string()}) + ". " +
+                  tr_args("left.kept_aside", {mine.string(), kept.string(), std::strerror(ENOENT)}));
+    EXPECT_EQ(read_file(kept), theirs);
+    EXPECT_EQ(read_file(folder / "Mine-changed.bmcamp"), "a file of the player's");
+    EXPECT_EQ(read_file(folder / "moved.bmcamp"), saved);
+    EXPECT_TRUE(test::temporaries_of(mine).empty());
+}
+
 // Every page fills the window with the background once a frame where it draws straight onto the
 // window (direct mode, or a picture of the window's own size), and nothing else clears it; with a
 // smaller picture, the window and the picture once each.

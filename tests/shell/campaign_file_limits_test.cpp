@@ -3,6 +3,7 @@
 // file dialog; beyond the limits, read off the frame's thread, and replaced by a newer file.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -98,12 +99,13 @@ TEST(CampaignFileLimits, AFileDroppedTooLargeToReadSaysTooLargeNotAParseFault) {
     EXPECT_NE(w.toast().find("too large"), std::string::npos) << w.toast();
     EXPECT_EQ(w.toast().find("EOF"), std::string::npos) << w.toast();
 
-    // A file that cannot be read for another reason keeps the reader's message.
+    // A file that cannot be read for another reason says why.
     ask_for_campaign(w);
-    w.input.dropped = {DroppedFile{(fs::path(data_dir()) / "missing.bmcamp").string(), std::nullopt}};
+    const fs::path missing = fs::path(data_dir()) / "missing.bmcamp";
+    w.input.dropped = {DroppedFile{missing.string(), std::nullopt}};
     w.step();
     w.settle_campaign();
-    EXPECT_EQ(w.toast().rfind(tr_args("campaign.invalid", {"invalid campaign file: "}), 0), 0u) << w.toast();
+    EXPECT_EQ(w.toast(), tr_args("campaign.invalid", {unreadable_text(FileUnreadable{missing, ENOENT})})) << w.toast();
 }
 
 TEST(CampaignFileLimits, TheEditorRefusesAPickedFileBeyondALimitAndKeepsItsDocument) {

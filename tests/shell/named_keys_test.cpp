@@ -52,6 +52,7 @@ struct NamedKey {
     std::string key;    // without a leading "@" (a message argument translated when shown)
     std::string where;  // file:line
     bool stem = false;  // a name or a number is put after it to make the key
+    bool unknown_group = false;  // shaped like a key of a group no language has, and not looked up
 };
 
 bool key_char(char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'; }
@@ -67,6 +68,16 @@ bool key_shaped(std::string_view t) {
         }
     }
     return true;
+}
+
+// Any spelling a key handed to a text function may have: a word with a dot in it, capitals and
+// hyphens too ("help.S5" is no key of any language, and shows raw).
+bool loosely_key_shaped(std::string_view t) {
+    if (t.empty() || !std::isalpha(static_cast<unsigned char>(t.front())) || t.find('.') == std::string_view::npos)
+        return false;
+    return std::all_of(t.begin(), t.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '_' || c == '-';
+    });
 }
 
 std::string_view before(std::string_view src, size_t at) {
@@ -133,8 +144,13 @@ std::vector<NamedKey> named_keys(std::string_view src, const std::string& file,
         std::string_view t = text;
         if (t.starts_with('@')) t.remove_prefix(1);
         const std::string_view head = before(src, start);
-        const bool looked_up = head.ends_with("tr(") || head.ends_with("tr_args(");
-        if (!key_shaped(t) || !(looked_up || groups.contains(std::string(t.substr(0, t.find('.')))))) continue;
+        const bool looked_up =
+            head.ends_with("tr(") || head.ends_with("tr_args(") || head.ends_with("post_message(game,");
+        if (!(key_shaped(t) || (looked_up && loosely_key_shaped(t)))) continue;
+        if (!looked_up && !groups.contains(std::string(t.substr(0, t.find('.'))))) {
+            out.push_back({std::string(t), file + ":" + std::to_string(line), false, true});
+            continue;
+        }
         // "blk." + kind, std::string("blk.") + kind, and a message argument's head and tail; but
         // tr("net.side") + n looks the literal up as it stands.
         const size_t next = skip_space(src, i + 1);
@@ -412,7 +428,8 @@ TEST(NamedKeys, TheSourcesAreReadWhole) {
     EXPECT_EQ(n.languages.size(), 18u);
     size_t keys = 0;
     size_t built = 0;
-    for (const NamedKey& k : n.keys) (k.stem ? built : keys) += 1;
+    for (const NamedKey& k : n.keys)
+        if (!k.unknown_group) (k.stem ? built : keys) += 1;
     // Far more than any one part of the game names: a scan that misses files shows here.
     EXPECT_GT(keys, 1000u);
     EXPECT_GT(built, 60u);
@@ -422,7 +439,7 @@ TEST(NamedKeys, TheSourcesAreReadWhole) {
 TEST(NamedKeys, EveryKeyTheCodeNamesIsInEveryLanguage) {
     const Named& n = named();
     for (const NamedKey& k : n.keys) {
-        if (k.stem) continue;
+        if (k.stem || k.unknown_group) continue;
         for (const auto& [code, keys] : n.languages)
             EXPECT_TRUE(keys.contains(k.key)) << code << " has no " << k.key << ", named at " << k.where;
     }
@@ -435,7 +452,7 @@ TEST(NamedKeys, EveryKeyTheCodeBuildsIsInEveryLanguage) {
     const Named& n = named();
     std::map<std::string, std::string> in_code;
     for (const NamedKey& k : n.keys)
-        if (k.stem) in_code.emplace(k.key, k.where);
+        if (k.stem && !k.unknown_group) in_code.emplace(k.key, k.where);
     std::set<std::string> known;
     for (const Stem& s : stems())
         for (const std::string& stem : s.stems) known.insert(stem);
@@ -461,6 +478,38 @@ TEST(NamedKeys, EveryKeyTheCodeBuildsIsInEveryLanguage) {
                     EXPECT_FALSE(holds_key(text, stem)) << code << " shows a key: " << text;
         }
     }
+}
+
+// Literals of the sources shaped like keys of groups no language has that are no text keys: the
+// store's record keys, the campaign file's format tag, the file system's attribute names and two
+// rows of a drawn sprite. Anything else of that shape is a key a table holds in a group no language
+// has (a misspelt group, say), which a player would see raw.
+const std::set<std::string> not_key_groups = {"bm", "bryndlemarch", "system", "user"};
+const std::set<std::string> not_key_literals = {"s.kkkkkk.s", "www.kk.www"};
+
+TEST(NamedKeys, EveryLiteralShapedLikeAKeyIsOneOrNamedAsNone) {
+    const Named& n = named();
+    for (const NamedKey& k : n.keys) {
+        if (!k.unknown_group) continue;
+        EXPECT_TRUE(not_key_groups.contains(k.key.substr(0, k.key.find('.'))) || not_key_literals.contains(k.key))
+            << "\"" << k.key << "\" at " << k.where << " is shaped like a text key, but no language has its group";
+    }
+}
+
+// The scan itself: a key handed to a text function in any spelling, and a key of a misspelt group
+// in a table, are both found.
+TEST(NamedKeys, TheScanFindsKeysInAnySpellingAndGroup) {
+    const std::set<std::string> groups = {"help", "hint"};
+    const std::vector<NamedKey> found = named_keys(
+        "std::string a = tr(\"help.S5\");\nconstexpr const char* refusals[] = {\"hnt.no_farm\", \"hint.no_farm\"};\n",
+        "scan.cpp", groups);
+    ASSERT_EQ(found.size(), 3u);
+    EXPECT_EQ(found[0].key, "help.S5");
+    EXPECT_FALSE(found[0].unknown_group);
+    EXPECT_EQ(found[1].key, "hnt.no_farm");
+    EXPECT_TRUE(found[1].unknown_group);
+    EXPECT_EQ(found[2].key, "hint.no_farm");
+    EXPECT_FALSE(found[2].unknown_group);
 }
 
 }  // namespace

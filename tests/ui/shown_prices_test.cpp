@@ -24,16 +24,19 @@ namespace {
 // The whole numbers of a text, in order.
 std::vector<int64_t> numbers_in(std::string_view text) {
     std::vector<int64_t> out;
-    std::optional<int64_t> n;
+    int64_t n = 0;
+    bool in_number = false;
     for (char c : text) {
         if (c >= '0' && c <= '9') {
-            n = n.value_or(0) * 10 + (c - '0');
-        } else if (n) {
-            out.push_back(*n);
-            n.reset();
+            n = n * 10 + (c - '0');
+            in_number = true;
+        } else if (in_number) {
+            out.push_back(n);
+            n = 0;
+            in_number = false;
         }
     }
-    if (n) out.push_back(*n);
+    if (in_number) out.push_back(n);
     return out;
 }
 
