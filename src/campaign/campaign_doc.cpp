@@ -2,6 +2,7 @@
 // and deep copies.
 #include "campaign/campaign_doc.h"
 
+#include "base/lang.h"
 #include "campaign/campaign_reading.h"
 
 #include <cassert>
@@ -53,7 +54,7 @@ std::string campaign_file_name(std::string_view name) {
 
 CampaignDoc new_campaign_doc() {
     CampaignDoc doc;
-    doc.name = "Campaign";
+    doc.name = tr("campaign.default_name");
     return doc;
 }
 
@@ -73,7 +74,7 @@ void add_mission(CampaignDoc& doc) {
     }
     MissionDoc m;
     m.key = key;
-    m.title = "Mission " + std::to_string(n + 1);
+    m.title = tr_args("campaign.default_mission", {std::to_string(n + 1)});
     m.goals = {"KillAll"};
     m.seed = static_cast<uint32_t>(k * 101u);
     m.pos = {static_cast<float>((n % 5) * 220 + 40), static_cast<float>((n / 5) * 140 + 40)};

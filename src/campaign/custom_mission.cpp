@@ -2,6 +2,7 @@
 // generated from its settings.
 #include "campaign/custom_mission.h"
 
+#include "campaign/doc_building.h"
 #include "campaign/goal_text.h"
 #include "campaign/mission_start.h"
 #include "model/feedback.h"
@@ -167,6 +168,19 @@ Game start_custom_mission(const MissionDoc& d, uint64_t index, uint32_t run_seed
     if (has_block_scripts(d.scripts)) game.script = make_script_state(d.scripts, d.zones, index, run_seed);
     if (!d.title.empty()) post_message(game, "msg.mission_start_custom", {d.title});
     return game;
+}
+
+std::vector<size_t> goals_the_map_lacks(const MissionDoc& d, uint64_t index, uint32_t run_seed) {
+    const KeptMapSize kept;
+    MissionDoc plain = d;
+    plain.scripts = MissionScripts{};
+    const Game game = start_custom_mission(plain, index, run_seed, false);
+    std::vector<size_t> lacked;
+    for (size_t i = 0; i < d.goals.size(); ++i) {
+        const std::vector<Goal> goal = parse_goals({d.goals[i]});
+        if (goal.size() == 1 && !goal_supported(game, d, goal[0])) lacked.push_back(i);
+    }
+    return lacked;
 }
 
 }  // namespace bm

@@ -7,6 +7,7 @@
 #include "model/game.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace bm {
 
@@ -23,5 +24,11 @@ Game custom_mission_setup(const MissionDoc& mission, uint64_t index, uint32_t se
 // cannot support are dropped, every tool is open, block scripts get a fresh interpreter state.
 // The map size of this thread is left at the match's.
 Game start_custom_mission(const MissionDoc& mission, uint64_t index, uint32_t run_seed, bool multiplayer);
+
+// The goals of the mission (positions in its goal list) that its map cannot have, which a start
+// leaves out: shards where no shard lies, the Hero Gate's heart without a gate, rival cores
+// without a rival, and the like. The map is made as the start makes it. The map size of this
+// thread is left as it was.
+std::vector<size_t> goals_the_map_lacks(const MissionDoc& mission, uint64_t index, uint32_t run_seed);
 
 }  // namespace bm

@@ -45,6 +45,7 @@ std::string kind_label(const Block& block) { return tr("blk." + std::string(bloc
 struct EditedList {
     std::vector<Block>* list = nullptr;
     std::string title;
+    std::string name;  // the trigger's name in the title, kept whole when the title is shortened
 };
 
 EditedList edited_list(MissionDoc& mission, const ScriptTarget& target) {
@@ -61,7 +62,7 @@ EditedList edited_list(MissionDoc& mission, const ScriptTarget& target) {
     case ScriptTargetKind::Trigger:
         if (target.trigger >= scripts.triggers.size()) return {};
         TriggerDoc& t = scripts.triggers[target.trigger];
-        return {&t.script, tr_args("ed.trigger_script", {t.name})};
+        return {&t.script, tr_args("ed.trigger_script", {t.name}), t.name};
     }
     return {};
 }
@@ -204,16 +205,20 @@ bool draw_block_editor(Gfx& gfx, BlockEditorState& state, EditorState& editor, c
         ed_draw_text(gfx, font, shorten_text(tr("ed.search"), chars_in(search_w - 12.0f * s, 12.0f * s)),
                      search_x + 6.0f * s, 16.0f * s, 2.0f * s, dim);
     }
-    // The title ends a character before the search field, shortened with "…" on a narrow window.
-    const float title_g = compact ? s : 2.0f * s;
+    // The title ends a character before the search field: at half size where it does not fit whole,
+    // and shortened with "…" only then, keeping a trigger's name whole.
+    const size_t full_room = chars_in(search_x - title_x - 12.0f * s, 12.0f * s);
+    const bool half = compact || text_cells(edited.title) > full_room;
+    const float title_g = half ? s : 2.0f * s;
     const size_t title_room = chars_in(search_x - title_x - 12.0f * s, 6.0f * title_g);
-    ed_draw_text(gfx, font, shorten_text(edited.title, title_room), title_x, compact ? 18.4f * s : 16.0f * s, title_g,
-                 gold);
-    // The problem line under the title stops short of the search field too.
+    ed_draw_text(gfx, font, shorten_keeping(edited.title, edited.name, title_room), title_x, half ? 18.4f * s : 16.0f * s,
+                 title_g, gold);
+    // The problem line under the title stops short of the search field too, its count never cut.
     const size_t line_room = chars_in(search_x - title_x - 6.0f * s, 6.0f * s);
     if (!context.problems.empty()) {
-        ed_draw_text(gfx, font, shorten_text(tr_args("ed.problems", {std::to_string(context.problems.size())}), line_room),
-                     title_x, 35.2f * s, s, red);
+        const std::string count = std::to_string(context.problems.size());
+        ed_draw_text(gfx, font, shorten_keeping(tr_args("ed.problems", {count}), count, line_room), title_x, 35.2f * s, s,
+                     red);
     } else {
         ed_draw_text(gfx, font, shorten_text(tr("ed.no_problems"), line_room), title_x, 35.2f * s, s, green);
     }
@@ -274,9 +279,24 @@ bool draw_block_editor(Gfx& gfx, BlockEditorState& state, EditorState& editor, c
     gfx.draw_rect({336.0f * s, H - 32.0f * s, W - 336.0f * s, 32.0f * s}, panel);
     gfx.draw_rect_lines({336.0f * s, H - 32.0f * s, W - 336.0f * s, 32.0f * s}, 2.0f, tan);
     if (!state.help.empty()) {
+        // One line at full size where it fits, else up to three at half size; the last shortened
+        // with "…" if the help is longer still.
         const float chars = std::max(0.0f, std::trunc((W - 336.0f * s) / (12.0f * s)) - 2.0f);
-        ed_draw_text(gfx, font, first_chars(state.help, static_cast<size_t>(chars)), 348.0f * s, H - 24.0f * s,
-                     2.0f * s, text_colour);
+        if (text_cells(state.help) <= static_cast<size_t>(chars)) {
+            ed_draw_text(gfx, font, state.help, 348.0f * s, H - 24.0f * s, 2.0f * s, text_colour);
+        } else {
+            const size_t narrow = std::max<size_t>(static_cast<size_t>(2.0f * chars), 1);
+            std::vector<std::string> lines = wrap_text(state.help, narrow);
+            if (lines.size() > 3) {
+                std::string rest = lines[2];
+                for (size_t k = 3; k < lines.size(); ++k) rest += " " + lines[k];
+                lines.resize(3);
+                lines[2] = shorten_text(rest, narrow);
+            }
+            const float top = H - 16.0f * s - 4.0f * s * static_cast<float>(lines.size());
+            for (size_t k = 0; k < lines.size(); ++k)
+                ed_draw_text(gfx, font, lines[k], 348.0f * s, top + 8.0f * s * static_cast<float>(k), s, text_colour);
+        }
     }
 
     check_block_changes(state, list, choice.command, editor.had_focus, editor.frame.now);

@@ -76,17 +76,23 @@ bool is_arithmetic_operator(std::string_view op) {
     return op == "+" || op == "-" || op == "*" || op == "/";
 }
 
-namespace {
-
-std::vector<std::string> kind_menu(bool boolean) {
+std::vector<std::string> value_kind_menu(bool boolean) {
     std::vector<std::string> entries;
     if (boolean) {
         for (std::string_view k : boolean_value_kinds) entries.push_back(tr(std::string("blk.v.") + std::string(k)));
-    } else {
-        for (std::string_view k : numeric_value_kinds) entries.push_back(tr(std::string("blk.v.") + std::string(k)));
+        return entries;
+    }
+    for (std::string_view k : numeric_value_kinds) {
+        // The two counts read alike where they stand in a block, before their settings; the menu
+        // says what each counts.
+        if (k == "creatures") entries.push_back(tr("blk.menu_count_units"));
+        else if (k == "inzone") entries.push_back(tr("blk.menu_count_in_zone"));
+        else entries.push_back(tr(std::string("blk.v.") + std::string(k)));
     }
     return entries;
 }
+
+namespace {
 
 void draw_number_field(Gfx& gfx, BlockEditorState& state, EditorState& editor, const BitmapFont& font,
                        double& n, uint64_t id, FlowCursor& flow) {
@@ -113,7 +119,8 @@ void draw_operator_choice(Gfx& gfx, EditorState& editor, const BitmapFont& font,
     } else {
         for (std::string_view o : compare_ops) entries.emplace_back(o);
     }
-    const Rect rect = place_in_flow(flow, 48.0f * s, s);
+    // Room for the two-character comparisons beside the box's arrow.
+    const Rect rect = place_in_flow(flow, 60.0f * s, s);
     if (std::optional<size_t> picked = ed_choice_box(gfx, editor, font, id, rect, op, entries)) {
         if (*picked < entries.size()) op = entries[*picked];
     }
@@ -142,7 +149,7 @@ void draw_value_editor(Gfx& gfx, BlockEditorState& state, EditorState& editor, c
         flow.rows += 1;
         flow.x = flow.left;
     }
-    const std::vector<std::string> menu = kind_menu(boolean);
+    const std::vector<std::string> menu = value_kind_menu(boolean);
     const Rect kind_rect{flow.x, flow.y, 19.2f * s, 24.0f * s};
     if (std::optional<size_t> picked =
             ed_choice_box(gfx, editor, font, value_widget_id(path, slot, ValueWidget::Kind), kind_rect, "", menu)) {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 #include <string_view>
 
 #include "editor/block_editor_state.h"
@@ -60,5 +61,9 @@ void draw_value_editor(Gfx& gfx, BlockEditorState& state, EditorState& editor, c
 // The operator list offered for `op`: arithmetic for a single "+", "-", "*" or "/", else the
 // comparisons.
 bool is_arithmetic_operator(std::string_view op);
+
+// The entries of a value's kind menu, in the order of its kinds: the yes-or-no kinds, or the
+// number kinds. No two read alike.
+std::vector<std::string> value_kind_menu(bool boolean);
 
 }  // namespace bm

@@ -18,11 +18,8 @@ namespace bm {
 
 namespace {
 
-constexpr Color header_fill = unit_color(0.07f, 0.05f, 0.06f, 0.96f);
 constexpr Color title_ink = unit_color(0.95f, 0.8f, 0.4f);
 constexpr Color label_ink = unit_color(0.6f, 0.56f, 0.5f);
-
-float text_width_2s(std::string_view text, float s) { return 12.0f * s * static_cast<float>(text_cells(text)); }
 
 enum class Tool : uint8_t { Close, SaveOnline, SaveFile, Open, New, Play };
 
@@ -84,8 +81,12 @@ EditorAction run_toolbar(Gfx& gfx, EditorState& ed, const BitmapFont& font, cons
                 action = editor_action::RefreshOnline{};
                 break;
             case Tool::New:
-                if (armed) start_new = true;
-                else ed.pending_delete = armed_new;
+                if (armed) {
+                    start_new = true;
+                } else {
+                    ed.pending_delete = armed_new;
+                    show_editor_toast(ed, tr("ed.confirm_new"), ed.frame.now);
+                }
                 break;
             case Tool::Play: action = editor_action::Play{}; break;
         }
@@ -182,7 +183,12 @@ CampaignDoc new_editor_campaign() {
 EditorAction campaign_page(Gfx& gfx, EditorState& ed, const BitmapFont& font) {
     const float s = ed.frame.scale;
     const Rect header{0.0f, 0.0f, ed.frame.width, 80.0f * s};
-    gfx.draw_rect(header, header_fill);
+    // The graph first: a card dragged or panned up slides beneath the header, which is drawn over
+    // it and keeps its buttons' clicks.
+    ed.input_top = header.y + header.h;
+    run_mission_graph(gfx, ed, font);
+    ed.input_top = 0.0f;
+    gfx.draw_rect(header, ed_color::header_fill);
     gfx.draw_rect_lines(header, 2.0f, ed_color::tan);
     // The title keeps to the left of the toolbar, shortened when the window is narrow.
     const std::string title = tr("ed.campaign");
@@ -200,7 +206,6 @@ EditorAction campaign_page(Gfx& gfx, EditorState& ed, const BitmapFont& font) {
     }
     run_fields_row(gfx, ed, font, action);
     run_add_mission(gfx, ed, font);
-    run_mission_graph(gfx, ed, font);
     // The hint wraps to the window's width, its last line where the single line stands.
     const float columns = std::floor((ed.frame.width - 24.0f * s) / (6.0f * s));
     const std::vector<std::string> hint = wrap_text(tr("ed.graph_hint"), columns > 1.0f ? static_cast<size_t>(columns) : 1);

@@ -167,6 +167,14 @@ struct PublicCampaignRow {
     bool operator==(const PublicCampaignRow&) const = default;
 };
 
+// The goals the map of the mission on the Goals tab cannot have, made again only when the mission
+// changes: making its map takes a while.
+struct LackedGoals {
+    size_t mission = 0;
+    uint64_t made_from = 0;  // a hash of the mission's text
+    std::vector<size_t> goals;
+};
+
 struct EditorState {
     // Widget-layer input and state; the frame refreshes the input at its start.
     std::optional<uint64_t> focus;
@@ -179,6 +187,10 @@ struct EditorState {
     std::optional<uint64_t> all_selected;
     float mouse_x = 0.0f;
     float mouse_y = 0.0f;
+    // Above this line the pointer belongs to the page's header, drawn over the page's content
+    // after it: content that is scrolled or dragged beneath the header takes neither hover nor
+    // click there. The page sets it while it draws its content.
+    float input_top = 0.0f;
     float wheel = 0.0f;  // a user of it sets it to 0
     bool clicked = false;  // taken by the first element in drawing order that uses it
     bool released = false;
@@ -209,7 +221,8 @@ struct EditorState {
     float hint_top = 0.0f;
     MissionTab mission_tab = MissionTab::General;
     size_t template_index = 0;
-    float scripts_scroll = 0.0f;
+    float tab_scroll = 0.0f;  // how far the mission page's tab is scrolled up (interface pixels)
+    std::optional<LackedGoals> lacked_goals;
     bool published = false;
     bool open_dialog = false;
 };

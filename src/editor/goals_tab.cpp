@@ -3,12 +3,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <string>
 #include <vector>
 
+#include "base/json_writer.h"
 #include "base/lang.h"
 #include "base/unicode_text.h"
+#include "campaign/custom_mission.h"
+#include "campaign/mission_doc.h"
 #include "editor/mission_graph.h"
 #include "editor/widgets.h"
+#include "gfx/text_widgets.h"
 
 namespace bm {
 
@@ -83,9 +89,12 @@ void run_branch_rows(Gfx& gfx, EditorState& ed, const BitmapFont& font, size_t i
             xa += 156.0f * s;
         }
         draw_glyph(gfx, font, 0x2192, xa, std::floor(y + 4.8f * s), 2.0f * s, ed_color::gold);
-        // The next mission's box narrows so that the row's delete button stays on the page.
-        const float next_w =
-            std::clamp(ed.frame.width - 24.0f * s - 48.0f * s - (xa + 24.0f * s), 120.0f * s, 288.0f * s);
+        // The next mission's box narrows so that the row's delete button stays on the page, and
+        // widens on a wide page until the longest title fits.
+        float widest = 0.0f;
+        for (const std::string& title : titles) widest = std::max(widest, text_width_2s(title, s));
+        const float next_w = std::clamp(ed.frame.width - 24.0f * s - 48.0f * s - (xa + 24.0f * s), 120.0f * s,
+                                        std::max(288.0f * s, widest + 36.0f * s));
         if (const std::optional<size_t> k =
                 ed_choice_box(gfx, ed, font, widget_id(key, widget_salt::branch_next),
                               Rect{xa + 24.0f * s, y, next_w, 25.6f * s},
@@ -116,6 +125,16 @@ void add_branch(CampaignDoc& doc, size_t i) {
     m.branches.push_back(std::move(b));
 }
 
+// The goals the mission's map cannot have, made again when the mission's text changed.
+const std::vector<size_t>& goals_lacked_by_map(EditorState& ed, size_t mission) {
+    JsonWriter w = json_writer(JsonLayout::Compact);
+    write_mission_doc(w, ed.doc.missions[mission]);
+    const uint64_t made_from = std::hash<std::string>{}(w.out);
+    if (!ed.lacked_goals || ed.lacked_goals->mission != mission || ed.lacked_goals->made_from != made_from)
+        ed.lacked_goals = LackedGoals{mission, made_from, goals_the_map_lacks(ed.doc.missions[mission], mission, 0)};
+    return ed.lacked_goals->goals;
+}
+
 }  // namespace
 
 bool is_counted_goal(std::string_view name) {
@@ -144,8 +163,8 @@ std::string goal_after_pick(std::string_view goal, size_t choice) {
     return goal_label(name, std::max<uint32_t>(nc.count, 1));
 }
 
-void draw_goals_tab(Gfx& gfx, EditorState& ed, const BitmapFont& font, size_t mission, Vec2 origin) {
-    if (mission >= ed.doc.missions.size()) return;
+float draw_goals_tab(Gfx& gfx, EditorState& ed, const BitmapFont& font, size_t mission, Vec2 origin) {
+    if (mission >= ed.doc.missions.size()) return origin.y;
     const float s = ed.frame.scale;
     const float x0 = origin.x;
     float y = origin.y;
@@ -164,7 +183,23 @@ void draw_goals_tab(Gfx& gfx, EditorState& ed, const BitmapFont& font, size_t mi
     run_goal_rows(gfx, ed, font, mission, x0, y, entries);
     if (ed_button(gfx, ed, font, Rect{x0, y, 216.0f * s, 25.6f * s}, tr("ed.add_goal"), ed_color::tan))
         ed.doc.missions[mission].goals.push_back("KillAll");
-    y += 48.0f * s;
+    y += 32.0f * s;
+    // Goals the map has nothing for are left out when the mission is played: said here, before.
+    const std::vector<size_t>& lacked = goals_lacked_by_map(ed, mission);
+    if (!lacked.empty()) {
+        std::string names;
+        for (size_t k : lacked) {
+            if (k >= ed.doc.missions[mission].goals.size()) continue;
+            if (!names.empty()) names += ", ";
+            names += goal_display_text(ed.doc.missions[mission].goals[k]);
+        }
+        const size_t columns = std::max<size_t>(chars_in(ed.frame.width - x0 - 24.0f * s, 6.0f * s), 1);
+        for (const std::string& line : wrap_text(tr_args("ed.goals_unplaced", {names}), columns)) {
+            ed_draw_text(gfx, font, line, x0, y, s, ed_color::red);
+            y += 9.6f * s;
+        }
+    }
+    y += 16.0f * s;
 
     ed_draw_text(gfx, font, tr("ed.next_mission"), x0, y + 4.0f * s, 2.0f * s, ed_color::gold);
     std::vector<std::string> next_entries{tr("ed.none")};
@@ -187,6 +222,7 @@ void draw_goals_tab(Gfx& gfx, EditorState& ed, const BitmapFont& font, size_t mi
     run_branch_rows(gfx, ed, font, mission, x0, y, entries, titles, keys);
     if (ed_button(gfx, ed, font, Rect{x0, y, 216.0f * s, 25.6f * s}, tr("ed.add_branch"), ed_color::tan))
         add_branch(ed.doc, mission);
+    return y + 25.6f * s;
 }
 
 }  // namespace bm

@@ -35,7 +35,8 @@ std::string goal_name_label(std::string_view name);
 // The goal string after entry `choice` of the goal list's kind box was picked for `goal`.
 std::string goal_after_pick(std::string_view goal, size_t choice);
 
-// The tab's content for mission `mission` from `origin`.
-void draw_goals_tab(Gfx& gfx, EditorState& ed, const BitmapFont& font, size_t mission, Vec2 origin);
+// The tab's content for mission `mission` from `origin`; where the content ends (interface
+// pixels), for the page to scroll by.
+float draw_goals_tab(Gfx& gfx, EditorState& ed, const BitmapFont& font, size_t mission, Vec2 origin);
 
 }  // namespace bm

@@ -88,6 +88,14 @@ std::optional<MapRefusal> block_refusal(const Grid& g, int32_t x, int32_t y, Own
     return std::nullopt;
 }
 
+// What stands on the tiles of a 3 x 3 block about to be placed (towers, traps, doors, units) goes,
+// as it goes under a tower: nothing is buried inside a core, a portal or the gate.
+void clear_block(Game& game, const Grid& g, int32_t x, int32_t y) {
+    for (int64_t j = int64_t{y} - 1; j <= int64_t{y} + 1; ++j)
+        for (int64_t i = int64_t{x} - 1; i <= int64_t{x} + 1; ++i)
+            if (g.in(i, j)) clear_tile_contents(game, static_cast<TileIndex>(j) * g.w + static_cast<TileIndex>(i));
+}
+
 std::optional<MapRefusal> place_core_here(Game& game, const Grid& g, int32_t x, int32_t y) {
     const TilePoint old = game.map.core;
     if (const auto refused = block_refusal(g, x, y, [&](int64_t i, int64_t j) {
@@ -99,6 +107,7 @@ std::optional<MapRefusal> place_core_here(Game& game, const Grid& g, int32_t x, 
             if (g.in(i, j)) g.at(i, j).k = TileKind::Floor;
         }
     }
+    clear_block(game, g, x, y);
     for (int64_t j = int64_t{y} - 3; j <= int64_t{y} + 3; ++j) {
         for (int64_t i = int64_t{x} - 3; i <= int64_t{x} + 3; ++i) {
             if (!g.in(i, j)) continue;
@@ -126,6 +135,7 @@ std::optional<MapRefusal> place_gate_here(Game& game, const Grid& g, int32_t x, 
             if (g.in(i, j) && g.at(i, j).k == TileKind::Gate) g.at(i, j).k = TileKind::Floor;
         }
     }
+    clear_block(game, g, x, y);
     g.stamp_block(x, y, TileKind::Gate, Side::Hero);
     game.map.gate = TilePoint{x - 1, y - 1};
     game.gate_hp = 3000.0f;
@@ -138,6 +148,7 @@ std::optional<MapRefusal> place_portal_here(Game& game, const Grid& g, int32_t x
     if (const auto refused =
             block_refusal(g, x, y, [&](int64_t i, int64_t j) { return g.at(i, j).k == TileKind::Portal; }))
         return refused;
+    clear_block(game, g, x, y);
     g.stamp_block(x, y, TileKind::Portal, Side::None);
     game.map.portals.push_back(TilePoint{x - 1, y - 1});
     return std::nullopt;
@@ -238,6 +249,7 @@ std::optional<MapRefusal> place_fort(MapPainter& p, const Grid& g, int32_t x, in
             return MapRefusal{"ed.refused.rival_taken", FORT_LABELS[entry]};
         if (const auto refused = block_refusal(g, x, y, [](int64_t, int64_t) { return false; })) return refused;
         const uint8_t tier = p.level == 0 ? 0 : static_cast<uint8_t>(std::min<uint32_t>(p.level, 3) - 1);
+        clear_block(game, g, x, y);
         place_core(game, seat, x, y, tier);
         recount_rooms(game);
         return std::nullopt;
@@ -310,17 +322,36 @@ void erase_gate(Game& game, const Grid& g, int32_t x, int32_t y) {
     game.gate_hp = 0.0f;
 }
 
-// A core stays, since a map must have one: it moves by being placed elsewhere.
+// Whether anything the painter places stands on the tile: a tower, a trap or door, or a unit.
+bool holds_placed(const Game& game, TileIndex tile) {
+    const uint64_t w = std::max<uint64_t>(map_size().w, 1);
+    const int64_t tx = static_cast<int64_t>(tile % w), ty = static_cast<int64_t>(tile / w);
+    return std::any_of(game.towers.begin(), game.towers.end(), [&](const Tower& t) { return t.tile == tile; }) ||
+           std::any_of(game.traps.begin(), game.traps.end(), [&](const Trap& t) { return t.tile == tile; }) ||
+           std::any_of(game.ents.begin(), game.ents.end(),
+                       [&](const Ent& e) { return to_i32(e.x) == tx && to_i32(e.y) == ty; });
+}
+
+// Everything the painter places one tile at a time is taken back, leaving floor; a core stays,
+// since a map must have one: it moves by being placed elsewhere. A tile with nothing placed on it
+// says so: Erase never paints the ground.
 std::optional<MapRefusal> erase_at(Game& game, const Grid& g, int32_t x, int32_t y) {
     Tile& t = g.at(x, y);
     if (t.k == TileKind::Core) return MapRefusal{"ed.refused.erase_core", {}};
-    clear_tile_contents(game, static_cast<TileIndex>(y) * g.w + static_cast<TileIndex>(x));
+    const TileIndex idx = static_cast<TileIndex>(y) * g.w + static_cast<TileIndex>(x);
+    const bool held = holds_placed(game, idx);
+    clear_tile_contents(game, idx);
     switch (t.k) {
         case TileKind::Portal: erase_portal(game, g, x, y); break;
         case TileKind::Gate: erase_gate(game, g, x, y); break;
         case TileKind::Tower:
-        case TileKind::Door: t.k = TileKind::Floor; break;
-        default: break;
+        case TileKind::Door:
+        case TileKind::ManaSpring:
+        case TileKind::RuneChest:
+        case TileKind::Shard: t.k = TileKind::Floor; break;
+        default:
+            if (!held) return MapRefusal{"ed.refused.erase_nothing", {}};
+            break;
     }
     return std::nullopt;
 }

@@ -108,8 +108,8 @@ void edit_painted_map(EditorState& ed, size_t index) {
     ed.page = editor_page::Map{index};
 }
 
-void draw_map_tab(Gfx& gfx, EditorState& ed, const BitmapFont& font, size_t index, Vec2 origin, float width) {
-    if (index >= ed.doc.missions.size()) return;
+float draw_map_tab(Gfx& gfx, EditorState& ed, const BitmapFont& font, size_t index, Vec2 origin, float width) {
+    if (index >= ed.doc.missions.size()) return origin.y;
     const float s = ed.frame.scale;
     const float x0 = origin.x;
     float y = origin.y;
@@ -158,19 +158,23 @@ void draw_map_tab(Gfx& gfx, EditorState& ed, const BitmapFont& font, size_t inde
                 ed.pending_delete.reset();
             } else {
                 ed.pending_delete = key;
+                show_editor_toast(ed, tr("ed.click_again"), ed.frame.now);
             }
         }
     }
-    if (index >= ed.doc.missions.size()) return;
+    if (index >= ed.doc.missions.size()) return yb;
     const MissionDoc& m = ed.doc.missions[index];
     std::string names;
     for (size_t i = 0; i < m.zones.size(); ++i) {
         if (i > 0) names += ", ";
         names += m.zones[i].name;
     }
-    ed_draw_text(gfx, font,
-                 tr_args("ed.zones_list", {std::to_string(m.zones.size()), first_chars(names, 80)}), x0,
+    // The list keeps to the page's width, shortened with "…" at its end when it is long: the count
+    // stands before the names.
+    const size_t room = chars_in(width - 24.0f * s, 6.0f * s);
+    ed_draw_text(gfx, font, shorten_text(tr_args("ed.zones_list", {std::to_string(m.zones.size()), names}), room), x0,
                  yb + (low ? 36.8f : 48.0f) * s, s, grey);
+    return yb + (low ? 44.8f : 56.0f) * s;
 }
 
 }  // namespace bm

@@ -32,6 +32,7 @@ void edit_painted_map(EditorState& ed, size_t mission);
 
 // The tab's content for mission `mission` of the edited campaign from `origin` (interface pixels),
 // `width` wide. Starting map painting puts a new painter into the state and shows Map(mission).
-void draw_map_tab(Gfx& gfx, EditorState& ed, const BitmapFont& font, size_t mission, Vec2 origin, float width);
+// Returns where the content ends, for the page to scroll by.
+float draw_map_tab(Gfx& gfx, EditorState& ed, const BitmapFont& font, size_t mission, Vec2 origin, float width);
 
 }  // namespace bm

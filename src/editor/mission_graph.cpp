@@ -132,7 +132,7 @@ void draw_card(Gfx& gfx, const EditorState& ed, const BitmapFont& font, const Gr
     gfx.draw_rect(card, card_fill);
     gfx.draw_rect_lines(card, 2.0f, hovered ? next_color : card_outline);
     const float x = card.x + 7.2f * s;
-    ed_draw_text(gfx, font, first_chars(m.title, 22), x, card.y + 6.4f * s, 2.0f * s, next_color);
+    ed_draw_text(gfx, font, shorten_text(m.title, 22), x, card.y + 6.4f * s, 2.0f * s, next_color);
     // A random map is generated at the sides a map can have; a painted one keeps its own size.
     const bool fixed = m.map.kind == MapKind::Fixed;
     const uint64_t w = fixed ? m.size.first : generated_map_side(m.size.first);
@@ -161,15 +161,19 @@ void draw_card(Gfx& gfx, const EditorState& ed, const BitmapFont& font, const Gr
 
 // The click on card k: its delete mark, a dot (a link drag), or its body (a card drag).
 void click_card(EditorState& ed, const GraphFrame& g, size_t k, bool hovered, std::optional<size_t>& to_delete) {
+    // A card slid beneath the header is not there to click.
+    if (ed.mouse_y < ed.input_top) return;
     const Rect& card = g.cards[k];
     const float s = g.s;
     const Rect mark{card.x + 312.0f * s - 21.6f * s, card.y + 3.2f * s, 18.0f * s, 19.2f * s};
     if (hovered && ed.doc.missions.size() > 1 && pointer_in(ed, mark)) {
         ed.clicked = false;
-        if (ed.pending_delete == k)
+        if (ed.pending_delete == k) {
             to_delete = k;
-        else
+        } else {
             ed.pending_delete = k;
+            show_editor_toast(ed, tr("ed.click_again"), ed.frame.now);
+        }
         return;
     }
     if (ed.graph.link_drag) return;

@@ -26,7 +26,8 @@ constexpr Color grey = unit_color(0.6f, 0.56f, 0.5f);
 
 constexpr const char* tab_keys[] = {"ed.tab_general", "ed.tab_goals", "ed.tab_map", "ed.tab_scripts"};
 
-float text_width_2s(std::string_view text, float s) { return 12.0f * s * static_cast<float>(text_cells(text)); }
+// The band of the back button, the title, Test play and the tabs, over the tab's content.
+float mission_header_height(float s) { return 86.4f * s; }
 
 bool escape_pressed(const EditorState& ed) {
     return std::find(ed.frame.keys_pressed.begin(), ed.frame.keys_pressed.end(), key_escape) !=
@@ -55,8 +56,33 @@ void run_tabs(Gfx& gfx, EditorState& ed, const BitmapFont& font) {
     }
     if (chosen) {
         ed.mission_tab = *chosen;
-        ed.scripts_scroll = 0.0f;
+        ed.tab_scroll = 0.0f;
     }
+}
+
+// Scrolls the tab whose content ran from `top` to `bottom` (as drawn, scrolled) by the wheel over
+// the page, or by Page Up and Page Down, and keeps the scroll where the content still fills the
+// page: a window made larger shows more, never an empty page below the content.
+void scroll_tab(EditorState& ed, float top, float bottom) {
+    const float s = ed.frame.scale;
+    const float view_top = mission_header_height(s);
+    const float view_bottom = ed.frame.height - 16.0f * s;
+    const float content = bottom - top + 16.0f * s;
+    const float most = std::max(content - (view_bottom - (96.0f * s)), 0.0f);
+    float wanted = ed.tab_scroll;
+    const bool over_page = ed.mouse_y >= view_top && ed.mouse_y <= view_bottom;
+    if (over_page && ed.wheel != 0.0f && !ed.popup) {
+        wanted -= 48.0f * s * (ed.wheel > 0.0f ? 1.0f : -1.0f);
+        ed.wheel = 0.0f;
+    }
+    const float page = std::max(view_bottom - view_top - 48.0f * s, 48.0f * s);
+    if (!ed.focus && !ed.popup) {
+        if (std::find(ed.frame.keys_pressed.begin(), ed.frame.keys_pressed.end(), key_page_down) != ed.frame.keys_pressed.end())
+            wanted += page;
+        if (std::find(ed.frame.keys_pressed.begin(), ed.frame.keys_pressed.end(), key_page_up) != ed.frame.keys_pressed.end())
+            wanted -= page;
+    }
+    ed.tab_scroll = std::clamp(wanted, 0.0f, most);
 }
 
 std::string whole_number_text(float v) { return std::to_string(to_i32(v)); }
@@ -104,6 +130,9 @@ void run_briefing(Gfx& gfx, EditorState& ed, const BitmapFont& font, size_t i, R
     }
     const size_t visible = std::max<size_t>(1, static_cast<size_t>((144.0f * s - 8.0f * s) / (16.0f * s)));
     const size_t first = lines.size() > visible ? lines.size() - visible : 0;
+    // Lines above the box's first are marked at its top right: the text goes on above.
+    if (first > 0)
+        ed_draw_text(gfx, font, "\u2026", box.x + box.w - 18.0f * s, box.y + 4.0f * s, 2.0f * s, ed_color::gold);
     for (size_t k = first; k < lines.size(); ++k) {
         const float y = box.y + 4.0f * s + 16.0f * s * static_cast<float>(k - first);
         if (selected && !lines[k].empty())
@@ -118,7 +147,7 @@ void run_briefing(Gfx& gfx, EditorState& ed, const BitmapFont& font, size_t i, R
     }
 }
 
-void draw_general_tab(Gfx& gfx, EditorState& ed, const BitmapFont& font, size_t i, float y0) {
+float draw_general_tab(Gfx& gfx, EditorState& ed, const BitmapFont& font, size_t i, float y0) {
     const float s = ed.frame.scale;
     const float xl = 24.0f * s;
     const float xc = 276.0f * s;
@@ -150,7 +179,7 @@ void draw_general_tab(Gfx& gfx, EditorState& ed, const BitmapFont& font, size_t 
 
     y += 33.6f * s;
     ed_check_box(gfx, ed, font, tr("ed.waves"), m.waves, xl, y);
-    if (!m.waves) return;
+    if (!m.waves) return y + 25.6f * s;
 
     y += 33.6f * s;
     label("ed.wave_limit", xc, y, grey);
@@ -165,6 +194,7 @@ void draw_general_tab(Gfx& gfx, EditorState& ed, const BitmapFont& font, size_t 
     if (const int32_t step = ed_stepper(gfx, ed, font, Rect{xc + 192.0f * s, y, 216.0f * s, 25.6f * s},
                                         whole_number_text(m.first_wave) + " s"))
         m.first_wave = std::min(3600.0f, std::max(10.0f, finite_or_zero(m.first_wave) + 30.0f * static_cast<float>(step)));
+    return y + 25.6f * s;
 }
 
 }  // namespace
@@ -178,8 +208,28 @@ EditorAction draw_mission_page(Gfx& gfx, EditorState& ed, const BitmapFont& font
     const float W = ed.frame.width;
     const Rect panel{0.0f, 0.0f, W, ed.frame.height};
     gfx.draw_rect(panel, ed_color::panel_fill);
-    gfx.draw_rect_lines(panel, 2.0f, ed_color::tan);
 
+    // The tab's content first, scrolled: what goes up slides beneath the header, which is drawn
+    // over it and keeps its buttons' clicks.
+    const float header_h = mission_header_height(s);
+    const Vec2 origin{24.0f * s, 96.0f * s - ed.tab_scroll};
+    const float content_w = W - 24.0f * s;
+    ed.input_top = header_h;
+    float bottom = origin.y;
+    switch (ed.mission_tab) {
+        case MissionTab::General: bottom = draw_general_tab(gfx, ed, font, mission, origin.y); break;
+        case MissionTab::Goals: bottom = draw_goals_tab(gfx, ed, font, mission, origin); break;
+        case MissionTab::Map: bottom = draw_map_tab(gfx, ed, font, mission, origin, content_w); break;
+        case MissionTab::Scripts: bottom = draw_scripts_tab(gfx, ed, font, mission, origin, content_w); break;
+    }
+    ed.input_top = 0.0f;
+    // The content may have left the page (a script opened, the map painter started).
+    if (!std::holds_alternative<editor_page::Mission>(ed.page)) return editor_action::None{};
+    scroll_tab(ed, origin.y, bottom);
+
+    gfx.draw_rect(Rect{0.0f, 0.0f, W, header_h}, ed_color::header_fill);
+    gfx.draw_line(Vec2{0.0f, header_h}, Vec2{W, header_h}, 1.0f, ed_color::dim);
+    gfx.draw_rect_lines(panel, 2.0f, ed_color::tan);
     const bool back = ed_button(gfx, ed, font, Rect{12.0f * s, 9.6f * s, 168.0f * s, 27.2f * s}, tr("ed.back_graph"),
                                 ed_color::tan);
     if (back || (escape_pressed(ed) && !ed.had_focus)) {
@@ -188,24 +238,16 @@ EditorAction draw_mission_page(Gfx& gfx, EditorState& ed, const BitmapFont& font
     }
     const std::string test_label = tr("ed.test");
     const float test_w = text_width_2s(test_label, s) + 36.0f * s;
-    // At most 40 characters of the title, and none under the test button.
+    // The whole title where the header has room for it, else shortened with its mark; never under
+    // the test button.
     const float title_room = std::floor((W - 12.0f * s - test_w - 12.0f * s - 198.0f * s) / (12.0f * s));
     ed_draw_text(gfx, font,
-                 shorten_text(first_chars(ed.doc.missions[mission].title, 40),
-                              title_room > 0.0f ? static_cast<size_t>(title_room) : 0),
+                 shorten_text(ed.doc.missions[mission].title, title_room > 0.0f ? static_cast<size_t>(title_room) : 0),
                  198.0f * s, 14.4f * s, 2.0f * s, ed_color::gold);
     const bool test =
         ed_button(gfx, ed, font, Rect{W - 12.0f * s - test_w, 9.6f * s, test_w, 27.2f * s}, test_label, ed_color::green);
 
     run_tabs(gfx, ed, font);
-    const Vec2 origin{24.0f * s, 96.0f * s};
-    const float content_w = W - 24.0f * s;
-    switch (ed.mission_tab) {
-        case MissionTab::General: draw_general_tab(gfx, ed, font, mission, origin.y); break;
-        case MissionTab::Goals: draw_goals_tab(gfx, ed, font, mission, origin); break;
-        case MissionTab::Map: draw_map_tab(gfx, ed, font, mission, origin, content_w); break;
-        case MissionTab::Scripts: draw_scripts_tab(gfx, ed, font, mission, origin, content_w); break;
-    }
     if (test) return editor_action::TestMission{mission};
     return editor_action::None{};
 }

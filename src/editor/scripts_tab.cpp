@@ -91,12 +91,12 @@ void open_block_page(EditorState& ed, ScriptTarget target, size_t mission) {
     ed.page = editor_page::Blocks{target, mission};
 }
 
-void draw_scripts_tab(Gfx& gfx, EditorState& ed, const BitmapFont& font, size_t mission, Vec2 origin, float width) {
-    if (mission >= ed.doc.missions.size()) return;
+float draw_scripts_tab(Gfx& gfx, EditorState& ed, const BitmapFont& font, size_t mission, Vec2 origin, float width) {
+    if (mission >= ed.doc.missions.size()) return origin.y;
     MissionDoc& m = ed.doc.missions[mission];
-    const float s = ed.frame.scale, W = ed.frame.width, H = ed.frame.height;
+    const float s = ed.frame.scale;
     const float x0 = origin.x, wc = width;
-    float y = origin.y - ed.scripts_scroll;
+    float y = origin.y;
     std::optional<ScriptTarget> open;
 
     ed_draw_text(gfx, font, tr("ed.special_scripts"), x0, y, 2.0f * s, ed_color::gold);
@@ -150,10 +150,7 @@ void draw_scripts_tab(Gfx& gfx, EditorState& ed, const BitmapFont& font, size_t 
         const float enabled_at = std::max(528.0f * s + check_w("ed.once") + 12.0f * s, 648.0f * s);
         const bool split = x0 + enabled_at + check_w("ed.enabled") + 12.0f * s > xr - 312.0f * s;
         const float extra = split ? 32.0f * s : 0.0f;
-        const float yc = y + extra + (split ? 35.2f * s : 0.0f);
         const float xc = split ? x0 - 528.0f * s : x0;
-        gfx.draw_rect_lines({x0 - 6.0f * s, y - 4.8f * s, wc - 12.0f * s, 73.6f * s + extra}, 1.0f,
-                            flagged ? ed_color::red : ed_color::dim);
         (void)ed_text_field(gfx, ed, font, widget_id(k, widget_salt::trigger_name), {x0, y, 216.0f * s, 25.6f * s},
                             t.name, 24);
         if (std::optional<size_t> picked =
@@ -163,6 +160,10 @@ void draw_scripts_tab(Gfx& gfx, EditorState& ed, const BitmapFont& font, size_t 
                 if (std::optional<TriggerKind> fresh = default_trigger(TRIGGER_KIND_NAMES[*picked])) t.kind = *fresh;
             }
         }
+        // The settings wrap inside the card, which grows by their lines; split switches go under them.
+        const size_t lines = block_settings_panel(gfx, ed, font, k, t.kind, zones, x0, y + 35.2f * s, xr - 12.0f * s, vars);
+        const float grown = 32.0f * s * static_cast<float>(lines - 1);
+        const float yc = split ? y + 35.2f * s + 32.0f * s * static_cast<float>(lines) : y;
         (void)ed_check_box(gfx, ed, font, tr("ed.once"), t.once, xc + 528.0f * s, yc);
         (void)ed_check_box(gfx, ed, font, tr("ed.enabled"), t.enabled, xc + enabled_at, yc);
         if (ed_button(gfx, ed, font, {xr - 312.0f * s, yc, 192.0f * s, 25.6f * s},
@@ -171,11 +172,16 @@ void draw_scripts_tab(Gfx& gfx, EditorState& ed, const BitmapFont& font, size_t 
         }
         const bool armed = ed.pending_delete == trigger_delete_base + r;
         if (ed_button(gfx, ed, font, {xr - 108.0f * s, yc, 96.0f * s, 25.6f * s}, armed ? "?" : "x", ed_color::red)) {
-            if (armed) marked = r;
-            else ed.pending_delete = trigger_delete_base + r;
+            if (armed) {
+                marked = r;
+            } else {
+                ed.pending_delete = trigger_delete_base + r;
+                show_editor_toast(ed, tr("ed.click_again"), ed.frame.now);
+            }
         }
-        block_settings_panel(gfx, ed, font, k, t.kind, zones, x0, y + 35.2f * s, vars);
-        y += 83.2f * s + extra;
+        gfx.draw_rect_lines({x0 - 6.0f * s, y - 4.8f * s, wc - 12.0f * s, 73.6f * s + extra + grown}, 1.0f,
+                            flagged ? ed_color::red : ed_color::dim);
+        y += 83.2f * s + extra + grown;
     }
     if (marked) {
         m.scripts.triggers.erase(m.scripts.triggers.begin() + static_cast<ptrdiff_t>(*marked));
@@ -185,17 +191,8 @@ void draw_scripts_tab(Gfx& gfx, EditorState& ed, const BitmapFont& font, size_t 
     if (ed_button(gfx, ed, font, {x0, y, 240.0f * s, 25.6f * s}, tr("ed.add_trigger"), ed_color::tan)) {
         m.scripts.triggers.push_back(new_trigger(m));
     }
-
-    const bool in_view = ed.mouse_x >= 12.0f * s && ed.mouse_x <= W - 12.0f * s && ed.mouse_y >= 88.0f * s &&
-                         ed.mouse_y <= H - 16.0f * s;
-    if (in_view && ed.wheel != 0.0f && !ed.popup) {
-        const float content = y + 48.0f * s + ed.scripts_scroll - 88.0f * s;
-        const float view = H - 104.0f * s;
-        const float wanted = ed.scripts_scroll - 48.0f * s * (ed.wheel > 0.0f ? 1.0f : -1.0f);
-        ed.scripts_scroll = std::min(std::max(content - view, 0.0f), std::max(wanted, 0.0f));
-    }
-
     if (open) open_block_page(ed, *open, mission);
+    return y + 25.6f * s;
 }
 
 }  // namespace bm

@@ -38,7 +38,8 @@ bool trigger_zone_missing(const TriggerKind& kind, const std::vector<ZoneDoc>& z
 void open_block_page(EditorState& ed, ScriptTarget target, size_t mission);
 
 // The tab's content for mission `mission` from `origin` (interface pixels), `width` wide (the
-// content width). Opening a script shows Blocks(target, mission).
-void draw_scripts_tab(Gfx& gfx, EditorState& ed, const BitmapFont& font, size_t mission, Vec2 origin, float width);
+// content width). Opening a script shows Blocks(target, mission). Returns where the content ends,
+// for the page to scroll by.
+float draw_scripts_tab(Gfx& gfx, EditorState& ed, const BitmapFont& font, size_t mission, Vec2 origin, float width);
 
 }  // namespace bm

@@ -20,6 +20,8 @@ constexpr Color grey = unit_color(0.6f, 0.56f, 0.5f);
 constexpr int32_t side_numbers[] = {-1, 0, 1, 2, 3, 4};
 constexpr std::string_view value_words[] = {"gold", "mana", "creatures", "heroes", "var"};
 
+// The running place of a settings row: its widgets go left to right, and one that would pass the
+// row's right edge starts a new line under the first, so that nothing leaves the page.
 struct Row {
     Gfx& gfx;
     EditorState& ed;
@@ -28,11 +30,27 @@ struct Row {
     float cursor;
     float y;
     float s;
+    float x0 = 0.0f;
+    float right = 0.0f;
+    size_t lines = 1;
 };
 
-Rect box(const Row& row, float width) { return Rect{row.cursor, row.y, width * row.s, 25.6f * row.s}; }
+// Makes room for a widget `width` wide (in units of s) on the row, on a new line when need be.
+void make_room(Row& row, float width) {
+    if (row.cursor > row.x0 && row.cursor + width * row.s > row.right) {
+        row.cursor = row.x0;
+        row.y += 32.0f * row.s;
+        ++row.lines;
+    }
+}
+
+Rect box(Row& row, float width) {
+    make_room(row, width);
+    return Rect{row.cursor, row.y, width * row.s, 25.6f * row.s};
+}
 
 void label(Row& row, std::string_view text) {
+    make_room(row, 12.0f * static_cast<float>(text_cells(text)));
     ed_draw_text(row.gfx, row.font, text, row.cursor, row.y + 4.0f * row.s, 2.0f * row.s, grey);
 }
 
@@ -100,6 +118,7 @@ void timer_row(Row& row, trigger::Timer& t) {
     if (step != 0)
         t.secs = std::min(36000.0, std::max(1.0, finite_or_zero(t.secs) + 5.0 * static_cast<double>(step)));
     row.cursor += 180.0f * row.s;
+    make_room(row, 26.4f + 12.0f * static_cast<float>(text_cells(tr("ed.repeat"))));
     ed_check_box(row.gfx, row.ed, row.font, tr("ed.repeat"), t.every, row.cursor, row.y);
 }
 
@@ -135,50 +154,48 @@ std::string side_label(int32_t side) {
     }
 }
 
-void pick_zone(Gfx& gfx, EditorState& ed, const BitmapFont& font, uint64_t panel_id, std::string& zone,
-               const std::vector<std::string>& zone_names, float& cursor, float y) {
-    const float s = ed.frame.scale;
+namespace {
+
+void pick_zone(Row& row, std::string& zone, const std::vector<std::string>& zone_names) {
     const std::string shown = zone.empty() ? tr("ed.pick_zone") : zone;
-    if (const std::optional<size_t> k = ed_choice_box(gfx, ed, font, widget_id(panel_id, widget_salt::panel_zone),
-                                                      Rect{cursor, y, 216.0f * s, 25.6f * s}, shown, zone_names);
+    if (const std::optional<size_t> k = ed_choice_box(row.gfx, row.ed, row.font, widget_id(row.id, widget_salt::panel_zone),
+                                                      box(row, 216.0f), shown, zone_names);
         k && *k < zone_names.size())
         zone = zone_names[*k];
-    cursor += 228.0f * s;
+    row.cursor += 228.0f * row.s;
 }
 
-void pick_side(Gfx& gfx, EditorState& ed, const BitmapFont& font, uint64_t panel_id, int32_t& side, float& cursor,
-               float y) {
-    const float s = ed.frame.scale;
+void pick_side(Row& row, int32_t& side) {
     std::vector<std::string> entries;
     for (int32_t n : side_numbers) entries.push_back(side_label(n));
-    if (const std::optional<size_t> k = ed_choice_box(gfx, ed, font, widget_id(panel_id, widget_salt::panel_side),
-                                                      Rect{cursor, y, 192.0f * s, 25.6f * s}, side_label(side), entries);
+    if (const std::optional<size_t> k = ed_choice_box(row.gfx, row.ed, row.font, widget_id(row.id, widget_salt::panel_side),
+                                                      box(row, 192.0f), side_label(side), entries);
         k && *k < entries.size())
         side = side_numbers[*k];
-    cursor += 204.0f * s;
+    row.cursor += 204.0f * row.s;
 }
 
-void pick_unit_kind(Gfx& gfx, EditorState& ed, const BitmapFont& font, uint64_t panel_id, std::string& kind,
-                    float& cursor, float y) {
-    const float s = ed.frame.scale;
+void pick_unit_kind(Row& row, std::string& kind) {
     std::vector<std::string> entries{tr("ed.any_kind")};
     for (std::string_view name : unit_kind_choices) entries.push_back(unit_kind_label(name));
-    if (const std::optional<size_t> k = ed_choice_box(gfx, ed, font, widget_id(panel_id, widget_salt::panel_unit_kind),
-                                                      Rect{cursor, y, 216.0f * s, 25.6f * s}, unit_kind_label(kind),
-                                                      entries);
+    if (const std::optional<size_t> k = ed_choice_box(row.gfx, row.ed, row.font,
+                                                      widget_id(row.id, widget_salt::panel_unit_kind), box(row, 216.0f),
+                                                      unit_kind_label(kind), entries);
         k && *k < entries.size())
         kind = *k == 0 ? std::string() : std::string(unit_kind_choices[*k - 1]);
-    cursor += 228.0f * s;
+    row.cursor += 228.0f * row.s;
 }
 
-void block_settings_panel(Gfx& gfx, EditorState& ed, const BitmapFont& font, uint64_t panel_id, TriggerKind& kind,
-                          const std::vector<std::string>& zone_names, float x, float y,
-                          const std::vector<std::string>& variable_names) {
-    Row row{gfx, ed, font, panel_id, x, y, ed.frame.scale};
+}  // namespace
+
+size_t block_settings_panel(Gfx& gfx, EditorState& ed, const BitmapFont& font, uint64_t panel_id, TriggerKind& kind,
+                            const std::vector<std::string>& zone_names, float x, float y, float right,
+                            const std::vector<std::string>& variable_names) {
+    Row row{gfx, ed, font, panel_id, x, y, ed.frame.scale, x, right};
     const auto zone_side_kind = [&](std::string& zone, int32_t& side, std::string& unit) {
-        pick_zone(gfx, ed, font, panel_id, zone, zone_names, row.cursor, y);
-        pick_side(gfx, ed, font, panel_id, side, row.cursor, y);
-        pick_unit_kind(gfx, ed, font, panel_id, unit, row.cursor, y);
+        pick_zone(row, zone, zone_names);
+        pick_side(row, side);
+        pick_unit_kind(row, unit);
     };
     std::visit(
         [&](auto& k) {
@@ -187,7 +204,7 @@ void block_settings_panel(Gfx& gfx, EditorState& ed, const BitmapFont& font, uin
                           std::is_same_v<K, trigger::LineCross>) {
                 zone_side_kind(k.zone, k.side, k.kind);
             } else if constexpr (std::is_same_v<K, trigger::ZoneClaimed> || std::is_same_v<K, trigger::ZoneDug>) {
-                pick_zone(gfx, ed, font, panel_id, k.zone, zone_names, row.cursor, y);
+                pick_zone(row, k.zone, zone_names);
             } else if constexpr (std::is_same_v<K, trigger::ZoneCount>) {
                 zone_side_kind(k.zone, k.side, k.kind);
                 compare_choice(row, k.op);
@@ -195,11 +212,13 @@ void block_settings_panel(Gfx& gfx, EditorState& ed, const BitmapFont& font, uin
             } else if constexpr (std::is_same_v<K, trigger::Timer>) {
                 timer_row(row, k);
             } else if constexpr (std::is_same_v<K, trigger::UnitDies>) {
-                pick_side(gfx, ed, font, panel_id, k.side, row.cursor, y);
-                pick_unit_kind(gfx, ed, font, panel_id, k.kind, row.cursor, y);
+                pick_side(row, k.side);
+                pick_unit_kind(row, k.kind);
+                // The name's label and field keep together on one line.
+                make_room(row, 96.0f + 168.0f);
                 label(row, tr("ed.unit_name"));
                 ed_text_field(gfx, ed, font, widget_id(panel_id, widget_salt::panel_unit_name),
-                              Rect{row.cursor + 96.0f * row.s, y, 168.0f * row.s, 25.6f * row.s}, k.name, 20);
+                              Rect{row.cursor + 96.0f * row.s, row.y, 168.0f * row.s, 25.6f * row.s}, k.name, 20);
             } else if constexpr (std::is_same_v<K, trigger::TowerFalls>) {
                 tower_row(row, k);
             } else if constexpr (std::is_same_v<K, trigger::Value>) {
@@ -213,6 +232,7 @@ void block_settings_panel(Gfx& gfx, EditorState& ed, const BitmapFont& font, uin
             }
         },
         kind.t);
+    return row.lines;
 }
 
 }  // namespace bm

@@ -38,18 +38,11 @@ std::string unit_kind_label(std::string_view name);
 // The label of a side number: anyone, Player, Heroes, the rival masters; anyone outside 0 to 4.
 std::string side_label(int32_t side);
 
-// The pickers of the row: a choice box each at the running x `cursor`, which they move right.
-void pick_zone(Gfx& gfx, EditorState& ed, const BitmapFont& font, uint64_t panel_id, std::string& zone,
-               const std::vector<std::string>& zone_names, float& cursor, float y);
-void pick_side(Gfx& gfx, EditorState& ed, const BitmapFont& font, uint64_t panel_id, int32_t& side, float& cursor,
-               float y);
-void pick_unit_kind(Gfx& gfx, EditorState& ed, const BitmapFont& font, uint64_t panel_id, std::string& kind,
-                    float& cursor, float y);
-
 // The settings row of `kind` from (x, y), edited in place; every widget's id comes from
-// `panel_id`.
-void block_settings_panel(Gfx& gfx, EditorState& ed, const BitmapFont& font, uint64_t panel_id, TriggerKind& kind,
-                          const std::vector<std::string>& zone_names, float x, float y,
-                          const std::vector<std::string>& variable_names);
+// `panel_id`. A widget that would pass `right` goes to a new line 32 s lower; the number of lines
+// the row took is returned.
+size_t block_settings_panel(Gfx& gfx, EditorState& ed, const BitmapFont& font, uint64_t panel_id, TriggerKind& kind,
+                            const std::vector<std::string>& zone_names, float x, float y, float right,
+                            const std::vector<std::string>& variable_names);
 
 }  // namespace bm

@@ -85,6 +85,8 @@ size_t cells_before(const std::u32string& chars, size_t count) {
 
 size_t chars_in(float room, float per_char) { return per_char > 0.0f ? floor_count(room / per_char) : 0; }
 
+float text_width_2s(std::string_view text, float s) { return 12.0f * s * static_cast<float>(text_cells(text)); }
+
 std::vector<uint64_t> editor_widget_salts() {
     using namespace widget_salt;
     return {campaign_name, campaign_author, campaign_language, template_box,     mission_title,    mission_briefing,
@@ -97,7 +99,9 @@ bool point_in_rect(float px, float py, Rect rect) {
     return px >= rect.x && px <= rect.x + rect.w && py >= rect.y && py <= rect.y + rect.h;
 }
 
-bool pointer_in(const EditorState& ed, Rect rect) { return point_in_rect(ed.mouse_x, ed.mouse_y, rect); }
+bool pointer_in(const EditorState& ed, Rect rect) {
+    return ed.mouse_y >= ed.input_top && point_in_rect(ed.mouse_x, ed.mouse_y, rect);
+}
 
 void ed_draw_text(Gfx& gfx, const BitmapFont& font, std::string_view text, float x, float y, float scale,
                   Color color) {
@@ -376,6 +380,13 @@ bool run_popup_input(EditorState& ed) {
         if (!ed.clicked) return false;
         ed.focus.reset();
         return true;
+    }
+    // Escape closes the open list first, never the page under it.
+    if (key_pressed(ed, key_escape)) {
+        ed.popup.reset();
+        std::erase(ed.frame.keys_pressed, key_escape);
+        ed.clicked = false;
+        return false;
     }
     ChoicePopup& popup = *ed.popup;
     const Rect area{popup.x, popup.y, popup.w, popup.h};

@@ -31,6 +31,8 @@ constexpr Color popup_fill = unit_color(0.05f, 0.035f, 0.04f, 0.99f);
 constexpr Color green = unit_color(0.45f, 0.9f, 0.45f);
 constexpr Color red = unit_color(0.95f, 0.3f, 0.3f);
 constexpr Color panel_fill = unit_color(0.07f, 0.05f, 0.06f, 0.96f);
+// A page's header over its scrolled content: the panel's colour, hiding all under it.
+constexpr Color header_fill = unit_color(0.07f, 0.05f, 0.06f);
 }  // namespace ed_color
 
 constexpr uint64_t fnv_prime_64 = 1099511628211ull;
@@ -79,6 +81,8 @@ void ed_draw_text(Gfx& gfx, const BitmapFont& font, std::string_view text, float
                   Color color);
 // How many characters `per_char` pixels wide fit in `room` pixels; 0 when none.
 size_t chars_in(float room, float per_char);
+// The width of a text drawn at twice the scale, the size of the editor's labels.
+float text_width_2s(std::string_view text, float s);
 
 // A text cut to its first `count` character cells.
 std::string first_chars(std::string_view text, size_t count);

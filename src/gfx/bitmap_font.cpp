@@ -6,6 +6,7 @@
 #include "base/numeric.h"
 #include "base/unicode_text.h"
 #include "base/utf8.h"
+#include "gfx/short_text.h"
 
 namespace bm {
 
@@ -204,6 +205,10 @@ void draw_panel(Gfx& gfx, const BitmapFont& font, int32_t columns, int32_t rows,
     draw_frame(gfx, font, columns, rows, line, border, fill, x, y, scale);
     if (title.empty()) return;
     const float cell_w = glyph_width * scale, cell_h = glyph_height * scale;
+    // A title longer than the frame's top edge is shortened with its mark, never run past it.
+    const size_t room = columns > 4 ? static_cast<size_t>(columns - 4) : 0;
+    const std::string shortened = shorten_text(title, room);
+    title = shortened;
     // The label is the title between two spaces; the spaces are never drawn.
     const int64_t n = static_cast<int64_t>(text_cells(title)) + 2;
     if (n + 5 <= columns) {

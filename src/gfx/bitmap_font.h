@@ -71,7 +71,8 @@ void draw_frame(Gfx& gfx, const BitmapFont& font, int32_t columns, int32_t rows,
                 Color border, Color fill, float x, float y, float scale);
 
 // A frame with `title` set into its top edge: between caps when the frame has room
-// (title + 7 <= columns), else two cells in without caps. Nothing is clipped.
+// (title + 7 <= columns), else two cells in without caps, shortened with "…" when even that would
+// run past the frame.
 void draw_panel(Gfx& gfx, const BitmapFont& font, int32_t columns, int32_t rows, FrameLine line,
                 Color border, Color fill, float x, float y, float scale, std::string_view title,
                 Color title_color);

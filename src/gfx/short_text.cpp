@@ -35,6 +35,20 @@ std::string shorten_text(std::string_view text, size_t chars) {
     return out;
 }
 
+std::string shorten_keeping(std::string_view text, std::string_view kept, size_t chars) {
+    const size_t at = kept.empty() ? std::string_view::npos : text.rfind(kept);
+    const size_t kept_cells = text_cells(kept);
+    if (text_cells(text) <= chars || at == std::string_view::npos) return shorten_text(text, chars);
+    // Too narrow for the kept part and a word before it: the kept part alone is the point.
+    if (kept_cells + 2 > chars) return shorten_text(kept, chars);
+    std::string rest(text.substr(0, at));
+    rest += text.substr(at + kept.size());
+    while (!rest.empty() && rest.back() == ' ') rest.pop_back();
+    std::string out = shorten_text(rest, chars - kept_cells - 1);
+    if (!out.empty()) out += ' ';
+    return out + std::string(kept);
+}
+
 std::string shorten_before(std::string_view text, float x, float next_x, float cell) {
     if (!(cell > 0.0f)) return {};
     // A hair over a whole number of cells is that number: the positions are sums of scaled cells.

@@ -97,6 +97,9 @@ void hand_over_to_editor(AppState& state) {
         return;
     }
     if (state.editor) return;
+    // The campaign no one has made anything of yet (made at start-up, before a language was
+    // chosen) is made again, named in the player's language.
+    if (state.menu.campaign.missions.empty()) state.menu.campaign = new_campaign_doc();
     state.editor = open_editor_state(state.menu.campaign);
     state.menu.screen = TitleScreen{};
 }

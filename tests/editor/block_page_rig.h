@@ -4,6 +4,7 @@
 
 #include "editor/block_editor_page.h"
 #include "editor/block_palette.h"
+#include "editor/mission_page.h"
 #include "editor/scripts_tab.h"
 #include "editor/widgets.h"
 #include "editor_fixture.h"
@@ -32,7 +33,7 @@ struct BlockRig {
         next_frame(ed);
         now += 0.1;
     }
-    // One frame of whichever page is shown: the block page or the mission's Scripts tab.
+    // One frame of whichever page is shown: the block page or the mission page's Scripts tab.
     bool frame() {
         begin();
         bool closed = false;
@@ -43,7 +44,9 @@ struct BlockRig {
                 ed.mission_tab = MissionTab::Scripts;
             }
         } else {
-            draw_scripts_tab(gfx, ed, font, 0, {24.0f, 96.0f}, ed.frame.width - 24.0f);
+            // The Scripts tab as its page shows it, scrolled by the page.
+            ed.mission_tab = MissionTab::Scripts;
+            draw_mission_page(gfx, ed, font, 0);
         }
         end();
         return closed;

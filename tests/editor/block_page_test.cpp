@@ -111,13 +111,14 @@ TEST(BlockPage, ClosingAndTheTitle) {
     const auto title = find_text(drawn_texts(narrow.gfx.calls, narrow.font), "Trigger: a_long_trigger_name");
     ASSERT_TRUE(title);
     EXPECT_EQ(title->x, 84.0f);
-    // The Greek edit buttons leave less room still, and the title keeps at least its first word.
+    // The Greek edit buttons leave less room still, and the title gives its room to the trigger's
+    // name, which tells the scripts apart.
     select_language("el");
     narrow.frame();
     select_language("en");
     bool greek_title = false;
     for (const auto& t : drawn_texts(narrow.gfx.calls, narrow.font))
-        greek_title |= t.x == 84.0f && t.text.starts_with("Έναυσμα");
+        greek_title |= t.x == 84.0f && t.text.starts_with("a_long");
     EXPECT_TRUE(greek_title);
     BlockRig wide;
     wide.mission().scripts.triggers.push_back(t);

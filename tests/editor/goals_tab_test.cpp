@@ -78,6 +78,12 @@ FrameRig on_goals(std::vector<std::string> goals) {
 }
 constexpr float row0 = 96.0f + 25.6f + 22.4f;
 
+bool any_text_starting(const FrameRig& rig, const std::string& start) {
+    for (const hud_test::DrawnText& t : drawn_texts(rig.gfx.calls, rig.font))
+        if (t.text.rfind(start, 0) == 0) return true;
+    return false;
+}
+
 TEST(GoalsTab, TheCountStepperMovesByTheGoalsStepAndNeverBelowOne) {
     struct Case {
         const char* goal;
@@ -141,6 +147,20 @@ TEST(GoalsTab, ABranchGoalPickTakesTheDefaultCount) {
     const ChoicePopup popup = *rig.ed.popup;
     rig.click(popup.x + 20.0f, popup.y + (7 - static_cast<float>(popup.first)) * 24.0f + 10.0f);
     EXPECT_EQ(rig.ed.doc.missions[0].branches[0].goal, "Springs(3)");
+}
+
+// A goal the map cannot have (no rival on a map generated without rivals) is named on the tab
+// before play, and the note goes once the map has one.
+TEST(GoalsTab, AGoalTheMapCannotHaveIsNamedBeforePlay) {
+    FrameRig rig = on_goals({"KillAll", "Rivals"});
+    rig.ed.doc.missions[0].gen.rivals = 0;
+    rig.frame(-50.0f, -50.0f);
+    const std::string note = tr_args("ed.goals_unplaced", {goal_display_text("Rivals")});
+    const std::string first_words = note.substr(0, 20);
+    EXPECT_TRUE(any_text_starting(rig, first_words)) << note;
+    rig.ed.doc.missions[0].gen.rivals = 1;
+    rig.frame(-50.0f, -50.0f);
+    EXPECT_FALSE(any_text_starting(rig, first_words));
 }
 
 TEST(GoalsTab, TheNextBoxShowsNoneForAnUnknownKey) {

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "base/lang.h"
+#include "base/unicode_text.h"
 #include "editor/map_palette.h"
 #include "editor_fixture.h"
 
@@ -237,7 +238,8 @@ TEST(MapTab, EachSizeTheTabOffersIsTheSizePainted) {
     EXPECT_TRUE(rig.shows(tr("ed.map_random") + " 256x256"));
 }
 
-TEST(MapTab, ZonesLineIsCut) {
+// A long list of zones keeps to the page's width and marks its cut; the count stays.
+TEST(MapTab, ZonesLineIsCutWithItsMark) {
     EditorState ed = state_at();
     add_mission(ed.doc);
     for (int i = 0; i < 20; ++i) {
@@ -250,9 +252,10 @@ TEST(MapTab, ZonesLineIsCut) {
     draw_map_tab(gfx, ed, font, 0, Vec2{24.0f, 96.0f}, 1000.0f);
     bool found = false;
     for (const auto& t : drawn_texts(gfx.calls, font)) {
-        if (t.text.rfind("Zones (20): ", 0) == 0) {
+        if (t.text.rfind("Zones (20): zone_number_0, ", 0) == 0) {
             found = true;
-            EXPECT_EQ(t.text.size(), std::string("Zones (20): ").size() + 80);
+            EXPECT_TRUE(t.text.ends_with("\u2026")) << t.text;
+            EXPECT_LE(text_cells(t.text), static_cast<size_t>((1000.0f - 24.0f) / 6.0f));
         }
     }
     EXPECT_TRUE(found);

@@ -105,21 +105,30 @@ TEST(MissionPage, EscapeEndsEditingFirstThenLeaves) {
     EXPECT_EQ(rig.ed.page, EditorPage{editor_page::Campaign{}});
 }
 
-TEST(MissionPage, TheHeaderCutsTheTitleAndTheFieldTakesAtMost48) {
+// The header shows the whole title where it has room, and a title it shortens carries its mark;
+// the title's field takes at most 48 characters.
+TEST(MissionPage, TheHeaderShowsTheTitleOrMarksItsCutAndTheFieldTakesAtMost48) {
     FrameRig rig = on_mission();
     rig.ed.doc.missions[0].title = std::string(45, 'a');
     rig.frame(-50.0f, -50.0f);
-    EXPECT_TRUE(rig.text(std::string(40, 'a')));
+    EXPECT_TRUE(rig.text(std::string(45, 'a')));
+    rig.cells = hud_test::cells_of(800.0f, 500.0f);
+    rig.frame(-50.0f, -50.0f);
+    bool marked = false;
+    for (const hud_test::DrawnText& t : drawn_texts(rig.gfx.calls, rig.font))
+        marked = marked || (t.text.starts_with("aaaa") && t.text.ends_with("\u2026") && t.y < 40.0f);
+    EXPECT_TRUE(marked);
+    rig.cells = hud_test::cells_of(1280.0f, 800.0f);
     rig.click(276.0f + 20.0f, 96.0f + 10.0f);
     rig.frame(-50.0f, -50.0f, false, {}, U"bcdefg");
     EXPECT_EQ(rig.ed.doc.missions[0].title, std::string(45, 'a') + "bcd");
 }
 
-TEST(MissionPage, AnyTabClickResetsTheScriptsScroll) {
+TEST(MissionPage, AnyTabClickResetsTheTabsScroll) {
     FrameRig rig = on_mission();
-    rig.ed.scripts_scroll = 40.0f;
+    rig.ed.tab_scroll = 40.0f;
     rig.click(12.0f + 10.0f, 48.0f + 10.0f);  // General, already selected
-    EXPECT_EQ(rig.ed.scripts_scroll, 0.0f);
+    EXPECT_EQ(rig.ed.tab_scroll, 0.0f);
     EXPECT_EQ(rig.ed.mission_tab, MissionTab::General);
     rig.click(126.0f + 10.0f, 48.0f + 10.0f);
     EXPECT_EQ(rig.ed.mission_tab, MissionTab::Goals);

@@ -124,27 +124,27 @@ TEST(ScriptsTab, CountsScrollAndOpening) {
     EXPECT_TRUE(find_text(texts, tr_args("ed.blocks_problems", {"2", "1"})));
     EXPECT_TRUE(find_text(texts, tr_args("ed.blocks_count", {"0"})));
 
-    // A short list does not scroll; a long one stops 48 below the add button.
+    // A short list does not scroll; a long one stops with the add button 16 above the page's foot.
     rig.ed.mouse_x = 600.0f;
     rig.ed.mouse_y = 400.0f;
     rig.ed.wheel = -1.0f;
     rig.frame();
-    EXPECT_EQ(rig.ed.scripts_scroll, 0.0f);
+    EXPECT_EQ(rig.ed.tab_scroll, 0.0f);
     for (int i = 0; i < 12; ++i) rig.mission().scripts.triggers.push_back(new_trigger(rig.mission()));
-    const float content = first_row + 12 * 83.2f + 48.0f - 88.0f;
-    const float limit = content - (800.0f - 104.0f);
+    const float content = first_row + 12 * 83.2f + 25.6f + 16.0f - 96.0f;
+    const float limit = content - (800.0f - 16.0f - 96.0f);
     for (int i = 0; i < 20; ++i) {
         rig.ed.mouse_x = 600.0f;
         rig.ed.mouse_y = 100.0f;
         rig.ed.wheel = -1.0f;
         rig.frame();
     }
-    EXPECT_NEAR(rig.ed.scripts_scroll, limit, 0.01f);
+    EXPECT_NEAR(rig.ed.tab_scroll, limit, 0.01f);
     rig.ed.mouse_y = 400.0f;
     rig.ed.wheel = 1.0f;
     rig.frame();
-    EXPECT_NEAR(rig.ed.scripts_scroll, limit - 48.0f, 0.01f);
-    rig.ed.scripts_scroll = 0.0f;
+    EXPECT_NEAR(rig.ed.tab_scroll, limit - 48.0f, 0.01f);
+    rig.ed.tab_scroll = 0.0f;
 
     // Edit opens the page with a fresh history; the clipboard and the search stay.
     rig.ed.block_editor.undo = {"[]"};

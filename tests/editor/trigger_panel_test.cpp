@@ -30,7 +30,7 @@ struct Panel {
         ed.shift = shift;
         gfx.calls.clear();
         run_popup_input(ed);
-        block_settings_panel(gfx, ed, font, 77, kind, zones, 0.0f, 100.0f, vars);
+        block_settings_panel(gfx, ed, font, 77, kind, zones, 0.0f, 100.0f, ed.frame.width, vars);
     }
 };
 

@@ -325,6 +325,16 @@ TEST(DrawPanel, SetsTheTitleBetweenCapsOnlyWhenThereIsRoom) {
     EXPECT_EQ(rest[1].a.x, 18.0f);  // two cells in, then the label's space
     for (size_t i = 1; i < rest.size(); ++i) EXPECT_EQ(rest[i].texture_draw.tint, title);
 
+    // A title longer than the top edge is shortened with its mark and ends inside the frame.
+    RecordingGfx cut;
+    draw_panel(cut, embedded_font(), 10, 3, FrameLine::Single, border, fill, 0, 0, 1, "Hello world", title);
+    std::vector<GfxCall> glyphs;
+    for (const GfxCall& c : cut.calls)
+        if (c.op == GfxOp::DrawTexture && c.texture_draw.tint == title) glyphs.push_back(c);
+    ASSERT_EQ(glyphs.size(), 6u);  // "Hello…": the word whole, then the mark
+    EXPECT_EQ(cell_of(glyphs.back()), cell(0x2026));
+    EXPECT_LE(glyphs.back().a.x + 6.0f, 10.0f * 6.0f - 6.0f);
+
     RecordingGfx untitled;
     draw_panel(untitled, embedded_font(), 12, 3, FrameLine::Single, border, fill, 0, 0, 1, "", title);
     RecordingGfx plain;

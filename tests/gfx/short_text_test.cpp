@@ -38,6 +38,31 @@ TEST(ShortenText, CutsBetweenWordsAndMarksTheCut) {
     }
 }
 
+// The part that is the text's point (a trigger's name, a count) stays whole while it fits; the
+// words around it give way first.
+TEST(ShortenText, KeepingItsPoint) {
+    struct Case {
+        const char* text;
+        const char* kept;
+        size_t chars;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"Trigger: vault", "vault", 14, "Trigger: vault"},             // fits: unchanged
+        {"Trigger: vault", "vault", 11, "Trig… vault"},
+        {"Probleme gefunden: 12", "12", 12, "Probleme… 12"},
+        {"Trigger: the old vault", "the old vault", 13, "the old vault"},  // no room for a word before it
+        {"Trigger: the old vault", "the old vault", 9, "the old…"},        // nor for itself
+        {"Problems: 12", "7", 8, "Problem…"},                               // not in the text
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string shown = shorten_keeping(c.text, c.kept, c.chars);
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_LE(text_cells(shown), c.chars);
+    }
+}
+
 // Drawn from x with the next element of its row at next_x, a text ends a clear cell before it.
 TEST(ShortenText, BeforeTheNextElementAnEmptyCellStays) {
     struct Case {

@@ -31,6 +31,7 @@
 #include "shell/toasts.h"
 #include "shell/write_failures.h"
 #include "../support/file_size_limit.h"
+#include "../support/full_campaign.h"
 #include "../support/longest_texts.h"
 #include "../support/shown_screens.h"
 
@@ -166,6 +167,38 @@ int run_layout_pictures(int width, int height, int factor, const char* code) {
                                tr_args("campaign.saved", {"/home/player/.local/share/bryndlemarch/saves/"
                                                           "CampaignPlayer Test of forty letters ok.bmcamp"}),
                                s.now);
+         }},
+        // The editor's pages filled to their longest.
+        {"editor_full_campaign",
+         [](AppState& s) {
+             test::show_editor_page(s, editor_page::Campaign{}, MissionTab::General, false, test::full_campaign());
+         }},
+        {"editor_full_general",
+         [](AppState& s) {
+             test::show_editor_page(s, editor_page::Mission{0}, MissionTab::General, false, test::full_campaign());
+         }},
+        {"editor_full_goals",
+         [](AppState& s) {
+             test::show_editor_page(s, editor_page::Mission{0}, MissionTab::Goals, false, test::full_campaign());
+         }},
+        {"editor_full_goals_end",
+         [](AppState& s) {
+             test::show_editor_page(s, editor_page::Mission{0}, MissionTab::Goals, false, test::full_campaign());
+             s.editor->tab_scroll = 1.0e6f;
+         }},
+        {"editor_full_map",
+         [](AppState& s) {
+             test::show_editor_page(s, editor_page::Mission{0}, MissionTab::Map, false, test::full_campaign());
+         }},
+        {"editor_full_scripts",
+         [](AppState& s) {
+             test::show_editor_page(s, editor_page::Mission{0}, MissionTab::Scripts, false, test::full_campaign());
+             s.editor->tab_scroll = 700.0f;
+         }},
+        {"editor_full_block",
+         [](AppState& s) {
+             test::show_editor_page(s, editor_page::Campaign{}, MissionTab::General, false, test::full_campaign());
+             open_block_page(*s.editor, ScriptTarget{ScriptTargetKind::Trigger, 5}, 0);
          }},
         {"help", [&](AppState& s) { over_match(s)->help_shown = true; }},
         {"talents", [&](AppState& s) { over_match(s)->talents_open = true; }},

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -31,6 +32,7 @@
 #include "shell/match_start.h"
 #include "shell/toasts.h"
 #include "../support/data_dir.h"
+#include "../support/full_campaign.h"
 #include "../support/longest_texts.h"
 #include "../support/shown_screens.h"
 
@@ -186,9 +188,19 @@ std::string describe(const Rect& r) {
 std::vector<std::string> layout_faults(DrawnLayout layout, float w, float h, std::optional<Rect> view,
                                        bool values_whole, bool lines_clear) {
     if (view) {
-        auto scrolled_out = [&](const Rect& r) { return r.x >= view->x && r.y + r.h > view->y + view->h + 0.5f; };
+        // Scrolled past the view's lower edge, or up past the window's top (what slid beneath the
+        // page's header is hidden by its fill).
+        auto scrolled_out = [&](const Rect& r) {
+            return r.x >= view->x && (r.y + r.h > view->y + view->h + 0.5f || r.y < -0.5f);
+        };
+        std::vector<Rect> gone;
+        std::copy_if(layout.buttons.begin(), layout.buttons.end(), std::back_inserter(gone), scrolled_out);
         std::erase_if(layout.buttons, scrolled_out);
-        std::erase_if(layout.texts, [&](const DrawnText& t) { return scrolled_out(t.rect); });
+        // A text goes with its box: a field half out of sight holds its text out of sight too.
+        std::erase_if(layout.texts, [&](const DrawnText& t) {
+            return scrolled_out(t.rect) ||
+                   std::any_of(gone.begin(), gone.end(), [&](const Rect& b) { return contains(b, t.rect); });
+        });
     }
     std::vector<std::string> faults;
     auto outside = [&](const Rect& r) {
@@ -341,10 +353,44 @@ std::vector<Screen> screens() {
         list.push_back({mission_tabs[tab], [tab](AppState& s) {
                             test::show_editor_page(s, editor_page::Mission{0}, static_cast<MissionTab>(tab));
                         }});
-    // The scripts tab scrolls between the tab bar and the page's lower margin.
-    list.back().view = [](float s, float w, float h) {
-        return std::optional<Rect>(Rect{12 * s, 88 * s, w - 24 * s, h - 104 * s});
+    // Each tab scrolls between the page's header and its lower margin.
+    const auto tab_view = [](float s, float w, float h) {
+        return std::optional<Rect>(Rect{12 * s, 86.4f * s, w - 24 * s, h - 102.4f * s});
     };
+    for (size_t k = list.size() - 4; k < list.size(); ++k) list[k].view = tab_view;
+    // The same pages filled to their longest: 48-character titles, a nine-line briefing, nine
+    // goals and four branches, long zone names, a trigger of every kind, scripts with problems;
+    // each tab also scrolled to its end.
+    static const char* const full_tabs[] = {"full mission general", "full mission goals", "full mission map",
+                                            "full mission scripts"};
+    static const char* const full_ends[] = {"full mission general at its end", "full mission goals at its end",
+                                            "full mission map at its end", "full mission scripts at its end"};
+    for (uint8_t tab = 0; tab < 4; ++tab)
+        for (const bool to_end : {false, true})
+            list.push_back({to_end ? full_ends[tab] : full_tabs[tab],
+                            [tab, to_end](AppState& s) {
+                                test::show_editor_page(s, editor_page::Mission{0}, static_cast<MissionTab>(tab),
+                                                       false, test::full_campaign());
+                                if (to_end) s.editor->tab_scroll = 1.0e6f;
+                            },
+                            tab_view});
+    // What a maker named (a mission's title, a zone) is cut with its mark where its box ends,
+    // beside a whole label or arrow; the checks of the texts the game names hold above.
+    for (size_t k = list.size() - 8; k < list.size(); ++k) list[k].values_whole = false;
+    list.push_back({"full campaign page", [](AppState& s) {
+                        test::show_editor_page(s, editor_page::Campaign{}, MissionTab::General, false,
+                                           test::full_campaign());
+                    }});
+    list.push_back({"full block editor",
+                    [](AppState& s) {
+                        test::show_editor_page(s, editor_page::Campaign{}, MissionTab::General, false,
+                                               test::full_campaign());
+                        open_block_page(*s.editor, ScriptTarget{ScriptTargetKind::Trigger, 5}, 0);
+                    },
+                    [](float s, float w, float h) {
+                        return std::optional<Rect>(Rect{336 * s, 51.2f * s, w - 336 * s, h - 83.2f * s});
+                    }});
+    list.back().values_whole = false;
     // The zones tool with the tile shape shows the top bar's erase switch.
     list.push_back({"map painter zones", [](AppState& s) {
                         test::show_editor_page(s, editor_page::Campaign{});

@@ -69,12 +69,16 @@ bool has_portal(const Game& g, TilePoint corner) {
     return std::find(g.map.portals.begin(), g.map.portals.end(), corner) != g.map.portals.end();
 }
 
-// The lines the last frame drew in the refusal's red at the hint's size, read as one text.
+// The lines the last frame drew in the refusal's red at the hint's size, top to bottom, read as
+// one text.
 std::string red_hint(const FrameWindow& w) {
-    std::string out;
     const float s = w.state.editor->frame.scale;
-    for (const hud_test::DrawnText& t : hud_test::drawn_texts(w.gfx.calls, w.state.font)) {
-        if (t.color != ed_color::red || t.scale != s) continue;
+    std::vector<hud_test::DrawnText> lines;
+    for (const hud_test::DrawnText& t : hud_test::drawn_texts(w.gfx.calls, w.state.font))
+        if (t.color == ed_color::red && t.scale == s) lines.push_back(t);
+    std::stable_sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.y < b.y; });
+    std::string out;
+    for (const hud_test::DrawnText& t : lines) {
         if (!out.empty()) out += ' ';
         out += t.text;
     }
@@ -295,6 +299,172 @@ TEST(MapPainting, AfterUndoTakesAUnitAwayEveryOtherIsDrawnWhereItStands) {
     w.step();
     EXPECT_EQ(painter_of(w).game.ents.size(), units + 1);
     EXPECT_EQ(hero_bars(w), one);
+}
+
+// A mana spring, a rune chest and a core shard, each placed and erased: the ground is floor again
+// and one Undo brings the thing back; erased for good, each stays gone after Done, Save file and
+// opening the map again. Erase on a tile holding nothing placed says so in the hint line.
+TEST(MapPainting, ASpringAChestAndAShardEachGoUnderEraseAndOneUndoBringsEachBack) {
+    FrameWindow w(test::DataFolder::English);
+    test::open_map_page(w);
+    const TilePoint c = core_centre(w);
+    struct Row {
+        const char* entry;
+        TilePoint at;
+        TileKind kind;
+    };
+    const Row rows[] = {
+        {"ed.place.spring", {c.x + 2, c.y - 2}, TileKind::ManaSpring},
+        {"ed.place.chest", {c.x - 2, c.y - 2}, TileKind::RuneChest},
+        {"ed.place.shard", {c.x + 2, c.y + 2}, TileKind::Shard},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.entry);
+        press_text(w, tr("ed.cat.places"));
+        press_text(w, tr(row.entry));
+        press_tile(w, row.at.x, row.at.y);
+        ASSERT_EQ(tile_at(painter_of(w).game, row.at.x, row.at.y).k, row.kind);
+        const Game placed = painter_of(w).game;
+        press_text(w, tr("ed.cat.erase"));
+        press_tile(w, row.at.x, row.at.y);
+        EXPECT_EQ(tile_at(painter_of(w).game, row.at.x, row.at.y).k, TileKind::Floor);
+        EXPECT_EQ(tile_at(painter_of(w).game, row.at.x, row.at.y).o, tile_at(placed, row.at.x, row.at.y).o);
+        press_text(w, tr("ed.undo"));
+        EXPECT_EQ(painter_of(w).game.map.t, placed.map.t);
+        press_tile(w, row.at.x, row.at.y);
+        EXPECT_EQ(tile_at(painter_of(w).game, row.at.x, row.at.y).k, TileKind::Floor);
+    }
+    // A floor tile with nothing on it: nothing changes, and the hint line says why.
+    const std::string before = game_to_json(painter_of(w).game);
+    press_tile(w, c.x - 2, c.y + 2);
+    EXPECT_EQ(game_to_json(painter_of(w).game), before);
+    EXPECT_EQ(red_hint(w), tr("ed.refused.erase_nothing"));
+
+    test::close_and_reopen_painter(w);
+    press_text(w, tr("ed.map_done"));
+    w.key(key_escape);
+    w.step();
+    press_text(w, tr("ed.save_file"));
+    wait_for_writes(process_writer());
+    w.step();
+    const std::optional<std::string> text =
+        read_whole_file(data_dir() / "saves" / campaign_file_name(w.state.editor->doc.name));
+    ASSERT_TRUE(text);
+    Result<CampaignDoc> doc = parse_campaign(*text);
+    ASSERT_TRUE(doc) << doc.error();
+    Result<Game> game = game_from_json(doc->missions[0].map.game);
+    ASSERT_TRUE(game) << game.error();
+    for (const Row& row : rows) EXPECT_EQ(tile_at(*game, row.at.x, row.at.y).k, TileKind::Floor) << row.entry;
+}
+
+// What stands on a tile, as the painter places it.
+size_t towers_on(const Game& g, std::set<size_t> tiles) {
+    return static_cast<size_t>(
+        std::count_if(g.towers.begin(), g.towers.end(), [&](const Tower& t) { return tiles.contains(t.tile); }));
+}
+size_t traps_on(const Game& g, std::set<size_t> tiles) {
+    return static_cast<size_t>(
+        std::count_if(g.traps.begin(), g.traps.end(), [&](const Trap& t) { return tiles.contains(t.tile); }));
+}
+size_t units_on(const Game& g, std::set<size_t> tiles) {
+    return static_cast<size_t>(std::count_if(g.ents.begin(), g.ents.end(), [&](const Ent& e) {
+        return e.alive && tiles.contains(static_cast<size_t>(e.y) * g.map.w + static_cast<size_t>(e.x));
+    }));
+}
+
+// The info line's counts, as the last frame drew them.
+std::optional<std::pair<size_t, size_t>> info_counts(FrameWindow& w) {
+    const Game& g = painter_of(w).game;
+    const std::string head = tr_args("ed.map_info", {std::to_string(g.map.w), std::to_string(g.map.h), "", ""});
+    const std::string start = head.substr(0, head.find(','));
+    for (const hud_test::DrawnText& t : hud_test::drawn_texts(w.gfx.calls, w.state.font)) {
+        if (!t.text.starts_with(start)) continue;
+        for (size_t units = 0; units < 400; ++units)
+            for (size_t towers = 0; towers < 100; ++towers)
+                if (t.text == tr_args("ed.map_info", {std::to_string(g.map.w), std::to_string(g.map.h),
+                                                      std::to_string(units), std::to_string(towers)}))
+                    return std::pair{units, towers};
+    }
+    return std::nullopt;
+}
+
+// The core, a portal, the gate and a rival's core, each placed over a tower, a trap, a door and a
+// unit: the block takes them away as a tower takes away what stands on its tile, the info line
+// counts what is on the map, and one Undo brings back both the things and the ground.
+TEST(MapPainting, ABlockPlacedOverThingsTakesThemAwayInOneUndoStep) {
+    struct Block {
+        const char* group;
+        const char* entry;
+    };
+    const Block blocks[] = {
+        {"ed.cat.places", "ed.place.core"},
+        {"ed.cat.places", "ed.place.portal"},
+        {"ed.cat.places", "ed.place.gate"},
+        {"ed.cat.forts", "ed.side.mossgrim"},
+    };
+    for (const Block& block : blocks) {
+        SCOPED_TRACE(block.entry);
+        FrameWindow w(test::DataFolder::English);
+        test::open_map_page(w);
+        const TilePoint c = core_centre(w);
+        // A block near the core's own whose tiles the view shows beside every group's palette,
+        // clear of the core.
+        w.steps(40);  // the view eases to where it looks
+        std::vector<TilePoint> places;
+        for (int32_t d = 4; d <= 8; ++d)
+            for (const TilePoint t : {TilePoint{c.x - d, c.y}, TilePoint{c.x + d, c.y}, TilePoint{c.x, c.y + d},
+                                      TilePoint{c.x, c.y - d}, TilePoint{c.x + d, c.y + d}, TilePoint{c.x - d, c.y + d}})
+                places.push_back(t);
+        std::vector<bool> shown(places.size(), true);
+        for (const char* group : {"ed.cat.towers", "ed.cat.traps", "ed.cat.units", block.group, "ed.cat.terrain"}) {
+            press_text(w, tr(group));
+            for (size_t i = 0; i < places.size(); ++i)
+                for (int32_t dy = -1; dy <= 1 && shown[i]; ++dy)
+                    for (int32_t dx = -1; dx <= 1 && shown[i]; ++dx)
+                        shown[i] = test::tile_point(w, places[i].x + dx, places[i].y + dy).has_value();
+        }
+        const auto first_shown = std::find(shown.begin(), shown.end(), true);
+        ASSERT_NE(first_shown, shown.end()) << "no block place in view";
+        const std::optional<TilePoint> found = places[static_cast<size_t>(first_shown - shown.begin())];
+        press_text(w, tr("ed.terrain.floor"));
+        const TilePoint centre = *found;
+        const std::set<size_t> block_area = block_tiles(painter_of(w).game, TilePoint{centre.x - 1, centre.y - 1});
+        // Open ground under each of the four, painted as a player paints it.
+        for (const int32_t dy : {-1, 1})
+            for (const int32_t dx : {-1, 1}) press_tile(w, centre.x + dx, centre.y + dy);
+        press_text(w, tr("ed.cat.towers"));
+        press_tile(w, centre.x - 1, centre.y - 1);
+        press_text(w, tr("ed.cat.traps"));
+        press_text(w, tr("ed.trap.spikes"));
+        press_tile(w, centre.x + 1, centre.y - 1);
+        press_text(w, tr("ed.trap.wooddoor"));
+        press_tile(w, centre.x - 1, centre.y + 1);
+        press_text(w, tr("ed.cat.units"));
+        press_tile(w, centre.x + 1, centre.y + 1);
+        const Game before = painter_of(w).game;
+        ASSERT_EQ(towers_on(before, block_area), 1u);
+        ASSERT_EQ(traps_on(before, block_area), 2u);
+        ASSERT_EQ(units_on(before, block_area), 1u);
+
+        press_text(w, tr(block.group));
+        press_text(w, tr(block.entry));
+        press_tile(w, centre.x, centre.y);
+        w.step();
+        const Game& after = painter_of(w).game;
+        ASSERT_NE(after.map.t, before.map.t) << red_hint(w);
+        EXPECT_EQ(towers_on(after, block_area), 0u);
+        EXPECT_EQ(traps_on(after, block_area), 0u);
+        EXPECT_EQ(units_on(after, block_area), 0u);
+        const std::optional<std::pair<size_t, size_t>> counted = info_counts(w);
+        ASSERT_TRUE(counted);
+        const size_t alive = static_cast<size_t>(
+            std::count_if(after.ents.begin(), after.ents.end(), [](const Ent& e) { return e.alive; }));
+        EXPECT_EQ(counted->first, alive);
+        EXPECT_EQ(counted->second, after.towers.size());
+
+        press_text(w, tr("ed.undo"));
+        EXPECT_EQ(game_to_json(painter_of(w).game), game_to_json(before));
+    }
 }
 
 }  // namespace

@@ -14,9 +14,8 @@ inline void show_menu_screen(AppState& state, MenuScreen screen) {
 
 // The demo campaign's page, opened afresh; `random_map`: its first mission's map made random.
 inline void show_editor_page(AppState& state, EditorPage page, MissionTab tab = MissionTab::General,
-                             bool random_map = false) {
+                             bool random_map = false, CampaignDoc doc = demo_campaign()) {
     state.menu.screen.reset();
-    CampaignDoc doc = demo_campaign();
     if (random_map) doc.missions[0].map = MapDoc{};
     state.editor = open_editor_state(doc);
     state.editor->page = page;
