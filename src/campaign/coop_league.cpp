@@ -235,6 +235,20 @@ CampaignDoc coop_campaign() {
     return doc;
 }
 
+void retell_league(CampaignDoc& doc) {
+    if (doc.language == current_language()) return;
+    doc.name = tr("coop.name");
+    doc.language = current_language();
+    for (size_t i = 0; i < doc.missions.size() && i < league_mission_count; ++i) {
+        const MissionDoc told = league_mission(static_cast<uint32_t>(i + 1));
+        MissionDoc& m = doc.missions[i];
+        m.title = told.title;
+        m.story = told.story;
+        m.branches = told.branches;
+        m.scripts = told.scripts;
+    }
+}
+
 MissionDoc league_mission(uint32_t n) {
     const LeagueRow row = league_row(n);
     MissionDoc m;

@@ -16,6 +16,11 @@ inline constexpr uint32_t league_mission_count = 20;
 // stored. The map size of this thread is what it was before.
 CampaignDoc coop_campaign();
 
+// The league's words (its name, each mission's title, story, branches and scripts) told again in
+// the current language, its maps and zones kept as they were made; nothing changes when the
+// league is already in that language.
+void retell_league(CampaignDoc& doc);
+
 // Mission n (1 to 20) with every field but its zones and map: the table's numbers, branches and
 // the scripts.
 MissionDoc league_mission(uint32_t n);

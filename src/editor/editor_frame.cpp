@@ -130,7 +130,7 @@ void draw_editor_toast(Gfx& gfx, EditorState& ed, const BitmapFont& font, double
     // page's help.
     const float room = std::floor((ed.frame.width - 2.0f * toast_margin * s - 24.0f * s) / (12.0f * s));
     const size_t width = room > 1.0f ? std::min(static_cast<size_t>(room), toast_columns) : 1;
-    std::vector<std::string> lines = wrap_text(shorten_text(*ed.toast_text, width * toast_lines), width);
+    std::vector<std::string> lines = wrap_marked(shorten_text(*ed.toast_text, width * toast_lines), width);
     if (lines.empty()) return;
     if (lines.size() > toast_lines) {
         lines[toast_lines - 1] = shorten_text(lines[toast_lines - 1] + " " + lines[toast_lines], width);

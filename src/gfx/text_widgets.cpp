@@ -80,6 +80,38 @@ std::vector<std::string> wrap_text(std::string_view text, size_t width) {
     return lines;
 }
 
+std::vector<std::string> wrap_marked(std::string_view text, size_t width) {
+    if (width < 2) return wrap_text(text, width);
+    std::string marked;
+    bool first_paragraph = true;
+    for (std::string_view paragraph : split(text, '\n')) {
+        if (!first_paragraph) marked += '\n';
+        first_paragraph = false;
+        bool first = true;
+        for (std::string_view word : split(paragraph, ' ')) {
+            if (!first) marked += ' ';
+            first = false;
+            // Each piece takes a line: its cells and the mark.
+            while (text_cells(word) > width) {
+                const std::string_view head = text_cells_prefix(word, width - 1);
+                size_t cut = head.size();
+                for (size_t i = head.size(); i > head.size() / 2; --i) {
+                    const char c = head[i - 1];
+                    if (c == '/' || c == '\\' || c == '_' || c == '-' || c == '.') {
+                        cut = i;
+                        break;
+                    }
+                }
+                marked += word.substr(0, cut);
+                marked += "\u2026 ";
+                word.remove_prefix(cut);
+            }
+            marked += word;
+        }
+    }
+    return wrap_text(marked, width);
+}
+
 std::vector<std::string> wrap_figures(std::string_view text, size_t width) {
     static constexpr std::string_view join = " \u00B7 ";
     const size_t n = width == 0 ? 1 : width;

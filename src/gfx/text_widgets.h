@@ -35,6 +35,11 @@ std::vector<std::string> wrap_text(std::string_view text, size_t width);
 // name; a figure wider than a line is wrapped on its own.
 std::vector<std::string> wrap_figures(std::string_view text, size_t width);
 
+// As wrap_text, for texts that quote a file's name or a path: a word longer than a line is broken
+// where it goes on with a mark, each piece but its last ending in "…", after a '/', '\\', '_', '-'
+// or '.' where the second half of the line has one, so that no name reads as cut off.
+std::vector<std::string> wrap_marked(std::string_view text, size_t width);
+
 // A bar of `cells` character cells from (x, y) filled to `fraction` (clamped to 0..1) in
 // eighths: full blocks, then one partial block over a shade, then shades in the dimmed colour.
 // Zero or fewer cells draw nothing.

@@ -286,9 +286,14 @@ void bestiary_navigate(MenuState& menu, BestiaryItem item, int64_t argument) {
     }
 }
 
-void scroll_bestiary(MenuState& menu, int64_t step) {
+void scroll_bestiary(MenuState& menu, int64_t step, bool over_page) {
     const BestiaryScreen* screen = menu.screen ? std::get_if<BestiaryScreen>(&*menu.screen) : nullptr;
     if (!screen) return;
+    if (over_page && menu.page_last_row > 0) {
+        const int64_t row = static_cast<int64_t>(menu.scroll) + step;
+        menu.scroll = static_cast<uint64_t>(std::clamp<int64_t>(row, 0, static_cast<int64_t>(menu.page_last_row)));
+        return;
+    }
     const int64_t count = static_cast<int64_t>(bestiary_tab_entries(screen->tab).size());
     const int64_t next = static_cast<int64_t>(screen->entry) + step;
     if (next >= 0 && next < count) bestiary_navigate(menu, BestiaryItem::Step, step);
@@ -321,85 +326,133 @@ std::string bestiary_body_key(const BestiaryEntry& entry, uint32_t level) {
     return "best.b." + id + ".text";
 }
 
-std::vector<BestiaryLevelHit> draw_bestiary_entry(Gfx& gfx, const BestiaryView& view, const BestiaryEntry& entry,
-                                                  uint32_t level, float x, float y, float w, float bottom) {
+namespace {
+
+// A text of a page where it stands with the page unscrolled.
+struct PageText {
+    std::string text;
+    float x = 0.0f;
+    float y = 0.0f;
+    Color color;
+};
+
+struct PageLayout {
+    std::vector<PageText> texts;
+    float end = 0.0f;  // below the last line
+};
+
+// The information lines beside the portrait, then the body text below both, wrapped to a text
+// column `w` wide.
+PageLayout lay_out_page(const BestiaryEntry& entry, uint32_t level, float x, float y, float w, float s, float m) {
+    PageLayout out;
+    const size_t width = static_cast<size_t>(std::max(10.0f, std::floor((w - 16 * m) / (12 * s))));
+    float line_y = y;
+    for (const BestiaryLine& line : bestiary_lines(entry, level))
+        for (std::string& part : wrap_text(line.text, width)) {
+            out.texts.push_back(PageText{std::move(part), x + 16 * m, line_y, line.color});
+            line_y += 16 * s;
+        }
+    float body_y = std::max(y + 15 * m + 48 * s, line_y + 16 * s);
+    const size_t body_width = static_cast<size_t>(std::max(10.0f, std::floor(w / (12 * s))));
+    const std::string body = tr(bestiary_body_key(entry, level));
+    size_t start = 0;
+    out.end = line_y;
+    while (start <= body.size()) {
+        const size_t bar = body.find(" | ", start);
+        const std::string paragraph = body.substr(start, bar == std::string::npos ? std::string::npos : bar - start);
+        for (std::string& part : wrap_text(paragraph, body_width)) {
+            out.texts.push_back(PageText{std::move(part), x, body_y, light_color});
+            body_y += 16 * s;
+            out.end = body_y;
+        }
+        body_y += 8 * s;
+        if (bar == std::string::npos) break;
+        start = bar + 3;
+    }
+    return out;
+}
+
+}  // namespace
+
+BestiaryPage draw_bestiary_entry(Gfx& gfx, const BestiaryView& view, const BestiaryEntry& entry, uint32_t level,
+                                 uint64_t first_row, float x, float y, float w, float bottom) {
     const BitmapFont& font = *view.font;
     const float s = static_cast<float>(ui_scale(*view.cells));
     const float m = std::max(12.0f * s, 3.0f);
+    const float row = 16 * s;
     const Vec2 mouse = ui_mouse(*view.cells);
-    std::vector<BestiaryLevelHit> hits;
+    BestiaryPage page;
+
+    // A page longer than its room keeps a column on its right for the arrows that scroll it.
+    const bool levels = entry.tag == BestiaryTag::Creature || bestiary_max_level(entry) == 3;
+    const float fixed_end = y + 15 * m + (levels ? 32 * s : 0.0f);
+    PageLayout layout = lay_out_page(entry, level, x, y, w, s, m);
+    const bool longer = std::max(layout.end, fixed_end) > bottom + 0.5f;
+    if (longer) layout = lay_out_page(entry, level, x, y, w - 36 * s, s, m);
+    const float content_end = std::max(layout.end, fixed_end);
+    page.last_first_row =
+        longer ? static_cast<uint64_t>(std::max(0.0f, std::ceil((content_end - bottom) / row - 0.001f))) : 0;
+    page.first_row = std::min(first_row, page.last_first_row);
+    page.rows_shown = static_cast<uint64_t>(std::max(1.0f, std::floor((bottom - y) / row)));
+    const float dy = row * static_cast<float>(page.first_row);
+    // What is scrolled past either edge is left out whole, never cut.
+    const auto shown = [&](float top, float h) { return top - dy >= y - 0.5f && top - dy + h <= bottom + 0.5f; };
 
     // Portrait.
-    fill_rect_inked(gfx, &font, Rect{x, y, 14 * m, 14 * m}, unit_color(0.1f, 0.07f, 0.07f));
-    gfx.draw_rect_lines(Rect{x, y, 14 * m, 14 * m}, 2.0f, button_color);
     const bool creature = entry.tag == BestiaryTag::Creature;
     const bool rank = entry.tag == BestiaryTag::Rank;
-    if (creature || rank) {
-        const uint32_t shown = rank ? entry.level : level;
-        const float column = 12.0f * static_cast<float>(creature ? static_cast<int>(entry.kind) : 4);
-        TextureDraw sprite;
-        sprite.source = Rect{column, 24.0f * static_cast<float>(gear_stage(shown)), 12, 12};
-        sprite.size = Vec2{12 * m, 12 * m};
-        gfx.draw_texture(view.sprites, Vec2{x + m, y + m}, sprite);
-    } else {
-        const uint32_t icon = tool_info(tool_at_slot(std::min<uint64_t>(entry.slot, tool_table_size - 1))).icon;
-        TextureDraw picture;
-        picture.source = Rect{static_cast<float>((icon % 16) * 16), static_cast<float>((icon / 16) * 16), 16, 16};
-        picture.size = Vec2{10 * m, 10 * m};
-        gfx.draw_texture(view.icons, Vec2{x + 2 * m, y + 2 * m}, picture);
+    const float py = y - dy;
+    if (shown(y, 14 * m)) {
+        fill_rect_inked(gfx, &font, Rect{x, py, 14 * m, 14 * m}, unit_color(0.1f, 0.07f, 0.07f));
+        gfx.draw_rect_lines(Rect{x, py, 14 * m, 14 * m}, 2.0f, button_color);
+        if (creature || rank) {
+            const uint32_t drawn = rank ? entry.level : level;
+            const float column = 12.0f * static_cast<float>(creature ? static_cast<int>(entry.kind) : 4);
+            TextureDraw sprite;
+            sprite.source = Rect{column, 24.0f * static_cast<float>(gear_stage(drawn)), 12, 12};
+            sprite.size = Vec2{12 * m, 12 * m};
+            gfx.draw_texture(view.sprites, Vec2{x + m, py + m}, sprite);
+        } else {
+            const uint32_t icon = tool_info(tool_at_slot(std::min<uint64_t>(entry.slot, tool_table_size - 1))).icon;
+            TextureDraw picture;
+            picture.source = Rect{static_cast<float>((icon % 16) * 16), static_cast<float>((icon / 16) * 16), 16, 16};
+            picture.size = Vec2{10 * m, 10 * m};
+            gfx.draw_texture(view.icons, Vec2{x + 2 * m, py + 2 * m}, picture);
+        }
+        if (creature || rank) {
+            const float k = std::max(4 * s, 2.0f);
+            draw_rank_badge(gfx, rank ? entry.level : level, x + m + k, py + m + k, k, &font);
+        }
     }
-    if (creature || bestiary_max_level(entry) == 3) {
-        const float row_y = y + 15 * m;
+    if (levels && shown(y + 15 * m, 32 * s)) {
+        const float row_y = py + 15 * m;
         const Rect minus{x, row_y, 30 * s, 32 * s};
         const Rect plus{x + 14 * m - 30 * s, row_y, 30 * s, 32 * s};
         for (const auto& [rect, label, step] : {std::tuple{minus, "-", -1}, std::tuple{plus, "+", 1}}) {
             const bool hovered = mouse.x >= rect.x && mouse.x <= rect.x + rect.w && mouse.y >= rect.y &&
                                  mouse.y <= rect.y + rect.h;
             draw_button(gfx, font, rect, label, hovered, button_color, s);
-            hits.push_back({rect, step});
+            page.levels.push_back({rect, step});
         }
         const std::string lv = tr_args("best.level", {std::to_string(level)});
         draw_text(gfx, font, lv, x + (14 * m - text_width(lv, 2 * s)) / 2, row_y + 8 * s, 2 * s, gold_color);
     }
-    if (creature || rank) {
-        const float k = std::max(4 * s, 2.0f);
-        draw_rank_badge(gfx, rank ? entry.level : level, x + m + k, y + m + k, k, &font);
-    }
 
-    // Information lines, beside the portrait.
-    const size_t width = static_cast<size_t>(std::max(10.0f, std::floor((w - 16 * m) / (12 * s))));
-    float line_y = y;
-    bool full = false;
-    for (const BestiaryLine& line : bestiary_lines(entry, level)) {
-        for (const std::string& part : wrap_text(line.text, width)) {
-            if (line_y + 16 * s > bottom) {
-                full = true;
-                break;
-            }
-            draw_text(gfx, font, part, x + 16 * m, line_y, 2 * s, line.color);
-            line_y += 16 * s;
-        }
-        if (full) break;
-    }
+    for (const PageText& t : layout.texts)
+        if (shown(t.y, row)) draw_text(gfx, font, t.text, t.x, t.y - dy, 2 * s, t.color);
 
-    // The body text below both.
-    float body_y = std::max(y + 15 * m + 48 * s, line_y + 16 * s);
-    const size_t body_width = static_cast<size_t>(std::max(10.0f, std::floor(w / (12 * s))));
-    std::string body = tr(bestiary_body_key(entry, level));
-    size_t start = 0;
-    while (start <= body.size()) {
-        const size_t bar = body.find(" | ", start);
-        const std::string paragraph = body.substr(start, bar == std::string::npos ? std::string::npos : bar - start);
-        for (const std::string& part : wrap_text(paragraph, body_width)) {
-            if (body_y + 16 * s > bottom) return hits;
-            draw_text(gfx, font, part, x, body_y, 2 * s, light_color);
-            body_y += 16 * s;
+    // The arrows of a longer page, at its right edge: up at its top, down at its bottom.
+    if (longer) {
+        const Rect up{x + w - 30 * s, y, 30 * s, 32 * s};
+        const Rect down{x + w - 30 * s, bottom - 32 * s, 30 * s, 32 * s};
+        for (const auto& [rect, label, step] : {std::tuple{up, "\u25B2", -1}, std::tuple{down, "\u25BC", 1}}) {
+            const bool hovered = mouse.x >= rect.x && mouse.x <= rect.x + rect.w && mouse.y >= rect.y &&
+                                 mouse.y <= rect.y + rect.h;
+            draw_button(gfx, font, rect, label, hovered, button_color, s);
+            page.arrows.push_back({rect, step});
         }
-        body_y += 8 * s;
-        if (bar == std::string::npos) break;
-        start = bar + 3;
     }
-    return hits;
+    return page;
 }
 
 }  // namespace bm

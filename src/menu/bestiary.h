@@ -37,8 +37,9 @@ std::string bestiary_entry_title(const BestiaryEntry& entry);
 enum class BestiaryItem : uint8_t { Tab = 80, Step = 81, Entry = 82, Level = 83 };
 void bestiary_navigate(MenuState& menu, BestiaryItem item, int64_t argument);
 
-// The wheel steps the entry only while it stays inside the tab.
-void scroll_bestiary(MenuState& menu, int64_t step);
+// The wheel steps the entry only while it stays inside the tab; over a page longer than its room
+// (`over_page`) it scrolls the page a row, within its ends.
+void scroll_bestiary(MenuState& menu, int64_t step, bool over_page = false);
 
 // One information line of a page.
 struct BestiaryLine {
@@ -64,9 +65,21 @@ struct BestiaryView {
     TextureId icons;    // the tool icon sheet (the world atlas)
 };
 
-// Draws one entry's page in the area from (x, y), `w` wide, its text ending above `bottom`;
-// returns the level buttons it recorded.
-std::vector<BestiaryLevelHit> draw_bestiary_entry(Gfx& gfx, const BestiaryView& view, const BestiaryEntry& entry,
-                                                  uint32_t level, float x, float y, float w, float bottom);
+// What a drawn page recorded: its level buttons, the arrows of a page longer than its room (-1
+// up, +1 down), and where it stands: the first row shown (of 16 S), the last first row it can
+// take (0 when the page fits) and how many rows its room holds.
+struct BestiaryPage {
+    std::vector<BestiaryLevelHit> levels;
+    std::vector<BestiaryLevelHit> arrows;
+    uint64_t first_row = 0;
+    uint64_t last_first_row = 0;
+    uint64_t rows_shown = 1;
+};
+
+// Draws one entry's page in the area from (x, y), `w` wide, ending above `bottom`, scrolled by
+// `first_row` rows (no further than its end). What is scrolled past the area's edges is left out
+// whole; a page longer than its room shows arrows at its right edge.
+BestiaryPage draw_bestiary_entry(Gfx& gfx, const BestiaryView& view, const BestiaryEntry& entry, uint32_t level,
+                                 uint64_t first_row, float x, float y, float w, float bottom);
 
 }  // namespace bm

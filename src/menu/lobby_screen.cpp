@@ -308,7 +308,12 @@ std::vector<LobbyElement> lobby_elements(MenuState& menu, float s, float w, floa
     }
     lay.text(status, x, panel.y0 + 25.6f * s, 2.0f * s, colour::gold);
     const std::string state = v.paused ? tr("net.paused") : v.missing ? tr("net.missing") : "";
-    lay.text(v.name + " · " + std::to_string(v.turn) + " · " + state, x, panel.y0 + 48.0f * s, s, colour::grey);
+    // The name, then in a room its turn, named as such, then whether the match waits: no figure
+    // without its word, no separator with nothing after it.
+    std::string name_line = v.name;
+    if (in_room || v.playing) name_line += " · " + tr_args("net.turn", {std::to_string(v.turn)});
+    if (!state.empty()) name_line += " · " + state;
+    lay.text(name_line, x, panel.y0 + 48.0f * s, s, colour::grey);
     float y = panel.y0 + 72.0f * s;
 
     if (menu.account_message) {

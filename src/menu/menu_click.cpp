@@ -381,7 +381,11 @@ MenuAction carry_out_menu_item(MenuState& menu, Settings& settings, const MenuIt
             return a;
         }
         case MenuItemTag::Bestiary: open_screen(menu, BestiaryScreen{r, 1, 0, 1}); break;
-        case MenuItemTag::Achievements: open_screen(menu, HallScreen{r}); break;
+        case MenuItemTag::Achievements:
+            // The button opens the achievements, whichever page the hall showed last.
+            menu.hall_toggle = false;
+            open_screen(menu, HallScreen{r});
+            break;
         case MenuItemTag::HallToggle:
             menu.hall_toggle = !menu.hall_toggle;
             menu.scroll = 0;

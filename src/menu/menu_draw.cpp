@@ -138,7 +138,7 @@ void draw_toast(const MenuUi& ui, const std::string& text, std::span<const Rect>
     // No more lines than stand above the toast's usual place: a reader's message can quote a
     // whole file, and wrapping all of it every frame would stall the menus.
     const float rows = std::max(std::trunc((ui.h - 128.0f * s) / (16.0f * s)) - 1.0f, 1.0f);
-    const std::vector<std::string> lines = wrap_text(shorten_text(text, width * static_cast<size_t>(rows)), width);
+    const std::vector<std::string> lines = wrap_marked(shorten_text(text, width * static_cast<size_t>(rows)), width);
     size_t longest = 0;
     for (const std::string& line : lines) longest = std::max(longest, text_cells(line));
     const float bw = static_cast<float>(longest) * 12.0f * s + 48.0f * s;

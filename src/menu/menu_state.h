@@ -188,6 +188,10 @@ struct MenuState {
     uint64_t dropdown_shown = 0;   // rows that fit, at least 1 while open
     uint64_t scroll = 0;           // the current screen's list position
     uint64_t scroll_page = 1;      // one page of the list, set by the screen drawing it
+    // The bestiary's page where it was drawn, and the last first row of a page longer than its
+    // room (0 when it fits): the page's own scroll is `scroll`.
+    MenuRect page_area;
+    uint64_t page_last_row = 0;
     uint64_t focus = 0;            // the focused text field
     // The text fields: the save name of the Saves screen, and the four of Login, Account and
     // Lobby.

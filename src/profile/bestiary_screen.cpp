@@ -101,9 +101,17 @@ void draw_bestiary_page_screen(Gfx& gfx, MenuState& menu, const BestiaryView& vi
         page_w = cw_px * static_cast<float>(cols - 4);
     }
 
-    for (const BestiaryLevelHit& level :
-         draw_bestiary_entry(gfx, view, entries[cur], screen->level, page_x, page_y, page_w, yb))
+    // The page scrolls by the menu's scroll, which nothing else of this screen uses.
+    const BestiaryPage page =
+        draw_bestiary_entry(gfx, view, entries[cur], screen->level, menu.scroll, page_x, page_y, page_w, yb);
+    for (const BestiaryLevelHit& level : page.levels)
         record(level.rect, menu_item(MenuItemTag::BestiaryLevel, level.step));
+    for (const BestiaryLevelHit& arrow : page.arrows)
+        record(arrow.rect, menu_item(MenuItemTag::ScrollList, arrow.step));
+    menu.scroll = page.first_row;
+    menu.scroll_page = std::max<uint64_t>(page.rows_shown > 1 ? page.rows_shown - 1 : 1, 1);
+    menu.page_last_row = page.last_first_row;
+    menu.page_area = MenuRect{page_x, page_y, page_w, yb - page_y};
 
     const std::string back = tr("menu.back");
     const Rect back_rect{px + 24 * s, py + ch_px * static_cast<float>(rows - 3), text_width(back, 2 * s) + 72 * s,

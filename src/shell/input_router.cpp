@@ -162,6 +162,7 @@ InputTaken route_frame_input(AppState& state, const FrameInput& input) {
     submit_lobby_form(state, input);
     state.wheel_taken = scroll_menu_lists(state, input, frame.ui_point);
     scroll_by_touch(state);
+    scroll_menu_pages(state, input);
 
     // The key-capture screen takes every key of its frame, and nothing else runs.
     if (const KeyCaptureScreen* capture = key_capture_screen(state)) {

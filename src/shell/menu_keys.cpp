@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "base/unicode_text.h"
+#include "menu/bestiary.h"
 #include "menu/menu_navigation.h"
 #include "shell/menu_actions.h"
 #include "ui/hud_state.h"
@@ -63,7 +64,12 @@ void scroll_list(AppState& state, ScrolledList list, int32_t step) {
             break;
         case ScrolledList::Menu: menu_scroll(state.menu, step); break;
         case ScrolledList::HudList: hud.list_scroll = std::max(hud.list_scroll + step, 0); break;
+        case ScrolledList::BestiaryPage: scroll_bestiary(state.menu, step, true); break;
     }
+}
+
+bool bestiary_shown(const MenuState& menu) {
+    return menu.screen && std::holds_alternative<BestiaryScreen>(*menu.screen);
 }
 
 // The list a wheel or a finger at this interface point scrolls: the language grid, the shown
@@ -71,6 +77,12 @@ void scroll_list(AppState& state, ScrolledList list, int32_t step) {
 std::optional<ScrolledList> list_at(const AppState& state, Vec2 ui_point) {
     const HudState& hud = state.hud;
     if (hud.language_select) return ScrolledList::LanguageGrid;
+    // Over a bestiary page longer than its room the page scrolls; elsewhere the wheel steps the
+    // entries.
+    const MenuRect& page = state.menu.page_area;
+    if (bestiary_shown(state.menu) && state.menu.page_last_row > 0 && ui_point.x >= page.x &&
+        ui_point.x <= page.x + page.w && ui_point.y >= page.y && ui_point.y <= page.y + page.h)
+        return ScrolledList::BestiaryPage;
     if (state.menu.screen) return ScrolledList::Menu;
     if (hud.overview_open && hud.overview_rect && rect_contains(*hud.overview_rect, ui_point.x, ui_point.y))
         return ScrolledList::HudList;
@@ -131,6 +143,14 @@ bool scroll_menu_lists(AppState& state, const FrameInput& input, Vec2 ui_point) 
     // One row a frame, whatever the wheel's count: turned up (away from the user) towards the top.
     scroll_list(state, *list, wheel > 0.0f ? -1 : 1);
     return true;
+}
+
+void scroll_menu_pages(AppState& state, const FrameInput& input) {
+    MenuState& menu = state.menu;
+    if (!bestiary_shown(menu) || menu.page_last_row == 0) return;
+    const int64_t page = static_cast<int64_t>(std::max<uint64_t>(menu.scroll_page, 1));
+    if (is_key_pressed(input, key_page_down)) scroll_bestiary(menu, page, true);
+    if (is_key_pressed(input, key_page_up)) scroll_bestiary(menu, -page, true);
 }
 
 void scroll_by_touch(AppState& state) {

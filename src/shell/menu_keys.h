@@ -27,4 +27,7 @@ bool scroll_menu_lists(AppState& state, const FrameInput& input, Vec2 ui_point);
 // one row for every 32 interface pixels (times the interface scale) it moves.
 void scroll_by_touch(AppState& state);
 
+// Page Up and Page Down over the bestiary scroll its page a page at a time, within its ends.
+void scroll_menu_pages(AppState& state, const FrameInput& input);
+
 }  // namespace bm

@@ -204,6 +204,12 @@ void draw_screen(Gfx& gfx, ScreenContext& ctx) {
     draw_world_shapes(gfx, shapes, ctx.cam, ctx.cam_follow, cells);
     begin_pixel_target(gfx, cells);
 
+    // The box of a held match, drawn by the HUD beneath what the player points at or opens, else
+    // (the HUD not shown) among the overlays.
+    const bool pause_box_shown =
+        !menu_open && !hud.help_shown && !hud.language_select && game.state == 0 && game.paused;
+    bool pause_box_drawn = false;
+
     // 9. The HUD by the open menu screen. The title's demo world has no master of the player's
     // to show, whatever menu covers it.
     if (hud_shown(ctx.menu) && !game.demo) {
@@ -221,6 +227,10 @@ void draw_screen(Gfx& gfx, ScreenContext& ctx) {
         inputs.view = HudView{ctx.cam, ctx.cam_follow, ctx.screen};
         inputs.hover = hover;
         inputs.now = ctx.view_now;
+        if (pause_box_shown) {
+            inputs.pause_key = command_key(settings.keys, KeyCommand::Pause);
+            pause_box_drawn = true;
+        }
         draw_hud(gfx, hud, game, font, cells, settings, inputs);
     } else {
         hud.panels.clear();
@@ -267,7 +277,7 @@ void draw_screen(Gfx& gfx, ScreenContext& ctx) {
                           help_entries(game, settings.keys,
                                        HelpPlace{ctx.tutorial, cells.touch_mode,
                                                  skirmish_opponents(ctx.free_game_seed, free_game_settings(settings))}));
-            else if (game.paused)
+            else if (pause_box_shown && !pause_box_drawn)
                 draw_pause_box(gfx, font, cells, command_key(settings.keys, KeyCommand::Pause));
         }
     }

@@ -1,6 +1,7 @@
 // settings_change: applying and storing the settings after a change.
 #include "shell/settings_change.h"
 
+#include "campaign/coop_league.h"
 #include "menu/settings.h"
 
 namespace bm {
@@ -12,6 +13,8 @@ void settings_changed(AppState& state, KeyValueStore& store) {
     state.debug_command_markers = state.settings.debug_command_markers;
     state.game.hints_on = state.hints;
     state.game.show_markers = state.debug_command_markers;
+    // A league shown before is told again in the language chosen now.
+    if (state.menu.coop_doc) retell_league(*state.menu.coop_doc);
 }
 
 void settings_changed(AppState& state) { settings_changed(state, process_store()); }

@@ -121,6 +121,8 @@ std::vector<OverviewLine> overview_lines(const Game& game, size_t row_chars) {
     }
     std::stable_sort(kinds.begin(), kinds.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
     std::vector<OverviewLine> lines;
+    // The wage column holds four figures and the language's gold unit.
+    const size_t wage_width = char_count(tr_args("ov.wage", {"9999"}));
     for (const auto& [kind, count] : kinds) {
         lines.push_back({kind_name(kind) + " x" + std::to_string(count), hud_color::highlight, std::nullopt, -1.0f});
         std::vector<const Ent*> members;
@@ -134,15 +136,17 @@ std::vector<OverviewLine> overview_lines(const Game& game, size_t row_chars) {
             const std::string columns = " " + pad_left(std::to_string(e->level), 2) + " " +
                                         pad_right(cut_chars(name, 18), 18) + " " +
                                         pad_left(std::to_string(mood_of(*e)), 3) + "% " +
-                                        pad_left(std::to_string(to_i64(creature_wage(game, *e))), 4) + "g ";
+                                        pad_left(tr_args("ov.wage", {std::to_string(to_i64(creature_wage(game, *e)))}),
+                                                 wage_width) +
+                                        " ";
             const Color color = e->happy > 0.6f ? hud_color::text : e->happy > 0.25f ? hud_color::gold : hud_color::alarm;
             // A damaged save may carry no full health; the bar then shows full.
             const float health = e->max_hp > 0.0f ? e->hp / e->max_hp : 1.0f;
             // The job is what the player reads the row for: shown whole, never cut.
             const std::string job = tr(job_text_key(*e));
             const size_t column = row_chars > char_count(columns) ? row_chars - char_count(columns) : 0;
-            if (char_count(job) <= std::max<size_t>(column, 12)) {
-                lines.push_back({columns + pad_right(job, 12), color, e->id, health});
+            if (char_count(job) <= column) {
+                lines.push_back({columns + pad_right(job, std::min<size_t>(column, 12)), color, e->id, health});
                 continue;
             }
             lines.push_back({columns, color, e->id, health});

@@ -16,6 +16,7 @@
 #include "ui/creature_overview.h"
 #include "ui/key_bindings.h"
 #include "ui/message_feed.h"
+#include "ui/overlays.h"
 #include "ui/talents_window.h"
 #include "ui/tools.h"
 
@@ -77,6 +78,7 @@ std::optional<TopBarRow> research_row(const Game& game) {
     TopBarRow row;
     row.segments = {text_segment(tr("hud.research"), hud_color::sky_blue), gap_segment(), text_segment(name, hud_color::text),
                     gap_segment(), bar_segment(hud_color::sky_blue, game.research / cost)};
+    row.keep = 8;
     return row;
 }
 
@@ -99,8 +101,8 @@ void draw_row(Gfx& gfx, const BitmapFont& font, const HudGrid& grid, const TopBa
 
 void draw_top_bar(Gfx& gfx, HudState& hud, const Game& game, const BitmapFont& font, const HudGrid& grid,
                   const Settings& settings) {
-    const std::vector<TopBarRow> rows = top_bar_rows(game, settings);
-    const std::vector<RowPlace> places = flow_top_bar(rows, grid.cols);
+    std::vector<TopBarRow> rows = top_bar_rows(game, settings);
+    const std::vector<RowPlace> places = fit_top_bar(rows, grid.cols);
     int32_t last = 0;
     for (const RowPlace& p : places) last = std::max(last, p.line);
     hud.top_height = static_cast<float>(last + 3) * grid.cell_h;
@@ -217,25 +219,32 @@ std::vector<TopBarRow> top_bar_rows(const Game& game, const Settings& settings) 
             gold.segments.push_back(gap_segment());
             gold.segments.push_back(text_segment("-" + num(wages), hud_color::alarm));
         }
+        gold.keep = 9;
         rows.push_back(std::move(gold));
     }
     rows.push_back({{text_segment(tr("hud.wood"), hud_color::wood), gap_segment(),
-                     text_segment(num(to_i64(std::floor(game.wood))), hud_color::text)}});
+                     text_segment(num(to_i64(std::floor(game.wood))), hud_color::text)},
+                    4});
     rows.push_back({{text_segment(tr("hud.mana"), hud_color::mana), gap_segment(),
                      bar_segment(hud_color::mana, game.mana / (static_cast<float>(game.springs) * 150.0f + 400.0f)),
-                     gap_segment(), text_segment(pad_left(num(to_i64(game.mana)), 3), hud_color::text)}});
+                     gap_segment(), text_segment(pad_left(num(to_i64(game.mana)), 3), hud_color::text)},
+                    7});
     rows.push_back({{text_segment(tr("hud.core"), hud_color::alarm), gap_segment(),
-                     bar_segment(hud_color::alarm, game.core_hp / 2000.0f)}});
+                     bar_segment(hud_color::alarm, game.core_hp / 2000.0f)},
+                    8});
     const uint64_t creature_cap = std::min<uint64_t>(game.counts[1] + game.counts[7], 100);
     rows.push_back({{text_segment(tr("hud.creatures"), hud_color::text), gap_segment(),
-                     text_segment(std::to_string(count_units(game, false)) + "/" + std::to_string(creature_cap), hud_color::text)}});
+                     text_segment(std::to_string(count_units(game, false)) + "/" + std::to_string(creature_cap), hud_color::text)},
+                    5});
     rows.push_back({{text_segment(tr("hud.workers"), hud_color::text), gap_segment(),
-                     text_segment(std::to_string(count_units(game, true)), hud_color::text)}});
+                     text_segment(std::to_string(count_units(game, true)), hud_color::text)},
+                    3});
 
     const bool gate_rules = game.mission ? game.mission->heart : game.gate_on;
     if (gate_rules) {
         rows.insert(rows.begin() + 3, TopBarRow{{text_segment(tr("hud.gate"), hud_color::sky_blue), gap_segment(),
-                                                 bar_segment(hud_color::sky_blue, game.gate_hp / 3000.0f)}});
+                                                 bar_segment(hud_color::sky_blue, game.gate_hp / 3000.0f)},
+                                                6});
     }
     for (const Rival& rival : game.rivals) {
         if (!rival.alive) continue;
@@ -249,15 +258,15 @@ std::vector<TopBarRow> top_bar_rows(const Game& game, const Settings& settings) 
         }
         if (!key) continue;
         rows.insert(rows.begin() + 3,
-                    TopBarRow{{text_segment(tr(key), color), gap_segment(), bar_segment(color, rival.hp / 2000.0f)}});
+                    TopBarRow{{text_segment(tr(key), color), gap_segment(), bar_segment(color, rival.hp / 2000.0f)}, 6});
     }
     if (any_sky(game.map)) {
         const uint8_t kind = game.weather.level > 0.05f ? game.weather.shown : 0;
         switch (kind) {
-            case 1: rows.push_back({{text_segment(tr("weather.rain"), unit_color(0.55f, 0.7f, 1.0f))}}); break;
-            case 2: rows.push_back({{text_segment(tr("weather.fog"), unit_color(0.75f, 0.78f, 0.8f))}}); break;
-            case 3: rows.push_back({{text_segment(tr("weather.storm"), unit_color(0.75f, 0.6f, 1.0f))}}); break;
-            default: rows.push_back({{text_segment(tr("weather.fair"), hud_color::gold)}}); break;
+            case 1: rows.push_back({{text_segment(tr("weather.rain"), unit_color(0.55f, 0.7f, 1.0f))}, 2}); break;
+            case 2: rows.push_back({{text_segment(tr("weather.fog"), unit_color(0.75f, 0.78f, 0.8f))}, 2}); break;
+            case 3: rows.push_back({{text_segment(tr("weather.storm"), unit_color(0.75f, 0.6f, 1.0f))}, 2}); break;
+            default: rows.push_back({{text_segment(tr("weather.fair"), hud_color::gold)}, 2}); break;
         }
     }
     // A wave limit of 0 wraps to the largest value, so the row never hides.
@@ -265,28 +274,64 @@ std::vector<TopBarRow> top_bar_rows(const Game& game, const Settings& settings) 
     if (wave_row) {
         rows.push_back({{text_segment(tr_args("hud.wave", {num(static_cast<int64_t>(game.wave) + 1)}),
                                       game.wave_timer < 30.0f ? hud_color::alarm : hud_color::text),
-                         gap_segment(), text_segment(clock_text(game.wave_timer), hud_color::text)}});
+                         gap_segment(), text_segment(clock_text(game.wave_timer), hud_color::text)},
+                        8});
     }
     if (game.mission && game.mission->time_limit > 0.0f) {
         const float left = std::max(game.mission->time_limit - game.time, 0.0f);
         rows.insert(rows.begin(), TopBarRow{{text_segment(tr("hud.time_left"), left < 120.0f ? hud_color::alarm : hud_color::gold),
-                                             gap_segment(), text_segment(clock_text(left), hud_color::text)}});
+                                             gap_segment(), text_segment(clock_text(left), hud_color::text)},
+                                            9});
     }
     if (game.counts[4] > 0) {
         if (std::optional<TopBarRow> row = research_row(game)) rows.push_back(std::move(*row));
     }
     rows.push_back({{text_segment(tr("hud.payday"), game.payday <= 20.0f ? hud_color::alarm : hud_color::gold), gap_segment(),
-                     text_segment(clock_text(game.payday), hud_color::text)}});
+                     text_segment(clock_text(game.payday), hud_color::text)},
+                    9});
     rows.push_back({{text_segment(tr("hud.army"), hud_color::text), gap_segment(),
-                     text_segment(num(to_i64(army_unit_power(game))), hud_color::text)}});
+                     text_segment(num(to_i64(army_unit_power(game))), hud_color::text)},
+                    1});
     if (!game.hand.empty()) {
         rows.push_back({{text_segment(tr("hud.hand"), hud_color::highlight), gap_segment(),
-                         text_segment(std::to_string(game.hand.size()), hud_color::text)}});
+                         text_segment(std::to_string(game.hand.size()), hud_color::text)},
+                        5});
     }
     rows.push_back({{text_segment("\u266A", hud_color::dim), gap_segment(),
                      text_segment(settings.muted ? tr("hud.off") : num(round_i32(settings.volume * 100.0f)) + "%",
                                   hud_color::dim)}});
     return rows;
+}
+
+std::vector<RowPlace> fit_top_bar(std::vector<TopBarRow>& rows, int32_t cols) {
+    std::vector<RowPlace> places = flow_top_bar(rows, cols);
+    if (places.size() == rows.size()) return places;
+    // Give way lowest first, and among rows kept alike the later first; the mark takes a cell.
+    std::vector<size_t> order(rows.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        return rows[a].keep != rows[b].keep ? rows[a].keep < rows[b].keep : a > b;
+    });
+    const TopBarRow mark{{text_segment("\u2026", hud_color::dim)}, 0};
+    std::vector<bool> shown(rows.size(), true);
+    std::vector<TopBarRow> kept;
+    for (const size_t gone : order) {
+        shown[gone] = false;
+        kept.clear();
+        for (size_t i = 0; i < rows.size(); ++i)
+            if (shown[i]) kept.push_back(rows[i]);
+        kept.push_back(mark);
+        places = flow_top_bar(kept, cols);
+        if (places.size() == kept.size()) break;
+    }
+    // With no room even for the mark alone, what flows is shown as it is.
+    if (places.size() < kept.size()) {
+        places = flow_top_bar(rows, cols);
+        rows.resize(places.size());
+        return places;
+    }
+    rows = std::move(kept);
+    return places;
 }
 
 std::vector<RowPlace> flow_top_bar(std::span<const TopBarRow> rows, int32_t cols) {
@@ -383,8 +428,10 @@ void draw_hud(Gfx& gfx, HudState& hud, const Game& game, const BitmapFont& font,
 
     draw_minimap(gfx, hud, game, font, grid, inputs.view, now);
     if (game.mission) draw_goals(gfx, hud, game, font, grid);
-    draw_hover_panel(gfx, hud, font, grid, inputs.hover);
+    // The feed and the pause box lie beneath everything the player points at or opens.
     draw_message_feed(gfx, hud, font, grid, minimap_layout(grid).x, now);
+    if (inputs.pause_key) draw_pause_box(gfx, font, cells, *inputs.pause_key);
+    draw_hover_panel(gfx, hud, font, grid, inputs.hover);
 
     const PaletteResult palette = draw_palette(gfx, hud, game, font, grid, bar);
     if (palette.hovered) hover_target = static_cast<int64_t>(*palette.hovered);

@@ -3,6 +3,7 @@
 // windows, recording the rectangles the next frame's click resolution tests.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -35,6 +36,8 @@ struct BarSegment {
 
 struct TopBarRow {
     std::vector<BarSegment> segments;
+    // How long the row stays when the bar has no room for all: the lowest give way first.
+    uint8_t keep = 0;
 };
 
 // Width in cells: characters of its texts, 6 per bar, 1 per gap.
@@ -52,6 +55,12 @@ struct RowPlace {
 // after them, are left out (fewer places than rows).
 std::vector<RowPlace> flow_top_bar(std::span<const TopBarRow> rows, int32_t cols);
 
+// The rows as the bar shows them in `cols` cells: all of them where they flow onto the three
+// lines; else the rows that give way first (the volume, the army, the weather, …) are left out,
+// never the payday, the research, the next wave, the gold or the core while the rest has room, and
+// a "…" row closes the bar to say that rows are left out. Returns each shown row's place.
+std::vector<RowPlace> fit_top_bar(std::vector<TopBarRow>& rows, int32_t cols);
+
 // The boss shown: the alive, free unit with a boss mark and the most hit points, the later one
 // on a tie.
 std::optional<size_t> shown_boss(const Game& game);
@@ -65,6 +74,9 @@ struct HudInputs {
     HudView view;
     std::span<const HoverLine> hover;
     double now = 0.0;
+    // The match is held with the pause key, named here: its box goes over the bars and the feed,
+    // beneath the hover, the palette, the windows and the tooltip.
+    std::optional<std::string> pause_key;
 };
 
 // Draws the HUD over the view. Reads the Game (with the viewer's master swapped in) without

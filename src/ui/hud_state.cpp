@@ -42,10 +42,10 @@ Color side_color(uint32_t side) {
 void draw_hud_panel(Gfx& gfx, const BitmapFont& font, const HudGrid& grid, int32_t columns, int32_t rows,
                     float x, float y, Color border, std::string_view title, Color title_color) {
     if (title.empty()) {
-        draw_frame(gfx, font, columns, rows, FrameLine::Single, border, hud_color::panel_fill, x, y, 2.0f * grid.s);
+        draw_frame(gfx, font, columns, rows, FrameLine::Single, border, hud_color::window_fill, x, y, 2.0f * grid.s);
         return;
     }
-    draw_panel(gfx, font, columns, rows, FrameLine::Single, border, hud_color::panel_fill, x, y, 2.0f * grid.s,
+    draw_panel(gfx, font, columns, rows, FrameLine::Single, border, hud_color::window_fill, x, y, 2.0f * grid.s,
                title, title_color);
 }
 

@@ -157,6 +157,9 @@ constexpr Color wood = unit_color(0.78f, 0.56f, 0.32f);
 constexpr Color sky_blue = unit_color(0.5f, 0.75f, 1.0f);
 constexpr Color frame = unit_color(0.62f, 0.52f, 0.36f);
 constexpr Color panel_fill = unit_color(0.06f, 0.04f, 0.05f, 0.92f);
+// The windows over the bars, the feed and the pause box (tooltips, palettes, the creature and
+// talents windows, the goals, the map and the hover): nothing under them shows through.
+constexpr Color window_fill = unit_color(0.06f, 0.04f, 0.05f);
 constexpr Color green = unit_color(0.45f, 0.9f, 0.45f);
 constexpr Color rival1 = unit_color(0.3f, 0.95f, 0.4f);
 constexpr Color rival2 = unit_color(0.35f, 0.55f, 1.0f);

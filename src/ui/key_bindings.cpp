@@ -111,7 +111,17 @@ std::string key_name(uint16_t key) {
 
 std::string key_label(uint16_t key) {
     if (key == no_key) return {};
-    if (key == '-') return "Minus";
+    // The keys named by a word are read in the player's language; the stored names stay as they
+    // are, as the settings file keeps them.
+    static constexpr std::array<std::pair<uint16_t, std::string_view>, 14> worded = {{
+        {45, "keyname.minus"},      {32, "keyname.space"},     {65289, "keyname.tab"},
+        {65288, "keyname.backspace"}, {65293, "keyname.enter"},  {65379, "keyname.insert"},
+        {65535, "keyname.delete"},  {65360, "keyname.home"},   {65367, "keyname.end"},
+        {65365, "keyname.pageup"},  {65366, "keyname.pagedown"}, {65505, "keyname.shift"},
+        {65507, "keyname.ctrl"},    {65513, "keyname.alt"},
+    }};
+    for (const auto& [code, text_key] : worded)
+        if (code == key) return tr(text_key);
     return key_name(key);
 }
 

@@ -49,8 +49,9 @@ void reset_key_bindings(Settings& settings);
 // "-" for no key, the table's name, or "?" for a key the table lacks: the name that is stored.
 std::string key_name(uint16_t key);
 
-// The key as the player reads it on screen: the stored name, except that the minus key is
-// spelled out ("Minus"), since a lone "-" reads as a missing key; no key gives the empty text,
+// The key as the player reads it on screen: the stored name, except that a key named by a word
+// (Space, Enter, …) is named in the player's language and the minus key is spelled out ("Minus"),
+// since a lone "-" reads as a missing key; no key gives the empty text,
 // which each screen says in its own words ("ui.no_key").
 std::string key_label(uint16_t key);
 

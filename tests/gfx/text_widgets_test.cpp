@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/unicode_text.h"
+
 #include <string>
 
 #include "gfx/recording_gfx.h"
@@ -29,6 +31,31 @@ std::vector<GfxCall> glyphs(const RecordingGfx& gfx) {
 bool is_cell(const GfxCall& call, const BitmapFont& font, uint32_t cp) {
     GlyphCell c = *glyph_cell(font, cp);
     return call.texture_draw.source.x == static_cast<float>(c.x) && call.texture_draw.source.y == static_cast<float>(c.y);
+}
+
+// A file's name longer than the line goes on where a mark says so, after a separator where the
+// line's second half has one; the words around it wrap as ever.
+TEST(WrapText, ANameLongerThanTheLineGoesOnWithAMark) {
+    using Lines = std::vector<std::string>;
+    struct Case {
+        std::string text;
+        size_t width;
+        Lines lines;
+    };
+    const Case cases[] = {
+        {"Saved to /home/player/saves/bryndlemarch_1039.bmsave", 16,
+         {"Saved to", "/home/player/\u2026", "saves/bryndlema\u2026", "rch_1039.bmsave"}},
+        {"abcdefghij", 4, {"abc\u2026", "def\u2026", "ghij"}},
+        {"ab cd", 4, {"ab", "cd"}},
+        {"one\ntwo three", 7, {"one", "two", "three"}},
+        {"abcdef", 1, {"a", "b", "c", "d", "e", "f"}},  // no room for a mark: as wrap_text
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const Lines lines = wrap_marked(c.text, c.width);
+        EXPECT_EQ(lines, c.lines);
+        for (const std::string& line : lines) EXPECT_LE(text_cells(line), std::max<size_t>(c.width, 1));
+    }
 }
 
 TEST(WrapText, BreaksByCharacters) {

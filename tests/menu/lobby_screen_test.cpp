@@ -120,6 +120,19 @@ TEST(LobbyScreen, TheViewCopiesTheRoomAndFindsTheHost) {
     EXPECT_FALSE(v.my_ready);
 }
 
+// In a room the name line names the turn and what the match waits for.
+TEST(LobbyScreen, TheNameLineNamesTheTurnInARoom) {
+    LobbyClient lobby;
+    lobby_reset(lobby);
+    MenuState menu = menu_with(lobby);
+    menu.lobby_view.code = "ABCD";
+    menu.lobby_view.turn = 17;
+    menu.lobby_view.paused = true;
+    EXPECT_TRUE(has(texts(draw(menu)), "Guest · " + tr_args("net.turn", {"17"}) + " · " + tr("net.paused")));
+    menu.lobby_view.paused = false;
+    EXPECT_TRUE(has(texts(draw(menu)), "Guest · " + tr_args("net.turn", {"17"})));
+}
+
 TEST(LobbyScreen, OfflineItShowsTheOfflineState) {
     LobbyClient lobby;
     lobby_reset(lobby);
@@ -129,7 +142,7 @@ TEST(LobbyScreen, OfflineItShowsTheOfflineState) {
     const std::vector<std::string> t = texts(e);
     ASSERT_GE(t.size(), 3u);
     EXPECT_EQ(t[0], tr("net.status_offline"));
-    EXPECT_EQ(t[1], "Guest · 0 · ");
+    EXPECT_EQ(t[1], "Guest");  // no turn without a room, no separator with nothing after it
     EXPECT_EQ(t[2], tr("net.status_offline"));
     const uint64_t chosen = menu.coop_builtin_mission;
     EXPECT_TRUE(has(t, tr_args("net.coop_mission", {std::to_string(chosen + 1),

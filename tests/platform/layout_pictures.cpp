@@ -109,6 +109,12 @@ int run_layout_pictures(int width, int height, int factor, const char* code) {
         {"bestiary_humans", [](AppState& s) { test::show_menu_screen(s, BestiaryScreen{true, 1, 1, 1}); }},
         {"bestiary_dungeon", [](AppState& s) { test::show_menu_screen(s, BestiaryScreen{true, 1, 2, 1}); }},
         {"bestiary_ranks", [](AppState& s) { test::show_menu_screen(s, BestiaryScreen{true, 1, 3, 1}); }},
+        // The second creature's page scrolled on by a page, as Page Down leaves it.
+        {"bestiary_scrolled",
+         [](AppState& s) {
+             test::show_menu_screen(s, BestiaryScreen{true, 1, 0, 1});
+             s.menu.scroll = s.menu.scroll_page;
+         }},
         {"achievements", [](AppState& s) { test::show_menu_screen(s, HallScreen{true}); }},
         {"editor_campaign", [](AppState& s) { test::show_editor_page(s, editor_page::Campaign{}); }},
         {"editor_mission", [](AppState& s) { test::show_editor_page(s, editor_page::Mission{0}); }},

@@ -190,8 +190,10 @@ TEST(CreatureOverview, EveryJobIsDrawnWholeBeforeTheHealthBar) {
             if (line.unit != e.id) continue;
             EXPECT_LE(char_count(line.text), row_chars) << line.text;
             const bool row = line.health >= 0.0f;
-            // The job column starts after 34 characters; an own line after four spaces.
-            std::string part = line.text.substr(code_point_prefix(line.text, row ? 34 : 4).size());
+            // The job column starts after the wage's (34 characters in English); an own line after
+            // four spaces.
+            const size_t job_column = 29 + char_count(tr_args("ov.wage", {"9999"}));
+            std::string part = line.text.substr(code_point_prefix(line.text, row ? job_column : 4).size());
             while (!part.empty() && part.back() == ' ') part.pop_back();
             if (!part.empty()) shown += (shown.empty() ? "" : " ") + part;
         }

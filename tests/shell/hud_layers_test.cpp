@@ -1,0 +1,153 @@
+// What the player points at or opens lies over the held match's box and the message feed: with
+// the match paused and the feed full, a tool's tooltip, the creature window and a creature's
+// hover each show exactly what they show with no box and no feed under them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "base/lang.h"
+#include "shell/frame_drawing.h"
+#include "tests/support/dungeon_player.h"
+#include "ui/message_feed.h"
+
+namespace bm {
+namespace {
+
+using test::DungeonPlayer;
+
+bool meets(const Rect& a, const Rect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+std::optional<Rect> call_bounds(const GfxCall& c) {
+    switch (c.op) {
+        case GfxOp::DrawRect:
+        case GfxOp::DrawRectLines: return c.rect;
+        case GfxOp::DrawTexture: return Rect{c.a.x, c.a.y, c.texture_draw.size.x, c.texture_draw.size.y};
+        case GfxOp::DrawLine:
+            return Rect{std::min(c.a.x, c.b.x), std::min(c.a.y, c.b.y), std::abs(c.a.x - c.b.x) + 1.0f,
+                        std::abs(c.a.y - c.b.y) + 1.0f};
+        default: return std::nullopt;
+    }
+}
+
+// What the window shows inside `area`: the drawings over it from the last opaque fill that
+// covers it all, each written out whole.
+std::vector<std::string> seen_in(const std::vector<GfxCall>& calls, const Rect& area) {
+    size_t from = 0;
+    for (size_t i = 0; i < calls.size(); ++i) {
+        const GfxCall& c = calls[i];
+        if (c.op == GfxOp::DrawRect && c.color.a == 255 && c.rect.x <= area.x && c.rect.y <= area.y &&
+            c.rect.x + c.rect.w >= area.x + area.w && c.rect.y + c.rect.h >= area.y + area.h)
+            from = i;
+    }
+    std::vector<std::string> seen;
+    for (size_t i = from; i < calls.size(); ++i) {
+        const std::optional<Rect> r = call_bounds(calls[i]);
+        if (!r || !meets(*r, area)) continue;
+        const GfxCall& c = calls[i];
+        std::ostringstream s;
+        s << static_cast<int>(c.op) << " " << r->x << "," << r->y << " " << r->w << "x" << r->h << " "
+          << int(c.color.r) << "." << int(c.color.g) << "." << int(c.color.b) << "." << int(c.color.a) << " "
+          << c.handle << " " << c.texture_draw.source.x << "," << c.texture_draw.source.y;
+        seen.push_back(s.str());
+    }
+    return seen;
+}
+
+// The window fill of the HUD window `pick` chooses among those the last frame drew.
+std::optional<Rect> window_of(const DungeonPlayer& p, const std::function<bool(const Rect&)>& pick) {
+    std::optional<Rect> found;
+    for (const GfxCall& c : p.gfx.calls)
+        if (c.op == GfxOp::DrawRect && c.color == hud_color::window_fill && pick(c.rect)) found = c.rect;
+    return found;
+}
+
+// The last frame's view of `area` against the same frame drawn with the match running and the
+// feed empty.
+void expect_as_alone(DungeonPlayer& p, const Rect& area, const char* what) {
+    ASSERT_TRUE(p.state.game.paused);
+    ASSERT_GE(shown_feed_lines(p.state.hud, p.state.view_clock.time, false).size(), 4u) << "the feed is not full";
+    const std::vector<std::string> held = seen_in(p.gfx.calls, area);
+    std::vector<FeedEntry> feed = std::move(p.state.hud.feed);
+    p.state.hud.feed.clear();
+    p.state.game.paused = false;
+    RecordingGfx alone;
+    alone.screen = p.gfx.screen;
+    draw_frame(p.state, p.input, alone);
+    p.state.game.paused = true;
+    p.state.hud.feed = std::move(feed);
+    const std::vector<std::string> plain = seen_in(alone.calls, area);
+    EXPECT_FALSE(plain.empty()) << what;
+    EXPECT_EQ(held, plain) << what << " shows something of the box or the feed";
+}
+
+TEST(HudLayers, WindowsTooltipsAndHoversLieOverThePauseBoxAndTheFeed) {
+    select_language("en");
+    DungeonPlayer p;
+    p.state.new_game_seed = 4321;
+    p.click(MenuItemTag::NewGame);
+    p.click(MenuItemTag::StartNewGame);
+    if (p.state.hud.help_shown) p.key(key_escape);
+    ASSERT_FALSE(p.state.menu.screen.has_value());
+    // Play on until the feed holds its lines.
+    ASSERT_TRUE(p.wait_until(
+        [&] { return shown_feed_lines(p.state.hud, p.state.view_clock.time, false).size() >= 4; }, 3000));
+    p.key('P');
+    ASSERT_TRUE(p.state.game.paused);
+    const float f = interface_factor(p.state.ui);
+    const auto point_ui = [&](Vec2 ui) {
+        p.input.mouse = Vec2{ui.x / f, ui.y / f};
+        p.step();
+        p.step();
+    };
+
+    // A tool's tooltip: the pointer resting on the Dig button.
+    const HudButton* dig = nullptr;
+    for (const HudButton& b : p.state.hud.buttons)
+        if (b.kind == 0 && b.slot == 0) dig = &b;
+    ASSERT_TRUE(dig);
+    point_ui(Vec2{dig->rect.x + dig->rect.w / 2, dig->rect.y + dig->rect.h / 2});
+    const std::optional<Rect> tooltip = window_of(p, [](const Rect&) { return true; });
+    ASSERT_TRUE(tooltip);
+    expect_as_alone(p, *tooltip, "the tooltip");
+
+    // The creature window, opened on the command bar, the pointer on the view.
+    const HudButton* overview = nullptr;
+    for (const HudButton& b : p.state.hud.buttons)
+        if (b.kind == 3) overview = &b;
+    ASSERT_TRUE(overview);
+    p.click_ui(Vec2{overview->rect.x + overview->rect.w / 2, overview->rect.y + overview->rect.h / 2});
+    ASSERT_TRUE(p.state.hud.overview_open);
+    point_ui(Vec2{ui_screen_size(p.state.ui).x * 0.6f, ui_screen_size(p.state.ui).y * 0.3f});
+    ASSERT_TRUE(p.state.hud.overview_rect);
+    const HudRect o = *p.state.hud.overview_rect;
+    expect_as_alone(p, Rect{o.x, o.y, o.w, o.h}, "the creature window");
+    p.click_ui(Vec2{overview->rect.x + overview->rect.w / 2, overview->rect.y + overview->rect.h / 2});
+    ASSERT_FALSE(p.state.hud.overview_open);
+
+    // A creature's hover: the pointer on one of the imps.
+    const Ent* imp = nullptr;
+    for (const Ent& e : p.state.game.ents)
+        if (e.alive && e.side == p.state.game.viewer_side && e.kind == UnitKind::Worker) imp = &e;
+    ASSERT_TRUE(imp);
+    p.look_at(imp->x, imp->y);
+    p.input.mouse = p.window_of(imp->x, 0.4f, imp->y);
+    p.step();
+    p.step();
+    const float right = ui_screen_size(p.state.ui).x;
+    const std::optional<Rect> hover = window_of(p, [&](const Rect& r) {
+        return r.y == p.state.hud.top_height && std::abs(r.x + r.w - right) < 0.5f;
+    });
+    ASSERT_TRUE(hover) << "no hover over the imp";
+    expect_as_alone(p, *hover, "the hover");
+}
+
+}  // namespace
+}  // namespace bm
