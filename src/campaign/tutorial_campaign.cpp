@@ -220,6 +220,18 @@ CampaignDoc tutorial_campaign() {
     return doc;
 }
 
+void retell_tutorial(CampaignDoc& doc) {
+    if (doc.language == current_language()) return;
+    doc.name = tr("tut.name");
+    doc.language = current_language();
+    if (doc.missions.empty()) return;
+    const MissionDoc told = tutorial_mission();
+    MissionDoc& m = doc.missions.front();
+    m.title = told.title;
+    m.story = told.story;
+    m.scripts = told.scripts;
+}
+
 MissionDoc tutorial_mission() {
     MissionDoc m;
     m.key = "tutorial";

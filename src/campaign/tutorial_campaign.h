@@ -18,6 +18,10 @@ CampaignDoc tutorial_campaign();
 // The tutorial mission with every field but its zones and map.
 MissionDoc tutorial_mission();
 
+// Tells a tutorial document made in another language again in the one chosen now: its name, the
+// mission's title, story and scripts' words. The map and zones stay.
+void retell_tutorial(CampaignDoc& doc);
+
 // Carves the tunnel, the hall, the knights' yard and the corridor east of the player's heart,
 // removes every hero unit and returns the zones "tunnel", "hall" and "knights".
 std::vector<ZoneDoc> carve_tutorial_map(Game& game);

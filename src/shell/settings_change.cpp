@@ -2,6 +2,7 @@
 #include "shell/settings_change.h"
 
 #include "campaign/coop_league.h"
+#include "campaign/tutorial_campaign.h"
 #include "menu/settings.h"
 
 namespace bm {
@@ -15,6 +16,8 @@ void settings_changed(AppState& state, KeyValueStore& store) {
     state.game.show_markers = state.debug_command_markers;
     // A league shown before is told again in the language chosen now.
     if (state.menu.coop_doc) retell_league(*state.menu.coop_doc);
+    // So is the tutorial being played: its briefing in the pause menu, and the words of a restart.
+    if (state.tutorial_run && state.played_campaign) retell_tutorial(*state.played_campaign);
 }
 
 void settings_changed(AppState& state) { settings_changed(state, process_store()); }

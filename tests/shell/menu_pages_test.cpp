@@ -1,5 +1,6 @@
 // The menus show what was asked, in the language chosen: the co-op league shown in German reads
-// in English once English is chosen, and the title's Achievements button opens the achievements
+// in English once English is chosen, so does the tutorial's briefing in the pause menu while it is
+// played, and the title's Achievements button opens the achievements
 // whichever page of the hall was shown last.
 #include <gtest/gtest.h>
 
@@ -47,6 +48,28 @@ TEST(MenuPages, TheLeagueShownInOneLanguageReadsInTheNextChosen) {
     EXPECT_TRUE(drawn_holds(w, english));
     EXPECT_FALSE(drawn_holds(w, german));
     EXPECT_EQ(w.state.menu.coop_doc->missions.front().title, tr("coop.m01.title"));
+}
+
+TEST(MenuPages, TheTutorialsBriefingReadsInTheLanguageChosenDuringIt) {
+    FrameWindow w(test::DataFolder::English);
+    choose_language(w, "de");
+    w.click(MenuItemTag::Tutorial);
+    w.steps(2);
+    ASSERT_TRUE(w.state.tutorial_run);
+    w.state.settings.language = "en";  // as the pause menu's settings change it
+    w.state.settings_changed = true;
+    w.step();
+    // The first Esc closes the help the tutorial opens with; the next one pauses.
+    for (int i = 0; i < 3 && !menu_screen_eq(w.state.menu.screen, PauseScreen{}); ++i) w.key(key_escape);
+    ASSERT_TRUE(menu_screen_eq(w.state.menu.screen, PauseScreen{}));
+    w.click(MenuItemTag::Briefing);
+    w.step();
+    const std::string english = tr_in("en", "tut.title");
+    const std::string german = tr_in("de", "tut.title");
+    ASSERT_NE(english, german);
+    EXPECT_TRUE(drawn_holds(w, english));
+    // The feed's "Mission: ..." line keeps the title it was posted with; the briefing is told anew.
+    EXPECT_EQ(w.state.played_campaign->missions.front().title, english);
 }
 
 TEST(MenuPages, AchievementsOpensTheAchievementsAfterTheHallOfTheFallen) {
