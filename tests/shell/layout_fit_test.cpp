@@ -428,7 +428,16 @@ std::vector<Screen> screens() {
         list.push_back({bestiary_tabs[tab], [tab](AppState& s) {
                             test::show_menu_screen(s, BestiaryScreen{true, 1, tab, 1});
                         }});
+    // A long page scrolled as far as it goes: its last lines stand inside, under the arrows.
+    list.push_back({"bestiary page at its end", [](AppState& s) {
+                        test::show_menu_screen(s, BestiaryScreen{true, 1, 0, 1});
+                        s.menu.scroll = 1000000;
+                    }});
     list.push_back({"achievements", [](AppState& s) { test::show_menu_screen(s, HallScreen{true}); }});
+    list.push_back({"hall of the fallen", [](AppState& s) {
+                        test::show_menu_screen(s, HallScreen{true});
+                        s.menu.hall_toggle = true;
+                    }});
     return list;
 }
 
