@@ -21,6 +21,7 @@
 #include "shell/cloud_saves.h"
 #include "shell/online_actions.h"
 #include "shell/saved_games.h"
+#include "shell/toasts.h"
 #include "world/masters.h"
 
 namespace bm {
@@ -111,7 +112,12 @@ void click_menu(AppState& state, Vec2 ui_point) {
     users.reserve(state.cloud.users.size());
     for (const UserEntry& u : state.cloud.users) users.push_back(u.name);
     const MenuLists lists{state.cloud.saves.size(), users};
+    const std::optional<MenuItem> armed_before = state.menu.selected;
     carry_out_menu_action(state, resolve_menu_click(state.menu, state.settings, ui_point, lists));
+    // A button that wants a second click says so: its reddened border alone hides under the
+    // pointer's highlight.
+    if (state.menu.selected && !(armed_before && menu_item_eq(*armed_before, *state.menu.selected)))
+        show_toast(state, tr("ed.click_again"), ToastKind::Interim);
 }
 
 namespace {

@@ -1,6 +1,7 @@
 // Tests of the main routine: start-up once, one wait point per call, the frame time and the
 // sound top-up.
 #include "shell/main_loop.h"
+#include "base/lang.h"
 #include "menu/settings.h"
 #include "shell/match_start.h"
 #include "shell/start_up.h"
@@ -604,7 +605,8 @@ TEST(MainLoop, AKeyBoundByCaptureSurvivesARestart) {
 }
 
 // Reset keys throws every binding away: the first click arms it (outlined in the destructive
-// colour), any other click disarms it, and only a second click in a row resets.
+// colour) and says a second click is wanted, any other click disarms it, and only a second click
+// in a row resets.
 TEST(MainLoop, ResetKeysActsOnTheSecondClick) {
     Player p;
     p.click(MenuItemTag::Settings);
@@ -625,6 +627,8 @@ TEST(MainLoop, ResetKeysActsOnTheSecondClick) {
     p.click(MenuItemTag::ResetKeys);
     EXPECT_EQ(bound(), 'K');
     EXPECT_TRUE(outlined_danger());
+    ASSERT_TRUE(p.h.state.toast);
+    EXPECT_EQ(*p.h.state.toast, tr("ed.click_again"));
     p.click(MenuItemTag::SettingsTab, 0, 5);
     EXPECT_FALSE(outlined_danger());
     p.click(MenuItemTag::ResetKeys);
