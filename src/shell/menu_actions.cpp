@@ -116,8 +116,9 @@ void click_menu(AppState& state, Vec2 ui_point) {
     carry_out_menu_action(state, resolve_menu_click(state.menu, state.settings, ui_point, lists));
     // A button that wants a second click says so: its reddened border alone hides under the
     // pointer's highlight.
-    if (state.menu.selected && !(armed_before && menu_item_eq(*armed_before, *state.menu.selected)))
-        show_toast(state, tr("ed.click_again"), ToastKind::Interim);
+    const bool armed_now = state.menu.selected && !(armed_before && menu_item_eq(*armed_before, *state.menu.selected));
+    if (armed_before && !armed_now) take_back_toast(state, tr("ed.click_again"));
+    if (armed_now) show_toast(state, tr("ed.click_again"), ToastKind::Interim);
 }
 
 namespace {

@@ -50,6 +50,13 @@ void advance_toasts(AppState& state) {
     state.toasts_waiting.pop_front();
 }
 
+void take_back_toast(AppState& state, const std::string& text) {
+    std::erase_if(state.toasts_waiting, [&](const WaitingToast& t) { return t.text == text; });
+    if (state.toast != text) return;
+    state.toast.reset();
+    advance_toasts(state);
+}
+
 void clear_notices(AppState& state) {
     std::erase_if(state.toasts_waiting, [](const WaitingToast& t) { return t.kind != ToastKind::FailedWrite; });
     if (state.toast && state.toast_kind != ToastKind::FailedWrite) state.toast.reset();

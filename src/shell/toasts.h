@@ -25,6 +25,10 @@ void show_toast(AppState& state, std::string text, ToastKind kind = ToastKind::N
 // shown from `state.now`.
 void advance_toasts(AppState& state);
 
+// A toast that no longer holds (a button armed for a second click and then taken or let go) goes,
+// shown or waiting.
+void take_back_toast(AppState& state, const std::string& text);
+
 // A loaded match leaves behind what was said before it: the shown and waiting toasts go, but not
 // a failed write's.
 void clear_notices(AppState& state);

@@ -631,11 +631,13 @@ TEST(MainLoop, ResetKeysActsOnTheSecondClick) {
     EXPECT_EQ(*p.h.state.toast, tr("ed.click_again"));
     p.click(MenuItemTag::SettingsTab, 0, 5);
     EXPECT_FALSE(outlined_danger());
+    EXPECT_FALSE(p.h.state.toast);  // what it said holds no longer
     p.click(MenuItemTag::ResetKeys);
     EXPECT_EQ(bound(), 'K');
     p.click(MenuItemTag::ResetKeys);
     EXPECT_EQ(bound(), '1');
     EXPECT_FALSE(outlined_danger());
+    EXPECT_FALSE(p.h.state.toast);
 }
 
 TEST(MainLoop, AStoredAutosaveOffersContinueAtStartUp) {
