@@ -283,11 +283,12 @@ int run_layout_pictures(int width, int height, int factor, const char* code) {
         {"free_game_lost_to_rival",
          [&](AppState& s) {
              over_match(s);
-             s.new_game_seed = 4321;
+             // A 64 x 64 free game against one rival master and no Hero Gate, played with the
+             // player doing nothing until the rival's creatures break the Soul Core.
+             s.new_game_seed = 625420775u;
              start_free_game(s);
              s.hud.help_shown = false;
-             s.game.state = 2;
-             s.game.viewer_core_struck_by = 2;
+             for (int i = 0; i < 20000 && s.game.state == 0; ++i) update_frame(s.game, 0.1f);
          }},
         // Last: a campaign's first mission won on that disk, its progress not stored.
         {"won_progress_unkept",
