@@ -11,25 +11,33 @@ namespace bm {
 
 namespace {
 
+// A key's code, its name as the settings file stores it, and, for a key named by a word, the
+// text that shows it in the player's language.
 struct KeyRow {
     uint16_t code;
     std::string_view name;
+    std::string_view word = {};
 };
 
 constexpr std::array<KeyRow, 82> key_rows = {{
-    {65, "A"}, {66, "B"}, {67, "C"}, {68, "D"}, {69, "E"}, {70, "F"}, {71, "G"}, {72, "H"}, {73, "I"},
-    {74, "J"}, {75, "K"}, {76, "L"}, {77, "M"}, {78, "N"}, {79, "O"}, {80, "P"}, {81, "Q"}, {82, "R"},
-    {83, "S"}, {84, "T"}, {85, "U"}, {86, "V"}, {87, "W"}, {88, "X"}, {89, "Y"}, {90, "Z"},
-    {48, "0"}, {49, "1"}, {50, "2"}, {51, "3"}, {52, "4"}, {53, "5"}, {54, "6"}, {55, "7"}, {56, "8"},
-    {57, "9"}, {32, "Space"}, {45, "-"}, {61, "="}, {44, ","}, {46, "."}, {47, "/"}, {59, ";"},
-    {39, "'"}, {91, "["}, {93, "]"}, {92, "\\"}, {65289, "Tab"}, {65288, "Backspace"},
-    {65293, "Enter"}, {65379, "Insert"}, {65535, "Delete"}, {65360, "Home"}, {65367, "End"},
-    {65365, "PageUp"}, {65366, "PageDown"}, {65470, "F1"}, {65471, "F2"}, {65472, "F3"},
-    {65473, "F4"}, {65475, "F6"}, {65476, "F7"}, {65477, "F8"}, {65478, "F9"}, {65479, "F10"},
-    {65456, "Num0"}, {65457, "Num1"}, {65458, "Num2"}, {65459, "Num3"}, {65460, "Num4"},
-    {65461, "Num5"}, {65462, "Num6"}, {65463, "Num7"}, {65464, "Num8"}, {65465, "Num9"},
-    {65451, "Num+"}, {65453, "Num-"}, {65450, "Num*"}, {65455, "Num/"}, {65505, "Shift"},
-    {65507, "Ctrl"}, {65513, "Alt"},
+    {65, "A"}, {66, "B"}, {67, "C"}, {68, "D"}, {69, "E"}, {70, "F"}, {71, "G"}, {72, "H"},
+    {73, "I"}, {74, "J"}, {75, "K"}, {76, "L"}, {77, "M"}, {78, "N"}, {79, "O"}, {80, "P"},
+    {81, "Q"}, {82, "R"}, {83, "S"}, {84, "T"}, {85, "U"}, {86, "V"}, {87, "W"}, {88, "X"},
+    {89, "Y"}, {90, "Z"}, {48, "0"}, {49, "1"}, {50, "2"}, {51, "3"}, {52, "4"}, {53, "5"},
+    {54, "6"}, {55, "7"}, {56, "8"}, {57, "9"}, {61, "="}, {44, ","}, {46, "."}, {47, "/"},
+    {59, ";"}, {39, "'"}, {91, "["}, {93, "]"}, {92, "\\"}, {65470, "F1"}, {65471, "F2"},
+    {65472, "F3"}, {65473, "F4"}, {65475, "F6"}, {65476, "F7"}, {65477, "F8"}, {65478, "F9"},
+    {65479, "F10"}, {65456, "Num0"}, {65457, "Num1"}, {65458, "Num2"}, {65459, "Num3"},
+    {65460, "Num4"}, {65461, "Num5"}, {65462, "Num6"}, {65463, "Num7"}, {65464, "Num8"},
+    {65465, "Num9"}, {65451, "Num+"}, {65453, "Num-"}, {65450, "Num*"}, {65455, "Num/"},
+    // Named by a word, shown in the player's language.
+    {32, "Space", "keyname.space"}, {45, "-", "keyname.minus"}, {65289, "Tab", "keyname.tab"},
+    {65288, "Backspace", "keyname.backspace"}, {65293, "Enter", "keyname.enter"},
+    {65379, "Insert", "keyname.insert"}, {65535, "Delete", "keyname.delete"},
+    {65360, "Home", "keyname.home"}, {65367, "End", "keyname.end"},
+    {65365, "PageUp", "keyname.pageup"}, {65366, "PageDown", "keyname.pagedown"},
+    {65505, "Shift", "keyname.shift"}, {65507, "Ctrl", "keyname.ctrl"},
+    {65513, "Alt", "keyname.alt"},
 }};
 
 constexpr std::array<std::string_view, 15> command_names = {
@@ -113,15 +121,8 @@ std::string key_label(uint16_t key) {
     if (key == no_key) return {};
     // The keys named by a word are read in the player's language; the stored names stay as they
     // are, as the settings file keeps them.
-    static constexpr std::array<std::pair<uint16_t, std::string_view>, 14> worded = {{
-        {45, "keyname.minus"},      {32, "keyname.space"},     {65289, "keyname.tab"},
-        {65288, "keyname.backspace"}, {65293, "keyname.enter"},  {65379, "keyname.insert"},
-        {65535, "keyname.delete"},  {65360, "keyname.home"},   {65367, "keyname.end"},
-        {65365, "keyname.pageup"},  {65366, "keyname.pagedown"}, {65505, "keyname.shift"},
-        {65507, "keyname.ctrl"},    {65513, "keyname.alt"},
-    }};
-    for (const auto& [code, text_key] : worded)
-        if (code == key) return tr(text_key);
+    for (const KeyRow& row : key_rows)
+        if (row.code == key) return row.word.empty() ? std::string(row.name) : tr(row.word);
     return key_name(key);
 }
 

@@ -11,6 +11,7 @@
 #include "base/lang.h"
 #include "base/save_writer.h"
 #include "base/store.h"
+#include "campaign/builtin_missions.h"
 #include "campaign/campaign_limits.h"
 #include "campaign/demo_campaign.h"
 #include "campaign/mission_entry.h"
@@ -22,6 +23,7 @@
 #include "editor/widgets.h"
 #include "injected_input.h"
 #include "platform/window.h"
+#include "rules/commands.h"
 #include "rules/frame.h"
 #include "scene/screen_camera.h"
 #include "shell/campaign_screen_actions.h"
@@ -30,6 +32,7 @@
 #include "shell/mission_end.h"
 #include "shell/toasts.h"
 #include "shell/write_failures.h"
+#include "../support/dungeon_plans.h"
 #include "../support/file_size_limit.h"
 #include "../support/full_campaign.h"
 #include "../support/longest_texts.h"
@@ -289,6 +292,24 @@ int run_layout_pictures(int width, int height, int factor, const char* code) {
              start_free_game(s);
              s.hud.help_shown = false;
              for (int i = 0; i < 20000 && s.game.state == 0; ++i) update_frame(s.game, 0.1f);
+         }},
+        // The top bar of a late campaign mission with waves and a library at work.
+        {"top_bar_at_work",
+         [&](AppState& s) {
+             over_match(s);
+             const std::vector<BuiltinMission> missions = builtin_missions();
+             size_t mission = 22;
+             while (mission + 1 < missions.size() && !missions[mission].waves) ++mission;
+             start_builtin_campaign_mission(s, mission);
+             s.toast.reset();
+             s.pending_story.reset();
+             s.hud.help_shown = false;
+             constexpr uint8_t library = 4;
+             if (const std::optional<test::DigRun> spot = test::free_floor(s.game, 2, 2, s.game.map.core))
+                 queue_command(s.game, act_with_rect(CommandTag::Room,
+                                                     TileRect{spot->from.x, spot->from.y, spot->to.x, spot->to.y},
+                                                     library));
+             for (int i = 0; i < 100; ++i) update_frame(s.game, 0.1f);
          }},
         // Last: a campaign's first mission won on that disk, its progress not stored.
         {"won_progress_unkept",
