@@ -159,7 +159,8 @@ std::string_view save_fault_key(SaveFault fault) {
 
 SaveRead read_save(std::string_view text, const std::atomic<bool>* stop) {
     SaveRead result;
-    JsonReader r = json_reader(text);
+    // A byte-order mark an editor left at the start reads as nothing, whichever way the text came.
+    JsonReader r = json_reader(without_byte_order_mark(text));
     r.stop = stop;
     SaveIn in;
     const JsonRecord<SaveIn>& form = json_peek(r) == '{' ? save_in_object_record : save_in_record;
@@ -197,7 +198,6 @@ SaveRead read_save(std::string_view text, const std::atomic<bool>* stop) {
 }
 
 SaveRead read_save_bytes(std::string_view bytes, const std::atomic<bool>* stop) {
-    bytes = without_byte_order_mark(bytes);
     if (!is_valid_utf8(bytes)) {
         SaveRead refused;
         refused.detail = "not UTF-8";

@@ -106,6 +106,10 @@ TEST(SaveText, AByteOrderMarkBeforeTheTextIsReadAsNone) {
     const SaveRead marked = read_save_bytes("\xEF\xBB\xBF" + text);
     ASSERT_TRUE(marked.save) << marked.detail;
     EXPECT_EQ(game_to_json(marked.save->game), game_to_json(read_save_bytes(text).save->game));
+    // The same from a stored text, as an autosave is read.
+    const SaveRead stored = read_save("\xEF\xBB\xBF" + text);
+    ASSERT_TRUE(stored.save) << stored.detail;
+    EXPECT_EQ(game_to_json(stored.save->game), game_to_json(marked.save->game));
     // Only at the start: a mark inside the text is no white space of JSON.
     EXPECT_FALSE(read_save_bytes(" \xEF\xBB\xBF" + text).save);
 }
