@@ -30,11 +30,6 @@ constexpr Color red = unit_color(0.95f, 0.3f, 0.3f);
 constexpr Color green = unit_color(0.45f, 0.9f, 0.45f);
 constexpr Color tab = unit_color(0.1f, 0.07f, 0.07f);
 
-bool key_pressed(const EditorState& editor, KeyCode key) {
-    const auto& keys = editor.frame.keys_pressed;
-    return std::find(keys.begin(), keys.end(), key) != keys.end();
-}
-
 bool inside(const EditorState& editor, Rect r) {
     return editor.mouse_x >= r.x && editor.mouse_x <= r.x + r.w && editor.mouse_y >= r.y &&
            editor.mouse_y <= r.y + r.h;

@@ -171,7 +171,7 @@ struct PublicCampaignRow {
 // changes: making its map takes a while.
 struct LackedGoals {
     size_t mission = 0;
-    uint64_t made_from = 0;  // a hash of the mission's text
+    MissionDoc made_from;  // the mission as it stood
     std::vector<size_t> goals;
 };
 

@@ -3,11 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <string>
 #include <vector>
 
-#include "base/json_writer.h"
 #include "base/lang.h"
 #include "base/unicode_text.h"
 #include "campaign/custom_mission.h"
@@ -125,13 +123,11 @@ void add_branch(CampaignDoc& doc, size_t i) {
     m.branches.push_back(std::move(b));
 }
 
-// The goals the mission's map cannot have, made again when the mission's text changed.
+// The goals the mission's map cannot have, made again when the mission changed.
 const std::vector<size_t>& goals_lacked_by_map(EditorState& ed, size_t mission) {
-    JsonWriter w = json_writer(JsonLayout::Compact);
-    write_mission_doc(w, ed.doc.missions[mission]);
-    const uint64_t made_from = std::hash<std::string>{}(w.out);
-    if (!ed.lacked_goals || ed.lacked_goals->mission != mission || ed.lacked_goals->made_from != made_from)
-        ed.lacked_goals = LackedGoals{mission, made_from, goals_the_map_lacks(ed.doc.missions[mission], mission, 0)};
+    const MissionDoc& m = ed.doc.missions[mission];
+    if (!ed.lacked_goals || ed.lacked_goals->mission != mission || ed.lacked_goals->made_from != m)
+        ed.lacked_goals = LackedGoals{mission, m, goals_the_map_lacks(m, mission, 0)};
     return ed.lacked_goals->goals;
 }
 

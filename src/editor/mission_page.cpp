@@ -29,11 +29,6 @@ constexpr const char* tab_keys[] = {"ed.tab_general", "ed.tab_goals", "ed.tab_ma
 // The band of the back button, the title, Test play and the tabs, over the tab's content.
 float mission_header_height(float s) { return 86.4f * s; }
 
-bool escape_pressed(const EditorState& ed) {
-    return std::find(ed.frame.keys_pressed.begin(), ed.frame.keys_pressed.end(), key_escape) !=
-           ed.frame.keys_pressed.end();
-}
-
 void run_tabs(Gfx& gfx, EditorState& ed, const BitmapFont& font) {
     const float s = ed.frame.scale;
     float x = 12.0f * s;
@@ -77,10 +72,8 @@ void scroll_tab(EditorState& ed, float top, float bottom) {
     }
     const float page = std::max(view_bottom - view_top - 48.0f * s, 48.0f * s);
     if (!ed.focus && !ed.popup) {
-        if (std::find(ed.frame.keys_pressed.begin(), ed.frame.keys_pressed.end(), key_page_down) != ed.frame.keys_pressed.end())
-            wanted += page;
-        if (std::find(ed.frame.keys_pressed.begin(), ed.frame.keys_pressed.end(), key_page_up) != ed.frame.keys_pressed.end())
-            wanted -= page;
+        if (key_pressed(ed, key_page_down)) wanted += page;
+        if (key_pressed(ed, key_page_up)) wanted -= page;
     }
     ed.tab_scroll = std::clamp(wanted, 0.0f, most);
 }
@@ -232,7 +225,7 @@ EditorAction draw_mission_page(Gfx& gfx, EditorState& ed, const BitmapFont& font
     gfx.draw_rect_lines(panel, 2.0f, ed_color::tan);
     const bool back = ed_button(gfx, ed, font, Rect{12.0f * s, 9.6f * s, 168.0f * s, 27.2f * s}, tr("ed.back_graph"),
                                 ed_color::tan);
-    if (back || (escape_pressed(ed) && !ed.had_focus)) {
+    if (back || (key_pressed(ed, key_escape) && !ed.had_focus)) {
         ed.page = editor_page::Campaign{};
         return editor_action::None{};
     }

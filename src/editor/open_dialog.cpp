@@ -21,11 +21,6 @@ constexpr Color shade = unit_color(0.0f, 0.0f, 0.0f, 0.5f);
 constexpr Color window_fill = unit_color(0.07f, 0.05f, 0.06f, 0.96f);
 constexpr Color grey = unit_color(0.6f, 0.56f, 0.5f);
 
-bool escape_pressed(const EditorState& ed) {
-    return std::find(ed.frame.keys_pressed.begin(), ed.frame.keys_pressed.end(), key_escape) !=
-           ed.frame.keys_pressed.end();
-}
-
 void add_template_mission(EditorState& ed) {
     MissionDoc m = mission_to_campaign_doc(ed.template_index, ed.doc.missions);
     const size_t n = ed.doc.missions.size();
@@ -126,7 +121,7 @@ EditorAction run_open_dialog(Gfx& gfx, EditorState& ed, const BitmapFont& font, 
 
     if (ed_button(gfx, ed, font, Rect{x + w - 144.0f * s, y + h - 36.8f * s, 126.0f * s, bh}, tr("ed.cancel"),
                   ed_color::tan) ||
-        escape_pressed(ed))
+        key_pressed(ed, key_escape))
         ed.open_dialog = false;
     return action;
 }

@@ -23,10 +23,6 @@ float scale_of(const EditorState& ed) { return ed.frame.scale; }
 // The y of one line of text centred in a box of height h from y.
 float centred_text_y(float y, float h, float s) { return std::floor(y + (h - 16.0f * s) / 2.0f); }
 
-bool key_pressed(const EditorState& ed, KeyCode key) {
-    return std::find(ed.frame.keys_pressed.begin(), ed.frame.keys_pressed.end(), key) != ed.frame.keys_pressed.end();
-}
-
 std::u32string decode(std::string_view text) {
     std::u32string out;
     size_t pos = 0;
@@ -93,6 +89,10 @@ std::vector<uint64_t> editor_widget_salts() {
             goal_kind,     next_mission,    branch_goal,       branch_next,      trigger_name,     trigger_kind,
             panel_zone,    panel_side,      panel_unit_kind,   panel_compare,    panel_value_kind, panel_variable,
             panel_unit_name, panel_tower_side, panel_room,     panel_spell};
+}
+
+bool key_pressed(const EditorState& ed, KeyCode key) {
+    return std::find(ed.frame.keys_pressed.begin(), ed.frame.keys_pressed.end(), key) != ed.frame.keys_pressed.end();
 }
 
 bool point_in_rect(float px, float py, Rect rect) {

@@ -79,6 +79,8 @@ bool pointer_in(const EditorState& ed, Rect rect);
 // Text of the editor: one glyph every 6 x scale, spaces advance without drawing.
 void ed_draw_text(Gfx& gfx, const BitmapFont& font, std::string_view text, float x, float y, float scale,
                   Color color);
+// Whether `key` went down this frame.
+bool key_pressed(const EditorState& ed, KeyCode key);
 // How many characters `per_char` pixels wide fit in `room` pixels; 0 when none.
 size_t chars_in(float room, float per_char);
 // The width of a text drawn at twice the scale, the size of the editor's labels.

@@ -74,7 +74,9 @@ TEST(TopBarFlow, ResearchPaydayAndTheNextWaveStayInEveryLanguageAtTheSmallestWin
         // Where not every row flows onto the bar's three lines, its mark says rows are left out.
         const std::vector<TopBarRow> rows = top_bar_rows(p.state.game, p.state.settings);
         const int32_t cols = static_cast<int32_t>(std::floor(ui_screen_size(p.state.ui).x / (12.0f * ui_scale(p.state.ui))));
-        if (flow_top_bar(rows, cols).size() < rows.size()) EXPECT_TRUE(shows("\u2026"));
+        if (flow_top_bar(rows, cols).size() < rows.size()) {
+            EXPECT_TRUE(shows("\u2026"));
+        }
     }
     select_language("en");
 }
