@@ -1,7 +1,8 @@
 // The bestiary's pages read whole: at the smallest and a common window, at the smallest and the
 // largest interface size, with each key's longest translation, every line of every entry's page
 // is drawn or brought into view by Page Down, and a page longer than its room says so with its
-// arrows, which the wheel over the page and the arrows themselves also move.
+// arrows, which the wheel over the page, a finger drawn over it and the arrows themselves also
+// move.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -91,7 +92,7 @@ TEST(BestiaryPages, EveryLineOfEveryPageIsDrawnOrBroughtIntoView) {
 
 // A page longer than its room: its arrows stand at the page's right edge, the wheel over the
 // page and the down arrow move it, and the wheel beside it still steps the entries.
-TEST(BestiaryPages, ALongPageScrollsByWheelAndArrowsAndTheListStillSteps) {
+TEST(BestiaryPages, ALongPageScrollsByWheelArrowsAndFingerAndTheListStillSteps) {
     FrameWindow w(test::DataFolder::English);
     const test::LongestTexts longest;
     w.input.window_size = w.input.screen_size = {800.0f, 500.0f};
@@ -118,6 +119,24 @@ TEST(BestiaryPages, ALongPageScrollsByWheelAndArrowsAndTheListStillSteps) {
     w.step();
     EXPECT_EQ(std::get<BestiaryScreen>(*w.state.menu.screen).entry, 2u);
     EXPECT_EQ(w.state.menu.scroll, 0u);
+    // A finger drawn up over a long page pulls its later lines into view; the entry stays.
+    ASSERT_GT(w.state.menu.page_last_row, 0u);
+    w.state.settings.touch_ui = 1;
+    const float row = 16.0f * static_cast<float>(ui_scale(w.state.ui)) / f;
+    Vec2 at{(page.x + page.w / 2) / f, (page.y + page.h - 8.0f) / f};
+    const auto finger = [&](TouchPhase phase) {
+        w.input.touches = {Touch{1, at, phase}};
+        w.step();
+    };
+    finger(TouchPhase::Started);
+    for (int i = 0; i < 8; ++i) {
+        at.y -= row;
+        finger(TouchPhase::Moved);
+    }
+    finger(TouchPhase::Ended);
+    w.step();
+    EXPECT_GT(w.state.menu.scroll, 0u);
+    EXPECT_EQ(std::get<BestiaryScreen>(*w.state.menu.screen).entry, 2u);
 }
 
 }  // namespace
