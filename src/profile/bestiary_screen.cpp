@@ -6,7 +6,7 @@
 #include <string>
 
 #include "base/lang.h"
-#include "base/utf8.h"
+#include "gfx/short_text.h"
 #include "gfx/text_widgets.h"
 
 namespace bm {
@@ -53,7 +53,7 @@ void draw_bestiary_page_screen(Gfx& gfx, MenuState& menu, const BestiaryView& vi
     for (int k = 0; k < 4; ++k) {
         const Rect rect{px + 24 * s + static_cast<float>(k) * tw, py + 24 * s, tw - 6 * s, 32 * s};
         const int64_t fit = static_cast<int64_t>(std::floor((tw - 6 * s) / cw_px)) - 1;
-        const std::string label(code_point_prefix(tr(tab_keys[k]), static_cast<size_t>(std::max<int64_t>(0, fit))));
+        const std::string label = shorten_text(tr(tab_keys[k]), static_cast<size_t>(std::max<int64_t>(0, fit)));
         const bool current = screen->tab == static_cast<uint64_t>(k);
         draw_button(gfx, font, rect, label, current || inside(mouse, rect), current ? border_color : button_color, s);
         record(rect, menu_item(MenuItemTag::BestiaryTab, 0, static_cast<uint64_t>(k)));
@@ -77,7 +77,8 @@ void draw_bestiary_page_screen(Gfx& gfx, MenuState& menu, const BestiaryView& vi
                 fill_rect_inked(gfx, &font, rect, current_fill);
             else if (inside(mouse, rect))
                 fill_rect_inked(gfx, &font, rect, hover_fill);
-            const std::string title(code_point_prefix(bestiary_entry_title(entries[i]), 21));
+            // A name longer than its row is shortened with its mark, never cut mid-word unseen.
+            const std::string title = shorten_text(bestiary_entry_title(entries[i]), 21);
             draw_text(gfx, font, title, rect.x + 6 * s, std::floor(rect.y + 3.2f * s), 2 * s,
                       i == cur ? border_color : other_title);
             record(rect, menu_item(MenuItemTag::BestiaryEntry, 0, i));

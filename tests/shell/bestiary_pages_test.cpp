@@ -1,4 +1,4 @@
-// The bestiary's pages read whole: at the smallest and a common window, at the smallest and the
+// The bestiary's pages and names read whole: at the smallest and a common window, at the smallest and the
 // largest interface size, with each key's longest translation, every line of every entry's page
 // is drawn or brought into view by Page Down, and a page longer than its room says so with its
 // arrows, which the wheel over the page, a finger drawn over it and the arrows themselves also
@@ -59,6 +59,23 @@ void collect_page_lines(const FrameWindow& w, std::map<std::pair<float, float>, 
     }
 }
 
+// A list title or tab label the last frame drew cut short with no mark: drawn as the start of
+// a name it is not whole.
+std::string cut_without_mark(const FrameWindow& w, uint64_t tab) {
+    std::vector<std::string> names;
+    for (const BestiaryEntry& e : bestiary_tab_entries(tab)) names.push_back(bestiary_entry_title(e));
+    for (const char* key : {"best.tab.creatures", "best.tab.humans", "best.tab.dungeon", "best.tab.ranks"})
+        names.push_back(tr(key));
+    // The list and the tabs stand left of the page or above it, where nothing wraps.
+    const MenuRect& page = w.state.menu.page_area;
+    for (const hud_test::DrawnText& t : hud_test::drawn_texts(w.gfx.calls, w.state.font)) {
+        if (t.text.size() < 4 || (t.x >= page.x - 0.5f && t.y >= page.y - 0.5f)) continue;
+        for (const std::string& name : names)
+            if (name != t.text && name.starts_with(t.text)) return t.text + " (of " + name + ")";
+    }
+    return {};
+}
+
 TEST(BestiaryPages, EveryLineOfEveryPageIsDrawnOrBroughtIntoView) {
     FrameWindow w(test::DataFolder::English);
     const test::LongestTexts longest;
@@ -74,6 +91,8 @@ TEST(BestiaryPages, EveryLineOfEveryPageIsDrawnOrBroughtIntoView) {
                     w.state.menu.screen = BestiaryScreen{true, 1, tab, i};
                     w.state.menu.scroll = 0;
                     w.step();
+                    EXPECT_EQ(cut_without_mark(w, tab), "")
+                        << window.x << "x" << window.y << " size " << int(size) << " tab " << tab << " entry " << i;
                     std::map<std::pair<float, float>, std::string> lines;
                     collect_page_lines(w, lines);
                     for (uint64_t before = ~uint64_t{0}; before != w.state.menu.scroll;) {
