@@ -108,7 +108,6 @@ void ed_draw_text(Gfx& gfx, const BitmapFont& font, std::string_view text, float
     draw_text(gfx, font, text, x, y, scale, color);
 }
 
-std::string first_chars(std::string_view text, size_t count) { return std::string(text_cells_prefix(text, count)); }
 
 bool ed_edit_text(EditorState& ed, std::string& text, size_t limit, TextLines lines) {
     std::u32string chars = decode(text);

@@ -86,8 +86,6 @@ size_t chars_in(float room, float per_char);
 // The width of a text drawn at twice the scale, the size of the editor's labels.
 float text_width_2s(std::string_view text, float s);
 
-// A text cut to its first `count` character cells.
-std::string first_chars(std::string_view text, size_t count);
 
 // A single-line text field editing `text` (at most `limit` code points); true when the text
 // changed this frame. A click inside takes the focus with the caret at the end. A text longer

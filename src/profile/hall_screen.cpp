@@ -7,6 +7,7 @@
 #include "base/lang.h"
 #include "base/numeric.h"
 #include "base/utf8.h"
+#include "gfx/short_text.h"
 #include "gfx/text_widgets.h"
 #include "model/names.h"
 #include "model/unit_kinds.h"
@@ -52,9 +53,8 @@ HallPanel hall_panel(const InterfaceCells& cells) {
     return p;
 }
 
-std::string cut(std::string_view text, int64_t n) {
-    return std::string(code_point_prefix(text, static_cast<size_t>(std::max<int64_t>(0, n))));
-}
+// A line kept to `n` cells, shortened with its mark where it is longer.
+std::string cut(std::string_view text, int64_t n) { return shorten_text(text, static_cast<size_t>(std::max<int64_t>(0, n))); }
 
 uint64_t rows_that_fit(float top, float bottom, float height) {
     const float fit = std::floor((bottom - top) / height);
