@@ -3,9 +3,12 @@
 
 #include "base/assets.h"
 
+#include <algorithm>
 #include <array>
 #include <cassert>
+#include <cmath>
 #include <cstddef>
+#include <cstdio>
 #include <optional>
 
 namespace bm {
@@ -159,7 +162,20 @@ std::string creature_arg(std::string_view rest) {
 
 std::string arg_value(const std::string& arg) {
     if (arg.empty()) return {};
-    if (arg.front() == '@') return tr(std::string_view(arg).substr(1));
+    if (arg.front() == '@') {
+        // "@key" alone, or a reference with arguments of its own, filled when it is shown.
+        const std::string_view rest = std::string_view(arg).substr(1);
+        const size_t mark = rest.find(text_ref_separator);
+        if (mark == std::string_view::npos) return tr(rest);
+        std::vector<std::string> inner;
+        for (size_t start = mark + 1;;) {
+            const size_t next = rest.find(text_ref_separator, start);
+            inner.emplace_back(rest.substr(start, next == std::string_view::npos ? std::string_view::npos : next - start));
+            if (next == std::string_view::npos) break;
+            start = next + 1;
+        }
+        return fill_args(tr(rest.substr(0, mark)), inner);
+    }
     if (arg.front() == '%') return creature_arg(std::string_view(arg).substr(1));
     return arg;
 }
@@ -217,6 +233,25 @@ std::string fill_args(std::string text, const std::vector<std::string>& args) {
     }
     out.append(text, std::min(pos, text.size()), std::string::npos);
     return out;
+}
+
+std::string text_ref(std::string_view key, std::initializer_list<std::string_view> args) {
+    std::string out = "@" + std::string(key);
+    for (std::string_view a : args) {
+        out += text_ref_separator;
+        out += a;
+    }
+    return out;
+}
+
+std::string decimal_text(double value, int decimals) {
+    char buf[64];
+    const int n = std::snprintf(buf, sizeof buf, "%.*f", std::clamp(decimals, 0, 9), std::isfinite(value) ? value : 0.0);
+    std::string text(buf, n > 0 ? std::min(static_cast<size_t>(n), sizeof buf - 1) : 0);
+    const size_t point = text.find('.');
+    if (point == std::string::npos) return text;
+    const std::string mark = tr("lang.decimal");
+    return text.substr(0, point) + mark + text.substr(point + 1);
 }
 
 std::string tr(std::string_view key) {

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -54,6 +55,17 @@ std::string tr(std::string_view key);
 // tr(key) with {0}..{4} filled in order. "@key" arguments are translated, "%kind.seed.level"
 // arguments become a creature's generated name, anything else is inserted as it is.
 std::string tr_args(std::string_view key, const std::vector<std::string>& args);
+
+// Separates a reference's key from its own arguments (see text_ref); never part of a key.
+inline constexpr char text_ref_separator = '\x1f';
+
+// A message argument naming a text with arguments of its own, "@key" followed by each argument
+// after a separator: translated when it is shown, so that a line kept in a feed follows the
+// language chosen since. The inner arguments are filled as any argument is.
+std::string text_ref(std::string_view key, std::initializer_list<std::string_view> args);
+
+// `value` with `decimals` figures after the current language's decimal mark ("lang.decimal").
+std::string decimal_text(double value, int decimals);
 
 // The text of `key` in the language `code`, without fallback; the key when missing.
 std::string tr_in(std::string_view code, std::string_view key);

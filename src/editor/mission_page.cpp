@@ -86,7 +86,7 @@ float finite_or_zero(float v) { return std::isfinite(v) ? v : 0.0f; }
 
 std::string time_limit_text(float seconds) {
     if (seconds <= 0.0f) return tr("ed.none");
-    return std::to_string(round_i32(seconds / 60.0f)) + " min";
+    return tr_args("val.minutes", {std::to_string(round_i32(seconds / 60.0f))});
 }
 
 // The briefing: a box of its own that takes the focus, appends and deletes at the end only, and
@@ -185,7 +185,7 @@ float draw_general_tab(Gfx& gfx, EditorState& ed, const BitmapFont& font, size_t
     y += 33.6f * s;
     label("ed.first_wave", xc, y, grey);
     if (const int32_t step = ed_stepper(gfx, ed, font, Rect{xc + 192.0f * s, y, 216.0f * s, 25.6f * s},
-                                        whole_number_text(m.first_wave) + " s"))
+                                        tr_args("val.seconds", {whole_number_text(m.first_wave)})))
         m.first_wave = std::min(3600.0f, std::max(10.0f, finite_or_zero(m.first_wave) + 30.0f * static_cast<float>(step)));
     return y + 25.6f * s;
 }

@@ -114,7 +114,7 @@ void timer_row(Row& row, trigger::Timer& t) {
     // The stepper stands clear of the longer of the two labels, so it does not move on a toggle.
     const size_t longest = std::max(text_cells(tr("ed.every")), text_cells(tr("ed.after")));
     row.cursor += std::max(120.0f, 12.0f * static_cast<float>(longest) + 12.0f) * row.s;
-    const int32_t step = ed_stepper(row.gfx, row.ed, row.font, box(row, 168.0f), whole(t.secs) + " s");
+    const int32_t step = ed_stepper(row.gfx, row.ed, row.font, box(row, 168.0f), tr_args("val.seconds", {whole(t.secs)}));
     if (step != 0)
         t.secs = std::min(36000.0, std::max(1.0, finite_or_zero(t.secs) + 5.0 * static_cast<double>(step)));
     row.cursor += 180.0f * row.s;

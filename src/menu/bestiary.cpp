@@ -110,11 +110,8 @@ int tower_of_slot(uint64_t slot) {
     }
 }
 
-std::string fixed(float v, int decimals) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.*f", decimals, static_cast<double>(v));
-    return text;
-}
+// Written with the language's decimal mark ("2,6" in German).
+std::string fixed(float v, int decimals) { return decimal_text(static_cast<double>(v), decimals); }
 std::string whole(float v) { return std::to_string(to_i64(static_cast<double>(v))); }
 
 std::string creature_id(const BestiaryEntry& entry) {

@@ -28,11 +28,15 @@ struct PeerTurn {
     bool operator==(const PeerTurn&) const = default;
 };
 
+// The name the relay knows a player by without a login. It is the protocol's word, so screens
+// show it through "net.guest" in the player's language.
+inline constexpr std::string_view lobby_guest_name = "Guest";
+
 struct LobbyClient {
     std::optional<std::pair<uint64_t, double>> pending_ping;  // (counter, sent at, seconds)
     std::optional<MatchRoom> room;
     std::optional<MatchSetup> start_order;
-    std::string name = "Guest";
+    std::string name = std::string(lobby_guest_name);
     std::deque<std::string> outbox;  // oldest first; a transport takes from the front
     std::vector<MatchListing> rooms;
     std::vector<LobbyChatLine> chat;
@@ -78,7 +82,7 @@ void lobby_reset(LobbyClient& lobby);
 // Every byte but A-Z, a-z, 0-9, "-", "." and "_" as "%" and two upper-case hex digits.
 std::string percent_encode(std::string_view bytes);
 
-// The relay's address for a stored login's name and token, or "Guest" without a login.
+// The relay's address for a stored login's name and token, or lobby_guest_name without a login.
 std::string relay_address(std::string_view name, std::string_view token);
 
 std::vector<MatchListing> clone_lobby_entries(const std::vector<MatchListing>& rooms);

@@ -188,13 +188,16 @@ void open_matches(Layout& lay, MenuState& menu, float s, float x, float& y, floa
     }
 }
 
+// A player's name as the lobby shows it: the relay's name for a guest in the player's language.
+std::string shown_name(const std::string& name) { return name == lobby_guest_name ? tr("net.guest") : name; }
+
 void seat_rows(Layout& lay, const LobbyView& v, float s, float x, float& y) {
     lay.text(tr("net.seats"), x, y, 2.0f * s, colour::gold);
     y += 22.4f * s;
     for (size_t i = 0; i < v.seats.size() && i < 4; ++i) {
         const MatchSeat& seat = v.seats[i];
         const bool own = v.have_side && seat.side == v.side;
-        const std::string name = own ? seat.name + " (" + tr("net.you") + ")" : seat.name;
+        const std::string name = own ? shown_name(seat.name) + " (" + tr("net.you") + ")" : shown_name(seat.name);
         const std::string occupancy = seat.present ? "●" : seat.ai ? "AI" : "○";
         const std::string ready = seat.ready || seat.ai ? "✓" : "—";
         const std::string host = seat.side == 0 ? tr("net.host") : "";
@@ -230,7 +233,7 @@ void chat_lines(Layout& lay, const LobbyView& v, float s, float x, float y) {
     const size_t n = v.chat.size();
     for (size_t k = 0; k < 3 && k < n; ++k) {
         const LobbyChatLine& line = v.chat[n - 1 - k];
-        lay.text(line.from + ": " + line.text, x, y + 9.6f * s * static_cast<float>(k + 1), s, chat_colour(line.side));
+        lay.text(shown_name(line.from) + ": " + line.text, x, y + 9.6f * s * static_cast<float>(k + 1), s, chat_colour(line.side));
     }
 }
 
@@ -310,7 +313,7 @@ std::vector<LobbyElement> lobby_elements(MenuState& menu, float s, float w, floa
     const std::string state = v.paused ? tr("net.paused") : v.missing ? tr("net.missing") : "";
     // The name, then in a room its turn, named as such, then whether the match waits: no figure
     // without its word, no separator with nothing after it.
-    std::string name_line = v.name;
+    std::string name_line = shown_name(v.name);
     if (in_room || v.playing) name_line += " · " + tr_args("net.turn", {std::to_string(v.turn)});
     if (!state.empty()) name_line += " · " + state;
     lay.text(name_line, x, panel.y0 + 48.0f * s, s, colour::grey);

@@ -119,6 +119,13 @@ std::pair<std::string, std::string> achievement_text(std::string_view id) {
     return {tr_args(base + ".name", {std::string(numeral)}), tr_args(base + ".desc", {format_grouped(threshold)})};
 }
 
+std::string achievement_name_ref(std::string_view id) {
+    const size_t point = id.find('.');
+    if (point == std::string_view::npos) return text_ref("ach." + std::string(id) + ".name", {});
+    const std::string key = "ach." + std::string(id.substr(0, point)) + ".name";
+    return text_ref(key, {achievement_tier_numbers(id).first});
+}
+
 std::string format_grouped(double x) {
     const int64_t v = to_i64(std::round(x));
     const bool negative = v < 0;

@@ -55,6 +55,9 @@ std::vector<std::string> check_achievement_tiers(Profile& profile, uint64_t now)
 
 // The translated name and description of any id, well formed or not.
 std::pair<std::string, std::string> achievement_text(std::string_view id);
+// The name of any id as a message argument, translated whenever the message is shown: the same
+// text as achievement_text's name in every language.
+std::string achievement_name_ref(std::string_view id);
 // The tier numeral and threshold of a tiered id, as its texts show them: the numeral "I".."V"
 // and the threshold (0 when the row has no such tier).
 std::pair<std::string_view, double> achievement_tier_numbers(std::string_view id);

@@ -81,7 +81,9 @@ void count_end(Profile& profile, ProfileTracker& tracker, const Game& game, cons
 }
 
 void announce(Game& game, AudioState& audio, const std::string& id) {
-    append_log(game, "msg.achievement", {achievement_text(id).first});
+    // The name goes as a reference, so that the line follows a later change of language whole.
+    const std::string name = achievement_name_ref(id);
+    append_log(game, "msg.achievement", {name});
     play_sfx(audio, 25, 0.8f, 0.0f);
 }
 

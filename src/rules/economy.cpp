@@ -186,6 +186,14 @@ std::optional<float> arrival_period_factor(const Game& game) {
     return room_factor(left) / std::sqrt(static_cast<float>(own.size()));
 }
 
+std::vector<UnitKind> arrival_kinds(const Game& game) {
+    std::vector<Candidate> list;
+    if (arrival_refusal(game, creature_room_left(game), list)) return {};
+    std::vector<UnitKind> kinds;
+    for (const Candidate& c : list) kinds.push_back(c.kind);
+    return kinds;
+}
+
 void payday_warning(Game& game) {
     game.payday -= 0.02f;
     if (game.payday > 20.0f || game.payday_warned) return;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <optional>
+#include <vector>
 
 #include "model/game.h"
 #include "model/room_counts.h"
@@ -27,6 +28,10 @@ void torch_and_memorial_upkeep(Game& game);
 // creature: no portal of its own, or one of the portal's checks refuses it (no lair, no garden,
 // no place left for any kind that may come).
 std::optional<float> arrival_period_factor(const Game& game);
+
+// The kinds the acting master's portals may bring at the next arrival, in the portal's order;
+// empty when one of its checks refuses every kind. The bestiary's needs are these checks.
+std::vector<UnitKind> arrival_kinds(const Game& game);
 
 // Gives the lists the master's step keeps per thread room for `game`'s map, its portals and every
 // kind of arrival, so that they never grow within a match.

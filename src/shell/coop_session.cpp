@@ -9,7 +9,7 @@ namespace bm {
 bool netplay_connect(AppState& state) {
     if (state.relay_state > 0 || state.lobby.connected) return true;
     const Session* login = state.cloud.session ? &*state.cloud.session : nullptr;
-    const std::string address = login ? relay_address(login->name, login->token) : relay_address("Guest", "");
+    const std::string address = login ? relay_address(login->name, login->token) : relay_address(lobby_guest_name, "");
     state.relay_state = 0;
     if (!open_relay_connection(address)) return false;
     state.relay_state = 1;

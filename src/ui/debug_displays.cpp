@@ -168,7 +168,7 @@ std::vector<HoverLine> test_play_lines(const Game& game) {
         char head[24];
         std::snprintf(head, sizeof head, "%5d", round_i32(e.time));
         const bool alarm = !e.text.empty() && e.text[0] == '!';
-        lines.push_back({std::string(head) + "s " + e.text, alarm ? unit_color(0.95f, 0.3f, 0.3f) : unit_color(0.9f, 0.86f, 0.78f)});
+        lines.push_back({tr_args("val.seconds", {head}) + " " + e.text, alarm ? unit_color(0.95f, 0.3f, 0.3f) : unit_color(0.9f, 0.86f, 0.78f)});
     }
     for (HoverLine& l : lines) l.text = cut_chars(l.text, 29);
     return lines;

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 #include "base/lang.h"
@@ -57,11 +56,8 @@ constexpr std::array<const char*, 4> treasure_words = {"res.gold", "res.silver",
 
 std::string num(int64_t v) { return std::to_string(v); }
 
-std::string one_decimal(float v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.1f", static_cast<double>(v));
-    return buf;
-}
+// Written with the language's decimal mark.
+std::string one_decimal(float v) { return decimal_text(static_cast<double>(v), 1); }
 
 std::string kind_name(UnitKind kind) { return tr(unit_kind_info(kind).name); }
 

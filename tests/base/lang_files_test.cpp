@@ -177,7 +177,7 @@ const std::set<std::string>& line_break_keys() {
 
 TEST(LanguageFiles, InventoryHoldsEveryKeyOnce) {
     const Inventory& inv = inventory();
-    EXPECT_EQ(inv.keys.size(), 1770u);
+    EXPECT_EQ(inv.keys.size(), 1774u);
     EXPECT_EQ(std::set<std::string>(inv.keys.begin(), inv.keys.end()).size(), inv.keys.size());
     EXPECT_EQ(inv.placeholders.size(), inv.keys.size());  // no placeholder entry outside the key set
     std::map<std::string, size_t> counted;
@@ -185,7 +185,7 @@ TEST(LanguageFiles, InventoryHoldsEveryKeyOnce) {
     EXPECT_EQ(counted, inv.group_sizes);
     std::map<int, int> by_count;
     for (const auto& [key, n] : inv.placeholders) ++by_count[n];
-    EXPECT_EQ(by_count, (std::map<int, int>{{0, 1490}, {1, 198}, {2, 59}, {3, 17}, {4, 4}, {5, 2}}));
+    EXPECT_EQ(by_count, (std::map<int, int>{{0, 1492}, {1, 200}, {2, 59}, {3, 17}, {4, 4}, {5, 2}}));
     EXPECT_EQ(paragraph_keys().size(), 63u);
     EXPECT_EQ(line_break_keys().size(), 22u);
 }
@@ -336,5 +336,51 @@ TEST(LanguageFiles, NumbersOfOneTextNeverRunTogether) {
         }
 }
 
+
+// The goals tab's hint names the script block that wins a mission by the block's own name in the
+// palette of that language, not by an English word.
+TEST(LanguageFiles, TheGoalsHintNamesTheWinBlockAsThePaletteDoes) {
+    for (const BuiltinLanguage& lang : builtin_languages) {
+        const std::string block = tr_in(lang.code, "blk.win");
+        const std::string hint = tr_in(lang.code, "ed.goals_hint");
+        EXPECT_NE(hint.find(block), std::string::npos) << lang.code << ": " << hint << " does not name " << block;
+    }
+}
+
+// Every language names its decimal mark, and a language that writes a comma has no figure with a
+// decimal point in any of its texts.
+TEST(LanguageFiles, FiguresWithDecimalsUseTheLanguagesMark) {
+    for (const BuiltinLanguage& lang : builtin_languages) {
+        const std::string mark = tr_in(lang.code, "lang.decimal");
+        EXPECT_TRUE(mark == "." || mark == ",") << lang.code << ": " << mark;
+        if (mark == ".") continue;
+        const auto file = find_asset("lang/" + std::string(lang.code) + ".txt");
+        ASSERT_TRUE(file.has_value());
+        for (const auto& [key, value] : parse_language_text(*file))
+            for (size_t i = 1; i + 1 < value.size(); ++i)
+                if (value[i] == '.' && std::isdigit(static_cast<unsigned char>(value[i - 1])) &&
+                    std::isdigit(static_cast<unsigned char>(value[i + 1])))
+                    ADD_FAILURE() << lang.code << " " << key << " writes a decimal point: " << value;
+    }
+}
+
+// Languages written in Cyrillic or Greek letters write their units of time in them too: no Latin
+// "s" or "min" after a figure or a placeholder.
+TEST(LanguageFiles, UnitsOfTimeAreWrittenInTheLanguagesLetters) {
+    for (std::string_view code : {"ru", "sr", "el"}) {
+        const auto file = find_asset("lang/" + std::string(code) + ".txt");
+        ASSERT_TRUE(file.has_value());
+        for (const auto& [key, value] : parse_language_text(*file)) {
+            for (std::string_view unit : {" s", " min", " sec"}) {
+                for (size_t at = value.find(unit); at != std::string::npos; at = value.find(unit, at + 1)) {
+                    const size_t end = at + unit.size();
+                    const bool after_figure = at > 0 && (std::isdigit(static_cast<unsigned char>(value[at - 1])) || value[at - 1] == '}');
+                    const bool word_ends = end >= value.size() || !std::isalpha(static_cast<unsigned char>(value[end]));
+                    EXPECT_FALSE(after_figure && word_ends) << code << " " << key << ": " << value;
+                }
+            }
+        }
+    }
+}
 }  // namespace
 }  // namespace bm

@@ -49,8 +49,9 @@ TEST(ProfileTick, FastFlawlessWinUnlocksThreeInOrderWithMessagesAndChimes) {
     rig.game.state = 1;
     EXPECT_EQ(rig.tick(), (std::vector<std::string>{"flawless", "speedrun", "wins.1"}));
     ASSERT_EQ(rig.game.log.size(), 3u);
-    EXPECT_EQ(rig.game.log[0], (LogMessage{"msg.achievement", {"Not a Scratch"}}));
-    EXPECT_EQ(rig.game.log[2], (LogMessage{"msg.achievement", {"Conqueror I"}}));
+    EXPECT_EQ(rig.game.log[0].key, "msg.achievement");
+    EXPECT_EQ(tr_args(rig.game.log[0].key, rig.game.log[0].args), "Achievement unlocked: Not a Scratch!");
+    EXPECT_EQ(tr_args(rig.game.log[2].key, rig.game.log[2].args), "Achievement unlocked: Conqueror I!");
     EXPECT_EQ(rig.chimes(), 3u);
     EXPECT_EQ(rig.total("wins"), 1.0);
     EXPECT_TRUE(rig.tracker.upload_pending);
@@ -185,7 +186,7 @@ TEST(ProfileTick, LegendWyrmAndFullHandFromTheActingSide) {
     rig.play(50);
     EXPECT_EQ(rig.profile.unlocked.size(), 3u);
     EXPECT_EQ(rig.game.log.size(), 3u);
-    EXPECT_EQ(rig.game.log[0].args[0], "Living Legend");
+    EXPECT_EQ(tr_args(rig.game.log[0].key, rig.game.log[0].args), "Achievement unlocked: Living Legend!");
 }
 
 TEST(ProfileTick, WallClockSecondsSaturate) {

@@ -20,6 +20,8 @@
 
 #include "base/assets.h"
 #include "base/lang.h"
+#include "base/save_writer.h"
+#include "base/store.h"
 #include "base/unicode_text.h"
 #include "campaign/builtin_missions.h"
 #include "campaign/campaign_doc.h"
@@ -33,13 +35,20 @@
 #include "editor/map_zones.h"
 #include "editor/scripts_tab.h"
 #include "menu/bestiary.h"
+#include "menu/lobby_screen.h"
 #include "model/map.h"
+#include "model/thread_state.h"
 #include "profile/achievements.h"
+#include "profile/profile_json.h"
+#include "profile/profile_store.h"
 #include "rules/hero_powers.h"
 #include "rules/research.h"
 #include "rules/traps.h"
 #include "script/expressions.h"
+#include "tests/support/dungeon_player.h"
+#include "ui/hover_info.h"
 #include "ui/key_bindings.h"
+#include "ui/message_feed.h"
 #include "ui/tools.h"
 
 namespace bm {
@@ -510,6 +519,304 @@ TEST(NamedKeys, TheScanFindsKeysInAnySpellingAndGroup) {
     EXPECT_TRUE(found[1].unknown_group);
     EXPECT_EQ(found[2].key, "hint.no_farm");
     EXPECT_FALSE(found[2].unknown_group);
+}
+
+
+// ---- words of the match in the player's language ---------------------------------------------
+
+// A string literal of a source file with the code just before and after it.
+struct Literal {
+    std::string text;
+    std::string where;
+    std::string_view before;
+    std::string_view after;
+};
+
+// The string literals of a source, comments, character literals and raw strings skipped.
+std::vector<Literal> string_literals(std::string_view src, const std::string& file) {
+    std::vector<Literal> out;
+    size_t line = 1;
+    for (size_t i = 0; i < src.size(); ++i) {
+        const char c = src[i];
+        if (c == '\n') ++line;
+        if (c == '/' && i + 1 < src.size() && src[i + 1] == '/') {
+            while (i + 1 < src.size() && src[i + 1] != '\n') ++i;
+            continue;
+        }
+        if (c == '/' && i + 1 < src.size() && src[i + 1] == '*') {
+            const size_t end = src.find("*/", i + 2);
+            const size_t stop = end == std::string_view::npos ? src.size() : end + 2;
+            line += static_cast<size_t>(std::count(src.begin() + static_cast<std::ptrdiff_t>(i),
+                                                   src.begin() + static_cast<std::ptrdiff_t>(stop), '\n'));
+            i = stop - 1;
+            continue;
+        }
+        if (c == '\'' && !(i > 0 && std::isalnum(static_cast<unsigned char>(src[i - 1])))) {
+            for (++i; i < src.size() && src[i] != '\''; ++i)
+                if (src[i] == '\\') ++i;
+            continue;
+        }
+        if (c == 'R' && i + 1 < src.size() && src[i + 1] == '"' &&
+            (i == 0 || !(std::isalnum(static_cast<unsigned char>(src[i - 1])) || src[i - 1] == '_'))) {
+            const size_t open = src.find('(', i + 2);
+            const std::string close = ")" + std::string(src.substr(i + 2, open - i - 2)) + "\"";
+            const size_t end = src.find(close, open);
+            const size_t stop = end == std::string_view::npos ? src.size() : end + close.size();
+            line += static_cast<size_t>(std::count(src.begin() + static_cast<std::ptrdiff_t>(i),
+                                                   src.begin() + static_cast<std::ptrdiff_t>(stop), '\n'));
+            i = stop - 1;
+            continue;
+        }
+        if (c != '"') continue;
+        const size_t start = i;
+        std::string text;
+        for (++i; i < src.size() && src[i] != '"'; ++i) {
+            if (src[i] == '\\' && i + 1 < src.size()) {
+                text += src[i];
+                ++i;
+            }
+            text += src[i];
+        }
+        out.push_back({text, file + ":" + std::to_string(line), before(src, start),
+                       src.substr(skip_space(src, std::min(i + 1, src.size())))});
+    }
+    return out;
+}
+
+// Every .cpp and .h of the sources with its path.
+std::vector<std::pair<std::string, std::string>> source_files() {
+    std::vector<std::pair<std::string, std::string>> out;
+    const fs::path root = BM_SOURCE_TREE;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root)) {
+        const fs::path& p = entry.path();
+        if (!entry.is_regular_file() || (p.extension() != ".cpp" && p.extension() != ".h")) continue;
+        std::ifstream in(p, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        out.emplace_back(fs::relative(p, root).string(), text.str());
+    }
+    return out;
+}
+
+// A unit of time as the code would glue it onto a figure: "min", "s", "sec" with a space beside
+// it, or bare with a "+" joining it to a text, or a format that writes one after a number ("%d s").
+// A bare word that no "+" joins is a name (a key's, a field's).
+bool glued_unit(std::string_view literal, std::string_view before = {}, std::string_view after = {}) {
+    size_t a = 0, b = literal.size();
+    while (a < b && literal[a] == ' ') ++a;
+    while (b > a && literal[b - 1] == ' ') --b;
+    const std::string_view word = literal.substr(a, b - a);
+    const bool spaced = a > 0 || b < literal.size();
+    const bool joined = before.ends_with('+') || after.starts_with('+');
+    for (std::string_view unit : {"min", "min.", "mins", "s", "sec", "secs", "sec."})
+        if (word == unit && (spaced || joined)) return true;
+    for (size_t at = literal.find('%'); at != std::string_view::npos; at = literal.find('%', at + 1)) {
+        size_t k = at + 1;
+        while (k < literal.size() && (std::isdigit(static_cast<unsigned char>(literal[k])) || literal[k] == '.' ||
+                                      literal[k] == '-' || literal[k] == 'l'))
+            ++k;
+        if (k >= literal.size() || std::string_view("dufi").find(literal[k]) == std::string_view::npos) continue;
+        std::string_view rest = literal.substr(k + 1);
+        while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+        for (std::string_view unit : {"min", "s", "sec"})
+            if (rest.starts_with(unit) && (rest.size() == unit.size() || !std::isalpha(static_cast<unsigned char>(rest[unit.size()]))))
+                return true;
+    }
+    return false;
+}
+
+// Units of time are words of the language: the sources glue none onto a figure ("1 min" in every
+// language), they fill "val.minutes" and "val.seconds".
+TEST(NamedKeys, NoUnitOfTimeIsGluedOntoAFigure) {
+    size_t literals = 0;
+    for (const auto& [file, text] : source_files()) {
+        for (const Literal& l : string_literals(text, file)) {
+            ++literals;
+            EXPECT_FALSE(glued_unit(l.text, l.before, l.after)) << l.where << " glues \"" << l.text << "\" onto a figure";
+        }
+    }
+    EXPECT_GT(literals, 5000u);
+}
+
+TEST(NamedKeys, TheUnitScanFindsGluedUnits) {
+    for (std::string_view glued : {" min", " s", "s ", " sec", "%d s", "%.1f min", "%5lds"}) EXPECT_TRUE(glued_unit(glued)) << glued;
+    EXPECT_TRUE(glued_unit("min", "std::to_string(n) +", ";"));
+    EXPECT_TRUE(glued_unit("s", "(", "+ text"));
+    for (std::string_view fine : {"s.kkkkkk.s", "%.1f ms", "minutes", " | ", "%s", "%d", "msg.sold", "S", "secs", "min"})
+        EXPECT_FALSE(glued_unit(fine, "{", ",")) << fine;
+}
+
+// The calls that put a message into the match's log or feed.
+constexpr std::array<std::string_view, 4> message_posts = {"post_message", "append_log", "notify_viewer",
+                                                           "post_message_to_side"};
+// The calls whose result is a text in the language current at the time.
+constexpr std::array<std::string_view, 6> translating = {"tr", "tr_args", "tr_in", "achievement_text",
+                                                         "creature_name", "decimal_text"};
+
+bool identifier_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+// The text between the parentheses of a call starting at `open`, string literals blanked.
+std::string call_arguments(std::string_view src, size_t open) {
+    std::string out;
+    int depth = 0;
+    for (size_t i = open; i < src.size(); ++i) {
+        const char c = src[i];
+        if (c == '"') {
+            for (++i; i < src.size() && src[i] != '"'; ++i)
+                if (src[i] == '\\') ++i;
+            out += "\"\"";
+            continue;
+        }
+        if (c == '(') ++depth;
+        if (c == ')' && --depth == 0) return out;
+        out += c;
+    }
+    return out;
+}
+
+// The translating calls named in a message's arguments, at each post of the source.
+std::vector<std::string> translated_arguments(std::string_view src, const std::string& file) {
+    std::vector<std::string> found;
+    for (std::string_view post : message_posts) {
+        for (size_t at = src.find(post); at != std::string_view::npos; at = src.find(post, at + 1)) {
+            if (at > 0 && identifier_char(src[at - 1])) continue;
+            const size_t open = skip_space(src, at + post.size());
+            if (open >= src.size() || src[open] != '(') continue;
+            const std::string args = call_arguments(src, open);
+            for (std::string_view call : translating) {
+                for (size_t k = args.find(call); k != std::string::npos; k = args.find(call, k + 1)) {
+                    if (k > 0 && (identifier_char(args[k - 1]) || args[k - 1] == '.')) continue;
+                    const size_t paren = skip_space(args, k + call.size());
+                    if (paren < args.size() && args[paren] == '(') {
+                        const size_t line = 1 + static_cast<size_t>(std::count(src.begin(), src.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+                        found.push_back(file + ":" + std::to_string(line) + " " + std::string(post) + " with " + std::string(call) + "()");
+                    }
+                }
+            }
+        }
+    }
+    return found;
+}
+
+// A message keeps its key and arguments and is translated when it is shown; an argument made into
+// words when it was posted would stay in that language after a change of language, half a line in
+// one language and half in another ("Logro desbloqueado: ¡Night Owl I!"). Names go as references.
+TEST(NamedKeys, NoMessageIsPostedWithWordsAlreadyTranslated) {
+    for (const auto& [file, text] : source_files())
+        for (const std::string& fault : translated_arguments(text, file)) ADD_FAILURE() << fault;
+    const std::vector<std::string> caught = translated_arguments(
+        "append_log(game, \"msg.achievement\", {achievement_text(id).first});\n"
+        "post_message(game, \"msg.sold\", {tr(\"tool.sell.name\")});\n"
+        "post_message(game, \"msg.payday\", {whole_text(total), std::to_string(n)});\n",
+        "scan.cpp");
+    EXPECT_EQ(caught, (std::vector<std::string>{"scan.cpp:2 post_message with tr()", "scan.cpp:1 append_log with achievement_text()"}));
+}
+
+bool drawn_anywhere(const std::vector<LobbyElement>& elements, std::string_view word) {
+    return std::any_of(elements.begin(), elements.end(),
+                       [&](const LobbyElement& e) { return e.text.find(word) != std::string::npos; });
+}
+
+// The lobby shows a player without a login by the language's word for a guest.
+TEST(NamedKeys, TheLobbyNamesAGuestInTheLanguageShown) {
+    const LobbyClient lobby;
+    const std::string english = tr_in("en", "net.guest");
+    for (const auto& [code, own] : language_list()) {
+        SCOPED_TRACE(code);
+        select_language(code);
+        MenuState menu;
+        menu.lobby_view = lobby_view_of(lobby);
+        const std::vector<LobbyElement> elements = lobby_elements(menu, 1.0f, 1280.0f, 800.0f);
+        EXPECT_TRUE(drawn_anywhere(elements, tr("net.guest"))) << tr("net.guest");
+        if (tr("net.guest") != english) EXPECT_FALSE(drawn_anywhere(elements, english));
+    }
+    select_language("en");
+}
+
+// A figure with a decimal point written as the language writes it: a point between two digits.
+bool point_between_digits(std::string_view text) {
+    for (size_t i = 1; i + 1 < text.size(); ++i)
+        if (text[i] == '.' && std::isdigit(static_cast<unsigned char>(text[i - 1])) &&
+            std::isdigit(static_cast<unsigned char>(text[i + 1])))
+            return true;
+    return false;
+}
+
+// The bestiary's figures and a tower's range in the hover use the language's decimal mark ("2,6
+// Felder/s" in German, "0,9 s" in Italian); English keeps its point.
+TEST(NamedKeys, DecimalFiguresUseTheLanguagesMark) {
+    ScopedMapSize size(8, 8);
+    Game game;
+    game.map.w = game.map.h = 8;
+    game.map.t.assign(64, Tile{});
+    game.map.t[18].k = TileKind::Tower;
+    Tower tower;
+    tower.kind = TowerKind::Arrow;
+    tower.tile = 18;
+    tower.level = 2;
+    tower.hp = 300;
+    game.towers = {tower};
+    for (const auto& [code, own] : language_list()) {
+        SCOPED_TRACE(code);
+        select_language(code);
+        const std::string mark = tr("lang.decimal");
+        EXPECT_EQ(mark, code == "en" ? "." : ",");
+        std::vector<std::string> texts = bestiary_pages().texts;
+        for (const HoverLine& l : draw_info_panel(game, std::nullopt, std::pair{2, 2})) texts.push_back(l.text);
+        size_t decimals = 0;
+        for (const std::string& t : texts) {
+            if (mark != ".") EXPECT_FALSE(point_between_digits(t)) << t;
+            for (size_t i = 1; i + 1 < t.size(); ++i)
+                if (t.compare(i, mark.size(), mark) == 0 && std::isdigit(static_cast<unsigned char>(t[i - 1])) &&
+                    i + mark.size() < t.size() && std::isdigit(static_cast<unsigned char>(t[i + mark.size()])))
+                    ++decimals;
+        }
+        EXPECT_GT(decimals, 10u) << "the pages show hardly any figure with decimals: the check reads nothing";
+    }
+    select_language("en");
+}
+
+// An achievement unlocked in one language and read in the feed after the player chose another is
+// one sentence of the new language: the frame and the achievement's name alike.
+TEST(NamedKeys, AFeedLineFollowsAChangeOfLanguageWhole) {
+    select_language("en");
+    test::ScopedDataDir data;
+    // A player's profile a breath short of an hour of play: the next minutes of a match unlock the
+    // first night owl.
+    Profile profile;
+    profile.totals["minutes"] = 59.99;
+    store_set(process_store(), profile_key, write_profile(profile));
+    wait_for_writes(process_writer());
+    test::DungeonPlayer p(test::DataFolder::Given);
+    p.state.new_game_seed = 4321;
+    p.click(MenuItemTag::NewGame);
+    p.click(MenuItemTag::StartNewGame);
+    if (p.state.hud.help_shown) p.key(key_escape);
+    ASSERT_FALSE(p.state.menu.screen.has_value());
+    const auto announced = [&] {
+        return std::any_of(p.state.hud.feed.begin(), p.state.hud.feed.end(),
+                           [](const FeedEntry& e) { return e.msg_key == "msg.achievement"; });
+    };
+    ASSERT_TRUE(p.wait_until(announced, 400)) << "no achievement was announced";
+    const std::string english_line = tr_args("msg.achievement", {tr_args("ach.minutes.name", {"I"})});
+    std::vector<FeedLine> lines = shown_feed_lines(p.state.hud, p.state.view_clock.time, false);
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const FeedLine& l) { return l.text == english_line; }))
+        << english_line;
+    const std::string english_name = tr("ach.minutes.name").substr(0, tr("ach.minutes.name").find(" {0}"));
+    for (const auto& [code, own] : language_list()) {
+        if (code == "en") continue;
+        SCOPED_TRACE(code);
+        p.state.settings.language = code;
+        p.state.settings_changed = true;
+        p.step();
+        ASSERT_EQ(current_language(), code);
+        const std::string line = tr_args("msg.achievement", {tr_args("ach.minutes.name", {"I"})});
+        lines = shown_feed_lines(p.state.hud, p.state.view_clock.time, false);
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const FeedLine& l) { return l.text == line; }))
+            << "no line reads " << line;
+        for (const FeedLine& l : lines) EXPECT_EQ(l.text.find(english_name), std::string::npos) << l.text;
+    }
+    select_language("en");
 }
 
 }  // namespace

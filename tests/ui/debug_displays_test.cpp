@@ -123,10 +123,10 @@ TEST(DebugDisplays, TestPlayLines) {
     EXPECT_EQ(lines[1].text, "a = 3");
     EXPECT_EQ(lines[2].text, "a_very_long_variable_name_her");
     EXPECT_EQ(lines[3].text, "b = 0.25");
-    EXPECT_EQ(lines[4].text, "   12s !bad");
+    EXPECT_EQ(lines[4].text, "   12 s !bad");
     EXPECT_EQ(lines[4].color, unit_color(0.95f, 0.3f, 0.3f));
-    EXPECT_EQ(lines[5].text, "   11s step 10");
-    EXPECT_EQ(lines.back().text, "    3s step 2");
+    EXPECT_EQ(lines[5].text, "   11 s step 10");
+    EXPECT_EQ(lines.back().text, "    3 s step 2");
 }
 
 }  // namespace

@@ -1,0 +1,237 @@
+// The bestiary's "Comes for" line of every creature against the portal's rule, in every language:
+// the rule is checked to need exactly what the table below says, and each language's line names
+// each of those needs with its figures and no other.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/lang.h"
+#include "base/unicode_text.h"
+#include "model/thread_state.h"
+#include "rules/economy.h"
+
+namespace bm {
+namespace {
+
+// What a creature's needs may hold.
+enum Need : size_t { Lair, Bed, Aerie, Place, Garden, Library, Training, Torture, Temple, Forge, Treasury,
+                     Veteran, RoomTiles, Gold, OneAtATime };
+constexpr size_t need_count = 15;
+constexpr std::array<std::string_view, need_count> need_names = {
+    "a lair", "a free bed", "an aerie", "a free place in it", "a mushroom garden", "a library", "a training hall",
+    "a torture chamber", "a temple", "a forge", "a treasury", "a veteran", "room tiles", "gold", "only one at a time",
+};
+
+struct Creature {
+    std::string_view id;
+    UnitKind kind;
+    std::vector<Need> needs;
+    std::vector<std::pair<size_t, uint64_t>> rooms;  // room tiles needed beyond a first lair or aerie tile
+    std::vector<int> figures;                          // the numbers the line holds, in any order
+};
+
+const std::vector<Creature>& creatures() {
+    static const std::vector<Creature> table = {
+        {"kobold", UnitKind::Kobold, {Lair, Bed, Garden}, {}, {}},
+        {"spider", UnitKind::Spider, {Lair, Bed, Garden}, {{2, 6}}, {6}},
+        {"mage", UnitKind::Mage, {Lair, Bed, Garden, Library}, {{4, 6}}, {6}},
+        {"ogre", UnitKind::Ogre, {Lair, Bed, Garden, Training}, {{3, 9}}, {9}},
+        {"jailer", UnitKind::Jailer, {Lair, Bed, Garden, Torture}, {{5, 6}}, {6}},
+        {"priestess", UnitKind::Priestess, {Lair, Bed, Garden, Temple}, {{6, 6}}, {6}},
+        {"cogling", UnitKind::Cogling, {Lair, Bed, Garden, Forge}, {{8, 6}}, {6}},
+        {"chainbreaker", UnitKind::Chainbreaker, {Lair, Bed, Garden, Veteran, RoomTiles, Gold, OneAtATime}, {},
+         {5, 40, 4000}},
+        {"bat", UnitKind::Bat, {Aerie, Place, Garden}, {{7, 4}}, {4}},
+        {"gargoyle", UnitKind::Gargoyle, {Aerie, Place, Garden, Torture}, {{7, 6}, {5, 4}}, {6, 4}},
+        {"owl", UnitKind::Owl, {Aerie, Place, Garden, Library}, {{7, 6}, {4, 6}}, {6, 6}},
+        {"wyrm", UnitKind::Wyrm, {Aerie, Place, Garden, Treasury, OneAtATime}, {{7, 16}, {0, 16}}, {16, 16}},
+        // Nobody comes through the portal for these.
+        {"worker", UnitKind::Worker, {}, {}, {}},
+        {"revenant", UnitKind::Revenant, {}, {}, {}},
+        {"cavebear", UnitKind::CaveBear, {}, {}, {}},
+        {"beetle", UnitKind::Beetle, {}, {}, {}},
+    };
+    return table;
+}
+
+bool needs(const Creature& c, Need n) { return std::find(c.needs.begin(), c.needs.end(), n) != c.needs.end(); }
+
+// A master with exactly what the creature needs, less the one need given.
+struct Dungeon {
+    ScopedMapSize size{8, 8};
+    Game game;
+
+    Dungeon(const Creature& c, std::optional<Need> without) {
+        auto& k = game.counts;
+        const bool flyer = needs(c, Aerie);
+        k[flyer ? 7 : 1] = 1;
+        k[2] = 1;
+        for (const auto& [room, tiles] : c.rooms) k[room] = tiles;
+        if (needs(c, Veteran)) {
+            add(UnitKind::Ogre, 0, 5);
+            k[1] += 1;  // the veteran sleeps in a bed of its own
+        }
+        if (needs(c, RoomTiles)) k[0] = 40 - (k[1] + k[2]);
+        if (needs(c, Gold)) game.gold = 4000.0f;
+        if (!without) return;
+        switch (*without) {
+            case Lair: k[1] = 0; break;
+            case Bed: add(UnitKind::Ogre, 0, 1); break;
+            case Aerie: k[7] = 0; break;
+            case Place:
+                for (uint64_t i = 0; i < k[7]; ++i) add(UnitKind::Bat, 0, 1);
+                break;
+            case Garden: k[2] = c.kind == UnitKind::Spider ? 5 : 0; break;
+            case Library: k[4] -= 1; break;
+            case Training: k[3] -= 1; break;
+            case Torture: k[5] -= 1; break;
+            case Temple: k[6] -= 1; break;
+            case Forge: k[8] -= 1; break;
+            case Treasury: k[0] -= 1; break;
+            case Veteran: game.ents[0].level = 4; break;
+            case RoomTiles: k[0] -= 1; break;
+            case Gold: game.gold = 3999.0f; break;
+            case OneAtATime: add(c.kind, 2, 1); break;  // a rival's one is enough to keep it away
+        }
+    }
+
+    void add(UnitKind kind, SideIndex side, uint32_t level) {
+        Ent e;
+        e.id = static_cast<uint32_t>(game.ents.size()) + 1;
+        e.kind = kind;
+        e.side = side;
+        e.level = level;
+        game.ents.push_back(e);
+    }
+
+    bool comes(UnitKind kind) const {
+        const std::vector<UnitKind> kinds = arrival_kinds(game);
+        return std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
+    }
+};
+
+// The portal needs what the table says: all of it brings the creature, and so does nothing less.
+TEST(BestiaryNeeds, ThePortalNeedsWhatTheTableSays) {
+    for (const Creature& c : creatures()) {
+        SCOPED_TRACE(c.id);
+        if (c.needs.empty()) {
+            // Every room there is, and gold: still not through the portal.
+            Dungeon d(creatures().front(), std::nullopt);
+            d.game.counts.fill(20);
+            d.game.gold = 1e6f;
+            EXPECT_FALSE(d.comes(c.kind));
+            continue;
+        }
+        EXPECT_TRUE(Dungeon(c, std::nullopt).comes(c.kind)) << "with every need met";
+        for (Need n : c.needs) EXPECT_FALSE(Dungeon(c, n).comes(c.kind)) << "without " << need_names[n];
+    }
+}
+
+// Each need as each language's line words it: lower-case stems, any of the "|" alternatives.
+const std::map<std::string_view, std::array<std::string_view, need_count>>& stems() {
+    static const std::map<std::string_view, std::array<std::string_view, need_count>> table = {
+        {"en", {"lair", "free bed", "aerie", "free place", "mushroom garden", "library", "training hall",
+                "torture chamber", "temple", "forge", "treasury", "veteran", "40 room tiles", "4000 gold",
+                "only one at a time"}},
+        {"de", {"schlafhöhle", "freiem bett", "horst", "freien platz", "pilzgarten", "bibliothek", "trainingshalle",
+                "folterkammer", "tempel", "schmiede", "schatzkammer", "veteran", "40 raumfelder", "4000 gold",
+                "nur einer zugleich"}},
+        {"es", {"guarida", "cama libre", "nidal", "sitio libre", "huerto de setas", "biblioteca",
+                "sala de entrenamiento", "cámara de tortura", "templo", "forja", "tesorería", "veterano",
+                "40 casillas de salas", "4000 de oro", "solo uno a la vez"}},
+        {"ru", {"логово", "свободной постел", "гнездовь", "свободное место", "грибной сад", "библиотек",
+                "тренировочный зал", "пыточн", "храм", "кузниц", "сокровищниц", "ветеран", "40 клеток комнат",
+                "4000 золота", "только один за раз"}},
+        {"it", {"tana", "letto libero", "voliera", "posto libero", "orto di funghi", "biblioteca",
+                "sala d'addestramento", "camera di tortura", "tempio", "forgia", "tesoreria", "veterano",
+                "40 caselle di stanze", "4000 d'oro", "uno solo alla volta"}},
+        {"pt", {"covil", "cama livre", "poleiro", "lugar livre", "horta de cogumelos", "biblioteca", "sala de treino",
+                "câmara de tortura", "templo", "forja", "tesouraria", "veterano", "40 casas de salas", "4000 de ouro",
+                "só um de cada vez"}},
+        {"nl", {"een hol ", "vrij bed", "horst", "vrije plek", "paddenstoelentuin", "bibliotheek", "trainingszaal",
+                "martelkamer", "tempel", "smidse", "schatkamer", "veteraan", "40 kamertegels", "4000 goud",
+                "maar één tegelijk"}},
+        {"da", {"en rede", "ledig seng", "ørnerede", "ledig plads", "svampehave", "bibliotek", "træningssal",
+                "torturkammer", "tempel", "smedje", "skatkammer", "veteran", "40 rumfelter", "4000 guld",
+                "kun én ad gangen"}},
+        {"no", {"en rede", "ledig seng", "ørnerede", "ledig plass", "sopphage", "bibliotek", "treningssal",
+                "torturkammer", "tempel", "smie", "skattkammer", "veteran", "40 romruter", "4000 gull",
+                "bare én om gangen"}},
+        {"sv", {"näste", "ledig säng", "örnbo", "ledig plats", "svampodling", "bibliotek", "träningssal",
+                "tortyrkammare", "tempel", "smedja", "guldkammare", "veteran", "40 rumsrutor", "4000 guld",
+                "bara en i taget"}},
+        {"fi", {"pesä", "vapaa vuode", "orsisto", "vapaa paikka", "sienitarha", "kirjasto", "harjoitussali",
+                "kidutuskammio", "temppeli", "paja", "aarrekammio", "veteraani", "40 huoneruutua", "4000 kultaa",
+                "vain yksi kerrallaan"}},
+        {"hr", {"brlog", "slobodnim krevet", "gnijezd", "slobodno mjesto", "vrt gljiva", "knjižnic", "vježbaonic",
+                "mučionic", "hram", "kovačnic", "riznic", "veteran", "40 polja prostorija", "4000 zlata",
+                "samo jedan odjednom"}},
+        {"sr", {"јазбин", "слободним кревет", "гнезд", "слободно место", "врт печурака", "библиотек", "вежбаониц",
+                "мучилиш", "храм", "ковачниц", "ризниц", "ветеран", "40 поља одаја", "4000 злата",
+                "само један истовремено"}},
+        {"hu", {"vacok", "szabad ággyal", "sasfészek", "szabad hely", "gombakert", "könyvtár", "gyakorlóterem",
+                "kínzókamra", "templom", "kovácsműhely", "kincstár", "veterán", "40 termi mező", "4000 arany",
+                "egyszerre csak egy"}},
+        {"ro", {"vizuin", "pat liber", "cuibar", "loc liber", "grădină de ciuperci", "bibliotec",
+                "sală de antrenament", "cameră de tortură", "templu", "forjă", "vistieri", "veteran",
+                "40 de dale de încăperi", "4000 de aur", "doar unul odată"}},
+        {"sk", {"brloh", "voľnou posteľ", "hniezdisk", "voľné miesto", "hubová záhrada", "knižnic",
+                "výcviková sieň", "mučiare", "chrám", "vyhňa", "pokladnic", "veterán", "40 polí miestností",
+                "4000 zlatých", "len jeden naraz"}},
+        {"cs", {"doupě", "volnou postel", "hnízdišt", "volné místo", "houbová zahrada", "knihovn", "výcviková síň",
+                "mučírn", "chrám", "kovárn", "pokladnic", "veterán", "40 polí místností", "4000 zlatých",
+                "jen jeden naráz"}},
+        {"el", {"μια φωλιά", "ελεύθερο κρεβάτι", "αετοφωλιά", "ελεύθερη θέση", "μανιταρόκηπ", "βιβλιοθήκη",
+                "αίθουσα εκπαίδευσης", "θάλαμος βασανιστηρίων", "ναός", "σιδεράδικο", "θησαυροφυλάκιο", "βετεράν",
+                "40 πλακίδια αιθουσών", "4000 χρυσός", "μόνο ένας κάθε φορά"}},
+    };
+    return table;
+}
+
+bool holds(const std::string& text, std::string_view stem) {
+    return unicode_lower(text).find(unicode_lower(stem)) != std::string::npos;
+}
+
+std::vector<int> figures_in(std::string_view text) {
+    std::vector<int> out;
+    for (size_t i = 0; i < text.size();) {
+        if (text[i] < '0' || text[i] > '9') {
+            ++i;
+            continue;
+        }
+        int v = 0;
+        for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) v = v * 10 + (text[i] - '0');
+        out.push_back(v);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// Every language's line names each need of the table, with its figures, and no need the creature
+// does not have: "a lair" where a bed is needed too, or an arena for the chainbreaker, fails.
+TEST(BestiaryNeeds, EveryLanguageNamesTheRulesNeeds) {
+    const std::vector<std::pair<std::string, std::string>> languages = language_list();
+    ASSERT_EQ(languages.size(), stems().size());
+    for (const auto& [code, name] : languages) {
+        const auto found = stems().find(code);
+        ASSERT_NE(found, stems().end()) << code;
+        for (const Creature& c : creatures()) {
+            const std::string line = tr_in(code, "best." + std::string(c.id) + ".lure");
+            SCOPED_TRACE(code + " " + std::string(c.id) + ": " + line);
+            for (size_t n = 0; n < need_count; ++n)
+                EXPECT_EQ(holds(line, found->second[n]), needs(c, static_cast<Need>(n)))
+                    << (needs(c, static_cast<Need>(n)) ? "does not name " : "names ") << need_names[n];
+            std::vector<int> figures = c.figures;
+            std::sort(figures.begin(), figures.end());
+            EXPECT_EQ(figures_in(line), figures);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace bm
