@@ -10,6 +10,7 @@
 #include "platform/alsa_output.h"
 #include "platform/termination_watch.h"
 #include "platform/window.h"
+#include "shell/kept_campaign.h"
 #include "shell/main_loop.h"
 
 namespace bm {
@@ -55,7 +56,9 @@ int run() {
         // A held match showing its kept picture moves only with input.
         return FrameReply{state.stop_message.empty(), state.touches_as_mouse, frame_is_still(state)};
     });
-    // A game closed during a save waits for it; its dialog goes with it.
+    // The editor's unsaved campaign is kept as the game ends (its window closed, a termination
+    // signal); a game closed during a save waits for it; its dialog goes with it.
+    keep_campaign_at_end(state, process_store());
     end_game();
     if (!ran) {
         // The system's reason after the game's own words, then the display it could not open:

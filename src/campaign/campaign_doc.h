@@ -18,6 +18,8 @@
 
 namespace bm {
 
+struct CampaignDoc;
+
 // A file a campaign knows, by its path, and the text it held when the campaign last read or
 // wrote it.
 struct KnownCampaignFile {
@@ -33,6 +35,9 @@ struct CampaignFileLog {
     std::mutex lock;
     std::optional<KnownCampaignFile> opened;
     std::vector<KnownCampaignFile> written;
+    // The document as it stood when it was last opened, begun or saved to a file (its own log left
+    // out); none for one whose changes no file holds yet (a campaign kept when the game ended).
+    std::shared_ptr<const CampaignDoc> clean;
 };
 
 // Where a document is kept, not what it holds: never written, and not compared.

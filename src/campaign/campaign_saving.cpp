@@ -59,8 +59,51 @@ std::optional<std::filesystem::path> opened_from(const CampaignDoc& doc) {
     return log->opened->path;
 }
 
+CampaignFilesKnown known_campaign_files(const CampaignDoc& doc) {
+    const std::shared_ptr<CampaignFileLog> log = doc.files.log;
+    if (!log) return {};
+    std::lock_guard<std::mutex> guard(log->lock);
+    return CampaignFilesKnown{log->opened, log->written};
+}
+
+void note_known_files(CampaignDoc& doc, const CampaignFilesKnown& files) {
+    std::shared_ptr<CampaignFileLog> log = file_log_of(doc);
+    std::lock_guard<std::mutex> guard(log->lock);
+    if (files.opened) log->opened = KnownCampaignFile{plain_path(files.opened->path), files.opened->print};
+    for (const KnownCampaignFile& f : files.written) {
+        const std::filesystem::path path = plain_path(f.path);
+        std::erase_if(log->written, [&](const KnownCampaignFile& known) { return known.path == path; });
+        log->written.push_back(KnownCampaignFile{path, f.print});
+    }
+    if (log->written.size() > max_campaign_files_written)
+        log->written.erase(log->written.begin(),
+                           log->written.end() - static_cast<std::ptrdiff_t>(max_campaign_files_written));
+}
+
+void mark_campaign_clean(CampaignDoc& doc) {
+    std::shared_ptr<CampaignFileLog> log = file_log_of(doc);
+    auto snapshot = std::make_shared<CampaignDoc>(doc);
+    // The copy leaves the log out: the log holding it would keep itself alive.
+    snapshot->files = CampaignFiles{};
+    std::lock_guard<std::mutex> guard(log->lock);
+    log->clean = std::move(snapshot);
+}
+
+bool has_unsaved_changes(const CampaignDoc& doc) {
+    const std::shared_ptr<CampaignFileLog> log = doc.files.log;
+    if (!log) return true;
+    std::shared_ptr<const CampaignDoc> clean;
+    {
+        std::lock_guard<std::mutex> guard(log->lock);
+        clean = log->clean;
+    }
+    return !clean || !(*clean == doc);
+}
+
 uint64_t queue_campaign_save(SaveWriter& writer, CampaignDoc& doc) {
     std::shared_ptr<CampaignFileLog> log = file_log_of(doc);
+    auto saved = std::make_shared<CampaignDoc>(doc);
+    saved->files = CampaignFiles{};
     QueuedWrite write{saves_folder() / campaign_file_name(doc.name), campaign_to_json(doc)};
     write.numbered = true;
     write.mode = FileMode::Player;
@@ -71,8 +114,12 @@ uint64_t queue_campaign_save(SaveWriter& writer, CampaignDoc& doc) {
     // Asked and told on the writer's thread, in the order of the writes: a save queued behind
     // this one knows the file this one went to.
     write.known = [log](const std::filesystem::path& path) { return known_print(*log, plain_path(path)); };
-    write.done = [log](const Status& status, const std::filesystem::path& path, std::string& bytes) {
-        if (status) note_written(*log, path, file_print(bytes));
+    write.done = [log, saved = std::shared_ptr<const CampaignDoc>(std::move(saved))](
+                     const Status& status, const std::filesystem::path& path, std::string& bytes) {
+        if (!status) return;
+        note_written(*log, path, file_print(bytes));
+        std::lock_guard<std::mutex> guard(log->lock);
+        log->clean = saved;
     };
     write.notice_key = "campaign.saved";
     return queue_watched_write(writer, std::move(write));

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "base/save_writer.h"
 #include "campaign/campaign_doc.h"
@@ -22,6 +23,24 @@ void note_opened_from(CampaignDoc& doc, const std::filesystem::path& path, std::
 // The file the document was read from, as a full path; none for one not read from a file.
 std::optional<std::filesystem::path> opened_from(const CampaignDoc& doc);
 
+// The files the document knows, with the text each held when it last read or wrote it: the one it
+// was opened from, and those it wrote itself (newest last).
+struct CampaignFilesKnown {
+    std::optional<KnownCampaignFile> opened;
+    std::vector<KnownCampaignFile> written;
+};
+CampaignFilesKnown known_campaign_files(const CampaignDoc& doc);
+// Gives the document the files it knew before (a campaign brought back from the store): its saves
+// go to them while they still hold what it knew of them.
+void note_known_files(CampaignDoc& doc, const CampaignFilesKnown& files);
+
+// The document as it stands is the one its file holds, or one just opened or begun: it has no
+// changes to lose.
+void mark_campaign_clean(CampaignDoc& doc);
+// Whether the document differs from what it held when it was last opened, begun or saved; true for
+// one never marked so (whose changes no file is known to hold).
+bool has_unsaved_changes(const CampaignDoc& doc);
+
 // Queues the document's file: the file it was opened from while that file still holds what was
 // opened or last written there (opened through a symbolic link, the file the link names, the link
 // left a link); else campaign_file_name of its name in the saves folder, or the first numbered
@@ -34,7 +53,8 @@ std::optional<std::filesystem::path> opened_from(const CampaignDoc& doc);
 // no new file (its folder, a read-only or full file system) is left as it is too, and the save
 // goes on to the numbered names in the saves folder. The outcome, with the path written or tried
 // and every file of its own left on the way, arrives under the returned ticket with the notice
-// "campaign.saved".
+// "campaign.saved". Once written, the document as it was queued is the one without unsaved
+// changes (mark_campaign_clean).
 uint64_t queue_campaign_save(SaveWriter& writer, CampaignDoc& doc);
 
 }  // namespace bm

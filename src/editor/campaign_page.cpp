@@ -9,6 +9,7 @@
 #include "base/lang.h"
 #include "base/unicode_text.h"
 #include "base/utf8.h"
+#include "campaign/campaign_saving.h"
 #include "editor/mission_graph.h"
 #include "editor/widgets.h"
 #include "gfx/short_text.h"
@@ -23,7 +24,8 @@ constexpr Color label_ink = unit_color(0.6f, 0.56f, 0.5f);
 
 enum class Tool : uint8_t { Close, SaveOnline, SaveFile, Open, New, Play };
 
-// The armed key of "New": it throws the whole campaign away, so it asks for a second click.
+// The armed key of "New": it throws the whole campaign away, so with changes not saved yet it
+// asks for a second click.
 constexpr uint64_t armed_new = 20000;
 
 struct ToolButton {
@@ -81,12 +83,8 @@ EditorAction run_toolbar(Gfx& gfx, EditorState& ed, const BitmapFont& font, cons
                 action = editor_action::RefreshOnline{};
                 break;
             case Tool::New:
-                if (armed) {
-                    start_new = true;
-                } else {
-                    ed.pending_delete = armed_new;
-                    show_editor_toast(ed, tr("ed.confirm_new"), ed.frame.now);
-                }
+                if (armed || !has_unsaved_changes(ed.doc)) start_new = true;
+                else show_editor_prompt(ed, armed_new, tr("ed.confirm_new"), ed.frame.now);
                 break;
             case Tool::Play: action = editor_action::Play{}; break;
         }
@@ -201,7 +199,9 @@ EditorAction campaign_page(Gfx& gfx, EditorState& ed, const BitmapFont& font) {
     EditorAction action = run_toolbar(gfx, ed, font, widths, start_new);
     if (start_new) {
         // Clears the armed "New" with the old document's marks.
-        replace_editor_doc(ed, new_editor_campaign());
+        CampaignDoc fresh = new_editor_campaign();
+        mark_campaign_clean(fresh);
+        replace_editor_doc(ed, std::move(fresh));
         ed.online_id.reset();
     }
     run_fields_row(gfx, ed, font, action);

@@ -44,6 +44,7 @@ std::string campaign_upload_json(const CampaignDoc& doc) {
 void finish_campaign_load(EditorState& ed, CampaignDoc doc, std::optional<std::string> online_id, double now) {
     const std::optional<std::filesystem::path> file = opened_from(doc);
     if (doc.missions.empty()) add_mission(doc);
+    mark_campaign_clean(doc);
     replace_editor_doc(ed, std::move(doc));
     ed.online_id = std::move(online_id);
     ed.page = editor_page::Campaign{};
@@ -124,9 +125,11 @@ void finish_picked_campaign(EditorState& ed, CampaignFileRead read, double now) 
 
 void save_campaign_file(EditorState& ed, SaveWriter& writer) { queue_campaign_save(writer, ed.doc); }
 
-void tell_finished_saves(EditorState& ed, SaveWriter& writer, double now) {
-    for (const FinishedWrite& done : take_finished_writes(writer))
+bool tell_finished_saves(EditorState& ed, SaveWriter& writer, double now) {
+    const std::vector<FinishedWrite> finished = take_finished_writes(writer);
+    for (const FinishedWrite& done : finished)
         show_editor_toast(ed, saved_file_notice(done.notice_key, done.path, done.status, done.left), now);
+    return !finished.empty();
 }
 
 ServiceRequest save_online_request(const EditorState& ed) {

@@ -51,8 +51,8 @@ void finish_campaign_load(EditorState& ed, CampaignDoc doc, std::optional<std::s
 void save_campaign_file(EditorState& ed, SaveWriter& writer);
 // Once an editor frame: each file the writer finished, the campaign's or an exported game's,
 // becomes the toast "campaign.saved" (or "save.saved") with its path, or "save.failed" with its
-// name and the reason, followed by the file it left as it was and why.
-void tell_finished_saves(EditorState& ed, SaveWriter& writer, double now);
+// name and the reason, followed by the file it left as it was and why. True when one was told.
+bool tell_finished_saves(EditorState& ed, SaveWriter& writer, double now);
 
 // The requests of the online actions, as the service would receive them.
 ServiceRequest save_online_request(const EditorState& ed);

@@ -198,6 +198,7 @@ EditorAction editor_frame(Gfx& gfx, EditorState& ed, const BitmapFont& font, Edi
         // Escape belongs to the dialog: it must not also leave the page underneath.
         std::erase(ed.frame.keys_pressed, key_escape);
     }
+    const EditorPage page_before = ed.page;
     EditorAction action = run_page(gfx, ed, font, view, dt, now);
     if (dialog_before) ed.frame.keys_pressed = kept_keys;
     if (ed.open_dialog) {
@@ -210,6 +211,13 @@ EditorAction editor_frame(Gfx& gfx, EditorState& ed, const BitmapFont& font, Edi
         action = run_open_dialog(gfx, ed, font, std::move(action));
     }
     if (clicked && ed.pending_delete == armed) ed.pending_delete.reset();
+    // A button armed on a page is not armed on the next one.
+    if (ed.page != page_before && ed.pending_delete == armed) ed.pending_delete.reset();
+    // A question goes with its armed button: once it is done, disarmed or left.
+    if (ed.prompt_for && ed.pending_delete != ed.prompt_for) {
+        ed.prompt_for.reset();
+        ed.toast_text.reset();
+    }
     // The overlays go on the interface picture whatever the page left as the target.
     begin_pixel_target(gfx, *view.cells);
     draw_editor_toast(gfx, ed, font, now);

@@ -24,6 +24,13 @@ void replace_editor_doc(EditorState& ed, CampaignDoc doc) {
 void show_editor_toast(EditorState& ed, std::string text, double now) {
     ed.toast_text = std::move(text);
     ed.toast_time = now;
+    ed.prompt_for.reset();
+}
+
+void show_editor_prompt(EditorState& ed, uint64_t key, std::string text, double now) {
+    ed.pending_delete = key;
+    show_editor_toast(ed, std::move(text), now);
+    ed.prompt_for = key;
 }
 
 std::optional<size_t> page_mission(const EditorPage& page) {

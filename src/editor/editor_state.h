@@ -203,10 +203,15 @@ struct EditorState {
 
     // Page state.
     BlockEditorState block_editor;
-    // An armed two-click button, disarmed by any other click: a mission's delete mark by its index
-    // on the campaign page, 10000 + trigger index on the Scripts tab, 20000 the campaign page's
-    // "New", 30000 + mission index the Map tab's "Make it a random map".
+    // An armed two-click button, disarmed by any other click and by leaving its page: a mission's
+    // delete mark by its index on the campaign page, 10000 + trigger index on the Scripts tab,
+    // 20000 the campaign page's "New", 30000 + mission index the Map tab's "Make it a random map",
+    // 40000 + zone index a zone's "x" in the map painter, 50000 and on the open dialog's choices
+    // that replace a campaign with unsaved changes.
     std::optional<uint64_t> pending_delete;
+    // The armed key whose question the toast asks: the toast goes once that key is no longer armed
+    // (done, disarmed or left).
+    std::optional<uint64_t> prompt_for;
     std::optional<MapPainter> map_painter;
     GraphState graph;
     EditorPage page = editor_page::Campaign{};
@@ -237,6 +242,9 @@ void replace_editor_doc(EditorState& ed, CampaignDoc doc);
 
 // Sets the toast line, shown for 4 seconds from `now`.
 void show_editor_toast(EditorState& ed, std::string text, double now);
+// Arms the two-click button `key` and asks its question in the toast, which goes when the button
+// is no longer armed.
+void show_editor_prompt(EditorState& ed, uint64_t key, std::string text, double now);
 
 // The mission index of a Mission, Map or Blocks page; none on the campaign page.
 std::optional<size_t> page_mission(const EditorPage& page);

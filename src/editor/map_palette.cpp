@@ -90,6 +90,18 @@ struct Layout {
     Rect row(float y, float h = 25.6f) const { return Rect{12.0f * s, y, pw - 24.0f * s, h * s}; }
 };
 
+// The armed key of a zone's "x": this + the zone's index.
+constexpr uint64_t armed_zone_base = 40000;
+
+// The question of a zone's "x": the zone's name, and what would name no zone once it is gone.
+std::string zone_removal_question(const MissionDoc& mission, size_t k) {
+    const std::vector<std::string> users = zone_users(mission, k);
+    if (users.empty()) return tr_args("ed.confirm_zone", {mission.zones[k].name});
+    std::string names;
+    for (const std::string& user : users) names += (names.empty() ? "" : ", ") + user;
+    return tr_args("ed.confirm_zone_used", {mission.zones[k].name, names});
+}
+
 void draw_zone_list(const Layout& l, MapPainter& p, MissionDoc& mission, float y) {
     Gfx& gfx = l.gfx;
     EditorState& ed = l.ed;
@@ -126,10 +138,19 @@ void draw_zone_list(const Layout& l, MapPainter& p, MissionDoc& mission, float y
             const std::string text = zones[k].name + " (" + tr("ed.shape." + zones[k].shape) + ")";
             if (ed_list_row(gfx, ed, l.font, rect, text, false, c)) p.zone = k;
         }
-        if (ed_button(gfx, ed, l.font, Rect{l.pw - 48.0f * s, y, 36.0f * s, 24.0f * s}, "x", ed_color::red))
-            removed = k;
+        // Zone edits are outside the painter's undo: the "x" asks a second click.
+        const uint64_t key = armed_zone_base + k;
+        const bool armed = ed.pending_delete == key;
+        if (ed_button(gfx, ed, l.font, Rect{l.pw - 48.0f * s, y, 36.0f * s, 24.0f * s}, armed ? "?" : "x",
+                      ed_color::red)) {
+            if (armed) removed = k;
+            else show_editor_prompt(ed, key, zone_removal_question(mission, k), ed.frame.now);
+        }
     }
-    if (removed) remove_zone(p, mission, *removed);
+    if (removed) {
+        remove_zone(p, mission, *removed);
+        ed.pending_delete.reset();
+    }
 }
 
 // Where the top bar's parts go: the brush stepper, the switches, the mirror box, Undo, Redo and

@@ -157,8 +157,7 @@ float draw_map_tab(Gfx& gfx, EditorState& ed, const BitmapFont& font, size_t ind
                 ed.doc.missions[index].map = MapDoc{};
                 ed.pending_delete.reset();
             } else {
-                ed.pending_delete = key;
-                show_editor_toast(ed, tr("ed.click_again"), ed.frame.now);
+                show_editor_prompt(ed, key, tr("ed.click_again"), ed.frame.now);
             }
         }
     }

@@ -6,7 +6,9 @@
 #include <cmath>
 #include <string>
 
+#include "base/lang.h"
 #include "base/unicode_text.h"
+#include "campaign/validation.h"
 #include "editor/map_paint_ops.h"
 
 namespace bm {
@@ -108,6 +110,40 @@ void remove_zone(MapPainter& p, MissionDoc& mission, size_t index) {
     if (index >= mission.zones.size()) return;
     mission.zones.erase(mission.zones.begin() + static_cast<std::ptrdiff_t>(index));
     p.zone = mission.zones.empty() ? 0 : std::min(p.zone, mission.zones.size() - 1);
+}
+
+std::vector<std::string> zone_users(const MissionDoc& mission, size_t index) {
+    if (index >= mission.zones.size()) return {};
+    const std::string& name = mission.zones[index].name;
+    // The script check reads only the zones and the scripts: the map stays out of the copies.
+    MissionDoc with;
+    with.zones = mission.zones;
+    with.scripts = mission.scripts;
+    MissionDoc without;
+    without.scripts = mission.scripts;
+    for (const ZoneDoc& z : mission.zones)
+        if (z.name != name) without.zones.push_back(z);
+    auto zone_faults = [](const MissionDoc& m, const std::vector<Block>& blocks) {
+        const std::vector<BlockProblem> problems = check_mission_blocks(m, blocks);
+        return std::count_if(problems.begin(), problems.end(),
+                             [](const BlockProblem& p) { return p.key == "blk.err_zone"; });
+    };
+    auto names_it = [&](const std::vector<Block>& blocks) {
+        return zone_faults(without, blocks) > zone_faults(with, blocks);
+    };
+    std::vector<std::string> users;
+    const MissionScripts& scripts = mission.scripts;
+    const std::pair<const char*, const std::vector<Block>*> sections[] = {{"ed.script_start", &scripts.start},
+                                                                          {"ed.script_victory", &scripts.victory},
+                                                                          {"ed.script_defeat", &scripts.defeat},
+                                                                          {"ed.script_tick", &scripts.tick}};
+    for (const auto& [label, blocks] : sections)
+        if (names_it(*blocks)) users.push_back(tr(label));
+    for (const TriggerDoc& t : scripts.triggers) {
+        const std::string* zone = trigger_zone(t.kind);
+        if ((zone && *zone == name) || names_it(t.script)) users.push_back(t.name);
+    }
+    return users;
 }
 
 }  // namespace bm

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -24,5 +25,10 @@ void remove_zone_tiles(MapPainter& painter, std::vector<ZoneDoc>& zones, int32_t
 
 // Removes zone `index` and keeps the selection on the list.
 void remove_zone(MapPainter& painter, MissionDoc& mission, size_t index);
+
+// What names zone `index` by its name and would name no zone once every zone of that name is
+// gone: the special scripts by their labels ("ed.script_start" ...), in their order, then the
+// triggers by their names, in theirs; a trigger counts once, for its kind or its blocks.
+std::vector<std::string> zone_users(const MissionDoc& mission, size_t index);
 
 }  // namespace bm

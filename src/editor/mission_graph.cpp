@@ -152,7 +152,8 @@ void draw_card(Gfx& gfx, const EditorState& ed, const BitmapFont& font, const Gr
     for (size_t i = 0; i < m.branches.size() && branch_slot(g, card, i).y < ed.frame.height + 8.0f * s; ++i)
         gfx.draw_circle(branch_slot(g, card, i), 5.4f * s, branch_color);
     draw_ring(gfx, branch_slot(g, card, m.branches.size()), 5.4f * s, branch_color);
-    if (hovered) {
+    // The only mission cannot be deleted: its card offers no mark.
+    if (hovered && ed.doc.missions.size() > 1) {
         const bool armed = ed.pending_delete == k;
         draw_glyph(gfx, font, armed ? '?' : 'x', card.x + 312.0f * s - 16.8f * s, card.y + 3.2f * s, 2.0f * s,
                    armed ? problems_ink : grey);
@@ -171,8 +172,7 @@ void click_card(EditorState& ed, const GraphFrame& g, size_t k, bool hovered, st
         if (ed.pending_delete == k) {
             to_delete = k;
         } else {
-            ed.pending_delete = k;
-            show_editor_toast(ed, tr("ed.click_again"), ed.frame.now);
+            show_editor_prompt(ed, k, tr("ed.click_again"), ed.frame.now);
         }
         return;
     }

@@ -10,6 +10,7 @@
 #include "campaign/demo_campaign.h"
 #include "campaign/mission_template.h"
 #include "campaign/progress.h"
+#include "campaign/campaign_saving.h"
 #include "editor/editor_frame.h"
 #include "editor/widgets.h"
 
@@ -20,6 +21,27 @@ namespace {
 constexpr Color shade = unit_color(0.0f, 0.0f, 0.0f, 0.5f);
 constexpr Color window_fill = unit_color(0.07f, 0.05f, 0.06f, 0.96f);
 constexpr Color grey = unit_color(0.6f, 0.56f, 0.5f);
+
+// The armed keys of the choices that replace the campaign: the first asks a second click while
+// the campaign has changes not saved yet.
+constexpr uint64_t armed_open_file = 50000;
+constexpr uint64_t armed_demo = 50001;
+constexpr uint64_t armed_league = 50002;
+constexpr uint64_t armed_own_base = 60000;     // + row
+constexpr uint64_t armed_public_base = 70000;  // + row
+constexpr uint64_t armed_last = 80000;
+
+bool is_dialog_key(std::optional<uint64_t> key) { return key && *key >= armed_open_file && *key < armed_last; }
+
+// Whether the choice `key` acts now: at once for a campaign without unsaved changes, else on the
+// click after the one that asked.
+bool replacing_confirmed(EditorState& ed, uint64_t key) {
+    if (ed.pending_delete == key || !has_unsaved_changes(ed.doc)) return true;
+    show_editor_prompt(ed, key, tr("ed.confirm_open"), ed.frame.now);
+    return false;
+}
+
+Color border_of(const EditorState& ed, uint64_t key) { return ed.pending_delete == key ? ed_color::red : ed_color::tan; }
 
 void add_template_mission(EditorState& ed) {
     MissionDoc m = mission_to_campaign_doc(ed.template_index, ed.doc.missions);
@@ -41,6 +63,7 @@ std::vector<std::string> template_entries() {
 
 void open_builtin_doc(EditorState& ed, CampaignDoc doc) {
     if (doc.missions.empty()) add_mission(doc);
+    mark_campaign_clean(doc);
     replace_editor_doc(ed, std::move(doc));
     ed.online_id.reset();
     ed.page = editor_page::Campaign{};
@@ -65,16 +88,22 @@ EditorAction run_open_dialog(Gfx& gfx, EditorState& ed, const BitmapFont& font, 
     gfx.draw_rect_lines(Rect{x, y, w, h}, 2.0f, ed_color::tan);
     ed_draw_text(gfx, font, tr("ed.open"), x + 12.0f * s, y + 6.4f * s, 2.0f * s, ed_color::gold);
 
-    if (ed_button(gfx, ed, font, Rect{x0, y + 32.0f * s, b, bh}, tr("ed.open_file"), ed_color::tan)) {
+    if (ed_button(gfx, ed, font, Rect{x0, y + 32.0f * s, b, bh}, tr("ed.open_file"), border_of(ed, armed_open_file)) &&
+        replacing_confirmed(ed, armed_open_file)) {
         ed.open_dialog = false;
+        ed.pending_delete.reset();
         action = editor_action::OpenFileDialog{};
     }
-    if (ed_button(gfx, ed, font, Rect{x0 + b + 12.0f * s, y + 32.0f * s, b, bh}, tr("ed.open_demo"), ed_color::tan)) {
+    if (ed_button(gfx, ed, font, Rect{x0 + b + 12.0f * s, y + 32.0f * s, b, bh}, tr("ed.open_demo"),
+                  border_of(ed, armed_demo)) &&
+        replacing_confirmed(ed, armed_demo)) {
         open_builtin_doc(ed, demo_campaign());
         return action;
     }
     const float r2 = y + 32.0f * s + 35.2f * s;
-    if (ed_button(gfx, ed, font, Rect{x0, r2, 2.0f * b + 12.0f * s, bh}, tr("net.coop_league"), ed_color::tan)) {
+    if (ed_button(gfx, ed, font, Rect{x0, r2, 2.0f * b + 12.0f * s, bh}, tr("net.coop_league"),
+                  border_of(ed, armed_league)) &&
+        replacing_confirmed(ed, armed_league)) {
         open_builtin_doc(ed, coop_campaign());
         return action;
     }
@@ -103,7 +132,9 @@ EditorAction run_open_dialog(Gfx& gfx, EditorState& ed, const BitmapFont& font, 
     for (size_t k = 0; k < ed.own_campaigns.size() && k < rows; ++k) {
         Color ink = ed_color::text;
         const Rect row{x0, r6 + 24.0f * s * static_cast<float>(k), b, 22.4f * s};
-        if (ed_list_row(gfx, ed, font, row, ed.own_campaigns[k].second, false, ink)) {
+        if (ed.pending_delete == armed_own_base + k) ink = ed_color::red;
+        if (ed_list_row(gfx, ed, font, row, ed.own_campaigns[k].second, false, ink) &&
+            replacing_confirmed(ed, armed_own_base + k)) {
             action = editor_action::LoadOwn{ed.own_campaigns[k].first};
             ed.open_dialog = false;
         }
@@ -113,7 +144,9 @@ EditorAction run_open_dialog(Gfx& gfx, EditorState& ed, const BitmapFont& font, 
         Color ink = ed_color::text;
         const PublicCampaignRow& p = ed.public_campaigns[k];
         const Rect row{right, r6 + 24.0f * s * static_cast<float>(k), b, 22.4f * s};
-        if (ed_list_row(gfx, ed, font, row, p.name + " (" + p.owner + ")", false, ink)) {
+        if (ed.pending_delete == armed_public_base + k) ink = ed_color::red;
+        if (ed_list_row(gfx, ed, font, row, p.name + " (" + p.owner + ")", false, ink) &&
+            replacing_confirmed(ed, armed_public_base + k)) {
             action = editor_action::LoadPublic{p.owner, p.id};
             ed.open_dialog = false;
         }
@@ -123,6 +156,8 @@ EditorAction run_open_dialog(Gfx& gfx, EditorState& ed, const BitmapFont& font, 
                   ed_color::tan) ||
         key_pressed(ed, key_escape))
         ed.open_dialog = false;
+    // A choice armed in the dialog goes with it.
+    if (!ed.open_dialog && is_dialog_key(ed.pending_delete)) ed.pending_delete.reset();
     return action;
 }
 

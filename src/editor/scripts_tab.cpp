@@ -175,8 +175,7 @@ float draw_scripts_tab(Gfx& gfx, EditorState& ed, const BitmapFont& font, size_t
             if (armed) {
                 marked = r;
             } else {
-                ed.pending_delete = trigger_delete_base + r;
-                show_editor_toast(ed, tr("ed.click_again"), ed.frame.now);
+                show_editor_prompt(ed, trigger_delete_base + r, tr("ed.click_again"), ed.frame.now);
             }
         }
         gfx.draw_rect_lines({x0 - 6.0f * s, y - 4.8f * s, wc - 12.0f * s, 73.6f * s + extra + grown}, 1.0f,

@@ -39,6 +39,7 @@
 #include "shell/camera_control.h"
 #include "shell/frame_timing.h"
 #include "shell/game_advance.h"
+#include "shell/kept_campaign.h"
 #include "ui/hud_state.h"
 #include "shell/match_sounds.h"
 #include "shell/music_choice.h"
@@ -294,6 +295,9 @@ struct AppState {
     // ---- The campaign editor: present while it is open; its online requests outlive it ----
     std::optional<EditorState> editor;
     EditorOnline editor_online;
+    // The editor's unsaved campaign in the store, and a notice for the editor's next opening.
+    KeptCampaign kept_campaign;
+    std::string editor_notice;
 };
 
 }  // namespace bm

@@ -7,10 +7,12 @@
 #include "base/lang.h"
 #include "base/save_writer.h"
 #include "campaign/campaign_reading.h"
+#include "campaign/campaign_saving.h"
 #include "campaign/progress.h"
 #include "editor/editor_actions.h"
 #include "editor/editor_frame.h"
 #include "model/thread_state.h"
+#include "shell/kept_campaign.h"
 #include "shell/match_start.h"
 #include "shell/player_place.h"
 #include "ui/hand_cursor.h"
@@ -97,10 +99,19 @@ void hand_over_to_editor(AppState& state) {
         return;
     }
     if (state.editor) return;
+    // The first opening of a run brings back what the last one left unsaved.
+    std::string notice = bring_back_kept_campaign(state, process_store());
+    if (!state.editor_notice.empty()) notice += (notice.empty() ? "" : "\n") + state.editor_notice;
+    state.editor_notice.clear();
     // The campaign no one has made anything of yet (made at start-up, before a language was
     // chosen) is made again, named in the player's language.
-    if (state.menu.campaign.missions.empty()) state.menu.campaign = new_campaign_doc();
+    const bool fresh = state.menu.campaign.missions.empty();
+    if (fresh) state.menu.campaign = new_campaign_doc();
+    const bool clean = fresh || !has_unsaved_changes(state.menu.campaign);
     state.editor = open_editor_state(state.menu.campaign);
+    // What the opening fills in (a first mission, the language) is no change of the maker's.
+    if (clean) mark_campaign_clean(state.editor->doc);
+    if (!notice.empty()) show_editor_toast(*state.editor, std::move(notice), state.now);
     state.menu.screen = TitleScreen{};
 }
 
@@ -113,7 +124,7 @@ void campaign_editor_frame(AppState& state, Gfx& gfx, const FrameInput& input) {
     EditorState ed = std::move(*state.editor);
     state.editor.reset();
     take_account_outcomes(ed, state.cloud, state.editor_online, state.now);
-    tell_finished_saves(ed, process_writer(), state.now);
+    const bool saved = tell_finished_saves(ed, process_writer(), state.now);
     if (std::optional<std::string> failure = take_dialog_failure(here))
         show_editor_toast(ed, tr_args("file.dialog_failed", {std::move(*failure)}), state.now);
     std::optional<PickedFile> picked = take_editor_pick(here);
@@ -130,7 +141,10 @@ void campaign_editor_frame(AppState& state, Gfx& gfx, const FrameInput& input) {
     const bool open = carry_out(state, ed, action, here);
     // Whatever the editor built or painted, the running match's map is this thread's map again.
     set_map_size(state.game.map.w, state.game.map.h);
-    if (open) state.editor = std::move(ed);
+    if (!open) return;
+    state.editor = std::move(ed);
+    // A finished save may have made the campaign the one its file holds: the kept copy goes.
+    keep_editor_campaign(state, process_store(), saved);
 }
 
 void reset_session_view(AppState& state) {
@@ -162,6 +176,8 @@ void start_test_play(AppState& state, const EditorState& ed, size_t mission, boo
 }
 
 void close_editor(AppState& state, const EditorState& ed) {
+    // The menu keeps the campaign, and the store keeps what of it is unsaved.
+    keep_campaign(state, process_store(), ed.doc);
     state.menu.campaign = clone_campaign_doc(ed.doc);
     install_demo_world(state);
     rebuild_all_chunks(state.scene);

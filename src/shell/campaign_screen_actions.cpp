@@ -9,6 +9,7 @@
 #include "campaign/campaign_saving.h"
 #include "campaign/progress.h"
 #include "campaign/validation.h"
+#include "shell/kept_campaign.h"
 #include "shell/match_start.h"
 #include "shell/player_place.h"
 #include "shell/toasts.h"
@@ -64,6 +65,16 @@ void settle_campaign_reading(AppState& state) {
 
 void take_campaign_load(AppState& state, CampaignLoad load) {
     if (load.doc) {
+        // A campaign file taken in cannot ask twice: while the menu's campaign holds unsaved work
+        // (the editor's, or the last game's brought back now), the editor opens over that work,
+        // and its Open asks before the file replaces it.
+        std::string kept = bring_back_kept_campaign(state, process_store());
+        if (menu_campaign_unsaved(state)) {
+            state.editor_notice = kept + (kept.empty() ? "" : "\n") + tr_args("ed.drop_unsaved", {load.doc->name});
+            state.menu.screen = CampaignFilesScreen{};
+            return;
+        }
+        mark_campaign_clean(*load.doc);
         state.menu.campaign = std::move(*load.doc);
         state.menu.selected_mission = 0;
         state.menu.screen = CampaignFilesScreen{};
@@ -74,6 +85,7 @@ void take_campaign_load(AppState& state, CampaignLoad load) {
 void new_menu_campaign(AppState& state) {
     state.menu.campaign = new_campaign_doc();
     add_mission(state.menu.campaign);
+    mark_campaign_clean(state.menu.campaign);
     state.menu.selected_mission = 0;
     state.menu.screen = CampaignFilesScreen{};
     show_toast(state, tr("campaign.new"));

@@ -3,6 +3,7 @@
 
 #include "base/lang.h"
 #include "base/save_writer.h"
+#include "campaign/kept_campaign.h"
 #include "campaign/progress.h"
 #include "menu/settings.h"
 #include "profile/profile_store.h"
@@ -48,6 +49,7 @@ std::string_view unkept_record_text_key(std::string_view key) {
     if (key == campaign_progress_key) return "write.progress";
     if (key == coop_progress_key) return "write.coop_progress";
     if (key == profile_key) return "write.profile";
+    if (key == kept_campaign_key) return "write.editor_campaign";
     return {};
 }
 

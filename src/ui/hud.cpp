@@ -4,6 +4,7 @@
 #include "base/lang.h"
 #include "base/numeric.h"
 #include "campaign/goal_text.h"
+#include "base/unicode_text.h"
 #include "gfx/short_text.h"
 #include "gfx/text_widgets.h"
 #include "model/game.h"
@@ -144,17 +145,31 @@ const std::string* panel_objective(const Game& game) {
     return nullptr;
 }
 
+// A goal's line for `width` cells: where it must wrap, its progress after the colon ("noch 26",
+// "3/5") stays whole on the last line, or on a line of its own when it fits nowhere else.
+std::vector<std::string> wrap_goal_line(const std::string& text, size_t width) {
+    const size_t colon = text.rfind(": ");
+    if (colon == std::string::npos || text_cells(text) <= width) return wrap_text(text, width);
+    const std::string progress = text.substr(colon + 2);
+    if (text_cells(progress) > width) return wrap_text(text, width);
+    std::vector<std::string> lines = wrap_text(text.substr(0, colon + 1), width);
+    if (!lines.empty() && text_cells(lines.back()) + 1 + text_cells(progress) <= width) lines.back() += " " + progress;
+    else lines.push_back(progress);
+    return lines;
+}
+
 void draw_goals(Gfx& gfx, HudState& hud, const Game& game, const BitmapFont& font, const HudGrid& grid) {
     const int32_t p = std::min(grid.cols - 2, 34);
+    // The lines take every cell between the panel's two borders.
+    const size_t width = static_cast<size_t>(std::max(p - 2, 1));
     std::vector<std::pair<std::string, Color>> lines;
     // The script's current objective leads: it says what to do now, the goals what wins.
     if (const std::string* objective = panel_objective(game)) {
-        for (std::string& l : wrap_text(*objective, static_cast<size_t>(std::max(p - 4, 1))))
-            lines.emplace_back(std::move(l), hud_color::highlight);
+        for (std::string& l : wrap_text(*objective, width)) lines.emplace_back(std::move(l), hud_color::highlight);
     }
     for (const Goal& goal : game.mission->goals) {
         const auto [text, met] = goal_line(game, goal);
-        for (std::string& l : wrap_text(text, static_cast<size_t>(std::max(p - 4, 1)))) {
+        for (std::string& l : wrap_goal_line(text, width)) {
             lines.emplace_back(std::move(l), met ? hud_color::green : hud_color::text);
         }
     }

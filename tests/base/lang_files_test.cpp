@@ -177,7 +177,7 @@ const std::set<std::string>& line_break_keys() {
 
 TEST(LanguageFiles, InventoryHoldsEveryKeyOnce) {
     const Inventory& inv = inventory();
-    EXPECT_EQ(inv.keys.size(), 1774u);
+    EXPECT_EQ(inv.keys.size(), 1781u);
     EXPECT_EQ(std::set<std::string>(inv.keys.begin(), inv.keys.end()).size(), inv.keys.size());
     EXPECT_EQ(inv.placeholders.size(), inv.keys.size());  // no placeholder entry outside the key set
     std::map<std::string, size_t> counted;
@@ -185,7 +185,7 @@ TEST(LanguageFiles, InventoryHoldsEveryKeyOnce) {
     EXPECT_EQ(counted, inv.group_sizes);
     std::map<int, int> by_count;
     for (const auto& [key, n] : inv.placeholders) ++by_count[n];
-    EXPECT_EQ(by_count, (std::map<int, int>{{0, 1492}, {1, 200}, {2, 59}, {3, 17}, {4, 4}, {5, 2}}));
+    EXPECT_EQ(by_count, (std::map<int, int>{{0, 1493}, {1, 205}, {2, 60}, {3, 17}, {4, 4}, {5, 2}}));
     EXPECT_EQ(paragraph_keys().size(), 63u);
     EXPECT_EQ(line_break_keys().size(), 22u);
 }
@@ -274,6 +274,28 @@ size_t letters_after_space(std::string_view text) {
 // A count the game fills in never stands before a noun that a count of 1 would need in another
 // form ("1 heroes"): the thing is named first and the count follows ("Heroes: 1"). Hungarian
 // names a counted thing in the singular after any number, so its "{0} hős" reads right for 1.
+// The German file speaks to the player as "Ihr" throughout, as the Master is spoken to in the
+// dungeon: no text of it says "du", "dich", "dir" or "dein" or bids in the singular ("Klicke").
+TEST(LanguageFiles, TheGermanFileAddressesThePlayerOneWay) {
+    const std::set<std::string> singular = {"du",     "dich",   "dir",    "dein",   "deine",  "deinen", "deinem",
+                                            "deiner", "deines", "Klicke", "Warte",  "Wähle",  "Ziehe",  "Drücke",
+                                            "Öffne",  "Speichere"};
+    for (const std::string& key : inventory().keys) {
+        const std::string text = tr_in("de", key);
+        std::string word;
+        for (size_t i = 0; i <= text.size(); ++i) {
+            const auto c = i < text.size() ? static_cast<unsigned char>(text[i]) : ' ';
+            // Letters: ASCII ones and every byte of a longer UTF-8 sequence (the umlauts).
+            if (std::isalpha(c) != 0 || c >= 0x80) {
+                word += static_cast<char>(c);
+                continue;
+            }
+            EXPECT_FALSE(singular.contains(word)) << key << ": " << text;
+            word.clear();
+        }
+    }
+}
+
 TEST(LanguageFiles, CountedMessagesNameTheThingBeforeItsCount) {
     struct Counted {
         std::string_view key;

@@ -57,16 +57,25 @@ inline bool any_text(const RecordingGfx& gfx, const BitmapFont& font, const std:
 
 }  // namespace bm::editor_test
 
+#include "campaign/campaign_saving.h"
 #include "editor/editor_frame.h"
 
 namespace bm::editor_test {
+
+// The editor as the title opens it over a campaign no one has made anything of yet: nothing in it
+// is unsaved.
+inline EditorState fresh_editor() {
+    EditorState ed = open_editor_state(new_campaign_doc());
+    mark_campaign_clean(ed.doc);
+    return ed;
+}
 
 // Whole editor frames on a 1280 x 800 direct-mode interface with injected input.
 struct FrameRig {
     RecordingGfx gfx;
     BitmapFont font = full_font();
     InterfaceCells cells = hud_test::cells_of(1280.0f, 800.0f);
-    EditorState ed = open_editor_state(new_campaign_doc());
+    EditorState ed = fresh_editor();
     double now = 1.0;
     bool shift = false;
 

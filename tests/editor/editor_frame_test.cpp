@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/lang.h"
 #include "campaign/demo_campaign.h"
 #include "editor/open_dialog.h"
 #include "editor/widgets.h"
@@ -88,6 +89,31 @@ TEST(EditorFrame, TheDemoReplacesTheDocumentAndEndsTheArmedDelete) {
     EXPECT_FALSE(rig.ed.online_id);
     EXPECT_FALSE(rig.ed.open_dialog);
     EXPECT_FALSE(rig.ed.toast_text);
+}
+
+// An online campaign of the lists replaces the edited one too: with unsaved changes its row asks
+// with the first click and loads with the second; the dialog's Cancel disarms it.
+TEST(EditorFrame, AnOnlineRowAsksFirstWhileTheCampaignHasUnsavedChanges) {
+    FrameRig rig;
+    rig.ed.own_campaigns = {{"id-7", "Mine online"}};
+    rig.ed.public_campaigns = {PublicCampaignRow{"ann", "id-9", "Theirs"}};
+    add_mission(rig.ed.doc);
+    rig.ed.open_dialog = true;
+    EXPECT_EQ(rig.click_text("Mine online"), EditorAction{editor_action::None{}});
+    EXPECT_TRUE(rig.ed.open_dialog);
+    EXPECT_EQ(rig.ed.toast_text, tr("ed.confirm_open"));
+    EXPECT_EQ(rig.click_text("Mine online"), EditorAction{editor_action::LoadOwn{"id-7"}});
+    EXPECT_FALSE(rig.ed.open_dialog);
+    EXPECT_FALSE(rig.ed.toast_text);
+
+    rig.ed.open_dialog = true;
+    EXPECT_EQ(rig.click_text("Theirs (ann)"), EditorAction{editor_action::None{}});
+    rig.click_text("Cancel");
+    EXPECT_FALSE(rig.ed.pending_delete);
+    EXPECT_FALSE(rig.ed.toast_text);
+    rig.ed.open_dialog = true;
+    EXPECT_EQ(rig.click_text("Theirs (ann)"), EditorAction{editor_action::None{}});
+    EXPECT_EQ(rig.click_text("Theirs (ann)"), (EditorAction{editor_action::LoadPublic{"ann", "id-9"}}));
 }
 
 TEST(EditorFrame, TheOpenFileButtonAsksForTheFileDialog) {

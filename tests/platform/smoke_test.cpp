@@ -14,6 +14,7 @@
 
 #include "bench/endings/ending_bench.h"
 #include "close_check.h"
+#include "close_editor_check.h"
 #include "ending_check.h"
 #include "gfx/pixel_presentation.h"
 #include "base/heap_policy.h"
@@ -512,6 +513,8 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::string(argv[1]) == "close-sigterm") return run_close_large_match(CloseBy::Signal);
     if (argc > 1 && std::string(argv[1]) == "close-sigterm-held")
         return run_close_large_match(CloseBy::SignalWhileHeld);
+    if (argc > 1 && std::string(argv[1]) == "close-editor-window") return run_close_editor(CloseBy::Window);
+    if (argc > 1 && std::string(argv[1]) == "close-editor-sigterm") return run_close_editor(CloseBy::Signal);
     if (argc > 1 && std::string(argv[1]) == "close-window-during-continue")
         return run_close_during_continue(CloseBy::Window);
     if (argc > 1 && std::string(argv[1]) == "close-sigterm-during-continue")

@@ -325,10 +325,12 @@ fs::path write_campaign_elsewhere(EditorRun& run) {
     return mine;
 }
 
-// The editor's Open, "Open a file", and the file picked in the dialog, read and applied.
+// The editor's Open, "Open a file" (clicked again where the campaign's unsaved changes make it
+// ask first), and the file picked in the dialog, read and applied.
 void open_file(EditorRun& run, test::HeldDialog& dialog, const fs::path& file) {
     ASSERT_TRUE(run.press_text("Open"));
     ASSERT_TRUE(run.press_text("Open a file"));
+    if (run.state.editor->open_dialog) ASSERT_TRUE(run.press_text("Open a file"));
     dialog.pick_file(file);
     run.step();
     wait_campaign_reading(run.state.campaign_reading);

@@ -13,6 +13,7 @@
 #include "base/store.h"
 #include "campaign/campaign_doc.h"
 #include "campaign/campaign_reading.h"
+#include "campaign/campaign_saving.h"
 #include "save/save_file.h"
 #include "shell/saved_games.h"
 #include "../support/data_dir.h"
@@ -242,11 +243,14 @@ TEST(CampaignActions, CampaignFilesTakenIn) {
         {write_save(saved), false, ""},  // a saved game is no campaign
     };
     for (const Case& c : cases) {
+        test::ScopedDataDir data;
         AppState state;
         state.now = 3.0;
         state.menu.screen = TitleScreen{};
         state.menu.selected_mission = 4;
         add_mission(state.menu.campaign);
+        // A campaign with nothing unsaved, which a file taken in may replace.
+        mark_campaign_clean(state.menu.campaign);
         const CampaignDoc before = state.menu.campaign;
         take_campaign_file(state, c.bytes);
         EXPECT_FALSE(state.toast.has_value());  // the file is read on the reader's thread

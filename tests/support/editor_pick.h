@@ -36,10 +36,13 @@ inline void press_text(FrameWindow& w, const std::string& label) {
     w.click_ui(Vec2{t->x + 3.0f, t->y + 3.0f});
 }
 
-// The editor's Open, then "Open a file": the held dialog is open for the editor.
+// The editor's Open, then "Open a file": the held dialog is open for the editor. A campaign with
+// changes not saved yet asks first; the second click drops them, as a player who means to open
+// another campaign confirms.
 inline void open_file_in_editor(FrameWindow& w) {
     press_text(w, tr("ed.open"));
     press_text(w, tr("ed.open_file"));
+    if (w.state.editor && w.state.editor->open_dialog) press_text(w, tr("ed.open_file"));
 }
 
 // ...and the file holding `bytes` picked in it; its read begins in the next frame.

@@ -296,7 +296,7 @@ TEST(Hud, TheGoalsPanelLeadsWithTheObjective) {
         {"empty", std::string(), {}},
         {"short", std::string("Dig the tunnel"), {"Dig the tunnel"}},
         {"wrapped", std::string("Dig the tunnel to the gold vein in the east and claim it"),
-         {"Dig the tunnel to the gold", "vein in the east and claim it"}},
+         {"Dig the tunnel to the gold vein", "in the east and claim it"}},
     };
     std::vector<std::string> goal_lines;  // as drawn without an objective
     for (const Case& c : cases) {
@@ -323,6 +323,49 @@ TEST(Hud, TheGoalsPanelLeadsWithTheObjective) {
         EXPECT_EQ(lines, expected);
         EXPECT_EQ(hud.goals_rect.h, 16.0f * static_cast<float>(expected.size() + 2));
     }
+}
+
+// The goals panel's lines take every cell between its borders: a goal that fits there stays on
+// one line ("Alle Helden besiegen: noch 26" in a panel of 34 cells); one that must wrap keeps its
+// progress whole after the colon, never "noch" above "26".
+TEST(Hud, AGoalLineWrapsOnlyWhereItMustAndKeepsItsProgressWhole) {
+    select_language("de");
+    ScopedMapSize size(32, 32);
+    ScopedCurrentSide side(0);
+    struct Case {
+        const char* name;
+        float width;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        // Read back without the mark before the goal, which is drawn apart.
+        {"room to spare", 1280.0f, {"Alle Helden besiegen: noch 26"}},
+        {"too narrow", 408.0f, {"Alle Helden besiegen:", "noch 26"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Game game = hud_test::floored_game(32, 32);
+        game.mission = MissionState{};
+        game.mission->goals = {Goal{GoalKind::KillAll, 0}};
+        for (int i = 0; i < 26; ++i) {
+            Ent hero;
+            hero.hero = true;
+            game.ents.push_back(hero);
+        }
+        HudState hud;
+        RecordingGfx gfx;
+        draw_hud(gfx, hud, game, hud_test::full_font(), hud_test::cells_of(c.width, 800), Settings{}, HudInputs{});
+        std::vector<std::pair<float, std::string>> inside;
+        for (const hud_test::DrawnText& t : hud_test::drawn_texts(gfx.calls, hud_test::full_font()))
+            if (t.x < hud.goals_rect.x + hud.goals_rect.w && t.y > hud.goals_rect.y + 8.0f &&
+                t.y < hud.goals_rect.y + hud.goals_rect.h - 16.0f)
+                inside.emplace_back(t.y, t.text);
+        std::sort(inside.begin(), inside.end());
+        std::vector<std::string> lines;
+        for (const auto& [y, text] : inside) lines.push_back(text);
+        EXPECT_EQ(lines, c.lines);
+    }
+    select_language("en");
 }
 
 }  // namespace

@@ -1,0 +1,54 @@
+// kept_campaign: the campaign editor's work that no file holds yet, kept in the store while the
+// game runs and when it ends, and brought back by the editor's first opening of the next run.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "base/store.h"
+#include "campaign/campaign_doc.h"
+
+namespace bm {
+
+struct AppState;
+
+// Real seconds between two looks at the editor's campaign: at most this much of a maker's work is
+// lost when the game is ended by force, with no chance to keep it at its end.
+inline constexpr double kept_campaign_period = 1.0;
+
+// The store's record of the editor's unsaved campaign as this run knows it.
+struct KeptCampaign {
+    // The record was looked at (at the editor's first opening, or a campaign file taken in before
+    // it): until then it holds the last run's work and is neither read again nor written.
+    bool looked = false;
+    // The campaign the record holds now; none while it keeps nothing.
+    std::shared_ptr<const CampaignDoc> held;
+    // When the editor's campaign is looked at next (the clock of the frame).
+    double next_look = 0.0;
+};
+
+// Once a run, before the editor first opens: a campaign kept when the last game ended becomes the
+// menu's campaign, knowing its files again and with its changes still unsaved, and the notice
+// that says so is returned; one that does not read is set aside as the store's unreadable records
+// are, and the notice says where. Empty when nothing was kept, and on every later call.
+std::string bring_back_kept_campaign(AppState& state, KeyValueStore& store);
+
+// The record follows `doc`: it holds the campaign while it has changes no file holds, and keeps
+// nothing once they are saved or dropped. Written only when that changes what it holds, through
+// the store's writer; a present record that does not read is set aside first.
+void keep_campaign(AppState& state, KeyValueStore& store, const CampaignDoc& doc);
+
+// A frame of the open editor: the record follows the editor's campaign once a period, and at once
+// when `due` (a save just finished).
+void keep_editor_campaign(AppState& state, KeyValueStore& store, bool due);
+
+// The game is ending (its window closed, a termination signal): the editor's campaign, with the
+// map being painted as "Done" would store it, or after the editor closed the menu's campaign that
+// it left, is kept while it has unsaved changes.
+void keep_campaign_at_end(AppState& state, KeyValueStore& store);
+
+// Whether the menu's campaign holds work that a campaign taken in would drop: one the editor left
+// with unsaved changes.
+bool menu_campaign_unsaved(const AppState& state);
+
+}  // namespace bm
