@@ -14,7 +14,7 @@ CheckedCampaign check_campaign_file(std::string_view bytes, CampaignReadFor read
     checked.read_for = read_for;
     checked.read = read_campaign_bytes(bytes, dropped);
     if (read_for == CampaignReadFor::Menu && checked.read.doc && !(dropped && dropped->load()))
-        checked.problems = validate_campaign(checked.read.doc->missions);
+        checked.problems = campaign_problems(checked.read.doc->missions);
     return checked;
 }
 
@@ -26,7 +26,7 @@ CampaignLoad campaign_load_of(CheckedCampaign checked) {
         return out;
     }
     if (!checked.problems.empty()) {
-        out.toast = tr_args("campaign.invalid", {problems_line(checked.problems)});
+        out.toast = tr_args("campaign.invalid", {problems_line(problem_texts(checked.problems))});
         return out;
     }
     out.toast = tr_args("campaign.loaded", {doc->name});

@@ -12,6 +12,7 @@
 #include "base/read_worker.h"
 #include "campaign/campaign_doc.h"
 #include "campaign/campaign_limits.h"
+#include "campaign/validation.h"
 
 namespace bm {
 
@@ -23,7 +24,7 @@ enum class CampaignReadFor : uint8_t { Menu, Editor };
 struct CheckedCampaign {
     CampaignReadFor read_for = CampaignReadFor::Menu;
     CampaignFileRead read;
-    std::vector<std::string> problems;  // validation's, when the menu's file read
+    std::vector<CampaignProblem> problems;  // validation's, when the menu's file read; worded when shown
 };
 
 // Reads the bytes as read_campaign_bytes does and validates the menu's document.

@@ -67,6 +67,66 @@ bool goal_supported(const Game& game, const MissionDoc& d, const Goal& goal) {
     return false;
 }
 
+uint64_t count_tiles(const Game& game, TileKind kind) {
+    return static_cast<uint64_t>(
+        std::count_if(game.map.t.begin(), game.map.t.end(), [&](const Tile& t) { return t.k == kind; }));
+}
+
+// How much of what the goal asks the started map holds, and whether that is enough.
+struct Reach {
+    uint64_t held = 0;
+    bool enough = true;
+};
+
+Reach goal_reach(const Game& game, const MissionDoc& d, const Goal& goal) {
+    const auto at_least = [](uint64_t held, uint64_t wanted) { return Reach{held, held >= wanted}; };
+    switch (goal.kind) {
+    case GoalKind::Shards: return at_least(count_tiles(game, TileKind::Shard), 1);
+    case GoalKind::Heart: return at_least(game.gate_hp > 0.0f && game.gate_on ? 1 : 0, 1);
+    case GoalKind::KillAll: {
+        const auto free = static_cast<uint64_t>(std::count_if(
+            game.ents.begin(), game.ents.end(), [](const Ent& e) { return e.alive && e.hero && e.captive == 0; }));
+        return Reach{free, d.waves || free > 0};
+    }
+    case GoalKind::Loot: {
+        // Loot is the gold of vaults claimed from another side; a rival's treasury fills as it plays.
+        uint64_t vaults = 0;
+        for (const Tile& t : game.map.t)
+            if (t.k == TileKind::Treasury && t.o != Side::Player && t.g > 0) vaults += static_cast<uint64_t>(t.g);
+        return Reach{vaults, !game.rivals.empty() || vaults >= goal.count};
+    }
+    case GoalKind::Towers:
+        return at_least(static_cast<uint64_t>(std::count_if(game.towers.begin(), game.towers.end(),
+                                                            [](const Tower& t) { return t.hero; })),
+                        1);
+    case GoalKind::Survive: {
+        // Waves stop at the limit, unless a script of the mission may raise it.
+        if (!d.waves) return Reach{0, false};
+        if (d.wave_limit == 0 || has_block_scripts(d.scripts)) return Reach{goal.count, true};
+        return at_least(d.wave_limit, goal.count);
+    }
+    case GoalKind::Rivals: return at_least(game.rivals.size(), 1);
+    case GoalKind::Springs: return at_least(count_tiles(game, TileKind::ManaSpring), goal.count);
+    case GoalKind::Freed:
+        return at_least(static_cast<uint64_t>(std::count_if(game.ents.begin(), game.ents.end(),
+                                                            [](const Ent& e) { return e.alive && e.chained; })),
+                        goal.count);
+    }
+    return {};
+}
+
+// The goal texts of `texts` (positions in the list) that the map cannot reach.
+std::vector<GoalOutOfReach> out_of_reach(const Game& game, const MissionDoc& d, const std::vector<std::string>& texts) {
+    std::vector<GoalOutOfReach> out;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        const std::optional<Goal> goal = parse_goal(texts[i]);
+        if (!goal) continue;
+        const Reach reach = goal_reach(game, d, *goal);
+        if (!reach.enough) out.push_back(GoalOutOfReach{i, reach.held});
+    }
+    return out;
+}
+
 }  // namespace
 
 BuiltinMission generated_mission_record(const MissionDoc& d, uint64_t index, uint32_t seed) {
@@ -170,17 +230,14 @@ Game start_custom_mission(const MissionDoc& d, uint64_t index, uint32_t run_seed
     return game;
 }
 
-std::vector<size_t> goals_the_map_lacks(const MissionDoc& d, uint64_t index, uint32_t run_seed) {
+GoalsOutOfReach goals_out_of_reach(const MissionDoc& d, uint64_t index, uint32_t run_seed) {
     const KeptMapSize kept;
     MissionDoc plain = d;
     plain.scripts = MissionScripts{};
     const Game game = start_custom_mission(plain, index, run_seed, false);
-    std::vector<size_t> lacked;
-    for (size_t i = 0; i < d.goals.size(); ++i) {
-        const std::vector<Goal> goal = parse_goals({d.goals[i]});
-        if (goal.size() == 1 && !goal_supported(game, d, goal[0])) lacked.push_back(i);
-    }
-    return lacked;
+    std::vector<std::string> branch_goals;
+    for (const BranchDoc& b : d.branches) branch_goals.push_back(b.goal);
+    return GoalsOutOfReach{out_of_reach(game, d, d.goals), out_of_reach(game, d, branch_goals)};
 }
 
 }  // namespace bm

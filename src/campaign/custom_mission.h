@@ -25,10 +25,26 @@ Game custom_mission_setup(const MissionDoc& mission, uint64_t index, uint32_t se
 // The map size of this thread is left at the match's.
 Game start_custom_mission(const MissionDoc& mission, uint64_t index, uint32_t run_seed, bool multiplayer);
 
-// The goals of the mission (positions in its goal list) that its map cannot have, which a start
-// leaves out: shards where no shard lies, the Hero Gate's heart without a gate, rival cores
-// without a rival, and the like. The map is made as the start makes it. The map size of this
-// thread is left as it was.
-std::vector<size_t> goals_the_map_lacks(const MissionDoc& mission, uint64_t index, uint32_t run_seed);
+// A goal the mission's map cannot reach: its position in its list, and how much of what it asks
+// the map holds (springs, chained creatures, vault gold, free heroes, hero towers, rivals, shards,
+// waves, 1 for a Hero Gate).
+struct GoalOutOfReach {
+    size_t index = 0;
+    uint64_t held = 0;
+    bool operator==(const GoalOutOfReach&) const = default;
+};
+
+struct GoalsOutOfReach {
+    std::vector<GoalOutOfReach> goals;     // of the mission's goal list
+    std::vector<GoalOutOfReach> branches;  // of its branches, by each branch's goal
+    bool operator==(const GoalsOutOfReach&) const = default;
+};
+
+// The goals of the mission and of its branches that its map cannot reach: shards where no shard
+// lies, the Hero Gate's heart without a gate, rival cores without a rival, more springs or
+// chained creatures than the map holds, and the like. A start leaves out the goals the map has
+// nothing for; a goal it holds too few for cannot be won. The map is made as the start makes it.
+// The map size of this thread is left as it was.
+GoalsOutOfReach goals_out_of_reach(const MissionDoc& mission, uint64_t index, uint32_t run_seed);
 
 }  // namespace bm

@@ -1,4 +1,4 @@
-// validation: a campaign's problems as fixed English sentences, and the script checks of one
+// validation: a campaign's problems, told in the player's language, and the script checks of one
 // mission.
 #pragma once
 
@@ -6,6 +6,7 @@
 #include "script/checker.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -13,8 +14,27 @@
 
 namespace bm {
 
-// One sentence per problem, in the order the checks run; empty when the campaign is valid.
+// One problem of a campaign: the key of its sentence, the sentence's arguments (shown as written),
+// and the mission it is a problem of (none for the campaign's own).
+struct CampaignProblem {
+    std::string_view key;
+    std::vector<std::string> args;
+    std::optional<size_t> mission;
+    bool operator==(const CampaignProblem&) const = default;
+};
+
+// Every problem, in the order the checks run, each told once; empty when the campaign is valid.
+std::vector<CampaignProblem> campaign_problems(const std::vector<MissionDoc>& missions);
+
+// A problem's sentence in the language of the calling thread.
+std::string problem_text(const CampaignProblem& problem);
+std::vector<std::string> problem_texts(const std::vector<CampaignProblem>& problems);
+
+// The problems' sentences: problem_texts of campaign_problems.
 std::vector<std::string> validate_campaign(const std::vector<MissionDoc>& missions);
+
+// How many of the problems each of `missions` missions has, in mission order.
+std::vector<size_t> problems_per_mission(const std::vector<CampaignProblem>& problems, size_t missions);
 
 // The problems as one line for a toast, joined by " | ": the first problems_in_line of them, then
 // " | …" when there are more, so that a file with a million faults still shows a short line.

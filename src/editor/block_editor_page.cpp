@@ -9,6 +9,7 @@
 #include "editor/block_canvas.h"
 #include "editor/block_commands.h"
 #include "editor/block_palette.h"
+#include "editor/trigger_panel.h"
 #include "editor/widgets.h"
 #include "gfx/short_text.h"
 #include "gfx/text_widgets.h"
@@ -64,7 +65,7 @@ EditedList edited_list(MissionDoc& mission, const ScriptTarget& target) {
 
 BlockContext block_context(const MissionDoc& mission, const std::vector<Block>& list, const std::string& search) {
     BlockContext context;
-    for (const ZoneDoc& z : mission.zones) context.zones.push_back(z.name);
+    context.zones = zone_choice_names(mission.zones);
     context.vars = mission_script_vars(mission);
     for (const TriggerDoc& t : mission.scripts.triggers) context.triggers.push_back(t.name);
     context.problems = check_mission_blocks(mission, list);

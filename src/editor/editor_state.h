@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "campaign/campaign_doc.h"
+#include "campaign/custom_mission.h"
 #include "editor/block_editor_state.h"
 #include "editor/map_painter.h"
 #include "gfx/frame_input.h"
@@ -167,12 +168,12 @@ struct PublicCampaignRow {
     bool operator==(const PublicCampaignRow&) const = default;
 };
 
-// The goals the map of the mission on the Goals tab cannot have, made again only when the mission
-// changes: making its map takes a while.
+// The goals and branch goals the map of the mission on the Goals tab cannot reach, made again
+// only when the mission changes: making its map takes a while.
 struct LackedGoals {
     size_t mission = 0;
     MissionDoc made_from;  // the mission as it stood
-    std::vector<size_t> goals;
+    GoalsOutOfReach goals;
 };
 
 struct EditorState {

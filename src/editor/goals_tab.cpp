@@ -123,12 +123,33 @@ void add_branch(CampaignDoc& doc, size_t i) {
     m.branches.push_back(std::move(b));
 }
 
-// The goals the mission's map cannot have, made again when the mission changed.
-const std::vector<size_t>& goals_lacked_by_map(EditorState& ed, size_t mission) {
+// The goals the mission's map cannot reach, made again when the mission changed.
+const GoalsOutOfReach& goals_lacked_by_map(EditorState& ed, size_t mission) {
     const MissionDoc& m = ed.doc.missions[mission];
     if (!ed.lacked_goals || ed.lacked_goals->mission != mission || ed.lacked_goals->made_from != m)
-        ed.lacked_goals = LackedGoals{mission, m, goals_the_map_lacks(m, mission, 0)};
+        ed.lacked_goals = LackedGoals{mission, m, goals_out_of_reach(m, mission, 0)};
     return ed.lacked_goals->goals;
+}
+
+// Each goal out of reach with what the map holds of it, joined by ", "; empty when none is.
+std::string out_of_reach_list(const std::vector<GoalOutOfReach>& lacked, const std::vector<std::string>& goals) {
+    std::string names;
+    for (const GoalOutOfReach& g : lacked) {
+        if (g.index >= goals.size()) continue;
+        if (!names.empty()) names += ", ";
+        names += tr_args("ed.goal_holds", {goal_display_text(goals[g.index]), std::to_string(g.held)});
+    }
+    return names;
+}
+
+// A red note, wrapped to the page, under the rows it speaks of.
+void draw_note(Gfx& gfx, const EditorState& ed, const BitmapFont& font, const std::string& note, float x0, float& y) {
+    const float s = ed.frame.scale;
+    const size_t columns = std::max<size_t>(chars_in(ed.frame.width - x0 - 24.0f * s, 6.0f * s), 1);
+    for (const std::string& line : wrap_text(note, columns)) {
+        ed_draw_text(gfx, font, line, x0, y, s, ed_color::red);
+        y += 9.6f * s;
+    }
 }
 
 }  // namespace
@@ -180,21 +201,12 @@ float draw_goals_tab(Gfx& gfx, EditorState& ed, const BitmapFont& font, size_t m
     if (ed_button(gfx, ed, font, Rect{x0, y, 216.0f * s, 25.6f * s}, tr("ed.add_goal"), ed_color::tan))
         ed.doc.missions[mission].goals.push_back("KillAll");
     y += 32.0f * s;
-    // Goals the map has nothing for are left out when the mission is played: said here, before.
-    const std::vector<size_t>& lacked = goals_lacked_by_map(ed, mission);
-    if (!lacked.empty()) {
-        std::string names;
-        for (size_t k : lacked) {
-            if (k >= ed.doc.missions[mission].goals.size()) continue;
-            if (!names.empty()) names += ", ";
-            names += goal_display_text(ed.doc.missions[mission].goals[k]);
-        }
-        const size_t columns = std::max<size_t>(chars_in(ed.frame.width - x0 - 24.0f * s, 6.0f * s), 1);
-        for (const std::string& line : wrap_text(tr_args("ed.goals_unplaced", {names}), columns)) {
-            ed_draw_text(gfx, font, line, x0, y, s, ed_color::red);
-            y += 9.6f * s;
-        }
-    }
+    // Goals the map cannot reach are left out or cannot be won when the mission is played: said
+    // here, before.
+    if (const std::string names =
+            out_of_reach_list(goals_lacked_by_map(ed, mission).goals, ed.doc.missions[mission].goals);
+        !names.empty())
+        draw_note(gfx, ed, font, tr_args("ed.goals_unplaced", {names}), x0, y);
     y += 16.0f * s;
 
     ed_draw_text(gfx, font, tr("ed.next_mission"), x0, y + 4.0f * s, 2.0f * s, ed_color::gold);
@@ -218,7 +230,17 @@ float draw_goals_tab(Gfx& gfx, EditorState& ed, const BitmapFont& font, size_t m
     run_branch_rows(gfx, ed, font, mission, x0, y, entries, titles, keys);
     if (ed_button(gfx, ed, font, Rect{x0, y, 216.0f * s, 25.6f * s}, tr("ed.add_branch"), ed_color::tan))
         add_branch(ed.doc, mission);
-    return y + 25.6f * s;
+    y += 25.6f * s;
+    // Under the button, as the goals' note is, so that the button stays where it was.
+    std::vector<std::string> branch_goals;
+    for (const BranchDoc& b : ed.doc.missions[mission].branches) branch_goals.push_back(b.goal);
+    // Made again when a row above changed the branches.
+    if (const std::string names = out_of_reach_list(goals_lacked_by_map(ed, mission).branches, branch_goals);
+        !names.empty()) {
+        y += 9.6f * s;
+        draw_note(gfx, ed, font, tr_args("ed.branches_unreached", {names}), x0, y);
+    }
+    return y;
 }
 
 }  // namespace bm

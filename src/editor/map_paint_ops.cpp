@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "base/numeric.h"
+#include "editor/map_placements.h"
 #include "model/room_counts.h"
 #include "model/thread_state.h"
 
@@ -53,17 +55,34 @@ bool interior(const Map& map, int64_t x, int64_t y) {
     return x > 0 && y > 0 && x + 1 < static_cast<int64_t>(map.w) && y + 1 < static_cast<int64_t>(map.h);
 }
 
-// The torches' wall tiles, so a fill need not scan the torch list for every tile it paints.
-// A flag that went stale after a removal only costs a scan.
-std::vector<bool> torch_walls(const Game& game) {
-    std::vector<bool> walls(game.map.t.size(), false);
+// The tiles a fill's painting must look at beyond the ground: the torches' walls and the tiles
+// that hold a tower, a trap or a unit, so that a fill need not scan those lists for every tile it
+// paints. A flag that went stale after a removal only costs a scan.
+struct FillMarks {
+    std::vector<bool> walls;
+    std::vector<bool> held;
+};
+
+FillMarks fill_marks(const Game& game) {
+    FillMarks marks{std::vector<bool>(game.map.t.size(), false), std::vector<bool>(game.map.t.size(), false)};
     for (const Torch& torch : game.torches) {
-        if (torch.wall < walls.size()) walls[torch.wall] = true;
+        if (torch.wall < marks.walls.size()) marks.walls[torch.wall] = true;
     }
-    return walls;
+    for (const Tower& tower : game.towers)
+        if (tower.tile < marks.held.size()) marks.held[tower.tile] = true;
+    for (const Trap& trap : game.traps)
+        if (trap.tile < marks.held.size()) marks.held[trap.tile] = true;
+    const uint64_t w = map_size().w;
+    for (const Ent& e : game.ents) {
+        const int32_t x = to_i32(e.x), y = to_i32(e.y);
+        if (x < 0 || y < 0 || static_cast<uint64_t>(x) >= w) continue;
+        const uint64_t i = static_cast<uint64_t>(y) * w + static_cast<uint64_t>(x);
+        if (i < marks.held.size()) marks.held[i] = true;
+    }
+    return marks;
 }
 
-void paint_one(MapPainter& p, int32_t x, int32_t y, const std::vector<bool>* walls) {
+void paint_one(MapPainter& p, int32_t x, int32_t y, const FillMarks* marks) {
     Map& map = p.game.map;
     const TileIndex idx = static_cast<TileIndex>(y) * map_size().w + static_cast<TileIndex>(x);
     if (idx >= map.t.size()) return;
@@ -71,10 +90,15 @@ void paint_one(MapPainter& p, int32_t x, int32_t y, const std::vector<bool>* wal
     if (kind_in(t.k, protected_kinds)) return;
     const Side chosen = OWNER_SIDES[std::min<size_t>(p.owner_choice, OWNER_SIDES.size() - 1)];
 
+    // A door, a trap or a unit the new ground cannot hold goes with the old ground.
+    const auto settle = [&] {
+        if (marks == nullptr || marks->held[idx]) clear_unheld(p.game, idx);
+    };
     if (p.tool == MapTool::Rooms) {
         if (kind_in(t.k, SOLID_KINDS)) return;
         t.k = ROOM_PALETTE[std::min<size_t>(p.entry, ROOM_PALETTE.size() - 1)].kind;
         t.o = chosen;
+        settle();
         return;
     }
     if (p.tool != MapTool::Terrain) return;
@@ -86,7 +110,7 @@ void paint_one(MapPainter& p, int32_t x, int32_t y, const std::vector<bool>* wal
         map.sky.assign(map.t.size(), false);
         map.sky[idx] = true;
     }
-    if (walls == nullptr || (*walls)[idx]) {
+    if (marks == nullptr || marks->walls[idx]) {
         std::erase_if(p.game.torches, [&](const Torch& torch) { return torch.wall == idx; });
     }
     Side owner = Side::None;
@@ -112,6 +136,7 @@ void paint_one(MapPainter& p, int32_t x, int32_t y, const std::vector<bool>* wal
         t.g = ore_amount(res.kind);
     }
     if (idx < map.explored.size()) map.explored[idx] = true;
+    settle();
 }
 
 }  // namespace
@@ -205,7 +230,7 @@ void flood_fill(MapPainter& p, int32_t x, int32_t y) {
     const uint64_t w = map.w;
     const Tile start = map.t[static_cast<TileIndex>(y) * w + static_cast<TileIndex>(x)];
     std::vector<bool> visited(map.t.size(), false);
-    const std::vector<bool> walls = torch_walls(p.game);
+    const FillMarks marks = fill_marks(p.game);
     std::vector<TilePoint> stack{TilePoint{x, y}};
     size_t centres = 0;
     while (!stack.empty()) {
@@ -217,8 +242,8 @@ void flood_fill(MapPainter& p, int32_t x, int32_t y) {
         if (visited[idx] || t.k != start.k || t.o != start.o) continue;
         visited[idx] = true;
         if (centres >= fill_centre_limit) break;
-        for (const TilePoint b : brush_tiles(p, c.x, c.y)) paint_one(p, b.x, b.y, &walls);
-        paint_one(p, c.x, c.y, &walls);
+        for (const TilePoint b : brush_tiles(p, c.x, c.y)) paint_one(p, b.x, b.y, &marks);
+        paint_one(p, c.x, c.y, &marks);
         stack.push_back({c.x, c.y - 1});
         stack.push_back({c.x + 1, c.y});
         stack.push_back({c.x, c.y + 1});

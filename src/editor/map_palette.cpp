@@ -74,6 +74,51 @@ std::vector<std::string> entry_labels(MapTool tool) {
     }
 }
 
+// The characters a list row of width `w` shows its label in, as ed_list_row cuts it.
+size_t row_chars(float w, float s) {
+    const size_t cells = chars_in(w, 12.0f * s);
+    return std::max<size_t>(cells > 0 ? cells - 1 : 0, 1);
+}
+
+// `text` as its last characters after a "…", in `chars` cells.
+std::string tail_of(std::string_view text, size_t chars) {
+    const size_t count = code_point_count(text);
+    const size_t keep = chars > 1 ? chars - 1 : 0;
+    if (count <= chars) return std::string(text);
+    const size_t skip = code_point_prefix(text, count - keep).size();
+    return "\u2026" + std::string(text.substr(skip));
+}
+
+// The entries as their rows show them in `chars` characters: shortened, and where two would read
+// alike, shortened before the word they differ in, which stays whole ("Φλέ… ασημιού" beside
+// "Φλέβα χρυσού"), or to their ends.
+std::vector<std::string> entry_row_labels(const std::vector<std::string>& labels, size_t chars) {
+    std::vector<std::string> shown;
+    for (const std::string& l : labels) shown.push_back(shorten_text(l, chars));
+    const auto alike = [&](const std::vector<std::string>& rows, size_t i) {
+        for (size_t j = 0; j < rows.size(); ++j)
+            if (j != i && rows[j] == rows[i] && labels[j] != labels[i]) return true;
+        return false;
+    };
+    std::vector<std::string> apart = shown;
+    for (size_t i = 0; i < labels.size(); ++i) {
+        if (!alike(shown, i)) continue;
+        // The bytes the entry shares with the most alike of the others, then its word from there.
+        size_t common = 0;
+        for (size_t j = 0; j < labels.size(); ++j) {
+            if (j == i || shown[j] != shown[i] || labels[j] == labels[i]) continue;
+            size_t k = 0;
+            while (k < labels[i].size() && k < labels[j].size() && labels[i][k] == labels[j][k]) ++k;
+            common = std::max(common, k);
+        }
+        const size_t space = labels[i].rfind(' ', common);
+        const size_t word = space == std::string::npos ? 0 : space + 1;
+        apart[i] = word > 0 ? shorten_keeping(labels[i], std::string_view(labels[i]).substr(word), chars)
+                            : tail_of(labels[i], chars);
+    }
+    return apart;
+}
+
 struct Layout {
     Gfx& gfx;
     EditorState& ed;
@@ -266,6 +311,11 @@ std::vector<std::pair<std::string, Color>> hint_lines(const MapPainter& p, size_
         const std::string kind = unit_kind_label(unit_kind_choices[choice]);
         const std::string level = std::to_string(std::clamp<uint32_t>(p.level, 1, 10));
         out.emplace_back(shorten_text(tr_args("ed.chained_kind", {kind, level}), columns), ed_color::text);
+    } else if (const std::vector<std::string> entries = entry_labels(p.tool); !entries.empty()) {
+        // The entry a press puts down, named whole, whatever its row shows of it.
+        const std::string& entry = entries[std::min(p.entry, entries.size() - 1)];
+        for (std::string& line : wrap_text(tr_args("ed.entry_picked", {entry}), columns))
+            out.emplace_back(std::move(line), ed_color::text);
     }
     if (!p.refused) {
         out.emplace_back(shorten_text(tr("ed.map_hint"), columns), label_colour);
@@ -323,11 +373,14 @@ bool draw_map_palette(Gfx& gfx, MapPainter& p, EditorState& ed, const BitmapFont
     const size_t columns = y + 24.0f * s * static_cast<float>(entries.size()) > H - 160.0f * s ? 2 : 1;
     const size_t per_column = (entries.size() + columns - 1) / columns;
     const float ew = columns == 1 ? pw - 24.0f * s : cw;
+    const std::vector<std::string> shown = entry_row_labels(entries, row_chars(ew, s));
     for (size_t e = 0; e < entries.size(); ++e) {
         Color c = ed_color::text;
         const Rect r{12.0f * s + static_cast<float>(e / per_column) * (cw + 3.0f * s),
                      y + 24.0f * s * static_cast<float>(e % per_column), ew, 24.0f * s - 2.0f};
-        if (ed_list_row(gfx, ed, font, r, entries[e], p.entry == e, c)) p.entry = e;
+        // A shortened entry is named whole under the pointer.
+        if (shown[e] != entries[e] && pointer_in(ed, r) && !ed.popup) ed.tooltip = entries[e];
+        if (ed_list_row(gfx, ed, font, r, shown[e], p.entry == e, c)) p.entry = e;
     }
     y += 24.0f * s * static_cast<float>(per_column) + 12.8f * s;
 

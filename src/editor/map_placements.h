@@ -33,12 +33,17 @@ uint32_t unit_side_code(size_t side_choice);
 uint32_t structure_level(uint32_t level);
 
 // Places or clears by group and entry; nothing for Terrain, Rooms and Zones. A placement the
-// painter refuses (a block that would not fit or would cover a landmark, ground that cannot hold
-// it, a taken tile or seat, the core erased) leaves the game as it was and says why. Erase takes
-// a portal or the Hero Gate away whole.
+// painter refuses (a block or fortress that would not fit or would cover a landmark, ground that
+// cannot hold it, a taken tile, a core erased) leaves the game as it was and says why. A rival's
+// core placed again moves there. Erase takes a portal or the Hero Gate away whole.
 std::optional<MapRefusal> place_at(MapPainter& painter, int32_t x, int32_t y);
 
 // Removes the towers, traps and units on the tile.
 void clear_tile_contents(Game& game, TileIndex tile);
+
+// Removes from the tile what its ground no longer holds: a tower where it is no Tower tile, a
+// door where it is no Door tile, a trap or a unit where neither may stand. Every change of a
+// tile's ground is followed by it.
+void clear_unheld(Game& game, TileIndex tile);
 
 }  // namespace bm

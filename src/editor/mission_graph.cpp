@@ -34,6 +34,7 @@ struct GraphFrame {
     float z = 1.5f;
     Vec2 origin;
     std::vector<Rect> cards;
+    std::vector<size_t> problems;  // of each mission, as the campaign's checks count them
 };
 
 Vec2 next_dot(const GraphFrame& g, const Rect& card) { return {card.x + 312.0f * g.s, card.y + 19.2f * g.s}; }
@@ -143,7 +144,7 @@ void draw_card(Gfx& gfx, const EditorState& ed, const BitmapFont& font, const Gr
     ed_draw_text(gfx, font, card_goals_line(m), x, card.y + 48.0f * s, s, goals_ink);
     ed_draw_text(gfx, font, tr_args("ed.card_scripts", {std::to_string(m.scripts.triggers.size())}), x,
                  card.y + 67.2f * s, s, grey);
-    const size_t problems = mission_script_problems(m).size();
+    const size_t problems = k < g.problems.size() ? g.problems[k] : 0;
     if (problems > 0)
         ed_draw_text(gfx, font, tr_args("ed.card_problems", {std::to_string(problems)}), x, card.y + 86.4f * s, s,
                      problems_ink);
@@ -337,6 +338,7 @@ void run_mission_graph(Gfx& gfx, EditorState& ed, const BitmapFont& font) {
     g.origin = Vec2{12.0f * g.s + ed.graph.pan.x, 96.0f * g.s + ed.graph.pan.y};
     g.cards.reserve(ed.doc.missions.size());
     for (const MissionDoc& m : ed.doc.missions) g.cards.push_back(card_rect(ed, m.pos));
+    g.problems = problems_per_mission(campaign_problems(ed.doc.missions), ed.doc.missions.size());
 
     draw_links(gfx, ed, g);
     if (ed.graph.link_drag && ed.graph.link_drag->mission < g.cards.size()) {

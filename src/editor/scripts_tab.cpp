@@ -130,8 +130,7 @@ float draw_scripts_tab(Gfx& gfx, EditorState& ed, const BitmapFont& font, size_t
     ed_draw_text(gfx, font, tr("ed.triggers_hint"), x0, y, s, grey);
     y += 25.6f * s;
 
-    std::vector<std::string> zones;
-    for (const ZoneDoc& z : m.zones) zones.push_back(z.name);
+    const std::vector<std::string> zones = zone_choice_names(m.zones);
     const std::vector<std::string> vars = mission_script_vars(m);
     std::vector<std::string> labels;
     for (size_t i = 0; i < TRIGGER_KIND_NAMES.size(); ++i) labels.push_back(kind_label(i));

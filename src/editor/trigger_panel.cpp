@@ -143,6 +143,13 @@ std::string unit_kind_label(std::string_view name) {
     return std::string(name);
 }
 
+std::vector<std::string> zone_choice_names(const std::vector<ZoneDoc>& zones) {
+    std::vector<std::string> names;
+    for (const ZoneDoc& z : zones)
+        if (std::find(names.begin(), names.end(), z.name) == names.end()) names.push_back(z.name);
+    return names;
+}
+
 std::string side_label(int32_t side) {
     switch (side) {
         case 0: return tr("ed.side.player");

@@ -38,6 +38,10 @@ std::string unit_kind_label(std::string_view name);
 // The label of a side number: anyone, Player, Heroes, the rival masters; anyone outside 0 to 4.
 std::string side_label(int32_t side);
 
+// The names of the mission's zones to pick from, each once, in list order: two zones that share a
+// name are one choice (the campaign's checks name the shared name).
+std::vector<std::string> zone_choice_names(const std::vector<ZoneDoc>& zones);
+
 // The settings row of `kind` from (x, y), edited in place; every widget's id comes from
 // `panel_id`. A widget that would pass `right` goes to a new line 32 s lower; the number of lines
 // the row took is returned.

@@ -439,13 +439,21 @@ void stamp_core_area(std::vector<Tile>& tiles, SideIndex side, int32_t x, int32_
     }
 }
 
+std::optional<TilePoint> core_portal_corner(int32_t x, int32_t y) {
+    const MapSize size = map_size();
+    const int64_t w = static_cast<int64_t>(size.w);
+    const int64_t h = static_cast<int64_t>(size.h);
+    // The left edge is held to the inner area too, so a position from a document cannot reach
+    // past the grid's west side.
+    if (y < 2 || int64_t{x} + 9 >= w - 2 || int64_t{y} + 3 >= h - 2 || int64_t{x} + 6 < 2) return std::nullopt;
+    return TilePoint{x + 6, y};
+}
+
 void stamp_portal(Game& game, SideIndex side, int32_t x, int32_t y) {
+    if (!core_portal_corner(x, y)) return;
     const MapSize size = map_size();
     const int32_t w = static_cast<int32_t>(size.w);
     const int32_t h = static_cast<int32_t>(size.h);
-    // The left edge is held to the inner area too, so a position from a document cannot reach
-    // past the grid's west side.
-    if (y < 2 || x + 9 >= w - 2 || y + 3 >= h - 2 || x + 6 < 2) return;
     Grid g{game.map.t, w, h};
     const Side owner = owner_of_side(side);
     for (int32_t ty = y; ty < y + 3; ++ty) {

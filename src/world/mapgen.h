@@ -59,6 +59,10 @@ void stamp_core_area(std::vector<Tile>& tiles, SideIndex side, int32_t x, int32_
 // not fit inside the map's inner area.
 void stamp_portal(Game& game, SideIndex side, int32_t x, int32_t y);
 
+// Where stamp_portal puts the portal of a Core with top-left (x, y): its top-left tile, or
+// nothing when it would not fit inside the map's inner area.
+std::optional<TilePoint> core_portal_corner(int32_t x, int32_t y);
+
 // Four level-2 hero guards in every treasure vault of the map.
 void spawn_treasure_guards(Game& game);
 

@@ -181,7 +181,7 @@ TEST(CampaignDoc, LoadedFileBecomesDocumentOrToast) {
     CampaignLoad bad = load_campaign_file(campaign_to_json(doc));
     EXPECT_EQ(bad.toast,
               "Campaign file error: mission m01 has no title | mission m01 has an unknown next "
-              "mission: zz | mission m01 next mission does not exist: zz");
+              "mission: zz");
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ std::string untitled() {
 TEST(CampaignReading, OnlyTheMenusFileIsValidated) {
     const CheckedCampaign menu = check_campaign_file(untitled(), CampaignReadFor::Menu);
     ASSERT_TRUE(menu.read.doc);
-    EXPECT_EQ(menu.problems, std::vector<std::string>{"mission m01 has no title"});
+    EXPECT_EQ(problem_texts(menu.problems), std::vector<std::string>{"mission m01 has no title"});
     const CampaignLoad load = campaign_load_of(menu);
     EXPECT_FALSE(load.doc);
     EXPECT_EQ(load.toast, tr_args("campaign.invalid", {"mission m01 has no title"}));
@@ -34,6 +34,21 @@ TEST(CampaignReading, OnlyTheMenusFileIsValidated) {
     ASSERT_TRUE(editor.read.doc);
     EXPECT_EQ(editor.read.doc->name, "Untitled");
     EXPECT_TRUE(editor.problems.empty());
+}
+
+// The problems of a file read on the reader's own thread are worded on the thread that shows them,
+// in the player's language: the reader's thread knows no language but English.
+TEST(CampaignReading, AFilesProblemsAreToldInThePlayersLanguage) {
+    select_language("de");
+    CampaignReading reading;
+    start_campaign_reading(reading, untitled(), CampaignReadFor::Menu);
+    wait_campaign_reading(reading);
+    std::optional<CheckedCampaign> read = take_campaign_read(reading);
+    ASSERT_TRUE(read);
+    const CampaignLoad load = campaign_load_of(std::move(*read));
+    select_language("en");
+    EXPECT_FALSE(load.doc);
+    EXPECT_EQ(load.toast, "Fehler in der Kampagnendatei: Mission m01 hat keinen Titel");
 }
 
 // A read no longer wanted stops with nothing, neither a document nor a fault.

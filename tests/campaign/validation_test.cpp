@@ -54,9 +54,27 @@ TEST(Validation, ReportsTheChecksOfOneMissionInOrder) {
                                           "mission a b has an unknown goal: Loot(x)",
                                           "mission a b has an unknown goal: Bogus",
                                           "mission a b has an invalid next mission: \"x.y\"",
-                                          "mission a b has an unknown next mission: x.y",
-                                          "mission a b next mission does not exist: x.y",
                                       }));
+}
+
+// A next mission that names no mission is told once, whether or not it could be a key.
+TEST(Validation, ANextMissionThatIsMissingIsToldOnce) {
+    struct Case {
+        const char* next;
+        Texts told;
+    };
+    const Case cases[] = {
+        {"m09", {"mission m has an unknown next mission: m09"}},
+        {" ", {"mission m has an invalid next mission: \" \""}},
+        {"x.y", {"mission m has an invalid next mission: \"x.y\""}},
+        {"m", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.next);
+        MissionDoc m = mission("m");
+        m.next = c.next;
+        EXPECT_EQ(validate_campaign({m, mission("n")}), c.told);
+    }
 }
 
 TEST(Validation, KeysSizesAndTitles) {

@@ -7,9 +7,12 @@
 #include <string>
 
 #include "base/lang.h"
+#include "campaign/custom_mission.h"
+#include "campaign/doc_building.h"
 #include "campaign/goal_text.h"
 #include "editor/mission_graph.h"
 #include "editor/widgets.h"
+#include "save/game_json.h"
 #include "editor_fixture.h"
 #include "ui/hud.h"
 
@@ -161,6 +164,58 @@ TEST(GoalsTab, AGoalTheMapCannotHaveIsNamedBeforePlay) {
     rig.ed.doc.missions[0].gen.rivals = 1;
     rig.frame(-50.0f, -50.0f);
     EXPECT_FALSE(any_text_starting(rig, first_words));
+}
+
+// The red lines the last frame drew, read as one text.
+std::string red_text(const FrameRig& rig) {
+    std::string out;
+    for (const hud_test::DrawnText& t : drawn_texts(rig.gfx.calls, rig.font)) {
+        if (!(t.color == ed_color::red)) continue;
+        if (!out.empty()) out += ' ';
+        out += t.text;
+    }
+    return out;
+}
+
+// On a painted map with two mana springs and no chained creature, "Free creatures 3" and "Claim
+// mana springs 3" are named with what the map holds, among the goals and among the branches.
+TEST(GoalsTab, GoalsTheMapHoldsTooFewForAreNamedWithWhatItHolds) {
+    FrameRig rig = on_goals({"Freed(3)", "Springs(3)"});
+    MissionDoc& m = rig.ed.doc.missions[0];
+    Game g;
+    {
+        const KeptMapSize kept;
+        g = start_custom_mission(m, 0, 0, false);
+    }
+    for (Tile& t : g.map.t)
+        if (t.k == TileKind::ManaSpring) t.k = TileKind::Floor;
+    size_t springs = 0;
+    for (size_t i = g.map.w * 10; i < g.map.t.size() && springs < 2; ++i)
+        if (g.map.t[i].k == TileKind::Floor) g.map.t[i].k = TileKind::ManaSpring, ++springs;
+    for (Ent& e : g.ents) e.chained = false;
+    m.map = MapDoc{MapKind::Fixed, game_to_json(g)};
+    m.size = {g.map.w, g.map.h};
+    m.branches = {BranchDoc{"b1", "Freed(3)", "", m.key, 1}, BranchDoc{"b2", "Springs(3)", "", m.key, 2}};
+    rig.frame(-50.0f, -50.0f);
+    const std::string names = tr_args("ed.goal_holds", {goal_display_text("Freed(3)"), "0"}) + ", " +
+                              tr_args("ed.goal_holds", {goal_display_text("Springs(3)"), "2"});
+    const std::string red = red_text(rig);
+    EXPECT_NE(red.find(tr_args("ed.goals_unplaced", {names})), std::string::npos) << red;
+    EXPECT_NE(red.find(tr_args("ed.branches_unreached", {names})), std::string::npos) << red;
+
+    // With a third spring and three chained creatures both notes go.
+    for (size_t i = g.map.w * 20; i < g.map.t.size(); ++i)
+        if (g.map.t[i].k == TileKind::Floor) {
+            g.map.t[i].k = TileKind::ManaSpring;
+            break;
+        }
+    size_t chained = 0;
+    for (Ent& e : g.ents)
+        if (!e.hero && chained < 3) e.chained = true, ++chained;
+    ASSERT_EQ(chained, 3u);
+    m.map = MapDoc{MapKind::Fixed, game_to_json(g)};
+    rig.frame(-50.0f, -50.0f);
+    EXPECT_EQ(red_text(rig), "");
 }
 
 TEST(GoalsTab, TheNextBoxShowsNoneForAnUnknownKey) {

@@ -110,7 +110,10 @@ TEST(MapPlacements, SmallPlacesAndChained) {
     p.entry = 6;
     p.kind_choice = 12;  // Cogling
     p.level = 7;
-    tile(p, 8, 5).k = TileKind::Water;
+    // A chained creature is a unit: never sealed in water, rock or a core.
+    tile(p, 8, 6).k = TileKind::Water;
+    EXPECT_EQ(place_at(p, 8, 6), std::optional<MapRefusal>(MapRefusal{"ed.refused.stand", {}}));
+    EXPECT_TRUE(p.game.ents.empty());
     place_at(p, 8, 5);
     ASSERT_EQ(p.game.ents.size(), 1u);
     EXPECT_EQ(p.game.ents[0].kind, UnitKind::Cogling);
@@ -320,6 +323,7 @@ TEST(MapPlacements, FortsFitOrAreLeftOut) {
     EXPECT_EQ(small.game, before);
 }
 
+// One rival per seat: placed again, its core moves.
 TEST(MapPlacements, RivalCoreOncePerSeat) {
     MapPainter p = placing(MapTool::Forts, 3, 64, 64, TileKind::Rock);
     place_at(p, 40, 40);
@@ -330,9 +334,11 @@ TEST(MapPlacements, RivalCoreOncePerSeat) {
     place_at(p, 20, 20);
     EXPECT_EQ(p.game.rivals.size(), 1u);
     EXPECT_EQ(p.game.masters.size(), masters);
-    EXPECT_EQ(tile(p, 20, 20).k, TileKind::Rock);
+    EXPECT_EQ(p.game.rivals[0].core, (TilePoint{19, 19}));
+    EXPECT_EQ(tile(p, 20, 20).k, TileKind::Core);
+    EXPECT_EQ(tile(p, 40, 40).k, TileKind::Floor);
     p.entry = 9;  // counts as seat 4
-    place_at(p, 20, 20);
+    place_at(p, 44, 44);
     ASSERT_EQ(p.game.rivals.size(), 2u);
     EXPECT_EQ(p.game.rivals[1].side, 4);
 }
@@ -397,16 +403,11 @@ TEST(MapPlacements, RefusedPlacementsLeaveTheGameAndSayWhy) {
         EXPECT_EQ(p.game, before);
     }
 
-    // A trap on a tile that has one, and a second core for a rival's seat, name what holds it.
+    // A trap on a tile that has one names what holds it.
     MapPainter p = landmarks_map();
     p.tool = MapTool::Traps;
     EXPECT_FALSE(place_at(p, 30, 30));
     EXPECT_EQ(place_at(p, 30, 30), std::optional<MapRefusal>(MapRefusal{"ed.refused.trap_taken", {}}));
-    p.tool = MapTool::Forts;
-    p.entry = 4;
-    EXPECT_FALSE(place_at(p, 50, 20));
-    EXPECT_EQ(place_at(p, 30, 50),
-              std::optional<MapRefusal>(MapRefusal{"ed.refused.rival_taken", "ed.side.rival3"}));
     MapPainter small = placing(MapTool::Forts, 0, 24, 24, TileKind::Rock);
     EXPECT_EQ(place_at(small, 12, 12), std::optional<MapRefusal>(MapRefusal{"ed.refused.fort_room", {}}));
 }

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "base/lang.h"
+#include "campaign/validation.h"
 #include "editor/campaign_page.h"
 #include "editor/widgets.h"
 #include "editor_fixture.h"
@@ -218,6 +222,80 @@ TEST(MissionGraph, TheCardFillIsDrawnAtTheCard) {
         if (c.op == GfxOp::DrawRect && c.rect.x == card.x && c.rect.y == card.y && c.rect.w == 312.0f)
             found = c.color == unit_color(0.1f, 0.07f, 0.06f, 0.97f);
     EXPECT_TRUE(found);
+}
+
+// The problems line of every card counts what the campaign's checks find in its mission, for every
+// kind of problem: two zones sharing a name are counted as the checks count them.
+TEST(MissionGraph, TheCardCountsTheProblemsTheCampaignsChecksFind) {
+    const auto zone = [](std::string name) {
+        ZoneDoc z;
+        z.name = std::move(name);
+        z.shape = "rect";
+        return z;
+    };
+    const auto trigger = [](std::string name, std::string zone) {
+        TriggerDoc t;
+        t.name = std::move(name);
+        t.kind.t = trigger::ZoneEnter{std::move(zone), 0, ""};
+        return t;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(std::vector<MissionDoc>&)> fault;
+        size_t card;  // whose problems they are
+    };
+    const std::vector<Case> cases = {
+        {"no title", [](auto& ms) { ms[0].title = " "; }, 0},
+        {"a size out of range", [](auto& ms) { ms[0].size = {31, 64}; }, 0},
+        {"an unknown goal", [](auto& ms) { ms[0].goals = {"KillAll", "Bogus", "Loot(x)"}; }, 0},
+        {"an invalid next mission", [](auto& ms) { ms[0].next = " "; }, 0},
+        {"an unknown next mission", [](auto& ms) { ms[0].next = "m09"; }, 0},
+        {"two zones named alike", [&](auto& ms) { ms[0].zones = {zone("Eingang"), zone("Eingang")}; }, 0},
+        {"a blank zone name", [&](auto& ms) { ms[0].zones = {zone(" ")}; }, 0},
+        {"two triggers named alike",
+         [&](auto& ms) {
+             ms[0].zones = {zone("z")};
+             ms[0].scripts.triggers = {trigger("t", "z"), trigger("t", "z")};
+         },
+         0},
+        {"a start script with a problem", [](auto& ms) { ms[0].scripts.start = {Block{block::Message{""}}}; }, 0},
+        {"a trigger on a zone that is gone", [&](auto& ms) { ms[0].scripts.triggers = {trigger("t", "gone")}; }, 0},
+        {"an invalid branch id", [](auto& ms) { ms[0].branches = {BranchDoc{"b 1", "Heart", "", "m02", 1}}; }, 0},
+        {"a branch's unknown goal", [](auto& ms) { ms[0].branches = {BranchDoc{"b1", "Nope", "", "m02", 1}}; }, 0},
+        {"a branch's invalid next", [](auto& ms) { ms[0].branches = {BranchDoc{"b1", "Heart", "", "x y", 1}}; }, 0},
+        {"a branch's unknown next", [](auto& ms) { ms[0].branches = {BranchDoc{"b1", "Heart", "", "far", 1}}; }, 0},
+        {"an invalid key", [](auto& ms) { ms[0].key = "a b"; }, 0},
+        {"a key used twice", [](auto& ms) { ms[1].key = ms[0].key; }, 1},
+        {"many at once",
+         [&](auto& ms) {
+             ms[1].title.clear();
+             ms[1].next = "m09";
+             ms[1].zones = {zone("a"), zone("a"), zone("")};
+             ms[1].branches = {BranchDoc{"b 1", "Nope", "", "far", 1}};
+         },
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FrameRig rig;
+        rig.ed.doc.missions.clear();
+        add_mission(rig.ed.doc);
+        add_mission(rig.ed.doc);
+        c.fault(rig.ed.doc.missions);
+        const size_t told = validate_campaign(rig.ed.doc.missions).size();
+        ASSERT_GT(told, 0u);
+        rig.frame(-50.0f, -50.0f);
+        const std::optional<hud_test::DrawnText> line = rig.text(tr_args("ed.card_problems", {std::to_string(told)}));
+        ASSERT_TRUE(line) << told << " problems";
+        // On the card whose mission has them: its lines start 7.2 right of the card's left edge.
+        const float left = rig.ed.doc.missions[c.card].pos.first * 1.5f + 12.0f + rig.ed.graph.pan.x;
+        EXPECT_NEAR(line->x, left + 7.2f, 1.0f);
+        // The other card has none.
+        size_t lines = 0;
+        for (const hud_test::DrawnText& t : drawn_texts(rig.gfx.calls, rig.font))
+            lines += t.text.find(tr_args("ed.card_problems", {""})) != std::string::npos;
+        EXPECT_EQ(lines, 1u);
+    }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "campaign/validation.h"
 #include "editor/block_commands.h"
 #include "editor/block_value_editor.h"
+#include "editor/trigger_panel.h"
 #include "rules/step.h"
 
 #include <gtest/gtest.h>
@@ -112,6 +113,31 @@ TEST(ScriptsTab, AddSwitchAndDeleteTriggers) {
     ASSERT_EQ(triggers.size(), 1u);
     EXPECT_EQ(triggers[0].name, "trigger1");
     EXPECT_FALSE(rig.ed.pending_delete);
+}
+
+// Two zones that share a name are one choice in a trigger's zone list.
+TEST(ScriptsTab, AZoneNameTwoZonesShareIsListedOnce) {
+    BlockRig rig;
+    rig.ed.page = editor_page::Mission{0};
+    ZoneDoc rect;
+    rect.name = "Eingang";
+    rect.shape = "rect";
+    ZoneDoc tiles = rect;
+    tiles.shape = "tiles";
+    ZoneDoc other = rect;
+    other.name = "Hof";
+    rig.mission().zones = {rect, other, tiles};
+    EXPECT_EQ(zone_choice_names(rig.mission().zones), (std::vector<std::string>{"Eingang", "Hof"}));
+    TriggerDoc t;
+    t.name = "door";
+    t.kind = TriggerKind{trigger::ZoneEnter{"Eingang", 0, ""}};
+    rig.mission().scripts.triggers = {t};
+    rig.frame();
+    const std::optional<hud_test::DrawnText> shown = find_text(drawn_texts(rig.gfx.calls, rig.font), "Eingang");
+    ASSERT_TRUE(shown);
+    rig.click(shown->x + 4.0f, shown->y + 4.0f);
+    ASSERT_TRUE(rig.ed.popup);
+    EXPECT_EQ(rig.ed.popup->entries, (std::vector<std::string>{"Eingang", "Hof"}));
 }
 
 TEST(ScriptsTab, CountsScrollAndOpening) {

@@ -261,8 +261,10 @@ int run_menus() {
                     fault = "the campaign editor button showed no campaign files screen";
                     return;
                 }
-                // Panel 72 x 34 at (204, 128); the one problem line from (228, 600) in small text.
-                fault = glyphs_match(shown, atlas, state.font, "mission m02 has no title", 228, 600, 1,
+                // Panel 72 x 34 at (204, 128); the one problem line from (228, 600) in small text,
+                // in the player's German.
+                const std::string untitled = fill_args(tr_in("de", "campaign.check.no_title"), {"m02"});
+                fault = glyphs_match(shown, atlas, state.font, untitled, 228, 600, 1,
                                      unit_color(0.95f, 0.4f, 0.35f), 6);
                 if (!fault.empty()) fault = "the problem line: " + fault;
             };

@@ -2,7 +2,8 @@
 // scrolled or dragged beneath a page's header is drawn beneath it and takes none of its clicks; a
 // tab longer than the page scrolls to its end; Escape closes an open list before the page; a new
 // campaign is named in the player's language; a two-click button says so on its first click; the
-// number menu of a value names each count apart.
+// number menu of a value names each count apart; the map palette names its entries apart in Greek;
+// the campaign's checks speak the player's language.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,13 +14,20 @@
 
 #include "base/lang.h"
 #include "base/unicode_text.h"
+#include "base/utf8.h"
 #include "campaign/campaign_doc.h"
+#include "campaign/validation.h"
 #include "editor/block_value_editor.h"
 #include "editor/goals_tab.h"
+#include "editor/map_paint_ops.h"
+#include "editor/map_placements.h"
 #include "editor/mission_graph.h"
 #include "editor/scripts_tab.h"
+#include "tests/support/campaign_asks.h"
 #include "tests/support/editor_pick.h"
 #include "tests/support/frame_window.h"
+#include "tests/support/held_dialog.h"
+#include "tests/support/map_page.h"
 #include "tests/ui/drawn_text.h"
 
 namespace bm {
@@ -243,6 +251,172 @@ TEST(EditorPages, TheValueMenusNameEachKindApart) {
             const std::vector<std::string> menu = value_kind_menu(boolean);
             EXPECT_EQ(std::set<std::string>(menu.begin(), menu.end()).size(), menu.size()) << code;
         }
+    }
+    select_language("en");
+}
+
+// The texts the last frame drew, in drawing order.
+std::vector<hud_test::DrawnText> drawn(const FrameWindow& w) {
+    return hud_test::drawn_texts(w.gfx.calls, w.state.font);
+}
+
+// In Greek at 800 x 500 the map palette names every entry of every group apart, however it
+// shortens them; the pointer on a shortened entry names it whole, and the hint line names the
+// entry picked.
+TEST(EditorPages, ThePalettesEntriesAreNamedApartInGreekAtTheSmallestWindow) {
+    FrameWindow w(test::DataFolder::English);
+    w.state.settings.language = "el";
+    w.state.settings_changed = true;
+    w.step();
+    open_small_editor(w);
+    if (testing::Test::HasFatalFailure()) return;
+    test::open_map_page(w);
+    if (testing::Test::HasFatalFailure()) return;
+    ASSERT_EQ(current_language(), "el");
+    const float s = w.state.editor->frame.scale;
+    const float pw = 360.0f * s;
+    const float rows_top = (46.4f + 150.4f) * s;
+    struct Group {
+        const char* key;
+        std::vector<std::string> entries;
+    };
+    std::vector<Group> groups = {{"ed.cat.terrain", {}}, {"ed.cat.rooms", {}}, {"ed.cat.places", {}},
+                                 {"ed.cat.towers", {}}, {"ed.cat.traps", {}},  {"ed.cat.forts", {}}};
+    for (std::string_view n : TERRAIN_NAMES) groups[0].entries.push_back(tr("ed.terrain." + std::string(n)));
+    for (const RoomEntry& r : ROOM_PALETTE) groups[1].entries.push_back(tr(r.label));
+    for (std::string_view n : PLACE_NAMES) groups[2].entries.push_back(tr("ed.place." + std::string(n)));
+    for (std::string_view n : TOWER_NAMES) groups[3].entries.push_back(tr("ed.tower." + std::string(n)));
+    for (std::string_view n : TRAP_NAMES) groups[4].entries.push_back(tr("ed.trap." + std::string(n)));
+    for (std::string_view k : FORT_LABELS) groups[5].entries.push_back(tr(k));
+    size_t shortened = 0;
+    for (const Group& g : groups) {
+        SCOPED_TRACE(g.key);
+        test::press_text(w, tr(g.key));
+        w.step();
+        // The entry rows: the texts at the row size in the panel, from the rows' top down.
+        std::vector<hud_test::DrawnText> rows;
+        for (const hud_test::DrawnText& t : drawn(w))
+            if (t.x < pw && t.y >= rows_top && t.scale == 2.0f * s && rows.size() < g.entries.size()) rows.push_back(t);
+        ASSERT_EQ(rows.size(), g.entries.size());
+        std::set<std::string> apart;
+        for (const hud_test::DrawnText& t : rows) apart.insert(t.text);
+        EXPECT_EQ(apart.size(), rows.size());
+        for (size_t e = 0; e < rows.size(); ++e) {
+            if (rows[e].text == g.entries[e]) continue;
+            ++shortened;
+            SCOPED_TRACE(g.entries[e]);
+            // The pointer on it names it whole.
+            const float f = interface_factor(w.state.ui);
+            w.input.mouse = Vec2{(rows[e].x + 4.0f) / f, (rows[e].y + 4.0f) / f};
+            w.step();
+            EXPECT_TRUE(hud_test::find_text(drawn(w), g.entries[e])) << rows[e].text;
+            // Picked, the hint line names it (the chained creature's line names it with its kind).
+            w.click_ui(Vec2{rows[e].x + 4.0f, rows[e].y + 4.0f});
+            EXPECT_EQ(w.state.editor->map_painter->entry, e);
+            const std::vector<hud_test::DrawnText> now = drawn(w);
+            EXPECT_TRUE(std::any_of(now.begin(), now.end(), [&](const hud_test::DrawnText& t) {
+                return t.scale == s && t.x >= pw && t.text.find(g.entries[e]) != std::string::npos;
+            }));
+        }
+    }
+    // The veins are among them.
+    EXPECT_GT(shortened, 3u);
+    select_language("en");
+}
+
+// A campaign with every kind of problem the campaign's checks find, opened in the editor and
+// dropped on the menu's request, in Russian, German and Greek at 800 x 500: no English sentence
+// of the checks is shown, on the editor's pages or in the menu's refusal.
+TEST(EditorPages, TheCampaignsChecksSpeakThePlayersLanguage) {
+    CampaignDoc doc = new_campaign_doc();
+    add_mission(doc);
+    add_mission(doc);
+    MissionDoc& m = doc.missions[0];
+    m.title = " ";
+    m.size = {31, 64};
+    m.goals = {"KillAll", "Bogus"};
+    m.next = "m09";
+    ZoneDoc zone;
+    zone.name = "a";
+    zone.shape = "rect";
+    m.zones = {zone, zone};
+    TriggerDoc trigger;
+    trigger.name = "t";
+    trigger.kind.t = trigger::ZoneEnter{"gone", 0, ""};
+    m.scripts.triggers = {trigger, trigger};
+    m.scripts.start = {Block{block::Message{""}}};
+    m.scripts.victory = {Block{block::Message{""}}};
+    m.scripts.defeat = {Block{block::Message{""}}};
+    m.scripts.tick = {Block{block::Message{""}}};
+    m.branches = {BranchDoc{"b 1", "Nope", "", "far", 1}, BranchDoc{"b2", "Heart", "", "x y", 2}};
+    doc.missions[1].key = "a b";
+    doc.missions.push_back(doc.missions[1]);
+    doc.missions[2].next = " ";
+    // The English sentences' own words, between what they quote.
+    std::vector<std::string> english;
+    for (const CampaignProblem& p : campaign_problems(doc.missions)) {
+        const std::string text = tr_in("en", p.key);
+        size_t from = 0;
+        for (size_t open = text.find('{'); from < text.size(); open = text.find('{', from)) {
+            const size_t end = open == std::string::npos ? std::string::npos : open - from;
+            const std::string part(trim_unicode_space(text.substr(from, end)));
+            // Words of their own, not a lone word another language may share.
+            if (part.find(' ') != std::string::npos || part.find("(s)") != std::string::npos) english.push_back(part);
+            if (open == std::string::npos) break;
+            from = open + 3;
+        }
+    }
+    ASSERT_GT(english.size(), 15u);
+    const auto english_in = [&](const std::string& text) -> std::string {
+        for (const std::string& e : english)
+            if (text.find(e) != std::string::npos) return e;
+        return {};
+    };
+    for (const char* code : {"ru", "de", "el"}) {
+        SCOPED_TRACE(code);
+        test::HeldDialog dialog;
+        FrameWindow w(test::DataFolder::English);
+        w.state.settings.language = code;
+        w.state.settings_changed = true;
+        w.input.window_size = w.input.screen_size = {800.0f, 500.0f};
+        w.step();
+        ASSERT_EQ(current_language(), code);
+        // The menu refuses the file and says why.
+        test::ask_for_campaign(w);
+        w.drop_campaign(campaign_to_json(doc));
+        dialog.cancel();
+        w.step();
+        ASSERT_EQ(w.toast().rfind(tr("campaign.invalid").substr(0, 6), 0), 0u) << w.toast();
+        EXPECT_EQ(english_in(w.toast()), "") << w.toast();
+        EXPECT_NE(w.toast().find(problem_text(campaign_problems(doc.missions)[0])), std::string::npos) << w.toast();
+        // The editor opens it so that its problems can be mended: every page tells them in words
+        // of the language.
+        test::open_campaign_in_editor(w, dialog, doc);
+        if (testing::Test::HasFatalFailure()) return;
+        std::vector<std::string> seen;
+        const auto look = [&] {
+            for (const hud_test::DrawnText& t : drawn(w)) seen.push_back(t.text);
+        };
+        w.step();
+        look();
+        EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [](const std::string& t) {
+            return t.find(tr_args("ed.card_problems", {""})) != std::string::npos;
+        }));
+        const Rect card = card_rect(*w.state.editor, w.state.editor->doc.missions[0].pos);
+        w.click_ui(Vec2{card.x + 150.0f, card.y + 60.0f});
+        w.step();
+        ASSERT_EQ(w.state.editor->page, EditorPage{editor_page::Mission{0}});
+        for (const char* tab : {"ed.tab_general", "ed.tab_goals", "ed.tab_map", "ed.tab_scripts"}) {
+            SCOPED_TRACE(tab);
+            test::press_text(w, tr(tab));
+            w.step();
+            look();
+            // ... and scrolled to its end.
+            w.state.editor->tab_scroll = 1.0e6f;
+            w.step();
+            look();
+        }
+        for (const std::string& t : seen) EXPECT_EQ(english_in(t), "") << t;
     }
     select_language("en");
 }

@@ -2,13 +2,15 @@
 // erased whole after the painter was closed and opened again, and each brought back by Undo;
 // placements the painter refuses, told in the hint line while the pointer stays; the chained
 // creature's kind chosen, named and saved; nothing of a unit drawn apart from where it stands
-// once Undo has taken another away.
+// once Undo has taken another away; ground laid under a thing takes it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/lang.h"
@@ -18,6 +20,7 @@
 #include "editor/map_painter.h"
 #include "editor/trigger_panel.h"
 #include "editor/widgets.h"
+#include "model/defences.h"
 #include "save/game_json.h"
 #include "tests/support/frame_window.h"
 #include "tests/support/map_page.h"
@@ -416,12 +419,22 @@ TEST(MapPainting, ABlockPlacedOverThingsTakesThemAwayInOneUndoStep) {
                                       TilePoint{c.x, c.y - d}, TilePoint{c.x + d, c.y + d}, TilePoint{c.x - d, c.y + d}})
                 places.push_back(t);
         std::vector<bool> shown(places.size(), true);
+        // A rival's core has its portal beside it, east: never over the Soul core.
+        if (std::string_view(block.group) == "ed.cat.forts")
+            for (size_t i = 0; i < places.size(); ++i)
+                shown[i] = std::abs(places[i].y - c.y) > 2 || places[i].x + 7 < c.x - 1 || places[i].x + 5 > c.x + 1;
+        // In view, and off the window's edges, where the pointer left after a press would scroll it.
+        const auto well_shown = [&](int32_t x, int32_t y) {
+            const std::optional<Vec2> at = test::tile_point(w, x, y);
+            return at && at->x > 48.0f && at->y > 48.0f && at->x < w.input.window_size.x - 48.0f &&
+                   at->y < w.input.window_size.y - 48.0f;
+        };
         for (const char* group : {"ed.cat.towers", "ed.cat.traps", "ed.cat.units", block.group, "ed.cat.terrain"}) {
             press_text(w, tr(group));
             for (size_t i = 0; i < places.size(); ++i)
                 for (int32_t dy = -1; dy <= 1 && shown[i]; ++dy)
                     for (int32_t dx = -1; dx <= 1 && shown[i]; ++dx)
-                        shown[i] = test::tile_point(w, places[i].x + dx, places[i].y + dy).has_value();
+                        shown[i] = well_shown(places[i].x + dx, places[i].y + dy);
         }
         const auto first_shown = std::find(shown.begin(), shown.end(), true);
         ASSERT_NE(first_shown, shown.end()) << "no block place in view";
@@ -429,9 +442,15 @@ TEST(MapPainting, ABlockPlacedOverThingsTakesThemAwayInOneUndoStep) {
         press_text(w, tr("ed.terrain.floor"));
         const TilePoint centre = *found;
         const std::set<size_t> block_area = block_tiles(painter_of(w).game, TilePoint{centre.x - 1, centre.y - 1});
-        // Open ground under each of the four, painted as a player paints it.
-        for (const int32_t dy : {-1, 1})
-            for (const int32_t dx : {-1, 1}) press_tile(w, centre.x + dx, centre.y + dy);
+        // Open ground under the block and around it, painted as a player paints it: with the
+        // widest brush (Shift and ">"), so that no wall beside it hides a tile of it from the view.
+        w.input.keys_down = {key_left_shift};
+        press_text(w, ">");
+        ASSERT_EQ(painter_of(w).brush, 5);
+        press_tile(w, centre.x, centre.y);
+        w.input.keys_down = {key_left_shift};
+        press_text(w, "<");
+        ASSERT_EQ(painter_of(w).brush, 1);
         press_text(w, tr("ed.cat.towers"));
         press_tile(w, centre.x - 1, centre.y - 1);
         press_text(w, tr("ed.cat.traps"));
@@ -465,6 +484,95 @@ TEST(MapPainting, ABlockPlacedOverThingsTakesThemAwayInOneUndoStep) {
         press_text(w, tr("ed.undo"));
         EXPECT_EQ(game_to_json(painter_of(w).game), game_to_json(before));
     }
+}
+
+// A tower, a door and a knight, and then ground that cannot hold them laid under each, as a maker
+// lays it: a mana spring on the tower, a core shard on the door, rock painted over the knight.
+// Each press takes the thing with the old ground, the info line counts what is on the map, one
+// Undo brings both back, and the map Done stores holds nothing on ground that does not hold it.
+TEST(MapPainting, GroundLaidUnderAThingTakesItInOneUndoStep) {
+    FrameWindow w(test::DataFolder::English);
+    test::open_map_page(w);
+    const TilePoint c = core_centre(w);
+    w.steps(40);  // the view eases to where it looks
+    // Three tiles beside the core that the view shows beside every group's palette.
+    std::vector<TilePoint> spots;
+    for (int32_t d = 3; d <= 8 && spots.size() < 3; ++d)
+        for (const TilePoint t : {TilePoint{c.x - d, c.y}, TilePoint{c.x + d, c.y}, TilePoint{c.x, c.y + d},
+                                  TilePoint{c.x, c.y - d}}) {
+            bool shown = spots.size() < 3;
+            for (const char* group :
+                 {"ed.cat.terrain", "ed.cat.towers", "ed.cat.traps", "ed.cat.units", "ed.cat.places"}) {
+                if (!shown) break;
+                press_text(w, tr(group));
+                shown = test::tile_point(w, t.x, t.y).has_value();
+            }
+            if (shown) spots.push_back(t);
+        }
+    ASSERT_EQ(spots.size(), 3u);
+    const TilePoint tower = spots[0], door = spots[1], knight = spots[2];
+    press_text(w, tr("ed.cat.terrain"));
+    press_text(w, tr("ed.terrain.floor"));
+    for (const TilePoint t : spots) press_tile(w, t.x, t.y);
+    press_text(w, tr("ed.cat.towers"));
+    press_tile(w, tower.x, tower.y);
+    press_text(w, tr("ed.cat.traps"));
+    press_text(w, tr("ed.trap.wooddoor"));
+    press_tile(w, door.x, door.y);
+    press_text(w, tr("ed.cat.units"));
+    press_tile(w, knight.x, knight.y);
+    const size_t map_w = painter_of(w).game.map.w;
+    const auto index = [&](TilePoint t) { return static_cast<size_t>(t.y) * map_w + static_cast<size_t>(t.x); };
+    ASSERT_EQ(towers_on(painter_of(w).game, {index(tower)}), 1u);
+    ASSERT_EQ(traps_on(painter_of(w).game, {index(door)}), 1u);
+    ASSERT_EQ(units_on(painter_of(w).game, {index(knight)}), 1u);
+
+    struct Row {
+        const char* group;
+        const char* entry;
+        TilePoint at;
+        TileKind ground;
+    };
+    const Row rows[] = {
+        {"ed.cat.places", "ed.place.spring", tower, TileKind::ManaSpring},
+        {"ed.cat.places", "ed.place.shard", door, TileKind::Shard},
+        {"ed.cat.terrain", "ed.terrain.rock", knight, TileKind::Rock},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.entry);
+        const Game before = painter_of(w).game;
+        press_text(w, tr(row.group));
+        press_text(w, tr(row.entry));
+        press_tile(w, row.at.x, row.at.y);
+        w.step();
+        const Game& after = painter_of(w).game;
+        EXPECT_EQ(tile_at(after, row.at.x, row.at.y).k, row.ground);
+        const std::set<size_t> here{index(row.at)};
+        EXPECT_EQ(towers_on(after, here) + traps_on(after, here) + units_on(after, here), 0u);
+        const std::optional<std::pair<size_t, size_t>> counted = info_counts(w);
+        ASSERT_TRUE(counted);
+        EXPECT_EQ(counted->first, static_cast<size_t>(std::count_if(after.ents.begin(), after.ents.end(),
+                                                                    [](const Ent& e) { return e.alive; })));
+        EXPECT_EQ(counted->second, after.towers.size());
+        press_text(w, tr("ed.undo"));
+        EXPECT_EQ(game_to_json(painter_of(w).game), game_to_json(before));
+        press_text(w, tr("ed.redo"));
+    }
+
+    // Stored by Done: every tower on a Tower tile, every door on a Door tile, every unit on open
+    // ground.
+    press_text(w, tr("ed.map_done"));
+    w.step();
+    Result<Game> stored = game_from_json(w.state.editor->doc.missions[0].map.game);
+    ASSERT_TRUE(stored) << stored.error();
+    for (const Tower& t : stored->towers) EXPECT_EQ(stored->map.t[t.tile].k, TileKind::Tower) << t.tile;
+    for (const Trap& t : stored->traps) {
+        if (is_door_kind(t.kind)) {
+            EXPECT_EQ(stored->map.t[t.tile].k, TileKind::Door) << t.tile;
+        }
+    }
+    EXPECT_EQ(tile_at(*stored, knight.x, knight.y).k, TileKind::Rock);
+    EXPECT_EQ(units_on(*stored, {index(knight)}), 0u);
 }
 
 }  // namespace
