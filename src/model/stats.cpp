@@ -5,6 +5,7 @@
 #include "model/master_swap.h"
 
 #include <array>
+#include <cassert>
 
 namespace bm {
 
@@ -61,6 +62,13 @@ void count_viewer_stat(Game& game, StatKind stat) {
     if (acting != game.viewer_side) switch_master(game, game.viewer_side);
     add_stat(game, stat, 1.0f);
     if (game.cur_side != acting) switch_master(game, acting);
+}
+
+void tally_viewer_stat(Game& game, StatKind stat) {
+    assert(stat_xp_weight(stat) == 0.0f);
+    if (is_title_demo(game)) return;
+    if (game.stats.c.size() < stat_kind_count) game.stats.c.resize(stat_kind_count, 0.0f);
+    game.stats.c[static_cast<size_t>(stat)] += 1.0f;
 }
 
 }  // namespace bm

@@ -31,6 +31,11 @@ void add_stat(Game& game, StatKind stat, float amount);
 // Counts 1 of a statistic for the viewer, whichever master acts.
 void count_viewer_stat(Game& game, StatKind stat);
 
+// Counts 1 of a statistic that earns no talent experience for the viewer, whichever master acts,
+// without swapping masters: only the viewer's counter moves, so the match goes on exactly as it
+// would have without the count.
+void tally_viewer_stat(Game& game, StatKind stat);
+
 // Adds talent experience to the acting master; a crossed level tells the viewer once.
 void add_talent_xp(Game& game, float xp);
 

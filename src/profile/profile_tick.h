@@ -20,6 +20,7 @@ struct ProfileTickFrame {
     bool test_play = false;        // the match is an editor's test play
     bool coop = false;             // the match was started as a co-op mission
     bool other_campaign = false;   // a custom campaign or the tutorial is played
+    bool tutorial = false;         // the tutorial is played: its win is no campaign mission nor free game
     float dt = 0.0f;               // the clamped frame time, real seconds
 };
 

@@ -196,9 +196,15 @@ void burn_unit(Game& game, size_t index) {
     free_claims(game, game.ents[index]);
     Ent& unit = game.ents[index];
     std::erase(game.hand, unit.id);
-    if (!unit.hero) {
+    // A creature or imp of the viewer's that burns or drowns is as lost as one slain, though it
+    // leaves no grave, reward or experience. A hero counts as fallen in only when it falls in,
+    // not when it steps aside.
+    if (unit.hero) {
+        tally_viewer_stat(game, StatKind::Drowned);
+    } else {
         unit.bane = liquid_bane(game, unit);
         record_fallen(game, unit);
+        if (unit.side == game.viewer_side) tally_viewer_stat(game, StatKind::Lost);
     }
     glitter(game, 3, Rgba{255, 96, 32, 255}, 1.0f, unit.x, unit.y);
     add_effect(game, EffectShape{2, 0, 0.5f, 0.4f, 0.45f, 1.0f}, Rgba{255, 160, 48, 255}, unit.x, unit.y, unit.x,
@@ -217,7 +223,6 @@ void clear_units_from_tile(Game& game, TileIndex tile) {
     for (size_t i = 0; i < game.ents.size(); ++i) {
         Ent& unit = game.ents[i];
         if (!unit.alive || unit.held || is_flyer(unit.kind) || tile_at(unit.x, unit.y) != tile) continue;
-        if (unit.hero) count_viewer_stat(game, StatKind::Drowned);
         const std::optional<TileIndex> step = deadly(game.map.t[tile]) ? std::nullopt : walkable_neighbour(game, tile);
         if (!step) {
             burn_unit(game, i);

@@ -144,6 +144,12 @@ void register_step(Game& game, Ent& unit, float pace) {
     unit.working = true;
     unit.timer -= pace;
     if (unit.timer > 0.0f) return;
+    // A bed the newcomer took while it registered is let go first, or it would keep two and
+    // another creature would sleep on the floor: the search may well find the same one again.
+    if (unit.bed) {
+        if (*unit.bed < game.map.t.size() && game.map.t[*unit.bed].b == unit_key(unit)) game.map.t[*unit.bed].b = 0;
+        unit.bed.reset();
+    }
     const TileIndex from = tile_at(unit.x, unit.y);
     std::optional<Path> path =
         rest_path_to_bed(game.map.t, from, is_flyer(unit.kind), bed_kind(unit.kind), game.cur_owner);

@@ -76,6 +76,8 @@ struct SceneCache {
     uint32_t pixel_rows = 360;
     bool outlines = true;  // draw every chunk's detail slot
     CursorShells cursor_shells;  // the dig drag's shells, kept while they hold
+    // The viewer's dig marks no imp can reach, in tile order: set by the shell, drawn apart.
+    std::vector<TileIndex> unreachable_marks;
     // Set by the shell for a frame in which the match stands still: an unchanged view then shows
     // the last picture instead of drawing the scene again. The frame's drawing clears it.
     bool hold = false;

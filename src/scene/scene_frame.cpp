@@ -28,6 +28,7 @@
 #include "scene/trap_models.h"
 #include "scene/unit_figures.h"
 #include "scene/unit_marks.h"
+#include "scene/unreachable_marks.h"
 #include "scene/weather_view.h"
 
 namespace bm {
@@ -103,6 +104,7 @@ uint64_t held_view_key(const SceneCache& scene, const Game& game, const Cam& cam
                        game.ents.size(), game.effects.size(), game.particles.size(), uint64_t{game.show_markers},
                        game.debug_markers.size()})
         mix_view(h, v);
+    for (TileIndex i : scene.unreachable_marks) mix_view(h, uint64_t{i});
     for (const Ent& e : game.ents) {
         mix_view(h, e.draw_x);
         mix_view(h, e.draw_y);
@@ -154,6 +156,7 @@ void draw_glow_stage(Gfx& gfx, SceneCache& scene, const Game& game, const Cam& c
     draw_ground_marks(gfx, game, &view);
     draw_order_markers(gfx, game, t);
     draw_cursor_marks(gfx, game, cursor, scene.subdivisions, t, scene.cursor_shells);
+    draw_unreachable_marks(gfx, game, scene.unreachable_marks, scene.subdivisions, t);
     draw_disc_batch(gfx, game, t, &view);
     draw_core_hearts(gfx, game, cam, t, &view);
     draw_portal_vortices(gfx, game, t, &view);

@@ -40,6 +40,7 @@
 #include "shell/frame_timing.h"
 #include "shell/game_advance.h"
 #include "shell/kept_campaign.h"
+#include "shell/mark_reach_watch.h"
 #include "ui/hud_state.h"
 #include "shell/match_sounds.h"
 #include "shell/music_choice.h"
@@ -214,6 +215,8 @@ struct AppState {
     // The 3D view's lasting state: the kept chunk meshes, its materials and its options from the
     // settings. Made at start-up right after the materials.
     SceneCache scene;
+    // The player's dig marks no imp can reach, looked for once a second and told once.
+    MarkReachWatch mark_reach;
 
     // ---- The running match and its view, the frame's pointer and timing, the match flags ----
     // The match being played, or the title-screen demo world while no match runs.

@@ -18,6 +18,7 @@
 #include "shell/frame_drawing.h"
 #include "shell/game_advance.h"
 #include "shell/input_router.h"
+#include "shell/mark_reach_watch.h"
 #include "shell/match_start.h"
 #include "shell/mission_end.h"
 #include "shell/script_camera.h"
@@ -121,6 +122,7 @@ ResumePoint run_one_frame(AppState& state, const FrameInput& input, Gfx& gfx) {
     settle_mission_end(state, process_store());
     choose_music(state);
     update_achievements(state);
+    watch_unreachable_marks(state);
     play_speech_blips(state);
     fill_lobby_view(state);
     // After every write of the frame, so that one made without the writer's thread shows at once.

@@ -118,8 +118,10 @@ bool rune_tower_allowed(const Game& game) {
                        [](const Tower& t) { return t.kind == TowerKind::Rune && !t.hero; });
 }
 
+// Said in the feed, away from the tool: the refusal names it.
 void slot_refused(Game& game, uint64_t slot) {
-    post_message(game, locked_tool_message(game, slot));
+    const LockedToolRefusal refusal = locked_tool_refusal(game, slot);
+    post_message(game, refusal.key, {MessageArg(refusal.name_ref)});
     queue_sound(game, 28);
 }
 

@@ -26,6 +26,7 @@ void update_achievements(AppState& state) {
     frame.test_play = state.test_play;
     frame.coop = state.coop_team_setup;
     frame.other_campaign = state.tutorial_run || state.played_campaign.has_value();
+    frame.tutorial = state.tutorial_run;
     frame.dt = state.dt;
     profile_tick(state.profile, state.profile_tracker, state.game, frame, now, state.audio);
     mirror_account_into_profile(state);

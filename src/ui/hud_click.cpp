@@ -3,6 +3,7 @@
 
 #include "model/game.h"
 #include "model/thread_state.h"
+#include "rules/research.h"
 #include "world/masters.h"
 
 #include <algorithm>
@@ -107,6 +108,13 @@ std::string_view locked_tool_message(const Game& game, uint64_t slot) {
     const bool research = slot < game.known.size() && slot < game.researchable.size() && !game.known[slot] &&
                           game.researchable[slot] && is_research_message_slot(slot);
     return research ? "msg.tool_research" : "msg.tool_locked";
+}
+
+LockedToolRefusal locked_tool_refusal(const Game& game, uint64_t slot) {
+    const bool research = locked_tool_message(game, slot) == "msg.tool_research";
+    const MessageArg name = tool_name_ref(slot < tool_table_size ? slot : 0);
+    return {research ? "msg.tool_research_named" : "msg.tool_locked_named",
+            std::string(name.head) + std::string(name.tail) + std::string(name.own.data(), name.own_size)};
 }
 
 std::pair<float, float> minimap_to_tile(const HudState& hud, double x, double y) {

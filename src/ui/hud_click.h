@@ -43,7 +43,15 @@ std::pair<float, float> minimap_to_tile(const HudState& hud, double x, double y)
 bool is_research_message_slot(uint64_t slot);
 
 // The message key that tells why a slot the acting master may not use is locked: "research it"
-// while the library can still learn it, else plainly locked.
+// while the library can still learn it, else plainly locked. Said over the tool itself.
 std::string_view locked_tool_message(const Game& game, uint64_t slot);
+
+// The same refusal said where the tool is not in sight (the feed): its key, which names the
+// tool, and the key reference of the tool's name as its one argument.
+struct LockedToolRefusal {
+    std::string_view key;
+    std::string name_ref;
+};
+LockedToolRefusal locked_tool_refusal(const Game& game, uint64_t slot);
 
 }  // namespace bm

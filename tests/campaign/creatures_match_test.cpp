@@ -39,7 +39,9 @@ Seen play(HeadlessMatch& match, uint64_t steps) {
                 seen.made_bed |= w.job.kind == JobKind::MakeBed && e.settled && !w.settled && e.bed.has_value();
                 seen.ate |= w.job.kind == JobKind::Eat && w.hunger > 0.0f && e.hunger == 0.0f;
                 seen.trained |= e.job.kind == JobKind::Train && e.working && e.xp > w.xp;
-                seen.paid |= w.pay_due > 0.0f && e.pay_due == 0.0f && e.happy > w.happy;
+                // A wage not paid costs the creature 0.45 of its mood; one paid keeps it (a content creature is
+                // already at the top) or lifts it.
+                seen.paid |= w.pay_due > 0.0f && e.pay_due == 0.0f && e.happy >= w.happy;
             }
             now.emplace(e.id, e);
         }

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "base/lang.h"
 
@@ -165,6 +167,57 @@ TEST(ProfileTick, OnlyTheBuiltInCampaignsLastMissionUnlocksCampaign) {
         EXPECT_EQ(rig.profile.unlocked.count("campaign"), c.unlocks ? 1u : 0u);
         EXPECT_EQ(rig.total(c.coop ? "coop" : "missions"), 1.0);
     }
+}
+
+// A win adds to the one total its words name: the tutorial is no campaign mission and no free
+// game, while a campaign file's mission is a campaign mission.
+TEST(ProfileTick, AWinCountsWhereItsAchievementsWordsSay) {
+    struct Case {
+        const char* what;
+        bool mission;
+        bool coop;
+        bool other_campaign;
+        bool tutorial;
+        const char* total;  // nullptr: no win total moves
+    };
+    const Case cases[] = {
+        {"free game", false, false, false, false, "wins"},
+        {"built-in mission", true, false, false, false, "missions"},
+        {"campaign file's mission", true, false, true, false, "missions"},
+        {"co-op mission", true, true, false, false, "coop"},
+        {"tutorial", true, false, true, true, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TickRig rig;
+        rig.frame.other_campaign = c.other_campaign;
+        rig.frame.coop = c.coop;
+        rig.frame.tutorial = c.tutorial;
+        if (c.mission) rig.game.mission.emplace();
+        rig.game.time = 2000.0f;
+        rig.tick();
+        rig.game.state = 1;
+        rig.tick();
+        for (const char* key : {"wins", "missions", "coop"}) {
+            const bool moves = c.total != nullptr && std::string_view(key) == c.total;
+            EXPECT_EQ(rig.total(key), moves ? 1.0 : 0.0) << key;
+            EXPECT_EQ(rig.profile.unlocked.count(std::string(key) + ".1"), moves ? 1u : 0u) << key;
+        }
+        EXPECT_EQ(rig.profile.unlocked.count("campaign"), 0u);
+        EXPECT_EQ(rig.profile.unlocked.count("flawless"), 1u) << "still a win with nothing lost";
+    }
+}
+
+// One creature or imp lost is one too many for "Not a Scratch", and it is added to the total.
+TEST(ProfileTick, OneLossKeepsNotAScratchAndCountsInTheTotal) {
+    TickRig rig;
+    rig.tick();
+    rig.game.stats.c[2] = 1.0f;
+    rig.game.state = 1;
+    const std::vector<std::string> added = rig.tick();
+    EXPECT_EQ(std::count(added.begin(), added.end(), "flawless"), 0);
+    EXPECT_EQ(rig.profile.unlocked.count("flawless"), 0u);
+    EXPECT_EQ(rig.total("lost"), 1.0);
 }
 
 TEST(ProfileTick, LegendWyrmAndFullHandFromTheActingSide) {

@@ -59,6 +59,35 @@ TEST(Newcomer, ABedTakenOnTheWaySettlesAtOnceWithoutTheBedMaking) {
     EXPECT_EQ(*k.bed, d.index(8, 2));
 }
 
+// A newcomer may take a bed in a decision while it still registers; the registration then looks
+// for its bed with that one let go: one creature, one bed, and the next newcomer on a strip of
+// two beds finds the other.
+TEST(Newcomer, ABedTakenWhileRegisteringIsTheOnlyOneItKeeps) {
+    Dungeon d;
+    d.room(8, 1, 8, 2, TileKind::Lair);  // a strip one tile wide
+    Ent first = d.creature(UnitKind::Kobold, 8, 4);
+    first.settled = false;
+    first.job = job_of(JobKind::Register);
+    first.timer = 0.01f;
+    first.bed = d.index(8, 1);  // taken by a decision on the way in
+    d.at(8, 1).b = first.id + 1;
+    settle(d, first);
+    ASSERT_TRUE(first.settled);
+    ASSERT_TRUE(first.bed.has_value());
+    size_t held = 0;
+    for (const Tile& t : d.game.map.t) held += t.b == first.id + 1;
+    EXPECT_EQ(held, 1u);
+    EXPECT_EQ(d.game.map.t[*first.bed].b, first.id + 1);
+
+    Ent second = d.creature(UnitKind::Kobold, 8, 4);
+    second.settled = false;
+    second.job = job_of(JobKind::Register);
+    second.timer = 0.01f;
+    settle(d, second);
+    ASSERT_TRUE(second.bed.has_value()) << "the strip's other bed was kept by the first";
+    EXPECT_NE(*second.bed, *first.bed);
+}
+
 TEST(Newcomer, WithoutAFreeBedItSettlesBedless) {
     Dungeon d;
     Ent bat = d.creature(UnitKind::Bat, 2, 2);

@@ -176,7 +176,8 @@ TEST(InputRouting, EveryKeyBindingActsThroughTheFrame) {
             case 0:
                 // Chosen, or refused with the palette's message.
                 acted = after.hud.current_tool == tool_at_slot(action.index) ||
-                        said(after, "msg.tool_research", before.view_clock.time) || said(after, "msg.tool_locked", before.view_clock.time);
+                        said(after, "msg.tool_research_named", before.view_clock.time) ||
+                        said(after, "msg.tool_locked_named", before.view_clock.time);
                 break;
             case 1: case 2: case 3: case 4:
                 acted = after.cam.tx != before.cam.tx || after.cam.tz != before.cam.tz;
@@ -266,7 +267,8 @@ TEST(InputRouting, EscapeClosesWhatIsOpenInnermostFirst) {
     }
 }
 
-TEST(InputRouting, AToolKeyRefusedSaysWhyAsThePaletteDoes) {
+// Away from the palette the refusal names the tool it refuses, once a press.
+TEST(InputRouting, AToolKeyRefusedSaysWhyAsThePaletteDoesNamingTheTool) {
     Rig rig;
     rig.free_game();
     Game& game = rig.state.game;
@@ -276,11 +278,26 @@ TEST(InputRouting, AToolKeyRefusedSaysWhyAsThePaletteDoes) {
     game.known[5] = game.known[6] = 0;
     game.researchable[5] = 1;
     const AppState base = rig.state;
-    for (const auto& [slot, message] : {std::pair{5u, "msg.tool_research"}, std::pair{6u, "msg.tool_locked"}}) {
+    struct Case {
+        uint32_t slot;
+        const char* message;
+        const char* name;
+        const char* shown;
+    };
+    for (const Case& c : {Case{5, "msg.tool_research_named", "@room.training",
+                               "Your library has to research Training Hall first."},
+                          Case{6, "msg.tool_locked_named", "@room.library", "Library is not available yet."}}) {
+        SCOPED_TRACE(c.slot);
         rig.state = base;
-        rig.key(key_for_action(rig.state.settings.keys, tool_action(slot)));
-        EXPECT_EQ(rig.state.hud.current_tool, base.hud.current_tool) << slot;
-        EXPECT_TRUE(said(rig.state, message, base.view_clock.time)) << slot;
+        rig.key(key_for_action(rig.state.settings.keys, tool_action(c.slot)));
+        EXPECT_EQ(rig.state.hud.current_tool, base.hud.current_tool);
+        std::vector<const FeedEntry*> lines;
+        for (const FeedEntry& e : rig.state.hud.feed)
+            if (e.arrived > base.view_clock.time) lines.push_back(&e);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0]->msg_key, c.message);
+        EXPECT_EQ(lines[0]->msg_args, std::vector<std::string>{c.name});
+        EXPECT_EQ(tr_args(lines[0]->msg_key, lines[0]->msg_args), c.shown);
     }
 }
 
@@ -562,12 +579,12 @@ TEST(InputRouting, EveryHudClickKindActsThroughTheFrame) {
              r.state.game.known[1] = 0;
          },
          [](const AppState& s) { return button_of(s, 0, [](const HudButton& b) { return b.slot == 1; }); },
-         [](const AppState& b, const AppState& a) { return said(a, "msg.tool_locked", b.view_clock.time); }},
+         [](const AppState& b, const AppState& a) { return said(a, "msg.tool_locked_named", b.view_clock.time); }},
         {"palette tool", [](Rig& r) { r.state.hud.category_open = true; r.state.hud.open_category = 2; },
          [](const AppState& s) { return button_of(s, 1); },
          [](const AppState& b, const AppState& a) {
-             return !(a.hud.current_tool == b.hud.current_tool) || said(a, "msg.tool_locked", b.view_clock.time) ||
-                    said(a, "msg.tool_research", b.view_clock.time);
+             return !(a.hud.current_tool == b.hud.current_tool) || said(a, "msg.tool_locked_named", b.view_clock.time) ||
+                    said(a, "msg.tool_research_named", b.view_clock.time);
          }},
         {"world: a tower on claimed floor, which is no army",
          [](Rig& r) {

@@ -89,9 +89,12 @@ TEST(TutorialPlay, FinishedByDoingWhatItsLinesSay) {
     start_from_title(p);
     test::do_tutorial_lessons(p);
     EXPECT_EQ(p.state.game.state, 1);
-    // Its end screen takes neither the tool keys nor N, which starts no free game here.
     p.until_end_screen();
     if (HasFatalFailure()) return;
+    // The tutorial won is no campaign mission and no free game: no campaign achievement moves.
+    for (const char* total : {"missions", "wins", "coop"}) EXPECT_EQ(p.state.profile.totals.count(total), 0u) << total;
+    for (const char* id : {"missions.1", "campaign", "wins.1"}) EXPECT_EQ(p.state.profile.unlocked.count(id), 0u) << id;
+    // Its end screen takes neither the tool keys nor N, which starts no free game here.
     test::press_tool_keys_on_end_screen(p);
     test::press_n_on_end_screen_without_new_game(p);
 }

@@ -133,7 +133,7 @@ TEST(WaveWarnings, NameTheDirectionsTheHeroesOfAFreeGameTake) {
         uint32_t chain_from;
         uint32_t waves;  // played until this many have come
     };
-    const Played games[] = {{64, 1, 1}, {96, 3, 2}};
+    const Played games[] = {{64, 1, 1}, {96, 2, 2}};
     size_t one_way = 0, two_ways = 0, reached = 0;
     for (const Played& g : games) {
         const uint32_t chain = gate_chain(g.chain_from);
