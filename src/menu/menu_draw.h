@@ -41,9 +41,8 @@ struct MenuContext {
 
 // Empties the hit lists (keeping their storage) and copies the language and match size; with no
 // menu closes the drop-down and draws nothing. Otherwise the backdrop (dimming the title's world,
-// opaque over a match), the screen, the open
-// drop-down and the toast (none when there is none or it is older than 4 s) over everything,
-// beside the buttons drawn before it.
+// opaque over a match), the screen, the open drop-down and the toast (none when there is none or
+// it is older than 4 s) over everything, beside the buttons drawn before it.
 void draw_menu(Gfx& gfx, const BitmapFont& font, const InterfaceCells& cells, MenuState& menu,
                const Settings& settings, const std::optional<std::string>& toast, const MenuContext& context);
 
