@@ -7,6 +7,7 @@
 #include "base/heap_policy.h"
 #include "base/save_writer.h"
 #include "base/store.h"
+#include "gfx/pixel_presentation.h"
 #include "platform/alsa_output.h"
 #include "platform/termination_watch.h"
 #include "platform/window.h"
@@ -38,6 +39,8 @@ int run() {
     config.high_dpi = true;
     config.fullscreen = false;
     config.resizable = true;
+    config.min_width = static_cast<int32_t>(smallest_layout.x);
+    config.min_height = static_cast<int32_t>(smallest_layout.y);
     config.samples = 1;
     config.icons = window_icons();
     config.batch_vertices = batch_max_vertices;

@@ -71,7 +71,7 @@ std::array<SizeDrawn, 3> manual_sizes(const InterfaceCells& cells) {
     for (uint8_t size = 2; size <= 4; ++size) {
         const uint32_t rows = size == cells.ui_factor ? cells.virtual_rows
                                                       : virtual_rows_for(cells.pixel_rows, size, cells.window_size,
-                                                                         cells.screen_size.y);
+                                                                         cells.screen_size.y, cells.dpi_scale);
         const float f = factor_for(rows, cells.window_size, cells.dpi_scale);
         uint32_t s = fitting_scale(screen_for(f, cells.window_size), size);
         if (size > 2)
@@ -84,14 +84,26 @@ std::array<SizeDrawn, 3> manual_sizes(const InterfaceCells& cells) {
 
 }  // namespace
 
-uint32_t virtual_rows_for(uint16_t pixel_rows, uint8_t ui_factor, Vec2 window_size, float screen_height) {
+uint32_t virtual_rows_for(uint16_t pixel_rows, uint8_t ui_factor, Vec2 window_size, float screen_height,
+                          float dpi_scale) {
     uint32_t rows = pixel_rows == 270 || pixel_rows == 360 || pixel_rows == 480 ? pixel_rows : 360;
     uint32_t m = is_manual_factor(ui_factor) ? ui_factor : (900 + rows - 1) / rows;
     uint32_t v = m * rows;
     float w = std::max(window_size.x, 1.0f);
     float h = std::max(window_size.y, 1.0f);
     if (h > w) v = to_u32(std::round(h * static_cast<float>(v) / w));
-    return screen_height >= static_cast<float>(v) ? v : 0;
+    if (window_size.x < 1.0f || window_size.y < 1.0f) return screen_height >= static_cast<float>(v) ? v : 0;
+    // No layout is made for less room than this: a narrower or lower picture is made larger, as
+    // a manual size too large for the window steps down.
+    const uint32_t least = to_u32(std::max(smallest_layout.y, std::ceil(smallest_layout.x * h / w)));
+    v = std::max(v, least);
+    if (screen_height >= static_cast<float>(v)) return v;
+    // The window's own pixels, where they are enough; else the least picture, shrunk onto it.
+    if (w * dpi_scale >= smallest_layout.x && h * dpi_scale >= smallest_layout.y) return 0;
+    constexpr float largest_picture = 4096.0f;
+    if (static_cast<float>(least) > largest_picture || std::round(w * static_cast<float>(least) / h) > largest_picture)
+        return 0;
+    return least;
 }
 
 void update_interface_cells(InterfaceCells& cells, const FrameInput& input, uint16_t pixel_rows,
@@ -101,7 +113,8 @@ void update_interface_cells(InterfaceCells& cells, const FrameInput& input, uint
     cells.dpi_scale = input.dpi_scale > 0.0f ? input.dpi_scale : 1.0f;
     cells.mouse = input.mouse;
     cells.pixel_rows = pixel_rows;
-    cells.virtual_rows = virtual_rows_for(pixel_rows, ui_factor, cells.window_size, cells.screen_size.y);
+    cells.virtual_rows =
+        virtual_rows_for(pixel_rows, ui_factor, cells.window_size, cells.screen_size.y, cells.dpi_scale);
 }
 
 float interface_factor(const InterfaceCells& cells) {

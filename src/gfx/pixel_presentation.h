@@ -37,10 +37,19 @@ struct InterfaceCells {
     Vec2 mouse;  // logical pixels
 };
 
+// The smallest interface screen, in interface pixels at scale 1, that every layout is made and
+// checked for; also the smallest window, in logical pixels, the window layer lets the player make.
+inline constexpr Vec2 smallest_layout = {800.0f, 500.0f};
+
 // The picture height for the settings and the window: rows 270, 360 or 480 (any other value
 // acts as 360) times the manual factor 2, 3 or 4 (otherwise ceil(900 / rows)), widened for a
-// portrait window; 0 (direct mode) when the window's physical height is smaller.
-uint32_t virtual_rows_for(uint16_t pixel_rows, uint8_t ui_factor, Vec2 window_size, float screen_height);
+// portrait window and raised to give at least `smallest_layout`; 0 (direct mode, the window's
+// logical size times `dpi_scale`) when the window's physical height is smaller. A window whose
+// direct mode gives less than `smallest_layout` (a window manager that ignores the window's
+// minimum) gets the least picture that holds it, drawn shrunk onto the window, unless the window
+// is empty or that picture would pass 4096 pixels.
+uint32_t virtual_rows_for(uint16_t pixel_rows, uint8_t ui_factor, Vec2 window_size, float screen_height,
+                          float dpi_scale);
 
 // Once a frame, before input: takes the window and pointer from the input and sets
 // `virtual_rows`. Touch mode is left as it is.

@@ -180,7 +180,9 @@ void draw_menu(Gfx& gfx, const BitmapFont& font, const InterfaceCells& cells, Me
     }
     const MenuUi ui = menu_ui(gfx, font, cells, context.now);
     const bool title = std::holds_alternative<TitleScreen>(*menu.screen);
-    gfx.draw_rect(Rect{0.0f, 0.0f, ui.w, ui.h}, unit_color(0.0f, 0.0f, 0.0f, title ? 0.55f : 0.45f));
+    const Color backdrop = context.over_match ? Color{4, 3, 5, 255}
+                                              : unit_color(0.0f, 0.0f, 0.0f, title ? 0.55f : 0.45f);
+    gfx.draw_rect(Rect{0.0f, 0.0f, ui.w, ui.h}, backdrop);
     draw_screen_of(menu, ui, settings, context, size_drawn_as(cells, settings.ui_factor));
     if (menu.dropdown) draw_dropdown(menu, ui);
     if (toast) draw_toast(ui, *toast, drawn_buttons(menu, context));

@@ -34,12 +34,15 @@ struct MenuContext {
     // Where the login, account and saves screens recorded their buttons in this frame, kept
     // clear by the toast.
     const std::vector<OnlineHit>* upper_hits = nullptr;
+    // The screen is opened over a running match, whose HUD and message feed lie under it: the
+    // backdrop is then opaque, so none of the match's words shows around or through the screen.
+    bool over_match = false;
 };
 
 // Empties the hit lists (keeping their storage) and copies the language and match size; with no
-// menu closes the drop-down and draws nothing. Otherwise the backdrop, the screen, the open
-// drop-down and the toast (none when there is none or it is older than 4 s) over everything,
-// beside the buttons drawn before it.
+// menu closes the drop-down and draws nothing. Otherwise the backdrop (dimming the title's world,
+// opaque over a match), the screen, the open drop-down and the toast (none when there is none or
+// it is older than 4 s) over everything, beside the buttons drawn before it.
 void draw_menu(Gfx& gfx, const BitmapFont& font, const InterfaceCells& cells, MenuState& menu,
                const Settings& settings, const std::optional<std::string>& toast, const MenuContext& context);
 

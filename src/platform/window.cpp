@@ -280,6 +280,10 @@ Status run_window(const WindowConfig& config, const FrameFunction& frame, const 
     if (std::optional<WindowPlace> usable = usable_area()) place = fit_window(config.width, config.height, *usable);
     session.window = SDL_CreateWindow(config.title.c_str(), place.x, place.y, place.width, place.height, flags);
     if (session.window == nullptr) return Error{SDL_GetError()};
+    // Told to the window manager, which keeps the player's resizes from going below it; a window
+    // of a fixed size is the size asked.
+    if (config.resizable && config.min_width > 0 && config.min_height > 0)
+        SDL_SetWindowMinimumSize(session.window, config.min_width, config.min_height);
     session.context = SDL_GL_CreateContext(session.window);
     if (session.context == nullptr) return Error{SDL_GetError()};
     set_icons(session.window, config.icons);

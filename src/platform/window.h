@@ -11,6 +11,7 @@
 #include "gfx/frame_input.h"
 #include "gfx/gfx.h"
 #include "gfx/image.h"
+#include "gfx/pixel_presentation.h"
 #include "platform/gl_gfx.h"
 
 namespace bm {
@@ -29,6 +30,10 @@ struct WindowConfig {
     bool high_dpi = true;
     bool fullscreen = false;
     bool resizable = true;
+    // The smallest size the player can make a resizable window, logical pixels: the least room
+    // the layouts are made for. A smaller window is made this large as it opens.
+    int32_t min_width = static_cast<int32_t>(smallest_layout.x);
+    int32_t min_height = static_cast<int32_t>(smallest_layout.y);
     int32_t samples = 1;  // 1: no multisampling
     std::vector<Image> icons;
     uint32_t batch_vertices = batch_max_vertices;

@@ -68,7 +68,11 @@ void draw_bestiary_page_screen(Gfx& gfx, MenuState& menu, const BestiaryView& vi
     float page_x = 0, page_y = y1, page_w = 0;
     if (cw >= 60) {
         const float fit = std::floor((yb - y1) / (24 * s));
-        const uint64_t visible = std::max<uint64_t>(1, fit > 0 ? static_cast<uint64_t>(fit) : 0);
+        const uint64_t slots = std::max<uint64_t>(1, fit > 0 ? static_cast<uint64_t>(fit) : 0);
+        // A tab longer than its room gives its last slot to the arrows that bring the hidden
+        // names into view, so no name is ever left out unmarked.
+        const bool longer = count > slots && slots > 1;
+        const uint64_t visible = longer ? slots - 1 : slots;
         const uint64_t first = bestiary_first_row(count, cur, visible);
         for (uint64_t k = 0; k < visible && first + k < count; ++k) {
             const uint64_t i = first + k;
@@ -82,6 +86,21 @@ void draw_bestiary_page_screen(Gfx& gfx, MenuState& menu, const BestiaryView& vi
             draw_text(gfx, font, title, rect.x + 6 * s, std::floor(rect.y + 3.2f * s), 2 * s,
                       i == cur ? border_color : other_title);
             record(rect, menu_item(MenuItemTag::BestiaryEntry, 0, i));
+        }
+        if (longer) {
+            // Each arrow picks the nearest hidden name on its side, which the list then shows.
+            const float arrow_y = y1 + 24 * s * static_cast<float>(visible);
+            const float half = 129 * s;
+            const Rect up{px + 24 * s, arrow_y, half, 22 * s};
+            const Rect down{px + 24 * s + 264 * s - half, arrow_y, half, 22 * s};
+            if (first > 0) {
+                draw_button(gfx, font, up, "\u25B2", inside(mouse, up), button_color, s);
+                record(up, menu_item(MenuItemTag::BestiaryEntry, 0, first - 1));
+            }
+            if (first + visible < count) {
+                draw_button(gfx, font, down, "\u25BC", inside(mouse, down), button_color, s);
+                record(down, menu_item(MenuItemTag::BestiaryEntry, 0, first + visible));
+            }
         }
         page_x = px + 312 * s;
         page_w = cw_px * static_cast<float>(cols - 28);

@@ -24,7 +24,9 @@ uint32_t free_game_seed(const AppState& state);
 void leave_campaign_run(AppState& state);
 
 // Makes `game` the running match with its camera; the map size installed on this thread must
-// be the game's. Copies the hint and command-marker settings into it.
+// be the game's. Copies the hint and command-marker settings into it. Whatever the last match
+// left, the new one starts with Dig in hand, no palette or window of the HUD open, its lists at
+// their tops and no drag of the view or the map held.
 void install_match(AppState& state, Game game, const Cam& cam, const CamAnchor& anchor);
 
 // Replaces the running match with a fresh title demo world from the seed chain's current state.

@@ -212,7 +212,8 @@ void draw_screen(Gfx& gfx, ScreenContext& ctx) {
 
     // 9. The HUD by the open menu screen. The title's demo world has no master of the player's
     // to show, whatever menu covers it.
-    if (hud_shown(ctx.menu) && !game.demo) {
+    const bool hud_drawn = hud_shown(ctx.menu) && !game.demo;
+    if (hud_drawn) {
         std::vector<HoverLine> hover;
         if (!over_ui && !(ctx.touch_mode && !ctx.pointer_state.touch_active)) {
             const UnitPick pick = pick_unit_at(game.ents, game.ents.size(), ctx.cam, ctx.cam_follow, ctx.screen, pointer.x, pointer.y);
@@ -245,6 +246,7 @@ void draw_screen(Gfx& gfx, ScreenContext& ctx) {
         menu_context.account_user = ctx.account_user;
         menu_context.free_game_seed = ctx.free_game_seed;
         menu_context.upper_hits = ctx.online_hits;
+        menu_context.over_match = hud_drawn;
         menu_context.draw_upper_screen = [&](MenuState& menu) {
             if (menu.screen && std::holds_alternative<HallScreen>(*menu.screen))
                 draw_hall(gfx, menu, HallView{&font, &cells, ctx.badge_atlas});

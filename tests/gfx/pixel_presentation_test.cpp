@@ -54,7 +54,10 @@ TEST(PixelPresentation, WindowsSettingsAndScales) {
         {"2560x1440 k=2", {2560, 1440}, 1080, {1920, 1080}, 1, {3840, 2160}},
         // A manual size steps down to the largest scale whose layouts fit (800 x 450 per step).
         {"factor 2 at 1280x800 steps down", {1280, 800, 1, 2}, 720, {1152, 720}, 1, {2304, 1440}},
-        {"portrait 800x1280 factor 2 steps down", {800, 1280, 1, 2}, 1152, {720, 1152}, 1, {1440, 2304}},
+        // A picture narrower than the layouts are made for (720 x 1152) is made as wide as they
+        // need: here the window itself.
+        {"portrait 800x1280 factor 2 steps down", {800, 1280, 1, 2}, 1280, {800, 1280}, 1, {}},
+        {"4:3 1024x768 factor 2, 270 rows, widened", {1024, 768, 1, 2, 270}, 600, {800, 600}, 1, {1600, 1200}},
         {"factor 2 at 1920x1080, 480 rows", {1920, 1080, 1, 2, 480}, 960, {1707, 960}, 2, {3414, 1920}},
         // Medium and Small draw below the next larger size on the window: Large is 3 window
         // pixels a step here (scale 2 in 960 rows), Medium 2 (scale 2 in 1440), Small 1.
@@ -72,6 +75,14 @@ TEST(PixelPresentation, WindowsSettingsAndScales) {
         {"300 rows act as 360", {1920, 1080, 1, 0, 300}, 1080, {1920, 1080}, 1, {}},
         {"480 rows", {1920, 1080, 1, 0, 480}, 960, {1707, 960}, 1, {3414, 1920}},
         {"zero-sized window", {0, 0}, 0, {0, 0}, 1, {}},
+        // A window smaller than the layouts are made for, left so by a window manager that
+        // ignores its minimum, is drawn as the least picture that holds them, shrunk onto it;
+        // one whose own pixels are enough draws on them.
+        {"640x400 shrunk", {640, 400}, 500, {800, 500}, 1, {800, 500}},
+        {"600x700 portrait shrunk", {600, 700}, 934, {801, 934}, 1, {801, 934}},
+        {"640x400 factor 2 shrunk", {640, 400, 1, 2}, 500, {800, 500}, 1, {800, 500}},
+        {"700x450 dpi 2 direct", {700, 450, 2.0f}, 0, {1400, 900}, 1, {}},
+        {"a sliver 2000x10 stays direct", {2000, 10}, 0, {2000, 10}, 1, {}},
     };
     for (const PresentCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -157,8 +157,8 @@ TEST(NewGameScreen, TheInformationLineShowsBothNumbersInEveryLanguageSizeAndScal
         windows.push_back({w.x, w.y, 1.0f, {0, 2, 3, 4}});
     for (const uint8_t scale : {1, 2, 3, 4})
         windows.push_back({800, 450, static_cast<float>(scale), {static_cast<uint8_t>(scale == 1 ? 0 : scale)}});
-    // Windows narrower than the panel: the lines wrap to four and more, the buttons move down and
-    // the panel grows to hold them.
+    // Windows narrower than the layouts are made for (left so by a window manager that ignores
+    // the window's minimum): drawn as the least picture that holds them, tall and 800 wide.
     windows.push_back({360, 700, 1.0f, {0}});
     windows.push_back({240, 700, 1.0f, {0}});
     // Scales 3 and 4, which no manual size reaches (each draws shorter than the next larger one,

@@ -16,6 +16,7 @@
 #include "campaign/demo_campaign.h"
 #include "campaign/mission_entry.h"
 #include "campaign/progress.h"
+#include "menu/briefing_screen.h"
 #include "menu/settings.h"
 #include "editor/map_placements.h"
 #include "editor/map_tab.h"
@@ -29,6 +30,7 @@
 #include "shell/campaign_screen_actions.h"
 #include "shell/main_loop.h"
 #include "shell/match_start.h"
+#include "shell/menu_actions.h"
 #include "shell/mission_end.h"
 #include "shell/toasts.h"
 #include "shell/write_failures.h"
@@ -292,6 +294,68 @@ int run_layout_pictures(int width, int height, int factor, const char* code) {
              start_free_game(s);
              s.hud.help_shown = false;
              for (int i = 0; i < 20000 && s.game.state == 0; ++i) update_frame(s.game, 0.1f);
+         }},
+        // The menu screens the match's pause menu opens, each covering the match: a running free
+        // game of their own, as the pictures before them ended theirs.
+        {"pause_over_match",
+         [&](AppState& s) {
+             over_match(s);
+             s.new_game_seed = 4321;
+             start_free_game(s);
+             s.hud.help_shown = false;
+             s.menu.screen = PauseScreen{};
+         }},
+        {"settings_over_match",
+         [&](AppState& s) {
+             over_match(s);
+             s.menu.screen = SettingsScreen{false, 3};
+         }},
+        {"save_over_match",
+         [&](AppState& s) {
+             over_match(s);
+             s.menu.screen = SavesScreen{true, false};
+         }},
+        {"lobby_over_match",
+         [&](AppState& s) {
+             over_match(s);
+             s.menu.screen = LobbyScreen{false};
+         }},
+        {"bestiary_over_match",
+         [&](AppState& s) {
+             over_match(s);
+             s.menu.screen = BestiaryScreen{false, 1, 0, 1};
+         }},
+        // The creatures list walked to its last name.
+        {"bestiary_list_end_over_match",
+         [&](AppState& s) {
+             over_match(s);
+             s.menu.screen = BestiaryScreen{false, 1, 0, 15};
+         }},
+        {"bestiary_dungeon_middle_over_match",
+         [&](AppState& s) {
+             over_match(s);
+             s.menu.screen = BestiaryScreen{false, 1, 2, 16};
+         }},
+        {"achievements_over_match",
+         [&](AppState& s) {
+             over_match(s);
+             s.menu.screen = HallScreen{false};
+         }},
+        // The tutorial's story as it starts, then its goals from its pause menu.
+        {"tutorial_story",
+         [&](AppState& s) {
+             over_match(s);
+             start_tutorial(s);
+             show_pending_story(s);
+         }},
+        {"tutorial_goals",
+         [&](AppState& s) {
+             over_match(s);
+             start_tutorial(s);
+             s.pending_story.reset();
+             s.toast.reset();
+             refresh_menu_from_match(s);
+             open_goals_briefing(s.menu, GoalsFrom::PauseMenu);
          }},
         // The top bar of a late campaign mission with waves and a library at work.
         {"top_bar_at_work",

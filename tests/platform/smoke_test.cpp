@@ -44,6 +44,7 @@
 #include "held_marks_check.h"
 #include "pause_check.h"
 #include "recorded_frame_check.h"
+#include "window_minimum_check.h"
 #include "window_place_check.h"
 #include "pointer_leave_check.h"
 #include "saves_check.h"
@@ -503,6 +504,7 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::string(argv[1]) == "pause-frames") return run_pause_frames();
     if (argc > 1 && std::string(argv[1]) == "recorded-frames") return run_recorded_frames();
     if (argc > 1 && std::string(argv[1]) == "window-place") return run_window_place();
+    if (argc > 1 && std::string(argv[1]) == "window-minimum") return run_window_minimum();
     if (argc > 1 && std::string(argv[1]) == "pointer-leave") return run_pointer_leave();
     if (argc > 1 && std::string(argv[1]) == "figures") return run_figures();
     if (argc > 1 && std::string(argv[1]) == "held-marks") return run_held_marks();

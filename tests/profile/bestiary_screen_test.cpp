@@ -1,10 +1,15 @@
 // Tests of the bestiary's frame: the wide list or the narrow stepper, the list following the
-// current entry, the wheel and Back.
+// current entry, the arrows of a list longer than its room, the wheel and Back.
 #include "profile/bestiary_screen.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "base/lang.h"
 #include "gfx/recording_gfx.h"
@@ -65,6 +70,53 @@ TEST(BestiaryScreen, TheListFollowsTheCurrentEntry) {
     EXPECT_EQ(bestiary_first_row(32, 5, 22), 0u);
     EXPECT_EQ(bestiary_first_row(10, 9, 22), 0u);
     EXPECT_EQ(bestiary_first_row(32, 31, 22), 10u);
+}
+
+// A tab with more names than its list has rows gives the list's last row to its arrows: "▼"
+// while names are hidden below, "▲" while names are hidden above, each picking the nearest
+// hidden name, so that walking down with "▼" shows every name of the tab. No name is ever left
+// out without an arrow on its side.
+TEST(BestiaryScreen, AListLongerThanItsRoomMarksWhatItHidesAndItsArrowsReachEveryName) {
+    constexpr float row_w = 264.0f;  // a name's row at scale 1; the arrows are half as wide
+    for (const uint64_t tab : {0u, 1u, 2u}) {
+        SCOPED_TRACE("tab " + std::to_string(tab));
+        const uint64_t count = bestiary_tab_entries(tab).size();
+        MenuState menu = opened(tab, 0);
+        std::set<uint64_t> named;
+        for (int click = 0; click < 64; ++click) {
+            const std::vector<MenuHit> hits = draw(menu, 800, 500);
+            std::vector<uint64_t> rows;
+            std::vector<MenuHit> arrows;
+            for (const MenuHit& hit : hits) {
+                if (hit.item.tag != MenuItemTag::BestiaryEntry) continue;
+                if (hit.w == row_w) rows.push_back(hit.item.index);
+                else arrows.push_back(hit);
+            }
+            ASSERT_FALSE(rows.empty());
+            ASSERT_LE(arrows.size(), 2u);
+            std::optional<MenuHit> up, down;
+            for (const MenuHit& arrow : arrows) (arrow.item.index < rows.front() ? up : down) = arrow;
+            named.insert(rows.begin(), rows.end());
+            std::ostringstream seen;
+            seen << "rows " << rows.front() << ".." << rows.back() << " of " << count << ", up "
+                 << (up ? std::to_string(up->item.index) : "none") << ", down "
+                 << (down ? std::to_string(down->item.index) : "none");
+            SCOPED_TRACE(seen.str());
+            // An arrow stands on each side that hides a name, and picks the nearest hidden one.
+            EXPECT_EQ(up.has_value(), rows.front() > 0);
+            EXPECT_EQ(down.has_value(), rows.back() + 1 < count);
+            if (up) {
+                EXPECT_EQ(up->item.index, rows.front() - 1);
+            }
+            if (down) {
+                EXPECT_EQ(down->item.index, rows.back() + 1);
+            }
+            if (!down) break;
+            bestiary_navigate(menu, BestiaryItem::Entry, static_cast<int64_t>(down->item.index));
+            EXPECT_EQ(std::get<BestiaryScreen>(*menu.screen).entry, down->item.index);
+        }
+        EXPECT_EQ(named.size(), count);
+    }
 }
 
 TEST(BestiaryScreen, WheelStopsAtTheEnds) {

@@ -31,10 +31,14 @@
 #include "shell/campaign_screen_actions.h"
 #include "shell/match_start.h"
 #include "shell/toasts.h"
+#include "menu/bestiary.h"
+#include "menu/briefing_screen.h"
+#include "shell/menu_actions.h"
 #include "../support/data_dir.h"
 #include "../support/full_campaign.h"
 #include "../support/longest_texts.h"
 #include "../support/shown_screens.h"
+#include "../ui/drawn_text.h"
 
 namespace bm {
 namespace {
@@ -650,6 +654,274 @@ TEST(LayoutFit, EveryScreenKeepsItsButtonsAndTextsInsideAndApartInEveryWindowAnd
             state.new_game_seed = 4321;
             start_free_game(state);
             for (const Screen& screen : hud) judge(screen, true);
+        }
+}
+
+// ---- Menu screens over a running match, and the bestiary's list ----
+
+bool is_glyph(const GfxCall& c, const BitmapFont& font) {
+    return c.op == GfxOp::DrawTexture && c.handle == font.atlas.id && c.texture_draw.source.w == glyph_width &&
+           c.texture_draw.source.h == glyph_height;
+}
+
+Rect glyph_rect(const GfxCall& c) { return Rect{c.a.x, c.a.y, c.texture_draw.size.x, c.texture_draw.size.y}; }
+
+// What of the match shows with a menu screen opened over it: every glyph the frame drew before
+// the screen's backdrop (its first fill over the whole interface screen after the 3D view) that
+// no later opaque fill covers. A fill that lets anything through, such as a dimming, covers
+// nothing. The match must have drawn words under the screen, or there is nothing to judge.
+std::vector<std::string> see_through_faults(const RecordingGfx& gfx, const BitmapFont& font, Vec2 screen) {
+    enum class Layer { Interface, World, WorldMarks } layer = Layer::Interface;
+    std::optional<size_t> backdrop;
+    std::vector<size_t> words;
+    for (size_t i = 0; i < gfx.calls.size() && !backdrop; ++i) {
+        const GfxCall& c = gfx.calls[i];
+        if (c.op == GfxOp::SetCamera3D) layer = Layer::World;
+        else if (c.op == GfxOp::SetCamera2D || c.op == GfxOp::SetDefaultCamera)
+            layer = layer == Layer::World ? Layer::WorldMarks : Layer::Interface;
+        else if (c.op == GfxOp::DrawRectLines && layer == Layer::WorldMarks)
+            layer = Layer::Interface;
+        if (layer == Layer::World) continue;
+        if (layer == Layer::Interface && c.op == GfxOp::DrawRect && c.rect.x <= 0.0f && c.rect.y <= 0.0f &&
+            c.rect.w >= screen.x && c.rect.h >= screen.y)
+            backdrop = i;
+        else if (is_glyph(c, font))
+            words.push_back(i);
+    }
+    if (!backdrop) return {"no backdrop drawn over the match"};
+    if (words.empty()) return {"the match drew no words under the screen: nothing to judge"};
+    std::vector<std::string> faults;
+    size_t through = 0;
+    for (const size_t i : words) {
+        const Rect r = glyph_rect(gfx.calls[i]);
+        const bool covered = std::any_of(gfx.calls.begin() + static_cast<std::ptrdiff_t>(i) + 1, gfx.calls.end(),
+                                         [&](const GfxCall& c) {
+                                             return c.op == GfxOp::DrawRect && c.color.a == 255 && contains(c.rect, r);
+                                         });
+        if (covered) continue;
+        if (++through <= 3) faults.push_back("the match's glyph at " + describe(r) + " shows through the screen");
+    }
+    if (through > 3)
+        faults.push_back("and " + std::to_string(through - 3) + " more of the match's " + std::to_string(words.size()) +
+                         " glyphs");
+    return faults;
+}
+
+// Where the frame drew the glyph of `cp`, each glyph's rectangle.
+std::vector<Rect> glyphs_drawn(const RecordingGfx& gfx, const BitmapFont& font, uint32_t cp) {
+    const std::optional<GlyphCell> cell = glyph_cell(font, cp);
+    std::vector<Rect> out;
+    if (!cell) return out;
+    for (const GfxCall& c : gfx.calls)
+        if (is_glyph(c, font) && c.texture_draw.source.x == static_cast<float>(cell->x) &&
+            c.texture_draw.source.y == static_cast<float>(cell->y))
+            out.push_back(glyph_rect(c));
+    return out;
+}
+
+// Whether a name stands in the drawn texts whole, or shortened with its mark.
+bool name_drawn(const std::vector<hud_test::DrawnText>& texts, const std::string& name) {
+    static const std::string mark = "\u2026";
+    return std::any_of(texts.begin(), texts.end(), [&](const hud_test::DrawnText& t) {
+        if (t.text == name) return true;
+        if (!t.text.ends_with(mark) || t.text.size() <= mark.size()) return false;
+        return name.starts_with(t.text.substr(0, t.text.size() - mark.size()));
+    });
+}
+
+// The bestiary's creatures, as its list names them.
+std::vector<std::string> creature_names() {
+    std::vector<std::string> names;
+    for (const BestiaryEntry& e : bestiary_tab_entries(0)) names.push_back(bestiary_entry_title(e));
+    return names;
+}
+
+// A menu screen opened over the running match, its HUD's windows closed.
+void show_over_match(AppState& s, MenuScreen screen) {
+    show_hud(s);
+    s.menu.screen = screen;
+}
+
+// The goals of a started match's mission, opened from its pause menu.
+void open_goals_from_pause(AppState& s) {
+    show_hud(s);
+    s.pending_story.reset();
+    refresh_menu_from_match(s);
+    open_goals_briefing(s.menu, GoalsFrom::PauseMenu);
+}
+
+// Every menu screen a running match opens: its pause menu and what that opens, the goals and
+// the story of a mission. Each is judged as the menus are, and must cover the match.
+std::vector<Screen> match_menu_screens() {
+    std::vector<Screen> list = {
+        {"pause over the match", [](AppState& s) { show_over_match(s, PauseScreen{}); }},
+        {"save over the match", [](AppState& s) { show_over_match(s, SavesScreen{true, false}); }},
+        {"load over the match", [](AppState& s) { show_over_match(s, SavesScreen{false, false}); }},
+        {"multiplayer over the match", [](AppState& s) { show_over_match(s, LobbyScreen{false}); }},
+    };
+    static const char* const tabs[] = {"settings sound over the match",    "settings camera over the match",
+                                       "settings graphics over the match", "settings game over the match",
+                                       "settings debug over the match",    "settings keys over the match"};
+    for (uint64_t tab = 0; tab < 6; ++tab)
+        list.push_back({tabs[tab], [tab](AppState& s) { show_over_match(s, SettingsScreen{false, tab}); }});
+    list.back().values_whole = false;  // the keys list shortens action names
+    list.push_back({"key capture over the match",
+                    [](AppState& s) { show_over_match(s, KeyCaptureScreen{false, 0}); }});
+    list.back().values_whole = false;
+    static const char* const bestiary_tabs[] = {"bestiary creatures over the match", "bestiary humans over the match",
+                                                "bestiary dungeon over the match", "bestiary ranks over the match"};
+    for (uint64_t tab = 0; tab < 4; ++tab)
+        list.push_back({bestiary_tabs[tab], [tab](AppState& s) {
+                            show_over_match(s, BestiaryScreen{false, 1, tab, 1});
+                        }});
+    list.push_back({"achievements over the match", [](AppState& s) { show_over_match(s, HallScreen{false}); }});
+    list.push_back({"hall of the fallen over the match", [](AppState& s) {
+                        show_over_match(s, HallScreen{false});
+                        s.menu.hall_toggle = true;
+                    }});
+    // Last, as they leave the free game: a mission's goals from its goals panel, the tutorial's
+    // story as it starts, and its goals from its pause menu.
+    list.push_back({"first mission's goals over it", [](AppState& s) {
+                        show_hud(s);
+                        start_builtin_campaign_mission(s, 0);
+                        s.pending_story.reset();
+                        refresh_menu_from_match(s);
+                        open_goals_briefing(s.menu, GoalsFrom::Match);
+                    }});
+    list.push_back({"story page over the tutorial", [](AppState& s) {
+                        show_hud(s);
+                        start_tutorial(s);
+                        show_pending_story(s);
+                    }});
+    list.push_back({"tutorial's goals over it", [](AppState& s) {
+                        show_hud(s);
+                        start_tutorial(s);
+                        open_goals_from_pause(s);
+                    }});
+    return list;
+}
+
+// The real frame at one window and interface size, with each key's longest translation.
+struct SizedFrame {
+    AppState state;
+    RecordingGfx gfx;
+    FrameInput input;
+    double now = 0.0;
+
+    SizedFrame(Vec2 window, uint8_t size) {
+        state.hooks.start_audio_output = []() -> std::optional<AudioOutput> { return std::nullopt; };
+        input.window_size = input.screen_size = window;
+        input.dpi_scale = 1.0f;
+        gfx.screen = window;
+        input.frame_time = 0.05;
+        input.mouse = {-5000.0f, -5000.0f};
+        step();
+        state.first_run = false;
+        state.hud.language_select = false;
+        state.settings.ui_factor = size;
+        state.ui.ui_factor = size;
+    }
+    void step() {
+        input.now = now;
+        gfx.calls.clear();
+        run_frame(state, input, gfx);
+        now += 0.05;
+    }
+    // The left button pressed and let go on the middle of a rectangle in interface pixels.
+    void click(const Rect& r) {
+        const float f = interface_factor(state.ui);
+        input.mouse = {(r.x + r.w / 2) / f, (r.y + r.h / 2) / f};
+        input.left = {true, true, false};
+        step();
+        input.left = {false, false, true};
+        step();
+        input.left = {};
+    }
+    std::string where() const {
+        const Vec2 room = ui_screen_size(state.ui);
+        std::ostringstream s;
+        s << input.window_size.x << "x" << input.window_size.y << " size " << int(state.ui.ui_factor) << " (" << room.x
+          << "x" << room.y << " scale " << ui_scale(state.ui) << ")";
+        return s.str();
+    }
+};
+
+// What is wrong with the bestiary's Creatures list as the frame draws it: a name neither drawn
+// nor marked as hidden by an arrow, or one that pressing the list's "▼" (the leftmost, as the
+// list stands left of its page), a name more each press, never brings into view.
+std::vector<std::string> creature_list_faults(SizedFrame& f) {
+    const std::vector<std::string> names = creature_names();
+    std::set<std::string> seen;
+    auto look = [&] {
+        const std::vector<hud_test::DrawnText> texts = hud_test::drawn_texts(f.gfx.calls, f.state.font);
+        for (const std::string& name : names)
+            if (name_drawn(texts, name)) seen.insert(name);
+    };
+    look();
+    std::vector<std::string> faults;
+    if (seen.size() < names.size() && glyphs_drawn(f.gfx, f.state.font, 0x25BC).empty() &&
+        glyphs_drawn(f.gfx, f.state.font, 0x25B2).empty())
+        faults.push_back(std::to_string(names.size() - seen.size()) + " of its " + std::to_string(names.size()) +
+                         " names are neither shown nor marked");
+    for (int round = 0; round < 64 && seen.size() < names.size(); ++round) {
+        std::optional<Rect> down;
+        for (const Rect& g : glyphs_drawn(f.gfx, f.state.font, 0x25BC))
+            for (const MenuHit& hit : f.state.menu.hits) {
+                const Rect r{hit.x, hit.y, hit.w, hit.h};
+                if (contains(r, g) && (!down || r.x < down->x)) down = r;
+            }
+        if (!down) break;
+        const size_t before = seen.size();
+        f.click(*down);
+        look();
+        if (seen.size() == before) break;  // that arrow scrolls something else
+    }
+    for (const std::string& name : names)
+        if (!seen.count(name)) faults.push_back("the name \"" + name + "\" is never brought into view");
+    return faults;
+}
+
+// Every menu screen a running match opens is laid out as the menus are and covers the match
+// whole: no word of its HUD or feed shows around or through the screen. The bestiary's Creatures
+// list, from the title and over the match, shows every name or marks the hidden ones with arrows
+// that bring each into view. At the smallest and the largest windows with every interface size.
+TEST(LayoutFit, EveryMenuScreenOverAMatchCoversItAndTheBestiaryListReachesEveryName) {
+    test::ScopedDataDir data;
+    const test::LongestTexts longest;
+    const std::vector<Screen> match_menus = match_menu_screens();
+    for (const Vec2 window : {Vec2{800, 500}, Vec2{1280, 800}, Vec2{3840, 2160}})
+        for (const uint8_t size : {0, 2, 3, 4}) {
+            SizedFrame f(window, size);
+            auto report = [&](const char* screen, const std::string& fault) {
+                ADD_FAILURE() << f.where() << ", " << screen << ": " << fault;
+            };
+            auto show = [&](const Screen& screen) {
+                screen.show(f.state);
+                f.input.mouse = {-5000.0f, -5000.0f};
+                f.step();
+                f.step();
+            };
+            show({"bestiary creatures", [](AppState& s) { test::show_menu_screen(s, BestiaryScreen{true, 1, 0, 1}); }});
+            for (const std::string& fault : creature_list_faults(f)) report("bestiary creatures", fault);
+
+            f.state.menu.screen.reset();
+            f.state.new_game_seed = 4321;
+            start_free_game(f.state);
+            show({"bestiary creatures over the match",
+                  [](AppState& s) { show_over_match(s, BestiaryScreen{false, 1, 0, 1}); }});
+            for (const std::string& fault : creature_list_faults(f)) report("bestiary creatures over the match", fault);
+            for (const Screen& screen : match_menus) {
+                show(screen);
+                const Vec2 room = ui_screen_size(f.state.ui);
+                const DrawnLayout drawn = read_layout(f.gfx, f.state.font, room);
+                EXPECT_FALSE(drawn.buttons.empty() || drawn.texts.empty()) << f.where() << ", " << screen.name;
+                std::vector<std::string> faults =
+                    layout_faults(drawn, room.x, room.y, std::nullopt, screen.values_whole, true);
+                for (std::string& fault : see_through_faults(f.gfx, f.state.font, room)) faults.push_back(std::move(fault));
+                for (const std::string& fault : faults) report(screen.name, fault);
+                f.state.toast.reset();
+                f.state.toasts_waiting.clear();
+            }
         }
 }
 
