@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <limits>
+#include <map>
+#include <string>
 #include <optional>
 
 #include "base/lang.h"
@@ -157,14 +160,32 @@ TEST(LostInLava, AnImpBurntOnASoldLavaBridgeIsLostOnTheEndScreenAndInTheAchievem
     p.input.right = {false, false, true};
     p.step();
     ASSERT_TRUE(p.state.game.hand.empty());
+    // The campaign's run seed follows the clock, so the map differs from run to run, and a
+    // claiming imp may be crossing the bridge too: every unit of the player's on it burns.
+    std::map<uint32_t, TilePoint> where;
+    for (const Ent& e : p.state.game.ents)
+        if (e.side == 0 && e.alive && !e.hero) where[e.id] = {static_cast<int32_t>(e.x), static_cast<int32_t>(e.y)};
     p.drag(on_bridge, on_bridge);
     p.input.frame_time = 0.1;
     p.steps(2);
     EXPECT_EQ(p.tile(lava.x, lava.y).k, TileKind::Lava);
-    const auto burnt = std::find_if(p.state.game.ents.begin(), p.state.game.ents.end(),
-                                    [&](const Ent& e) { return e.id == dropped; });
-    EXPECT_TRUE(burnt == p.state.game.ents.end() || !burnt->alive) << "the imp walked off the bridge";
-    EXPECT_EQ(lost(p.state.game), 1.0f);
+    size_t burnt_count = 0;
+    for (const auto& [id, at] : where) {
+        const auto it = std::find_if(p.state.game.ents.begin(), p.state.game.ents.end(),
+                                     [&](const Ent& e) { return e.id == id; });
+        const bool gone = it == p.state.game.ents.end() || !it->alive;
+        if (gone) {
+            // On the bridge, or a step from it as the sale came.
+            EXPECT_LE(std::max(std::abs(at.x - lava.x), std::abs(at.y - lava.y)), 1)
+                << "unit " << id << " at " << at.x << "," << at.y << " was lost away from the bridge";
+            ++burnt_count;
+        } else {
+            EXPECT_NE(id, dropped) << "the imp walked off the bridge";
+        }
+    }
+    ASSERT_GE(burnt_count, 1u);
+    const float burnt = static_cast<float>(burnt_count);
+    EXPECT_EQ(lost(p.state.game), burnt);
 
     // Some time later (the end screen draws its figures with the match's curve, which needs half a
     // minute of samples) the lair wins the mission; the end screen and the achievements know of
@@ -174,11 +195,11 @@ TEST(LostInLava, AnImpBurntOnASoldLavaBridgeIsLostOnTheEndScreenAndInTheAchievem
     p.until_end_screen();
     if (testing::Test::HasFatalFailure()) return;
     ASSERT_EQ(p.state.game.state, 1);
-    EXPECT_EQ(lost(p.state.game), 1.0f);
-    EXPECT_TRUE(drawn(p, "Creatures and imps lost 1")) << "the end screen's figures";
+    EXPECT_EQ(lost(p.state.game), burnt);
+    EXPECT_TRUE(drawn(p, "Creatures and imps lost " + std::to_string(burnt_count))) << "the end screen's figures";
     p.steps(2);
     EXPECT_EQ(p.state.profile.unlocked.count("flawless"), 0u);
-    EXPECT_EQ(p.state.profile.totals["lost"], 1.0);
+    EXPECT_EQ(p.state.profile.totals["lost"], static_cast<double>(burnt_count));
 }
 
 }  // namespace
