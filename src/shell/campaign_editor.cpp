@@ -6,6 +6,7 @@
 #include "base/file_dialog.h"
 #include "base/lang.h"
 #include "base/save_writer.h"
+#include "base/system_reason.h"
 #include "campaign/campaign_reading.h"
 #include "campaign/progress.h"
 #include "editor/editor_actions.h"
@@ -115,7 +116,7 @@ void campaign_editor_frame(AppState& state, Gfx& gfx, const FrameInput& input) {
     take_account_outcomes(ed, state.cloud, state.editor_online, state.now);
     tell_finished_saves(ed, process_writer(), state.now);
     if (std::optional<std::string> failure = take_dialog_failure(here))
-        show_editor_toast(ed, tr_args("file.dialog_failed", {std::move(*failure)}), state.now);
+        show_editor_toast(ed, tr_args("file.dialog_failed", {reason_text(*failure)}), state.now);
     std::optional<PickedFile> picked = take_editor_pick(here);
     // A newer pick replaces a finished read not yet applied; a pick is never applied in the frame
     // that takes it.
