@@ -205,6 +205,11 @@ TEST_P(AnExchangeBackThatFails, KeepsTheOtherTextUnderANameOfItsOwnOrMarkedAndTe
     const std::string named = tr_args("kept.named", {stays[0].string(), (folder / changed_name).string()});
     EXPECT_EQ(test::newest_toast(again.state), named);
     EXPECT_NE(restart_said.find("BryndleMarch: " + named + "\n"), std::string::npos) << restart_said;
+    // On the title screen too it stays past ten seconds, until the player clicks it.
+    for (int i = 0; i < 220; ++i) again.step();
+    EXPECT_EQ(again.state.toast, named);
+    again.close_toast();
+    EXPECT_FALSE(again.state.toast);
     // And the next start has nothing more to tell.
     test::FrameWindow third(test::DataFolder::Given);
     EXPECT_EQ(test::newest_toast(third.state), "");
