@@ -51,7 +51,12 @@ int run(const uint8_t* data, size_t size) {
     if (!bm::is_valid_utf8(text) ? dropped.save.has_value()
                                  : dropped.save.has_value() != read.save.has_value() || dropped.fault != read.fault)
         abort();
-    if (!read.save) return 0;
+    if (!read.save) {
+        // The player is told in the game's words, never the reader's.
+        const std::string told = bm::save_fault_text(read);
+        if (told.empty() || (read.json && told.find(read.detail) != std::string::npos)) abort();
+        return 0;
+    }
     check_campaign(*read.save);
     // A hostile text may hold numbers beyond f32 that the first write turns into null, which
     // reads back as the field's default; from the game's own text on, the bytes must hold.

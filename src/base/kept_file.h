@@ -38,7 +38,14 @@ struct LeftFile {
     LeftBecause why = LeftBecause::Changed;
     std::string reason;
     std::filesystem::path folder;
-    std::filesystem::path kept;  // KeptAside: where the changed text is now
+    // KeptAside: where the changed text is now under a name of its own (empty when no place took
+    // it), and the temporary's name it still stands under as well (empty when it left it); or,
+    // when another program took it away from under that name first, the name it was taken from.
+    std::filesystem::path kept;
+    std::filesystem::path stays;
+    std::filesystem::path gone;
+    // Whether the file at `stays` is marked as the player's, so that no start-up clean-up takes it.
+    bool marked = true;
     bool operator==(const LeftFile&) const = default;
 };
 

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include "base/kept_file.h"
 #include "base/lang.h"
 #include "base/save_writer.h"
+#include "base/system_reason.h"
 #include "base/unicode_text.h"
 #include "base/utf8.h"
 
@@ -76,7 +78,7 @@ Status write_all(int fd, std::string_view bytes) {
             if (errno == EINTR) continue;
             return error_from(errno);
         }
-        if (n == 0) return Error{"write made no progress"};
+        if (n == 0) return Error{std::string(no_progress_reason)};
         done += static_cast<size_t>(n);
     }
     return ok_status();
@@ -200,6 +202,24 @@ void remove_made(const MadeTemporary& made) {
 // Tries made at most for a temporary name no file has.
 constexpr int temporary_name_tries = 64;
 
+// The most bytes a file name takes in `folder` (255 where the system does not say).
+size_t name_room(const std::filesystem::path& folder) {
+    const long most = ::pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
+    return most > 0 ? static_cast<size_t>(most) : 255;
+}
+
+// The first characters of `name` that take at most `room` bytes (cut between characters).
+std::string_view cut_to_bytes(std::string_view name, size_t room) {
+    if (name.size() <= room) return name;
+    size_t cut = 0;
+    for (size_t pos = 0; pos < name.size();) {
+        (void)next_code_point(name, pos);
+        if (pos > room) break;
+        cut = pos;
+    }
+    return name.substr(0, cut);
+}
+
 // A temporary file for `target`, made exclusively (never through a link, never over a file) under
 // a fresh name, open for writing.
 struct OpenTemporary {
@@ -211,18 +231,9 @@ struct OpenTemporary {
 // name fits can be written in place.
 std::string temporary_stem(const std::filesystem::path& target) {
     const std::string name = target.filename().string();
-    const long folder_most = ::pathconf(target.parent_path().empty() ? "." : target.parent_path().c_str(), _PC_NAME_MAX);
-    const size_t most = folder_most > 0 ? static_cast<size_t>(folder_most) : 255;
+    const size_t most = name_room(target.parent_path());
     const size_t added = 1 + temporary_mark_length + temporary_suffix.size();
-    if (name.size() + added <= most) return name;
-    const size_t room = most > added ? most - added : 0;
-    size_t cut = 0;
-    for (size_t pos = 0; pos < name.size();) {
-        (void)next_code_point(name, pos);
-        if (pos > room) break;
-        cut = pos;
-    }
-    return name.substr(0, cut);
+    return std::string(cut_to_bytes(name, most > added ? most - added : 0));
 }
 
 Result<OpenTemporary> make_temporary(const std::filesystem::path& target, mode_t mode) {
@@ -325,32 +336,231 @@ bool is_file_looked_at(const std::filesystem::path& swapped_out, const CarriedFi
 // Whether renameat2 refused a kind of rename because the file system does not offer it.
 bool is_rename_kind_missing(int err) { return err == EINVAL || err == ENOSYS || err == ENOTSUP; }
 
-// Another program's text, swapped out of the target's place and left under the temporary's name
-// when it could not be exchanged back: given a name of its own beside the target ("Tale-changed"
-// and the extension, numbered when taken), which no clean-up ever takes; where that folder takes
-// no change, copied to such a name in the saves folder. Where it is now.
-std::filesystem::path keep_swapped_out(const std::filesystem::path& swapped_out, const std::filesystem::path& target) {
-    const std::filesystem::path first =
-        target.parent_path() / (target.stem().string() + "-changed" + target.extension().string());
+// Renames the made file to `to` unless `to` exists: 0, or the errno (EEXIST when it exists).
+int rename_if_free(const MadeTemporary& made, const std::filesystem::path& to) {
+    const char* from = made.path.c_str();
+    if (::renameat2(AT_FDCWD, from, AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (!is_rename_kind_missing(errno)) return errno;
+    // A file system without the no-replace rename: a second name cannot replace a file either.
+    if (::link(from, to.c_str()) == 0) {
+        remove_made(made);
+        return 0;
+    }
+    if (errno == EEXIST) return EEXIST;
+    // Nor links: look first, then rename.
+    struct stat st {};
+    if (::lstat(to.c_str(), &st) == 0) return EEXIST;
+    if (::rename(from, to.c_str()) == 0) return 0;
+    return errno;
+}
+
+// One spelling of a path, for telling whether two name the same file.
+std::filesystem::path plain_spelling(const std::filesystem::path& path) {
+    std::error_code ec;
+    std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+    return (ec ? path : absolute).lexically_normal();
+}
+
+// The n-th name in `folder` for another program's text swapped out of `target`'s place:
+// "Tale-changed.bmcamp", then "Tale-changed-2.bmcamp" ..., the stem cut (as a temporary file's
+// name is) where the whole would be longer than the folder takes.
+std::filesystem::path changed_path(const std::filesystem::path& folder, std::string_view target_name, int n) {
+    const std::filesystem::path target(target_name);
+    const std::string stem = target.stem().string();
+    std::string extension = target.extension().string();
+    const std::string tail = "-changed" + (n > 1 ? "-" + std::to_string(n) : std::string());
+    const size_t room = name_room(folder);
+    if (tail.size() + extension.size() >= room) extension.clear();
+    return folder / (std::string(cut_to_bytes(stem, room - tail.size() - extension.size())) + tail + extension);
+}
+
+// A file known by its name and its inode, as looked at.
+MadeTemporary file_at(const std::filesystem::path& path, const struct stat& st) {
+    return MadeTemporary{path, st.st_dev, st.st_ino};
+}
+
+// Moves the file to the first free of the changed names in `folder`: where it went, or the
+// system's reason (EXDEV: the folder lies on another file system).
+Result<std::filesystem::path> move_to_changed_name(const MadeTemporary& file, const std::filesystem::path& folder,
+                                                   std::string_view target_name) {
+    int err = 0;
     for (int n = 1; n <= max_numbered_names; ++n) {
-        const std::filesystem::path kept = numbered_path(first, n);
-        if (::renameat2(AT_FDCWD, swapped_out.c_str(), AT_FDCWD, kept.c_str(), RENAME_NOREPLACE) == 0) {
+        const std::filesystem::path kept = changed_path(folder, target_name, n);
+        err = rename_if_free(file, kept);
+        if (err == 0) {
             sync_folder(kept);
             return kept;
         }
-        if (errno == EEXIST) continue;
-        if (!is_rename_kind_missing(errno)) break;
-        struct stat st {};
-        if (::lstat(kept.c_str(), &st) == 0) continue;
-        if (::rename(swapped_out.c_str(), kept.c_str()) == 0) return kept;
-        break;
+        if (err != EEXIST) break;
     }
-    const FileRead text = read_file_capped(swapped_out);
-    if (!text.bytes) return swapped_out;
-    const NumberedWrite copy = write_numbered(saves_folder() / first.filename(), *text.bytes, {}, {}, FileMode::Player);
-    return copy.written ? copy.path : swapped_out;
+    return Error{err == EEXIST ? std::string(every_name_taken_reason) : std::strerror(err)};
 }
 
+// Writes `text` to the first free of the changed names in `folder`, with the permission bits of
+// the file it copies (never more open than they were): where it went, or the system's reason.
+Result<std::filesystem::path> copy_to_changed_name(std::string_view text, mode_t permissions,
+                                                   const std::filesystem::path& folder, std::string_view target_name) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec) return Error{ec.message()};
+    TemporaryPlan plan;
+    plan.made = permissions & 0777;
+    for (int n = 1; n <= max_numbered_names; ++n) {
+        const std::filesystem::path kept = changed_path(folder, target_name, n);
+        struct stat st {};
+        if (::lstat(kept.c_str(), &st) == 0) continue;
+        TemporaryWrite temporary = write_temporary(kept, text, plan);
+        if (!temporary.made) return Error{temporary.failed.written.error()};
+        const int err = rename_if_free(*temporary.made, kept);
+        if (err == 0) {
+            sync_folder(kept);
+            return kept;
+        }
+        remove_made(*temporary.made);
+        if (err != EEXIST) return Error{std::strerror(err)};
+    }
+    return Error{std::string(every_name_taken_reason)};
+}
+
+// The record of kept texts: one line each, "<device> <inode> <path> <name of its file>", the two
+// texts as hexadecimal bytes (a name may hold any byte but '/' and the null).
+std::filesystem::path kept_texts_record() { return store_folder() / std::string(kept_texts_record_name); }
+
+std::string hex_of(std::string_view bytes) {
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string out;
+    for (const char c : bytes) {
+        out += digits[static_cast<unsigned char>(c) >> 4];
+        out += digits[static_cast<unsigned char>(c) & 15];
+    }
+    return out;
+}
+
+std::optional<std::string> bytes_of_hex(std::string_view hex) {
+    if (hex.size() % 2 != 0) return std::nullopt;
+    const auto value = [](char c) -> int {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        return -1;
+    };
+    std::string out;
+    for (size_t i = 0; i < hex.size(); i += 2) {
+        const int high = value(hex[i]), low = value(hex[i + 1]);
+        if (high < 0 || low < 0) return std::nullopt;
+        out += static_cast<char>(high * 16 + low);
+    }
+    return out;
+}
+
+// One kept text as the record holds it.
+struct KeptRecord {
+    dev_t device = 0;
+    ino_t inode = 0;
+    std::filesystem::path path;
+    std::string target_name;
+};
+
+std::string record_line(const KeptRecord& kept) {
+    return std::to_string(kept.device) + " " + std::to_string(kept.inode) + " " + hex_of(kept.path.string()) + " " +
+           hex_of(kept.target_name) + "\n";
+}
+
+// The record's lines that read; a line cut short by a crash, or any other, is passed by.
+std::vector<KeptRecord> read_kept_records() {
+    std::vector<KeptRecord> out;
+    const std::optional<std::string> text = read_whole_file(kept_texts_record());
+    if (!text) return out;
+    for (size_t at = 0; at < text->size();) {
+        size_t end = text->find('\n', at);
+        if (end == std::string::npos) break;  // the last line, unfinished
+        const std::string line = text->substr(at, end - at);
+        at = end + 1;
+        unsigned long long device = 0, inode = 0;
+        char path_hex[8192], name_hex[1024];
+        if (line.size() >= sizeof path_hex) continue;
+        if (std::sscanf(line.c_str(), "%llu %llu %8191s %1023s", &device, &inode, path_hex, name_hex) != 4) continue;
+        std::optional<std::string> path = bytes_of_hex(path_hex);
+        std::optional<std::string> name = bytes_of_hex(name_hex);
+        if (!path || !name || path->empty()) continue;
+        out.push_back(KeptRecord{static_cast<dev_t>(device), static_cast<ino_t>(inode), *path, *name});
+    }
+    return out;
+}
+
+// Adds a line to the record, made when it is not there yet: a line appended needs no new name in
+// the store folder, so it is written wherever the record already stands.
+bool add_kept_record(const KeptRecord& kept) {
+    std::error_code ec;
+    std::filesystem::create_directories(store_folder(), ec);
+    const int fd = ::open(kept_texts_record().c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    const bool written = write_all(fd, record_line(kept)).ok() && ::fsync(fd) == 0;
+    return ::close(fd) == 0 && written;
+}
+
+// Marks the file that holds another program's text under a temporary's name as the player's, for
+// the start-up clean-up: an attribute on the file itself, naming the file it was swapped out of,
+// and a line in the record. Whether either was made.
+bool mark_kept(const std::filesystem::path& path, const struct stat& st, std::string_view target_name) {
+    const bool attribute = ::lsetxattr(path.c_str(), std::string(kept_text_attribute).c_str(), target_name.data(),
+                                       target_name.size(), 0) == 0;
+    const bool recorded = add_kept_record(KeptRecord{st.st_dev, st.st_ino, plain_spelling(path), std::string(target_name)});
+    return attribute || recorded;
+}
+
+// Another program's text, swapped out of the target's place and left under the temporary's name
+// when it could not be exchanged back (`err` why not): moved to a name of its own, numbered when
+// taken and cut to fit as a temporary's name is, in the first place that takes it: beside the
+// target, in the saves folder, in the store folder (copied where the move cannot reach, and
+// taken from under the temporary's name where its folder lets it go). Where no place takes it, or
+// it cannot leave the temporary's name, it stays there marked as the player's (mark_kept), so
+// that no clean-up takes it. The notice's record of it.
+LeftFile keep_swapped_out(const std::filesystem::path& swapped_out, const std::filesystem::path& target, int err) {
+    LeftFile left{target, LeftBecause::KeptAside, std::strerror(err), {}, {}};
+    const std::string target_name = target.filename().string();
+    struct stat looked {};
+    if (::lstat(swapped_out.c_str(), &looked) != 0 || !S_ISREG(looked.st_mode)) {
+        // Taken away from under the temporary's name already: whoever took it has it.
+        left.gone = swapped_out;
+        return left;
+    }
+    const MadeTemporary file = file_at(swapped_out, looked);
+    std::vector<std::filesystem::path> places;
+    for (const std::filesystem::path& place : {target.parent_path(), saves_folder(), store_folder()})
+        if (std::find(places.begin(), places.end(), plain_spelling(place)) == places.end())
+            places.push_back(plain_spelling(place));
+    const std::filesystem::path own_folder = plain_spelling(swapped_out.parent_path());
+    std::optional<FileRead> text;
+    for (const std::filesystem::path& place : places) {
+        if (place != own_folder) {
+            std::error_code ec;
+            std::filesystem::create_directories(place, ec);
+        }
+        if (Result<std::filesystem::path> moved = move_to_changed_name(file, place, target_name)) {
+            left.kept = std::move(*moved);
+            return left;
+        }
+        // A folder that takes no new name takes no copy either.
+        if (place == own_folder) continue;
+        if (!text) text = read_file_capped(swapped_out);
+        if (!text->bytes) break;
+        if (Result<std::filesystem::path> copied =
+                copy_to_changed_name(*text->bytes, looked.st_mode, place, target_name)) {
+            left.kept = std::move(*copied);
+            break;
+        }
+    }
+    // Copied, or kept nowhere: the temporary's name still holds the text unless its folder lets
+    // it go now that a copy stands elsewhere.
+    if (!left.kept.empty()) {
+        remove_made(file);
+        struct stat still {};
+        if (::lstat(swapped_out.c_str(), &still) != 0) return left;
+    }
+    left.stays = swapped_out;
+    left.marked = mark_kept(swapped_out, looked, target_name);
+    return left;
+}
 // The new file takes the place of the player's file, which it was written to replace. Where the
 // file system offers it, the two are exchanged in one step and the file swapped out is looked at
 // once more: when it is not the one looked at last, they are exchanged back, so that what another
@@ -376,7 +586,7 @@ FileWrite put_in_place(const MadeTemporary& made, const std::filesystem::path& t
             const int err = errno;
             sync_folder(target);
             FileWrite written = file_written();
-            written.aside = LeftFile{target, LeftBecause::KeptAside, std::strerror(err), {}, keep_swapped_out(made.path, target)};
+            written.aside = keep_swapped_out(made.path, target, err);
             return written;
         }
         remove_made(made);
@@ -440,31 +650,6 @@ HomeFile find_home(const std::filesystem::path& home) {
     if (::lstat(target.c_str(), &st) != 0) return {};
     if (!S_ISREG(st.st_mode)) return HomeFile{std::nullopt, LeftBecause::Changed};
     return HomeFile{std::move(target), std::nullopt};
-}
-
-// Renames the made file to `to` unless `to` exists: 0, or the errno (EEXIST when it exists).
-int rename_if_free(const MadeTemporary& made, const std::filesystem::path& to) {
-    const char* from = made.path.c_str();
-    if (::renameat2(AT_FDCWD, from, AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
-    if (!is_rename_kind_missing(errno)) return errno;
-    // A file system without the no-replace rename: a second name cannot replace a file either.
-    if (::link(from, to.c_str()) == 0) {
-        remove_made(made);
-        return 0;
-    }
-    if (errno == EEXIST) return EEXIST;
-    // Nor links: look first, then rename.
-    struct stat st {};
-    if (::lstat(to.c_str(), &st) == 0) return EEXIST;
-    if (::rename(from, to.c_str()) == 0) return 0;
-    return errno;
-}
-
-// One spelling of a path, for telling whether two name the same file.
-std::filesystem::path plain_spelling(const std::filesystem::path& path) {
-    std::error_code ec;
-    std::filesystem::path absolute = std::filesystem::absolute(path, ec);
-    return (ec ? path : absolute).lexically_normal();
 }
 
 // A file of the writer's own written again, or left with why. `told` is the name the player knows
@@ -763,7 +948,7 @@ NumberedWrite write_numbered(const std::filesystem::path& first, std::string_vie
         }
     }
     out.path = first;
-    out.written = Error{"every name is taken"};
+    out.written = Error{std::string(every_name_taken_reason)};
     return out;
 }
 
@@ -829,7 +1014,7 @@ std::optional<std::string> read_whole_file(const std::filesystem::path& path) { 
 std::string unreadable_text(const FileUnreadable& why) {
     std::string reason;
     switch (why.shape) {
-        case FileShape::File: reason = std::strerror(why.error); break;
+        case FileShape::File: reason = reason_text(why.error); break;
         case FileShape::Folder: reason = tr("file.is_folder"); break;
         case FileShape::Device: reason = tr("file.is_device"); break;
         case FileShape::Pipe: reason = tr("file.is_pipe"); break;
@@ -939,9 +1124,24 @@ Status write_keeping_unreadable(const std::filesystem::path& path, std::string_v
     return write_reporting(path, bytes, mode);
 }
 
-size_t remove_leftover_temporaries() {
-    size_t removed = 0;
+bool mark_kept_text(const std::filesystem::path& path, std::string_view target_name) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    return mark_kept(path, st, target_name);
+}
+
+LeftoverCleanUp remove_leftover_temporaries() {
+    LeftoverCleanUp out;
     const std::filesystem::path root = data_dir();
+    std::vector<KeptRecord> records = read_kept_records();
+    const size_t recorded = records.size();
+    // The kept texts found, each with the name of the file it came from.
+    std::vector<KeptRecord> found;
+    const auto is_recorded = [&](const std::filesystem::path& path, const struct stat& st) {
+        return std::find_if(records.begin(), records.end(), [&](const KeptRecord& r) {
+                   return r.device == st.st_dev && r.inode == st.st_ino && r.path == plain_spelling(path);
+               }) != records.end();
+    };
     for (const char* folder : {"store", "saves"}) {
         std::error_code ec;
         std::filesystem::directory_iterator it(root / folder, ec);
@@ -954,10 +1154,60 @@ size_t remove_leftover_temporaries() {
             // a folder, and not through a link.
             struct stat st {};
             if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) continue;
-            if (::unlink(path.c_str()) == 0) ++removed;
+            // Another program's text that a save could not put back: the player's.
+            char name[256];
+            ssize_t named = ::lgetxattr(path.c_str(), std::string(kept_text_attribute).c_str(), name, sizeof name);
+            if (named < 0 && errno == ERANGE) named = 0;  // marked, with a name too long to be a file's
+            if (named >= 0 || is_recorded(path, st)) {
+                if (!is_recorded(path, st))
+                    found.push_back(KeptRecord{st.st_dev, st.st_ino, plain_spelling(path),
+                                               std::string(name, static_cast<size_t>(named))});
+                continue;
+            }
+            if (::unlink(path.c_str()) == 0) ++out.removed;
         }
     }
-    return removed;
+    // The recorded ones wherever they are: those still there under the name the record gives.
+    std::erase_if(records, [](const KeptRecord& r) {
+        struct stat st {};
+        return ::lstat(r.path.c_str(), &st) != 0 || st.st_dev != r.device || st.st_ino != r.inode;
+    });
+    const size_t still_recorded = records.size();
+    for (KeptRecord& r : records) found.push_back(r);
+    std::vector<KeptRecord> unnamed;
+    for (const KeptRecord& kept : found) {
+        KeptText told{kept.path, kept.path};
+        const std::string target_name = kept.target_name.empty()
+                                            ? std::string(temporary_target_name(kept.path.filename().string()).value_or(""))
+                                            : kept.target_name;
+        std::vector<std::filesystem::path> places;
+        for (const std::filesystem::path& place : {kept.path.parent_path(), saves_folder(), store_folder()})
+            if (std::find(places.begin(), places.end(), plain_spelling(place)) == places.end())
+                places.push_back(plain_spelling(place));
+        for (const std::filesystem::path& place : places) {
+            Result<std::filesystem::path> moved =
+                move_to_changed_name(MadeTemporary{kept.path, kept.device, kept.inode}, place, target_name);
+            if (!moved) continue;
+            ::lremovexattr(moved->c_str(), std::string(kept_text_attribute).c_str());
+            told.path = std::move(*moved);
+            break;
+        }
+        if (told.path == kept.path) unnamed.push_back(kept);
+        out.kept.push_back(std::move(told));
+    }
+    // The record holds what is still kept under a temporary's name and nothing else.
+    std::erase_if(unnamed, [&](const KeptRecord& r) {
+        return std::find_if(records.begin(), records.end(), [&](const KeptRecord& k) {
+                   return k.device == r.device && k.inode == r.inode;
+               }) == records.end();
+    });
+    if (unnamed.size() != recorded || still_recorded != recorded) {
+        std::string text;
+        for (const KeptRecord& r : unnamed) text += record_line(r);
+        if (text.empty()) ::unlink(kept_texts_record().c_str());
+        else (void)write_reporting(kept_texts_record(), text);
+    }
+    return out;
 }
 
 Status save_write(std::string_view name, std::string_view bytes) {

@@ -114,6 +114,10 @@ bool holds_print(const std::filesystem::path& path, const FilePrint& print);
 using KnownText = std::function<std::optional<FilePrint>(const std::filesystem::path&)>;
 // Numbered names tried for one file, at most.
 inline constexpr int max_numbered_names = 1000;
+// The reason a numbered write fails with when every one of those names is taken.
+inline constexpr std::string_view every_name_taken_reason = "every name is taken";
+// The reason a write fails with when the system takes none of its bytes.
+inline constexpr std::string_view no_progress_reason = "write made no progress";
 // The n-th name of a file that never replaces another: `first` itself for 1, else its stem
 // followed by "-n" and its extension (a-2.bmsave).
 std::filesystem::path numbered_path(const std::filesystem::path& first, int n);
@@ -236,10 +240,39 @@ void store_set_aside(KeyValueStore& store, std::string_view key);
 // The outcomes of the entry writes finished since the last call, oldest first.
 std::vector<RecordWrite> take_record_writes(KeyValueStore& store);
 
+// Another program's text that a write swapped out of a player's file and could not put back nor
+// move to a name of its own stays under the temporary's name, marked as the player's: with this
+// attribute (its value the name of the file it was swapped out of), and by a line in the record
+// kept_texts_record_name in the store folder. Either mark keeps it from the start-up clean-up.
+inline constexpr std::string_view kept_text_attribute = "user.bryndlemarch.kept";
+inline constexpr std::string_view kept_texts_record_name = "bm.kept_texts";
+
+// Marks the file at `path` (another program's text left under a temporary's name) as the
+// player's, for the file `target_name` it was swapped out of: both marks, as far as the file
+// system and the store folder take them. Whether either was made.
+bool mark_kept_text(const std::filesystem::path& path, std::string_view target_name);
+
+// A kept text the start-up found under a temporary's name: where it was, and where it is now (a
+// name of its own, when a place took one at this start, else still `was`).
+struct KeptText {
+    std::filesystem::path was;
+    std::filesystem::path path;
+    bool operator==(const KeptText&) const = default;
+};
+
+// What the start-up clean-up did: the leftovers it removed, and the kept texts it found.
+struct LeftoverCleanUp {
+    size_t removed = 0;
+    std::vector<KeptText> kept;
+};
+
 // Removes the leftover temporary files of interrupted writes in the store and saves folders: files
 // named as is_temporary_name says, regular and with no other name (a hard link is not the
-// writer's), never through a link; nothing else. The number removed.
-size_t remove_leftover_temporaries();
+// writer's), never through a link, and not marked as a kept text; nothing else. Each kept text
+// (marked, in these folders, or recorded, wherever it is) is moved to a name of its own in the
+// first place that takes one (beside it, in the saves folder, in the store folder) and is then
+// no longer recorded; one that no place takes stays as it is, still marked.
+LeftoverCleanUp remove_leftover_temporaries();
 // The file of `path` written as by write_reporting, after moving aside a present file that
 // `reads` refuses (see store_replace). What the writer's thread runs for a record.
 Status write_keeping_unreadable(const std::filesystem::path& path, std::string_view bytes, const RecordReads& reads,

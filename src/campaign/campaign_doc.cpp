@@ -30,11 +30,12 @@ std::string mission_key(uint64_t k) {
 
 }  // namespace
 
-Result<CampaignDoc> parse_campaign(std::string_view text) {
-    auto doc = json_read_document<CampaignDoc>(
-        text, [](JsonReader& r, CampaignDoc& d) { return read_record(r, d, campaign_record); });
-    if (!doc) return Error{"invalid campaign file: " + doc.error()};
-    return doc;
+Result<CampaignDoc> parse_campaign(std::string_view text, JsonFault* fault) {
+    JsonReader r = json_reader(text);
+    CampaignDoc doc;
+    if (read_record(r, doc, campaign_record) && json_finish(r)) return doc;
+    if (fault) *fault = json_fault_of(text, r);
+    return Error{"invalid campaign file: " + json_error_message(r)};
 }
 
 std::string campaign_to_json(const CampaignDoc& doc, JsonLayout layout) {

@@ -2,6 +2,7 @@
 // and deep copies.
 #pragma once
 
+#include "base/json_fault.h"
 #include "base/json_writer.h"
 #include "base/result.h"
 #include "base/store.h"
@@ -63,8 +64,9 @@ struct CampaignDoc {
 };
 
 // The whole text of a file, as an object or an array of the six fields; any fault is
-// "invalid campaign file: " and the reader's message with its line and column.
-Result<CampaignDoc> parse_campaign(std::string_view text);
+// "invalid campaign file: " and the reader's message with its line and column. `fault`, when
+// given, is set to the fault told apart for the player (json_fault_of).
+Result<CampaignDoc> parse_campaign(std::string_view text, JsonFault* fault = nullptr);
 
 // Pretty JSON, two spaces, no trailing line break (a campaign file); compact inside a saved game.
 std::string campaign_to_json(const CampaignDoc& doc, JsonLayout layout = JsonLayout::Pretty);

@@ -174,7 +174,7 @@ std::string campaign_limit_text(CampaignLimit limit) {
     return {};
 }
 
-std::optional<NotCampaign> campaign_envelope_fault(std::string_view text) {
+std::optional<NotCampaign> campaign_envelope_fault(std::string_view text, std::string* version_written) {
     JsonReader r = json_reader(text);
     const int first_byte = json_peek(r);
     if (first_byte == -1) return std::nullopt;
@@ -194,6 +194,8 @@ std::optional<NotCampaign> campaign_envelope_fault(std::string_view text) {
     }
     std::optional<std::string> format;
     std::optional<uint64_t> version;
+    // The version as written when it is no whole number from 0 up.
+    std::optional<std::string_view> no_version;
     if (!json_enter(r)) return std::nullopt;
     bool first = true;
     for (;;) {
@@ -208,11 +210,15 @@ std::optional<NotCampaign> campaign_envelope_fault(std::string_view text) {
             std::string_view s;
             if (!json_string_view(r, s)) return std::nullopt;
             format = std::string(s);
-        } else if (name == "version" && c >= '0' && c <= '9') {
+        } else if (name == "version") {
+            const char* start = r.cur;
             JsonNumber n;
-            if (!json_read_number(r, n)) return std::nullopt;
-            if (n.kind == JsonNumberKind::UInt) version = n.u;
-            if (n.kind == JsonNumberKind::BigInt) version = std::numeric_limits<uint64_t>::max();
+            const bool number = c == '-' || (c >= '0' && c <= '9');
+            if (number ? !json_read_number(r, n) : !json_skip_value(r)) return std::nullopt;
+            if (number && n.kind == JsonNumberKind::UInt) version = n.u;
+            else if (number && n.kind == JsonNumberKind::BigInt && n.text.front() != '-')
+                version = std::numeric_limits<uint64_t>::max();
+            else no_version = std::string_view(start, static_cast<size_t>(r.cur - start));
         } else if (!json_skip_value(r)) {
             return std::nullopt;
         }
@@ -222,16 +228,21 @@ std::optional<NotCampaign> campaign_envelope_fault(std::string_view text) {
     if (format == save_format_tag) return NotCampaign::SavedGame;
     if (!format) return NotCampaign::NoCampaign;
     if (*format != campaign_format_tag) return NotCampaign::OtherFormat;
+    if (no_version) {
+        if (version_written) *version_written = json_value_as_written(*no_version);
+        return NotCampaign::NoVersion;
+    }
     if (version && *version > campaign_format_version) return NotCampaign::Newer;
     return std::nullopt;
 }
 
-std::string not_campaign_text(NotCampaign why) {
+std::string not_campaign_text(NotCampaign why, std::string_view version) {
     switch (why) {
         case NotCampaign::NoCampaign: return tr("campaign.not_campaign");
         case NotCampaign::SavedGame: return tr("campaign.is_saved_game");
         case NotCampaign::OtherFormat: return tr("campaign.other_format");
         case NotCampaign::Newer: return tr("campaign.newer");
+        case NotCampaign::NoVersion: return tr_args("campaign.no_version", {std::string(version)});
     }
     return {};
 }
@@ -247,12 +258,14 @@ CampaignFileRead read_campaign_bytes(std::string_view bytes, const ReadDropped* 
     // Only this game's own campaigns are read: a file of any other kind would be written over as
     // an empty campaign by the next Save file, and a newer campaign would lose what this version
     // does not know.
-    read.not_campaign = campaign_envelope_fault(text);
+    read.not_campaign = campaign_envelope_fault(text, &read.version);
     if (read.not_campaign) return read;
     if (is_dropped(dropped)) return read;
-    Result<CampaignDoc> doc = parse_campaign(text);
+    JsonFault fault;
+    Result<CampaignDoc> doc = parse_campaign(text, &fault);
     if (!doc) {
         read.invalid = doc.error();
+        read.fault = fault;
         return read;
     }
     if (is_dropped(dropped)) return read;
@@ -266,7 +279,8 @@ Result<CampaignDoc> campaign_read_result(CampaignFileRead read) {
     if (read.doc) return std::move(*read.doc);
     if (read.unreadable) return Error{unreadable_text(*read.unreadable)};
     if (read.limit) return Error{campaign_limit_text(*read.limit)};
-    if (read.not_campaign) return Error{not_campaign_text(*read.not_campaign)};
+    if (read.not_campaign) return Error{not_campaign_text(*read.not_campaign, read.version)};
+    if (read.fault) return Error{json_fault_text(*read.fault, "campaign.bad_value")};
     return Error{std::move(read.invalid)};
 }
 

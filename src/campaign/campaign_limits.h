@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/json_fault.h"
 #include "base/read_worker.h"
 #include "base/store.h"
 #include "base/result.h"
@@ -51,25 +52,32 @@ std::string campaign_limit_text(CampaignLimit limit);
 
 // Why a file handed to the game as a campaign is not one, told before its missions are read: a
 // JSON text that is no campaign object of this game, a saved game, a campaign object of another
-// format, or a campaign of a newer version, which this one would lose parts of when saving.
-enum class NotCampaign : uint8_t { NoCampaign, SavedGame, OtherFormat, Newer };
+// format, a campaign of a newer version, which this one would lose parts of when saving, or one
+// whose version is no version number (not a whole number from 0 up: 99.0, "99", -1), which tells
+// nothing of the version that wrote it.
+enum class NotCampaign : uint8_t { NoCampaign, SavedGame, OtherFormat, Newer, NoVersion };
 
 // What the envelope of a JSON text says it is: none when it is this game's campaign of this
 // version or an older one, or when it is no JSON text at all (the campaign reader then tells its
-// fault with the line and column).
-std::optional<NotCampaign> campaign_envelope_fault(std::string_view text);
+// fault with the line and column). For NoVersion, `version` (when given) is set to the value
+// as the file writes it, shortened with "…" past a few characters.
+std::optional<NotCampaign> campaign_envelope_fault(std::string_view text, std::string* version = nullptr);
 
-// The message for a file that is not a campaign, in the current language.
-std::string not_campaign_text(NotCampaign why);
+// The message for a file that is not a campaign, in the current language; `version` is the value
+// a NoVersion file names.
+std::string not_campaign_text(NotCampaign why, std::string_view version = {});
 
 // A campaign file read without a word of the game's language, so that any thread may read it:
-// the document, or the reader's "invalid campaign file: …", or why the file is no campaign, or
-// the first limit gone beyond, or why the file could not be read at all.
+// the document, or the reader's fault (`invalid` in the reader's own words, for logs and tests,
+// and `fault` told apart for the player), or why the file is no campaign, or the first limit
+// gone beyond, or why the file could not be read at all.
 struct CampaignFileRead {
     std::optional<CampaignDoc> doc;
     std::string invalid;
+    std::optional<JsonFault> fault;
     std::optional<CampaignLimit> limit;
     std::optional<NotCampaign> not_campaign;
+    std::string version;  // the value a NoVersion file names
     std::optional<FileUnreadable> unreadable;
 };
 
@@ -79,12 +87,13 @@ struct CampaignFileRead {
 // no text in this sense; the file size bounds it.
 CampaignFileRead read_campaign_bytes(std::string_view bytes, const ReadDropped* dropped = nullptr);
 
-// The read's document, or its message in the current language.
+// The read's document, or its message in the current language (never the reader's own words).
 Result<CampaignDoc> campaign_read_result(CampaignFileRead read);
 
-// read_campaign_bytes told on the calling thread: the document, or the message: "too large"
-// with the limit for a file over the size limit, the reader's "invalid campaign file: …" for a
-// text that is no campaign, or the message of the first limit the document goes beyond.
+// read_campaign_bytes told on the calling thread: the document, or the message in the current
+// language: "too large" with the limit for a file over the size limit, why a text is no campaign
+// (empty, no JSON text, a value a campaign does not take, with the line and column), or the
+// message of the first limit the document goes beyond.
 Result<CampaignDoc> read_campaign_file(std::string_view bytes);
 
 }  // namespace bm

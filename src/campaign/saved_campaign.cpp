@@ -109,7 +109,11 @@ Result<SavedCampaign> read_checked(std::string_view text, const Game& game, Tuto
             break;
         case SavedCampaignKind::Document: {
             if (!in->doc) return Error{"a campaign without its document"};
-            Result<CampaignDoc> doc = read_campaign_file(*in->doc);
+            // A saved game's own campaign is no file the player picked: a reader's fault stays in
+            // its own words, for the log (the player is told the saved game does not load).
+            CampaignFileRead read = read_campaign_bytes(*in->doc);
+            if (!read.doc && !read.invalid.empty()) return Error{std::move(read.invalid)};
+            Result<CampaignDoc> doc = campaign_read_result(std::move(read));
             if (!doc) return Error{doc.error()};
             out.doc = std::move(*doc);
             missions = out.doc->missions.size();

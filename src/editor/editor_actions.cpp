@@ -41,6 +41,15 @@ std::string campaign_upload_json(const CampaignDoc& doc) {
     return std::move(w.out);
 }
 
+namespace {
+
+// A campaign text the editor does not open, told in the campaign file's frame: the document stays.
+void refuse_campaign(EditorState& ed, const std::string& why, double now) {
+    show_editor_toast(ed, tr_args("campaign.invalid", {why}), now);
+}
+
+}  // namespace
+
 void finish_campaign_load(EditorState& ed, CampaignDoc doc, std::optional<std::string> online_id, double now) {
     const std::optional<std::filesystem::path> file = opened_from(doc);
     if (doc.missions.empty()) add_mission(doc);
@@ -77,7 +86,7 @@ void take_account_outcomes(EditorState& ed, CloudClient& client, EditorOnline& o
         client.received_campaign.reset();
         Result<CampaignDoc> doc = read_campaign_file(text);
         if (!doc) {
-            show_editor_toast(ed, doc.error(), now);
+            refuse_campaign(ed, doc.error(), now);
             return;
         }
         std::optional<std::string> id = std::move(online.pending_own_id);
@@ -100,12 +109,12 @@ void take_picked_campaign(EditorState& ed, CampaignReading& reading, std::option
     if (!picked) return;
     if (picked->read.too_large) {
         drop_campaign_reading(reading);
-        show_editor_toast(ed, campaign_too_large_text(), now);
+        refuse_campaign(ed, campaign_too_large_text(), now);
         return;
     }
     if (picked->read.unreadable) {
         drop_campaign_reading(reading);
-        show_editor_toast(ed, unreadable_text(*picked->read.unreadable), now);
+        refuse_campaign(ed, unreadable_text(*picked->read.unreadable), now);
         return;
     }
     TakenFile file{std::move(picked->read.bytes).value_or(std::string()), std::move(picked->path)};
@@ -117,7 +126,7 @@ void take_picked_campaign(EditorState& ed, CampaignReading& reading, std::option
 void finish_picked_campaign(EditorState& ed, CampaignFileRead read, double now) {
     Result<CampaignDoc> doc = campaign_read_result(std::move(read));
     if (!doc) {
-        show_editor_toast(ed, doc.error(), now);
+        refuse_campaign(ed, doc.error(), now);
         return;
     }
     finish_campaign_load(ed, std::move(*doc), std::nullopt, now);
@@ -128,7 +137,8 @@ void save_campaign_file(EditorState& ed, SaveWriter& writer) { queue_campaign_sa
 bool tell_finished_saves(EditorState& ed, SaveWriter& writer, double now) {
     const std::vector<FinishedWrite> finished = take_finished_writes(writer);
     for (const FinishedWrite& done : finished)
-        show_editor_toast(ed, saved_file_notice(done.notice_key, done.path, done.status, done.left), now);
+        show_editor_toast(ed, saved_file_notice(done.notice_key, done.path, done.status, done.left), now,
+                          notice_stays(done.status, done.left));
     return !finished.empty();
 }
 

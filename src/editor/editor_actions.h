@@ -32,13 +32,15 @@ std::string campaign_upload_json(const CampaignDoc& doc);
 void take_account_outcomes(EditorState& ed, CloudClient& client, EditorOnline& online, double now);
 
 // A file picked in the file dialog goes to the reader's thread for `asker`, replacing a file still
-// read; one left unread for its size is refused as too large at once. Its path goes with it: the
-// campaign read from it is saved to that file.
+// read; one left unread for its size is refused as too large at once, one that could not be read
+// with why ("campaign.invalid" frames both). Its path goes with it: the campaign read from it is
+// saved to that file.
 void take_picked_campaign(EditorState& ed, CampaignReading& reading, std::optional<PickedFile> picked, Asker asker,
                           double now);
 
 // A picked file once read by read_campaign_bytes: its document in place of the edited one, or
-// the read's message as the toast and the document kept.
+// the read's message in the player's language, framed by "campaign.invalid", as the toast and
+// the document kept.
 void finish_picked_campaign(EditorState& ed, CampaignFileRead read, double now);
 
 // A loaded document in place of the edited one: one mission when it has none, the campaign page,
@@ -51,7 +53,8 @@ void finish_campaign_load(EditorState& ed, CampaignDoc doc, std::optional<std::s
 void save_campaign_file(EditorState& ed, SaveWriter& writer);
 // Once an editor frame: each file the writer finished, the campaign's or an exported game's,
 // becomes the toast "campaign.saved" (or "save.saved") with its path, or "save.failed" with its
-// name and the reason, followed by the file it left as it was and why. True when one was told.
+// name and the reason, followed by the file it left as it was and why. A notice of a failed write
+// or of a file left on the way stays until the player closes it. True when one was told.
 bool tell_finished_saves(EditorState& ed, SaveWriter& writer, double now);
 
 // The requests of the online actions, as the service would receive them.

@@ -26,8 +26,7 @@ constexpr Color toast_fill = unit_color(0.05f, 0.03f, 0.04f, 0.95f);
 constexpr Color toast_ink = unit_color(1.0f, 0.84f, 0.25f);
 constexpr Color tooltip_fill = unit_color(0.04f, 0.03f, 0.03f, 0.97f);
 constexpr double toast_seconds = 4.0;
-// Lines of a toast, at most, and its widest line in cells: a line a reader follows across.
-constexpr size_t toast_lines = 8;
+// A toast's widest line in cells: a line a reader follows across.
 constexpr size_t toast_columns = 64;
 // The least room left between a toast and the window's sides and top, and below it, where a
 // page's single line of help stands, times the interface scale.
@@ -83,6 +82,26 @@ EditorAction run_page(Gfx& gfx, EditorState& ed, const BitmapFont& font, EditorV
     return editor_action::None{};
 }
 
+// The toast lies over the page: a click on one that stays closes it, and the wheel over one
+// longer than its box scrolls it; neither then reaches the page. Judged by where the last frame
+// drew it.
+void take_toast_input(EditorState& ed) {
+    if (!ed.toast_text || !(ed.toast_box.w > 0.0f)) return;
+    const Rect& box = ed.toast_box;
+    const bool over = ed.mouse_x >= box.x && ed.mouse_x < box.x + box.w && ed.mouse_y >= box.y &&
+                      ed.mouse_y < box.y + box.h;
+    if (!over) return;
+    if (ed.clicked && ed.toast_stays) {
+        close_editor_toast(ed, ed.frame.now);
+        ed.clicked = false;
+    }
+    if (ed.wheel != 0.0f && ed.toast_max_scroll > 0) {
+        ed.toast_scroll = ed.wheel > 0.0f ? (ed.toast_scroll > 0 ? ed.toast_scroll - 1 : 0)
+                                          : std::min(ed.toast_scroll + 1, ed.toast_max_scroll);
+        ed.wheel = 0.0f;
+    }
+}
+
 }  // namespace
 
 void sample_editor_input(EditorState& ed, const FrameInput& input, const InterfaceCells& cells, double now) {
@@ -118,38 +137,46 @@ std::string builtin_mission_label(size_t i) {
 }
 
 void draw_editor_toast(Gfx& gfx, EditorState& ed, const BitmapFont& font, double now) {
+    ed.toast_box = Rect{};
+    // A toast that goes on its time goes; one waiting behind it follows.
+    while (ed.toast_text && !ed.toast_stays && !(now - ed.toast_time < toast_seconds)) close_editor_toast(ed, now);
     if (!ed.toast_text) return;
-    if (!(now - ed.toast_time < toast_seconds)) {
-        ed.toast_text.reset();
-        return;
-    }
     const float s = ed.frame.scale;
-    // Lines of a reading width, never wider than the window leaves inside its margins; a few at
-    // most: a save's notice names the file written and each file left on the way, and a reader's
-    // message can quote a whole file. More lines grow the toast upwards from just above the
-    // page's help.
+    // Lines of a reading width, never wider than the window leaves inside its margins. Every line
+    // is there: a save's notice names the file written and each file left on the way with its
+    // folder. The toast grows upwards from just above the page's help as far as the window's top
+    // margin; the lines beyond that scroll under the wheel.
     const float room = std::floor((ed.frame.width - 2.0f * toast_margin * s - 24.0f * s) / (12.0f * s));
     const size_t width = room > 1.0f ? std::min(static_cast<size_t>(room), toast_columns) : 1;
-    std::vector<std::string> lines = wrap_marked(shorten_text(*ed.toast_text, width * toast_lines), width);
+    const std::vector<std::string> lines = wrap_marked(*ed.toast_text, width);
     if (lines.empty()) return;
-    if (lines.size() > toast_lines) {
-        lines[toast_lines - 1] = shorten_text(lines[toast_lines - 1] + " " + lines[toast_lines], width);
-        lines.resize(toast_lines);
-    }
-    size_t longest = 0;
-    for (const std::string& line : lines) longest = std::max(longest, text_cells(line));
-    const float more = static_cast<float>(lines.size() - 1) * 16.0f * s;
-    const float w = 12.0f * s * static_cast<float>(longest) + 24.0f * s;
-    const float h = 25.6f * s + more;
-    const float left = std::floor(((ed.frame.width - w) / 2.0f) / (12.0f * s)) * 12.0f * s;
+    const std::string close = ed.toast_stays ? shorten_text(tr("notice.close"), width) : std::string();
     const float bottom = std::min(ed.hint_top - 6.4f * s, ed.frame.height - toast_floor * s);
+    const float tallest = bottom - toast_margin * s;
+    const size_t rows = tallest > 25.6f * s ? static_cast<size_t>((tallest - 25.6f * s) / (16.0f * s)) + 1 : 1;
+    const size_t text_rows = std::max<size_t>(ed.toast_stays && rows > 1 ? rows - 1 : rows, 1);
+    ed.toast_max_scroll = lines.size() > text_rows ? lines.size() - text_rows : 0;
+    ed.toast_scroll = std::min(ed.toast_scroll, ed.toast_max_scroll);
+    const size_t shown = std::min(lines.size() - ed.toast_scroll, text_rows);
+    size_t longest = text_cells(close);
+    for (size_t i = 0; i < shown; ++i) longest = std::max(longest, text_cells(lines[ed.toast_scroll + i]));
+    const size_t drawn_rows = shown + (ed.toast_stays ? 1 : 0);
+    const float w = 12.0f * s * static_cast<float>(longest) + 24.0f * s;
+    const float h = 25.6f * s + static_cast<float>(drawn_rows - 1) * 16.0f * s;
+    const float left = std::floor(((ed.frame.width - w) / 2.0f) / (12.0f * s)) * 12.0f * s;
     const float top = std::max(bottom - h, toast_margin * s);
     const Rect box{left, top, w, h};
     gfx.draw_rect(box, toast_fill);
     gfx.draw_rect_lines(box, 2.0f, toast_ink);
-    for (size_t i = 0; i < lines.size(); ++i)
-        ed_draw_text(gfx, font, lines[i], left + 12.0f * s, top + 4.8f * s + static_cast<float>(i) * 16.0f * s,
-                     2.0f * s, toast_ink);
+    const auto row_y = [&](size_t row) { return top + 4.8f * s + static_cast<float>(row) * 16.0f * s; };
+    for (size_t i = 0; i < shown; ++i)
+        ed_draw_text(gfx, font, lines[ed.toast_scroll + i], left + 12.0f * s, row_y(i), 2.0f * s, toast_ink);
+    if (ed.toast_stays) ed_draw_text(gfx, font, close, left + 12.0f * s, row_y(shown), 2.0f * s, ed_color::tan);
+    // Where more lies above or below, a mark in the right margin.
+    if (ed.toast_scroll > 0) draw_glyph(gfx, font, 0x25B2, left + w - 11.0f * s, row_y(0), s, ed_color::tan);
+    if (ed.toast_scroll < ed.toast_max_scroll)
+        draw_glyph(gfx, font, 0x25BC, left + w - 11.0f * s, row_y(shown - 1) + 8.0f * s, s, ed_color::tan);
+    ed.toast_box = box;
 }
 
 void draw_editor_tooltip(Gfx& gfx, EditorState& ed, const BitmapFont& font) {
@@ -177,6 +204,8 @@ EditorAction editor_frame(Gfx& gfx, EditorState& ed, const BitmapFont& font, Edi
     gfx.set_default_camera();
     gfx.clear(background);
     sample_editor_input(ed, input, *view.cells, now);
+    // The toast lies over the page: a click that closes it, or the wheel that scrolls it, is its own.
+    take_toast_input(ed);
     ed.hint_top = ed.frame.height;
     ed.pick.reset();
     ed.tooltip.reset();
@@ -216,7 +245,7 @@ EditorAction editor_frame(Gfx& gfx, EditorState& ed, const BitmapFont& font, Edi
     // A question goes with its armed button: once it is done, disarmed or left.
     if (ed.prompt_for && ed.pending_delete != ed.prompt_for) {
         ed.prompt_for.reset();
-        ed.toast_text.reset();
+        close_editor_toast(ed, now);
     }
     // The overlays go on the interface picture whatever the page left as the target.
     begin_pixel_target(gfx, *view.cells);

@@ -1,6 +1,9 @@
 // editor_state: opening the editor over a document, replacing the document, the toast line.
 #include "editor/editor_state.h"
 
+#include <algorithm>
+#include <cstdio>
+
 #include "base/lang.h"
 
 namespace bm {
@@ -21,15 +24,60 @@ void replace_editor_doc(EditorState& ed, CampaignDoc doc) {
     ed.graph.link_drag.reset();
 }
 
-void show_editor_toast(EditorState& ed, std::string text, double now) {
+namespace {
+
+// Toasts waiting behind one that stays, at most; past it the oldest that goes on its time gives
+// way, else the oldest.
+constexpr size_t max_waiting_editor_toasts = 8;
+
+void show_now(EditorState& ed, std::string text, bool stays, double now) {
     ed.toast_text = std::move(text);
     ed.toast_time = now;
+    ed.toast_stays = stays;
     ed.prompt_for.reset();
+    ed.toast_scroll = 0;
+    ed.toast_max_scroll = 0;
+    ed.toast_box = Rect{};
+}
+
+}  // namespace
+
+void show_editor_toast(EditorState& ed, std::string text, double now, bool stays) {
+    const bool raised_before =
+        (ed.toast_text && *ed.toast_text == text) ||
+        std::any_of(ed.toasts_waiting.begin(), ed.toasts_waiting.end(), [&](const auto& w) { return w.first == text; });
+    // Told where it can still be read once the window is closed.
+    if (stays && !raised_before) std::fprintf(stderr, "BryndleMarch: %s\n", text.c_str());
+    if (!ed.toast_text || !ed.toast_stays) {
+        show_now(ed, std::move(text), stays, now);
+        return;
+    }
+    if (raised_before) {
+        for (auto& waiting : ed.toasts_waiting)
+            if (waiting.first == text) waiting.second = waiting.second || stays;
+        return;
+    }
+    if (ed.toasts_waiting.size() >= max_waiting_editor_toasts) {
+        auto goes = std::find_if(ed.toasts_waiting.begin(), ed.toasts_waiting.end(), [](const auto& w) { return !w.second; });
+        ed.toasts_waiting.erase(goes != ed.toasts_waiting.end() ? goes : ed.toasts_waiting.begin());
+    }
+    ed.toasts_waiting.emplace_back(std::move(text), stays);
+}
+
+void close_editor_toast(EditorState& ed, double now) {
+    ed.toast_text.reset();
+    ed.toast_stays = false;
+    if (ed.toasts_waiting.empty()) return;
+    auto [text, stays] = std::move(ed.toasts_waiting.front());
+    ed.toasts_waiting.pop_front();
+    show_now(ed, std::move(text), stays, now);
 }
 
 void show_editor_prompt(EditorState& ed, uint64_t key, std::string text, double now) {
     ed.pending_delete = key;
-    show_editor_toast(ed, std::move(text), now);
+    // The question is asked over a notice that stays, which comes back when the question goes.
+    if (ed.toast_text && ed.toast_stays) ed.toasts_waiting.emplace_front(std::move(*ed.toast_text), true);
+    show_now(ed, std::move(text), false, now);
     ed.prompt_for = key;
 }
 

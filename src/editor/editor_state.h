@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <utility>
@@ -222,6 +223,15 @@ struct EditorState {
     std::optional<std::string> online_id;
     std::optional<std::string> toast_text;
     double toast_time = 0.0;
+    // The shown toast stays until the player closes it (a save that left a file or failed); a
+    // toast raised meanwhile waits behind it (true for each that stays too).
+    bool toast_stays = false;
+    std::deque<std::pair<std::string, bool>> toasts_waiting;
+    // The first line of the toast in view, and where the last frame drew it and how far it
+    // scrolls, for this frame's click and wheel over it.
+    size_t toast_scroll = 0;
+    size_t toast_max_scroll = 0;
+    Rect toast_box;
     // The top of the page's help along its bottom edge (interface pixels): notices stay above it.
     // The frame starts it at the window's height and a page with such help raises it.
     float hint_top = 0.0f;
@@ -241,8 +251,13 @@ EditorState open_editor_state(const CampaignDoc& menu_doc);
 // pending delete and the graph's card and link drags end, since they name missions of the old one.
 void replace_editor_doc(EditorState& ed, CampaignDoc doc);
 
-// Sets the toast line, shown for 4 seconds from `now`.
-void show_editor_toast(EditorState& ed, std::string text, double now);
+// Sets the toast line, shown for 4 seconds from `now`, or, when it `stays`, until the player
+// closes it. A toast that stays is never replaced: one raised while it stands waits its turn
+// (once, however often it is raised). One that stays is written to the standard error too.
+void show_editor_toast(EditorState& ed, std::string text, double now, bool stays = false);
+
+// The shown toast goes, and the next waiting one is shown from `now`.
+void close_editor_toast(EditorState& ed, double now);
 // Arms the two-click button `key` and asks its question in the toast, which goes when the button
 // is no longer armed.
 void show_editor_prompt(EditorState& ed, uint64_t key, std::string text, double now);

@@ -131,25 +131,40 @@ Vec2 toast_place(const MenuUi& ui, float bw, float bh, std::span<const Rect> but
     return usual;
 }
 
-void draw_toast(const MenuUi& ui, const std::string& text, std::span<const Rect> buttons) {
+ToastDrawn draw_toast(const MenuUi& ui, const std::string& text, std::span<const Rect> buttons,
+                      const ToastLook& look) {
     const float s = ui.s;
     const float cols = std::max(std::trunc(ui.w / (12.0f * s)) - 8.0f, 0.0f);
     const size_t width = static_cast<size_t>(std::clamp(cols, 10.0f, 70.0f));
-    // No more lines than stand above the toast's usual place: a reader's message can quote a
-    // whole file, and wrapping all of it every frame would stall the menus.
-    const float rows = std::max(std::trunc((ui.h - 128.0f * s) / (16.0f * s)) - 1.0f, 1.0f);
-    const std::vector<std::string> lines = wrap_marked(shorten_text(text, width * static_cast<size_t>(rows)), width);
-    size_t longest = 0;
-    for (const std::string& line : lines) longest = std::max(longest, text_cells(line));
+    // No more lines than stand above the toast's usual place, one of them for the way to close a
+    // notice that stays: the rest is scrolled to, never left out.
+    const std::vector<std::string> lines = wrap_marked(text, width);
+    const size_t rows = static_cast<size_t>(std::max(std::trunc((ui.h - 128.0f * s) / (16.0f * s)) - 1.0f, 1.0f));
+    const std::string close = look.stays ? shorten_text(tr("notice.close"), width) : std::string();
+    const size_t text_rows = std::max<size_t>(look.stays && rows > 1 ? rows - 1 : rows, 1);
+    const size_t max_scroll = lines.size() > text_rows ? lines.size() - text_rows : 0;
+    const size_t scroll = std::min(look.scroll, max_scroll);
+    const size_t shown = std::min(lines.size() - std::min(lines.size(), scroll), text_rows);
+    size_t longest = text_cells(close);
+    for (size_t i = scroll; i < scroll + shown; ++i) longest = std::max(longest, text_cells(lines[i]));
     const float bw = static_cast<float>(longest) * 12.0f * s + 48.0f * s;
-    const float bh = static_cast<float>(lines.size() + 1) * 16.0f * s;
+    const size_t drawn_rows = shown + (look.stays ? 1 : 0);
+    const float bh = static_cast<float>(drawn_rows + 1) * 16.0f * s;
     const Vec2 at = toast_place(ui, bw, bh, buttons);
     // Opaque: over the play it stands on the message feed, whose text must not show through.
     ui.gfx.draw_rect(Rect{at.x, at.y, bw, bh}, unit_color(0.05f, 0.03f, 0.04f, 1.0f));
     ui.gfx.draw_rect_lines(Rect{at.x, at.y, bw, bh}, 2.0f, menu_colour::value);
-    for (size_t i = 0; i < lines.size(); ++i)
-        menu_text(ui, lines[i], at.x + 24.0f * s, std::floor(at.y + (static_cast<float>(i) + 0.5f) * 16.0f * s),
-                  2.0f * s, menu_colour::value);
+    const auto row_y = [&](size_t row) { return std::floor(at.y + (static_cast<float>(row) + 0.5f) * 16.0f * s); };
+    for (size_t i = 0; i < shown; ++i)
+        menu_text(ui, lines[scroll + i], at.x + 24.0f * s, row_y(i), 2.0f * s, menu_colour::value);
+    if (look.stays) menu_text(ui, close, at.x + 24.0f * s, row_y(shown), 2.0f * s, menu_colour::hint);
+    // Where more lies above or below, a mark at the right edge: the wheel over the toast scrolls.
+    if (scroll > 0)
+        draw_glyph(ui.gfx, ui.font, 0x25B2, std::floor(at.x + bw - 18.0f * s), row_y(0), 2.0f * s, menu_colour::hint);
+    if (scroll < max_scroll)
+        draw_glyph(ui.gfx, ui.font, 0x25BC, std::floor(at.x + bw - 18.0f * s), row_y(shown - 1), 2.0f * s,
+                   menu_colour::hint);
+    return ToastDrawn{Rect{at.x, at.y, bw, bh}, scroll, max_scroll};
 }
 
 // The buttons the menu drew in this frame: its hits, the open drop-down's rows and, on the
@@ -185,12 +200,14 @@ void draw_menu(Gfx& gfx, const BitmapFont& font, const InterfaceCells& cells, Me
     gfx.draw_rect(Rect{0.0f, 0.0f, ui.w, ui.h}, backdrop);
     draw_screen_of(menu, ui, settings, context, size_drawn_as(cells, settings.ui_factor));
     if (menu.dropdown) draw_dropdown(menu, ui);
-    if (toast) draw_toast(ui, *toast, drawn_buttons(menu, context));
+    if (!toast) return;
+    const ToastDrawn drawn = draw_toast(ui, *toast, drawn_buttons(menu, context), context.toast_look);
+    if (context.toast_drawn) *context.toast_drawn = drawn;
 }
 
-void draw_toast(Gfx& gfx, const BitmapFont& font, const InterfaceCells& cells, const std::string& text, double now,
-                std::span<const Rect> buttons) {
-    draw_toast(menu_ui(gfx, font, cells, now), text, buttons);
+ToastDrawn draw_toast(Gfx& gfx, const BitmapFont& font, const InterfaceCells& cells, const std::string& text,
+                      double now, std::span<const Rect> buttons, const ToastLook& look) {
+    return draw_toast(menu_ui(gfx, font, cells, now), text, buttons, look);
 }
 
 }  // namespace bm

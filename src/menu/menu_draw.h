@@ -20,6 +20,23 @@ namespace bm {
 // How long a toast stands, seconds: it is drawn while it is at most this old.
 inline constexpr double toast_seconds = 4.0;
 
+// How a toast is drawn besides its text: a notice that stays until the player closes it ends in
+// a line that says how; a notice longer than the lines that stand above the toast's place shows
+// them from line `scroll` on, with a mark where more lies above or below.
+struct ToastLook {
+    bool stays = false;
+    size_t scroll = 0;
+};
+
+// Where a toast was drawn (interface pixels) and how far it scrolls, for the next frame's click
+// and wheel over it.
+struct ToastDrawn {
+    Rect box;
+    size_t scroll = 0;      // the first line drawn
+    size_t max_scroll = 0;  // 0 when every line is in view
+    bool operator==(const ToastDrawn&) const = default;
+};
+
 // What the menu reads of the rest of the program besides its own state and the settings.
 struct MenuContext {
     double now = 0.0;         // seconds since the start, for the blinking caret
@@ -37,18 +54,22 @@ struct MenuContext {
     // The screen is opened over a running match, whose HUD and message feed lie under it: the
     // backdrop is then opaque, so none of the match's words shows around or through the screen.
     bool over_match = false;
+    // How the toast is drawn, and where it was drawn (set when one was).
+    ToastLook toast_look;
+    ToastDrawn* toast_drawn = nullptr;
 };
 
 // Empties the hit lists (keeping their storage) and copies the language and match size; with no
 // menu closes the drop-down and draws nothing. Otherwise the backdrop (dimming the title's world,
-// opaque over a match), the screen, the open drop-down and the toast (none when there is none or
-// it is older than 4 s) over everything, beside the buttons drawn before it.
+// opaque over a match), the screen, the open drop-down and the toast (none when there is none)
+// over everything, beside the buttons drawn before it.
 void draw_menu(Gfx& gfx, const BitmapFont& font, const InterfaceCells& cells, MenuState& menu,
                const Settings& settings, const std::optional<std::string>& toast, const MenuContext& context);
 
 // The toast alone, as the menu draws it: for play without a menu, where a failed write must be
-// told all the same. It stands clear of `buttons` (interface pixels) wherever there is room.
-void draw_toast(Gfx& gfx, const BitmapFont& font, const InterfaceCells& cells, const std::string& text, double now,
-                std::span<const Rect> buttons);
+// told all the same. It stands clear of `buttons` (interface pixels) wherever there is room. Every
+// line of it is there: those that do not fit above its place scroll. Where it was drawn.
+ToastDrawn draw_toast(Gfx& gfx, const BitmapFont& font, const InterfaceCells& cells, const std::string& text,
+                      double now, std::span<const Rect> buttons, const ToastLook& look = {});
 
 }  // namespace bm

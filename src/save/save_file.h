@@ -2,6 +2,7 @@
 // for saved games.
 #pragma once
 
+#include "base/json_fault.h"
 #include "base/result.h"
 #include "base/store.h"
 #include "model/camera.h"
@@ -24,8 +25,9 @@ inline constexpr uint32_t save_version = 2;
 std::string write_save(const Game& game, std::string_view campaign = {});
 
 enum class SaveFault : uint8_t {
-    Invalid,  // "save.err_invalid": unreadable, refused by the check, or a foreign tag
-    Version,  // "save.err_version": written by a newer version
+    Invalid,    // "save.err_invalid": unreadable, refused by the check, or a foreign tag
+    Version,    // "save.err_version": written by a newer version
+    NoVersion,  // "save.no_version": this game's tag, but a version that is no whole number (2.0, "2")
 };
 
 // The message key a fault is shown with.
@@ -45,7 +47,16 @@ struct SaveRead {
     SaveFault fault = SaveFault::Invalid;
     std::string detail;  // the reader's own text, for tests and logs; never shown to the player
     std::optional<FileUnreadable> unreadable;  // the file could not be read at all, and why
+    // Why the text did not read, told apart for the player: empty, no JSON text, or a value the
+    // saved game does not take there; none for a text that read but was refused after.
+    std::optional<JsonFault> json;
+    std::string version;  // NoVersion: the version as the text writes it
 };
+
+// What the player is told of a read that gave no save, in the current language: why the file
+// could not be read, else the fault's message, followed (for an invalid text) by what the reader
+// found and where, or naming the version that is no version number.
+std::string save_fault_text(const SaveRead& read);
 // `stop`, when given, is looked at between the reader's items and stages: once it is set (by
 // another thread) the read ends early with no save.
 SaveRead read_save(std::string_view text, const std::atomic<bool>* stop = nullptr);

@@ -28,6 +28,7 @@
 #include "model/game.h"
 #include "menu/cloud_client.h"
 #include "menu/lobby_client.h"
+#include "menu/menu_draw.h"
 #include "menu/menu_state.h"
 #include "menu/online_items.h"
 #include "model/settings.h"
@@ -66,9 +67,10 @@ struct Notice {
 // What a toast tells. A notice stands its time. An interim toast only says where things stand for
 // now (a file to choose, a request under way, a count), so anything said after it makes it out of
 // date and it gives way at once. A failed write of something the player keeps (a record, an
-// exported save or campaign) stands its time and gives way to nothing else raised; only when the
-// queue is full of failed writes does the oldest of them go.
-enum class ToastKind : uint8_t { Notice, Interim, FailedWrite };
+// exported save or campaign) and a file the player's save left as it was or kept aside (Left)
+// stay until the player closes them and give way to nothing else raised; only when the queue is
+// full of them does the oldest of them go.
+enum class ToastKind : uint8_t { Notice, Interim, FailedWrite, Left };
 
 // A toast raised while another was shown, waiting its turn.
 struct WaitingToast {
@@ -171,6 +173,10 @@ struct AppState {
     double toast_time = 0.0;
     ToastKind toast_kind = ToastKind::Notice;
     std::deque<WaitingToast> toasts_waiting;
+    // The first line of the shown toast in view, and where the last frame drew it (its box in
+    // interface pixels and how far it scrolls), which the next frame's click and wheel are told by.
+    size_t toast_scroll = 0;
+    ToastDrawn toast_drawn;
 
     uint32_t new_game_seed = 0;  // seed state of the title demo worlds and free games
 

@@ -6,6 +6,7 @@
 #include "base/file_dialog.h"
 #include "base/lang.h"
 #include "base/save_writer.h"
+#include "base/system_reason.h"
 #include "campaign/campaign_reading.h"
 #include "campaign/campaign_saving.h"
 #include "campaign/progress.h"
@@ -111,7 +112,8 @@ void hand_over_to_editor(AppState& state) {
     state.editor = open_editor_state(state.menu.campaign);
     // What the opening fills in (a first mission, the language) is no change of the maker's.
     if (clean) mark_campaign_clean(state.editor->doc);
-    if (!notice.empty()) show_editor_toast(*state.editor, std::move(notice), state.now);
+    // A notice that names a record set aside stays until the maker closes it.
+    if (!notice.empty()) show_editor_toast(*state.editor, std::move(notice), state.now, state.kept_campaign.set_aside);
     state.menu.screen = TitleScreen{};
 }
 
@@ -126,7 +128,7 @@ void campaign_editor_frame(AppState& state, Gfx& gfx, const FrameInput& input) {
     take_account_outcomes(ed, state.cloud, state.editor_online, state.now);
     const bool saved = tell_finished_saves(ed, process_writer(), state.now);
     if (std::optional<std::string> failure = take_dialog_failure(here))
-        show_editor_toast(ed, tr_args("file.dialog_failed", {std::move(*failure)}), state.now);
+        show_editor_toast(ed, tr_args("file.dialog_failed", {reason_text(*failure)}), state.now);
     std::optional<PickedFile> picked = take_editor_pick(here);
     // A newer pick replaces a finished read not yet applied; a pick is never applied in the frame
     // that takes it.

@@ -59,6 +59,8 @@ ScreenContext screen_context(AppState& state, const FrameInput& input) {
     ctx.touch_mode = touch_mode(state);
     ctx.toast = &state.toast;
     ctx.toast_time = state.toast_time;
+    ctx.toast_look = ToastLook{toast_stays(state.toast_kind), state.toast_scroll};
+    ctx.toast_drawn = &state.toast_drawn;
     ctx.test_play = state.test_play;
     ctx.free_game_seed = free_game_seed(state);
     ctx.tutorial = state.tutorial_run;
@@ -88,6 +90,8 @@ ScreenContext screen_context(AppState& state, const FrameInput& input) {
 
 void draw_frame(AppState& state, const FrameInput& input, Gfx& gfx) {
     advance_toasts(state);
+    // Drawn anew below; a frame that draws no toast leaves nothing to click.
+    state.toast_drawn = ToastDrawn{};
     ScreenContext ctx = screen_context(state, input);
     gfx.set_default_camera();
     draw_screen(gfx, ctx);

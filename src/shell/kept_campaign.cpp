@@ -35,6 +35,7 @@ std::string bring_back_kept_campaign(AppState& state, KeyValueStore& store) {
     Result<CampaignDoc> doc = is_valid_utf8(*bytes) ? read_kept_campaign(*bytes) : Result<CampaignDoc>(Error{""});
     if (!doc) {
         store_set_aside(store, kept_campaign_key);
+        kept.set_aside = true;
         return tr_args("ed.kept_unreadable", {store_folder().string()});
     }
     if (doc->missions.empty()) add_mission(*doc);

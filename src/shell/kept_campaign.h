@@ -25,6 +25,8 @@ struct KeptCampaign {
     std::shared_ptr<const CampaignDoc> held;
     // When the editor's campaign is looked at next (the clock of the frame).
     double next_look = 0.0;
+    // The record did not read and was set aside: the notice that says where stays until closed.
+    bool set_aside = false;
 };
 
 // Once a run, before the editor first opens: a campaign kept when the last game ended becomes the

@@ -31,6 +31,7 @@
 #include "shell/speech_blips.h"
 #include "shell/start_up.h"
 #include "shell/taken_files.h"
+#include "shell/toasts.h"
 #include "shell/touch_input.h"
 #include "shell/write_failures.h"
 #include "ui/key_bindings.h"
@@ -106,7 +107,11 @@ ResumePoint run_one_frame(AppState& state, const FrameInput& input, Gfx& gfx) {
     load_file_text(state);
     report_finished_saves(state, process_writer());
     settle_account_outcome(state);
-    if (route_frame_input(state, input) == InputTaken::KeyCapture) {
+    // A press on a notice that stays closes it, and the wheel over a long one scrolls it; neither
+    // then reaches what lies under it.
+    FrameInput untaken;
+    const FrameInput& routed = take_toast_input(state, input, untaken) ? untaken : input;
+    if (route_frame_input(state, routed) == InputTaken::KeyCapture) {
         // Only the drawing follows: no step of the match runs in this frame, so it stands still.
         state.scene.hold = true;
         tick_view_clock(state.view_clock, state.now, true);

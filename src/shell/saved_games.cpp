@@ -94,7 +94,7 @@ bool install_save(AppState& state, SaveRead read, std::optional<Result<SavedCamp
     if (!read.save) {
         // The running match keeps its own map.
         set_map_size(state.game.map.w, state.game.map.h);
-        show_toast(state, read.unreadable ? unreadable_text(*read.unreadable) : tr(save_fault_key(read.fault)));
+        show_toast(state, save_fault_text(read));
         return false;
     }
     ++state.installed_matches;
@@ -160,8 +160,9 @@ void store_autosave(KeyValueStore& store, std::string text) {
 
 void report_finished_saves(AppState& state, SaveWriter& writer) {
     for (const FinishedWrite& done : take_finished_writes(writer)) {
-        show_toast(state, saved_file_notice(done.notice_key, done.path, done.status, done.left),
-                   done.status ? ToastKind::Notice : ToastKind::FailedWrite);
+        const ToastKind kind =
+            !done.status ? ToastKind::FailedWrite : done.left.empty() ? ToastKind::Notice : ToastKind::Left;
+        show_toast(state, saved_file_notice(done.notice_key, done.path, done.status, done.left), kind);
     }
 }
 

@@ -238,7 +238,8 @@ void draw_screen(Gfx& gfx, ScreenContext& ctx) {
     }
 
     // 10. The toast and the menu.
-    if (ctx.toast && *ctx.toast && ctx.toast_time < ctx.now - toast_seconds) ctx.toast->reset();
+    if (ctx.toast && *ctx.toast && !ctx.toast_look.stays && ctx.toast_time < ctx.now - toast_seconds)
+        ctx.toast->reset();
     if (ctx.menu_state) {
         MenuContext menu_context;
         menu_context.now = ctx.now;
@@ -247,6 +248,8 @@ void draw_screen(Gfx& gfx, ScreenContext& ctx) {
         menu_context.free_game_seed = ctx.free_game_seed;
         menu_context.upper_hits = ctx.online_hits;
         menu_context.over_match = hud_drawn;
+        menu_context.toast_look = ctx.toast_look;
+        menu_context.toast_drawn = ctx.toast_drawn;
         menu_context.draw_upper_screen = [&](MenuState& menu) {
             if (menu.screen && std::holds_alternative<HallScreen>(*menu.screen))
                 draw_hall(gfx, menu, HallView{&font, &cells, ctx.badge_atlas});
@@ -289,7 +292,8 @@ void draw_screen(Gfx& gfx, ScreenContext& ctx) {
         std::vector<Rect> buttons;
         for (const HudButton& b : hud.buttons) buttons.push_back(Rect{b.rect.x, b.rect.y, b.rect.w, b.rect.h});
         for (const auto& [r, kind] : hud.end_buttons) buttons.push_back(Rect{r.x, r.y, r.w, r.h});
-        draw_toast(gfx, font, cells, **ctx.toast, ctx.now, buttons);
+        const ToastDrawn drawn = draw_toast(gfx, font, cells, **ctx.toast, ctx.now, buttons, ctx.toast_look);
+        if (ctx.toast_drawn) *ctx.toast_drawn = drawn;
     }
 
     // 12. The hand cursor, never in touch mode.

@@ -11,6 +11,7 @@
 
 #include "campaign/campaign_doc.h"
 #include "campaign/progress.h"
+#include "menu/menu_draw.h"
 #include "menu/menu_state.h"
 #include "menu/online_items.h"
 #include "gfx/bitmap_font.h"
@@ -70,6 +71,8 @@ struct ScreenContext {
     uint32_t free_game_seed = 0;               // the next free game's, named by the New game screen
     std::optional<std::string>* toast = nullptr;
     double toast_time = 0.0;
+    ToastLook toast_look;                  // a toast that stays is never dropped for its age
+    ToastDrawn* toast_drawn = nullptr;     // where the toast was drawn, when it was
     bool test_play = false;
     bool tutorial = false;  // the tutorial is played: its open lessons' places are marked
     DebugLineInputs debug;
@@ -95,7 +98,8 @@ struct ToolHighlight {
 ToolHighlight tool_highlight(const Tool& tool, uint32_t viewer_side);
 
 // Draws the frame. Changes only the HUD's recorded rectangles, the language scroll clamp and the
-// toast (dropped 4 s after it was set).
+// toast (dropped 4 s after it was set, unless it stays until closed), and tells where the toast
+// was drawn.
 void draw_screen(Gfx& gfx, ScreenContext& ctx);
 
 }  // namespace bm

@@ -3,6 +3,8 @@
 
 #include <chrono>
 
+#include "base/lang.h"
+#include "base/store.h"
 #include "campaign/progress.h"
 #include "campaign/skirmish.h"
 #include "gfx/cursor_strip.h"
@@ -17,6 +19,7 @@
 #include "shell/match_start.h"
 #include "shell/profile_upkeep.h"
 #include "shell/saved_games.h"
+#include "shell/toasts.h"
 
 namespace bm {
 
@@ -27,6 +30,12 @@ TextureId make_world_atlas_texture(Gfx& gfx) {
     TextureId texture = gfx.make_texture(build_world_atlas());
     gfx.set_texture_filter(texture, Filter::Nearest);
     return texture;
+}
+
+// Where a kept text of another program's is now, found by the start-up's clean-up.
+std::string kept_text_notice(const KeptText& kept) {
+    if (kept.path != kept.was) return tr_args("kept.named", {kept.was.string(), kept.path.string()});
+    return tr_args("kept.still", {kept.path.string()});
 }
 
 uint64_t calendar_milliseconds() {
@@ -78,8 +87,9 @@ Status run_start_up(AppState& state, Gfx& gfx) {
     state.ui.present_material = state.materials.opaque;
     // Before anything is read or written: the temporary files of writes a crash or a kill cut
     // short (an export's name changes every minute, so no later write would replace its own),
-    // and none of the player's files beside them.
-    remove_leftover_temporaries();
+    // and none of the player's files beside them. Another program's text a save had to keep
+    // under a temporary's name is given a name of its own where a place takes one now.
+    const LeftoverCleanUp cleaned = remove_leftover_temporaries();
     // The health request is formed and left pending; the first frame's account step ends it.
     state.cloud = new_cloud_client(read_session(store_get(process_store(), session_key)));
     load_stored_profile(state);
@@ -95,6 +105,8 @@ Status run_start_up(AppState& state, Gfx& gfx) {
     state.menu.progress = load_campaign_progress();
     state.toast.reset();
     state.file_text.reset();
+    // Told in the language just set, until the player closes it.
+    for (const KeptText& kept : cleaned.kept) show_toast(state, kept_text_notice(kept), ToastKind::Left);
     if (state.hooks.start_audio_output) state.audio_output = state.hooks.start_audio_output();
     // No track yet: the first frame's music choice asks for the first title track.
     state.sound_pacing = SoundPacing{};

@@ -8,6 +8,7 @@
 #include "base/file_dialog.h"
 #include "base/lang.h"
 #include "base/store.h"
+#include "base/system_reason.h"
 #include "campaign/saved_campaign.h"
 #include "campaign/campaign_limits.h"
 #include "save/checked_save.h"
@@ -25,7 +26,7 @@ void take_loaded_file(AppState& state, const FrameInput& input) {
     const Asker here = asker_here(state);
     // Told only where the dialog was opened, as its pick is: its guard may take a while to fail.
     if (std::optional<std::string> failure = take_dialog_failure(here))
-        show_toast(state, tr_args("file.dialog_failed", {std::move(*failure)}));
+        show_toast(state, tr_args("file.dialog_failed", {reason_text(*failure)}));
     // A pick whoever asked for it has left is dropped unseen.
     if (std::optional<PickedFile> picked = take_picked_read(); picked && picked->asker == here) {
         FileRead& read = picked->read;

@@ -3,6 +3,7 @@
 
 #include "base/lang.h"
 #include "base/save_writer.h"
+#include "base/system_reason.h"
 #include "campaign/kept_campaign.h"
 #include "campaign/progress.h"
 #include "menu/settings.h"
@@ -38,7 +39,7 @@ void follow_end_progress_write(AppState& state, const std::vector<RecordWrite>& 
 std::string unkept_record_text(const RecordWrite& write, std::string_view text_key) {
     if (write.key == autosave_key && write.status.error() == no_place_to_keep)
         return tr_args("write.autosave_kept_full", {store_folder().string(), std::to_string(max_kept_unreadable)});
-    return tr_args(text_key, {write.status.error()});
+    return tr_args(text_key, {reason_text(write.status.error())});
 }
 
 }  // namespace

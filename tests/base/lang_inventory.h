@@ -33,7 +33,7 @@ set 38: language, volume, music, mute, rotate_speed, pan_speed, zoom_speed, edge
 val 16: on, off, low, medium, high, normal, large, small, medium_as, small_as, auto_plain, auto, auto_state, minutes, seconds, track_auto
 keyname 14: minus, space, tab, backspace, enter, insert, delete, home, end, pageup, pagedown, shift, ctrl, alt
 key 14: cam_forward, cam_back, cam_left, cam_right, rotate_left, rotate_right, tilt_up, tilt_down, pause, mute, volume_up, volume_down, outlines, help
-save 6: saved, loaded, err_invalid, err_version, choose, failed
+save 8: saved, loaded, err_invalid, err_version, no_version, bad_value, choose, failed
 write 7: autosave, autosave_kept_full, settings, progress, coop_progress, profile, editor_campaign
 newgame 12: width, height, start, info, difficulty, land, land0, land1, opponents_rivals1, opponents_rivals2, opponents_both, opponents_humans
 tower 4: arrow, cannon, magic, rune
@@ -51,7 +51,7 @@ rank 10: 1, 2, 3, 4, 5, 6, 7, 8, 9, 10
 login 11: title, setup, setup_hint, name, password, button, create_admin, err_invalid, err_wrong, err_session, welcome
 account 15: title, title_admin, change_pw, old_pw, new_pw, save_pw, users, user_name, user_pw, create, logout, err_old, err_exists, pw_changed, users_changed
 standalone 3: running, done, failed
-campaign 59: title, new, open, save, add, delete, start, choose, loaded, saved, invalid, empty, missions, name, author, mission_no, next, branches, goals, zones, script, prompt_name, prompt_title, prompt_goals, prompt_next, prompt_branches, prompt_script, updated, error_no_mission, too_large, too_many_missions, text_too_long, too_many_entries, list_too_long, not_campaign, is_saved_game, other_format, newer, default_name, default_mission, check.{no_missions, invalid_key, duplicate_key, no_title, size, unknown_goal, invalid_next, unknown_next, zone, trigger, start, victory, defeat, tick, trigger_script, invalid_branch, branch_goal, branch_invalid_next, branch_unknown}
+campaign 61: title, new, open, save, add, delete, start, choose, loaded, saved, invalid, empty, missions, name, author, mission_no, next, branches, goals, zones, script, prompt_name, prompt_title, prompt_goals, prompt_next, prompt_branches, prompt_script, updated, error_no_mission, too_large, too_many_missions, text_too_long, too_many_entries, list_too_long, not_campaign, is_saved_game, other_format, newer, no_version, bad_value, default_name, default_mission, check.{no_missions, invalid_key, duplicate_key, no_title, size, unknown_goal, invalid_next, unknown_next, zone, trigger, start, victory, defeat, tick, trigger_script, invalid_branch, branch_goal, branch_invalid_next, branch_unknown}
 net 51: desync, title, status_offline, status_connecting, status_lobby, status_lobby_room, status_playing, status_closed, error, rooms, no_rooms, create, map_size, coop_mission, coop_create, coop_editor, coop_builtin, coop_league, coop_solo, coop_solo_started, coop_resume, coop_editor_mission, coop_editor_none, join, join_hint, seats, turn, paused, missing, ready, unready, start, resume, abort, leave, chat, send, you, guest, host, side0, side2, side3, side4, ai, ai_off, spectating, team, versus, coop_wait_host, coop_run_over
 chat 3: all, team, send
 diff 3: 0, 1, 2
@@ -74,8 +74,11 @@ epithets 2: mid, high
 name 1: epithet
 hall 4: title, count, empty, kills
 cause 6: slain, lava, water, snare, lightning, fell
-file 9: saves, all, dialog_failed, no_proc, unreadable, is_folder, is_device, is_pipe, is_socket
-left 9: changed, read_only, owner, group, attributes, second_name, folder, not_written, kept_aside
+file 11: saves, all, dialog_failed, no_proc, unreadable, is_folder, is_device, is_pipe, is_socket, empty, not_json
+reason 18: no_permission, not_permitted, no_space, read_only, no_such_file, name_too_long, is_folder, not_folder, no_device, broken_pipe, pipe, io_error, quota, too_large, too_many_links, names_taken, game_ending, no_progress
+left 13: changed, read_only, owner, group, attributes, second_name, folder, not_written, kept_aside, kept_also_in, kept_in_place, kept_gone, kept_unmarked
+kept 2: named, still
+notice 1: close
 )";
 
 // One line per placeholder count: "<n> <keys> = <group>: <names>; <group>: <names>".
@@ -94,6 +97,10 @@ inline constexpr std::string_view lang_placeholder_inventory = R"(
 1 3 = campaign: check.invalid_key, check.duplicate_key, check.no_title
 2 11 = campaign: check.unknown_goal, check.invalid_next, check.unknown_next, check.zone, check.trigger, check.start, check.victory, check.defeat, check.tick, check.invalid_branch; ed: goal_holds
 3 5 = campaign: check.size, check.trigger_script, check.branch_goal, check.branch_invalid_next, check.branch_unknown
+2 3 = file: not_json; campaign: bad_value; save: bad_value
+1 5 = campaign: no_version; save: no_version; left: kept_also_in, kept_unmarked; kept: still
+3 2 = left: kept_in_place, kept_gone
+2 1 = kept: named
 )";
 
 }  // namespace bm::test

@@ -958,7 +958,7 @@ TEST_F(StoreTest, OnlyTheWritersLeftoverTemporaryFilesAreRemoved) {
     for (const std::string& f : others) write_file(root_ / f, "keep " + f);
     fs::create_directories(root_ / "saves/folder~Ab12Cd~tmp");
     fs::create_symlink(root_ / "store/bm.settings", root_ / "saves/link~Ab12Cd~tmp");
-    EXPECT_EQ(remove_leftover_temporaries(), leftovers.size());
+    EXPECT_EQ(remove_leftover_temporaries().removed, leftovers.size());
     for (const std::string& f : leftovers) EXPECT_FALSE(fs::exists(root_ / f)) << f;
     for (const std::string& f : others) EXPECT_EQ(read_file(root_ / f), "keep " + f);
     EXPECT_TRUE(fs::is_directory(root_ / "saves/folder~Ab12Cd~tmp"));

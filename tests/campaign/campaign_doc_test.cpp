@@ -164,8 +164,7 @@ TEST(CampaignDoc, LoadedFileBecomesDocumentOrToast) {
 
     CampaignLoad broken = load_campaign_file("{");
     EXPECT_FALSE(broken.doc);
-    EXPECT_EQ(broken.toast.rfind("Campaign file error: invalid campaign file: ", 0), 0u)
-        << broken.toast;
+    EXPECT_EQ(broken.toast, "Campaign file error: " + tr_args("file.not_json", {"1", "1"}));
 
     CampaignLoad none = load_campaign_file("{\"format\":\"bryndlemarch.campaign\",\"name\":\"\xff\"}");
     EXPECT_FALSE(none.doc);

@@ -154,10 +154,58 @@ TEST(CampaignLimits, AFixedMapsGameAndAPaintedZoneAreBoundOnlyByTheFileSize) {
     EXPECT_EQ(*read, doc);
 }
 
-TEST(CampaignLimits, AFileThatIsNoCampaignKeepsTheReadersMessage) {
-    Result<CampaignDoc> read = read_campaign_file("{ \"name\": [1, }");
-    ASSERT_FALSE(read);
-    EXPECT_EQ(read.error().rfind("invalid campaign file: ", 0), 0u) << read.error();
+// The reader's own words stay with the read, for logs and tests; the player is told the fault in
+// their language, with where the text stops being JSON (the reader, which reads a campaign, had
+// stopped earlier, at the list where a name belongs).
+TEST(CampaignLimits, AFileThatIsNoCampaignKeepsTheReadersMessageAndTellsThePlayerInTheirWords) {
+    const std::string text = "{ \"name\": [1, }";
+    const CampaignFileRead read = read_campaign_bytes(text);
+    ASSERT_FALSE(read.doc);
+    EXPECT_EQ(read.invalid, "invalid campaign file: invalid type: sequence, expected a string at line 1 column 10");
+    ASSERT_TRUE(read.fault);
+    EXPECT_EQ(static_cast<int>(read.fault->kind), static_cast<int>(JsonFaultKind::Syntax));
+    Result<CampaignDoc> told = read_campaign_file(text);
+    ASSERT_FALSE(told);
+    EXPECT_EQ(told.error(), tr_args("file.not_json", {"1", "15"}));
+}
+
+// What the player is told of each text that is no campaign of this game, whatever language: an
+// empty file, one that is no JSON, a value of the wrong kind, and a version that is no whole
+// number (told as a fault of the version, naming it as the file writes it).
+TEST(CampaignLimits, EachFaultOfATextIsToldInThePlayersWords) {
+    struct German {
+        ~German() { select_language("en"); }
+    } restore;
+    const std::string head = "{\"format\": \"bryndlemarch.campaign\", \"version\": ";
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string told;  // in the language selected
+    };
+    for (const char* code : {"en", "de"}) {
+        select_language(code);
+        SCOPED_TRACE(code);
+        const Case cases[] = {
+            {"empty", "", tr("file.empty")},
+            {"blank", "\n\n  ", tr("file.empty")},
+            {"plain text", "My campaign notes", tr_args("file.not_json", {"1", "1"})},
+            {"a fraction for the version", head + "99.0}", tr_args("campaign.no_version", {"99.0"})},
+            {"a text for the version", head + "\"99\"}", tr_args("campaign.no_version", {"\"99\""})},
+            {"a negative version", head + "-1}", tr_args("campaign.no_version", {"-1"})},
+            {"a list for the version", head + "[2,\n 0]}", tr_args("campaign.no_version", {"[2, 0]"})},
+            {"a name that is a number", head + "2,\n\"name\": 5}", tr_args("campaign.bad_value", {"2", "9"})},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            Result<CampaignDoc> read = read_campaign_file(c.text);
+            ASSERT_FALSE(read);
+            EXPECT_EQ(read.error(), c.told);
+        }
+    }
+    // A whole version of this game's or an older one reads; a newer one is refused as newer.
+    EXPECT_TRUE(read_campaign_file(head + "2}"));
+    EXPECT_TRUE(read_campaign_file(head + "0}"));
+    EXPECT_EQ(read_campaign_file(head + "3}").error(), tr("campaign.newer"));
 }
 
 }  // namespace

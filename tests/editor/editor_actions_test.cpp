@@ -7,8 +7,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "base/lang.h"
 #include "base/save_writer.h"
 #include "base/store.h"
+#include "base/system_reason.h"
 #include "campaign/validation.h"
 #include "editor/campaign_page.h"
 #include "editor_fixture.h"
@@ -62,7 +64,7 @@ TEST(EditorActions, AFailedSaveSaysWhyAndTellsStandardError) {
     testing::internal::CaptureStderr();
     save_and_tell(ed, 1.0);
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(ed.toast_text, "Could not save " + (fs::path(dir.root()) / "saves" / "Tale.bmcamp").string() + ": Not a directory");
+    EXPECT_EQ(ed.toast_text, "Could not save " + (fs::path(dir.root()) / "saves" / "Tale.bmcamp").string() + ": " + reason_text(ENOTDIR));
     EXPECT_NE(err.find("BryndleMarch: cannot write "), std::string::npos);
     EXPECT_NE(err.find("Tale.bmcamp"), std::string::npos);
 }
@@ -71,10 +73,7 @@ TEST(EditorActions, ABrokenPickedFileKeepsTheDocument) {
     EditorState ed = named("Kept");
     ed.page = editor_page::Mission{0};
     finish_picked_campaign(ed, read_campaign_bytes("{\n  \"name\": \"x\",\n  \"missions\": [1,\n"), 2.0);
-    ASSERT_TRUE(ed.toast_text);
-    EXPECT_EQ(ed.toast_text->rfind("invalid campaign file: ", 0), 0u);
-    EXPECT_NE(ed.toast_text->find(" at line "), std::string::npos);
-    EXPECT_NE(ed.toast_text->find(" column "), std::string::npos);
+    EXPECT_EQ(ed.toast_text, tr_args("campaign.invalid", {tr_args("file.not_json", {"4", "0"})}));
     EXPECT_EQ(ed.doc.name, "Kept");
     EXPECT_EQ(ed.page, EditorPage{editor_page::Mission{0}});
 }
@@ -232,7 +231,7 @@ TEST(EditorActions, ServiceAnswersLoadTheTextAndTakeTheSavedId) {
     client.received_campaign = "not json";
     take_account_outcomes(ed, client, online, 3.0);
     EXPECT_EQ(ed.doc.name, "From the service");
-    EXPECT_EQ(ed.toast_text->rfind("invalid campaign file: ", 0), 0u);
+    EXPECT_EQ(ed.toast_text, tr_args("campaign.invalid", {tr_args("file.not_json", {"1", "2"})}));
 }
 
 }  // namespace

@@ -78,10 +78,13 @@ struct FrameRig {
     EditorState ed = fresh_editor();
     double now = 1.0;
     bool shift = false;
+    float wheel = 0.0f;  // the wheel's turn in the next frame only
 
     EditorAction frame(float x, float y, bool press = false, std::vector<KeyCode> keys = {},
                        std::u32string typed = {}) {
         FrameInput in;
+        in.wheel.y = wheel;
+        wheel = 0.0f;
         in.mouse = {x, y};
         cells.mouse = {x, y};
         in.left.pressed = press;

@@ -142,6 +142,84 @@ TEST(EditorFrame, TheToastShowsForFourSeconds) {
     EXPECT_FALSE(rig.ed.toast_text);
 }
 
+// The lines of the editor's toast as drawn, top to bottom.
+std::vector<std::string> toast_lines_of(const FrameRig& rig) {
+    std::vector<std::string> lines;
+    for (const auto& t : drawn_texts(rig.gfx.calls, rig.font))
+        if (t.color == unit_color(1.0f, 0.84f, 0.25f)) lines.push_back(t.text);
+    return lines;
+}
+
+// A notice longer than the smallest window has room for is drawn as far as the window reaches,
+// and the wheel over it brings every further line in view: none is left out or cut.
+TEST(EditorFrame, ANoticeLongerThanTheWindowScrollsUnderTheWheel) {
+    FrameRig rig;
+    rig.cells = hud_test::cells_of(800.0f, 500.0f);
+    std::string text;
+    for (int i = 1; i <= 80; ++i) text += "Sentence " + std::to_string(i) + " of a long notice. ";
+    text += "The last one.";
+    show_editor_toast(rig.ed, text, rig.now);
+    rig.frame(-50.0f, -50.0f);
+    std::vector<std::string> lines = toast_lines_of(rig);
+    ASSERT_GT(rig.ed.toast_max_scroll, 0u);
+    EXPECT_GE(rig.ed.toast_box.y, 0.0f);
+    EXPECT_LE(rig.ed.toast_box.y + rig.ed.toast_box.h, 500.0f);
+    const Rect box = rig.ed.toast_box;
+    while (rig.ed.toast_scroll < rig.ed.toast_max_scroll && lines.size() < 400) {
+        rig.wheel = -1.0f;
+        rig.frame(box.x + box.w / 2, box.y + box.h / 2);
+        lines.push_back(toast_lines_of(rig).back());
+    }
+    std::string joined;
+    for (const std::string& line : lines) joined += (joined.empty() ? "" : " ") + line;
+    EXPECT_EQ(joined, text);
+    // And back up.
+    rig.wheel = 1.0f;
+    rig.frame(box.x + box.w / 2, box.y + box.h / 2);
+    EXPECT_EQ(rig.ed.toast_scroll, rig.ed.toast_max_scroll - 1);
+}
+
+// A notice that stays is there long past four seconds; a click beside it changes nothing, a click
+// on it closes it, and a notice raised meanwhile waits behind it and then shows its own time.
+TEST(EditorFrame, ANoticeThatStaysIsClosedByAClickAndTheNextWaitsForIt) {
+    FrameRig rig;
+    show_editor_toast(rig.ed, "Saved, and a file was left", rig.now, true);
+    show_editor_toast(rig.ed, "Campaign loaded", rig.now);
+    rig.now += 30.0;
+    rig.frame(-50.0f, -50.0f);
+    EXPECT_TRUE(rig.shows("Saved, and a file was left"));
+    EXPECT_TRUE(rig.shows(tr("notice.close")));
+    EXPECT_FALSE(rig.shows("Campaign loaded"));
+    rig.click(5.0f, 5.0f);
+    EXPECT_EQ(rig.ed.toast_text, "Saved, and a file was left");
+    const Rect box = rig.ed.toast_box;
+    rig.click(box.x + box.w / 2, box.y + box.h / 2);
+    EXPECT_EQ(rig.ed.toast_text, "Campaign loaded");
+    EXPECT_TRUE(rig.shows("Campaign loaded"));
+    EXPECT_FALSE(rig.shows(tr("notice.close")));
+    rig.now += 4.1;
+    rig.frame(-50.0f, -50.0f);
+    EXPECT_FALSE(rig.ed.toast_text);
+}
+
+// A two-click button's question is asked over a notice that stays; the notice comes back once
+// the question goes, never lost to it.
+TEST(EditorFrame, AQuestionAskedOverANoticeThatStaysGivesItBackWhenItGoes) {
+    FrameRig rig;
+    show_editor_toast(rig.ed, "Saved, and a file was left", rig.now, true);
+    show_editor_prompt(rig.ed, 42, "Click it again to confirm", rig.now);
+    rig.frame(-50.0f, -50.0f);
+    EXPECT_TRUE(rig.shows("Click it again to confirm"));
+    EXPECT_FALSE(rig.shows("Saved, and a file was left"));
+    rig.click(5.0f, 5.0f);  // elsewhere: the button is disarmed
+    EXPECT_FALSE(rig.ed.pending_delete);
+    EXPECT_EQ(rig.ed.toast_text, "Saved, and a file was left");
+    EXPECT_TRUE(rig.ed.toast_stays);
+    rig.now += 30.0;
+    rig.frame(-50.0f, -50.0f);
+    EXPECT_TRUE(rig.shows("Saved, and a file was left"));
+}
+
 TEST(EditorFrame, AClickWhileAListIsOpenNeverReachesThePage) {
     FrameRig rig;
     open_choice_popup(rig.ed, 5, Rect{600.0f, 600.0f, 100.0f, 24.0f}, "a", {"a", "b"});

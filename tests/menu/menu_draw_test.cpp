@@ -299,6 +299,49 @@ TEST(MenuDraw, TheToastWrapsAtTenCharactersOnANarrowScreen) {
     EXPECT_EQ(lines.back(), "cccc");
 }
 
+// The toast's lines as drawn, top to bottom.
+std::vector<std::string> toast_lines_of(const Drawn& d) {
+    std::vector<std::string> lines;
+    for (const auto& t : drawn_texts(d.gfx.calls, d.font))
+        if (t.color == unit_color(1.0f, 0.84f, 0.25f)) lines.push_back(t.text);
+    return lines;
+}
+
+// A notice with more lines than stand above the toast's place loses none: the box shows as many
+// as fit, says more lies below (or above), and scrolled to its end the last line is there. A
+// notice that stays until closed says how it closes, on a line of its own.
+TEST(MenuDraw, ANoticeLongerThanItsRoomScrollsAndHidesNoLine) {
+    Drawn d(800, 450);
+    std::string text;
+    for (int i = 1; i <= 60; ++i) text += "Sentence " + std::to_string(i) + " of a long notice. ";
+    text += "The last one.";
+    ToastDrawn drawn;
+    MenuContext context;
+    context.toast_look = ToastLook{true, 0};
+    context.toast_drawn = &drawn;
+    d.gfx.calls.clear();
+    draw_menu(d.gfx, d.font, d.cells, d.menu, d.settings, text, context);
+    const std::vector<std::string> first = toast_lines_of(d);
+    ASSERT_GT(drawn.max_scroll, 0u);
+    EXPECT_EQ(drawn.scroll, 0u);
+    EXPECT_EQ(first.front().rfind("Sentence 1 of", 0), 0u);
+    EXPECT_TRUE(d.shows(tr("notice.close")));
+    EXPECT_GE(drawn.box.y, 0.0f);
+    // Scrolled as far as it goes (and a wish beyond is held at the end).
+    context.toast_look.scroll = drawn.max_scroll + 5;
+    d.gfx.calls.clear();
+    draw_menu(d.gfx, d.font, d.cells, d.menu, d.settings, text, context);
+    const std::vector<std::string> last = toast_lines_of(d);
+    EXPECT_EQ(drawn.scroll, drawn.max_scroll);
+    EXPECT_EQ(last.size(), first.size());
+    EXPECT_TRUE(last.back().ends_with("The last one.")) << last.back();
+    // Every line is one of those the whole text wraps into, in order.
+    std::string joined;
+    for (size_t i = 0; i < first.size(); ++i) joined += (joined.empty() ? "" : " ") + first[i];
+    for (size_t i = first.size() - drawn.max_scroll; i < last.size(); ++i) joined += " " + last[i];
+    EXPECT_EQ(joined, text);
+}
+
 TEST(MenuWidgets, TheTextFieldShowsItsTailAndTheCaret) {
     Drawn d;
     d.menu.fields[1] = "abcdefghijkl";

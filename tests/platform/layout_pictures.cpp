@@ -2,13 +2,16 @@
 // size, interface size and language, kept as pictures.
 #include "layout_pictures.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "base/lang.h"
+#include "base/save_notice.h"
 #include "base/save_writer.h"
 #include "base/store.h"
 #include "campaign/builtin_missions.h"
@@ -178,6 +181,18 @@ int run_layout_pictures(int width, int height, int factor, const char* code) {
                                tr_args("campaign.saved", {"/home/player/.local/share/bryndlemarch/saves/"
                                                           "CampaignPlayer Test of forty letters ok.bmcamp"}),
                                s.now);
+         }},
+        // A save's notice that another program's text was kept aside, of a file with a 251-byte
+        // name: every path whole over many lines, the notice staying until it is clicked.
+        {"editor_kept_aside_notice",
+         [](AppState& s) {
+             test::show_editor_page(s, editor_page::Campaign{});
+             const std::string folder = "/home/player/campaigns/";
+             const std::string home = folder + std::string(244, 'L') + ".bmcamp";
+             LeftFile left{home, LeftBecause::KeptAside, std::strerror(EPERM), {},
+                           "/home/player/.local/share/bryndlemarch/saves/" + std::string(240, 'L') + "-changed.bmcamp",
+                           folder + std::string(244, 'L') + "~k3Fz9Q~tmp"};
+             show_editor_toast(*s.editor, saved_file_notice("campaign.saved", home, ok_status(), {left}), s.now, true);
          }},
         // The editor's pages filled to their longest.
         {"editor_full_campaign",

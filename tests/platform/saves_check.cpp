@@ -27,6 +27,7 @@
 #include "base/read_worker.h"
 #include "base/save_writer.h"
 #include "base/store.h"
+#include "base/system_reason.h"
 #include "file_writes.h"
 #include "injected_input.h"
 #include "platform/window.h"
@@ -178,9 +179,9 @@ int run_saves_full_disk() {
         },
         [&] { wait_for_writes(process_writer()); },
         [&] {
-            // "Could not save {the file's path}: No space left on device"
+            // "Could not save {the file's path}: no space left on the disk"
             const std::string toast = state.toast.value_or("");
-            const std::string reason = std::string(".bmsave: ") + std::strerror(ENOSPC);
+            const std::string reason = std::string(".bmsave: ") + reason_text(ENOSPC);
             const std::string named = "Could not save " + (saves / "bryndlemarch_").string();
             if (toast.rfind(named, 0) != 0 || toast.size() < reason.size() ||
                 toast.compare(toast.size() - reason.size(), std::string::npos, reason) != 0)

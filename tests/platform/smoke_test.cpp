@@ -566,9 +566,11 @@ int main(int argc, char** argv) {
             if (state.game.gold == 4321.0f) drop_fault = "no stand-in match is held";
             picture = gfx.read_window_pixels();
         }
-        if (frames == 3 && (!state.toast || *state.toast != bm::tr("save.err_invalid") ||
-                            state.game.gold == 4321.0f))
-            drop_fault = "a broken save did not show its toast";
+        // The text ends after its first key: no JSON text, told with where it stops (at its last character).
+        const std::string broken_told =
+            bm::tr("save.err_invalid") + " " + bm::tr_args("file.not_json", {"1", "10"});
+        if (frames == 3 && (!state.toast || *state.toast != broken_told || state.game.gold == 4321.0f))
+            drop_fault = "a broken save did not show its toast: " + state.toast.value_or("none");
         if (frames == 5 && (state.game.gold != 4321.0f || state.toast))
             drop_fault = "a dropped save was not loaded";
         yielded_every_frame = yielded_every_frame && state.waiting;

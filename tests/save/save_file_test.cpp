@@ -52,7 +52,11 @@ TEST(SaveText, OutcomesOfTexts) {
         {"version 0", R"({"format":"bryndlemarch-save","version":0,"game":)" + game + "}", std::nullopt},
         {"version 3", R"({"format":"bryndlemarch-save","version":3,"game":)" + game + "}", SaveFault::Version},
         {"version -1", R"({"format":"bryndlemarch-save","version":-1,"game":)" + game + "}", SaveFault::Invalid},
-        {"version 2.0", R"({"format":"bryndlemarch-save","version":2.0,"game":)" + game + "}", SaveFault::Invalid},
+        {"version 2.0", R"({"format":"bryndlemarch-save","version":2.0,"game":)" + game + "}", SaveFault::NoVersion},
+        {"version \"2\"", R"({"format":"bryndlemarch-save","version":"2","game":)" + game + "}", SaveFault::NoVersion},
+        {"array form, version 2.5", R"(["bryndlemarch-save",2.5,)" + game + ",null]", SaveFault::NoVersion},
+        {"a foreign tag with version 2.0", R"({"format":"other","version":2.0,"game":)" + game + "}",
+         SaveFault::Invalid},
         {"capitals", R"({"format":"BryndleMarch-save","version":2,"game":)" + game + "}", SaveFault::Invalid},
         {"trailing space in the tag", R"({"format":"bryndlemarch-save ","version":2,"game":)" + game + "}",
          SaveFault::Invalid},
@@ -96,6 +100,46 @@ TEST(SaveText, OutcomesOfTexts) {
         } else {
             EXPECT_FALSE(got.save);
             EXPECT_EQ(got.fault, *c.fault) << got.detail;
+        }
+    }
+}
+
+// What the player is told of a text that is no saved game, in their language: the saved-game
+// frame, then what the reader found and where; a version that is no whole number as a fault of
+// the version, named as the text writes it.
+TEST(SaveText, EachFaultIsToldInThePlayersWordsWithWhereItLies) {
+    struct German {
+        ~German() { select_language("en"); }
+    } restore;
+    const std::string game = game_to_json(tiny_game());
+    for (const char* code : {"en", "de"}) {
+        select_language(code);
+        SCOPED_TRACE(code);
+        const std::string invalid = tr("save.err_invalid");
+        struct Case {
+            const char* name;
+            std::string text;
+            std::string told;
+        };
+        const Case cases[] = {
+            {"empty", "", invalid + " " + tr("file.empty")},
+            {"plain text", "not a save", invalid + " " + tr_args("file.not_json", {"1", "2"})},
+            {"version 99.0", R"({"format":"bryndlemarch-save","version":99.0,"game":)" + game + "}",
+             tr_args("save.no_version", {"99.0"})},
+            {"version \"99\"", R"({"format":"bryndlemarch-save","version":"99","game":)" + game + "}",
+             tr_args("save.no_version", {"\"99\""})},
+            {"a text where the map's width belongs",
+             R"({"format":"bryndlemarch-save",)" + std::string("\n") + R"("version":2,"game":{"map":{"w":"3"}}})",
+             invalid + " " + tr_args("save.bad_value", {"2", "34"})},
+            {"a newer version", R"({"format":"bryndlemarch-save","version":3,"game":)" + game + "}",
+             tr("save.err_version")},
+            {"another tag", R"({"format":"other","version":2,"game":)" + game + "}", invalid},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            const SaveRead read = read_save_bytes(c.text);
+            ASSERT_FALSE(read.save);
+            EXPECT_EQ(save_fault_text(read), c.told) << read.detail;
         }
     }
 }

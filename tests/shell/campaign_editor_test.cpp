@@ -20,6 +20,7 @@
 #include "base/lang.h"
 #include "base/save_writer.h"
 #include "base/store.h"
+#include "base/system_reason.h"
 #include "base/utf8.h"
 #include "campaign/campaign_limits.h"
 #include "campaign/campaign_reading.h"
@@ -306,6 +307,15 @@ void save_file(EditorRun& run) {
     ASSERT_TRUE(run.press_text("Save file"));
     wait_for_writes(process_writer());
     run.step();
+}
+
+// A click on the editor's toast where the last frame drew it: one that stays until closed goes.
+void close_toast(EditorRun& run) {
+    const Rect box = run.state.editor->toast_box;
+    ASSERT_GT(box.w, 0.0f) << "no toast drawn";
+    const float f = interface_factor(run.state.ui);
+    run.press_at(Vec2{(box.x + box.w / 2) / f, (box.y + box.h / 2) / f});
+    EXPECT_FALSE(run.state.editor->toast_text);
 }
 
 std::vector<std::string> saved_files(const fs::path& saves) {
@@ -1011,9 +1021,11 @@ TEST(CampaignEditorFrame, AFailedSaveNamesTheFileItTried) {
     };
     save_on_a_full_disk();
     run.step();
-    EXPECT_EQ(run.state.editor->toast_text, tr_args("save.failed", {(saves / "Tale-2.bmcamp").string(), std::strerror(EFBIG)}));
+    EXPECT_EQ(run.state.editor->toast_text, tr_args("save.failed", {(saves / "Tale-2.bmcamp").string(), reason_text(EFBIG)}));
     EXPECT_EQ(read_file(saves / "Tale.bmcamp"), "the player's own");
     EXPECT_EQ(saved_files(saves), std::vector<std::string>{"Tale.bmcamp"});
+    // The notice of a file not written stays until the player closes it.
+    close_toast(run);
 
     // Opened from a file elsewhere: that file is tried first, and it stays as it was.
     const fs::path elsewhere = write_campaign_elsewhere(run);
@@ -1024,10 +1036,11 @@ TEST(CampaignEditorFrame, AFailedSaveNamesTheFileItTried) {
     run.step();
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(run.state.editor->toast_text,
-              tr_args("save.failed", {(saves / "Tale-2.bmcamp").string(), std::strerror(EFBIG)}) + ". " +
-                  tr_args("left.not_written", {elsewhere.string(), std::strerror(EFBIG)}));
+              tr_args("save.failed", {(saves / "Tale-2.bmcamp").string(), reason_text(EFBIG)}) + ". " +
+                  tr_args("left.not_written", {elsewhere.string(), reason_text(EFBIG)}));
     EXPECT_EQ(read_file(elsewhere), mine);
     EXPECT_EQ(saved_files(saves), std::vector<std::string>{"Tale.bmcamp"});
+    close_toast(run);
 
     // With room again, the same save writes that file.
     save_file(run);
@@ -1108,19 +1121,19 @@ TEST_P(ACampaignWhosePlaceTakesNoFile, IsSavedInTheSavesFolderWithThePlacesReaso
                 if (const int err = test::mark_immutable(folder, true); err != 0)
                     GTEST_SKIP() << "chattr +i is refused on " << folder << ": " << std::strerror(err);
                 unmark.marked = true;
-                left = tr_args("left.folder", {mine.string(), folder.string(), std::strerror(EPERM)});
+                left = tr_args("left.folder", {mine.string(), folder.string(), reason_text(EPERM)});
             } else {
                 ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
-                left = tr_args("left.folder", {mine.string(), folder.string(), std::strerror(EACCES)});
+                left = tr_args("left.folder", {mine.string(), folder.string(), reason_text(EACCES)});
             }
             break;
         case RefusingPlace::ReadOnlyFileSystem:
             if (std::optional<std::string> why = mount->make_read_only()) GTEST_SKIP() << *why;
-            left = tr_args("left.folder", {mine.string(), folder.string(), std::strerror(EROFS)});
+            left = tr_args("left.folder", {mine.string(), folder.string(), reason_text(EROFS)});
             break;
         case RefusingPlace::FullFileSystem:
             fill_file_system(folder);
-            left = tr_args("left.not_written", {mine.string(), std::strerror(ENOSPC)});
+            left = tr_args("left.not_written", {mine.string(), reason_text(ENOSPC)});
             break;
     }
     save_file(run);
@@ -1169,8 +1182,8 @@ TEST(CampaignEditorFrame, ASaveThatLandsNowhereTellsEveryReason) {
     testing::internal::GetCapturedStderr();
     const fs::path saves = fs::path(run.data.root()) / "saves";
     EXPECT_EQ(run.state.editor->toast_text,
-              tr_args("save.failed", {(saves / "Mine.bmcamp").string(), std::strerror(EFBIG)}) + ". " +
-                  tr_args("left.folder", {mine.string(), folder.string(), std::strerror(EPERM)}));
+              tr_args("save.failed", {(saves / "Mine.bmcamp").string(), reason_text(EFBIG)}) + ". " +
+                  tr_args("left.folder", {mine.string(), folder.string(), reason_text(EPERM)}));
     EXPECT_FALSE(fs::exists(saves / "Mine.bmcamp"));
 }
 
@@ -1248,6 +1261,8 @@ TEST(CampaignEditorFrame, EveryFileLeftOnTheWayIsNamedWithItsReason) {
     EXPECT_EQ(read_file(second), campaign_to_json(run.state.editor->doc));
 
     std::ofstream(second, std::ios::binary | std::ios::trunc) << "{\"name\": \"another program's\"}";
+    // The notice stays until the player has read it and closes it.
+    close_toast(run);
     give_author(run, U"Two");
     save_file(run);
     const std::string notice = tr_args("campaign.saved", {third.string()}) + ". " + read_only + " " +
@@ -1356,8 +1371,8 @@ INSTANTIATE_TEST_SUITE_P(CampaignEditorFrame, AFileChangedAtTheExchange, testing
 // As above, with the file's folder made immutable between the exchange and the exchange back, so
 // that what was swapped out cannot go back: the game's text stays in the opened file, and the other
 // program's text, which no name of its own can be given in that folder, is copied to a file of its
-// own in the saves folder. The notice says so, names both files and the reason, and a start-up
-// afterwards keeps the copy.
+// own in the saves folder; the temporary's name it stood under cannot go either and is kept too.
+// The notice says so, names every file and the reason, and a start-up afterwards keeps both.
 TEST(CampaignEditorFrame, AFileChangedAtTheExchangeThatCannotGoBackIsKeptUnderANameOfItsOwn) {
     if (::geteuid() != 0) GTEST_SKIP() << "the folder is made immutable here with chattr +i, by root";
     EditorRun run;
@@ -1391,12 +1406,16 @@ TEST(CampaignEditorFrame, AFileChangedAtTheExchangeThatCannotGoBackIsKeptUnderAN
     }
     if (refused_mark != 0) GTEST_SKIP() << "chattr +i is refused on " << folder << ": " << std::strerror(refused_mark);
     const fs::path kept = fs::path(run.data.root()) / "saves" / "Mine-changed.bmcamp";
+    const std::vector<fs::path> stays = test::temporaries_of(mine);
+    ASSERT_EQ(stays.size(), 1u);
     EXPECT_EQ(run.state.editor->toast_text,
               tr_args("campaign.saved", {mine.string()}) + ". " +
-                  tr_args("left.kept_aside", {mine.string(), kept.string(), std::strerror(EPERM)}));
+                  tr_args("left.kept_aside", {mine.string(), kept.string(), reason_text(EPERM)}) + " " +
+                  tr_args("left.kept_also_in", {stays[0].string()}));
     EXPECT_EQ(read_file(mine), saved);
     EXPECT_EQ(read_file(kept), theirs);
-    EXPECT_EQ(remove_leftover_temporaries(), 0u);
+    EXPECT_EQ(read_file(stays[0]), theirs);
+    EXPECT_EQ(remove_leftover_temporaries().removed, 0u);
     EXPECT_EQ(read_file(kept), theirs);
 }
 
@@ -1427,7 +1446,7 @@ TEST(CampaignEditorFrame, AFileThatCannotGoBackIsRenamedBesideItsPlace) {
     const fs::path kept = folder / "Mine-changed-2.bmcamp";
     EXPECT_EQ(run.state.editor->toast_text,
               tr_args("campaign.saved", {mine.string()}) + ". " +
-                  tr_args("left.kept_aside", {mine.string(), kept.string(), std::strerror(ENOENT)}));
+                  tr_args("left.kept_aside", {mine.string(), kept.string(), reason_text(ENOENT)}));
     EXPECT_EQ(read_file(kept), theirs);
     EXPECT_EQ(read_file(folder / "Mine-changed.bmcamp"), "a file of the player's");
     EXPECT_EQ(read_file(folder / "moved.bmcamp"), saved);

@@ -136,7 +136,7 @@ TEST(CampaignFileLimits, TheEditorRefusesAPickedFileBeyondALimitAndKeepsItsDocum
         w.step();
         w.settle_campaign();
         ASSERT_TRUE(w.state.editor);
-        EXPECT_EQ(w.state.editor->toast_text, c.toast);
+        EXPECT_EQ(w.state.editor->toast_text, tr_args("campaign.invalid", {c.toast}));
         EXPECT_EQ(w.state.editor->doc.name, "Kept");
     }
     pick(w, held, json, false);
@@ -265,7 +265,7 @@ TEST(CampaignFileLimits, AFilePickedInTheEditorWhileAnotherIsReadWins) {
     w.step();
     ASSERT_TRUE(w.state.editor);
     EXPECT_EQ(w.state.editor->doc.name, "Frost");
-    EXPECT_EQ(w.state.editor->toast_text, campaign_too_large_text());
+    EXPECT_EQ(w.state.editor->toast_text, tr_args("campaign.invalid", {campaign_too_large_text()}));
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 
 #include "base/lang.h"
 #include "base/save_writer.h"
+#include "base/system_reason.h"
 #include "campaign/campaign_limits.h"
 #include "campaign/coop_league.h"
 #include "campaign/demo_campaign.h"
@@ -97,7 +98,7 @@ TEST(CampaignOpening, AFileThatIsNoCampaignOfThisGameIsRefusedAndNeverWritten) {
         const fs::path file = e.folder / row.name;
         std::ofstream(file, std::ios::binary) << row.bytes;
         e.open(file);
-        EXPECT_EQ(e.toast(), tr(row.key));
+        EXPECT_EQ(e.toast(), tr_args("campaign.invalid", {tr(row.key)}));
         ASSERT_TRUE(e.w.state.editor);
         EXPECT_EQ(e.w.state.editor->doc.name, "Before");
         e.save_file();
@@ -162,7 +163,7 @@ TEST(CampaignOpening, AFileThatCannotBeReadIsToldWithItsTrueReason) {
         std::string reason;
     };
     const std::vector<Row> rows = {
-        {locked, std::strerror(EACCES)},
+        {locked, reason_text(EACCES)},
         {pipe, tr("file.is_pipe")},
         {zero, tr("file.is_device")},
         {folder, tr("file.is_folder")},
@@ -182,7 +183,7 @@ TEST(CampaignOpening, AFileThatCannotBeReadIsToldWithItsTrueReason) {
         }
         e.w.step();
         e.w.settle_campaign();
-        EXPECT_EQ(e.toast(), tr_args("file.unreadable", {row.path.string(), row.reason}));
+        EXPECT_EQ(e.toast(), tr_args("campaign.invalid", {tr_args("file.unreadable", {row.path.string(), row.reason})}));
         EXPECT_EQ(e.w.state.editor->doc.name, "Before");
         e.w.steps(2);
     }

@@ -11,6 +11,7 @@
 #include "base/lang.h"
 #include "base/save_writer.h"
 #include "base/store.h"
+#include "base/system_reason.h"
 #include "campaign/campaign_doc.h"
 #include "campaign/campaign_reading.h"
 #include "campaign/campaign_saving.h"
@@ -199,7 +200,7 @@ TEST(CampaignActions, SaveWritesTheFileUnderItsNameAndToastsThePathOrWhyItFailed
     testing::internal::CaptureStderr();
     save();
     testing::internal::GetCapturedStderr();
-    EXPECT_EQ(state.toast, "Could not save " + (data_dir() / "saves" / "Frost.bmcamp").string() + ": Not a directory");
+    EXPECT_EQ(state.toast, "Could not save " + (data_dir() / "saves" / "Frost.bmcamp").string() + ": " + reason_text(ENOTDIR));
 }
 
 TEST(CampaignActions, OpenAsksForAFileAndThePromptsChangeNothing) {
@@ -277,8 +278,7 @@ TEST(CampaignActions, CampaignFilesTakenIn) {
     wait_campaign_reading(state.campaign_reading);
     settle_campaign_reading(state);
     ASSERT_TRUE(state.toast.has_value());
-    EXPECT_NE(state.toast->find("invalid campaign file: "), std::string::npos) << *state.toast;
-    EXPECT_NE(state.toast->find(" at line 2 column"), std::string::npos) << *state.toast;
+    EXPECT_EQ(*state.toast, tr_args("campaign.invalid", {tr_args("file.not_json", {"2", "10"})}));
 }
 
 }  // namespace

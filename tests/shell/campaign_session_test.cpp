@@ -3,6 +3,8 @@
 // play with its story page.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "base/file_dialog.h"
 #include "base/lang.h"
 #include "base/store.h"
@@ -113,12 +115,14 @@ TEST(CampaignSession, ABuiltinMissionItsBriefingDroppedCampaignsAndATestPlay) {
     EXPECT_FALSE(p.state.menu.campaign_file_requested);
     EXPECT_EQ(p.state.menu.campaign, two_missions());
     EXPECT_TRUE(menu_screen_eq(p.state.menu.screen, PauseScreen{}));
-    EXPECT_EQ(p.toast().rfind(tr_args("campaign.invalid", {"invalid campaign file: "}), 0), 0u) << p.toast();
-    EXPECT_NE(p.toast().find(" at line 1 column "), std::string::npos) << p.toast();
+    EXPECT_EQ(p.toast(), tr_args("campaign.invalid", {tr_args("file.not_json", {"1", "15"})}));
 
-    // Without the request a dropped file is read as a saved game.
-    p.drop(campaign_to_json(two_missions()));
-    EXPECT_EQ(p.toast(), tr("save.err_invalid"));
+    // Without the request a dropped file is read as a saved game: a campaign lacks what a saved
+    // game holds, which its reader misses at the campaign's closing brace.
+    const std::string campaign = campaign_to_json(two_missions());
+    p.drop(campaign);
+    const std::string last_line = std::to_string(std::count(campaign.begin(), campaign.end(), '\n') + 1);
+    EXPECT_EQ(p.toast(), tr("save.err_invalid") + " " + tr_args("save.bad_value", {last_line, "1"}));
 }
 
 // The tutorial started and then left, by Main menu or by "back" after losing it, is no part of

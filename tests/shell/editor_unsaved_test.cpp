@@ -495,6 +495,10 @@ TEST(EditorUnsaved, AKeptCampaignThatDoesNotReadIsSetAside) {
     open_editor(w);
     EXPECT_EQ(w.state.editor->doc.name, tr("campaign.default_name"));
     EXPECT_EQ(w.state.editor->toast_text, tr_args("ed.kept_unreadable", {store_folder().string()}));
+    // A notice about a record set aside is read whole: it waits for the maker's click.
+    EXPECT_TRUE(w.state.editor->toast_stays);
+    w.steps(240);
+    EXPECT_EQ(w.state.editor->toast_text, tr_args("ed.kept_unreadable", {store_folder().string()}));
     EXPECT_FALSE(fs::exists(kept_file()));
     EXPECT_EQ(bytes_of(store_folder() / (file_name_for_key(kept_campaign_key) + ".unreadable")),
               "{\"campaign\":\"{not a campaign");

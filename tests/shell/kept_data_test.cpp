@@ -19,6 +19,7 @@
 #include "base/lang.h"
 #include "base/save_writer.h"
 #include "base/store.h"
+#include "base/system_reason.h"
 #include "campaign/campaign_doc.h"
 #include "campaign/progress.h"
 #include "gfx/recording_gfx.h"
@@ -153,7 +154,8 @@ TEST(KeptData, ABrokenAutosaveSaysSoOnceIsKeptAsItIsAndContinueGoes) {
         ASSERT_TRUE(w.shows(MenuItemTag::Continue));
         w.click(MenuItemTag::Continue);
         w.settle_save();
-        EXPECT_EQ(w.toast(), tr("save.err_invalid"));
+        // The saved game's refusal, with what its reader found where.
+        EXPECT_EQ(w.toast(), save_fault_text(read_save_bytes(bytes)));
         EXPECT_TRUE(w.state.game.demo);
         EXPECT_FALSE(w.shows(MenuItemTag::Continue));
         EXPECT_FALSE(fs::exists(store_path(autosave_key)));
@@ -205,7 +207,7 @@ TEST(KeptData, AFileThatIsNoTextOrTooLargeIsRefusedWithTheMessage) {
         w.state.toast.reset();
         w.step();
         w.settle_save();
-        EXPECT_EQ(w.toast(), tr("save.err_invalid"));
+        EXPECT_EQ(w.toast(), save_fault_text(read_save_bytes(picked)));
         EXPECT_TRUE(w.state.game.demo);
     }
     // Dropped on the window: the window hands over its path, and the reader refuses it unread.
@@ -257,7 +259,7 @@ TEST(KeptData, AnExportedSaveSaysSavedOnlyOnceItIsWrittenAndWhyItFailedOtherwise
         if (c.saves_folder_is_a_file) {
             const std::string named = "Could not save " + (fs::path(dir.root()) / "saves" / "bryndlemarch_").string();
             EXPECT_EQ(w.toast().rfind(named, 0), 0u) << w.toast();
-            EXPECT_NE(w.toast().find(".bmsave: Not a directory"), std::string::npos) << w.toast();
+            EXPECT_NE(w.toast().find(".bmsave: " + reason_text(ENOTDIR)), std::string::npos) << w.toast();
         } else {
             ASSERT_EQ(saved.size(), 1u);
             EXPECT_EQ(w.toast(), tr_args("save.saved", {saved[0].string()}));
@@ -371,7 +373,7 @@ TEST(KeptData, AFailedExportNamesTheNumberedFileItTried) {
         testing::internal::GetCapturedStderr();
         if (export_file_name() != minute) continue;  // the minute turned: again
         const fs::path tried = numbered_path(saves / minute, 2);
-        EXPECT_EQ(w.toast(), tr_args("save.failed", {tried.string(), std::strerror(EFBIG)}));
+        EXPECT_EQ(w.toast(), tr_args("save.failed", {tried.string(), reason_text(EFBIG)}));
         EXPECT_EQ(read_whole_file(saves / minute), "the player's own");
         std::vector<fs::path> left;
         for (const auto& entry : fs::directory_iterator(saves)) left.push_back(entry.path());
@@ -429,7 +431,7 @@ TEST(KeptData, OnAFullDiskEachDamagedRecordIsKeptWholeAndThePlayerIsToldItsWrite
         return std::count_if(told.begin(), told.end(),
                              [&](const std::string& t) { return t.find(text) != std::string::npos; });
     };
-    const std::string reason = std::strerror(EFBIG);
+    const std::string reason = reason_text(EFBIG);
     testing::internal::CaptureStderr();
     std::optional<test::ScopedFileSizeLimit> full(std::in_place, 16);  // less than any record written
 
@@ -456,8 +458,10 @@ TEST(KeptData, OnAFullDiskEachDamagedRecordIsKeptWholeAndThePlayerIsToldItsWrite
 
     // The profile's upkeep writes it within seconds of play, if the end of the match did not.
     for (int i = 0; i < 400 && !w.state.unkept_records.contains(profile_key); ++i) step();
-    // Then until every toast has had its turn.
-    for (int i = 0; i < 40 || (i < 2000 && (w.state.toast || !w.state.toasts_waiting.empty())); ++i) step();
+    // Then until every toast has had its turn, each that stays read and closed by the player.
+    for (int i = 0; i < 40; ++i) step();
+    wait_for_writes(process_writer());
+    w.until_toasts_told();
     full.reset();
     testing::internal::GetCapturedStderr();
 
@@ -482,7 +486,7 @@ TEST(KeptData, AFailedAutosaveIsToldOnceUntilOneSucceedsAgain) {
     w.click(MenuItemTag::StartNewGame);
     w.key(key_escape);  // the help
     ASSERT_FALSE(w.state.menu.screen.has_value());
-    const std::string told = tr_args("write.autosave", {std::strerror(EFBIG)});
+    const std::string told = tr_args("write.autosave", {reason_text(EFBIG)});
     // How often the autosave's failure came up, and whether the frame that showed it drew it. (The
     // profile is written during play too, and has its own toast.)
     int times_told = 0;
@@ -494,15 +498,20 @@ TEST(KeptData, AFailedAutosaveIsToldOnceUntilOneSucceedsAgain) {
         }
         shown_at = w.state.toast_time;
     };
-    // Play on until the fifteen-second timer writes the autosave, and the writer is done with it.
+    // Play on until the fifteen-second timer writes the autosave, and the writer is done with it;
+    // then every toast raised is read, those that stay closed by the player.
     const auto autosave = [&w] {
         for (int i = 0; i < 400; ++i) {
             const float before = w.state.autosave_timer;
-            w.step();
+            if (w.state.toast && toast_stays(w.state.toast_kind) && w.state.now - w.state.toast_time >= 1.0)
+                w.close_toast();
+            else
+                w.step();
             if (w.state.autosave_timer < before) break;
         }
         wait_for_writes(process_writer());
         w.step();
+        w.until_toasts_told();
     };
     testing::internal::CaptureStderr();
     std::optional<test::ScopedFileSizeLimit> full(std::in_place, 16);
@@ -539,7 +548,7 @@ TEST(KeptData, AWonMissionWhoseProgressFailedSaysSoUntilAWinIsStored) {
         if (w.state.toast && w.state.toast_time != shown_at) shown.push_back(*w.state.toast);
         shown_at = w.state.toast_time;
     };
-    const std::string told = tr_args("write.progress", {std::strerror(EFBIG)});
+    const std::string told = tr_args("write.progress", {reason_text(EFBIG)});
     const auto was_told = [&shown, &told] {
         return std::any_of(shown.begin(), shown.end(), [&](const std::string& t) { return t.find(told) != std::string::npos; });
     };
@@ -549,10 +558,9 @@ TEST(KeptData, AWonMissionWhoseProgressFailedSaysSoUntilAWinIsStored) {
         wait_for_writes(process_writer());
         w.step();
     };
-    // Toasts wait their turn: every one raised so far has been shown once none stands or waits.
-    const auto until_all_told = [&w] {
-        for (int i = 0; i < 2000 && (w.state.toast || !w.state.toasts_waiting.empty()); ++i) w.step();
-    };
+    // Toasts wait their turn: every one raised so far has been shown once none stands or waits
+    // (a failed write's read and closed by the player).
+    const auto until_all_told = [&w] { w.until_toasts_told(); };
 
     w.click(MenuItemTag::Campaign);
     w.click(MenuItemTag::CampaignMission, 0, 0);

@@ -102,7 +102,8 @@ TEST_F(SavedGames, ALoadInstallsTheMatchAndResetsTheWindow) {
 
 TEST_F(SavedGames, AFailedLoadChangesNothingButTheToast) {
     const std::string good = write_save(small_match(5.0f));
-    std::vector<std::pair<std::string, std::string>> texts;  // text, toast
+    // Each text with the words its toast begins with, which go on with what the reader found.
+    std::vector<std::pair<std::string, std::string>> texts;
     for (int tenth = 0; tenth < 10; ++tenth)
         texts.push_back({good.substr(0, good.size() * tenth / 10), "This file is not a valid BryndleMarch savegame."});
     for (size_t at : {size_t{0}, size_t{2}, size_t{12}, good.find("\"gold\"") + 6, good.size() - 1}) {
@@ -128,7 +129,8 @@ TEST_F(SavedGames, AFailedLoadChangesNothingButTheToast) {
         const AppState before = window_with_match();
         load_save(s, text);
         ASSERT_TRUE(s.toast);
-        EXPECT_EQ(*s.toast, toast);
+        EXPECT_EQ(s.toast->rfind(toast, 0), 0u) << *s.toast;
+        EXPECT_EQ(*s.toast, save_fault_text(read_save_bytes(text)));
         EXPECT_EQ(s.toast_time, 50.0);
         EXPECT_EQ(s.game, before.game);
         EXPECT_EQ(s.cam, before.cam);

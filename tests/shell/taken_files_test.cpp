@@ -23,6 +23,7 @@
 #include "campaign/saved_campaign.h"
 #include "model/thread_state.h"
 #include "save/checked_save.h"
+#include "save/save_file.h"
 #include "save/save_reading.h"
 #include "shell/campaign_editor.h"
 #include "shell/menu_actions.h"
@@ -154,7 +155,7 @@ TEST(TakenFiles, AFileDroppedOnTheTitleOrAMatchIsReadWhileTheFramesDraw) {
         EXPECT_NE(w.toast(), tr("save.err_invalid"));
         release_reads(*gate);
         w.settle_save();
-        EXPECT_EQ(w.toast(), tr("save.err_invalid"));
+        EXPECT_EQ(w.toast().rfind(tr("save.err_invalid"), 0), 0u) << w.toast();
         EXPECT_EQ(w.state.installed_matches, match);
         EXPECT_EQ(w.state.game.demo.has_value(), c.place == Place::Title);
         EXPECT_TRUE(menu_screen_eq(w.state.menu.screen, screen));
@@ -231,7 +232,8 @@ TEST(TakenFiles, ADroppedCampaignIsASavedGameAndTheEditorTakesNoDrop) {
     test::FrameWindow w(test::DataFolder::English);
     const CampaignDoc before = w.state.menu.campaign;
     w.drop(campaign_to_json(frost()));
-    EXPECT_EQ(w.toast(), tr("save.err_invalid"));
+    EXPECT_EQ(w.toast(), save_fault_text(read_save_bytes(campaign_to_json(frost()))));
+    EXPECT_EQ(w.toast().rfind(tr("save.err_invalid"), 0), 0u) << w.toast();
     EXPECT_EQ(w.state.menu.campaign, before);
     EXPECT_TRUE(title_shown(w));
     EXPECT_FALSE(w.state.editor);

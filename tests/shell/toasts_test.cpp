@@ -1,5 +1,6 @@
 // Toasts wait their turn, through the real frame on a disk with no room left: notices raised in
-// one frame, or one after the other, each stand on screen their full time, one after the other.
+// one frame, or one after the other, each stand on screen their full time, one after the other; a
+// notice that a file was not written stands until the player clicks it, and is on the terminal.
 #include "shell/toasts.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include "base/lang.h"
 #include "base/save_writer.h"
 #include "base/store.h"
+#include "base/system_reason.h"
 #include "shell/main_loop.h"
 #include "../support/file_size_limit.h"
 #include "../support/frame_window.h"
@@ -24,12 +26,17 @@
 namespace bm {
 namespace {
 
-// One toast as the frames drew it: its text and the clock of the first and the last frame.
+// One toast as the frames drew it: its text, the clock of the first and the last frame, and
+// whether a click closed it.
 struct ShownToast {
     std::string text;
     double first = 0.0;
     double last = 0.0;
+    bool closed = false;
 };
+
+// How long the test leaves a toast that stays before it clicks it.
+constexpr double stays_for = 10.0;
 
 // Whether the frame drew the first line of `text` (at least its first 24 characters), or, where
 // the toast wraps it before them (at a space, as before a long path), what stands before the wrap.
@@ -64,10 +71,20 @@ struct ToastWatch {
             shown.push_back(ShownToast{*w.state.toast, w.state.now, w.state.now});
         shown.back().last = w.state.now;
     }
-    // From the next frame, which tells what the writer finished.
+    // From the next frame, which tells what the writer finished; a toast that stays is clicked
+    // once it has stood `stays_for` seconds.
     void until_all_shown() {
         w.step();
-        for (int i = 0; i < 1000 && (w.state.toast || !w.state.toasts_waiting.empty()); ++i) w.step();
+        for (int i = 0; i < 2000 && (w.state.toast || !w.state.toasts_waiting.empty()); ++i) {
+            if (!w.state.toast || !toast_stays(w.state.toast_kind) || w.state.now - w.state.toast_time < stays_for) {
+                w.step();
+                continue;
+            }
+            const Rect box = w.state.toast_drawn.box;
+            ASSERT_GT(box.w, 0.0f) << "a toast that stays is drawn where it can be clicked";
+            shown.back().closed = true;
+            w.click_ui(Vec2{box.x + box.w / 2, box.y + box.h / 2});
+        }
     }
 };
 
@@ -92,7 +109,7 @@ std::string exported_save() {
 }
 
 TEST(Toasts, NoticesRaisedTogetherOrInARowEachStandTheirFullTimeInTurn) {
-    const std::string settings_unkept = tr_args("write.settings", {std::strerror(EFBIG)});
+    const std::string settings_unkept = tr_args("write.settings", {reason_text(EFBIG)});
     // Followed by the saves folder of the case's data folder (see named_start).
     const std::string export_failed = "Could not save ";
     const std::string export_saved = tr_args("save.saved", {""});
@@ -103,8 +120,12 @@ TEST(Toasts, NoticesRaisedTogetherOrInARowEachStandTheirFullTimeInTurn) {
         std::function<void(test::FrameWindow&)> prepare;
         // Raises the toasts on a disk that takes nothing more (`full`, which it may free).
         std::function<void(test::FrameWindow&, Full& full)> raise;
-        // The start of each toast, in the order they are to be shown.
-        std::vector<std::string> shown;
+        // The start of each toast, in the order they are to be shown, and whether it stays
+        // until clicked (a file not written).
+        std::vector<std::pair<std::string, bool>> shown;
+        // Whether the toasts are raised once the disk has room again: a line written to the
+        // captured standard error while the test's file size limit holds is cut by the limit.
+        bool raised_with_room = false;
     };
     const auto nothing = [](test::FrameWindow&) {};
     const Case cases[] = {
@@ -121,7 +142,8 @@ TEST(Toasts, NoticesRaisedTogetherOrInARowEachStandTheirFullTimeInTurn) {
              wait_for_writes(process_writer());
              full.reset();
          },
-         {export_failed, settings_unkept}},
+         {{export_failed, true}, {settings_unkept, true}},
+         true},
         // The settings fail; then, with room again, the player exports the match: its "Saved"
         // used to replace the failure in the next frames.
         {"the settings failing, then an export", nothing,
@@ -134,7 +156,7 @@ TEST(Toasts, NoticesRaisedTogetherOrInARowEachStandTheirFullTimeInTurn) {
              w.click(MenuItemTag::SaveGame);
              wait_for_writes(process_writer());
          },
-         {settings_unkept, export_saved}},
+         {{settings_unkept, true}, {export_saved, false}}},
         // The settings fail; then the player drops a saved game: the loaded match clears what
         // was said before it, but not the failure, which keeps its time.
         {"the settings failing, then a saved game loaded",
@@ -152,7 +174,7 @@ TEST(Toasts, NoticesRaisedTogetherOrInARowEachStandTheirFullTimeInTurn) {
              w.drop(exported_save());
              EXPECT_FALSE(w.state.menu.screen.has_value()) << "the saved game was loaded";
          },
-         {settings_unkept}},
+         {{settings_unkept, true}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -168,8 +190,8 @@ TEST(Toasts, NoticesRaisedTogetherOrInARowEachStandTheirFullTimeInTurn) {
         Full full(std::in_place, 16);
         c.raise(w, full);
         full.reset();
-        testing::internal::GetCapturedStderr();
         watch.until_all_shown();
+        const std::string said = testing::internal::GetCapturedStderr();
 
         // The failed export names its file with its folder.
         const auto named_start = [&](const std::string& start) {
@@ -180,10 +202,20 @@ TEST(Toasts, NoticesRaisedTogetherOrInARowEachStandTheirFullTimeInTurn) {
         for (size_t i = 0; i < std::min(shown.size(), c.shown.size()); ++i) {
             const ShownToast& t = shown[i];
             SCOPED_TRACE(t.text);
-            EXPECT_EQ(t.text.rfind(named_start(c.shown[i]), 0), 0u);
-            // Four seconds, give or take the last frame of 50 ms that the clock's sums may cut.
-            EXPECT_GE(t.last - t.first, toast_seconds - 0.05 - 1e-6);
-            EXPECT_LE(t.last - t.first, toast_seconds + 1e-6);
+            const auto& [start, stays] = c.shown[i];
+            EXPECT_EQ(t.text.rfind(named_start(start), 0), 0u);
+            EXPECT_EQ(t.closed, stays);
+            if (stays) {
+                // Until the click, past its four seconds; and on the terminal once.
+                EXPECT_GE(t.last - t.first, stays_for - 0.05 - 1e-6);
+                if (c.raised_with_room) {
+                    EXPECT_NE(said.find("BryndleMarch: " + t.text + "\n"), std::string::npos) << said;
+                }
+            } else {
+                // Four seconds, give or take the last frame of 50 ms that the clock's sums may cut.
+                EXPECT_GE(t.last - t.first, toast_seconds - 0.05 - 1e-6);
+                EXPECT_LE(t.last - t.first, toast_seconds + 1e-6);
+            }
             // Each follows in the frame after the one before it has gone.
             if (i > 0) {
                 EXPECT_NEAR(t.first - shown[i - 1].last, 0.05, 1e-6);

@@ -16,6 +16,7 @@
 #include "gfx/recording_gfx.h"
 #include "menu/menu_click.h"
 #include "shell/main_loop.h"
+#include "shell/toasts.h"
 #include "tests/support/data_dir.h"
 #include "tests/support/raised_toast.h"
 
@@ -160,6 +161,24 @@ struct FrameWindow {
     }
     // The toast raised last, shown or waiting its turn; what is on screen is in the drawing.
     std::string toast() const { return newest_toast(state); }
+    // A click on the toast where the last frame drew it, as a player closes one that stays until
+    // closed (a file not written or left as it was); the next waiting one follows.
+    void close_toast() {
+        const Rect box = state.toast_drawn.box;
+        if (!(box.w > 0.0f)) {
+            ADD_FAILURE() << "no toast drawn to close";
+            return;
+        }
+        click_ui(Vec2{box.x + box.w / 2, box.y + box.h / 2});
+    }
+    // Frames until no toast stands or waits, each toast that stays closed once it has stood
+    // `read_for` seconds, as a player reads and closes it; at most `frames` frames.
+    void until_toasts_told(double read_for = 1.0, int frames = 2000) {
+        for (int i = 0; i < frames && (state.toast || !state.toasts_waiting.empty()); ++i) {
+            if (state.toast && toast_stays(state.toast_kind) && now - state.toast_time >= read_for) close_toast();
+            else step();
+        }
+    }
 
 private:
     void click_hit(const MenuHit* hit, MenuItemTag tag) {
