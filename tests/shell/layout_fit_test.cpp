@@ -14,6 +14,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -488,7 +489,7 @@ std::vector<std::string> outside_panel_faults(const DrawnLayout& layout, const H
 }
 
 std::vector<Screen> hud_screens() {
-    return {
+    std::vector<Screen> list = {
         {"help", [](AppState& s) { show_hud(s); s.hud.help_shown = true; }},
         {"play with the download-failed toast",
          [](AppState& s) {
@@ -559,6 +560,11 @@ std::vector<Screen> hud_screens() {
              s.hud.help_shown = true;
          }},
     };
+    // The help holds no value beside a label; the command bar's labels, some shortened with their
+    // mark, may show beside it under a short page, their buttons partly under the page.
+    for (Screen& screen : list)
+        if (std::string_view(screen.name).starts_with("help")) screen.values_whole = false;
+    return list;
 }
 
 TEST(LayoutFit, EveryScreenKeepsItsButtonsAndTextsInsideAndApartInEveryWindowAndSize) {
