@@ -1,8 +1,8 @@
 // The help over a match whose page is taller than the window, through the real frame: a test play
 // of a mission with its nine goals (eight its map holds), in Greek at the smallest window. The
 // wheel and Page Up and Down bring every line into view between the marks, the line back to the
-// match stays on screen, the wheel does not zoom the view beneath, and the help opens again at
-// its top.
+// match stays on screen, the wheel does not zoom the view beneath, the help opens again at its
+// top, and a finger drawn over it does not close it as a tap does.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -125,6 +125,31 @@ TEST(HelpScroll, ATestPlayWithNineGoalsScrollsItsHelpAndKeepsItsWayBack) {
     w.step();
     ASSERT_TRUE(w.state.hud.help_shown);
     EXPECT_EQ(w.state.hud.help_scroll, 0);
+
+    // In touch mode a finger drawn over the page is taken by it, as the wheel is, and leaves it
+    // open (the touch page, shorter, fits here); a tap then closes it.
+    w.state.settings.touch_ui = 1;
+    const float f = interface_factor(w.state.ui);
+    const float row = 32.0f * static_cast<float>(ui_scale(w.state.ui)) / f;
+    Vec2 at{400.0f, 400.0f};
+    const auto finger = [&](TouchPhase phase) {
+        w.input.touches = {Touch{1, at, phase}};
+        w.step();
+    };
+    w.step();
+    ASSERT_TRUE(w.state.ui.touch_mode);
+    finger(TouchPhase::Started);
+    for (int i = 0; i < 6; ++i) {
+        at.y -= row;
+        finger(TouchPhase::Moved);
+    }
+    finger(TouchPhase::Ended);
+    w.step();
+    EXPECT_TRUE(w.state.hud.help_shown) << "the finger's drag closed the help";
+    finger(TouchPhase::Started);
+    finger(TouchPhase::Ended);
+    w.steps(2);
+    EXPECT_FALSE(w.state.hud.help_shown) << "a tap leaves the help open";
     select_language("en");
 }
 
