@@ -1,7 +1,7 @@
 // What the player points at or opens lies over the held match's box and the message feed: with
-// the match paused and the feed full, a room's tooltip and the creature window, each overlapping
-// the box at the smallest window, and a creature's hover show exactly what they show with no box
-// and no feed under them.
+// the match paused and the feed full, at the smallest window, a room's tooltip, the creature
+// window and a hover, each overlapping the box, show exactly what they show with no box and no
+// feed under them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -85,15 +85,16 @@ std::string rect_text(const Rect& r) {
 }
 
 // The last frame's view of `area` against the same frame drawn with the match running and the
-// feed empty. With `over_box` the area lies over the held match's box, so that the box drawn
-// over it shows.
-void expect_as_alone(DungeonPlayer& p, const Rect& area, const char* what, bool over_box = true) {
+// feed empty. The area lies over the held match's box, so that the box drawn over it shows;
+// with `feed_full`, the feed holds its lines.
+void expect_as_alone(DungeonPlayer& p, const Rect& area, const char* what, bool feed_full = true) {
     ASSERT_TRUE(p.state.game.paused);
-    ASSERT_GE(shown_feed_lines(p.state.hud, p.state.view_clock.time, false).size(), 4u) << "the feed is not full";
+    if (feed_full) {
+        ASSERT_GE(shown_feed_lines(p.state.hud, p.state.view_clock.time, false).size(), 4u) << "the feed is not full";
+    }
     const std::optional<Rect> box = pause_box_of(p);
     ASSERT_TRUE(box) << "no box drawn for the held match";
-    if (over_box)
-        EXPECT_TRUE(meets(*box, area)) << what << " " << rect_text(area) << " does not overlap the box " << rect_text(*box);
+    EXPECT_TRUE(meets(*box, area)) << what << " " << rect_text(area) << " does not overlap the box " << rect_text(*box);
     const std::vector<std::string> held = seen_in(p.gfx.calls, area);
     std::vector<FeedEntry> feed = std::move(p.state.hud.feed);
     p.state.hud.feed.clear();
@@ -168,23 +169,24 @@ TEST(HudLayers, WindowsTooltipsAndHoversLieOverThePauseBoxAndTheFeed) {
     p.click_ui(Vec2{overview->rect.x + overview->rect.w / 2, overview->rect.y + overview->rect.h / 2});
     ASSERT_FALSE(p.state.hud.overview_open);
 
-    // A creature's hover, at the window the match was played at: the pointer on one of the imps.
-    // (Its rows lie beside the box there, not over it.)
-    p.input.window_size = p.input.screen_size = {1280.0f, 800.0f};
-    p.steps(2);
-    const Ent* imp = nullptr;
-    for (const Ent& e : p.state.game.ents)
-        if (e.alive && e.side == p.state.game.viewer_side && e.kind == UnitKind::Worker) imp = &e;
-    ASSERT_TRUE(imp);
-    p.look_at(imp->x, imp->y);
-    p.input.mouse = p.window_of(imp->x, 0.4f, imp->y);
-    p.step();
-    p.step();
+    // A hover reaching over the box: the pointer moved over the view a step at a time until
+    // what it rests on shows one that does. (The feed, far below it, has faded by then.)
     const float right = ui_screen_size(p.state.ui).x;
-    const std::optional<Rect> hover = window_of(p, [&](const Rect& r) {
-        return r.y == p.state.hud.top_height && std::abs(r.x + r.w - right) < 0.5f;
-    });
-    ASSERT_TRUE(hover) << "no hover over the imp";
+    const auto reaching_hover = [&]() -> std::optional<Rect> {
+        const std::optional<Rect> box = pause_box_of(p);
+        if (!box) return std::nullopt;
+        return window_of(p, [&](const Rect& r) {
+            return r.y == p.state.hud.top_height && std::abs(r.x + r.w - right) < 0.5f && meets(r, *box);
+        });
+    };
+    std::optional<Rect> hover;
+    for (float y = 90.0f; y < 410.0f && !hover; y += 16.0f)
+        for (float x = 10.0f; x < 630.0f && !hover; x += 16.0f) {
+            p.input.mouse = {x, y};
+            p.steps(2);
+            hover = reaching_hover();
+        }
+    ASSERT_TRUE(hover) << "no hover reaches over the box";
     expect_as_alone(p, *hover, "the hover", false);
 }
 
