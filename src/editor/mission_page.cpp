@@ -106,7 +106,8 @@ void run_briefing(Gfx& gfx, EditorState& ed, const BitmapFont& font, size_t i, R
     if (ed.focus == id) ed_edit_text(ed, story, 1500, TextLines::Multi);
     const bool selected = ed.focus == id && text_all_selected(ed);
 
-    const size_t columns = std::max<size_t>(4, static_cast<size_t>(std::max(0.0f, (box.w - 12.0f * s) / (12.0f * s))));
+    // The last column is the scroll mark's own, so that the mark never reads as the end of a line.
+    const size_t columns = std::max<size_t>(4, static_cast<size_t>(std::max(0.0f, (box.w - 24.0f * s) / (12.0f * s))));
     std::vector<std::string> lines;
     size_t start = 0;
     for (;;) {
@@ -123,9 +124,10 @@ void run_briefing(Gfx& gfx, EditorState& ed, const BitmapFont& font, size_t i, R
     }
     const size_t visible = std::max<size_t>(1, static_cast<size_t>((144.0f * s - 8.0f * s) / (16.0f * s)));
     const size_t first = lines.size() > visible ? lines.size() - visible : 0;
-    // Lines above the box's first are marked at its top right: the text goes on above.
+    // Lines above the box's first are marked at its top right with an arrow, not with the mark of
+    // a cut: the text goes on above.
     if (first > 0)
-        ed_draw_text(gfx, font, "\u2026", box.x + box.w - 18.0f * s, box.y + 4.0f * s, 2.0f * s, ed_color::gold);
+        ed_draw_text(gfx, font, "\u25B2", box.x + box.w - 18.0f * s, box.y + 4.0f * s, 2.0f * s, ed_color::gold);
     for (size_t k = first; k < lines.size(); ++k) {
         const float y = box.y + 4.0f * s + 16.0f * s * static_cast<float>(k - first);
         if (selected && !lines[k].empty())

@@ -1,6 +1,7 @@
 // short_text: shortening a text to its room with an ellipsis.
 #include "gfx/short_text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -39,14 +40,24 @@ std::string shorten_keeping(std::string_view text, std::string_view kept, size_t
     const size_t at = kept.empty() ? std::string_view::npos : text.rfind(kept);
     const size_t kept_cells = text_cells(kept);
     if (text_cells(text) <= chars || at == std::string_view::npos) return shorten_text(text, chars);
-    // Too narrow for the kept part and a word before it: the kept part alone is the point.
+    // Too narrow for the kept part and a word beside it: the kept part alone is the point.
     if (kept_cells + 2 > chars) return shorten_text(kept, chars);
-    std::string rest(text.substr(0, at));
-    rest += text.substr(at + kept.size());
-    while (!rest.empty() && rest.back() == ' ') rest.pop_back();
-    std::string out = shorten_text(rest, chars - kept_cells - 1);
-    if (!out.empty()) out += ' ';
-    return out + std::string(kept);
+    std::string_view before = text.substr(0, at);
+    while (!before.empty() && before.back() == ' ') before.remove_suffix(1);
+    std::string_view after = text.substr(at + kept.size());
+    const std::string_view gap = after.substr(0, std::min(after.find_first_not_of(' '), after.size()));
+    after.remove_prefix(gap.size());
+    // The kept part stays where the language puts it, beside the words it belongs to ("3 hiba…",
+    // "Problémů: 3 (če…"): the words after it give way first, behind their mark...
+    const std::string head(text.substr(0, at + kept.size()));
+    const size_t head_cells = text_cells(head) + text_cells(gap);
+    if (!after.empty() && head_cells < chars) return head + std::string(gap) + shorten_text(after, chars - head_cells);
+    // ...then those before it; a cut after it keeps its mark.
+    const std::string tail = after.empty() ? std::string() : gap.empty() ? "\u2026" : " \u2026";
+    const size_t room = chars - kept_cells - text_cells(tail);
+    // A word before it needs a cell, its mark and a space.
+    if (before.empty() || room < 3) return std::string(kept) + tail;
+    return shorten_text(before, room - 1) + " " + std::string(kept) + tail;
 }
 
 std::string shorten_before(std::string_view text, float x, float next_x, float cell) {

@@ -110,7 +110,7 @@ struct HoldInfo {
 
 // A finger scrolling a list: the list it began on, its last y and the distance (interface
 // pixels) not yet spent on rows.
-enum class ScrolledList : uint8_t { LanguageGrid, Menu, HudList, BestiaryPage };
+enum class ScrolledList : uint8_t { LanguageGrid, Menu, HudList, BestiaryPage, HelpPage };
 struct ScrollDrag {
     bool active = false;
     ScrolledList list = ScrolledList::Menu;

@@ -1,14 +1,16 @@
 // menu_keys: what the menus take from the keyboard, the wheel and the finger before the match
 // sees them: typing into their text fields, the lobby's Enter, and scrolling the language grid,
-// the menus' lists and the HUD's list panel.
+// the help, the menus' lists and the HUD's list panel.
 #include "shell/menu_keys.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "base/unicode_text.h"
 #include "menu/bestiary.h"
 #include "menu/menu_navigation.h"
 #include "shell/menu_actions.h"
+#include "ui/overlays.h"
 #include "ui/hud_state.h"
 
 namespace bm {
@@ -65,6 +67,7 @@ void scroll_list(AppState& state, ScrolledList list, int32_t step) {
         case ScrolledList::Menu: menu_scroll(state.menu, step); break;
         case ScrolledList::HudList: hud.list_scroll = std::max(hud.list_scroll + step, 0); break;
         case ScrolledList::BestiaryPage: scroll_bestiary(state.menu, step, true); break;
+        case ScrolledList::HelpPage: scroll_help(hud, step); break;
     }
 }
 
@@ -72,11 +75,13 @@ bool bestiary_shown(const MenuState& menu) {
     return menu.screen && std::holds_alternative<BestiaryScreen>(*menu.screen);
 }
 
-// The list a wheel or a finger at this interface point scrolls: the language grid, the shown
-// menu, or the HUD's open list panel under the point.
+// The list a wheel or a finger at this interface point scrolls: the language grid, the help,
+// the shown menu, or the HUD's open list panel under the point.
 std::optional<ScrolledList> list_at(const AppState& state, Vec2 ui_point) {
     const HudState& hud = state.hud;
     if (hud.language_select) return ScrolledList::LanguageGrid;
+    // The help covers the screen; what it scrolls it scrolls wherever the pointer is.
+    if (hud.help_shown) return ScrolledList::HelpPage;
     // Over a bestiary page longer than its room the page scrolls; elsewhere the wheel steps the
     // entries.
     const MenuRect& page = state.menu.page_area;
@@ -146,6 +151,13 @@ bool scroll_menu_lists(AppState& state, const FrameInput& input, Vec2 ui_point) 
 }
 
 void scroll_menu_pages(AppState& state, const FrameInput& input) {
+    HudState& hud = state.hud;
+    if (hud.help_shown && !hud.language_select) {
+        const int32_t page = std::max(hud.help_page_lines, 1);
+        if (is_key_pressed(input, key_page_down)) scroll_help(hud, page);
+        if (is_key_pressed(input, key_page_up)) scroll_help(hud, -page);
+        return;
+    }
     MenuState& menu = state.menu;
     if (!bestiary_shown(menu) || menu.page_last_row == 0) return;
     const int64_t page = static_cast<int64_t>(std::max<uint64_t>(menu.scroll_page, 1));

@@ -19,15 +19,16 @@ void feed_menu_text(MenuState& menu, const FrameInput& input);
 // emptied), else the match of the typed code is joined.
 void submit_lobby_form(AppState& state, const FrameInput& input);
 
-// The wheel on the language grid, the shown menu or the HUD's open list panel under the pointer
+// The wheel on the language grid, the help, the shown menu or the HUD's open list panel under the pointer
 // (interface point), one row a frame; true when it was taken, so the camera leaves it.
 bool scroll_menu_lists(AppState& state, const FrameInput& input, Vec2 ui_point);
 
-// Touch mode: a finger dragged on the language grid, a menu or the HUD's list panel scrolls it
+// Touch mode: a finger dragged on the language grid, the help, a menu or the HUD's list panel scrolls it
 // one row for every 32 interface pixels (times the interface scale) it moves.
 void scroll_by_touch(AppState& state);
 
-// Page Up and Page Down over the bestiary scroll its page a page at a time, within its ends.
+// Page Up and Page Down over the help or the bestiary scroll its page a page at a time, within
+// its ends.
 void scroll_menu_pages(AppState& state, const FrameInput& input);
 
 }  // namespace bm

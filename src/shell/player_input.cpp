@@ -418,8 +418,10 @@ void handle_clicks(AppState& state, const FrameInput& input, const InputFrame& f
     if (!touch) {
         press = input.left.pressed;
     } else {
+        // The help closes on a finger's release, not its touch: a finger drawn over it scrolls it.
+        const bool help = frame.overlay && state.hud.help_shown;
         for (const PointerEvent& e : state.pointer_events)
-            press = press || e.kind == PointerKind::Down ||
+            press = press || (e.kind == PointerKind::Down && !help) ||
                     (e.kind == PointerKind::Up && (frame.menu_shown || frame.overlay) && !state.touch_scrolled);
         if (press) {
             state.world_touch = !(frame.over_hud || frame.ui_blocks);

@@ -261,7 +261,8 @@ void draw_screen(Gfx& gfx, ScreenContext& ctx) {
         draw_menu(gfx, font, cells, *ctx.menu_state, settings, ctx.toast ? *ctx.toast : std::nullopt, menu_context);
     }
 
-    // 11. One full-screen overlay.
+    // 11. One full-screen overlay. The help opens at its top.
+    if (!hud.help_shown) hud.help_scroll = 0;
     if (hud.help_shown || hud.language_select || !menu_open) {
         const bool out = std::find(game.out_sides.begin(), game.out_sides.end(), game.viewer_side) != game.out_sides.end();
         bool tail = true;

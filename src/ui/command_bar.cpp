@@ -3,6 +3,7 @@
 
 #include "base/lang.h"
 #include "base/numeric.h"
+#include "gfx/short_text.h"
 #include "gfx/text_widgets.h"
 #include "model/game.h"
 #include "model/thread_state.h"
@@ -49,8 +50,9 @@ HudRect draw_window_button(Gfx& gfx, const BitmapFont& font, const HudGrid& grid
     gfx.draw_rect({r.x, r.y, r.w, r.h}, hover || open ? unit_color(0.18f, 0.13f, 0.1f) : unit_color(0.1f, 0.07f, 0.07f));
     const Color outline = gold_outline ? hud_color::gold : open ? outline_open : unit_color(0.35f, 0.28f, 0.2f);
     gfx.draw_rect_lines({r.x, r.y, r.w, r.h}, 2.0f * s, outline);
+    // Cut only where the button ends, and then with its mark.
     const size_t fit = static_cast<size_t>(std::max(floor_i32((bwp - 2.0f * s) / (6.0f * s)), 0));
-    const std::string shown = cut_chars(label, fit);
+    const std::string shown = shorten_text(label, fit);
     const float tw = 6.0f * s * static_cast<float>(char_count(shown));
     draw_text(gfx, font, shown, r.x + (r.w - tw) / 2.0f, y + 36.0f * s, s, hud_color::text);
     return r;

@@ -52,6 +52,7 @@ uint64_t count_units(const Game& game, bool workers) {
 
 std::optional<TopBarRow> research_row(const Game& game) {
     std::string name;
+    std::string level;
     float cost = 0.0f;
     bool found = false;
     if (!game.known.empty()) {
@@ -61,7 +62,7 @@ std::optional<TopBarRow> research_row(const Game& game) {
             // Slots outside the two lists are never the target.
             if (slot >= game.known.size() || slot >= game.researchable.size()) continue;
             if (!game.researchable[slot] || game.known[slot]) continue;
-            name = shorten_text(tool_info(tool_at_slot(slot)).name, 18);
+            name = tool_info(tool_at_slot(slot)).name;
             cost = item.cost;
             found = true;
             break;
@@ -71,16 +72,36 @@ std::optional<TopBarRow> research_row(const Game& game) {
         const ResearchStep step = next_research_step(game);
         if (!step.upgrade_due) return std::nullopt;
         const RoomUpgradeStep& up = room_upgrade(step.step);
-        // A long room name gives way, never the level it is raised to.
-        const std::string level = room_upgrade_level(step.step);
-        name = shorten_text(tr(room_key(up.room)), 20 - char_count(level) - 1) + " " + level;
+        name = tr(room_key(up.room));
+        level = " " + room_upgrade_level(step.step);
         cost = up.cost;
     }
+    // Shown whole where the bar has room; else a long name gives way, never the level it is
+    // raised to, down to 18 cells for a tool and 20 with the level for a room.
+    BarSegment shown = text_segment(name + level, hud_color::text);
+    shown.whole = name;
+    shown.after = level;
+    shown.shortest = found ? 18 : 20 - char_count(level);
     TopBarRow row;
-    row.segments = {text_segment(tr("hud.research"), hud_color::sky_blue), gap_segment(), text_segment(name, hud_color::text),
+    row.segments = {text_segment(tr("hud.research"), hud_color::sky_blue), gap_segment(), std::move(shown),
                     gap_segment(), bar_segment(hud_color::sky_blue, game.research / cost)};
     row.keep = 8;
     return row;
+}
+
+// Gives the text that may give way with the most room one cell less; false when none can.
+bool narrow_texts(std::vector<TopBarRow>& rows) {
+    BarSegment* widest = nullptr;
+    const auto room = [](const BarSegment& seg) { return seg.cells > 0 ? seg.cells : char_count(seg.whole); };
+    for (TopBarRow& row : rows)
+        for (BarSegment& seg : row.segments)
+            if (seg.kind == SegmentKind::Text && seg.shortest > 0 && room(seg) > seg.shortest &&
+                (!widest || room(seg) > room(*widest)))
+                widest = &seg;
+    if (!widest) return false;
+    widest->cells = room(*widest) - 1;
+    widest->text = shorten_text(widest->whole, widest->cells) + widest->after;
+    return true;
 }
 
 void draw_row(Gfx& gfx, const BitmapFont& font, const HudGrid& grid, const TopBarRow& row, RowPlace place) {
@@ -321,6 +342,11 @@ std::vector<TopBarRow> top_bar_rows(const Game& game, const Settings& settings) 
 std::vector<RowPlace> fit_top_bar(std::vector<TopBarRow>& rows, int32_t cols) {
     std::vector<RowPlace> places = flow_top_bar(rows, cols);
     if (places.size() == rows.size()) return places;
+    // First a long name gives up the room it takes beyond its shortest, a cell at a time.
+    while (narrow_texts(rows)) {
+        places = flow_top_bar(rows, cols);
+        if (places.size() == rows.size()) return places;
+    }
     // Give way lowest first, and among rows kept alike the later first; the mark takes a cell.
     std::vector<size_t> order(rows.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;

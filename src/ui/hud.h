@@ -32,6 +32,14 @@ struct BarSegment {
     std::string text;
     Color color;
     float fraction = 0.0f;
+    // A text that gives way where the bar lacks room, before any row does: `whole` shortened
+    // with its mark, to no fewer than `shortest` cells, then `after` kept whole (a room's level).
+    // With `shortest` 0 the text never gives way; `cells` is the room it was shortened to, 0
+    // while it is whole.
+    std::string whole;
+    std::string after;
+    size_t shortest = 0;
+    size_t cells = 0;
 };
 
 struct TopBarRow {
@@ -56,7 +64,8 @@ struct RowPlace {
 std::vector<RowPlace> flow_top_bar(std::span<const TopBarRow> rows, int32_t cols);
 
 // The rows as the bar shows them in `cols` cells: all of them where they flow onto the three
-// lines; else the rows that give way first (the volume, the army, the weather, …) are left out,
+// lines; else a text that may give way (the research row's name) is shortened as far as it needs,
+// down to its shortest; past that the rows that give way first (the volume, the army, the weather, …) are left out,
 // never the payday, the research, the next wave, the gold or the core while the rest has room, and
 // a "…" row closes the bar to say that rows are left out. Returns each shown row's place.
 std::vector<RowPlace> fit_top_bar(std::vector<TopBarRow>& rows, int32_t cols);

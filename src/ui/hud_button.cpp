@@ -7,6 +7,7 @@
 #include "base/numeric.h"
 #include "base/unicode_text.h"
 #include "base/utf8.h"
+#include "gfx/short_text.h"
 
 namespace bm {
 
@@ -20,7 +21,12 @@ constexpr Color outline_plain = unit_color(0.35f, 0.28f, 0.2f);
 constexpr Color icon_locked = unit_color(0.25f, 0.22f, 0.2f);
 constexpr Color text_muted = unit_color(0.6f, 0.56f, 0.5f);
 constexpr Color text_plain = unit_color(0.9f, 0.86f, 0.78f);
-constexpr int32_t max_label_chars = 11;
+
+// Whole cells of `cell` pixels in `room`; none in a negative or undefined room.
+size_t cells_in(float room, float cell) {
+    const int32_t n = floor_i32(room / cell);
+    return n > 0 ? static_cast<size_t>(n) : 0;
+}
 
 }  // namespace
 
@@ -37,19 +43,29 @@ Rect draw_hud_button(Gfx& gfx, const BitmapFont& font, const HudButtonContext& c
     else
         gfx.draw_rect_lines(button, 2.0f * s, outline_plain);
 
+    // The key name stands in the top left corner. The icon, centred, gives way to its right as
+    // far as the button holds it; a key name longer than that leaves is shortened with its mark
+    // ("Οπισ…"), never drawn over the icon.
+    const float cell = glyph_width * s;
+    const float icon_size = 32.0f * s;
+    const float icon_centred = x + (w - icon_size) / 2.0f;
+    const float icon_rightmost = std::max(icon_centred, x + w - 4.0f * s - icon_size);
+    const float key_x = x + 3.0f * s;
+    const std::string key_shown = shorten_text(key, cells_in(icon_rightmost - s - key_x, cell));
+    const float key_end = key_x + cell * static_cast<float>(text_cells(key_shown));
+    const float icon_x = key_shown.empty() ? icon_centred : std::clamp(key_end + s, icon_centred, icon_rightmost);
+
     TextureDraw picture;
     picture.source = {static_cast<float>((icon % 16) * 16), static_cast<float>((icon / 16) * 16), 16.0f, 16.0f};
-    picture.size = {32.0f * s, 32.0f * s};
+    picture.size = {icon_size, icon_size};
     picture.tint = locked ? icon_locked : white_color;
-    gfx.draw_texture(context.world_atlas, {x + (w - 32.0f * s) / 2.0f, y + 4.0f * s}, picture);
+    gfx.draw_texture(context.world_atlas, {icon_x, y + 4.0f * s}, picture);
 
-    if (!key.empty()) draw_text(gfx, font, key, x + 3.0f * s, y + 3.0f * s, s, selected ? gold : text_muted);
+    if (!key_shown.empty()) draw_text(gfx, font, key_shown, key_x, y + 3.0f * s, s, selected ? gold : text_muted);
 
-    const int32_t fits = floor_i32((w - 2.0f * s) / (glyph_width * s));
-    const int32_t m = std::clamp(fits, 0, max_label_chars);
-    const std::string_view shown = text_cells_prefix(label, static_cast<size_t>(m));
+    // The label is cut only where the button ends, and then with its mark.
+    const std::string shown = shorten_text(label, cells_in(w - 2.0f * s, cell));
     const float n = static_cast<float>(text_cells(shown));
-    const float cell = glyph_width * s;
     // On the cell grid, but never left of the outline: a label that fills the button starts
     // inside it.
     const float label_x = std::max(x + std::floor((w - cell * n) / cell * 0.5f) * cell, button.x);

@@ -22,8 +22,9 @@ struct HudButtonContext {
 bool hud_button_blink(double time);
 
 // Draws one button in the column from x, w wide, top at y, and returns its clickable rectangle
-// (x + s, y, w - 2s, 48s). The key name may be empty; the label is cut to what fits, at most 11
-// characters.
+// (x + s, y, w - 2s, 48s). The key name may be empty; it and the label are shortened with "…"
+// where they pass their room: the label the column, the key name the icon, which moves right
+// beside a long key name as far as the button holds it.
 Rect draw_hud_button(Gfx& gfx, const BitmapFont& font, const HudButtonContext& context, uint32_t icon,
                      std::string_view key, std::string_view label, float x, float y, float w, bool selected,
                      bool highlighted, bool locked);

@@ -111,6 +111,11 @@ struct HudState {
     uint64_t language_scroll = 0;
     float top_height = 0.0f;
     bool help_shown = false;
+    // The help's first scrolled line, and what draw_help found last: the greatest first line
+    // (0 while the page fits) and the lines one screen shows.
+    int32_t help_scroll = 0;
+    int32_t help_scroll_last = 0;
+    int32_t help_page_lines = 0;
     bool overview_open = false;
     bool talents_open = false;
     bool overview_hall = false;

@@ -32,9 +32,13 @@ enum class HelpSpacing : uint8_t { Spaced, Compact };
 std::vector<HelpLine> help_lines(const std::vector<HelpEntry>& page, int32_t columns,
                                  HelpSpacing spacing = HelpSpacing::Spaced);
 
-// The help page of `page`'s entries; covers the whole screen in `panels`.
+// The help page of `page`'s entries; covers the whole screen in `panels`. A page the screen
+// cannot hold scrolls from `HudState.help_scroll`, its last entries (the way back) kept in view.
 void draw_help(Gfx& gfx, HudState& hud, const BitmapFont& font, const InterfaceCells& cells,
                const std::vector<HelpEntry>& page);
+
+// Moves the help's first shown line by `step` lines, within what the last drawing could show.
+void scroll_help(HudState& hud, int32_t step);
 
 // The box of a paused match; its hint names the key that takes the pause off (command_key).
 void draw_pause_box(Gfx& gfx, const BitmapFont& font, const InterfaceCells& cells, std::string_view pause_key);

@@ -158,5 +158,36 @@ TEST(MissionPage, TheBriefingShowsItsLastEightLines) {
     EXPECT_EQ(rig.ed.doc.missions[0].story, story + "!\n");
 }
 
+// Lines above the briefing's first are told by an arrow in a column of its own, never by the
+// mark of a cut at the end of the first line shown.
+TEST(MissionPage, TheBriefingsScrollMarkIsAnArrowBesideItsLines) {
+    FrameRig rig = on_mission();
+    std::string story;
+    for (int i = 0; i < 12; ++i) story += std::string(200, static_cast<char>('a' + i)) + "\n";
+    story += "last";
+    rig.ed.doc.missions[0].story = story;
+    rig.frame(-50.0f, -50.0f);
+    const auto is_glyph = [&](const GfxCall& c, uint32_t cp) {
+        RecordingGfx one;
+        draw_glyph(one, rig.font, cp, 0, 0, 1, white_color);
+        const Rect want = one.calls.at(0).texture_draw.source;
+        return c.op == GfxOp::DrawTexture && c.handle == rig.font.atlas.id && c.texture_draw.source.x == want.x &&
+               c.texture_draw.source.y == want.y;
+    };
+    std::optional<Vec3> arrow;
+    for (const GfxCall& c : rig.gfx.calls) {
+        EXPECT_FALSE(is_glyph(c, 0x2026)) << "a cut's mark at " << c.a.x << "," << c.a.y;
+        if (is_glyph(c, 0x25B2)) arrow = c.a;
+    }
+    ASSERT_TRUE(arrow) << "no mark of the lines above";
+    // The first line shown, the last but seven, fills the box's width up to the mark's column.
+    const auto first = hud_test::find_glyphs(rig.gfx.calls, rig.font, "kkkk");
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->y, arrow->y);
+    for (const GfxCall& c : rig.gfx.calls)
+        if (c.op == GfxOp::DrawTexture && c.handle == rig.font.atlas.id && c.a.y == arrow->y && !is_glyph(c, 0x25B2))
+            EXPECT_LE(c.a.x + c.texture_draw.size.x, arrow->x) << "a letter of the line under the mark";
+}
+
 }  // namespace
 }  // namespace bm

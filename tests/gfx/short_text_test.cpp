@@ -54,12 +54,25 @@ TEST(ShortenText, KeepingItsPoint) {
         {"Trigger: the old vault", "the old vault", 13, "the old vault"},  // no room for a word before it
         {"Trigger: the old vault", "the old vault", 9, "the old…"},        // nor for itself
         {"Problems: 12", "7", 8, "Problem…"},                               // not in the text
+        // A figure that leads keeps its place before the noun it counts, with no space before it.
+        {"3 hiba (pirossal)", "3", 16, "3 hiba…"},
+        {"3 hiba (pirossal)", "3", 6, "3 hib…"},
+        {"12 hiba (pirossal)", "12", 4, "12 …"},
+        // One in the middle: the words after it give way first, then those before it.
+        {"Problémů: 3 (červeně)", "3", 16, "Problémů: 3 (če…"},
+        {"Problémů: 3 (červeně)", "3", 13, "Problémů: 3 …"},
+        {"Problémů: 3 (červeně)", "3", 12, "Problém… 3 …"},
+        {"Problémů: 3 (červeně)", "3", 5, "3 …"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         const std::string shown = shorten_keeping(c.text, c.kept, c.chars);
         EXPECT_EQ(shown, c.shown);
         EXPECT_LE(text_cells(shown), c.chars);
+        EXPECT_NE(shown.front(), ' ');
+        // Wherever the text holds the kept part and the room holds it and a mark, it stays whole.
+        if (std::string(c.text).find(c.kept) != std::string::npos && text_cells(c.kept) + 2 <= c.chars)
+            EXPECT_NE(shown.find(c.kept), std::string::npos) << "the kept part is cut";
     }
 }
 

@@ -37,6 +37,7 @@
 #include "shell/mission_end.h"
 #include "shell/toasts.h"
 #include "shell/write_failures.h"
+#include "ui/key_bindings.h"
 #include "../support/dungeon_plans.h"
 #include "../support/file_size_limit.h"
 #include "../support/full_campaign.h"
@@ -403,6 +404,38 @@ int run_layout_pictures(int width, int height, int factor, const char* code) {
                  wait_for_writes(process_writer());
              }
              report_record_writes(s, process_store());
+         }},
+        // The longest help pages: a mission of nine goals on a random map with waves, the Hero
+        // Gate, a fort and a rival, which keeps them, at its top and scrolled to its end; and the
+        // campaign's 29th mission.
+        {"help_nine_goals",
+         [&](AppState& s) {
+             over_match(s);
+             std::vector<MissionDoc> missions = test::full_campaign().missions;
+             missions[0].map = MapDoc{};
+             missions[0].waves = true;
+             missions[0].gen = GenDoc{.rivers = 1, .forts = 1, .rivals = 1};
+             start_custom_campaign_mission(s, missions, 0, 7);
+             s.pending_story.reset();
+             s.toast.reset();
+             s.toasts_waiting.clear();
+             s.hud.help_shown = true;
+         }},
+        {"help_nine_goals_end", [](AppState& s) { s.hud.help_scroll = 1000; }},
+        {"help_mission_29",
+         [&](AppState& s) {
+             over_match(s);
+             start_builtin_campaign_mission(s, 28);
+             s.pending_story.reset();
+             s.toast.reset();
+             s.toasts_waiting.clear();
+             s.hud.help_shown = true;
+         }},
+        // The tool bar with Backspace bound to Dig: the key's name beside the icon, never over it.
+        {"tool_bar_backspace",
+         [&](AppState& s) {
+             over_match(s);
+             rebind_key(s.settings, tool_action(0), key_backspace);
          }},
         // The title with the toast of a failed download, which stands beside its buttons.
         {"title_download_failed",

@@ -1,6 +1,7 @@
 // What the player points at or opens lies over the held match's box and the message feed: with
-// the match paused and the feed full, a tool's tooltip, the creature window and a creature's
-// hover each show exactly what they show with no box and no feed under them.
+// the match paused and the feed full, at the smallest window, a room's tooltip, the creature
+// window and a hover, each overlapping the box, show exactly what they show with no box and no
+// feed under them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -69,11 +70,31 @@ std::optional<Rect> window_of(const DungeonPlayer& p, const std::function<bool(c
     return found;
 }
 
+// The paused match's box as the last frame drew it: its fill, in the box's colour.
+std::optional<Rect> pause_box_of(const DungeonPlayer& p) {
+    std::optional<Rect> box;
+    for (const GfxCall& c : p.gfx.calls)
+        if (c.op == GfxOp::DrawRect && c.color == unit_color(0.06f, 0.04f, 0.05f, 0.92f)) box = c.rect;
+    return box;
+}
+
+std::string rect_text(const Rect& r) {
+    std::ostringstream s;
+    s << "(" << r.x << "," << r.y << " " << r.w << "x" << r.h << ")";
+    return s.str();
+}
+
 // The last frame's view of `area` against the same frame drawn with the match running and the
-// feed empty.
-void expect_as_alone(DungeonPlayer& p, const Rect& area, const char* what) {
+// feed empty. The area lies over the held match's box, so that the box drawn over it shows;
+// with `feed_full`, the feed holds its lines.
+void expect_as_alone(DungeonPlayer& p, const Rect& area, const char* what, bool feed_full = true) {
     ASSERT_TRUE(p.state.game.paused);
-    ASSERT_GE(shown_feed_lines(p.state.hud, p.state.view_clock.time, false).size(), 4u) << "the feed is not full";
+    if (feed_full) {
+        ASSERT_GE(shown_feed_lines(p.state.hud, p.state.view_clock.time, false).size(), 4u) << "the feed is not full";
+    }
+    const std::optional<Rect> box = pause_box_of(p);
+    ASSERT_TRUE(box) << "no box drawn for the held match";
+    EXPECT_TRUE(meets(*box, area)) << what << " " << rect_text(area) << " does not overlap the box " << rect_text(*box);
     const std::vector<std::string> held = seen_in(p.gfx.calls, area);
     std::vector<FeedEntry> feed = std::move(p.state.hud.feed);
     p.state.hud.feed.clear();
@@ -108,15 +129,31 @@ TEST(HudLayers, WindowsTooltipsAndHoversLieOverThePauseBoxAndTheFeed) {
         p.step();
     };
 
-    // A tool's tooltip: the pointer resting on the Dig button.
-    const HudButton* dig = nullptr;
-    for (const HudButton& b : p.state.hud.buttons)
-        if (b.kind == 0 && b.slot == 0) dig = &b;
-    ASSERT_TRUE(dig);
-    point_ui(Vec2{dig->rect.x + dig->rect.w / 2, dig->rect.y + dig->rect.h / 2});
-    const std::optional<Rect> tooltip = window_of(p, [](const Rect&) { return true; });
+
+    // At the smallest window the rooms' tooltips reach over the box.
+    p.input.window_size = p.input.screen_size = {800.0f, 500.0f};
+    p.steps(2);
+    // A room's tooltip: the rooms palette open, the pointer resting on its first room.
+    const auto button = [&](uint8_t kind, uint64_t slot) -> const HudButton* {
+        for (const HudButton& b : p.state.hud.buttons)
+            if (b.kind == kind && (kind != 0 || b.slot == slot)) return &b;
+        return nullptr;
+    };
+    p.press_hud(0, 2);
+    ASSERT_TRUE(p.state.hud.category_open);
+    const HudButton* room = button(1, 0);
+    ASSERT_TRUE(room);
+    point_ui(Vec2{room->rect.x + room->rect.w / 2, room->rect.y + room->rect.h / 2});
+    // The tooltip: the widest window above the palette (its title's fill inside it is narrower).
+    std::optional<Rect> tooltip;
+    for (const GfxCall& c : p.gfx.calls)
+        if (c.op == GfxOp::DrawRect && c.color == hud_color::window_fill && c.rect.y + c.rect.h <= room->rect.y - 16.0f &&
+            (!tooltip || c.rect.w * c.rect.h > tooltip->w * tooltip->h))
+            tooltip = c.rect;
     ASSERT_TRUE(tooltip);
     expect_as_alone(p, *tooltip, "the tooltip");
+    p.press_hud(0, 2);
+    ASSERT_FALSE(p.state.hud.category_open);
 
     // The creature window, opened on the command bar, the pointer on the view.
     const HudButton* overview = nullptr;
@@ -132,21 +169,25 @@ TEST(HudLayers, WindowsTooltipsAndHoversLieOverThePauseBoxAndTheFeed) {
     p.click_ui(Vec2{overview->rect.x + overview->rect.w / 2, overview->rect.y + overview->rect.h / 2});
     ASSERT_FALSE(p.state.hud.overview_open);
 
-    // A creature's hover: the pointer on one of the imps.
-    const Ent* imp = nullptr;
-    for (const Ent& e : p.state.game.ents)
-        if (e.alive && e.side == p.state.game.viewer_side && e.kind == UnitKind::Worker) imp = &e;
-    ASSERT_TRUE(imp);
-    p.look_at(imp->x, imp->y);
-    p.input.mouse = p.window_of(imp->x, 0.4f, imp->y);
-    p.step();
-    p.step();
+    // A hover reaching over the box: the pointer moved over the view a step at a time until
+    // what it rests on shows one that does. (The feed, far below it, has faded by then.)
     const float right = ui_screen_size(p.state.ui).x;
-    const std::optional<Rect> hover = window_of(p, [&](const Rect& r) {
-        return r.y == p.state.hud.top_height && std::abs(r.x + r.w - right) < 0.5f;
-    });
-    ASSERT_TRUE(hover) << "no hover over the imp";
-    expect_as_alone(p, *hover, "the hover");
+    const auto reaching_hover = [&]() -> std::optional<Rect> {
+        const std::optional<Rect> box = pause_box_of(p);
+        if (!box) return std::nullopt;
+        return window_of(p, [&](const Rect& r) {
+            return r.y == p.state.hud.top_height && std::abs(r.x + r.w - right) < 0.5f && meets(r, *box);
+        });
+    };
+    std::optional<Rect> hover;
+    for (float y = 90.0f; y < 410.0f && !hover; y += 16.0f)
+        for (float x = 10.0f; x < 630.0f && !hover; x += 16.0f) {
+            p.input.mouse = {x, y};
+            p.steps(2);
+            hover = reaching_hover();
+        }
+    ASSERT_TRUE(hover) << "no hover reaches over the box";
+    expect_as_alone(p, *hover, "the hover", false);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -491,8 +492,18 @@ std::vector<std::string> outside_panel_faults(const DrawnLayout& layout, const H
     return faults;
 }
 
+// A mission with all nine goals on a random map with waves, the Hero Gate, a fort and a rival,
+// which keeps them.
+std::vector<MissionDoc> nine_goal_missions() {
+    std::vector<MissionDoc> missions = test::full_campaign().missions;
+    missions[0].map = MapDoc{};
+    missions[0].waves = true;
+    missions[0].gen = GenDoc{.rivers = 1, .forts = 1, .rivals = 1};
+    return missions;
+}
+
 std::vector<Screen> hud_screens() {
-    return {
+    std::vector<Screen> list = {
         {"help", [](AppState& s) { show_hud(s); s.hud.help_shown = true; }},
         {"play with the download-failed toast",
          [](AppState& s) {
@@ -539,7 +550,7 @@ std::vector<Screen> hud_screens() {
              s.hud.help_shown = true;
          }},
         // Last, as they leave the first free game: the help over a free game with both the Hero
-        // Gate and a rival master, whose goal line is the longest, over a mission, with its
+        // Gate and a rival master, whose goal line is the longest, over missions, with their
         // goals, and over the tutorial, with its aim.
         {"help over a free game with the Hero Gate and a rival",
          [](AppState& s) {
@@ -555,6 +566,30 @@ std::vector<Screen> hud_screens() {
              start_builtin_campaign_mission(s, 0);
              s.hud.help_shown = true;
          }},
+        // The longest pages: a mission of nine goals on a map that holds them, its help at its
+        // top and scrolled to its end, and the campaign's 29th mission.
+        {"help over nine goals",
+         [](AppState& s) {
+             show_hud(s);
+             start_custom_campaign_mission(s, nine_goal_missions(), 0, 7);
+             s.pending_story.reset();
+             s.hud.help_shown = true;
+         }},
+        {"help over nine goals scrolled to its end",
+         [](AppState& s) {
+             show_hud(s);
+             start_custom_campaign_mission(s, nine_goal_missions(), 0, 7);
+             s.pending_story.reset();
+             s.hud.help_shown = true;
+             s.hud.help_scroll = 1000;
+         }},
+        {"help over the 29th mission",
+         [](AppState& s) {
+             show_hud(s);
+             start_builtin_campaign_mission(s, 28);
+             s.pending_story.reset();
+             s.hud.help_shown = true;
+         }},
         {"help over the tutorial",
          [](AppState& s) {
              show_hud(s);
@@ -563,6 +598,11 @@ std::vector<Screen> hud_screens() {
              s.hud.help_shown = true;
          }},
     };
+    // The help holds no value beside a label; the command bar's labels, some shortened with their
+    // mark, may show beside it under a short page, their buttons partly under the page.
+    for (Screen& screen : list)
+        if (std::string_view(screen.name).starts_with("help")) screen.values_whole = false;
+    return list;
 }
 
 TEST(LayoutFit, EveryScreenKeepsItsButtonsAndTextsInsideAndApartInEveryWindowAndSize) {

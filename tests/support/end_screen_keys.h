@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <vector>
 
 #include "tests/support/frame_window.h"
 #include "ui/key_bindings.h"
+#include "ui/tools.h"
 
 namespace bm::test {
 
@@ -21,6 +23,13 @@ struct EndScreenLook {
     bool help = false;
     bool operator==(const EndScreenLook&) const = default;
 };
+
+// Read out in a failure: the tool by its slot and name, not the record's bytes.
+inline void PrintTo(const EndScreenLook& look, std::ostream* os) {
+    *os << "{feed lines " << look.feed << ", match state " << int(look.state) << ", matches installed "
+        << look.installed << ", tool slot " << tool_slot(look.tool) << " (" << tool_info(look.tool).name << "), help "
+        << (look.help ? "shown" : "hidden") << "}";
+}
 
 inline EndScreenLook end_screen_look(const FrameWindow& w) {
     return EndScreenLook{w.state.hud.feed.size(), w.state.game.state, w.state.installed_matches,

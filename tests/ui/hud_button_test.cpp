@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "gfx/recording_gfx.h"
+#include "drawn_text.h"
 
 namespace bm {
 namespace {
@@ -41,8 +42,8 @@ Drawn draw(float w, float scale, std::string_view key, std::string_view label, b
 
 TEST(HudButton, ReturnsItsRectangleAndDrawsTheIconFromTheWorldAtlas) {
     Rect r;
-    Drawn d = draw(64.0f, 2.0f, "Q", "Dig", false, false, false, false, &r);
-    EXPECT_EQ(r, (Rect{102.0f, 200.0f, 60.0f, 96.0f}));
+    Drawn d = draw(144.0f, 2.0f, "Q", "Dig", false, false, false, false, &r);
+    EXPECT_EQ(r, (Rect{102.0f, 200.0f, 140.0f, 96.0f}));
     EXPECT_EQ(d.fill.rect, r);
     EXPECT_EQ(d.fill.color, unit_color(0.1f, 0.07f, 0.07f));
     EXPECT_EQ(d.outline.rect, r);
@@ -52,35 +53,74 @@ TEST(HudButton, ReturnsItsRectangleAndDrawsTheIconFromTheWorldAtlas) {
     EXPECT_EQ(d.icon.handle, 9u);
     EXPECT_EQ(d.icon.texture_draw.source, (Rect{80.0f, 32.0f, 16.0f, 16.0f}));  // cell 37
     EXPECT_EQ(d.icon.texture_draw.size, (Vec2{64.0f, 64.0f}));
-    EXPECT_EQ(d.icon.a, (Vec3{100.0f, 208.0f, 0.0f}));
+    EXPECT_EQ(d.icon.a, (Vec3{140.0f, 208.0f, 0.0f}));  // centred
     EXPECT_EQ(d.icon.texture_draw.tint, white_color);
     ASSERT_EQ(d.key.size(), 1u);
     EXPECT_EQ(d.key[0].a.x, 106.0f);
     EXPECT_EQ(d.key[0].texture_draw.size.x, 12.0f);
     ASSERT_EQ(d.label.size(), 3u);
     EXPECT_EQ(d.label[0].a.y, 272.0f);
-    // (64 - 36) / 12 x 0.5 = 1.17, floored to one 12-pixel step.
-    EXPECT_EQ(d.label[0].a.x, 112.0f);
+    // (144 - 36) / 12 x 0.5 = 4.5, floored to four 12-pixel steps.
+    EXPECT_EQ(d.label[0].a.x, 148.0f);
 }
 
-TEST(HudButton, CutsTheLabelToTheColumn) {
+// The label is cut only where the column ends, and then ends in its mark.
+TEST(HudButton, ShortensTheLabelToTheColumnWithItsMark) {
     struct Case {
         float w;
         const char* label;
-        size_t shown;
+        const char* shown;
     };
     const Case cases[] = {
-        {40.0f, "Treasury", 6},          // floor(38 / 6) = 6
-        {400.0f, "Training room", 10},   // at most 11 characters: "Training ro", the space not drawn
-        {400.0f, "\u00C9cole", 5},       // counted in code points
-        {1.0f, "Lair", 0},               // a negative quotient shows nothing
-        {7.0f, "Lair", 0},
+        {40.0f, "Treasury", "Treas\u2026"},                   // floor(38 / 6) = 6 cells
+        {72.0f, "Construie\u0219te", "Construie\u0219\u2026"},  // 11 cells: one short of the word
+        {74.0f, "Construie\u0219te", "Construie\u0219te"},      // 12: no more cut at 11
+        {400.0f, "Training room", "Training room"},
+        {60.0f, "Var\u00E1zslatok", "Var\u00E1zsla\u2026"},       // counted in code points
+        {1.0f, "Lair", ""},                                    // a negative quotient shows nothing
+        {7.0f, "Lair", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        Drawn d = draw(c.w, 1.0f, "", c.label, false, false, false);
-        EXPECT_EQ(d.key.size(), 0u);
-        EXPECT_EQ(d.label.size(), c.shown);
+        RecordingGfx gfx;
+        draw_hud_button(gfx, full_font(), HudButtonContext{1.0f, false, {9}}, 37, "", c.label, 100.0f, 200.0f, c.w,
+                        false, false, false);
+        std::string shown;
+        for (const hud_test::DrawnText& t : hud_test::drawn_texts(gfx.calls, full_font())) shown += t.text;
+        EXPECT_EQ(shown, c.shown);
+    }
+}
+
+// A key name, however long, ends a pixel short of the icon, shortened with its mark where the
+// icon cannot give way far enough; the icon stays inside the button.
+TEST(HudButton, TheKeyNameNeverLiesOverTheIcon) {
+    struct Case {
+        float w, s;
+        const char* key;
+        const char* shown;
+        float icon_x;  // from the column's left
+    };
+    const Case cases[] = {
+        {72.0f, 1.0f, "1", "1", 20.0f},                                     // centred, clear of the key
+        {48.0f, 1.0f, "1", "1", 10.0f},                                     // a 4-cell button: moved 2 right
+        {72.0f, 1.0f, "Backspace", "Back\u2026", 34.0f},                    // as far right as it goes
+        {72.0f, 1.0f, "\u039F\u03C0\u03B9\u03C3\u03B8\u03BF\u03B4\u03C1\u03CC\u03BC\u03B7\u03C3\u03B7",
+         "\u039F\u03C0\u03B9\u03C3\u2026", 34.0f},
+        {96.0f, 1.0f, "PageDown", "PageDown", 52.0f},                         // fits beside the moved icon
+        {144.0f, 2.0f, "Backspace", "Back\u2026", 68.0f},
+        {48.0f, 1.0f, "Num0", "\u2026", 10.0f},                              // one cell: the mark alone
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        Drawn d = draw(c.w, c.s, c.key, "Dig", false, false, false);
+        RecordingGfx keys;
+        keys.calls = d.key;
+        std::string shown;
+        for (const hud_test::DrawnText& t : hud_test::drawn_texts(keys.calls, full_font())) shown += t.text;
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(d.icon.a.x - 100.0f, c.icon_x);
+        for (const GfxCall& k : d.key) EXPECT_LE(k.a.x + k.texture_draw.size.x, d.icon.a.x) << "over the icon";
+        EXPECT_LE(d.icon.a.x + d.icon.texture_draw.size.x, 100.0f + c.w - 4.0f * c.s) << "out of the button";
     }
 }
 

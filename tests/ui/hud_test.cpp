@@ -9,6 +9,7 @@
 #include "drawn_text.h"
 #include "hud_fixture.h"
 #include "model/thread_state.h"
+#include "gfx/short_text.h"
 #include "rules/research.h"
 #include "ui/hud_click.h"
 #include "ui/tools.h"
@@ -148,6 +149,72 @@ TEST(Hud, TheResearchRowKeepsTheLevelWholeAndMarksACut) {
         }
         game.known.assign(52, true);
     }
+    select_language("en");
+}
+
+// The research row's name is cut only where the bar's room ends: at every width, the name shown
+// is whole, or shortened with its mark where one cell more would leave a row out, and never below
+// the shortest it had before (18 cells for a tool, 20 with the level for a room).
+TEST(Hud, TheResearchNameTakesTheRoomTheBarHasBeforeItShortens) {
+    select_language("es");
+    Game game;
+    game.counts[4] = 1;
+    game.known.assign(52, true);
+    game.researchable.assign(52, true);
+    game.room_level.assign(14, 1);
+    game.mission = MissionState{};
+    game.mission->waves = true;
+    game.mission->wave_limit = 0;
+    game.mission->time_limit = 600.0f;
+    // The room upgrade and the tool with the longest names.
+    size_t room_step = 0, item = 0;
+    for (size_t step = 0; step < 16; ++step)
+        if (char_count(tr(room_key(room_upgrade(step).room))) > char_count(tr(room_key(room_upgrade(room_step).room))))
+            room_step = step;
+    const auto item_name = [](size_t i) { return tool_info(tool_at_slot(research_item(i).tool)).name; };
+    for (size_t i = 0; i < research_item_count; ++i)
+        if (char_count(item_name(i)) > char_count(item_name(item))) item = i;
+    for (size_t done = 0; done < room_step; ++done) game.room_level[room_upgrade(done).room] = room_upgrade(done).level;
+    bool cut_seen = false, whole_seen = false;
+    for (const bool tool : {false, true}) {
+        if (tool) game.known[static_cast<size_t>(research_item(item).tool)] = false;
+        for (int32_t cols = 30; cols <= 140; ++cols) {
+            SCOPED_TRACE((tool ? "tool, " : "room, ") + std::to_string(cols) + " columns");
+            std::vector<TopBarRow> rows = top_bar_rows(game, Settings{});
+            const size_t all = rows.size();
+            const BarSegment* full = nullptr;
+            for (const TopBarRow& r : rows)
+                for (const BarSegment& seg : r.segments)
+                    if (seg.shortest > 0) full = &seg;
+            ASSERT_TRUE(full);
+            const BarSegment research = *full;
+            ASSERT_EQ(research.text, research.whole + research.after);
+            fit_top_bar(rows, cols);
+            const BarSegment* shown = nullptr;
+            for (const TopBarRow& r : rows)
+                for (const BarSegment& seg : r.segments)
+                    if (seg.shortest > 0) shown = &seg;
+            if (!shown) continue;
+            if (shown->text == research.text) {
+                whole_seen = whole_seen || cols < 100;
+                continue;
+            }
+            ASSERT_TRUE(shown->text.ends_with("\u2026" + research.after)) << shown->text;
+            EXPECT_EQ(shown->text, shorten_text(research.whole, shown->cells) + research.after);
+            EXPECT_GE(shown->cells, research.shortest) << shown->text;
+            if (shown->cells == research.shortest) continue;
+            cut_seen = true;
+            // All rows are kept, and a cell more would not flow.
+            EXPECT_EQ(rows.size(), all) << shown->text;
+            std::vector<TopBarRow> wider = top_bar_rows(game, Settings{});
+            for (TopBarRow& r : wider)
+                for (BarSegment& seg : r.segments)
+                    if (seg.shortest > 0) seg.text = shorten_text(seg.whole, shown->cells + 1) + seg.after;
+            EXPECT_LT(flow_top_bar(wider, cols).size(), wider.size()) << shown->text << " could show a cell more";
+        }
+    }
+    EXPECT_TRUE(cut_seen) << "no width cuts the name between its whole length and its shortest";
+    EXPECT_TRUE(whole_seen);
     select_language("en");
 }
 
