@@ -149,6 +149,11 @@ TEST(EndScreenStory, TheMapShowsAContinuedOrLoadedMatchFromItsFirstFrame) {
     for (const std::filesystem::directory_entry& f : std::filesystem::directory_iterator(data_dir() / "saves"))
         if (f.path().extension() == ".bmsave") saved = read_whole_file(f.path());
     ASSERT_TRUE(saved);
+    // Dug into before it is lost, so that its map panel shows another picture than the first
+    // match's: only a redraw on the continued match's first frame shows that one.
+    const TilePoint core = p.state.game.map.core;
+    ASSERT_TRUE(p.dig_to(TilePoint{core.x + 7, core.y}) || p.dig_to(TilePoint{core.x - 7, core.y}));
+    p.steps(100);
     until_lost(p);
     if (testing::Test::HasFatalFailure()) return;
 
