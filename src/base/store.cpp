@@ -452,39 +452,16 @@ std::optional<std::string> bytes_of_hex(std::string_view hex) {
     return out;
 }
 
-// One kept text as the record holds it.
-struct KeptRecord {
-    dev_t device = 0;
-    ino_t inode = 0;
-    std::filesystem::path path;
-    std::string target_name;
-};
+using KeptRecord = KeptTextRecord;
 
 std::string record_line(const KeptRecord& kept) {
     return std::to_string(kept.device) + " " + std::to_string(kept.inode) + " " + hex_of(kept.path.string()) + " " +
            hex_of(kept.target_name) + "\n";
 }
 
-// The record's lines that read; a line cut short by a crash, or any other, is passed by.
 std::vector<KeptRecord> read_kept_records() {
-    std::vector<KeptRecord> out;
     const std::optional<std::string> text = read_whole_file(kept_texts_record());
-    if (!text) return out;
-    for (size_t at = 0; at < text->size();) {
-        size_t end = text->find('\n', at);
-        if (end == std::string::npos) break;  // the last line, unfinished
-        const std::string line = text->substr(at, end - at);
-        at = end + 1;
-        unsigned long long device = 0, inode = 0;
-        char path_hex[8192], name_hex[1024];
-        if (line.size() >= sizeof path_hex) continue;
-        if (std::sscanf(line.c_str(), "%llu %llu %8191s %1023s", &device, &inode, path_hex, name_hex) != 4) continue;
-        std::optional<std::string> path = bytes_of_hex(path_hex);
-        std::optional<std::string> name = bytes_of_hex(name_hex);
-        if (!path || !name || path->empty()) continue;
-        out.push_back(KeptRecord{static_cast<dev_t>(device), static_cast<ino_t>(inode), *path, *name});
-    }
-    return out;
+    return text ? read_kept_text_records(*text) : std::vector<KeptRecord>{};
 }
 
 // Adds a line to the record, made when it is not there yet: a line appended needs no new name in
@@ -1170,7 +1147,8 @@ LeftoverCleanUp remove_leftover_temporaries() {
     // The recorded ones wherever they are: those still there under the name the record gives.
     std::erase_if(records, [](const KeptRecord& r) {
         struct stat st {};
-        return ::lstat(r.path.c_str(), &st) != 0 || st.st_dev != r.device || st.st_ino != r.inode;
+        return ::lstat(r.path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1 || st.st_dev != r.device ||
+               st.st_ino != r.inode;
     });
     const size_t still_recorded = records.size();
     for (KeptRecord& r : records) found.push_back(r);
@@ -1206,6 +1184,28 @@ LeftoverCleanUp remove_leftover_temporaries() {
         for (const KeptRecord& r : unnamed) text += record_line(r);
         if (text.empty()) ::unlink(kept_texts_record().c_str());
         else (void)write_reporting(kept_texts_record(), text);
+    }
+    return out;
+}
+
+std::vector<KeptTextRecord> read_kept_text_records(std::string_view text) {
+    std::vector<KeptTextRecord> out;
+    for (size_t at = 0; at < text.size();) {
+        const size_t end = text.find('\n', at);
+        if (end == std::string_view::npos) break;  // the last line, unfinished
+        const std::string line(text.substr(at, end - at));
+        at = end + 1;
+        unsigned long long device = 0, inode = 0;
+        char path_hex[8192], name_hex[1024];
+        if (line.size() >= sizeof path_hex) continue;
+        if (std::sscanf(line.c_str(), "%llu %llu %8191s %1023s", &device, &inode, path_hex, name_hex) != 4) continue;
+        std::optional<std::string> path = bytes_of_hex(path_hex);
+        std::optional<std::string> name = bytes_of_hex(name_hex);
+        if (!path || !name || path->empty()) continue;
+        // The writer records only a text left under a temporary's name: a line naming any other
+        // file is none of its own, and the start-up never moves it.
+        if (!is_temporary_name(std::filesystem::path(*path).filename().string())) continue;
+        out.push_back(KeptTextRecord{static_cast<uint64_t>(device), static_cast<uint64_t>(inode), *path, *name});
     }
     return out;
 }

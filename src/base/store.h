@@ -247,6 +247,19 @@ std::vector<RecordWrite> take_record_writes(KeyValueStore& store);
 inline constexpr std::string_view kept_text_attribute = "user.bryndlemarch.kept";
 inline constexpr std::string_view kept_texts_record_name = "bm.kept_texts";
 
+// One line of that record: the kept text's file (its device and inode, so that another file
+// given its name is never taken for it), where it stands, and the name of the file it was
+// swapped out of.
+struct KeptTextRecord {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    std::filesystem::path path;
+    std::string target_name;
+};
+// The record's lines that read, from its text; a line cut short by a crash, one that does not
+// read, and one naming a file that is no temporary's are passed by.
+std::vector<KeptTextRecord> read_kept_text_records(std::string_view text);
+
 // Marks the file at `path` (another program's text left under a temporary's name) as the
 // player's, for the file `target_name` it was swapped out of: both marks, as far as the file
 // system and the store folder take them. Whether either was made.

@@ -115,6 +115,32 @@ TEST(KeptTexts, OnlyTheMarkedAreKept) {
     EXPECT_FALSE(fs::exists(saves));
 }
 
+// A record line naming a file of the player's that is no temporary's (an edited or damaged record)
+// is none of the writer's: the start leaves that file where it is, under its name.
+TEST(KeptTexts, ARecordLineNamingNoTemporaryMovesNothing) {
+    test::ScopedDataDir data;
+    const fs::path own = fs::path(data.root()) / "elsewhere" / "thesis.txt";
+    write_file(own, "the player's");
+    struct stat st {};
+    ASSERT_EQ(::stat(own.c_str(), &st), 0);
+    const auto hex = [](const std::string& bytes) {
+        std::ostringstream out;
+        for (const unsigned char c : bytes) out << std::hex << (c >> 4) << (c & 15);
+        return out.str();
+    };
+    const std::string line = std::to_string(st.st_dev) + " " + std::to_string(st.st_ino) + " " + hex(own.string()) +
+                             " " + hex("thesis.txt") + "\n";
+    EXPECT_TRUE(read_kept_text_records(line).empty());
+    write_file(store_folder() / std::string(kept_texts_record_name), line);
+    const LeftoverCleanUp cleaned = remove_leftover_temporaries();
+    EXPECT_TRUE(cleaned.kept.empty());
+    EXPECT_EQ(read_file(own), "the player's");
+    // The same line for a temporary's name reads.
+    const std::string temporary = (fs::path(data.root()) / "saves" / "Tale.bmcamp~Ab12Cd~tmp").string();
+    EXPECT_EQ(read_kept_text_records(std::to_string(st.st_dev) + " 7 " + hex(temporary) + " " + hex("Tale.bmcamp") + "\n").size(),
+              1u);
+}
+
 // The name a start gives is cut as a temporary file's is, where the whole would not fit the
 // folder (a 251-byte name), and numbered past a file of that name the player keeps.
 TEST(KeptTexts, ANameTooLongIsCutToFitAndATakenOneNumbered) {

@@ -264,9 +264,12 @@ TEST(MapGround, ARivalsCorePlacedAgainMovesThere) {
     p.tool = MapTool::Erase;
     EXPECT_EQ(place_at(p, 31, 31),
               std::optional<MapRefusal>(MapRefusal{"ed.refused.erase_rival_core", "ed.side.mossgrim"}));
-    tile(p, 11, 11) = Tile{};
-    tile(p, 11, 11).k = TileKind::Core;
-    tile(p, 11, 11).o = Side::Player;
+    // The Soul core placed as the maker places it, then Erase on it.
+    p.tool = MapTool::Places;
+    p.entry = 0;
+    ASSERT_FALSE(place_at(p, 11, 11));
+    ASSERT_EQ(tile(p, 11, 11).k, TileKind::Core);
+    p.tool = MapTool::Erase;
     EXPECT_EQ(place_at(p, 11, 11), std::optional<MapRefusal>(MapRefusal{"ed.refused.erase_core", {}}));
 }
 
