@@ -170,7 +170,9 @@ TEST(LostInLava, AnImpBurntOnASoldLavaBridgeIsLostOnTheEndScreenAndInTheAchievem
     p.steps(2);
     EXPECT_EQ(p.tile(lava.x, lava.y).k, TileKind::Lava);
     size_t burnt_count = 0;
-    for (const auto& [id, at] : where) {
+    for (const auto& entry : where) {
+        const uint32_t id = entry.first;
+        const TilePoint at = entry.second;
         const auto it = std::find_if(p.state.game.ents.begin(), p.state.game.ents.end(),
                                      [&](const Ent& e) { return e.id == id; });
         const bool gone = it == p.state.game.ents.end() || !it->alive;
