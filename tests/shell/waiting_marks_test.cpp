@@ -94,7 +94,7 @@ std::set<std::pair<int32_t, int32_t>> crossed_tiles(const DungeonPlayer& p) {
     const std::array<uint8_t, 4> cross = unpack_colour(unreachable_cross_colour);
     std::set<std::pair<int32_t, int32_t>> out;
     for (const GfxCall& c : p.gfx.calls) {
-        if (c.op != GfxOp::DrawMesh) continue;
+        if (c.op != GfxOp::DrawMesh && c.op != GfxOp::DrawKeptMesh) continue;
         for (const MeshVertex& v : c.vertices) {
             if (!std::equal(cross.begin(), cross.end(), v.color.begin())) continue;
             out.emplace(static_cast<int32_t>(std::floor(v.position.x)), static_cast<int32_t>(std::floor(v.position.z)));
