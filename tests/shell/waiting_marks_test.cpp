@@ -162,5 +162,45 @@ TEST(WaitingMarks, EarthBehindRockLooksApartIsToldOnceAndIsDugOnceAWayIsMarked) 
     EXPECT_EQ(told(p), 1u);
 }
 
+// The player is told again of marks that wait after every earlier one was taken back: the line
+// is told once for each time marks begin to wait, not once a match.
+TEST(WaitingMarks, MarksThatWaitAgainAfterAllClearedAreToldAgain) {
+    select_language("en");
+    DungeonPlayer p;
+    std::optional<FarMark> far;
+    for (uint32_t seed = 4321; seed < 4321 + 40 && !far; ++seed) {
+        p.state.new_game_seed = seed;
+        start_free_game(p.state);
+        far = earth_behind_rock(p.state.game);
+    }
+    ASSERT_TRUE(far) << "no earth behind rock on any map tried";
+    p.state.hud.help_shown = false;
+    p.steps(3);
+    const TilePoint t = far->mark;
+    const std::pair<int32_t, int32_t> far_tile{t.x, t.y};
+    p.choose(test::dig_slot);
+
+    p.drag_tiles(t.x, t.y, t.x, t.y, 1.0f);
+    ASSERT_TRUE(p.tile(t.x, t.y).m);
+    p.look_at(static_cast<float>(t.x) + 0.5f, static_cast<float>(t.y) + 0.5f);
+    ASSERT_TRUE(p.wait_until([&] { return crossed_tiles(p).count(far_tile) == 1; }, 30));
+    EXPECT_EQ(told(p), 1u);
+
+    // Taken back: nothing waits any more, and nothing more is told.
+    p.drag_tiles(t.x, t.y, t.x, t.y, 1.0f);
+    ASSERT_FALSE(p.tile(t.x, t.y).m);
+    p.look_at(static_cast<float>(t.x) + 0.5f, static_cast<float>(t.y) + 0.5f);
+    ASSERT_TRUE(p.wait_until([&] { return crossed_tiles(p).empty(); }, 30));
+    p.steps(100);
+    EXPECT_EQ(told(p), 1u);
+
+    // Marked again, it waits again, and the player hears of it again.
+    p.drag_tiles(t.x, t.y, t.x, t.y, 1.0f);
+    ASSERT_TRUE(p.tile(t.x, t.y).m);
+    p.look_at(static_cast<float>(t.x) + 0.5f, static_cast<float>(t.y) + 0.5f);
+    ASSERT_TRUE(p.wait_until([&] { return crossed_tiles(p).count(far_tile) == 1; }, 30));
+    EXPECT_TRUE(p.wait_until([&] { return told(p) == 2; }, 10)) << "told " << told(p) << " times";
+}
+
 }  // namespace
 }  // namespace bm
