@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "base/lang.h"
-#include "base/unicode_text.h"
 #include "model/thread_state.h"
 #include "rules/economy.h"
+#include "tests/support/word_stems.h"
 
 namespace bm {
 namespace {
@@ -218,19 +218,6 @@ const std::map<std::string_view, std::array<std::string_view, need_count>>& stem
     return table;
 }
 
-// Every part of a stem joined with "&" is in the text.
-bool holds(const std::string& text, std::string_view stem) {
-    const std::string lower = unicode_lower(text);
-    size_t start = 0;
-    while (true) {
-        const size_t amp = stem.find('&', start);
-        const std::string_view part = stem.substr(start, amp == std::string_view::npos ? amp : amp - start);
-        if (lower.find(unicode_lower(part)) == std::string::npos) return false;
-        if (amp == std::string_view::npos) return true;
-        start = amp + 1;
-    }
-}
-
 std::vector<int> figures_in(std::string_view text) {
     std::vector<int> out;
     for (size_t i = 0; i < text.size();) {
@@ -258,7 +245,7 @@ TEST(BestiaryNeeds, EveryLanguageNamesTheRulesNeeds) {
             const std::string line = tr_in(code, "best." + std::string(c.id) + ".lure");
             SCOPED_TRACE(code + " " + std::string(c.id) + ": " + line);
             for (size_t n = 0; n < need_count; ++n)
-                EXPECT_EQ(holds(line, found->second[n]), needs(c, static_cast<Need>(n)))
+                EXPECT_EQ(test::holds_stems(line, found->second[n]), needs(c, static_cast<Need>(n)))
                     << (needs(c, static_cast<Need>(n)) ? "does not name " : "names ") << need_names[n];
             std::vector<int> figures = c.figures;
             std::sort(figures.begin(), figures.end());

@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "base/lang.h"
-#include "base/unicode_text.h"
 #include "rules/bridges.h"
 #include "rules/flag.h"
 #include "rules/rooms.h"
@@ -23,6 +22,7 @@
 #include "rules/traps.h"
 #include "rules/weather.h"
 #include "rules_fixture.h"
+#include "tests/support/word_stems.h"
 
 namespace bm {
 namespace {
@@ -326,18 +326,6 @@ std::vector<std::string> texts_of(const Row& row, std::string_view code) {
     return out;
 }
 
-bool holds_any(const std::string& text, std::string_view alternatives) {
-    const std::string lower = unicode_lower(text);
-    size_t start = 0;
-    while (start <= alternatives.size()) {
-        const size_t bar = alternatives.find('|', start);
-        const std::string_view one = alternatives.substr(start, bar == std::string_view::npos ? bar : bar - start);
-        if (lower.find(unicode_lower(one)) != std::string::npos) return true;
-        if (bar == std::string_view::npos) break;
-        start = bar + 1;
-    }
-    return false;
-}
 
 // The rules' table against themselves: who is struck and what else happens is what the claims say,
 // and a text that strikes anyone names all seven groups, struck or spared.
@@ -373,9 +361,9 @@ TEST(SpellWords, WhoIsStruckIsWhomTheEnglishTextNames) {
         }
         for (const std::string& text : texts_of(row, "en")) {
             for (const GroupClaim& c : row.groups)
-                EXPECT_TRUE(holds_any(text, c.phrase)) << "\"" << c.phrase << "\" is not in: " << text;
+                EXPECT_TRUE(test::holds_stems(text, c.phrase)) << "\"" << c.phrase << "\" is not in: " << text;
             for (const ExtraClaim& c : row.extras)
-                EXPECT_TRUE(holds_any(text, c.phrase)) << "\"" << c.phrase << "\" is not in: " << text;
+                EXPECT_TRUE(test::holds_stems(text, c.phrase)) << "\"" << c.phrase << "\" is not in: " << text;
         }
     }
 }
@@ -395,41 +383,118 @@ struct LanguageStems {
 
 const std::map<std::string_view, LanguageStems>& stems() {
     static const std::map<std::string_view, LanguageStems> table = {
-        {"en", {{"your creature|your own creature", "imp", "rival", "rivals' creatures and imps|rivals' creatures or imps|rival's creature and imp|rival's creature or imp", "wild beast", "hero", "monk"},
-                "bridge", "lava", "room tile", "mana", "map's edge", "stays where it is", "once per cast"}},
-        {"de", {{"eure kreatur|eurer kreatur|eure eigenen", "wichtel", "rivalen", "wichtel der rivalen|wichteln der rivalen", "wild", "held", "mönch"},
-                "brücke", "lava", "raumfeld", "mana", "kartenrand", "bleibt, wo er ist", "einmal je zauber"}},
-        {"es", {{"tus criaturas|tu criatura|tus propias criaturas", "diablillo", "rivales", "diablillos de los rivales|diablillo de los rivales", "fiera", "héroe", "monje"},
-                "puente", "lava", "casillas de sala", "maná", "borde del mapa", "se quedan donde están", "una sola vez por hechizo"}},
-        {"ru", {{"ваш", "бес", "соперник", "бесов соперник|бесы соперник|беса соперник|бес соперник|бесом соперник", "звер", "геро", "монах"}, "мост", "лав", "клетки комнат", "ману|мана", "края карты", "остаются на месте", "один раз за заклинание"}},
-        {"it", {{"le tue creature|tua creatura", "diavolett", "rival", "diavoletti dei rivali|diavoletto dei rivali", "belv", "eroi|eroe", "monac"},
-                "pont", "lava", "caselle delle stanze", "mana", "bordo della mappa", "resta dov'è", "una sola volta per incantesimo"}},
-        {"pt", {{"as suas criaturas|suas próprias criaturas|a sua criatura", "diabrete", "rivais", "diabretes dos rivais|diabrete dos rivais", "fera", "heróis|herói", "monge"},
-                "ponte", "lava", "casas de salas", "mana", "borda do mapa", "ficam onde estão", "uma só vez por feitiço"}},
-        {"nl", {{"je wezens|je eigen wezens|je wezen", "duiveltje", "rivalen", "duiveltjes van rivalen|duiveltje van rivalen", "wild", "held", "monnik"},
-                "brug", "lava", "kamertegels", "mana", "rand van de kaart", "blijft waar hij is", "één keer per spreuk"}},
-        {"da", {{"dine væsner|dine egne væsner|dit væsen", "smådjævle", "rivalernes", "rivalernes væsner og smådjævle|rivalernes væsner eller smådjævle", "vild", "helt", "munk"},
-                "bro", "lava", "rumfelter", "mana", "kortets kant", "bliver, hvor de er", "én gang pr. besværgelse"}},
-        {"no", {{"smådjevlene dine|vesenene dine|dine egne vesener|vesenet ditt", "smådjev", "rivalenes", "rivalenes vesener og smådjevler|rivalenes vesener eller smådjevler", "vill", "helt", "munk"},
-                "bro", "lava", "romruter", "mana", "kartets kant", "blir der de er", "én gang per trylleformel"}},
-        {"sv", {{"dina varelser|dina egna varelser|din varelse", "smådjävl", "rivalernas", "rivalernas varelser och smådjävlar|rivalernas varelser eller smådjävlar", "vilda|vilt", "hjält", "munk"},
-                "bro", "lava", "rumsrutor", "mana", "kartans kant", "blir kvar där de är", "en gång per besvärjelse"}},
-        {"fi", {{"olentosi|olentoihisi|olennoiltasi|olentoasi", "piru", "kilpailij", "ja piruihin|ja piruilta|ja pirut|ja piruja|tai piruja|ja pirujen|ja pirua|ja piru|tai pirua|ja pirun|tai piru|tai pirun", "villip", "sankar", "munk"},
-                "silta|sillat", "laava", "huoneruudut", "mana", "kartan reunaa", "jää paikalleen", "kerran loitsua kohden"}},
-        {"hr", {{"vaša stvorenja|vaše stvorenje|vaša vlastita stvorenja", "vražić", "suparnik", "vražiće suparnika|vražići suparnika|vražića suparnika|vražić suparnika|vražićem suparnika|vražiću suparnika", "divlj", "junak|junac", "redovni"},
-                "most", "lav", "polja prostorija", "manu|mana", "ruba karte", "ostaje gdje jest", "jednom po čaroliji"}},
-        {"sr", {{"ваша створења|ваше створење|ваша сопствена створења", "ђавол", "супарник", "ђаволке супарника|ђаволци супарника|ђаволака супарника|ђаволка супарника|ђаволак супарника|ђаволком супарника|ђаволку супарника", "дивљ", "јунак|јунац", "монах|монас"},
-                "мост", "лав", "поља одаја", "ману|мана", "ивице мапе", "остаје где јесте", "једном по чини"}},
-        {"hu", {{"lényeid|lényed", "manó", "rivális", "és manóit|és manói|vagy manói|és manóját|és manója|vagy manójára|vagy manója", "vadállat", "hős", "szerzetes"}, "híd|hida", "láv",
-                "termek mezői", "mana|manát", "térkép szélétől", "ott marad, ahol van", "varázslatonként egyszer"}},
-        {"ro", {{"drăcușorii tăi|creatura ta|îți cheamă", "drăcușor", "rivalilor", "drăcușorii rivalilor|drăcușorilor rivalilor|drăcușor al rivalilor", "fiar", "eroi|erou", "călugăr"},
-                "pod", "lav", "dalele de încăperi", "mana", "marginea hărții", "rămâne pe loc", "o singură dată pe vrajă"}},
-        {"sk", {{"vaše tvory|váš tvor|vaše vlastné tvory", "škriat", "súper", "škriatkov súperov|škriatkovia súperov|škriatka súperov|škriatok súperov|škriatkom súperov", "div", "hrdin", "mních|mnís"}, "most",
-                "láv", "polia miestností", "manu|mana", "okraja mapy", "zostane, kde je", "raz za kúzlo"}},
-        {"cs", {{"vaše tvory|vaši tvorové|vašim tvorům|váš tvor|vaši vlastní tvorové", "šot", "soupeř", "šotky soupeřů|šotkům soupeřů|šotci soupeřů|šotků soupeřů|šotka soupeřů|šotek soupeřů|šotkem soupeřů", "divok", "hrdin", "mnich|mniš"},
-                "most", "láv", "pole místností", "manu|mana", "okraje mapy", "zůstane, kde je", "jednou za kouzlo"}},
-        {"el", {{"σου", "διαβολ", "αντιπάλων", "διαβολάκια των αντιπάλων|διαβολακιών των αντιπάλων|διαβολάκι των αντιπάλων", "θηρ", "ήρω|ηρώ", "μοναχ"}, "γέφυρ", "λάβα", "πλακίδια αιθουσών",
-                "μάνα", "άκρη του χάρτη", "μένει όπου είναι", "μία φορά ανά ξόρκι"}},
+        {"en",
+         {{"your creature|your own creature", "imp", "rival",
+           "rivals' creatures and imps|rivals' creatures or imps|rival's creature and imp|rival's creature or imp",
+           "wild beast", "hero", "monk"},
+          "bridge", "lava", "room tile", "mana",
+          "map's edge", "stays where it is", "once per cast"}},
+        {"de",
+         {{"eure kreatur|eurer kreatur|eure eigenen", "wichtel", "rivalen",
+           "wichtel der rivalen|wichteln der rivalen",
+           "wild", "held", "mönch"},
+          "brücke", "lava", "raumfeld", "mana",
+          "kartenrand", "bleibt, wo er ist", "einmal je zauber"}},
+        {"es",
+         {{"tus criaturas|tu criatura|tus propias criaturas", "diablillo", "rivales",
+           "diablillos de los rivales|diablillo de los rivales",
+           "fiera", "héroe", "monje"},
+          "puente", "lava", "casillas de sala", "maná",
+          "borde del mapa", "se quedan donde están", "una sola vez por hechizo"}},
+        {"ru",
+         {{"ваш", "бес", "соперник",
+           "бесов соперник|бесы соперник|беса соперник|бес соперник|бесом соперник",
+           "звер", "геро", "монах"},
+          "мост", "лав", "клетки комнат", "ману|мана",
+          "края карты", "остаются на месте", "один раз за заклинание"}},
+        {"it",
+         {{"le tue creature|tua creatura", "diavolett", "rival",
+           "diavoletti dei rivali|diavoletto dei rivali",
+           "belv", "eroi|eroe", "monac"},
+          "pont", "lava", "caselle delle stanze", "mana",
+          "bordo della mappa", "resta dov'è", "una sola volta per incantesimo"}},
+        {"pt",
+         {{"as suas criaturas|suas próprias criaturas|a sua criatura", "diabrete", "rivais",
+           "diabretes dos rivais|diabrete dos rivais",
+           "fera", "heróis|herói", "monge"},
+          "ponte", "lava", "casas de salas", "mana",
+          "borda do mapa", "ficam onde estão", "uma só vez por feitiço"}},
+        {"nl",
+         {{"je wezens|je eigen wezens|je wezen", "duiveltje", "rivalen",
+           "duiveltjes van rivalen|duiveltje van rivalen",
+           "wild", "held", "monnik"},
+          "brug", "lava", "kamertegels", "mana",
+          "rand van de kaart", "blijft waar hij is", "één keer per spreuk"}},
+        {"da",
+         {{"dine væsner|dine egne væsner|dit væsen", "smådjævle", "rivalernes",
+           "rivalernes væsner og smådjævle|rivalernes væsner eller smådjævle",
+           "vild", "helt", "munk"},
+          "bro", "lava", "rumfelter", "mana",
+          "kortets kant", "bliver, hvor de er", "én gang pr. besværgelse"}},
+        {"no",
+         {{"smådjevlene dine|vesenene dine|dine egne vesener|vesenet ditt", "smådjev", "rivalenes",
+           "rivalenes vesener og smådjevler|rivalenes vesener eller smådjevler",
+           "vill", "helt", "munk"},
+          "bro", "lava", "romruter", "mana",
+          "kartets kant", "blir der de er", "én gang per trylleformel"}},
+        {"sv",
+         {{"dina varelser|dina egna varelser|din varelse", "smådjävl", "rivalernas",
+           "rivalernas varelser och smådjävlar|rivalernas varelser eller smådjävlar",
+           "vilda|vilt", "hjält", "munk"},
+          "bro", "lava", "rumsrutor", "mana",
+          "kartans kant", "blir kvar där de är", "en gång per besvärjelse"}},
+        {"fi",
+         {{"olentosi|olentoihisi|olennoiltasi|olentoasi", "piru", "kilpailij",
+           "ja piruihin|ja piruilta|ja pirut|ja piruja|tai piruja|ja pirujen|"
+            "ja pirua|ja piru|tai pirua|ja pirun|tai piru|tai pirun",
+           "villip", "sankar", "munk"},
+          "silta|sillat", "laava", "huoneruudut", "mana",
+          "kartan reunaa", "jää paikalleen", "kerran loitsua kohden"}},
+        {"hr",
+         {{"vaša stvorenja|vaše stvorenje|vaša vlastita stvorenja", "vražić", "suparnik",
+           "vražiće suparnika|vražići suparnika|vražića suparnika|"
+            "vražić suparnika|vražićem suparnika|vražiću suparnika",
+           "divlj", "junak|junac", "redovni"},
+          "most", "lav", "polja prostorija", "manu|mana",
+          "ruba karte", "ostaje gdje jest", "jednom po čaroliji"}},
+        {"sr",
+         {{"ваша створења|ваше створење|ваша сопствена створења", "ђавол", "супарник",
+           "ђаволке супарника|ђаволци супарника|ђаволака супарника|"
+            "ђаволка супарника|ђаволак супарника|ђаволком супарника|"
+            "ђаволку супарника",
+           "дивљ", "јунак|јунац", "монах|монас"},
+          "мост", "лав", "поља одаја", "ману|мана",
+          "ивице мапе", "остаје где јесте", "једном по чини"}},
+        {"hu",
+         {{"lényeid|lényed", "manó", "rivális",
+           "és manóit|és manói|vagy manói|és manóját|és manója|vagy manójára|vagy manója",
+           "vadállat", "hős", "szerzetes"},
+          "híd|hida", "láv", "termek mezői", "mana|manát",
+          "térkép szélétől", "ott marad, ahol van", "varázslatonként egyszer"}},
+        {"ro",
+         {{"drăcușorii tăi|creatura ta|îți cheamă", "drăcușor", "rivalilor",
+           "drăcușorii rivalilor|drăcușorilor rivalilor|drăcușor al rivalilor",
+           "fiar", "eroi|erou", "călugăr"},
+          "pod", "lav", "dalele de încăperi", "mana",
+          "marginea hărții", "rămâne pe loc", "o singură dată pe vrajă"}},
+        {"sk",
+         {{"vaše tvory|váš tvor|vaše vlastné tvory", "škriat", "súper",
+           "škriatkov súperov|škriatkovia súperov|škriatka súperov|škriatok súperov|škriatkom súperov",
+           "div", "hrdin", "mních|mnís"},
+          "most", "láv", "polia miestností", "manu|mana",
+          "okraja mapy", "zostane, kde je", "raz za kúzlo"}},
+        {"cs",
+         {{"vaše tvory|vaši tvorové|vašim tvorům|váš tvor|vaši vlastní tvorové", "šot", "soupeř",
+           "šotky soupeřů|šotkům soupeřů|šotci soupeřů|šotků soupeřů|šotka soupeřů|šotek soupeřů|šotkem soupeřů",
+           "divok", "hrdin", "mnich|mniš"},
+          "most", "láv", "pole místností", "manu|mana",
+          "okraje mapy", "zůstane, kde je", "jednou za kouzlo"}},
+        {"el",
+         {{"σου", "διαβολ", "αντιπάλων",
+           "διαβολάκια των αντιπάλων|διαβολακιών των αντιπάλων|διαβολάκι των αντιπάλων",
+           "θηρ", "ήρω|ηρώ", "μοναχ"},
+          "γέφυρ", "λάβα", "πλακίδια αιθουσών", "μάνα",
+          "άκρη του χάρτη", "μένει όπου είναι", "μία φορά ανά ξόρκι"}},
     };
     return table;
 }
@@ -462,9 +527,9 @@ TEST(SpellWords, EveryLanguageKeepsTheEnglishClaims) {
             for (const std::string& text : texts_of(row, code)) {
                 SCOPED_TRACE(code + " " + std::string(row.id) + ": " + text);
                 for (const GroupClaim& c : row.groups)
-                    EXPECT_TRUE(holds_any(text, s.groups[c.group])) << "names no " << group_names[c.group];
+                    EXPECT_TRUE(test::holds_stems(text, s.groups[c.group])) << "names no " << group_names[c.group];
                 for (const ExtraClaim& c : row.extras)
-                    EXPECT_TRUE(holds_any(text, extra_stem(s, c.extra)))
+                    EXPECT_TRUE(test::holds_stems(text, extra_stem(s, c.extra)))
                         << "does not say it " << extra_names[static_cast<size_t>(c.extra)];
             }
         }
@@ -614,7 +679,7 @@ TEST(SpellWords, BridgeWordsMatchWhoBurns) {
             return std::any_of(text.claims.begin(), text.claims.end(), [c](const auto& k) { return k.first == c; });
         };
         for (const auto& [claim, phrase] : text.claims)
-            EXPECT_TRUE(holds_any(english, phrase)) << text.key << ": \"" << phrase << "\" is not in: " << english;
+            EXPECT_TRUE(test::holds_stems(english, phrase)) << text.key << ": \"" << phrase << "\" is not in: " << english;
         for (const BridgeKind& bridge : bridge_kinds) {
             for (const Sky& sky : skies) {
                 for (std::optional<UnitKind> unit : {std::optional<UnitKind>{}, std::optional{UnitKind::Kobold},
@@ -671,16 +736,6 @@ const std::map<std::string_view, std::array<std::string_view, bridge_claim_count
     return table;
 }
 
-// Every part of "a&b" is in the text, each part any of its "|" alternatives.
-bool holds_all(const std::string& text, std::string_view parts) {
-    size_t start = 0;
-    while (true) {
-        const size_t amp = parts.find('&', start);
-        if (!holds_any(text, parts.substr(start, amp == std::string_view::npos ? amp : amp - start))) return false;
-        if (amp == std::string_view::npos) return true;
-        start = amp + 1;
-    }
-}
 
 // Every language's text names each case its English text names: a translation that drops the rain
 // or the flyers fails here.
@@ -694,7 +749,7 @@ TEST(SpellWords, EveryLanguageSaysWhatABurningBridgeDoes) {
             const std::string words = tr_in(code, std::string(text.key));
             SCOPED_TRACE(code + " " + std::string(text.key) + ": " + words);
             for (const auto& [claim, phrase] : text.claims)
-                EXPECT_TRUE(holds_all(words, found->second[static_cast<size_t>(claim)]))
+                EXPECT_TRUE(test::holds_stems(words, found->second[static_cast<size_t>(claim)]))
                     << "does not say " << bridge_claim_names[static_cast<size_t>(claim)];
         }
     }
@@ -703,9 +758,9 @@ TEST(SpellWords, EveryLanguageSaysWhatABurningBridgeDoes) {
 // The stems are no stems of everything: an English text that leaves out the monks is caught.
 TEST(SpellWords, AClaimLeftOutIsFound) {
     const LanguageStems& en = stems().at("en");
-    EXPECT_FALSE(holds_any("Strikes the heroes at the spot with a bolt.", en.groups[Monk]));
-    EXPECT_TRUE(holds_any("Monks shrug it off.", en.groups[Monk]));
-    EXPECT_FALSE(holds_any("Heals your creatures.", en.groups[Beast]));
+    EXPECT_FALSE(test::holds_stems("Strikes the heroes at the spot with a bolt.", en.groups[Monk]));
+    EXPECT_TRUE(test::holds_stems("Monks shrug it off.", en.groups[Monk]));
+    EXPECT_FALSE(test::holds_stems("Heals your creatures.", en.groups[Beast]));
 }
 
 }  // namespace

@@ -108,19 +108,26 @@ size_t told(const DungeonPlayer& p) {
                                              [](const FeedEntry& e) { return e.msg_key == "msg.marks_unreachable"; }));
 }
 
-TEST(WaitingMarks, EarthBehindRockLooksApartIsToldOnceAndIsDugOnceAWayIsMarked) {
-    select_language("en");
-    DungeonPlayer p;
-    // The first free game from this seed on whose map rock stands between the dungeon and earth.
+// The first free game from a fixed seed on whose map rock stands between the dungeon and earth,
+// started and played a few steps with the help closed.
+std::optional<FarMark> start_with_earth_behind_rock(DungeonPlayer& p) {
     std::optional<FarMark> far;
     for (uint32_t seed = 4321; seed < 4321 + 40 && !far; ++seed) {
         p.state.new_game_seed = seed;
         start_free_game(p.state);
         far = earth_behind_rock(p.state.game);
     }
-    ASSERT_TRUE(far) << "no earth behind rock on any map tried";
+    if (!far) return far;
     p.state.hud.help_shown = false;
     p.steps(3);
+    return far;
+}
+
+TEST(WaitingMarks, EarthBehindRockLooksApartIsToldOnceAndIsDugOnceAWayIsMarked) {
+    select_language("en");
+    DungeonPlayer p;
+    const std::optional<FarMark> far = start_with_earth_behind_rock(p);
+    ASSERT_TRUE(far) << "no earth behind rock on any map tried";
     const TilePoint t = far->mark;
     const std::optional<TilePoint> near = earth_beside_floor(p.state.game, t);
     ASSERT_TRUE(near);
@@ -167,15 +174,8 @@ TEST(WaitingMarks, EarthBehindRockLooksApartIsToldOnceAndIsDugOnceAWayIsMarked) 
 TEST(WaitingMarks, MarksThatWaitAgainAfterAllClearedAreToldAgain) {
     select_language("en");
     DungeonPlayer p;
-    std::optional<FarMark> far;
-    for (uint32_t seed = 4321; seed < 4321 + 40 && !far; ++seed) {
-        p.state.new_game_seed = seed;
-        start_free_game(p.state);
-        far = earth_behind_rock(p.state.game);
-    }
+    const std::optional<FarMark> far = start_with_earth_behind_rock(p);
     ASSERT_TRUE(far) << "no earth behind rock on any map tried";
-    p.state.hud.help_shown = false;
-    p.steps(3);
     const TilePoint t = far->mark;
     const std::pair<int32_t, int32_t> far_tile{t.x, t.y};
     p.choose(test::dig_slot);

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "base/lang.h"
-#include "base/unicode_text.h"
+#include "tests/support/word_stems.h"
 #include "world/job_search.h"
 #include "world_fixtures.h"
 
@@ -198,9 +198,6 @@ const std::map<std::string_view, LineStems>& line_stems() {
     return table;
 }
 
-bool holds(const std::string& text, std::string_view stem) {
-    return unicode_lower(text).find(unicode_lower(stem)) != std::string::npos;
-}
 
 // Every kind of tile that makes a mark wait is named by the line in every language, with advice
 // that fits it: a locked door is not opened by marking a way.
@@ -217,8 +214,8 @@ TEST(MarkReach, TheLineNamesEveryObstacleWithAdviceThatFitsIt) {
             ASSERT_NE(found, line_stems().end()) << code;
             const std::string line = tr_in(code, "msg.marks_unreachable");
             SCOPED_TRACE(code + ": " + line);
-            EXPECT_TRUE(holds(line, found->second.obstacles[static_cast<size_t>(*obstacle)])) << "not named";
-            EXPECT_TRUE(holds(line, found->second.advice[static_cast<size_t>(advice_for(*obstacle))]))
+            EXPECT_TRUE(test::holds_stems(line, found->second.obstacles[static_cast<size_t>(*obstacle)])) << "not named";
+            EXPECT_TRUE(test::holds_stems(line, found->second.advice[static_cast<size_t>(advice_for(*obstacle))]))
                 << "no advice that fits it";
         }
     }
