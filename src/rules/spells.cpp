@@ -63,7 +63,9 @@ std::optional<TileIndex> escape_tile(const Game& game, TilePoint p) {
     return std::nullopt;
 }
 
-void collapse(Game& game, TileIndex t) {
+// One cast strikes each unit once: a unit thrown onto floor that the same cast brings down later
+// is neither struck nor thrown again. `struck` holds a flag for every unit of the list.
+void collapse(Game& game, TileIndex t, std::vector<uint8_t>& struck) {
     Tile& tile = game.map.t[t];
     tile.k = TileKind::Earth;
     tile.h = 6.0f;
@@ -77,7 +79,8 @@ void collapse(Game& game, TileIndex t) {
     }
     for (size_t i = 0; i < game.ents.size(); ++i) {
         Ent& e = game.ents[i];
-        if (!e.alive || e.held || tile_at(e.x, e.y) != t) continue;
+        if (!e.alive || e.held || tile_at(e.x, e.y) != t || (i < struck.size() && struck[i] != 0)) continue;
+        if (i < struck.size()) struck[i] = 1;
         e.hp -= 60.0f;
         e.flash = 0.2f;
         if (const std::optional<TileIndex> out = escape_tile(game, tile_xy(t))) {
@@ -96,6 +99,7 @@ bool cave_in(Game& game, float x, float y) {
     const int32_t ty = to_i32(y);
     const MapSize size = map_size();
     bool any = false;
+    std::vector<uint8_t> struck(game.ents.size(), 0);
     for (int64_t yy = int64_t{ty} - 1; yy <= int64_t{ty} + 1; ++yy) {
         for (int64_t xx = int64_t{tx} - 1; xx <= int64_t{tx} + 1; ++xx) {
             // The outer two rings of the map never fall in.
@@ -103,7 +107,7 @@ bool cave_in(Game& game, float x, float y) {
                 continue;
             const std::optional<TileIndex> t = tile_in_map(game, xx, yy);
             if (!t || game.map.t[*t].k != TileKind::Floor) continue;
-            collapse(game, *t);
+            collapse(game, *t, struck);
             any = true;
         }
     }

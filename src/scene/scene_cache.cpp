@@ -577,6 +577,7 @@ void draw_chunk_glow_meshes(Gfx& gfx, const SceneCache& cache, const Mat4& matri
 void free_chunk_meshes(Gfx& gfx, SceneCache& cache) {
     for (ChunkMesh& chunk : cache.chunks) free_slots(gfx, chunk);
     free_kept_props(gfx, cache.props);
+    free_unreachable_shells(gfx, cache.unreachable_shells);
     cache.chunks.clear();
     cache.chunks.shrink_to_fit();
     cache.grid = {};

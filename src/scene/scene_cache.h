@@ -17,6 +17,7 @@
 #include "scene/kept_props.h"
 #include "scene/lights.h"
 #include "scene/screen_camera.h"
+#include "scene/unreachable_marks.h"
 
 namespace bm {
 
@@ -78,6 +79,7 @@ struct SceneCache {
     CursorShells cursor_shells;  // the dig drag's shells, kept while they hold
     // The viewer's dig marks no imp can reach, in tile order: set by the shell, drawn apart.
     std::vector<TileIndex> unreachable_marks;
+    UnreachableShells unreachable_shells;  // their picture, kept while it holds
     // Set by the shell for a frame in which the match stands still: an unchanged view then shows
     // the last picture instead of drawing the scene again. The frame's drawing clears it.
     bool hold = false;
@@ -171,8 +173,8 @@ void use_lit_with_lights(Gfx& gfx, const SceneCache& cache, const LightUniforms&
 // slot 3.
 void draw_chunk_glow_meshes(Gfx& gfx, const SceneCache& cache, const Mat4& matrix, const ScreenMetrics& screen);
 
-// Frees every kept chunk mesh and kept prop and empties the list and its grid (a new map size
-// does the same); the next update makes a fresh grid.
+// Frees every kept chunk mesh, kept prop and the unreachable marks' pieces and empties the list
+// and its grid (a new map size does the same); the next update makes a fresh grid.
 void free_chunk_meshes(Gfx& gfx, SceneCache& cache);
 
 }  // namespace bm

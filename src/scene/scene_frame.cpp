@@ -156,7 +156,7 @@ void draw_glow_stage(Gfx& gfx, SceneCache& scene, const Game& game, const Cam& c
     draw_ground_marks(gfx, game, &view);
     draw_order_markers(gfx, game, t);
     draw_cursor_marks(gfx, game, cursor, scene.subdivisions, t, scene.cursor_shells);
-    draw_unreachable_marks(gfx, game, scene.unreachable_marks, scene.subdivisions, t);
+    draw_unreachable_marks(gfx, game, scene.unreachable_marks, scene.subdivisions, t, scene.unreachable_shells);
     draw_disc_batch(gfx, game, t, &view);
     draw_core_hearts(gfx, game, cam, t, &view);
     draw_portal_vortices(gfx, game, t, &view);

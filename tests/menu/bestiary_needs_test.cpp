@@ -11,20 +11,21 @@
 #include <vector>
 
 #include "base/lang.h"
-#include "base/unicode_text.h"
 #include "model/thread_state.h"
 #include "rules/economy.h"
+#include "tests/support/word_stems.h"
 
 namespace bm {
 namespace {
 
 // What a creature's needs may hold.
 enum Need : size_t { Lair, Bed, Aerie, Place, Garden, Library, Training, Torture, Temple, Forge, Treasury,
-                     Veteran, RoomTiles, Gold, OneAtATime };
+                     Veteran, RoomTiles, Gold, NoneAlive };
 constexpr size_t need_count = 15;
 constexpr std::array<std::string_view, need_count> need_names = {
     "a lair", "a free bed", "an aerie", "a free place in it", "a mushroom garden", "a library", "a training hall",
-    "a torture chamber", "a temple", "a forge", "a treasury", "a veteran", "room tiles", "gold", "only one at a time",
+    "a torture chamber", "a temple", "a forge", "a treasury", "a veteran", "room tiles", "gold",
+    "none while one lives on any side, the heroes' aside",
 };
 
 struct Creature {
@@ -44,12 +45,12 @@ const std::vector<Creature>& creatures() {
         {"jailer", UnitKind::Jailer, {Lair, Bed, Garden, Torture}, {{5, 6}}, {6}},
         {"priestess", UnitKind::Priestess, {Lair, Bed, Garden, Temple}, {{6, 6}}, {6}},
         {"cogling", UnitKind::Cogling, {Lair, Bed, Garden, Forge}, {{8, 6}}, {6}},
-        {"chainbreaker", UnitKind::Chainbreaker, {Lair, Bed, Garden, Veteran, RoomTiles, Gold, OneAtATime}, {},
+        {"chainbreaker", UnitKind::Chainbreaker, {Lair, Bed, Garden, Veteran, RoomTiles, Gold, NoneAlive}, {},
          {5, 40, 4000}},
         {"bat", UnitKind::Bat, {Aerie, Place, Garden}, {{7, 4}}, {4}},
         {"gargoyle", UnitKind::Gargoyle, {Aerie, Place, Garden, Torture}, {{7, 6}, {5, 4}}, {6, 4}},
         {"owl", UnitKind::Owl, {Aerie, Place, Garden, Library}, {{7, 6}, {4, 6}}, {6, 6}},
-        {"wyrm", UnitKind::Wyrm, {Aerie, Place, Garden, Treasury, OneAtATime}, {{7, 16}, {0, 16}}, {16, 16}},
+        {"wyrm", UnitKind::Wyrm, {Aerie, Place, Garden, Treasury, NoneAlive}, {{7, 16}, {0, 16}}, {16, 16}},
         // Nobody comes through the portal for these.
         {"worker", UnitKind::Worker, {}, {}, {}},
         {"revenant", UnitKind::Revenant, {}, {}, {}},
@@ -96,7 +97,7 @@ struct Dungeon {
             case Veteran: game.ents[0].level = 4; break;
             case RoomTiles: k[0] -= 1; break;
             case Gold: game.gold = 3999.0f; break;
-            case OneAtATime: add(c.kind, 2, 1); break;  // a rival's one is enough to keep it away
+            case NoneAlive: add(c.kind, 2, 1); break;  // a rival's one is enough to keep it away
         }
     }
 
@@ -132,69 +133,89 @@ TEST(BestiaryNeeds, ThePortalNeedsWhatTheTableSays) {
     }
 }
 
+// A living wyrm or chainbreaker of any side keeps the next one away, the player's own, a rival's
+// and a wild one alike; one of the heroes' does not.
+TEST(BestiaryNeeds, OneAliveOnAnySideButTheHeroesKeepsTheNextAway) {
+    for (const Creature& c : creatures()) {
+        if (!needs(c, NoneAlive)) continue;
+        struct Other {
+            const char* whose;
+            SideIndex side;
+            bool hero;
+            bool keeps_away;
+        };
+        for (const Other& o : {Other{"the player's", player_side, false, true}, Other{"a rival's", 2, false, true},
+                               Other{"a wild", neutral_side, false, true}, Other{"the heroes'", hero_side, true, false}}) {
+            SCOPED_TRACE(std::string(c.id) + ", " + o.whose + " one alive");
+            Dungeon d(c, std::nullopt);
+            d.add(c.kind, o.side, 1);
+            // The player's own takes a bed or a roost of its own, which the next must not lack.
+            if (o.side == player_side) d.game.counts[needs(c, Aerie) ? 7 : 1] += 2;
+            d.game.ents.back().hero = o.hero;
+            EXPECT_EQ(d.comes(c.kind), !o.keeps_away);
+        }
+    }
+}
+
 // Each need as each language's line words it: lower-case stems, any of the "|" alternatives.
 const std::map<std::string_view, std::array<std::string_view, need_count>>& stems() {
     static const std::map<std::string_view, std::array<std::string_view, need_count>> table = {
         {"en", {"lair", "free bed", "aerie", "free place", "mushroom garden", "library", "training hall",
                 "torture chamber", "temple", "forge", "treasury", "veteran", "40 room tiles", "4000 gold",
-                "only one at a time"}},
+                "never while one lives&yours&a rival's&wild&heroes"}},
         {"de", {"schlafhöhle", "freiem bett", "horst", "freien platz", "pilzgarten", "bibliothek", "trainingshalle",
                 "folterkammer", "tempel", "schmiede", "schatzkammer", "veteran", "40 raumfelder", "4000 gold",
-                "nur einer zugleich"}},
+                "nie, solange einer lebt&eurer&rivalen&wilder&helden"}},
         {"es", {"guarida", "cama libre", "nidal", "sitio libre", "huerto de setas", "biblioteca",
                 "sala de entrenamiento", "cámara de tortura", "templo", "forja", "tesorería", "veterano",
-                "40 casillas de salas", "4000 de oro", "solo uno a la vez"}},
+                "40 casillas de salas", "4000 de oro", "nunca mientras viva uno&tuyo&de un rival&salvaje&héroes"}},
         {"ru", {"логово", "свободной постел", "гнездовь", "свободное место", "грибной сад", "библиотек",
                 "тренировочный зал", "пыточн", "храм", "кузниц", "сокровищниц", "ветеран", "40 клеток комнат",
-                "4000 золота", "только один за раз"}},
+                "4000 золота", "никогда, пока жив хоть один&ваш&соперника&дикий&героев"}},
         {"it", {"tana", "letto libero", "voliera", "posto libero", "orto di funghi", "biblioteca",
                 "sala d'addestramento", "camera di tortura", "tempio", "forgia", "tesoreria", "veterano",
-                "40 caselle di stanze", "4000 d'oro", "uno solo alla volta"}},
+                "40 caselle di stanze", "4000 d'oro", "mai finché ne vive uno&tuo&di un rivale&selvatico&eroi"}},
         {"pt", {"covil", "cama livre", "poleiro", "lugar livre", "horta de cogumelos", "biblioteca", "sala de treino",
                 "câmara de tortura", "templo", "forja", "tesouraria", "veterano", "40 casas de salas", "4000 de ouro",
-                "só um de cada vez"}},
+                "nunca enquanto viver um&seu&de um rival&selvagem&heróis"}},
         {"nl", {"een hol ", "vrij bed", "horst", "vrije plek", "paddenstoelentuin", "bibliotheek", "trainingszaal",
                 "martelkamer", "tempel", "smidse", "schatkamer", "veteraan", "40 kamertegels", "4000 goud",
-                "maar één tegelijk"}},
+                "nooit zolang er één leeft&van jou&rivaal&wilde&helden"}},
         {"da", {"en rede", "ledig seng", "ørnerede", "ledig plads", "svampehave", "bibliotek", "træningssal",
                 "torturkammer", "tempel", "smedje", "skatkammer", "veteran", "40 rumfelter", "4000 guld",
-                "kun én ad gangen"}},
+                "aldrig mens én lever&din&rivals&vild&heltenes"}},
         {"no", {"en rede", "ledig seng", "ørnerede", "ledig plass", "sopphage", "bibliotek", "treningssal",
                 "torturkammer", "tempel", "smie", "skattkammer", "veteran", "40 romruter", "4000 gull",
-                "bare én om gangen"}},
+                "aldri mens én lever&din&rivals&vill&heltenes"}},
         {"sv", {"näste", "ledig säng", "örnbo", "ledig plats", "svampodling", "bibliotek", "träningssal",
                 "tortyrkammare", "tempel", "smedja", "guldkammare", "veteran", "40 rumsrutor", "4000 guld",
-                "bara en i taget"}},
+                "aldrig medan en lever&din&rivals&vild&hjältarnas"}},
         {"fi", {"pesä", "vapaa vuode", "orsisto", "vapaa paikka", "sienitarha", "kirjasto", "harjoitussali",
                 "kidutuskammio", "temppeli", "paja", "aarrekammio", "veteraani", "40 huoneruutua", "4000 kultaa",
-                "vain yksi kerrallaan"}},
+                "ei koskaan, kun yksikin elää&oma&kilpailijan&villi&sankarien"}},
         {"hr", {"brlog", "slobodnim krevet", "gnijezd", "slobodno mjesto", "vrt gljiva", "knjižnic", "vježbaonic",
                 "mučionic", "hram", "kovačnic", "riznic", "veteran", "40 polja prostorija", "4000 zlata",
-                "samo jedan odjednom"}},
+                "nikad dok ijedan živi&vaš&suparnikov&divlji&junaka"}},
         {"sr", {"јазбин", "слободним кревет", "гнезд", "слободно место", "врт печурака", "библиотек", "вежбаониц",
                 "мучилиш", "храм", "ковачниц", "ризниц", "ветеран", "40 поља одаја", "4000 злата",
-                "само један истовремено"}},
+                "никад док иједан живи&ваш&супарников&дивљи&јунака"}},
         {"hu", {"vacok", "szabad ággyal", "sasfészek", "szabad hely", "gombakert", "könyvtár", "gyakorlóterem",
                 "kínzókamra", "templom", "kovácsműhely", "kincstár", "veterán", "40 termi mező", "4000 arany",
-                "egyszerre csak egy"}},
+                "soha, amíg akár egy is él&tiéd&riválisé&vad&hősöké"}},
         {"ro", {"vizuin", "pat liber", "cuibar", "loc liber", "grădină de ciuperci", "bibliotec",
                 "sală de antrenament", "cameră de tortură", "templu", "forjă", "vistieri", "veteran",
-                "40 de dale de încăperi", "4000 de aur", "doar unul odată"}},
+                "40 de dale de încăperi", "4000 de aur", "niciodată cât trăiește unul&al tău&rival&sălbatic&eroilor"}},
         {"sk", {"brloh", "voľnou posteľ", "hniezdisk", "voľné miesto", "hubová záhrada", "knižnic",
                 "výcviková sieň", "mučiare", "chrám", "vyhňa", "pokladnic", "veterán", "40 polí miestností",
-                "4000 zlatých", "len jeden naraz"}},
+                "4000 zlatých", "nikdy, kým žije čo i len jeden&váš&súperov&divý&hrdinov"}},
         {"cs", {"doupě", "volnou postel", "hnízdišt", "volné místo", "houbová zahrada", "knihovn", "výcviková síň",
                 "mučírn", "chrám", "kovárn", "pokladnic", "veterán", "40 polí místností", "4000 zlatých",
-                "jen jeden naráz"}},
+                "nikdy, dokud žije byť jen jeden&váš&soupeřův&divoký&hrdinů"}},
         {"el", {"μια φωλιά", "ελεύθερο κρεβάτι", "αετοφωλιά", "ελεύθερη θέση", "μανιταρόκηπ", "βιβλιοθήκη",
                 "αίθουσα εκπαίδευσης", "θάλαμος βασανιστηρίων", "ναός", "σιδεράδικο", "θησαυροφυλάκιο", "βετεράν",
-                "40 πλακίδια αιθουσών", "4000 χρυσός", "μόνο ένας κάθε φορά"}},
+                "40 πλακίδια αιθουσών", "4000 χρυσός", "ποτέ όσο ζει έστω κι ένας&δικός σου&αντιπάλου&άγριος&ηρώων"}},
     };
     return table;
-}
-
-bool holds(const std::string& text, std::string_view stem) {
-    return unicode_lower(text).find(unicode_lower(stem)) != std::string::npos;
 }
 
 std::vector<int> figures_in(std::string_view text) {
@@ -224,7 +245,7 @@ TEST(BestiaryNeeds, EveryLanguageNamesTheRulesNeeds) {
             const std::string line = tr_in(code, "best." + std::string(c.id) + ".lure");
             SCOPED_TRACE(code + " " + std::string(c.id) + ": " + line);
             for (size_t n = 0; n < need_count; ++n)
-                EXPECT_EQ(holds(line, found->second[n]), needs(c, static_cast<Need>(n)))
+                EXPECT_EQ(test::holds_stems(line, found->second[n]), needs(c, static_cast<Need>(n)))
                     << (needs(c, static_cast<Need>(n)) ? "does not name " : "names ") << need_names[n];
             std::vector<int> figures = c.figures;
             std::sort(figures.begin(), figures.end());

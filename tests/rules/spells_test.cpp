@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
+#include <vector>
 
 #include "model/stats.h"
 #include "rules_fixture.h"
@@ -181,6 +183,33 @@ TEST(CastSpell, CaveInSparesTheOuterRingsAndLeavesUnitsWithNowhereToGo) {
     EXPECT_FLOAT_EQ(m.game.ents[0].x, 2.5f);
     EXPECT_FLOAT_EQ(m.game.ents[0].hp, 40.0f);
     EXPECT_EQ(m.game.ents[0].path.size(), 1u);
+}
+
+// Nine floor tiles in earth, a unit on each: every unit thrown lands on floor of the same cast
+// that falls later, and that fall neither strikes it again nor throws it on.
+TEST(CastSpell, CaveInStrikesEachUnitOnce) {
+    SpellMatch m;
+    for (Tile& t : m.game.map.t) t.k = TileKind::Earth;
+    for (int y = 3; y <= 5; ++y) {
+        for (int x = 3; x <= 5; ++x) {
+            m.at(x, y).k = TileKind::Floor;
+            Ent& e = m.add_unit(UnitKind::Ogre, static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
+            e.max_hp = 1000.0f;
+            e.hp = 500.0f;
+        }
+    }
+    const std::vector<Ent> before = m.game.ents;
+    cast_spell(m.game, Spell::CaveIn, 4.5f, 4.5f);
+    for (size_t i = 0; i < before.size(); ++i) {
+        const Ent& e = m.game.ents[i];
+        SCOPED_TRACE(testing::Message() << "the unit from " << before[i].x << "," << before[i].y);
+        EXPECT_FLOAT_EQ(e.hp, 440.0f) << "one blow of 60";
+        // Where it stands is where it stood or one throw from there.
+        const float dx = e.x - before[i].x;
+        const float dy = e.y - before[i].y;
+        const bool once = (dx == 0.0f || std::fabs(dx) == 2.0f) && (dy == 0.0f || std::fabs(dy) == 2.0f);
+        EXPECT_TRUE(once) << "thrown on to " << e.x << "," << e.y;
+    }
 }
 
 TEST(CastSpell, HasteAndStoneskinTouchOnlyThePlayersSeatsCreatures) {

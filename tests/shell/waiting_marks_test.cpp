@@ -94,7 +94,7 @@ std::set<std::pair<int32_t, int32_t>> crossed_tiles(const DungeonPlayer& p) {
     const std::array<uint8_t, 4> cross = unpack_colour(unreachable_cross_colour);
     std::set<std::pair<int32_t, int32_t>> out;
     for (const GfxCall& c : p.gfx.calls) {
-        if (c.op != GfxOp::DrawMesh) continue;
+        if (c.op != GfxOp::DrawMesh && c.op != GfxOp::DrawKeptMesh) continue;
         for (const MeshVertex& v : c.vertices) {
             if (!std::equal(cross.begin(), cross.end(), v.color.begin())) continue;
             out.emplace(static_cast<int32_t>(std::floor(v.position.x)), static_cast<int32_t>(std::floor(v.position.z)));
@@ -108,19 +108,26 @@ size_t told(const DungeonPlayer& p) {
                                              [](const FeedEntry& e) { return e.msg_key == "msg.marks_unreachable"; }));
 }
 
-TEST(WaitingMarks, EarthBehindRockLooksApartIsToldOnceAndIsDugOnceAWayIsMarked) {
-    select_language("en");
-    DungeonPlayer p;
-    // The first free game from this seed on whose map rock stands between the dungeon and earth.
+// The first free game from a fixed seed on whose map rock stands between the dungeon and earth,
+// started and played a few steps with the help closed.
+std::optional<FarMark> start_with_earth_behind_rock(DungeonPlayer& p) {
     std::optional<FarMark> far;
     for (uint32_t seed = 4321; seed < 4321 + 40 && !far; ++seed) {
         p.state.new_game_seed = seed;
         start_free_game(p.state);
         far = earth_behind_rock(p.state.game);
     }
-    ASSERT_TRUE(far) << "no earth behind rock on any map tried";
+    if (!far) return far;
     p.state.hud.help_shown = false;
     p.steps(3);
+    return far;
+}
+
+TEST(WaitingMarks, EarthBehindRockLooksApartIsToldOnceAndIsDugOnceAWayIsMarked) {
+    select_language("en");
+    DungeonPlayer p;
+    const std::optional<FarMark> far = start_with_earth_behind_rock(p);
+    ASSERT_TRUE(far) << "no earth behind rock on any map tried";
     const TilePoint t = far->mark;
     const std::optional<TilePoint> near = earth_beside_floor(p.state.game, t);
     ASSERT_TRUE(near);
@@ -160,6 +167,39 @@ TEST(WaitingMarks, EarthBehindRockLooksApartIsToldOnceAndIsDugOnceAWayIsMarked) 
     EXPECT_TRUE(p.wait_until([&] { return crossed_tiles(p).empty(); }, 30)) << "the far mark is still crossed out";
     EXPECT_TRUE(p.wait_until([&] { return is_walkable_tile(p.tile(t.x, t.y)); }, 4000)) << "the far mark was not dug";
     EXPECT_EQ(told(p), 1u);
+}
+
+// The player is told again of marks that wait after every earlier one was taken back: the line
+// is told once for each time marks begin to wait, not once a match.
+TEST(WaitingMarks, MarksThatWaitAgainAfterAllClearedAreToldAgain) {
+    select_language("en");
+    DungeonPlayer p;
+    const std::optional<FarMark> far = start_with_earth_behind_rock(p);
+    ASSERT_TRUE(far) << "no earth behind rock on any map tried";
+    const TilePoint t = far->mark;
+    const std::pair<int32_t, int32_t> far_tile{t.x, t.y};
+    p.choose(test::dig_slot);
+
+    p.drag_tiles(t.x, t.y, t.x, t.y, 1.0f);
+    ASSERT_TRUE(p.tile(t.x, t.y).m);
+    p.look_at(static_cast<float>(t.x) + 0.5f, static_cast<float>(t.y) + 0.5f);
+    ASSERT_TRUE(p.wait_until([&] { return crossed_tiles(p).count(far_tile) == 1; }, 30));
+    EXPECT_EQ(told(p), 1u);
+
+    // Taken back: nothing waits any more, and nothing more is told.
+    p.drag_tiles(t.x, t.y, t.x, t.y, 1.0f);
+    ASSERT_FALSE(p.tile(t.x, t.y).m);
+    p.look_at(static_cast<float>(t.x) + 0.5f, static_cast<float>(t.y) + 0.5f);
+    ASSERT_TRUE(p.wait_until([&] { return crossed_tiles(p).empty(); }, 30));
+    p.steps(100);
+    EXPECT_EQ(told(p), 1u);
+
+    // Marked again, it waits again, and the player hears of it again.
+    p.drag_tiles(t.x, t.y, t.x, t.y, 1.0f);
+    ASSERT_TRUE(p.tile(t.x, t.y).m);
+    p.look_at(static_cast<float>(t.x) + 0.5f, static_cast<float>(t.y) + 0.5f);
+    ASSERT_TRUE(p.wait_until([&] { return crossed_tiles(p).count(far_tile) == 1; }, 30));
+    EXPECT_TRUE(p.wait_until([&] { return told(p) == 2; }, 10)) << "told " << told(p) << " times";
 }
 
 }  // namespace
