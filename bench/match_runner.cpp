@@ -7,6 +7,13 @@
 // BM_MATCH="seed=5 w=128 h=128 opponents=rivals seconds=600 claim=1". A mission instead of a
 // free game: "mission=29" plays built-in mission 29; with "campaign=FILE" mission 29 of that
 // campaign file, with `seed` as its run seed.
+//
+// RivalTrial/table plays the rival trial (free games of 64 to 256 tiles at every difficulty and
+// the missions that set rivals against the player, the player playing only its opening) and
+// prints each rival's first attack on the player and the minute its creatures first stood on
+// the player's land. Targets: from 128 to 192 tiles a Hard rival within 30 game minutes and a
+// Medium one within 40 (at 256 tiles within 40 and 50), no "never" for a rival aiming at the
+// player.
 #include <benchmark/benchmark.h>
 
 #include <cinttypes>
@@ -15,9 +22,11 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "base/store.h"
 #include "campaign/headless_match.h"
+#include "campaign/rival_trial.h"
 
 namespace {
 
@@ -109,6 +118,19 @@ Config from_environment(const char* text) {
     return c;
 }
 
+void rival_trial(benchmark::State& state) {
+    std::vector<bm::RivalTrialRow> rows;
+    for (auto _ : state) {
+        rows.clear();
+        for (const bm::RivalTrialCase& trial : bm::rival_trial_cases()) {
+            const std::vector<bm::RivalTrialRow> played = bm::play_rival_trial(trial);
+            rows.insert(rows.end(), played.begin(), played.end());
+        }
+    }
+    std::printf("%s", bm::rival_trial_table(rows).c_str());
+    state.SetLabel("target: Hard within 30, Medium within 40 game minutes from 128 to 192 tiles (40, 50 at 256)");
+}
+
 void add(const std::string& name, Config c) {
     benchmark::RegisterBenchmark(name.c_str(), [c](benchmark::State& s) { play(s, c); })
         ->Unit(benchmark::kMillisecond)
@@ -119,6 +141,7 @@ const bool registered = [] {
     add("Match/64x64/gate/300s", Config{31, 64, 64, bm::Opponents::Gate, 300, true});
     add("Match/128x128/rivals/300s", Config{31, 128, 128, bm::Opponents::Rivals, 300, true});
     add("Match/256x256/rivals/120s", Config{31, 256, 256, bm::Opponents::Rivals, 120, true});
+    benchmark::RegisterBenchmark("RivalTrial/table", rival_trial)->Unit(benchmark::kSecond)->Iterations(1);
     if (const char* env = std::getenv("BM_MATCH")) {
         Config c = from_environment(env);
         const std::string what = c.mission ? "mission" + std::to_string(*c.mission)

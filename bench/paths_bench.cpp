@@ -1,6 +1,7 @@
 // Path search speed on generated 64 x 64 and 256 x 256 maps: the plain search walking (across the
 // map and short trips) and digging across the map, the nearest-goal search for a far treasury, a
-// rival's tunnel search across the map, and the game's led searches to one tile.
+// rival's tunnel search across the map and its whole plan on a free game, and the game's led
+// searches to one tile.
 #include "world/paths.h"
 
 #include "base/rng.h"
@@ -8,6 +9,9 @@
 #include "model/game.h"
 #include "model/thread_state.h"
 #include "rules/rival_ai.h"
+#include "rules/rival_defence.h"
+#include "campaign/headless_match.h"
+#include "campaign/skirmish.h"
 
 #include <benchmark/benchmark.h>
 
@@ -148,6 +152,30 @@ void BM_RivalTunnel(benchmark::State& state) {
     reset_map_size();
 }
 
+// A rival's whole-map tunnel plan on a 256 x 256 free game with two rivals, from each rival's
+// core toward the player's, as its turn runs it (pricing far ore and neutral camps, with its
+// second search when the first ends on cut-off land). Target: about 2 ms a plan.
+void BM_RivalTunnelPlan256(benchmark::State& state) {
+    FreeGameSettings settings;
+    settings.map_w = settings.map_h = 256;
+    const Game game = start_skirmish(seed_with_opponents(1, Opponents::Rivals), settings).game;
+    Path path;
+    size_t i = 0;
+    int64_t found = 0;
+    for (auto _ : state) {
+        const Rival& r = game.rivals[i++ % game.rivals.size()];
+        found += find_rival_tunnel(path, game, r.side, r.core.x + 1, r.core.y + 1, Side::Player, game.map.core.x,
+                                   game.map.core.y)
+                     ? 1
+                     : 0;
+        benchmark::DoNotOptimize(path.data());
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.counters["found"] = benchmark::Counter(static_cast<double>(found) / static_cast<double>(state.iterations()));
+    state.SetLabel("target: about 2 ms");
+    reset_map_size();
+}
+
 // The game's searches to one tile (find_path_walking, dig_path_to), led toward the goal.
 void run_to_tile(benchmark::State& state, bool digging) {
     const uint32_t size = static_cast<uint32_t>(state.range(0));
@@ -179,6 +207,7 @@ BENCHMARK(BM_PathWalkingShort)->Arg(64)->Arg(256);
 BENCHMARK(BM_PathDigging)->Arg(64)->Arg(256);
 BENCHMARK(BM_PathNearestTreasury)->Arg(64)->Arg(256);
 BENCHMARK(BM_RivalTunnel)->Arg(64)->Arg(256);
+BENCHMARK(BM_RivalTunnelPlan256)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindPathWalking)->Arg(64)->Arg(256);
 BENCHMARK(BM_DigPathTo)->Arg(64)->Arg(256);
 

@@ -7,6 +7,7 @@
 #include "campaign/custom_mission.h"
 #include "campaign/doc_building.h"
 #include "campaign/mission_start.h"
+#include "campaign/opponent_ways.h"
 #include "model/room_counts.h"
 #include "world/fog.h"
 #include "world/job_search.h"
@@ -226,6 +227,11 @@ CampaignDoc coop_campaign() {
         Game game = start_custom_mission(plain, n - 1, m.seed, false);
         carve_league_bases(game, n, m.seed);
         m.zones = carve_entry_zones(game);
+        // Raids come out of every entry zone and waves out of the gate: each finds its way in.
+        std::vector<TilePoint> spawns;
+        for (const ZoneDoc& z : m.zones)
+            if (z.from && z.to) spawns.push_back({to_i32((z.from->x + z.to->x) / 2.0f), to_i32((z.from->y + z.to->y) / 2.0f)});
+        open_opponent_ways(game, m.waves ? WavesCome::Yes : WavesCome::No, spawns);
         recount_rooms(game);
         refresh_torches(game);
         reset_fog(game);

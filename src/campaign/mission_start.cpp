@@ -4,6 +4,7 @@
 
 #include "base/numeric.h"
 #include "base/rng.h"
+#include "campaign/opponent_ways.h"
 #include "model/feedback.h"
 #include "model/units.h"
 #include "rules/cores.h"
@@ -236,6 +237,7 @@ Game start_builtin_mission(const BuiltinMission& m, uint64_t index, const std::o
     generate_dwarf_caves(game, m.seed);
     generate_wilds(game, m.seed, false);
     if (m.surface > 0.0f) generate_surface(game, m.seed, static_cast<uint32_t>(m.height / 64 + 2), m.surface);
+    open_opponent_ways(game, m.waves ? WavesCome::Yes : WavesCome::No);
     const uint32_t tool_index = static_cast<uint32_t>(std::min<uint64_t>(index, std::numeric_limits<uint32_t>::max()));
     tool_unlocks_for(game, UnlockMode::Campaign, tool_index);
     reset_fog(game);

@@ -8,6 +8,7 @@
 
 #include "base/numeric.h"
 #include "base/rng.h"
+#include "campaign/opponent_ways.h"
 #include "model/feedback.h"
 #include "rules/cores.h"
 #include "rules/research.h"
@@ -103,6 +104,7 @@ SkirmishStart start_skirmish(uint32_t seed, const FreeGameSettings& settings) {
         generate_surface(game, seed, static_cast<uint32_t>(req_h / 64 + 2), 0.5f);
         reset_fog(game);
     }
+    if (open_opponent_ways(game, gate ? WavesCome::Yes : WavesCome::No) > 0) reset_fog(game);
     if (settings.events && !game.mission) {
         game.happenings = Events{480.0f + 240.0f * rng_real(game.rng)};
     } else {

@@ -5,6 +5,7 @@
 #include "model/map_ledger.h"
 
 #include "base/first_touch.h"
+#include "base/numeric.h"
 #include "base/rng.h"
 #include "model/stats.h"
 #include "rules/marks.h"
@@ -26,6 +27,12 @@ namespace {
 std::vector<TileIndex>& ore_list() {
     static thread_local std::vector<TileIndex> ore;
     return ore;
+}
+
+// The homes of the neutral camps, kept per thread with their room.
+std::vector<MapPoint>& camp_list() {
+    static thread_local std::vector<MapPoint> camps;
+    return camps;
 }
 
 constexpr std::array<RivalTier, 3> tiers = {{
@@ -85,12 +92,14 @@ bool own(const Game& game, const Tile& t) { return t.o == game.cur_owner; }
 bool rival_marked(const Tile& t, SideIndex side) { return t.m && t.mb == side; }
 
 // The acting owner's tiles as the map ledger keeps them; none for an owner it does not list.
-const std::vector<TileIndex>* listed_own_tiles(const Game& game) {
-    const size_t owner = static_cast<size_t>(game.cur_owner);
+const std::vector<TileIndex>* listed_tiles_of(const Game& game, Side of) {
+    const size_t owner = static_cast<size_t>(of);
     const MapLedger& ledger = update_map_ledger(game.map);
     if (owner == 0 || owner >= ledger.owned.size()) return nullptr;
     return &ledger.owned[owner];
 }
+
+const std::vector<TileIndex>* listed_own_tiles(const Game& game) { return listed_tiles_of(game, game.cur_owner); }
 
 uint64_t count_own_tiles(const Game& game) {
     if (const std::vector<TileIndex>* listed = listed_own_tiles(game)) return listed->size();
@@ -168,9 +177,9 @@ void spread_columns(const std::vector<uint8_t>& from, std::vector<uint8_t>& to, 
     }
 }
 
-// One byte per tile: within Chebyshev distance 5 of a tile of the acting owner. The square of
-// half-width 5 is a row stretch of the column stretch, worked only within 5 of the owned tiles.
-const std::vector<uint8_t>& fill_reach(const Game& game) {
+// One byte per tile: within Chebyshev distance 5 of a tile of `owner`. The square of half-width 5
+// is a row stretch of the column stretch, worked only within 5 of the owned tiles.
+const std::vector<uint8_t>& fill_reach_of(const Game& game, Side owner) {
     ReachTables& t = reach_tables();
     const int64_t w = static_cast<int64_t>(game.map.w), h = static_cast<int64_t>(game.map.h);
     const size_t n = game.map.t.size();
@@ -186,12 +195,12 @@ const std::vector<uint8_t>& fill_reach(const Game& game) {
         const int64_t x = static_cast<int64_t>(i) % w, y = static_cast<int64_t>(i) / w;
         owned = {std::min(owned.x0, x), std::min(owned.y0, y), std::max(owned.x1, x), std::max(owned.y1, y)};
     };
-    if (const std::vector<TileIndex>* listed = listed_own_tiles(game)) {
+    if (const std::vector<TileIndex>* listed = listed_tiles_of(game, owner)) {
         for (TileIndex i : *listed)
             if (static_cast<int64_t>(i) < rows * w) mark(i);
     } else {
         for (size_t i = 0; i < static_cast<size_t>(rows * w); ++i)
-            if (own(game, game.map.t[i])) mark(i);
+            if (game.map.t[i].o == owner) mark(i);
     }
     if (owned.x1 < 0) return t.reach;
     const ReachBox box{std::max<int64_t>(owned.x0 - 5, 0), std::max<int64_t>(owned.y0 - 5, 0),
@@ -200,6 +209,8 @@ const std::vector<uint8_t>& fill_reach(const Game& game) {
     spread_columns(t.rows, t.reach, t.column_counts, w, rows, box);
     return t.reach;
 }
+
+const std::vector<uint8_t>& fill_reach(const Game& game) { return fill_reach_of(game, game.cur_owner); }
 
 // The reach mask, taken when first asked for in the part of a think that marks digging and
 // seeks gold: nothing there changes a tile's owner, so one mask serves both.
@@ -217,7 +228,44 @@ private:
     bool taken_ = false;
 };
 
-void mark_tunnel(Game& game, const Path& path, const std::vector<uint8_t>& reach);
+// Path positions [from, to) whose tiles are marked wherever they lie.
+struct PathStretch {
+    size_t from = 0;
+    size_t to = 0;
+    bool holds(size_t k) const { return k >= from && k < to; }
+};
+
+void mark_tunnel(Game& game, const Path& path, const std::vector<uint8_t>& reach, PathStretch stretch = {});
+
+// Whether a tower on the tile would part the open ground around it: its walkable neighbours
+// beside it (N, E, S, W) would no longer all join around it, through the walkable corners
+// between them. A tower there could shut the rival's workers or its tunnel off from its core.
+bool parts_ground(const Game& game, TilePoint p) {
+    // The eight neighbours around the tile: N, NE, E, SE, S, SW, W, NW.
+    constexpr std::array<StepDir, 8> ring = {{{0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}}};
+    std::array<bool, 8> open{};
+    for (size_t k = 0; k < ring.size(); ++k) {
+        const int64_t nx = static_cast<int64_t>(p.x) + ring[k].dx, ny = static_cast<int64_t>(p.y) + ring[k].dy;
+        open[k] = on_map(game, nx, ny) && is_walkable_tile(game.map.t[index_of(game, nx, ny)]);
+    }
+    // Count the runs of open neighbours around the ring that hold a neighbour beside the tile.
+    size_t start = 0;
+    while (start < ring.size() && open[start]) ++start;
+    if (start == ring.size()) return false;  // open all round
+    uint32_t runs = 0;
+    bool in_run = false, side_in_run = false;
+    for (size_t n = 1; n <= ring.size(); ++n) {
+        const size_t k = (start + n) % ring.size();
+        if (open[k]) {
+            in_run = true;
+            side_in_run = side_in_run || k % 2 == 0;
+            continue;
+        }
+        if (in_run && side_in_run) ++runs;
+        in_run = side_in_run = false;
+    }
+    return runs > 1;
+}
 
 // ---- 1. summon ----
 
@@ -418,6 +466,9 @@ struct DigNode {
 
 struct DigSearchTables {
     std::vector<DigNode> nodes;
+    // What a step into each tile of the searched square costs, in units: read once from the
+    // tiles, whose records are many times larger, before the search visits their neighbours.
+    std::vector<uint16_t> step_units;
     std::array<std::vector<uint32_t>, dig_ring_size> ring;  // open tiles by cost / unit, modulo the ring
     // Every bucket gets room at the start, and one that outgrows it at least the largest room any
     // bucket needed, so that the ring stops growing early.
@@ -441,6 +492,7 @@ struct DigSearchTables {
 
     void begin(size_t n) {
         if (nodes.size() < n) nodes.resize(n);
+        if (step_units.size() < n) step_units.resize(n);
         for (std::vector<uint32_t>& bucket : ring) bucket.clear();
         generation += 1;
         if (generation == 0) {
@@ -526,13 +578,14 @@ bool is_tower_site(const Game& game, TileIndex tile, int32_t cx, int32_t cy) {
     const TilePoint p = tile_xy(tile);
     const int64_t cheb = std::max(std::abs(static_cast<int64_t>(p.x) - cx), std::abs(static_cast<int64_t>(p.y) - cy));
     if (cheb <= 3) return false;
+    bool rim = false;
     for (const StepDir d : orthogonal_dirs) {
         const int64_t nx = static_cast<int64_t>(p.x) + d.dx, ny = static_cast<int64_t>(p.y) + d.dy;
         if (!on_map(game, nx, ny)) continue;
         const Tile& n = game.map.t[index_of(game, nx, ny)];
-        if (is_walkable_tile(n) && !own(game, n)) return true;
+        if (is_walkable_tile(n) && !own(game, n)) rim = true;
     }
-    return false;
+    return rim && !parts_ground(game, p);
 }
 
 uint64_t reachable_marked_ore(const Game& game, SideIndex side) {
@@ -589,6 +642,7 @@ void reserve_rival_lists(size_t tiles) {
     ore.reserve(4 * tiles);  // an ore tile is found once from each side
     Path& tunnel = rival_tunnel_buffer();
     tunnel.reserve(tiles);
+    camp_list().reserve(256);
 }
 
 void ready_rival_tables(size_t tiles) {
@@ -599,6 +653,7 @@ void ready_rival_tables(size_t tiles) {
     }
     DigSearchTables& dig = dig_search_tables();
     dig.begin(tiles);
+    touch_room(dig.step_units);
     for (std::vector<uint32_t>& bucket : dig.ring) touch_room(bucket);
 }
 
@@ -607,8 +662,44 @@ Path& rival_tunnel_buffer() {
     return path;
 }
 
-bool rival_dig_search_into(Path& out, const Game& game, TileIndex start, TilePoint anchor, int32_t limit,
-                           GoalTest goal) {
+namespace {
+
+// What a tunnel toward an enemy pays beyond the dig cost: ore beyond the reach of its master's
+// land costs as much as reinforced earth, since its gold goes home load by load over the whole
+// tunnel; ground where a neutral camp's beasts or dwarves strike costs as much as Steel.
+struct TunnelPricing {
+    const std::vector<uint8_t>* home_reach = nullptr;
+    const std::vector<MapPoint>* camps = nullptr;
+};
+
+constexpr uint16_t far_ore_units = 70;
+constexpr uint16_t camp_units = 300;
+// Neutrals strike at what comes within 7 tiles of their home.
+constexpr float camp_reach_sq = 49.0f;
+static_assert(camp_units * dig_cost_unit <= largest_dig_cost);
+
+void price_tunnel(uint16_t* units, const Game& game, const TunnelPricing& pricing, int64_t x_lo, int64_t y_lo,
+                  int64_t x_hi, int64_t y_hi) {
+    const int64_t w = static_cast<int64_t>(game.map.w);
+    const std::vector<uint8_t>& reach = *pricing.home_reach;
+    for (int64_t y = y_lo; y <= y_hi; ++y)
+        for (int64_t x = x_lo; x <= x_hi; ++x) {
+            const size_t i = static_cast<size_t>(y * w + x);
+            if (is_ore_kind(game.map.t[i].k) && (i >= reach.size() || !reach[i])) units[i] = far_ore_units;
+        }
+    for (const MapPoint& c : *pricing.camps) {
+        const int64_t cx = to_i64(c.x), cy = to_i64(c.y);
+        for (int64_t y = std::max(y_lo, cy - 7); y <= std::min(y_hi, cy + 7); ++y)
+            for (int64_t x = std::max(x_lo, cx - 7); x <= std::min(x_hi, cx + 7); ++x) {
+                const float dx = static_cast<float>(x) + 0.5f - c.x, dy = static_cast<float>(y) + 0.5f - c.y;
+                uint16_t& u = units[y * w + x];
+                if (u > 0 && dx * dx + dy * dy < camp_reach_sq) u = std::max(u, camp_units);
+            }
+    }
+}
+
+bool dig_search(Path& out, const Game& game, TileIndex start, TilePoint anchor, int32_t limit, GoalTest goal,
+                const TunnelPricing* pricing) {
     const size_t n = game.map.t.size();
     if (start >= n || game.map.w == 0) return false;
     DigSearchTables& tables = dig_search_tables();
@@ -625,6 +716,11 @@ bool rival_dig_search_into(Path& out, const Game& game, TileIndex start, TilePoi
     const int64_t x_hi = std::min<int64_t>(w - 1, static_cast<int64_t>(anchor.x) + limit);
     const int64_t y_lo = std::max<int64_t>(0, static_cast<int64_t>(anchor.y) - limit);
     const int64_t y_hi = std::min<int64_t>(rows - 1, static_cast<int64_t>(anchor.y) + limit);
+    uint16_t* const units = tables.step_units.data();
+    for (int64_t y = y_lo; y <= y_hi; ++y)
+        for (int64_t x = x_lo; x <= x_hi; ++x)
+            units[y * w + x] = static_cast<uint16_t>(rival_dig_cost(tiles[y * w + x]) / dig_cost_unit);
+    if (pricing) price_tunnel(units, game, *pricing, x_lo, y_lo, x_hi, y_hi);
     // Tiles are settled in order of (cost, tile index). Every step costs at least one unit, so
     // nothing joins the bucket being worked, and sorting it gives the index order within a cost.
     nodes[start] = DigNode{generation, 0, static_cast<uint32_t>(start)};
@@ -648,7 +744,7 @@ bool rival_dig_search_into(Path& out, const Game& game, TileIndex start, TilePoi
                 const int64_t nx = x + d.dx, ny = y + d.dy;
                 if (nx < x_lo || nx > x_hi || ny < y_lo || ny > y_hi) continue;
                 const uint32_t next = static_cast<uint32_t>(ny * w + nx);
-                const uint32_t step = static_cast<uint32_t>(rival_dig_cost(tiles[next]));
+                const uint32_t step = units[next] * static_cast<uint32_t>(dig_cost_unit);
                 if (step == 0) continue;
                 const uint32_t c = cost + step;
                 DigNode& node = nodes[next];
@@ -663,23 +759,58 @@ bool rival_dig_search_into(Path& out, const Game& game, TileIndex start, TilePoi
     return false;
 }
 
-void mark_rival_tunnel(Game& game, const Path& path) { mark_tunnel(game, path, fill_reach(game)); }
+}  // namespace
+
+bool rival_dig_search_into(Path& out, const Game& game, TileIndex start, TilePoint anchor, int32_t limit,
+                           GoalTest goal) {
+    return dig_search(out, game, start, anchor, limit, goal, nullptr);
+}
+
+bool rival_tunnel_search_into(Path& out, const Game& game, SideIndex side, TileIndex start, GoalTest goal) {
+    std::vector<MapPoint>& camps = camp_list();
+    camps.clear();
+    for (const Ent& e : game.ents)
+        if (e.alive && !e.hero && e.side == neutral_side && e.home) camps.push_back(*e.home);
+    const TunnelPricing pricing{&fill_reach_of(game, owner_of_side(side)), &camps};
+    const TilePoint anchor = tile_xy(start < game.map.t.size() ? start : 0);
+    // The whole map, whatever its size.
+    const int32_t limit = static_cast<int32_t>(std::min<uint64_t>(std::max(game.map.w, game.map.h), INT32_MAX));
+    return dig_search(out, game, start, anchor, limit, goal, &pricing);
+}
+
+void mark_rival_tunnel(Game& game, const Path& path) {
+    const auto walkable = [&](size_t k) { return path[k] < game.map.t.size() && is_walkable_tile(game.map.t[path[k]]); };
+    // The first stretch that has to be dug, once everything before it can be walked: the workers
+    // reach it however far it lies from the rival's land. The stretch after it goes with it, so
+    // that the diggers find their next work where they stand instead of walking home between.
+    PathStretch ahead;
+    while (ahead.from < path.size() && walkable(ahead.from)) ++ahead.from;
+    ahead.to = ahead.from;
+    for (int stretch = 0; stretch < 2; ++stretch) {
+        if (stretch > 0)
+            while (ahead.to < path.size() && walkable(ahead.to)) ++ahead.to;
+        while (ahead.to < path.size() && !walkable(ahead.to)) ++ahead.to;
+    }
+    mark_tunnel(game, path, fill_reach(game), ahead);
+}
 
 namespace {
 
-void mark_tunnel(Game& game, const Path& path, const std::vector<uint8_t>& reach) {
+void mark_tunnel(Game& game, const Path& path, const std::vector<uint8_t>& reach, PathStretch stretch) {
     const SideIndex side = game.cur_side;
     const auto markable = [&](const Tile& t, TileIndex i) {
         return reach[i] && (!t.m || t.mb == side);
     };
     std::vector<TileIndex>& ore = ore_list();
     ore.clear();
-    for (TileIndex i : path) {
+    for (size_t k = 0; k < path.size(); ++k) {
+        const TileIndex i = path[k];
         if (i >= game.map.t.size()) continue;
         Tile& t = game.map.t[i];
         if (t.k != TileKind::Earth && !is_ore_kind(t.k)) continue;
         if (t.o != Side::None && t.o != game.cur_owner && !t.rf) continue;
-        if (!markable(t, i)) continue;
+        if (t.m && t.mb != side) continue;
+        if (!reach[i] && !stretch.holds(k)) continue;
         t.m = true;
         t.mb = side;
         if (is_ore_kind(t.k)) ore.push_back(i);

@@ -40,7 +40,8 @@ std::vector<bool> own_reach_mask(const Game& game);
 // and at least 4 away; the first in scan order on ties.
 std::optional<TilePoint> find_room_site(const Game& game, int32_t cx, int32_t cy, int32_t w, int32_t h);
 
-// An own Floor tile more than 3 from (cx, cy) on the rim of the acting side's land.
+// An own Floor tile more than 3 from (cx, cy) on the rim of the acting side's land, where a tower
+// parts no open ground: the walkable tiles beside it still join around it.
 bool is_tower_site(const Game& game, TileIndex tile, int32_t cx, int32_t cy);
 
 // The tower site nearest (cx, cy) by steps along the axes, the lowest tile among equals; none when
@@ -60,6 +61,12 @@ inline uint64_t rival_dig_cost(const Tile& t) { return 10 * uint64_t{dig_entry_t
 bool rival_dig_search_into(Path& out, const Game& game, TileIndex start, TilePoint anchor, int32_t limit,
                            GoalTest goal);
 
+// The dig search of a rival of `side` toward an enemy, from `start` over the whole map: ore beyond
+// the reach of the side's land costs as much as reinforced earth (its gold goes home load by load
+// along the tunnel), and ground within 7 tiles of a neutral camp's home as much as Steel (the
+// camp kills the workers that dig there).
+bool rival_tunnel_search_into(Path& out, const Game& game, SideIndex side, TileIndex start, GoalTest goal);
+
 // A path buffer kept per thread for the rivals' tunnels, which are marked and then dropped.
 Path& rival_tunnel_buffer();
 
@@ -71,7 +78,8 @@ void reserve_rival_lists(size_t tiles);
 void ready_rival_tables(size_t tiles);
 
 // Marks for the acting side the earth and ore of the path that lie within its reach (and ore
-// beside the marked ore); what lies beyond waits for its land to grow.
+// beside the marked ore), and, wherever they lie, those of the first stretch still to be dug once
+// the path up to it can be walked and of the stretch after it: a tunnel goes on until it arrives.
 void mark_rival_tunnel(Game& game, const Path& path);
 
 // The first of the points that lies on the map on a walkable tile.

@@ -144,8 +144,20 @@ void defend(Game& game, Rival& rival, const std::vector<size_t>& foes) {
     }
 }
 
-// The running attack goes on while the flag stands by a standing enemy core and the army
-// keeps 45 % of its power at launch.
+// Whether the rival's creatures can still walk from beside its core to the flag: ground that
+// closes behind a launch (a quake, a wall) ends the attack, so that the next turn plans the
+// tunnel anew.
+bool flag_in_reach(const Game& game, TileIndex flag) {
+    const std::optional<TilePoint> start = rival_start_tile(game, game.map.core.x + 1, game.map.core.y + 1);
+    if (!start) return false;
+    std::optional<Path> path = find_path_walking(game.map.t, index_of(game, *start), flag);
+    if (!path) return false;
+    recycle_path(std::move(*path));
+    return true;
+}
+
+// The running attack goes on while the flag stands by a standing enemy core that the army can
+// walk to, and the army keeps 45 % of its power at launch.
 void watch_attack(Game& game, Rival& rival, float power) {
     bool near_core = false;
     if (game.flag) {
@@ -161,7 +173,7 @@ void watch_attack(Game& game, Rival& rival, float power) {
             }
         }
     }
-    if (near_core && !(power < 0.45f * rival.army0)) return;
+    if (near_core && !(power < 0.45f * rival.army0) && flag_in_reach(game, *game.flag)) return;
     rival.attacking = false;
     game.flag.reset();
 }
@@ -172,9 +184,12 @@ const char* attack_key(SideIndex rival_side) {
     return "msg.rival3_attack";
 }
 
+// A rival with an army (four creatures) and no walking way to its target digs its tunnel from
+// then on, so that the way is open when its hour comes; it attacks only once the hour has come
+// and it is strong enough.
 void start_attack(Game& game, Rival& rival, float power) {
     const RivalTier& tier = rival_tier(rival.difficulty);
-    if (game.time < tier.attack_earliest || creature_count(game.ents) < 4) return;
+    if (creature_count(game.ents) < 4) return;
     const int32_t cx = game.map.core.x + 1, cy = game.map.core.y + 1;
     const SideIndex own = game.cur_side;
 
@@ -193,12 +208,15 @@ void start_attack(Game& game, Rival& rival, float power) {
         }
     }
     if (!target) return;
-    if (side_power(game, *target) * tier.attack_factor > power) return;
 
     const std::optional<TilePoint> destination = next_open_tile_around(game, at.x, at.y, around_core);
     const std::optional<TilePoint> start = rival_start_tile(game, cx, cy);
-    if (destination && start &&
-        find_path_walking(game.map.t, index_of(game, *start), index_of(game, *destination))) {
+    std::optional<Path> way;
+    if (destination && start) way = find_path_walking(game.map.t, index_of(game, *start), index_of(game, *destination));
+    if (way) {
+        recycle_path(std::move(*way));
+        // The army goes when its hour has come and it is strong enough.
+        if (game.time < tier.attack_earliest || side_power(game, *target) * tier.attack_factor > power) return;
         set_flag(game, index_of(game, *destination));
         rival.attacking = true;
         rival.army0 = power;
@@ -257,19 +275,31 @@ std::optional<TilePoint> next_open_tile_around(const Game& game, int32_t x, int3
     return std::nullopt;
 }
 
-void plan_rival_tunnel(Game& game, int32_t x0, int32_t y0, Side target_owner, int32_t tx, int32_t ty) {
+bool find_rival_tunnel(Path& path, const Game& game, SideIndex side, int32_t x0, int32_t y0, Side target_owner,
+                       int32_t tx, int32_t ty) {
     const std::optional<TilePoint> start = rival_start_tile(game, x0, y0);
-    if (!start) return;
-    const auto goal = [&](TileIndex i) {
-        const Tile& t = game.map.t[i];
-        if (!is_walkable_tile(t)) return false;
-        if (t.o == target_owner) return true;
+    if (!start) return false;
+    const auto near_core = [&](TileIndex i) {
         const TilePoint p = tile_xy(i);
         return std::abs(static_cast<int64_t>(p.x) - (tx + 1)) <= 2 && std::abs(static_cast<int64_t>(p.y) - (ty + 1)) <= 2;
     };
+    const auto goal = [&](TileIndex i) {
+        const Tile& t = game.map.t[i];
+        return is_walkable_tile(t) && (t.o == target_owner || near_core(i));
+    };
+    const TileIndex from = index_of(game, *start);
+    if (!rival_tunnel_search_into(path, game, side, from, goal_test(goal))) return false;
+    const bool digs = std::any_of(path.begin(), path.end(), [&](TileIndex i) { return !is_walkable_tile(game.map.t[i]); });
+    if (digs) return true;
+    // The rival walks to a piece of the target's land cut off from its core: the tunnel goes on
+    // to the core.
+    const auto at_core = [&](TileIndex i) { return is_walkable_tile(game.map.t[i]) && near_core(i); };
+    return rival_tunnel_search_into(path, game, side, from, goal_test(at_core));
+}
+
+void plan_rival_tunnel(Game& game, int32_t x0, int32_t y0, Side target_owner, int32_t tx, int32_t ty) {
     Path& path = rival_tunnel_buffer();
-    if (!rival_dig_search_into(path, game, index_of(game, *start), TilePoint{x0, y0}, 200, goal_test(goal))) return;
-    mark_rival_tunnel(game, path);
+    if (find_rival_tunnel(path, game, game.cur_side, x0, y0, target_owner, tx, ty)) mark_rival_tunnel(game, path);
 }
 
 }  // namespace bm

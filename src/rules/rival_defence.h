@@ -4,6 +4,7 @@
 #pragma once
 
 #include "model/game.h"
+#include "world/paths.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -23,9 +24,16 @@ void reserve_rival_defence_lists(size_t units);
 std::optional<TilePoint> next_open_tile_around(const Game& game, int32_t x, int32_t y,
                                                std::span<const TilePoint> offsets);
 
-// Marks for the acting side the part within its reach of the cheapest digging path from beside
-// the core centred on (x0, y0) to the land of `target_owner` or the core whose top-left tile is
-// (tx, ty).
+// Marks for the acting side the cheapest digging path over the whole map from beside the core
+// centred on (x0, y0) to the land of `target_owner` or the core whose top-left tile is (tx, ty):
+// the part within its reach and the next stretch to dig (see mark_rival_tunnel).
+// The path plan_rival_tunnel marks for the rival of `side`, from the tile after its start to its
+// goal, written into `path` (see rival_tunnel_search_into); false when it has no start or no way. When every tile of the cheapest way to the
+// target's land can be walked, that land is cut off from the target's core, and the way leads
+// on to the core instead.
+bool find_rival_tunnel(Path& path, const Game& game, SideIndex side, int32_t x0, int32_t y0, Side target_owner,
+                       int32_t tx, int32_t ty);
+
 void plan_rival_tunnel(Game& game, int32_t x0, int32_t y0, Side target_owner, int32_t tx, int32_t ty);
 
 }  // namespace bm

@@ -106,6 +106,10 @@ void make_floor(Tile& t, Side owner) {
 
 int32_t rounded_count(float v) { return round_i32(v); }
 
+bool is_master_ground(Side o) {
+    return o == Side::Player || o == Side::Rival1 || o == Side::Rival2 || o == Side::Rival3;
+}
+
 using Counts = MapGenCounts;
 
 Counts counts_for(int32_t w, int32_t h, const MapGenOptions& options) {
@@ -362,7 +366,9 @@ std::vector<TileIndex> carve_river(Map& map, const RiverSetup& setup, uint32_t s
                 const int32_t o = offset[static_cast<size_t>(i)] - setup.width / 2 + k;
                 if (o <= 0 || o >= across - 1) continue;
                 Tile& t = *tile_of(i, o);
-                if (t.o == Side::Player || t.k == TileKind::Core || t.k == TileKind::Portal ||
+                // No master's ground is flooded: a rival's base drowned would leave it no room
+                // to summon or build.
+                if (is_master_ground(t.o) || t.k == TileKind::Core || t.k == TileKind::Portal ||
                     t.k == TileKind::Gate)
                     continue;
                 t.k = liquid;
@@ -395,6 +401,10 @@ std::vector<TileIndex> carve_river(Map& map, const RiverSetup& setup, uint32_t s
                 t.o = Side::Hero;
                 bridges.push_back(static_cast<TileIndex>(y) * map.w + static_cast<TileIndex>(x));
                 break;
+            case TileKind::Rock:
+                // The rock rim of the map stays.
+                if (x < 2 || x >= w - 2 || y < 2 || y >= h - 2) break;
+                [[fallthrough]];
             case TileKind::Earth:
             case TileKind::Gold:
             case TileKind::Silver:
@@ -406,6 +416,21 @@ std::vector<TileIndex> carve_river(Map& map, const RiverSetup& setup, uint32_t s
                 t.g = 0;
                 break;
             default: break;
+            }
+        }
+        // A bank of rock would leave the crossing ending against it: the rock beyond is opened
+        // too, as far as it reaches, inside the rock rim of the map.
+        for (const int32_t out : {-1, 1}) {
+            int32_t o = offset[static_cast<size_t>(i)] - setup.width / 2 + (out < 0 ? -1 : setup.width) + out;
+            for (;; o += out) {
+                const int32_t x = setup.vertical ? o : i;
+                const int32_t y = setup.vertical ? i : o;
+                if (x < 2 || x >= w - 2 || y < 2 || y >= h - 2) break;
+                Tile& t = *tile_of(i, o);
+                if (t.k != TileKind::Rock) break;
+                t.k = TileKind::Floor;
+                t.o = Side::None;
+                t.g = 0;
             }
         }
     }

@@ -48,8 +48,8 @@ uint64_t generated_map_side(uint64_t asked);
 // dig from the Gate to the Core, so the same arguments always give the same map.
 Map generate_map(uint32_t seed, uint64_t w, uint64_t h, const MapGenOptions& options);
 
-// Carves a winding river of water or lava across the map; never floods the player's ground,
-// Cores, Portals or Gates. Returns the bridge tiles in the order they were laid.
+// Carves a winding river of water or lava across the map; never floods a master's ground (the
+// player's or a rival's), Cores, Portals or Gates. Returns the bridge tiles in the order they were laid.
 std::vector<TileIndex> carve_river(Map& map, const RiverSetup& setup, uint32_t seed);
 
 // A master's 9 x 9 base of owned Floor around its 3 x 3 Core with top-left (x, y).

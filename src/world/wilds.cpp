@@ -366,13 +366,16 @@ std::vector<TileIndex> next_wild_site(const Game& game) {
 
 std::vector<TileIndex> next_beast_site(const Game& game) {
     const Area a = area_of_map();
-    const TilePoint c = core_centre(game);
+    // Beasts keep away from every master's Core: a lair beside one would kill its workers.
+    std::vector<TilePoint> cores{core_centre(game)};
+    for (const MasterState& m : game.masters) cores.push_back({m.core.x + 1, m.core.y + 1});
     std::vector<TileIndex> sites;
     for (int32_t y = 0; y < a.h; ++y) {
         for (int32_t x = 0; x < a.w; ++x) {
             const size_t i = a.index(x, y);
             if (!unowned_floor(game.map.t[i]) || under_sky(game.map, i)) continue;
-            if (chebyshev(x, y, c.x, c.y) < 19) continue;
+            if (std::any_of(cores.begin(), cores.end(), [&](TilePoint c) { return chebyshev(x, y, c.x, c.y) < 19; }))
+                continue;
             bool ok = true;
             for (int32_t dy = -1; dy <= 1 && ok; ++dy)
                 for (int32_t dx = -1; dx <= 1 && ok; ++dx)

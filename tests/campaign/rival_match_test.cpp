@@ -67,7 +67,15 @@ TEST(RivalMatch, TwoRivalsDigBuildRaiseAnArmyAndAttackInHalfAnHour) {
     bool attacked = false;
     for (uint64_t t = 0; t < 30 * steps_per_minute; t += 500) {
         run_headless_steps(match, 500);
-        ASSERT_EQ(match.game.state, 0);
+        // The player, who only watches, may fall to the rival that has beaten the other one.
+        if (match.game.state != 0) {
+            EXPECT_EQ(match.game.state, 2);
+            EXPECT_EQ(std::count_if(match.game.rivals.begin(), match.game.rivals.end(),
+                                    [](const Rival& r) { return r.alive && r.attacking; }),
+                      1);
+            attacked = true;
+            break;
+        }
         for (size_t i = 0; i < 2; ++i) {
             const RivalView v = view_of(match.game, match.game.rivals[i].side);
             best[i].own_tiles = std::max(best[i].own_tiles, v.own_tiles);

@@ -291,9 +291,10 @@ TEST(RivalRoomSite, NearestOwnFloorAtLeastFourAway) {
 
 TEST(RivalTower, OnTheRimOfItsLandNearestTheCore) {
     RivalMatch m(40, 30, 20, 15, 0);
-    m.at(20, 20).k = TileKind::Floor;  // the land's south edge is at y = 19; open floor beyond
+    // The land's south edge is at y = 19; a row of open floor beyond.
+    for (int32_t x = 19; x <= 21; ++x) m.at(x, 20).k = TileKind::Floor;
     EXPECT_TRUE(is_tower_site(m.game, m.idx(20, 19), 20, 15));
-    EXPECT_FALSE(is_tower_site(m.game, m.idx(21, 19), 20, 15));  // no open ground beside it
+    EXPECT_FALSE(is_tower_site(m.game, m.idx(22, 19), 20, 15));  // no open ground beside it
     EXPECT_FALSE(is_tower_site(m.game, m.idx(20, 20), 20, 15));  // not its own
     m.at(20, 18).o = Side::None;
     EXPECT_FALSE(is_tower_site(m.game, m.idx(20, 17), 20, 15));  // within 3 of the centre
@@ -318,6 +319,23 @@ TEST(RivalTower, OnTheRimOfItsLandNearestTheCore) {
     t.game.gold = 5000.0f;
     take_turn(t);
     EXPECT_EQ(t.game.towers.size(), 1u);  // the limit of difficulty 0
+}
+
+// A tower never parts the rival's open ground: not in the mouth of a one-tile way out of its
+// land, nor in a one-tile neck of its own land, where its workers or its tunnel would be shut
+// off; beside them, where the ground joins around it, it may stand.
+TEST(RivalTower, NeverPartsTheGroundAroundIt) {
+    // A tunnel leaving the south edge (y = 19) at x = 20.
+    RivalMatch mouth(40, 30, 20, 15, 0);
+    for (int32_t y = 20; y <= 25; ++y) mouth.at(20, y).k = TileKind::Floor;
+    EXPECT_FALSE(is_tower_site(mouth.game, mouth.idx(20, 19), 20, 15));
+    // Its first tiles claimed: the land's rim is now the tunnel, one tile wide.
+    for (int32_t y = 20; y <= 22; ++y) mouth.at(20, y).o = Side::Rival1;
+    EXPECT_FALSE(is_tower_site(mouth.game, mouth.idx(20, 22), 20, 15));
+    EXPECT_FALSE(nearest_tower_site(mouth.game, 20, 15));
+    // A wide way out: a tower may stand at its side.
+    for (int32_t y = 20; y <= 25; ++y) mouth.at(21, y).k = TileKind::Floor;
+    EXPECT_TRUE(is_tower_site(mouth.game, mouth.idx(21, 19), 20, 15));
 }
 
 // The ore count and the tower site, taken from the ledger's list of the owner's tiles, match a walk

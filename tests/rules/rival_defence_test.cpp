@@ -153,12 +153,162 @@ TEST(RivalTunnel, AWalledInTargetGetsATunnelUnlessAReinforcedTileIsMarked) {
         }
         m.turn();
         EXPECT_FALSE(m.rival().attacking);
-        // Earth east of the rival's land (x = 15 ...) toward the player is marked within reach.
-        uint32_t marked = 0;
-        for (int32_t x = 15; x <= 19; ++x)
+        // The earth between the rival's land (x = 6 ... 14) and the player's (x = 27 ...) is one
+        // stretch, and the way up to it is the rival's own land: all of it is marked, beyond the
+        // reach of that land too.
+        for (int32_t x = 15; x <= 26; ++x) {
+            uint32_t marked = 0;
             for (int32_t y = 0; y < 22; ++y) marked += m.at(x, y).m && m.at(x, y).mb == 2;
-        EXPECT_EQ(marked > 0, !reinforced_mark);
-        for (int32_t y = 0; y < 22; ++y) EXPECT_FALSE(m.at(20, y).m);  // beyond the reach
+            EXPECT_EQ(marked, reinforced_mark ? 0u : 1u) << x;
+        }
+    }
+}
+
+// A rock world with the rival's land in the east and the player's in the west (its core's
+// top-left at (3, 11)), joined by an open corridor along row 12 whose earth plugs are given.
+struct CorridorMatch : RivalMatch {
+    CorridorMatch(uint64_t w, std::initializer_list<std::pair<int32_t, int32_t>> plugs, uint8_t difficulty = 2)
+        : RivalMatch(w, 24, static_cast<int32_t>(w) - 11, 12, difficulty, TileKind::Rock, TilePoint{3, 11}) {
+        game.time = 1000.0f;
+        for (int32_t x = 9; x <= static_cast<int32_t>(w) - 16; ++x) at(x, 12).k = TileKind::Floor;
+        for (const auto& [from, to] : plugs)
+            for (int32_t x = from; x <= to; ++x) at(x, 12).k = TileKind::Earth;
+        for (int i = 0; i < 4; ++i) add_rival_unit(UnitKind::Kobold, static_cast<float>(w) - 10.5f, 10.5f);
+    }
+    void turn() { rival_fight_turn(game, 0); }
+    bool marked(int32_t x, int32_t y) const {
+        const Tile& t = game.map.t[idx(x, y)];
+        return t.m && t.mb == 2;
+    }
+    void dig(int32_t from, int32_t to) {
+        for (int32_t x = from; x <= to; ++x) {
+            at(x, 12).k = TileKind::Floor;
+            at(x, 12).m = false;
+        }
+    }
+};
+
+TEST(RivalTunnel, FollowsALongOpenWayAcrossTheWholeMapToItsFirstDig) {
+    // The earth lies beside the player's land, 230 tiles from the rival's: beyond any reach of
+    // its land and beyond two hundred tiles from its core.
+    CorridorMatch m(256, {{9, 12}});
+    m.turn();
+    EXPECT_FALSE(m.rival().attacking);
+    for (int32_t x = 9; x <= 12; ++x) EXPECT_TRUE(m.marked(x, 12)) << x;
+    EXPECT_EQ(m.marked_tiles(), 4u);
+    // Once it is dug the army walks: the flag goes two steps north of the player's core centre.
+    m.dig(9, 12);
+    m.turn();
+    EXPECT_TRUE(m.rival().attacking);
+    EXPECT_EQ(m.game.flag, m.idx(4, 10));
+}
+
+TEST(RivalTunnel, MarksTheNextStretchAndTheOneAfterItOnceTheWayUpToThemIsOpen) {
+    // The rival's land reaches x = 105; its reach ends at x = 100.
+    CorridorMatch m(120, {{90, 91}, {60, 61}, {9, 12}});
+    m.turn();
+    for (int32_t x : {90, 91, 60, 61}) EXPECT_TRUE(m.marked(x, 12)) << x;
+    for (int32_t x = 9; x <= 12; ++x) EXPECT_FALSE(m.marked(x, 12)) << x;
+    m.dig(90, 91);
+    m.turn();
+    for (int32_t x : {60, 61, 9, 10, 11, 12}) EXPECT_TRUE(m.marked(x, 12)) << x;
+}
+
+TEST(RivalTunnel, LandOfTheTargetCutOffFromItsCoreLeadsOnToTheCore) {
+    // A piece of the player's floor in the corridor can be walked to, but earth parts it from
+    // the player's core: the tunnel goes on past it.
+    CorridorMatch m(120, {{9, 12}});
+    for (int32_t x = 40; x <= 42; ++x) m.at(x, 12).o = Side::Player;
+    m.turn();
+    EXPECT_FALSE(m.rival().attacking);
+    for (int32_t x = 9; x <= 12; ++x) EXPECT_TRUE(m.marked(x, 12)) << x;
+}
+
+TEST(RivalTunnel, AnArmyDigsBeforeItsHourAndGoesOnlyWhenTheHourAndItsStrengthHaveCome) {
+    struct Row {
+        bool way_open;
+        float time;
+        uint32_t player_army;
+        bool marks;
+        bool attacks;
+    };
+    const Row rows[] = {
+        {false, 0.0f, 0, true, false},    // before the hour, no way: it digs
+        {false, 1000.0f, 8, true, false},  // weaker than its target, no way: it digs
+        {true, 0.0f, 0, false, false},    // a way, before the hour: it waits
+        {true, 1000.0f, 8, false, false},  // a way, weaker: it waits
+        {true, 1000.0f, 0, false, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.way_open << " " << row.time << " " << row.player_army);
+        CorridorMatch m(80, {});
+        if (!row.way_open) m.at(20, 12).k = TileKind::Earth;
+        m.game.time = row.time;
+        for (uint32_t i = 0; i < row.player_army; ++i) m.add_unit(UnitKind::Ogre, 4.5f, 9.5f, 0, 3);
+        m.turn();
+        EXPECT_EQ(m.marked(20, 12), row.marks);
+        EXPECT_EQ(m.rival().attacking, row.attacks);
+    }
+    // Three creatures are no army: nothing is dug.
+    CorridorMatch few(80, {{20, 20}});
+    few.game.ents.pop_back();
+    few.turn();
+    EXPECT_EQ(few.marked_tiles(), 0u);
+}
+
+TEST(RivalTunnel, GroundClosingBehindAnAttackEndsItAndTheTunnelIsPlannedAnew) {
+    CorridorMatch m(80, {});
+    m.turn();
+    ASSERT_TRUE(m.rival().attacking);
+    m.at(30, 12).k = TileKind::Earth;  // a quake fills the corridor
+    m.turn();
+    EXPECT_FALSE(m.rival().attacking);
+    EXPECT_FALSE(m.game.flag);
+    m.turn();
+    EXPECT_TRUE(m.marked(30, 12));
+}
+
+// An open field between the lands, parted by a rock wall at x = 40 with a one-tile gap on the
+// straight way (row 12) and another ten rows north of it.
+struct WalledFieldMatch : RivalMatch {
+    WalledFieldMatch(TileKind straight_gap)
+        : RivalMatch(80, 24, 69, 12, 2, TileKind::Floor, TilePoint{3, 11}) {
+        for (int32_t y = 0; y < 24; ++y) at(40, y).k = TileKind::Rock;
+        at(40, 12).k = straight_gap;
+        at(40, 2).k = TileKind::Earth;
+        for (int i = 0; i < 4; ++i) add_rival_unit(UnitKind::Kobold, 69.5f, 10.5f);
+    }
+    bool marked(int32_t x, int32_t y) const {
+        const Tile& t = game.map.t[idx(x, y)];
+        return t.m && t.mb == 2;
+    }
+};
+
+TEST(RivalTunnel, TakesNoOreFarFromHomeNorGroundANeutralCampStrikesWhenAWayRoundIsCheaper) {
+    // Through the earth of the straight gap.
+    {
+        WalledFieldMatch m(TileKind::Earth);
+        rival_fight_turn(m.game, 0);
+        EXPECT_TRUE(m.marked(40, 12));
+        EXPECT_FALSE(m.marked(40, 2));
+    }
+    // Gold far from the rival's land goes home load by load along the whole tunnel: the way
+    // round costs twenty steps more and is taken.
+    {
+        WalledFieldMatch m(TileKind::Gold);
+        m.at(40, 12).g = 300;
+        rival_fight_turn(m.game, 0);
+        EXPECT_FALSE(m.marked(40, 12));
+        EXPECT_TRUE(m.marked(40, 2));
+    }
+    // Cave bears at home beside the straight gap would kill the diggers.
+    {
+        WalledFieldMatch m(TileKind::Earth);
+        Ent& bear = m.add_unit(UnitKind::CaveBear, 38.5f, 14.5f, neutral_side);
+        bear.home = MapPoint{38.5f, 14.5f};
+        rival_fight_turn(m.game, 0);
+        EXPECT_FALSE(m.marked(40, 12));
+        EXPECT_TRUE(m.marked(40, 2));
     }
 }
 

@@ -10,13 +10,11 @@
 #include <vector>
 
 #include "base/lang.h"
-#include "base/save_writer.h"
-#include "base/store.h"
 #include "campaign/campaign_doc.h"
-#include "campaign/progress.h"
 #include "rules/hash.h"
 #include "shell/match_start.h"
 #include "tests/support/campaign_asks.h"
+#include "tests/support/campaign_entry.h"
 #include "tests/support/data_dir.h"
 #include "tests/support/end_screen_keys.h"
 #include "tests/support/first_mission.h"
@@ -220,26 +218,10 @@ TEST(ShownFigures, ALibraryWithNoToolLeftNamesTheRoomUpgradeItResearches) {
     select_language("en");
     constexpr size_t mission = 22;
     test::ScopedDataDir data;
-    Progress won;
-    won.done.assign(30, false);
-    won.carry.resize(30);
-    for (size_t i = 0; i < mission; ++i) won.done[i] = true;
-    save_campaign_progress(process_store(), won);
-    wait_for_writes(process_writer());
+    test::store_missions_won_before(mission);
     DungeonPlayer p(test::DataFolder::Given);
-    p.click(MenuItemTag::Campaign);
-    for (int i = 0; i < 40 && !p.hit_of(menu_item(MenuItemTag::CampaignMission, 0, mission)); ++i) {
-        p.input.wheel = {0.0f, -1.0f};
-        p.step();
-    }
-    p.click(MenuItemTag::CampaignMission, 0, mission);
-    p.click(MenuItemTag::StartMission);
-    if (p.state.menu.screen) p.click(MenuItemTag::Resume);
-    ASSERT_TRUE(p.state.game.mission.has_value());
-    ASSERT_EQ(p.state.game.mission->index, mission);
-    ASSERT_FALSE(p.state.menu.screen.has_value());
-    if (p.state.hud.help_shown) p.key(key_escape);
-    ASSERT_FALSE(p.state.menu.screen.has_value());
+    test::start_campaign_mission_from_screen(p, mission);
+    if (HasFatalFailure()) return;
 
     ASSERT_TRUE(p.build_room(test::library_slot, 2, 2));
     ASSERT_GT(p.state.game.counts[4], 0u) << "no library was built";

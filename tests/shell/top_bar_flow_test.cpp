@@ -8,10 +8,8 @@
 #include <vector>
 
 #include "base/lang.h"
-#include "base/save_writer.h"
-#include "base/store.h"
 #include "campaign/builtin_missions.h"
-#include "campaign/progress.h"
+#include "tests/support/campaign_entry.h"
 #include "tests/support/data_dir.h"
 #include "tests/support/dungeon_player.h"
 #include "tests/ui/drawn_text.h"
@@ -29,29 +27,15 @@ size_t store_progress_to_a_wave_mission() {
     size_t mission = 22;
     while (mission < missions.size() && !missions[mission].waves) ++mission;
     if (mission >= missions.size()) return 0;
-    Progress won;
-    won.done.assign(30, false);
-    won.carry.resize(30);
-    for (size_t i = 0; i < mission; ++i) won.done[i] = true;
-    save_campaign_progress(process_store(), won);
-    wait_for_writes(process_writer());
+    test::store_missions_won_before(mission);
     return mission;
 }
 
 // That mission entered through the campaign screen, with a library built: the research row shows.
 void play_with_a_library(DungeonPlayer& p, size_t mission) {
     ASSERT_GT(mission, 0u) << "no mission sends waves";
-    p.click(MenuItemTag::Campaign);
-    for (int i = 0; i < 40 && !p.hit_of(menu_item(MenuItemTag::CampaignMission, 0, mission)); ++i) {
-        p.input.wheel = {0.0f, -1.0f};
-        p.step();
-    }
-    p.click(MenuItemTag::CampaignMission, 0, mission);
-    p.click(MenuItemTag::StartMission);
-    if (p.state.menu.screen) p.click(MenuItemTag::Resume);
-    ASSERT_TRUE(p.state.game.mission.has_value());
-    if (p.state.hud.help_shown) p.key(key_escape);
-    ASSERT_FALSE(p.state.menu.screen.has_value());
+    test::start_campaign_mission_from_screen(p, mission);
+    if (testing::Test::HasFatalFailure()) return;
     ASSERT_TRUE(p.build_room(test::library_slot, 2, 2));
     ASSERT_GT(p.state.game.counts[4], 0u) << "no library was built";
 }

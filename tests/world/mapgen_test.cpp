@@ -182,6 +182,12 @@ TEST(CarveRiver, FloodsOnlyOpenEarthAndBridgesOnlyTheRiver) {
     tile(g, 40, 32).k = TileKind::Core;
     tile(g, 41, 32).k = TileKind::Portal;
     tile(g, 42, 32).k = TileKind::Gate;
+    // A rival's ground is no more flooded than the player's.
+    for (int32_t x = 50; x < 56; ++x)
+        for (int32_t y = 26; y < 38; ++y) {
+            tile(g, x, y).k = TileKind::Floor;
+            tile(g, x, y).o = Side::Rival2;
+        }
     const Game before = g;
 
     for (uint8_t lava : {uint8_t{0}, uint8_t{1}}) {
@@ -194,8 +200,8 @@ TEST(CarveRiver, FloodsOnlyOpenEarthAndBridgesOnlyTheRiver) {
         for (size_t i = 0; i < g.map.t.size(); ++i) {
             const Tile& was = before.map.t[i];
             const Tile& now = g.map.t[i];
-            const bool kept = was.o == Side::Player || was.k == TileKind::Core || was.k == TileKind::Portal ||
-                              was.k == TileKind::Gate || was.k == TileKind::Rock;
+            const bool kept = was.o == Side::Player || was.o == Side::Rival2 || was.k == TileKind::Core ||
+                              was.k == TileKind::Portal || was.k == TileKind::Gate || was.k == TileKind::Rock;
             if (kept) {
                 EXPECT_EQ(now, was) << i;
             }
@@ -209,6 +215,33 @@ TEST(CarveRiver, FloodsOnlyOpenEarthAndBridgesOnlyTheRiver) {
             EXPECT_EQ(before.map.t[b].k, TileKind::Earth);
         }
     }
+}
+
+// A river through a band of rock: its crossing opens its banks and the rock beyond them as
+// far as the band reaches, so the bridge ends on ground that can be walked or dug.
+TEST(CarveRiver, ACrossingOpensItsBanksThroughRock) {
+    Game g = blank_game(64, 64, TileKind::Earth);
+    for (int32_t y = 20; y <= 44; ++y)
+        for (int32_t x = 1; x < 63; ++x) tile(g, x, y).k = TileKind::Rock;
+    const std::vector<TileIndex> bridges = carve_river(g.map, {.pos = 0.5f, .width = 4, .crossings = 1}, 77);
+    ASSERT_EQ(bridges.size(), 4u);
+    const int32_t x = tile_xy(bridges.front()).x;
+    for (int32_t y = 20; y <= 44; ++y) EXPECT_TRUE(is_walkable_tile(tile(g, x, y))) << y;
+    EXPECT_EQ(tile(g, x, 19).k, TileKind::Earth);
+    EXPECT_EQ(tile(g, x, 45).k, TileKind::Earth);
+    // Only the crossing's column opens: the rock beside it stands where the river is not.
+    for (int32_t y = 20; y <= 44; ++y)
+        if (tile(g, x + 2, y).k != TileKind::Water) EXPECT_EQ(tile(g, x + 2, y).k, TileKind::Rock) << y;
+    EXPECT_TRUE(dig_path_to(g.map.t, static_cast<TileIndex>(10 * 64 + x), static_cast<TileIndex>(54 * 64 + x)));
+    // The rock rim of the map stays, whatever the crossing meets there.
+    Game rim = blank_game(64, 64, TileKind::Rock);
+    carve_river(rim.map, {.pos = 0.5f, .width = 4, .crossings = 1}, 77);
+    for (int32_t y = 0; y < 64; ++y)
+        for (int32_t xx = 0; xx < 64; ++xx)
+            if (xx < 2 || y < 2 || xx >= 62 || y >= 62) {
+                const TileKind k = tile(rim, xx, y).k;
+                EXPECT_TRUE(k == TileKind::Rock || k == TileKind::Water) << xx << "," << y;
+            }
 }
 
 TEST(CarveRiver, VerticalRiverRunsDownAColumn) {

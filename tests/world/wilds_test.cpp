@@ -207,5 +207,27 @@ TEST(Wilds, SiteListsAreAscendingAndObeyTheirRules) {
     }
 }
 
+// A lair beside a rival's core would kill its workers: beasts keep as far from every master's
+// core as from the player's.
+TEST(Wilds, BeastsKeepAwayFromEveryMastersCore) {
+    Game g = blank_game(120, 60, TileKind::Floor);
+    g.map.core = {10, 28};
+    const TilePoint rival_core{90, 28};
+    MasterState rival;
+    rival.side = 2;
+    rival.core = rival_core;
+    g.masters.push_back(rival);
+    const std::vector<TileIndex> sites = next_beast_site(g);
+    ASSERT_FALSE(sites.empty());
+    for (TileIndex i : sites) {
+        const TilePoint p = tile_xy(i);
+        EXPECT_GE(std::max(std::abs(p.x - rival_core.x - 1), std::abs(p.y - rival_core.y - 1)), 19) << p.x << "," << p.y;
+    }
+    // Without the rival the ground beside its core is a site.
+    g.masters.clear();
+    const std::vector<TileIndex> all = next_beast_site(g);
+    EXPECT_NE(std::find(all.begin(), all.end(), static_cast<TileIndex>(29 * 120 + 85)), all.end());
+}
+
 }  // namespace
 }  // namespace bm

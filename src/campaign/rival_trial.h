@@ -1,0 +1,52 @@
+// rival_trial: the rival masters' first attacks on a player who plays only its opening, in
+// headless matches of free games and campaign missions, and the table they are printed in.
+#pragma once
+
+#include "campaign/headless_match.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace bm {
+
+// One match of the trial: a free game of a seed, size and difficulty, or a built-in mission
+// (`mission`, an index; its own rivals' difficulties), played for `minutes` of game time.
+struct RivalTrialCase {
+    std::optional<uint64_t> mission;
+    uint32_t seed = 1;
+    uint64_t size = 64;
+    Opponents opponents = Opponents::Any;
+    uint8_t difficulty = 1;
+    uint64_t minutes = 40;
+};
+
+// What one rival of a trial match did, in game minutes from the start.
+struct RivalTrialRow {
+    std::string match;             // "free 128 seed 5" or "mission 20 (m26)"
+    uint64_t w = 0;
+    uint64_t h = 0;
+    uint8_t difficulty = 0;
+    SideIndex side = 0;
+    std::optional<SideIndex> aims_at;  // the enemy whose core was nearest at the start (0 the player)
+    std::optional<float> attack;       // its flag first on the player's land in an attack
+    std::optional<float> on_land;      // its creatures first standing on the player's land
+    std::optional<float> fell;         // its core fell
+    float played = 0.0f;               // the minutes the match ran (less when the player fell)
+};
+
+// The free game at 64, 128, 192 and 256 tiles with two seeds each (at 192 and 256 one with the
+// Hero Gate and one rival, one with two rivals; below that, rivals only) at each difficulty, and
+// the missions whose maps set rivals against the player (5, 10, 16, 20, 25 and 30 in play order).
+std::vector<RivalTrialCase> rival_trial_cases();
+
+// Plays one case, one step at a time, and notes each rival's first attack on the player, the
+// first of its creatures on the player's land and its fall. With `until_landed` the match stops
+// once every rival aiming at the player has landed.
+std::vector<RivalTrialRow> play_rival_trial(const RivalTrialCase& trial, bool until_landed = false);
+
+// The rows as a table of aligned columns, one line a rival, "never" where nothing came.
+std::string rival_trial_table(const std::vector<RivalTrialRow>& rows);
+
+}  // namespace bm

@@ -1,0 +1,56 @@
+// rival_trial: the rivals' first attacks on a player who plays only its opening, and their table.
+#include "campaign/rival_trial.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace bm {
+namespace {
+
+// The cheapest case that shows a rival which never came: a free game of 128 tiles at Hard,
+// where its tunnel, planned only beside its own land, never reached the player.
+TEST(RivalTrial, AHardRivalOnA128MapStandsOnThePlayersLandWithinHalfAnHour) {
+    const std::vector<RivalTrialCase> cases = rival_trial_cases();
+    const auto hard_128 = std::find_if(cases.begin(), cases.end(), [](const RivalTrialCase& c) {
+        return !c.mission && c.size == 128 && c.difficulty == 2;
+    });
+    ASSERT_NE(hard_128, cases.end());
+    RivalTrialCase trial = *hard_128;
+    trial.minutes = 30;
+    const std::vector<RivalTrialRow> rows = play_rival_trial(trial, true);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].aims_at, SideIndex{0});
+    ASSERT_TRUE(rows[0].attack);
+    ASSERT_TRUE(rows[0].on_land);
+    EXPECT_LE(*rows[0].on_land, 30.0f);
+    // Never before its hour: seven minutes and a bit at Hard.
+    EXPECT_GE(*rows[0].attack, 430.0f / 60.0f);
+}
+
+TEST(RivalTrial, TheTableNamesEachRivalAndWhatCameWhen) {
+    RivalTrialRow came;
+    came.match = "free 128 seed 3";
+    came.w = came.h = 128;
+    came.difficulty = 2;
+    came.side = 2;
+    came.aims_at = 0;
+    came.attack = 7.2f;
+    came.on_land = 7.65f;
+    came.played = 9.7f;
+    RivalTrialRow waited = came;
+    waited.side = 3;
+    waited.aims_at = 2;
+    waited.attack.reset();
+    waited.on_land.reset();
+    waited.fell = 14.7f;
+    const std::string table = rival_trial_table({came, waited});
+    const auto lines = std::count(table.begin(), table.end(), '\n');
+    EXPECT_EQ(lines, 3);  // the head and a line a rival
+    EXPECT_NE(table.find("free 128 seed 3      128x128   Hard    2      player    7.2           7.7"), std::string::npos)
+        << table;
+    EXPECT_NE(table.find("rival 2   never         never     14.7"), std::string::npos) << table;
+}
+
+}  // namespace
+}  // namespace bm
