@@ -109,7 +109,7 @@ bool burn_step(Game& game, size_t i) {
         burning[i] = burning.back();
         burning.pop_back();
         count_viewer_stat(game, StatKind::Burnt);
-        bridge_torn(game, tile);
+        bridge_torn(game, tile, BridgeFall::Burnt);
         return false;
     }
     return true;
@@ -140,7 +140,7 @@ void ignite_bridge_at(Game& game, float x, float y) {
     }
 }
 
-void bridge_torn(Game& game, TileIndex tile) {
+void bridge_torn(Game& game, TileIndex tile, BridgeFall cause) {
     if (tile >= game.map.t.size() || !is_bridge_like(game.map.t[tile].k)) return;
     Tile& t = game.map.t[tile];
     const bool lava = t.k == TileKind::LavaBridge || (t.k == TileKind::Drawbridge && (t.rs & rs_over_lava_bit) != 0);
@@ -163,7 +163,11 @@ void bridge_torn(Game& game, TileIndex tile) {
         add_particle(game, Particle{c.x, c.y, 0.2f, vx, vy, vz, 0.0f, 1.2f, {90, 62, 34, 255}, 0.08f, 3});
     }
     queue_sound_at(game, 2, c.x, c.y);
-    if (owner == game.cur_owner) post_message(game, "msg.bridge_torn");
+    if (owner != game.cur_owner) return;
+    switch (cause) {
+        case BridgeFall::Torn: post_message(game, "msg.bridge_torn"); break;
+        case BridgeFall::Burnt: post_message(game, "msg.bridge_burnt"); break;
+    }
 }
 
 void wear_bridge(Game& game, TileIndex tile, float amount) {
@@ -177,7 +181,7 @@ void wear_bridge(Game& game, TileIndex tile, float amount) {
         entry->t += amount;
         total = entry->t;
     }
-    if (total >= 1.0f) bridge_torn(game, tile);
+    if (total >= 1.0f) bridge_torn(game, tile, BridgeFall::Torn);
 }
 
 bool mend_bridge_wear(Game& game, TileIndex tile, float work) {

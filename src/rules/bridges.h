@@ -14,9 +14,12 @@ bool is_bridge_like(TileKind kind);
 // fire, unless it burns already or rain above 0.4 falls on it from the open sky.
 void ignite_bridge_at(Game& game, float x, float y);
 
+// What brought a bridge down: the heroes' tearing or a fire. The owner is told which.
+enum class BridgeFall : uint8_t { Torn, Burnt };
+
 // The bridge-like tile falls into the water or lava beneath; its wear and fire end and the
 // walkers on it are moved off or lost. Nothing for other tiles.
-void bridge_torn(Game& game, TileIndex tile);
+void bridge_torn(Game& game, TileIndex tile, BridgeFall cause);
 
 // Heroes tearing at a bridge-like tile: adds `amount` to its wear; the bridge falls at 1.0.
 void wear_bridge(Game& game, TileIndex tile, float amount);

@@ -107,7 +107,8 @@ TEST(BurningBridges, BurnSixSecondsHurtWalkersAndFall) {
     EXPECT_TRUE(d.game.bridgework.wear.empty());
     EXPECT_EQ(d.tile(1, 0).k, TileKind::Water);
     EXPECT_EQ(d.tile(1, 0).o, Side::None);
-    EXPECT_EQ(d.game.log.back().key, "msg.bridge_torn");
+    // Fire brought it down, not the heroes: the owner is told so.
+    EXPECT_EQ(d.game.log.back().key, "msg.bridge_burnt");
 }
 
 TEST(BurningBridges, FireSpreadsOnlyToFlammableNeighboursAtWholeSeconds) {
@@ -170,7 +171,7 @@ TEST(BridgeTorn, LeavesWaterOrLavaWithoutOwnerWearOrFire) {
         d.game.bridgework.wear = {TileTimer{at(1, 0), 0.5f}, TileTimer{at(0, 0), 0.1f}, TileTimer{at(1, 0), 0.2f}};
         d.game.bridgework.burning = {TileTimer{at(1, 0), 1.0f}};
         const size_t walker = d.add(UnitKind::Ogre, 1, 0);
-        bridge_torn(d.game, at(1, 0));
+        bridge_torn(d.game, at(1, 0), BridgeFall::Torn);
         EXPECT_EQ(d.tile(1, 0).k, c.left);
         EXPECT_EQ(d.tile(1, 0).o, Side::None);
         EXPECT_EQ(d.tile(1, 0).rs, 0);

@@ -86,10 +86,10 @@ const LossRow loss_rows[] = {
      [](ScriptMatch& m) { apply_sell(m.game, TileRect{2, 2, 2, 2}); }, false, 1},
     {"drowned when its bridge falls in open water", UnitKind::Ogre, 0, false,
      [](ScriptMatch& m) { water_all_round(m); floor_under(m, TileKind::Bridge); },
-     [](ScriptMatch& m) { bridge_torn(m.game, middle(m)); }, false, 1},
+     [](ScriptMatch& m) { bridge_torn(m.game, middle(m), BridgeFall::Torn); }, false, 1},
     {"steps off a fallen bridge onto the bank", UnitKind::Ogre, 0, false,
      [](ScriptMatch& m) { floor_under(m, TileKind::Bridge); },
-     [](ScriptMatch& m) { bridge_torn(m.game, middle(m)); }, true, 0},
+     [](ScriptMatch& m) { bridge_torn(m.game, middle(m), BridgeFall::Torn); }, true, 0},
     {"burnt down with its bridge", UnitKind::Ogre, 0, false,
      [](ScriptMatch& m) { water_all_round(m); floor_under(m, TileKind::Bridge); m.game.ents[0].hp = 0.1f; },
      [](ScriptMatch& m) {
