@@ -74,8 +74,8 @@ epithets 2: mid, high
 name 1: epithet
 hall 4: title, count, empty, kills
 cause 6: slain, lava, water, snare, lightning, fell
-file 11: saves, all, dialog_failed, no_proc, unreadable, is_folder, is_device, is_pipe, is_socket, empty, not_json
-reason 18: no_permission, not_permitted, no_space, read_only, no_such_file, name_too_long, is_folder, not_folder, no_device, broken_pipe, pipe, io_error, quota, too_large, too_many_links, names_taken, game_ending, no_progress
+file 17: saves, all, dialog_failed, no_proc, no_start_hook, own_file_unknown, guard_signal, guard_status, guard_said, program_failed, unreadable, is_folder, is_device, is_pipe, is_socket, empty, not_json
+reason 19: no_permission, not_permitted, no_space, read_only, no_such_file, name_too_long, is_folder, not_folder, no_device, broken_pipe, pipe, io_error, quota, too_large, too_many_links, names_taken, game_ending, no_progress, other
 left 13: changed, read_only, owner, group, attributes, second_name, folder, not_written, kept_aside, kept_also_in, kept_in_place, kept_gone, kept_unmarked
 kept 2: named, still
 notice 1: close
@@ -89,10 +89,10 @@ inline constexpr std::string_view lang_placeholder_inventory = R"(
 4 4 = saves: meta; ed: map_info; help: k_pan, k_rot
 5 2 = end: stats2; help: k_misc
 1 6 = left: changed, read_only, owner, group, attributes, second_name
-1 1 = file: dialog_failed
+1 5 = file: dialog_failed, guard_signal, guard_status, guard_said; reason: other
 1 1 = ed: loaded_file
 2 1 = left: not_written
-2 1 = file: unreadable
+2 2 = file: unreadable, program_failed
 3 2 = left: folder, kept_aside
 1 3 = campaign: check.invalid_key, check.duplicate_key, check.no_title
 2 11 = campaign: check.unknown_goal, check.invalid_next, check.unknown_next, check.zone, check.trigger, check.start, check.victory, check.defeat, check.tick, check.invalid_branch; ed: goal_holds
