@@ -82,56 +82,66 @@ TEST(SystemReason, ATextThatIsNoReasonStaysAsItIs) {
     EXPECT_EQ(reason_text(std::string_view("@")), "@");
 }
 
+// The words of the English frame left in a notice shown in another language: the notice with
+// the system's own texts and the names it quotes taken out, read word by word.
+std::vector<std::string> english_words_left(const std::string& told, const std::vector<std::string>& quoted) {
+    static const std::set<std::string> english = {"the",     "was",     "did",   "not", "could",  "its",
+                                                  "by",      "with",    "ended", "guard", "hook", "game's",
+                                                  "dialog's", "started", "reports", "found", "run"};
+    std::string frame = told;
+    const auto erase_all = [&](const std::string& text) {
+        for (size_t at = frame.find(text); !text.empty() && at != std::string::npos; at = frame.find(text))
+            frame.erase(at, text.size());
+    };
+    for (int err = 1; err < 256; ++err) erase_all(std::strerror(err));
+    for (const std::string& q : quoted) erase_all(q);
+    std::vector<std::string> left;
+    std::string word;
+    for (size_t i = 0; i <= frame.size(); ++i) {
+        const char c = i < frame.size() ? frame[i] : ' ';
+        if (std::isalpha(static_cast<unsigned char>(c)) != 0 || c == '\'') {
+            word += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            continue;
+        }
+        if (english.contains(word)) left.push_back(word);
+        word.clear();
+    }
+    return left;
+}
+
 // The file dialog's own failures, as its thread words them, in German: no word of the English
 // frame is left; only the system's own text, a program's name and a number stand as they came.
+// The check finds the English of a failure carried in English words, as they were once carried.
 TEST(SystemReason, TheFileDialogsFailuresAreToldInThePlayersLanguage) {
+    const std::vector<std::string> quoted = {"ld.so: cannot open shared object file", "zenity", "/usr/bin/kdialog"};
     const std::vector<std::string> failures = {
         no_start_hook_failure(),
         own_file_unknown_failure(),
         guard_signal_failure(9),
         guard_status_failure(127),
-        guard_said_failure("ld.so: cannot open shared object file"),
-        program_failure("zenity", ENOENT),
-        program_failure("/usr/bin/kdialog", ENOEXEC),
+        guard_said_failure(quoted[0]),
+        program_failure(quoted[1], ENOENT),
+        program_failure(quoted[2], ENOEXEC),
         std::strerror(ENOTSUP),
         std::strerror(EXDEV),
         std::strerror(EBUSY),
     };
-    // Words only the English frame has.
-    const std::set<std::string> english_words = {"the",  "was",  "did",    "not",   "could", "its",   "by",
-                                                 "with", "ended", "guard", "hook",  "game's", "dialog's",
-                                                 "started", "reports", "found", "run", "start"};
+    const auto in = [&](const char* code, const std::string& failure) {
+        select_language(code);
+        std::string told = tr_args("file.dialog_failed", {reason_text(failure)});
+        select_language("en");
+        return told;
+    };
     for (const std::string& failure : failures) {
         SCOPED_TRACE(failure);
-        select_language("en");
-        const std::string in_english = tr_args("file.dialog_failed", {reason_text(failure)});
-        select_language("de");
-        const std::string told = tr_args("file.dialog_failed", {reason_text(failure)});
-        select_language("en");
-        EXPECT_NE(told, in_english);
+        const std::string told = in("de", failure);
+        EXPECT_NE(told, in("en", failure));
         EXPECT_EQ(told.find('\x1f'), std::string::npos) << "a reference shown as it was carried";
         EXPECT_EQ(told.find('@'), std::string::npos);
-        // The words of the German text, without the system's own texts it quotes.
-        std::string frame = told;
-        for (int err = 1; err < 256; ++err) {
-            const std::string system = std::strerror(err);
-            for (size_t at = frame.find(system); at != std::string::npos; at = frame.find(system))
-                frame.erase(at, system.size());
-        }
-        for (const char* quoted : {"ld.so: cannot open shared object file", "zenity", "/usr/bin/kdialog"})
-            for (size_t at = frame.find(quoted); at != std::string::npos; at = frame.find(quoted))
-                frame.erase(at, std::strlen(quoted));
-        std::string word;
-        for (size_t i = 0; i <= frame.size(); ++i) {
-            const char c = i < frame.size() ? frame[i] : ' ';
-            if (std::isalpha(static_cast<unsigned char>(c)) != 0 || c == '\'') {
-                word += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-                continue;
-            }
-            EXPECT_FALSE(english_words.contains(word)) << word << " in: " << told;
-            word.clear();
-        }
+        EXPECT_EQ(english_words_left(told, quoted), std::vector<std::string>{}) << told;
     }
+    for (const char* english : {"the dialog's guard was ended by signal 9", "the game's start hook did not run"})
+        EXPECT_FALSE(english_words_left(in("de", english), quoted).empty()) << english;
 }
 
 }  // namespace

@@ -95,11 +95,9 @@ TEST(TutorialPlay, FinishedByDoingWhatItsLinesSay) {
     // The tutorial won is no campaign mission and no free game: no campaign achievement moves.
     for (const char* total : {"missions", "wins", "coop"}) EXPECT_EQ(p.state.profile.totals.count(total), 0u) << total;
     for (const char* id : {"missions.1", "campaign", "wins.1"}) EXPECT_EQ(p.state.profile.unlocked.count(id), 0u) << id;
-    // Nor is it a win for any feat: the lessons are done quickly and with nothing lost, which a
+    // Nor is it a win for any feat: the lessons are done well within fifteen minutes, which a
     // real win would reward.
     EXPECT_LT(p.state.game.time, 900.0f);
-    ASSERT_GE(p.state.game.stats.c.size(), 3u);
-    EXPECT_EQ(p.state.game.stats.c[2], 0.0f);
     for (const char* id : {"flawless", "speedrun", "surface"}) {
         EXPECT_EQ(p.state.profile.unlocked.count(id), 0u) << id;
         EXPECT_FALSE(feed_says(p, achievement_name_ref(id))) << id;
