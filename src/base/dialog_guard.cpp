@@ -16,6 +16,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "base/dialog_failures.h"
 #include "base/guard_process.h"
 #include "base/owned_fd.h"
 #include "base/self_start.h"
@@ -160,9 +161,9 @@ std::string guard_failure(const std::string& printed, int status) {
             said += (said.empty() ? "" : " ") + printed.substr(first, last + 1 - first);
         begin = end + 1;
     }
-    if (!said.empty()) return said;
-    if (WIFSIGNALED(status)) return "the dialog's guard was ended by signal " + std::to_string(WTERMSIG(status));
-    return "the dialog's guard ended at its start with status " + std::to_string(WEXITSTATUS(status));
+    if (!said.empty()) return guard_said_failure(said);
+    if (WIFSIGNALED(status)) return guard_signal_failure(WTERMSIG(status));
+    return guard_status_failure(WEXITSTATUS(status));
 }
 
 // The guard's news as it comes, whole records only.
@@ -207,9 +208,9 @@ GuardedRun run_guarded_program(const std::vector<std::string>& command, std::mut
                                const bool& ended) {
     if (command.empty()) return {};
     const std::optional<std::string> path = find_program(command[0]);
-    if (!path) return {std::nullopt, command[0] + ": " + error_text(ENOENT)};
+    if (!path) return {std::nullopt, program_failure(command[0], ENOENT)};
     const SelfStart* self_start = learnt_self_start();
-    if (self_start == nullptr) return {std::nullopt, "the game's start hook did not run"};
+    if (self_start == nullptr) return {std::nullopt, no_start_hook_failure()};
     if (is_proc_missing()) return without_proc();
     if (!self_start->problem.empty()) return {std::nullopt, self_start->problem};
 
@@ -312,7 +313,7 @@ GuardedRun run_guarded_program(const std::vector<std::string>& command, std::mut
         if (ended) return {};
         return {std::nullopt, guard_failure(start_text, guard_status)};
     }
-    if (news.program_error != 0) return {std::nullopt, *path + ": " + error_text(news.program_error)};
+    if (news.program_error != 0) return {std::nullopt, program_failure(*path, news.program_error)};
     const std::optional<int> exit_status = news.exit_status;
     if (!exit_status || !WIFEXITED(*exit_status) || WEXITSTATUS(*exit_status) != 0) return {};
     while (!printed.empty() && (printed.back() == '\n' || printed.back() == '\r')) printed.pop_back();

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "base/dialog_failures.h"
 #include "base/owned_fd.h"
 
 namespace bm {
@@ -95,7 +96,7 @@ void note_self_start(int argc, uintptr_t own_code) {
             start->loader_args.assign(args.begin() + 1, args.end() - argc);
     }
     if (std::optional<std::string> file = file_holding(own_code)) start->loader_args.push_back(std::move(*file));
-    else start->problem = "the game's own file was not found in /proc/self/maps";
+    else start->problem = own_file_unknown_failure();
 }
 
 const SelfStart* learnt_self_start() { return learnt; }

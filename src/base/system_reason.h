@@ -9,12 +9,13 @@ namespace bm {
 // The system's reason for the error number `err` in the language shown now: the game's own words
 // for the reasons a player meets with files (no permission, not permitted, no space, a read-only
 // file system, no such file, a name too long, a folder, a device, a pipe, an input/output error,
-// a quota ...), the system's own text for any other.
+// a quota ...); any other in a sentence of that language with the system's own text after it.
 std::string reason_text(int err);
 
-// The same for a reason already put in words: the system's text of one of those error numbers
-// (as strerror gives it, which the writer's reasons are) or one of the writer's own reasons
-// becomes the player's language; any other text stays as it is.
+// The same for a reason already put in words: the system's text of an error number (as strerror
+// gives it, which the writer's reasons are), one of the writer's own reasons, or one of the file
+// dialog's failures (dialog_failures.h) becomes the player's language; any other text stays as
+// it is.
 std::string reason_text(std::string_view reason);
 
 }  // namespace bm

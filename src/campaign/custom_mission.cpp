@@ -115,14 +115,16 @@ Reach goal_reach(const Game& game, const MissionDoc& d, const Goal& goal) {
     return {};
 }
 
-// The goal texts of `texts` (positions in the list) that the map cannot reach.
-std::vector<GoalOutOfReach> out_of_reach(const Game& game, const MissionDoc& d, const std::vector<std::string>& texts) {
+// The goal texts of `texts` (positions in the list) that the map cannot reach. Of the mission's
+// own list, those the start drops are marked as left out; branches are kept whatever they ask.
+std::vector<GoalOutOfReach> out_of_reach(const Game& game, const MissionDoc& d, const std::vector<std::string>& texts,
+                                         bool mission_goals) {
     std::vector<GoalOutOfReach> out;
     for (size_t i = 0; i < texts.size(); ++i) {
         const std::optional<Goal> goal = parse_goal(texts[i]);
         if (!goal) continue;
         const Reach reach = goal_reach(game, d, *goal);
-        if (!reach.enough) out.push_back(GoalOutOfReach{i, reach.held});
+        if (!reach.enough) out.push_back(GoalOutOfReach{i, reach.held, mission_goals && !goal_supported(game, d, *goal)});
     }
     return out;
 }
@@ -237,7 +239,7 @@ GoalsOutOfReach goals_out_of_reach(const MissionDoc& d, uint64_t index, uint32_t
     const Game game = start_custom_mission(plain, index, run_seed, false);
     std::vector<std::string> branch_goals;
     for (const BranchDoc& b : d.branches) branch_goals.push_back(b.goal);
-    return GoalsOutOfReach{out_of_reach(game, d, d.goals), out_of_reach(game, d, branch_goals)};
+    return GoalsOutOfReach{out_of_reach(game, d, d.goals, true), out_of_reach(game, d, branch_goals, false)};
 }
 
 }  // namespace bm

@@ -25,12 +25,14 @@ Game custom_mission_setup(const MissionDoc& mission, uint64_t index, uint32_t se
 // The map size of this thread is left at the match's.
 Game start_custom_mission(const MissionDoc& mission, uint64_t index, uint32_t run_seed, bool multiplayer);
 
-// A goal the mission's map cannot reach: its position in its list, and how much of what it asks
-// the map holds (springs, chained creatures, vault gold, free heroes, hero towers, rivals, shards,
-// waves, 1 for a Hero Gate).
+// A goal the mission's map cannot reach: its position in its list, how much of what it asks the
+// map holds (springs, chained creatures, vault gold, free heroes, hero towers, rivals, shards,
+// waves, 1 for a Hero Gate), and whether the start leaves it out. A goal of the mission's list the
+// start keeps, it keeps unreachable: the mission cannot be won. Branches are never left out.
 struct GoalOutOfReach {
     size_t index = 0;
     uint64_t held = 0;
+    bool left_out = false;
     bool operator==(const GoalOutOfReach&) const = default;
 };
 
@@ -42,8 +44,9 @@ struct GoalsOutOfReach {
 
 // The goals of the mission and of its branches that its map cannot reach: shards where no shard
 // lies, the Hero Gate's heart without a gate, rival cores without a rival, more springs or
-// chained creatures than the map holds, and the like. A start leaves out the goals the map has
-// nothing for; a goal it holds too few for cannot be won. The map is made as the start makes it.
+// chained creatures than the map holds, and the like. The start leaves out the goals the map has
+// nothing for; a goal it keeps but holds too few for cannot be won. The map is made as the start
+// makes it, and what is left out is judged by the start's own rule.
 // The map size of this thread is left as it was.
 GoalsOutOfReach goals_out_of_reach(const MissionDoc& mission, uint64_t index, uint32_t run_seed);
 

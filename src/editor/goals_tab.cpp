@@ -131,13 +131,19 @@ const GoalsOutOfReach& goals_lacked_by_map(EditorState& ed, size_t mission) {
     return ed.lacked_goals->goals;
 }
 
-// Each goal out of reach with what the map holds of it, joined by ", "; empty when none is.
-std::string out_of_reach_list(const std::vector<GoalOutOfReach>& lacked, const std::vector<std::string>& goals) {
+// Which of the goals out of reach a list names: those the start leaves out, or those it keeps.
+enum class Lacking { LeftOut, Kept };
+
+// Each goal out of reach of the kind asked, joined by ", "; empty when none is. A goal the start
+// leaves out is named alone (the map has nothing for it); one it keeps, with what the map holds.
+std::string out_of_reach_list(const std::vector<GoalOutOfReach>& lacked, const std::vector<std::string>& goals,
+                              Lacking which) {
     std::string names;
     for (const GoalOutOfReach& g : lacked) {
-        if (g.index >= goals.size()) continue;
+        if (g.index >= goals.size() || g.left_out != (which == Lacking::LeftOut)) continue;
         if (!names.empty()) names += ", ";
-        names += tr_args("ed.goal_holds", {goal_display_text(goals[g.index]), std::to_string(g.held)});
+        names += g.left_out ? goal_display_text(goals[g.index])
+                            : tr_args("ed.goal_holds", {goal_display_text(goals[g.index]), std::to_string(g.held)});
     }
     return names;
 }
@@ -202,11 +208,14 @@ float draw_goals_tab(Gfx& gfx, EditorState& ed, const BitmapFont& font, size_t m
         ed.doc.missions[mission].goals.push_back("KillAll");
     y += 32.0f * s;
     // Goals the map cannot reach are left out or cannot be won when the mission is played: said
-    // here, before.
-    if (const std::string names =
-            out_of_reach_list(goals_lacked_by_map(ed, mission).goals, ed.doc.missions[mission].goals);
+    // here, before, each in its own words.
+    const std::vector<GoalOutOfReach>& lacked = goals_lacked_by_map(ed, mission).goals;
+    if (const std::string names = out_of_reach_list(lacked, ed.doc.missions[mission].goals, Lacking::LeftOut);
         !names.empty())
         draw_note(gfx, ed, font, tr_args("ed.goals_unplaced", {names}), x0, y);
+    if (const std::string names = out_of_reach_list(lacked, ed.doc.missions[mission].goals, Lacking::Kept);
+        !names.empty())
+        draw_note(gfx, ed, font, tr_args("ed.goals_unwinnable", {names}), x0, y);
     y += 16.0f * s;
 
     ed_draw_text(gfx, font, tr("ed.next_mission"), x0, y + 4.0f * s, 2.0f * s, ed_color::gold);
@@ -235,7 +244,8 @@ float draw_goals_tab(Gfx& gfx, EditorState& ed, const BitmapFont& font, size_t m
     std::vector<std::string> branch_goals;
     for (const BranchDoc& b : ed.doc.missions[mission].branches) branch_goals.push_back(b.goal);
     // Made again when a row above changed the branches.
-    if (const std::string names = out_of_reach_list(goals_lacked_by_map(ed, mission).branches, branch_goals);
+    if (const std::string names =
+            out_of_reach_list(goals_lacked_by_map(ed, mission).branches, branch_goals, Lacking::Kept);
         !names.empty()) {
         y += 9.6f * s;
         draw_note(gfx, ed, font, tr_args("ed.branches_unreached", {names}), x0, y);

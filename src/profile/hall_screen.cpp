@@ -28,6 +28,10 @@ constexpr Color tier_colors[5] = {
     unit_color(0.55f, 0.9f, 1.0f),   unit_color(0.85f, 0.5f, 1.0f),
 };
 
+// A lifetime total as the page shows it, in the header and the bars alike: whole units reached,
+// so that 59.7 minutes never reads as the 60 a tier asks for.
+std::string shown_total(double total) { return format_grouped(std::floor(total)); }
+
 // The panel's place on the grid of character cells.
 struct HallPanel {
     float s = 1.0f;
@@ -127,7 +131,7 @@ void draw_achievements_page(Gfx& gfx, MenuState& menu, const HallView& view, con
         const float bar_x = p.x + 12 * s * static_cast<float>(p.cols - 20);
         draw_block_bar(gfx, font, 10, frame_color, bar_x, row_y + 0.1f * 16 * s,
                        static_cast<float>(std::min(total / threshold, 1.0)), 2 * s);
-        draw_text(gfx, font, format_grouped(std::floor(total)) + "/" + format_grouped(threshold), bar_x,
+        draw_text(gfx, font, shown_total(total) + "/" + format_grouped(threshold), bar_x,
                   row_y + 1.3f * 16 * s, s, grey_text);
     }
 }
@@ -168,7 +172,7 @@ void draw_hall(Gfx& gfx, MenuState& menu, const HallView& view) {
         for (const CatalogueEntry& entry : achievement_catalogue()) unlocked += menu.hall_copy.unlocked.count(entry.id);
         const auto minutes = menu.hall_copy.totals.find("minutes");
         count = tr_args("ach.count", {std::to_string(unlocked), "64",
-                                      format_grouped(minutes == menu.hall_copy.totals.end() ? 0.0 : minutes->second)});
+                                      shown_total(minutes == menu.hall_copy.totals.end() ? 0.0 : minutes->second)});
     }
     draw_text(gfx, *view.font, count, p.x + 36 * s, p.y + 1.6f * 16 * s, 2 * s, gold_text);
     if (fallen_page)

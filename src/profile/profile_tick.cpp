@@ -70,11 +70,10 @@ void count_end(Profile& profile, ProfileTracker& tracker, const Game& game, cons
         return;
     }
     // The tutorial's win counts among no wins at all: "campaign missions won" means the
-    // campaign's, and it is no free game either.
-    if (!frame.tutorial) {
-        const char* key = frame.coop ? "coop" : game.mission ? "missions" : "wins";
-        profile.totals[key] += 1.0;
-    }
+    // campaign's, it is no free game either, and no feat asks for a lesson won.
+    if (frame.tutorial) return;
+    const char* key = frame.coop ? "coop" : game.mission ? "missions" : "wins";
+    profile.totals[key] += 1.0;
     if (game.stats.c.size() < 3 || game.stats.c[2] == 0.0f) unlock("flawless");
     if (game.time < 900.0f) unlock("speedrun");
     // Only the built-in campaign's last mission counts: not a campaign file, the tutorial or a test.

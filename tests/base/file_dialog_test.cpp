@@ -4,6 +4,7 @@
 #include "base/file_dialog.h"
 
 #include "base/lang.h"
+#include "base/system_reason.h"
 #include "tests/support/dialog_child.h"
 #include "tests/support/leaving_children.h"
 #include "tests/support/processes_seen.h"
@@ -487,8 +488,9 @@ TEST_F(FileDialogTest, AProgramThatCannotStartIsTold) {
         std::string failure;
     };
     const Case cases[] = {
-        {"no program of that name", {"zenity", "--file-selection"}, "zenity: No such file or directory"},
-        {"a file the system will not run", {not_a_program.string()}, not_a_program.string() + ": Exec format error"},
+        {"no program of that name", {"zenity", "--file-selection"}, "zenity could not be started: no such file or folder"},
+        {"a file the system will not run", {not_a_program.string()},
+         not_a_program.string() + " could not be started: the system reports: Exec format error"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -496,7 +498,9 @@ TEST_F(FileDialogTest, AProgramThatCannotStartIsTold) {
         open_file_dialog(dialog_, c.command);
         wait_until_idle();
         setenv("PATH", path.c_str(), 1);
-        EXPECT_EQ(take_dialog_failure(dialog_), std::optional<std::string>(c.failure));
+        const std::optional<std::string> failure = take_dialog_failure(dialog_);
+        ASSERT_TRUE(failure);
+        EXPECT_EQ(reason_text(*failure), c.failure);
         EXPECT_EQ(take_dialog_failure(dialog_), std::nullopt);
         EXPECT_EQ(take_picked_file(dialog_), std::nullopt);
         EXPECT_EQ(dialog_.guard, 0);

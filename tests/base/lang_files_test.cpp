@@ -2,6 +2,7 @@
 // and the characters the font can draw.
 #include "base/assets.h"
 #include "base/lang.h"
+#include "base/unicode_text.h"
 #include "base/utf8.h"
 #include "lang_inventory.h"
 
@@ -14,6 +15,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace bm {
@@ -177,7 +179,7 @@ const std::set<std::string>& line_break_keys() {
 
 TEST(LanguageFiles, InventoryHoldsEveryKeyOnce) {
     const Inventory& inv = inventory();
-    EXPECT_EQ(inv.keys.size(), 1839u);
+    EXPECT_EQ(inv.keys.size(), 1847u);
     EXPECT_EQ(std::set<std::string>(inv.keys.begin(), inv.keys.end()).size(), inv.keys.size());
     EXPECT_EQ(inv.placeholders.size(), inv.keys.size());  // no placeholder entry outside the key set
     std::map<std::string, size_t> counted;
@@ -185,7 +187,7 @@ TEST(LanguageFiles, InventoryHoldsEveryKeyOnce) {
     EXPECT_EQ(counted, inv.group_sizes);
     std::map<int, int> by_count;
     for (const auto& [key, n] : inv.placeholders) ++by_count[n];
-    EXPECT_EQ(by_count, (std::map<int, int>{{0, 1516}, {1, 218}, {2, 75}, {3, 24}, {4, 4}, {5, 2}}));
+    EXPECT_EQ(by_count, (std::map<int, int>{{0, 1518}, {1, 223}, {2, 76}, {3, 24}, {4, 4}, {5, 2}}));
     EXPECT_EQ(paragraph_keys().size(), 63u);
     EXPECT_EQ(line_break_keys().size(), 22u);
 }
@@ -293,6 +295,87 @@ TEST(LanguageFiles, TheGermanFileAddressesThePlayerOneWay) {
             EXPECT_FALSE(singular.contains(word)) << key << ": " << text;
             word.clear();
         }
+    }
+}
+
+// The words of a Croatian or Serbian text that speak to the player as "ti": the familiar
+// pronouns, verbs in the second person singular, and a bidding in the singular that opens a clause
+// of a sentence ("Desni klik: spusti ...", "crtaj/postavi"). A command's own name on a button
+// ("Spremi igru") is no sentence and stays as such names are written.
+std::vector<std::string> familiar_words(std::string_view text) {
+    static const std::set<std::string> pronouns = {
+        "tvoj", "tvoja", "tvoje", "tvoju", "tvojih", "tvojim", "tvojem", "tvog", "tvojeg", "tvom", "tebe", "tebi",
+        "твој", "твоја", "твоје", "твоју", "твојих", "твојим", "твом",  "твог", "тебе",   "теби"};
+    static const std::set<std::string> present = {
+        "držiš",    "imaš",    "možeš",    "želiš",    "moraš",    "trebaš",   "premjestiš", "premestiš",
+        "vidiš",    "znaš",    "odabereš", "izabereš", "klikneš",  "pritisneš", "dodirneš",  "povučeš",
+        "држиш",    "имаш",    "можеш",    "желиш",    "мораш",    "требаш",   "преместиш", "видиш",
+        "знаш",     "изабереш", "кликнеш", "притиснеш", "додирнеш", "повучеш"};
+    static const std::set<std::string> biddings = {
+        "upotrijebi", "upotrebi", "označi",  "spusti",   "pomakni", "pomeri",   "okreni",  "nagni",
+        "vrati",      "približi", "udalji",  "odaberi",  "izaberi", "pljusni",  "ošamari", "crtaj",
+        "postavi",    "premjesti", "premesti", "pošalji", "klikni",  "pritisni", "dodirni", "povuci",
+        "zumiraj",    "употреби", "означи",  "спусти",   "помери",  "окрени",   "нагни",   "врати",
+        "приближи",   "удаљи",    "изабери", "ошамари",  "цртај",   "постави",  "премести", "пошаљи",
+        "кликни",     "притисни", "додирни", "повуци",   "зумирај"};
+    const bool sentence = text.find_first_of(".!?") != std::string_view::npos;
+    std::vector<std::string> found;
+    size_t i = 0;
+    while (i < text.size()) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (std::isalpha(c) == 0 && c < 0x80) {
+            ++i;
+            continue;
+        }
+        const size_t start = i;
+        while (i < text.size() && (std::isalpha(static_cast<unsigned char>(text[i])) != 0 ||
+                                   static_cast<unsigned char>(text[i]) >= 0x80))
+            ++i;
+        const std::string word = unicode_lower(text.substr(start, i - start));
+        if (pronouns.contains(word) || present.contains(word)) {
+            found.push_back(word);
+            continue;
+        }
+        if (!biddings.contains(word)) continue;
+        size_t b = start;
+        while (b > 0 && text[b - 1] == ' ') --b;
+        if ((b == 0 && sentence) || (b > 0 && std::string_view(":;/").find(text[b - 1]) != std::string_view::npos))
+            found.push_back(word);
+    }
+    return found;
+}
+
+// The check itself: the help's and the editor's old mixed lines are caught, their polite forms and
+// the words a sentence says of someone else ("kad se približi junak") are not.
+TEST(LanguageFiles, TheFamiliarWordCheckFindsTheFamiliarForm) {
+    const std::pair<std::string_view, size_t> cases[] = {
+        {"Desni klik: spusti ono što držiš; povlačenje desnom: pomakni kartu.", 3},
+        {"Preko Jezgre duše ne može se ništa postaviti; postavi jezgru drugdje da je premjestiš.", 2},
+        {"Леви: цртај/постави, десни: помери поглед", 3},
+        {"{0}: изабери алат.", 1},
+        {"Desni klik: spustite ono što držite; povlačenje desnom: pomaknite kartu.", 0},
+        {"Dodirnite gumbe pri dnu da odaberete alat.", 0},
+        {"Zvoni kad se približi junak i poziva na mjesto vaša stvorenja.", 0},
+        {"Spremi igru", 0},
+        {"Pošalji zlato: {0}", 0},
+    };
+    for (const auto& [text, count] : cases) EXPECT_EQ(familiar_words(text).size(), count) << text;
+}
+
+// Croatian and Serbian speak to the player politely throughout (the file's own form: "Kliknite",
+// "vaša stvorenja"), so no screen mixes "Dodirnite ... da odaberete" with "spusti ono što držiš".
+TEST(LanguageFiles, TheCroatianAndSerbianFilesAddressThePlayerOneWay) {
+    for (const char* code : {"hr", "sr"}) {
+        size_t polite = 0;
+        for (const std::string& key : inventory().keys) {
+            const std::string text = tr_in(code, key);
+            const std::vector<std::string> familiar = familiar_words(text);
+            std::string words;
+            for (const std::string& w : familiar) words += " " + w;
+            EXPECT_TRUE(familiar.empty()) << code << " " << key << ": " << text << " (" << words << " )";
+            for (std::string_view mark : {"vaš", "Vaš", "ваш", "Ваш", "ite ", "ите "}) polite += text.find(mark) != std::string::npos;
+        }
+        EXPECT_GT(polite, 100u) << code << " speaks politely";
     }
 }
 

@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "campaign/campaign_doc.h"
 #include "campaign/doc_building.h"
+#include "campaign/goal_text.h"
 #include "save/game_json.h"
 
 namespace bm {
@@ -122,11 +124,25 @@ TEST(GoalsOutOfReach, EveryGoalKindIsNamedWithWhatTheMapHolds) {
         m.waves = edits.waves;
         m.wave_limit = edits.wave_limit;
         const GoalsOutOfReach out = goals_out_of_reach(m, 0, 0);
+        // Left out of the goal list is what the start itself drops from the match it makes.
+        bool dropped = false;
+        {
+            const KeptMapSize kept;
+            const Game started = start_custom_mission(m, 0, 0, false);
+            const GoalKind kind = parse_goal(c.goal)->kind;
+            dropped = std::none_of(started.mission->goals.begin(), started.mission->goals.end(),
+                                   [&](const Goal& g) { return g.kind == kind; });
+        }
         // The goal is second in the list and in the branches; Loot(1) beside it is reached by any vault.
-        std::vector<GoalOutOfReach> expected;
-        if (c.held) expected.push_back(GoalOutOfReach{1, *c.held});
-        EXPECT_EQ(out.goals, expected);
-        EXPECT_EQ(out.branches, expected);
+        std::vector<GoalOutOfReach> expected_goals, expected_branches;
+        if (c.held) {
+            expected_goals.push_back(GoalOutOfReach{1, *c.held, dropped});
+            expected_branches.push_back(GoalOutOfReach{1, *c.held, false});
+        } else {
+            EXPECT_FALSE(dropped) << "a goal in reach is kept";
+        }
+        EXPECT_EQ(out.goals, expected_goals);
+        EXPECT_EQ(out.branches, expected_branches);
     }
 }
 
@@ -140,7 +156,7 @@ TEST(GoalsOutOfReach, ARivalsTreasuryKeepsLootInReach) {
     doc.missions[0].gen.rivals = 0;
     const GoalsOutOfReach out = goals_out_of_reach(doc.missions[0], 0, 0);
     ASSERT_EQ(out.goals.size(), 2u);
-    EXPECT_EQ(out.goals[1], (GoalOutOfReach{1, 0}));
+    EXPECT_EQ(out.goals[1], (GoalOutOfReach{1, 0, true}));
 }
 
 }  // namespace

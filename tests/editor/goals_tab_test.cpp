@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -178,7 +179,8 @@ std::string red_text(const FrameRig& rig) {
 }
 
 // On a painted map with two mana springs and no chained creature, "Free creatures 3" and "Claim
-// mana springs 3" are named with what the map holds, among the goals and among the branches.
+// mana springs 3" are named with what the map holds, among the goals and among the branches: the
+// start keeps both, so the mission cannot be won.
 TEST(GoalsTab, GoalsTheMapHoldsTooFewForAreNamedWithWhatItHolds) {
     FrameRig rig = on_goals({"Freed(3)", "Springs(3)"});
     MissionDoc& m = rig.ed.doc.missions[0];
@@ -200,8 +202,9 @@ TEST(GoalsTab, GoalsTheMapHoldsTooFewForAreNamedWithWhatItHolds) {
     const std::string names = tr_args("ed.goal_holds", {goal_display_text("Freed(3)"), "0"}) + ", " +
                               tr_args("ed.goal_holds", {goal_display_text("Springs(3)"), "2"});
     const std::string red = red_text(rig);
-    EXPECT_NE(red.find(tr_args("ed.goals_unplaced", {names})), std::string::npos) << red;
+    EXPECT_NE(red.find(tr_args("ed.goals_unwinnable", {names})), std::string::npos) << red;
     EXPECT_NE(red.find(tr_args("ed.branches_unreached", {names})), std::string::npos) << red;
+    EXPECT_EQ(red.find(tr_args("ed.goals_unplaced", {""}).substr(0, 20)), std::string::npos) << red;
 
     // With a third spring and three chained creatures both notes go.
     for (size_t i = g.map.w * 20; i < g.map.t.size(); ++i)
@@ -216,6 +219,67 @@ TEST(GoalsTab, GoalsTheMapHoldsTooFewForAreNamedWithWhatItHolds) {
     m.map = MapDoc{MapKind::Fixed, game_to_json(g)};
     rig.frame(-50.0f, -50.0f);
     EXPECT_EQ(red_text(rig), "");
+}
+
+// A map with two springs and one chained creature, without shards or rivals: the goals the start
+// drops from the match are told as left out, and those it keeps but the map cannot give ("Claim
+// mana springs 3", "Free creatures 3") as a mission that cannot be won, each in its own words.
+TEST(GoalsTab, GoalsLeftOutAndGoalsThatCannotBeWonAreToldApart) {
+    const std::vector<std::string> goals = {"KillAll", "Shards", "Rivals", "Springs(3)", "Freed(3)"};
+    FrameRig rig = on_goals(goals);
+    MissionDoc& m = rig.ed.doc.missions[0];
+    m.gen.rivals = 0;
+    Game g;
+    {
+        const KeptMapSize kept;
+        g = start_custom_mission(m, 0, 0, false);
+    }
+    size_t springs = 0;
+    for (Tile& t : g.map.t)
+        if (t.k == TileKind::ManaSpring || t.k == TileKind::Shard) t.k = TileKind::Floor;
+    for (size_t i = g.map.w * 10; i < g.map.t.size() && springs < 2; ++i)
+        if (g.map.t[i].k == TileKind::Floor) g.map.t[i].k = TileKind::ManaSpring, ++springs;
+    bool one = false;
+    for (Ent& e : g.ents) {
+        e.chained = !one && !e.hero;
+        one |= e.chained;
+    }
+    ASSERT_TRUE(one);
+    m.map = MapDoc{MapKind::Fixed, game_to_json(g)};
+    m.size = {g.map.w, g.map.h};
+
+    // What the start keeps, by its own rule: the match it makes for the mission.
+    std::vector<std::string> kept_goals, dropped_goals;
+    {
+        const KeptMapSize kept;
+        const Game started = start_custom_mission(m, 0, 0, false);
+        for (const std::string& text : goals) {
+            const GoalKind kind = parse_goal(text)->kind;
+            const bool keeps = std::any_of(started.mission->goals.begin(), started.mission->goals.end(),
+                                           [&](const Goal& goal) { return goal.kind == kind; });
+            (keeps ? kept_goals : dropped_goals).push_back(text);
+        }
+    }
+    const auto has = [](const std::vector<std::string>& list, const char* goal) {
+        return std::find(list.begin(), list.end(), goal) != list.end();
+    };
+    ASSERT_TRUE(has(kept_goals, "Springs(3)") && has(kept_goals, "Freed(3)"));
+    ASSERT_TRUE(has(dropped_goals, "Shards") && has(dropped_goals, "Rivals"));
+
+    rig.frame(-50.0f, -50.0f);
+    const std::string red = red_text(rig);
+    std::string left_out;
+    for (const std::string& goal : dropped_goals) left_out += (left_out.empty() ? "" : ", ") + goal_display_text(goal);
+    EXPECT_NE(red.find(tr_args("ed.goals_unplaced", {left_out})), std::string::npos) << red;
+    const std::string cannot = tr_args("ed.goal_holds", {goal_display_text("Springs(3)"), "2"}) + ", " +
+                               tr_args("ed.goal_holds", {goal_display_text("Freed(3)"), "1"});
+    EXPECT_NE(red.find(tr_args("ed.goals_unwinnable", {cannot})), std::string::npos) << red;
+    EXPECT_NE(red.find("cannot be won"), std::string::npos) << red;
+    // A goal kept is never told as left out, nor one left out as keeping the mission from a win.
+    for (const std::string& goal : kept_goals)
+        EXPECT_EQ(left_out.find(goal_display_text(goal)), std::string::npos) << goal;
+    for (const std::string& goal : dropped_goals)
+        EXPECT_EQ(cannot.find(goal_display_text(goal)), std::string::npos) << goal;
 }
 
 TEST(GoalsTab, TheNextBoxShowsNoneForAnUnknownKey) {

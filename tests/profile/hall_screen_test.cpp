@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "base/lang.h"
+#include "profile/achievements.h"
 #include "gfx/recording_gfx.h"
 #include "tests/ui/drawn_text.h"
 #include "tests/ui/hud_fixture.h"
@@ -129,6 +130,32 @@ TEST(HallScreen, ProgressOfALockedTierAndSecretsStayHidden) {
     rig.menu.hall_copy.unlocked["defeat"] = 1;
     texts = rig.draw();
     EXPECT_TRUE(rig.shows(texts, "Tea and Sympathy"));
+}
+
+// The minutes played are one figure on the page: the header's is the one the Night Owl bar counts
+// towards its sixty, and neither claims a minute not yet played.
+TEST(HallScreen, TheMinutesPlayedAreOneFigureInTheHeaderAndTheBars) {
+    const auto& catalogue = achievement_catalogue();
+    const auto owl = std::find_if(catalogue.begin(), catalogue.end(), [](const CatalogueEntry& e) { return e.id == "minutes.1"; });
+    ASSERT_NE(owl, catalogue.end());
+    const std::string header = "Achievements unlocked: 0 of 64 \u00B7 minutes played: ";
+    for (const double minutes : {0.4, 2.5, 2.99, 59.7, 60.0 - 1e-9}) {
+        SCOPED_TRACE(minutes);
+        HallRig rig(1280, 800);
+        rig.menu.hall_copy.totals["minutes"] = minutes;
+        rig.menu.scroll = static_cast<uint64_t>(owl - catalogue.begin());
+        const auto texts = rig.draw();
+        std::string in_header, in_bar;
+        for (const std::string& t : texts) {
+            if (t.rfind(header, 0) == 0) in_header = t.substr(header.size());
+            if (t.size() > 3 && t.compare(t.size() - 3, 3, "/60") == 0) in_bar = t.substr(0, t.size() - 3);
+        }
+        ASSERT_FALSE(in_header.empty());
+        ASSERT_FALSE(in_bar.empty()) << "the Night Owl bar is on the page";
+        EXPECT_EQ(in_header, in_bar);
+        EXPECT_LE(std::stod(in_header), minutes);
+        EXPECT_GT(std::stod(in_header) + 1.0, minutes);
+    }
 }
 
 TEST(HallScreen, DatesInUtc) {

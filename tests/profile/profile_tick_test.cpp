@@ -170,7 +170,8 @@ TEST(ProfileTick, OnlyTheBuiltInCampaignsLastMissionUnlocksCampaign) {
 }
 
 // A win adds to the one total its words name: the tutorial is no campaign mission and no free
-// game, while a campaign file's mission is a campaign mission.
+// game, while a campaign file's mission is a campaign mission. A quick win with nothing lost on a
+// map that reaches the surface earns every feat tied to a win, but a tutorial's earns none.
 TEST(ProfileTick, AWinCountsWhereItsAchievementsWordsSay) {
     struct Case {
         const char* what;
@@ -194,7 +195,8 @@ TEST(ProfileTick, AWinCountsWhereItsAchievementsWordsSay) {
         rig.frame.coop = c.coop;
         rig.frame.tutorial = c.tutorial;
         if (c.mission) rig.game.mission.emplace();
-        rig.game.time = 2000.0f;
+        rig.game.map.sky.assign(4, true);
+        rig.game.time = 359.0f;
         rig.tick();
         rig.game.state = 1;
         rig.tick();
@@ -204,7 +206,10 @@ TEST(ProfileTick, AWinCountsWhereItsAchievementsWordsSay) {
             EXPECT_EQ(rig.profile.unlocked.count(std::string(key) + ".1"), moves ? 1u : 0u) << key;
         }
         EXPECT_EQ(rig.profile.unlocked.count("campaign"), 0u);
-        EXPECT_EQ(rig.profile.unlocked.count("flawless"), 1u) << "still a win with nothing lost";
+        const bool a_win = c.total != nullptr;
+        for (const char* feat : {"flawless", "speedrun", "surface"})
+            EXPECT_EQ(rig.profile.unlocked.count(feat), a_win ? 1u : 0u) << feat;
+        EXPECT_EQ(rig.profile.unlocked.count("defeat"), 0u);
     }
 }
 

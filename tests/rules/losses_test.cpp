@@ -17,6 +17,7 @@
 #include "rules/pushing.h"
 #include "rules/script_statements.h"
 #include "rules/spells.h"
+#include "rules/step.h"
 #include "script_fixture.h"
 #include "world/job_search.h"
 #include "model/master_swap.h"
@@ -172,18 +173,34 @@ TEST(Losses, ACreatureBurntIsCountedAndNothingElseChanges) {
     ASSERT_EQ(g.hall.size(), 1u);
     EXPECT_EQ(g.hall.back().bane, bane_lava);
 
-    // The same burning with the counter taken out again is the same match, hash and all.
+    // The same burning with the counter taken out again is the same match, hash and all; and the
+    // hash is no blind one: the unit's end changes it, and the match played on from here goes the
+    // same way with the count as without it.
     Game without = g;
     without.stats.c[static_cast<size_t>(StatKind::Lost)] = 0.0f;
     EXPECT_EQ(game_state_hash(without), game_state_hash(g));
+    Game unburnt = g;
+    unburnt.ents[0].alive = true;
+    EXPECT_NE(game_state_hash(unburnt), game_state_hash(g)) << "the hash sees the unit's end";
+    Game played = g;
+    step_simulation(played, {}, 250);
+    step_simulation(without, {}, 250);
+    EXPECT_GT(played.tick, g.tick);
+    EXPECT_EQ(game_state_hash(played), game_state_hash(without));
+    EXPECT_EQ(counted(played, StatKind::Lost), 1.0f);
 }
 
-// A burning in another master's turn counts for the player without swapping any master in.
+// A burning in another master's turn counts for the player without swapping any master in: with
+// two rivals waiting and acting in turn, a swap there and back would reorder the waiting masters.
 TEST(Losses, APlayersCreatureBurntWhileARivalActsCountsForThePlayerOnly) {
     ScriptMatch m({}, {}, 5);
     add_master(m.game, 2, 0, 0);
+    add_master(m.game, 3, 4, 4);
+    switch_master(m.game, 3);
     switch_master(m.game, 2);
     ASSERT_EQ(m.game.cur_side, 2);
+    ASSERT_EQ(m.game.masters.size(), 2u);
+    ASSERT_EQ(m.game.masters.front().side, 0) << "the player waits first, not last";
     m.game.map.t[middle(m)].k = TileKind::Lava;
     m.add_unit(UnitKind::Kobold, 2.5f, 2.5f, 0);
     const std::vector<MasterState> masters = m.game.masters;

@@ -17,6 +17,7 @@
 #include "tests/support/held_dialog.h"
 #include "tests/ui/drawn_text.h"
 #include "ui/key_bindings.h"
+#include "ui/tools.h"
 
 namespace bm {
 namespace {
@@ -34,6 +35,8 @@ struct MatchView {
     bool overview_hall = false;
     bool talents_open = false;
     bool chat_open = false;
+    std::string chat_input;
+    std::optional<HudRect> overview_rect;
     int32_t list_scroll = 0;
     uint64_t gift_target = 0;
     Cam cam;
@@ -43,23 +46,47 @@ struct MatchView {
 
 MatchView view_of(const AppState& s) {
     const HudState& h = s.hud;
-    return MatchView{h.current_tool,   h.locked_tool,  h.category_open, h.open_category, h.overview_open, h.overview_hall,
-                     h.talents_open,   h.chat_open,    h.list_scroll,   h.gift_target,   s.cam,           s.cam_follow};
+    return MatchView{h.current_tool, h.locked_tool, h.category_open, h.open_category, h.overview_open,
+                     h.overview_hall, h.talents_open, h.chat_open,     h.chat_input,    h.overview_rect,
+                     h.list_scroll,   h.gift_target, s.cam,           s.cam_follow};
 }
 
 void PrintTo(const MatchView& v, std::ostream* os) {
     *os << "{tool slot " << tool_slot(v.tool) << ", locked "
         << (v.locked_tool ? std::to_string(*v.locked_tool) : std::string("none")) << ", palette "
         << (v.category_open ? "open" : "shut") << " on " << v.open_category << ", overview " << v.overview_open
-        << " hall " << v.overview_hall << ", talents " << v.talents_open << ", chat " << v.chat_open << ", list scroll "
+        << " hall " << v.overview_hall << " at " << (v.overview_rect ? std::to_string(v.overview_rect->x) : "none")
+        << ", talents " << v.talents_open << ", chat " << v.chat_open << " \"" << v.chat_input << "\", list scroll "
         << v.list_scroll << ", gift target " << v.gift_target << ", camera (" << v.cam.tx << ", " << v.cam.tz
         << ") yaw " << v.cam.yaw << " pitch " << v.cam.pitch << " zoom " << v.cam.zoom << ", follows (" << v.follow.x
         << ", " << v.follow.z << ")" << (v.follow.set ? "" : " unset") << "}";
 }
 
+// A tool of the command bar the match has not opened yet, pressed: refused, and remembered as the
+// tool refused. None where every tool is open (a campaign file's mission).
+void press_a_locked_tool(DungeonPlayer& p) {
+    for (uint64_t c = 0; c < tool_category_count; ++c) {
+        const auto& slots = tool_category(c).slots;
+        if (slots.size() < 2 || std::all_of(slots.begin(), slots.end(), [&](uint64_t slot) {
+                return tool_available(p.state.game, slot);
+            }))
+            continue;
+        p.press_hud(0, c);
+        for (const HudButton& b : p.state.hud.buttons) {
+            if (b.kind != 1 || tool_available(p.state.game, b.slot)) continue;
+            const uint64_t slot = b.slot;
+            p.press_hud(1, slot);
+            ASSERT_EQ(p.state.hud.locked_tool, std::optional<uint64_t>(slot));
+            if (p.state.hud.category_open) p.press_hud(0, c);  // its palette closed again
+            return;
+        }
+    }
+}
+
 // The player makes the match their own: the view moved on the minimap and turned with the
-// rotate key, a tool other than Dig chosen on the command bar, the creatures overview opened on
-// its hall of the fallen and a palette left open.
+// rotate key, a locked tool tried, a tool other than Dig chosen on the command bar, the
+// creatures overview opened on its hall of the fallen (and drawn in its place) and a palette left
+// open.
 void make_view_own(DungeonPlayer& p, uint64_t tool) {
     const Cam started = p.state.cam;
     p.look_at(2.0f, 2.0f);
@@ -68,13 +95,16 @@ void make_view_own(DungeonPlayer& p, uint64_t tool) {
     p.steps(5);
     p.input.keys_down.clear();
     p.step();
+    press_a_locked_tool(p);
     p.choose(tool);
     p.press_hud(3, 0);
     p.press_hud(8, 0);
     p.press_hud(0, 2);
+    p.step();
     const MatchView own = view_of(p.state);
     ASSERT_EQ(tool_slot(own.tool), tool);
     ASSERT_TRUE(own.overview_open && own.overview_hall && own.category_open);
+    ASSERT_TRUE(own.overview_rect) << "the overview drawn in its place";
     ASSERT_NE(own.cam.yaw, started.yaw);
     ASSERT_NE(own.cam.tx, started.tx);
 }
@@ -113,6 +143,7 @@ TEST(NewMatchView, NOrNewGameAfterALostFreeGameStartsAsTheTitleStartsIt) {
     fresh.steps(2);
     const MatchView expected = view_of(fresh.state);
     EXPECT_EQ(tool_slot(expected.tool), test::dig_slot);
+    ASSERT_TRUE(at_end.hud.locked_tool) << "a free game's start holds tools back";
 
     struct Case {
         const char* name;

@@ -645,8 +645,7 @@ TEST(TakenFiles, ADialogThatCannotOpenIsToldAndTheNextOpenOpensIt) {
     select_language("en");
     test::StandInPrograms stand_ins;
     const std::string path = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "/usr/bin:/bin";
-    const std::string told = "The file dialog could not open: zenity: No such file or directory";
-    EXPECT_EQ(tr_args("file.dialog_failed", {"zenity: No such file or directory"}), told);
+    const std::string told = "The file dialog could not open: zenity could not be started: no such file or folder";
     for (const bool in_editor : {false, true}) {
         SCOPED_TRACE(in_editor ? "Open a file in the editor" : "Load game on the title");
         test::FrameWindow w(test::DataFolder::English);

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "base/lang.h"
+#include "profile/achievements.h"
 #include "scene/chunk_mesh.h"
 #include "shell/main_loop.h"
 #include "tests/support/end_screen_keys.h"
@@ -94,6 +95,13 @@ TEST(TutorialPlay, FinishedByDoingWhatItsLinesSay) {
     // The tutorial won is no campaign mission and no free game: no campaign achievement moves.
     for (const char* total : {"missions", "wins", "coop"}) EXPECT_EQ(p.state.profile.totals.count(total), 0u) << total;
     for (const char* id : {"missions.1", "campaign", "wins.1"}) EXPECT_EQ(p.state.profile.unlocked.count(id), 0u) << id;
+    // Nor is it a win for any feat: the lessons are done well within fifteen minutes, which a
+    // real win would reward.
+    EXPECT_LT(p.state.game.time, 900.0f);
+    for (const char* id : {"flawless", "speedrun", "surface"}) {
+        EXPECT_EQ(p.state.profile.unlocked.count(id), 0u) << id;
+        EXPECT_FALSE(feed_says(p, achievement_name_ref(id))) << id;
+    }
     // Its end screen takes neither the tool keys nor N, which starts no free game here.
     test::press_tool_keys_on_end_screen(p);
     test::press_n_on_end_screen_without_new_game(p);
