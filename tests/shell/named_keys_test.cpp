@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -19,9 +20,11 @@
 #include <vector>
 
 #include "base/assets.h"
+#include "base/dialog_failures.h"
 #include "base/lang.h"
 #include "base/save_writer.h"
 #include "base/store.h"
+#include "base/system_reason.h"
 #include "base/unicode_text.h"
 #include "campaign/builtin_missions.h"
 #include "campaign/campaign_doc.h"
@@ -367,6 +370,15 @@ const std::vector<Stem>& stems() {
              return with_stem("ed.value.", std::vector<std::string>{"gold", "mana", "creatures", "heroes", "var"});
          },
          nullptr},
+        // The file dialog's failures, carried from its thread as keys and worded where shown.
+        {{"file."},
+         nullptr,
+         [] {
+             return std::vector<std::string>{reason_text(no_start_hook_failure()), reason_text(own_file_unknown_failure()),
+                                             reason_text(guard_signal_failure(9)), reason_text(guard_status_failure(3)),
+                                             reason_text(guard_said_failure("ld.so: cannot load")),
+                                             reason_text(program_failure("zenity", ENOENT))};
+         }},
         // A unit's gear grade, 1 to 3.
         {{"gear."}, [] { return with_stem("gear.", std::vector<std::string>{"1", "2", "3"}); }, nullptr},
         // Only a test of which messages are spoken.
