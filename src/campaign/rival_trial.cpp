@@ -4,6 +4,9 @@
 
 #include "campaign/builtin_missions.h"
 #include "model/master_swap.h"
+#include "rules/rival_ai.h"
+#include "rules/tile_changes.h"
+#include "world/paths.h"
 
 #include <algorithm>
 #include <cinttypes>
@@ -63,7 +66,36 @@ std::string cell(const std::optional<float>& minute) {
 
 const char* difficulty_name(uint8_t d) { return d == 0 ? "Easy" : d == 1 ? "Medium" : "Hard"; }
 
+// How far from its Core a player goes for a portal in its opening.
+constexpr int32_t portal_reach = 32;
+
 }  // namespace
+
+std::vector<ScriptedCommand> portal_dig_orders(const Game& game, uint64_t first_step) {
+    const int32_t cx = game.map.core.x + 1, cy = game.map.core.y + 1;
+    const std::optional<TilePoint> start = rival_start_tile(game, cx, cy);
+    if (!start || game.map.portals.empty()) return {};
+    const auto free_portal = [&](TileIndex i) { return game.map.t[i].k == TileKind::Portal && game.map.t[i].o == Side::None; };
+    Path path;
+    const TileIndex from = static_cast<TileIndex>(start->y) * game.map.w + static_cast<TileIndex>(start->x);
+    if (!rival_dig_search_into(path, game, from, TilePoint{cx, cy}, portal_reach, goal_test(free_portal))) return {};
+    std::vector<ScriptedCommand> orders;
+    for (const TileIndex i : path) {
+        if (!is_diggable(game.map.t[i])) continue;
+        const TilePoint p = tile_xy(i);
+        orders.push_back({first_step + orders.size(), act_with_rect(CommandTag::Dig, TileRect{p.x, p.y, p.x, p.y})});
+    }
+    return orders;
+}
+
+std::vector<ScriptedCommand> rival_trial_opening(const Game& game) {
+    std::vector<ScriptedCommand> script = opening_script(game);
+    const std::vector<ScriptedCommand> dig = portal_dig_orders(game, 2);
+    script.insert(script.end(), dig.begin(), dig.end());
+    std::stable_sort(script.begin(), script.end(),
+                     [](const ScriptedCommand& a, const ScriptedCommand& b) { return a.step < b.step; });
+    return script;
+}
 
 std::vector<RivalTrialCase> rival_trial_cases() {
     std::vector<RivalTrialCase> cases;
@@ -89,7 +121,7 @@ std::vector<RivalTrialRow> play_rival_trial(const RivalTrialCase& trial, bool un
     setup.settings.difficulty = trial.difficulty;
     setup.opponents = trial.opponents;
     HeadlessMatch match = start_headless_match(setup);
-    match.script = opening_script(match.game);
+    match.script = rival_trial_opening(match.game);
 
     std::vector<RivalTrialRow> rows;
     for (const Rival& r : match.game.rivals) {

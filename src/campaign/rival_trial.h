@@ -36,6 +36,15 @@ struct RivalTrialRow {
     float played = 0.0f;               // the minutes the match ran (less when the player fell)
 };
 
+// The dig orders, one tile a step from `first_step` on, of the way from beside the player's Core
+// to the nearest unclaimed portal within 32 tiles of it, when the map holds one: its workers dig
+// it and claim the portal, as a player who wants creatures does first.
+std::vector<ScriptedCommand> portal_dig_orders(const Game& game, uint64_t first_step);
+
+// What the player of the trial does: the small opening around its Core (lair, farm, a guard
+// mark, a worker, a heal) and the way to a portal nearby.
+std::vector<ScriptedCommand> rival_trial_opening(const Game& game);
+
 // The free game at 64, 128, 192 and 256 tiles with two seeds each (at 192 and 256 one with the
 // Hero Gate and one rival, one with two rivals; below that, rivals only) at each difficulty, and
 // the missions whose maps set rivals against the player (5, 10, 16, 20, 25 and 30 in play order).

@@ -85,6 +85,12 @@ std::vector<size_t>& intruder_list() {
     return found;
 }
 
+// The tiles the intruders stand on, sorted; kept per thread like their list.
+std::vector<TileIndex>& intruder_tiles() {
+    static thread_local std::vector<TileIndex> tiles;
+    return tiles;
+}
+
 const std::vector<size_t>& intruders(const Game& game) {
     std::vector<size_t>& found = intruder_list();
     found.clear();
@@ -142,6 +148,23 @@ void defend(Game& game, Rival& rival, const std::vector<size_t>& foes) {
     if (wounded && game.mana >= spell_price(game, 60.0f) + spell_reserve && spell_allowed(game, heal_tool_slot)) {
         cast_heal(game, wounded->x, wounded->y);
     }
+}
+
+// Whether the rival's creatures can walk from beside its core to any intruder. One on a piece of
+// its land they cannot reach (across water whose bridge burnt, say) can never be driven off: it
+// would hold the army at home and stop every attack for the rest of the match.
+bool intruder_in_reach(const Game& game, const std::vector<size_t>& foes) {
+    const std::optional<TilePoint> start = rival_start_tile(game, game.map.core.x + 1, game.map.core.y + 1);
+    if (!start) return true;  // no way out of the core's ring: what stands on its land is within it
+    std::vector<TileIndex>& at = intruder_tiles();
+    at.clear();
+    for (size_t i : foes) at.push_back(tile_at(game.ents[i].x, game.ents[i].y));
+    std::sort(at.begin(), at.end());
+    const auto holds_intruder = [&](TileIndex t) { return std::binary_search(at.begin(), at.end(), t); };
+    std::optional<Path> path = nearest_path(game.map.t, index_of(game, *start), false, holds_intruder);
+    if (!path) return false;
+    recycle_path(std::move(*path));
+    return true;
 }
 
 // Whether the rival's creatures can still walk from beside its core to the flag: ground that
@@ -238,6 +261,7 @@ void start_attack(Game& game, Rival& rival, float power) {
 void reserve_rival_defence_lists(size_t units) {
     std::vector<size_t>& found = intruder_list();
     found.reserve(units);
+    intruder_tiles().reserve(units);
 }
 
 void rival_fight_turn(Game& game, size_t index) {
@@ -250,7 +274,7 @@ void rival_fight_turn(Game& game, size_t index) {
         return;
     }
     const std::vector<size_t>& foes = intruders(game);
-    if (!foes.empty()) {
+    if (!foes.empty() && intruder_in_reach(game, foes)) {
         defend(game, game.rivals[index], foes);
         return;
     }

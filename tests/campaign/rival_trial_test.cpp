@@ -28,6 +28,35 @@ TEST(RivalTrial, AHardRivalOnA128MapStandsOnThePlayersLandWithinHalfAnHour) {
     EXPECT_GE(*rows[0].attack, 430.0f / 60.0f);
 }
 
+// The trial's player plays the opening of a player who wants creatures: its workers dig the way to
+// the portal nearest its Core and claim it, so that the rivals' target is not a Core without an
+// army. Every order digs earth or ore, and the portal is the player's within five game minutes.
+TEST(RivalTrial, ThePlayerDigsToTheNearestPortalAndClaimsIt) {
+    HeadlessMatchSetup setup;
+    setup.seed = seed_with_opponents(1, Opponents::Rivals);
+    setup.settings.map_w = setup.settings.map_h = 128;
+    HeadlessMatch match = start_headless_match(setup);
+    const std::vector<ScriptedCommand> dig = portal_dig_orders(match.game, 2);
+    ASSERT_FALSE(dig.empty());
+    for (const ScriptedCommand& order : dig) {
+        EXPECT_EQ(order.act.tag, CommandTag::Dig);
+        const TileRect r = act_rect(order.act);
+        const TileKind k = match.game.map.t[static_cast<size_t>(r.y0) * match.game.map.w + static_cast<size_t>(r.x0)].k;
+        EXPECT_TRUE(k == TileKind::Earth || k == TileKind::Gold || k == TileKind::Silver || k == TileKind::Ruby ||
+                    k == TileKind::Diamond)
+            << r.x0 << "," << r.y0;
+    }
+    const auto holds_portal = [](const Game& g) {
+        return std::any_of(g.map.t.begin(), g.map.t.end(),
+                           [](const Tile& t) { return t.k == TileKind::Portal && t.o == Side::Player; });
+    };
+    EXPECT_FALSE(holds_portal(match.game));
+    match.script = rival_trial_opening(match.game);
+    run_headless_steps(match, 5 * 3000);
+    EXPECT_TRUE(holds_portal(match.game));
+    EXPECT_GT(match_totals(match.game).creatures, 0u);
+}
+
 TEST(RivalTrial, TheTableNamesEachRivalAndWhatCameWhen) {
     RivalTrialRow came;
     came.match = "free 128 seed 3";

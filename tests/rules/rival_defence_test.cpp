@@ -125,6 +125,27 @@ TEST(RivalDefence, IntrudersCancelTheAttackAndDrawTheFlagAndTheSpells) {
     EXPECT_TRUE(m.rival().attacking);
 }
 
+// A piece of the rival's land at (3, 3), ringed by water or open: a player's worker claiming it
+// is driven off when the army can walk there; when it cannot, the worker does not hold the army
+// at home, and the rival goes on to attack.
+TEST(RivalDefence, AnIntruderTheArmyCannotWalkToDoesNotStopItsAttacks) {
+    for (const bool sealed : {false, true}) {
+        SCOPED_TRACE(sealed);
+        FieldMatch m;
+        m.at(3, 3).o = m.game.cur_owner;
+        if (sealed)
+            for (int32_t y = 2; y <= 4; ++y)
+                for (int32_t x = 2; x <= 4; ++x)
+                    if (x != 3 || y != 3) m.at(x, y).k = TileKind::Water;
+        m.army(4, 2, 12.5f, 12.5f);
+        m.add_unit(UnitKind::Worker, 3.5f, 3.5f, 0);
+        m.turn();
+        EXPECT_EQ(m.rival().defending, !sealed);
+        EXPECT_EQ(m.rival().attacking, sealed);
+        EXPECT_EQ(m.game.flag, sealed ? m.idx(31, 8) : m.idx(3, 3));
+    }
+}
+
 TEST(RivalDefence, SpellsKeepTheirReserveAndObeyTheToolList) {
     struct Row {
         float mana;
