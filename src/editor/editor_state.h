@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "campaign/campaign_doc.h"
+#include "campaign/campaign_limits.h"
 #include "campaign/custom_mission.h"
 #include "editor/block_editor_state.h"
 #include "editor/map_painter.h"
@@ -177,6 +178,15 @@ struct LackedGoals {
     GoalsOutOfReach goals;
 };
 
+// The campaign as it last stood within every limit the campaign reader holds a file to (none
+// before the editor's first frame), and what each of its missions adds (campaign_bounds).
+// `beyond` is set when it stood beyond one already when it came (then nothing is refused).
+struct CampaignBounds {
+    std::optional<CampaignDoc> within;
+    std::vector<MissionMeasure> measures;
+    bool beyond = false;
+};
+
 struct EditorState {
     // Widget-layer input and state; the frame refreshes the input at its start.
     std::optional<uint64_t> focus;
@@ -241,6 +251,7 @@ struct EditorState {
     std::optional<LackedGoals> lacked_goals;
     bool published = false;
     bool open_dialog = false;
+    CampaignBounds bounds;
 };
 
 // The editor over a copy of `menu_doc`: one new mission when it has none, the current language
