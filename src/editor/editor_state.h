@@ -264,8 +264,13 @@ void replace_editor_doc(EditorState& ed, CampaignDoc doc);
 
 // Sets the toast line, shown for 4 seconds from `now`, or, when it `stays`, until the player
 // closes it. A toast that stays is never replaced: one raised while it stands waits its turn
-// (once, however often it is raised). One that stays is written to the standard error too.
+// (once, however often it is raised), and none that stays is ever dropped. One that stays is
+// written to the standard error too.
 void show_editor_toast(EditorState& ed, std::string text, double now, bool stays = false);
+
+// show_editor_toast for a notice raised elsewhere in the game, which was told on the standard
+// error already when it was raised.
+void pass_editor_toast(EditorState& ed, std::string text, double now, bool stays);
 
 // The shown toast goes, and the next waiting one is shown from `now`.
 void close_editor_toast(EditorState& ed, double now);
