@@ -27,8 +27,9 @@ Status write_numbered_job(QueuedWrite& job) {
 
 // Writes one queued file and tells its outcome to whoever asked for it.
 Status run_job(QueuedWrite& job) {
-    Status status =
-        job.numbered ? write_numbered_job(job) : write_keeping_unreadable(job.path, job.bytes, job.reads, job.mode);
+    if (job.make) job.bytes = job.make();
+    Status status = job.numbered ? write_numbered_job(job)
+                                 : write_keeping_unreadable(job.path, job.bytes, job.reads, job.mode, job.failure_told);
     if (job.done) job.done(status, job.path, job.bytes);
     return status;
 }
@@ -71,7 +72,8 @@ void start_thread(SaveWriter& writer) {
 // told as a failed write is. Called without the lock.
 void refuse(SaveWriter& writer, QueuedWrite& job) {
     const Status refused = Error{writer_closed_reason};
-    std::fprintf(stderr, "BryndleMarch: cannot write %s: %s\n", job.path.string().c_str(), writer_closed_reason);
+    if (job.failure_told == FailureTold::OnTerminal)
+        std::fprintf(stderr, "BryndleMarch: cannot write %s: %s\n", job.path.string().c_str(), writer_closed_reason);
     if (job.done) job.done(refused, job.path, job.bytes);
     std::lock_guard<std::mutex> guard(writer.lock);
     note_finished(writer, job, refused);

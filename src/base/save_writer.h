@@ -19,6 +19,21 @@
 
 namespace bm {
 
+// Where a failed write is told: printed on the standard error by the write itself, or left to
+// whoever waits for its outcome (who tells it once, in the player's language).
+enum class FailureTold : uint8_t { OnTerminal, ByCaller };
+
+// write_keeping_unreadable, printing nothing when the caller tells the failure.
+Status write_keeping_unreadable(const std::filesystem::path& path, std::string_view bytes, const RecordReads& reads,
+                                FileMode mode, FailureTold told);
+
+// store_replace for a record whose text `make` makes on the writer's thread, right before the
+// write, so that a large record never holds the frame (in the caller's thread without a writer).
+// The key leaves the store's cache: a read goes to the file. `told`, when set, hears the outcome
+// on the thread that wrote, and a failure is printed nowhere else.
+void store_replace_made(KeyValueStore& store, std::string_view key, std::function<std::string()> make,
+                        RecordReads reads, std::function<void(const Status&)> told = nullptr);
+
 // One queued file write. `ticket` is 0 when nobody waits for its result.
 struct QueuedWrite {
     std::filesystem::path path;
@@ -42,6 +57,11 @@ struct QueuedWrite {
     FileMode mode = FileMode::Record;
     // Set by a numbered write: every file it left as it was on its way, in order (write_numbered).
     std::vector<LeftFile> left;
+    // When set, makes `bytes` on the writer's thread right before the write: a large record whose
+    // making would hold the frame.
+    std::function<std::string()> make;
+    // Whether a failure is printed on the standard error here, or told by whoever waits for it.
+    FailureTold failure_told = FailureTold::OnTerminal;
 };
 
 // The outcome of a write that was queued with a ticket.

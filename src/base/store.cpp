@@ -1051,6 +1051,33 @@ void store_replace(KeyValueStore& store, std::string_view key, std::string text,
     write_entry(store, key, std::move(text), std::move(reads));
 }
 
+void store_replace_made(KeyValueStore& store, std::string_view key, std::function<std::string()> make,
+                        RecordReads reads, std::function<void(const Status&)> told) {
+    {
+        std::lock_guard<std::mutex> guard(store.lock);
+        store.cache.erase(std::string(key));
+    }
+    const std::filesystem::path path = store_file(key);
+    const FailureTold failure_told = told ? FailureTold::ByCaller : FailureTold::OnTerminal;
+    const bool guarded = static_cast<bool>(reads);
+    if (guarded) reads = reads_unless_own(store, std::string(key), std::move(reads));
+    auto done = [&store, key = std::string(key), guarded, told = std::move(told)](
+                    const Status& status, const std::filesystem::path&, std::string& written) {
+        note_outcome(store, key, status, guarded && status.ok() ? &written : nullptr);
+        if (told) told(status);
+    };
+    QueuedWrite write{path, {}, 0, std::move(reads), std::move(done)};
+    write.make = std::move(make);
+    write.failure_told = failure_told;
+    if (store.writer) {
+        queue_write(*store.writer, std::move(write));
+        return;
+    }
+    write.bytes = write.make();
+    write.done(write_keeping_unreadable(path, write.bytes, write.reads, FileMode::Record, failure_told), path,
+               write.bytes);
+}
+
 void store_set_aside(KeyValueStore& store, std::string_view key) {
     // A write of the entry still on its way would land after the rename and undo it.
     if (store.writer) wait_for_writes(*store.writer);
@@ -1090,15 +1117,22 @@ Status write_reporting(const std::filesystem::path& path, std::string_view bytes
 
 Status write_keeping_unreadable(const std::filesystem::path& path, std::string_view bytes, const RecordReads& reads,
                                 FileMode mode) {
+    return write_keeping_unreadable(path, bytes, reads, mode, FailureTold::OnTerminal);
+}
+
+Status write_keeping_unreadable(const std::filesystem::path& path, std::string_view bytes, const RecordReads& reads,
+                                FileMode mode, FailureTold told) {
+    const bool print = told == FailureTold::OnTerminal;
     if (reads && needs_keeping(path, reads)) {
         Result<std::filesystem::path> kept = set_file_aside(path, "could not be read");
         if (!kept) {
-            std::fprintf(stderr, "BryndleMarch: cannot write %s: %s (its unreadable value cannot be moved aside)\n",
-                         path.string().c_str(), kept.error().c_str());
+            if (print)
+                std::fprintf(stderr, "BryndleMarch: cannot write %s: %s (its unreadable value cannot be moved aside)\n",
+                             path.string().c_str(), kept.error().c_str());
             return Error{kept.error()};
         }
     }
-    return write_reporting(path, bytes, mode);
+    return print ? write_reporting(path, bytes, mode) : write_atomic(path, bytes, mode);
 }
 
 bool mark_kept_text(const std::filesystem::path& path, std::string_view target_name) {

@@ -156,6 +156,49 @@ size_t mission_entry_count(const MissionDoc& mission) {
     return walk_mission(lean, w).entries;
 }
 
+MissionMeasure measure_mission(MissionDoc& mission) {
+    MissionMeasure measure;
+    JsonWriter w = json_writer(JsonLayout::Compact);
+    const MissionWalk walk = walk_mission(mission, w);
+    measure.entries = walk.entries;
+    switch (walk.fault) {
+        case MissionFault::None: break;
+        case MissionFault::LongText: measure.beyond = CampaignLimit::TextChars; break;
+        case MissionFault::LongList: measure.beyond = CampaignLimit::ListEntries; break;
+    }
+    // As the file's list holds it: a line of its own, indented under "missions".
+    JsonWriter pretty = json_writer(JsonLayout::Pretty);
+    pretty.depth = 2;
+    write_mission_doc(pretty, mission);
+    measure.file_bytes = pretty.out.size();
+    return measure;
+}
+
+std::optional<CampaignLimit> campaign_limit_beyond(const CampaignDoc& doc, const std::vector<MissionMeasure>& measures) {
+    if (doc.missions.size() > max_campaign_missions) return CampaignLimit::Missions;
+    for (const std::string* text : {&doc.format, &doc.name, &doc.author, &doc.language})
+        if (text_too_long(*text)) return CampaignLimit::TextChars;
+    size_t entries = 0;
+    for (const MissionMeasure& m : measures) {
+        if (m.beyond) return m.beyond;
+        entries += m.entries;
+    }
+    if (entries > max_campaign_entries) return CampaignLimit::Entries;
+    // The file without missions, then each mission's line, the commas between them and the list's
+    // closing line ("[]" becomes "[" ... "\n  ]").
+    CampaignDoc head;
+    head.format = doc.format;
+    head.version = doc.version;
+    head.name = doc.name;
+    head.author = doc.author;
+    head.language = doc.language;
+    uint64_t bytes = campaign_to_json(head).size();
+    if (!measures.empty()) bytes += measures.size() + 2;
+    for (const MissionMeasure& m : measures) bytes += m.file_bytes;
+    if (bytes > max_campaign_file_bytes) return CampaignLimit::FileBytes;
+    return std::nullopt;
+}
+
 std::string campaign_too_large_text() { return campaign_limit_text(CampaignLimit::FileBytes); }
 
 std::string campaign_limit_text(CampaignLimit limit) {

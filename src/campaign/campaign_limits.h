@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/json_fault.h"
 #include "base/read_worker.h"
@@ -41,11 +42,29 @@ inline constexpr size_t max_campaign_entries = 60000;
 // The entries of one mission as max_campaign_entries counts them.
 size_t mission_entry_count(const MissionDoc& mission);
 
+// The limit a file goes beyond; campaign_limit_text tells it.
+enum class CampaignLimit : uint8_t { FileBytes, Missions, TextChars, ListEntries, Entries };
+
+// What one mission adds to its campaign as the limits count it: its entries, the bytes of its
+// object in the campaign's file (as campaign_to_json writes it, with what comes before it in the
+// list), and the first limit one of its texts or lists goes beyond. Its fixed map's saved game is
+// lent out while its entries are counted, and put back.
+struct MissionMeasure {
+    size_t entries = 0;
+    uint64_t file_bytes = 0;
+    std::optional<CampaignLimit> beyond;
+};
+MissionMeasure measure_mission(MissionDoc& mission);
+
+// The first limit a campaign goes beyond, `measures` being its missions' measures in order: the
+// number of missions, its own texts, a mission's texts and lists, all entries together, then the
+// bytes of its file. None when it is within all of them: its file and the editor's kept record of
+// it read back whole.
+std::optional<CampaignLimit> campaign_limit_beyond(const CampaignDoc& doc, const std::vector<MissionMeasure>& measures);
+
 // The message for a file over max_campaign_file_bytes, which is refused before it is read.
 std::string campaign_too_large_text();
 
-// The limit a file goes beyond; campaign_limit_text tells it.
-enum class CampaignLimit : uint8_t { FileBytes, Missions, TextChars, ListEntries, Entries };
 
 // The message naming the limit, in the current language ("too large" for FileBytes).
 std::string campaign_limit_text(CampaignLimit limit);

@@ -5,7 +5,9 @@
 #include <utility>
 #include <vector>
 
+#include "base/json_reader.h"
 #include "base/json_record.h"
+#include "base/json_value.h"
 #include "base/utf8.h"
 #include "campaign/campaign_limits.h"
 #include "campaign/campaign_saving.h"
@@ -20,8 +22,27 @@ struct KeptFile {
     uint64_t hash = 0;
 };
 
+// The campaign's compact JSON text. It is written into the record as the object it is; a record of
+// an older game holds it as a string, which still reads.
+struct CampaignJson {
+    std::string text;
+};
+
+bool read_json(JsonReader& r, CampaignJson& c) {
+    if (json_peek(r) != '{') return read_json(r, c.text);
+    const char* start = r.cur;
+    if (!json_skip_value(r)) return false;
+    c.text.assign(start, static_cast<size_t>(r.cur - start));
+    return true;
+}
+void write_json(JsonWriter& w, const CampaignJson& c) { json_write_raw(w, c.text); }
+JsonValue to_json_value(const CampaignJson& c) {
+    Result<JsonValue> v = json_parse_value(c.text);
+    return v ? std::move(*v) : json_null();
+}
+
 struct KeptRecord {
-    std::string campaign;
+    CampaignJson campaign;
     std::optional<KeptFile> opened;
     std::vector<KeptFile> written;
 };
@@ -59,10 +80,11 @@ KnownCampaignFile known_file(const KeptFile& kept) {
 
 }  // namespace
 
-std::string kept_campaign_text(const CampaignDoc& doc) {
+std::string kept_campaign_text(const CampaignDoc& doc) { return kept_campaign_text(doc, known_campaign_files(doc)); }
+
+std::string kept_campaign_text(const CampaignDoc& doc, const CampaignFilesKnown& files) {
     KeptRecord record;
-    record.campaign = campaign_to_json(doc, JsonLayout::Compact);
-    const CampaignFilesKnown files = known_campaign_files(doc);
+    record.campaign.text = campaign_to_json(doc, JsonLayout::Compact);
     if (files.opened) record.opened = kept_file(*files.opened);
     for (const KnownCampaignFile& f : files.written)
         if (std::optional<KeptFile> kept = kept_file(f)) record.written.push_back(std::move(*kept));
@@ -72,7 +94,7 @@ std::string kept_campaign_text(const CampaignDoc& doc) {
 Result<CampaignDoc> read_kept_campaign(std::string_view text) {
     Result<KeptRecord> record = json_from_text<KeptRecord>(text);
     if (!record) return Error{record.error()};
-    Result<CampaignDoc> doc = read_campaign_file(record->campaign);
+    Result<CampaignDoc> doc = read_campaign_file(record->campaign.text);
     if (!doc) return doc;
     CampaignFilesKnown files;
     if (record->opened && !record->opened->path.empty()) files.opened = known_file(*record->opened);

@@ -12,6 +12,7 @@
 #include "editor/campaign_page.h"
 #include "editor/map_mode.h"
 #include "editor/mission_page.h"
+#include "editor/campaign_bounds.h"
 #include "editor/open_dialog.h"
 #include "editor/widgets.h"
 #include "gfx/short_text.h"
@@ -239,6 +240,9 @@ EditorAction editor_frame(Gfx& gfx, EditorState& ed, const BitmapFont& font, Edi
         begin_pixel_target(gfx, *view.cells);
         action = run_open_dialog(gfx, ed, font, std::move(action));
     }
+    // What an act just did that takes the campaign beyond what a campaign file may hold is undone,
+    // and told.
+    keep_within_limits(ed, now);
     if (clicked && ed.pending_delete == armed) ed.pending_delete.reset();
     // A button armed on a page is not armed on the next one.
     if (ed.page != page_before && ed.pending_delete == armed) ed.pending_delete.reset();

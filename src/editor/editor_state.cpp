@@ -26,8 +26,8 @@ void replace_editor_doc(EditorState& ed, CampaignDoc doc) {
 
 namespace {
 
-// Toasts waiting behind one that stays, at most; past it the oldest that goes on its time gives
-// way, else the oldest.
+// Toasts that go on their time waiting behind one that stays, at most; past it the oldest of them
+// gives way. A toast that stays is never dropped, however many are raised.
 constexpr size_t max_waiting_editor_toasts = 8;
 
 void show_now(EditorState& ed, std::string text, bool stays, double now) {
@@ -40,14 +40,12 @@ void show_now(EditorState& ed, std::string text, bool stays, double now) {
     ed.toast_box = Rect{};
 }
 
-}  // namespace
-
-void show_editor_toast(EditorState& ed, std::string text, double now, bool stays) {
+void queue_editor_toast(EditorState& ed, std::string text, double now, bool stays, bool print) {
     const bool raised_before =
         (ed.toast_text && *ed.toast_text == text) ||
         std::any_of(ed.toasts_waiting.begin(), ed.toasts_waiting.end(), [&](const auto& w) { return w.first == text; });
     // Told where it can still be read once the window is closed.
-    if (stays && !raised_before) std::fprintf(stderr, "BryndleMarch: %s\n", text.c_str());
+    if (print && stays && !raised_before) std::fprintf(stderr, "BryndleMarch: %s\n", text.c_str());
     if (!ed.toast_text || !ed.toast_stays) {
         show_now(ed, std::move(text), stays, now);
         return;
@@ -57,11 +55,24 @@ void show_editor_toast(EditorState& ed, std::string text, double now, bool stays
             if (waiting.first == text) waiting.second = waiting.second || stays;
         return;
     }
-    if (ed.toasts_waiting.size() >= max_waiting_editor_toasts) {
-        auto goes = std::find_if(ed.toasts_waiting.begin(), ed.toasts_waiting.end(), [](const auto& w) { return !w.second; });
-        ed.toasts_waiting.erase(goes != ed.toasts_waiting.end() ? goes : ed.toasts_waiting.begin());
+    if (!stays) {
+        const auto going = std::count_if(ed.toasts_waiting.begin(), ed.toasts_waiting.end(), [](const auto& w) { return !w.second; });
+        if (static_cast<size_t>(going) >= max_waiting_editor_toasts) {
+            auto goes = std::find_if(ed.toasts_waiting.begin(), ed.toasts_waiting.end(), [](const auto& w) { return !w.second; });
+            ed.toasts_waiting.erase(goes);
+        }
     }
     ed.toasts_waiting.emplace_back(std::move(text), stays);
+}
+
+}  // namespace
+
+void show_editor_toast(EditorState& ed, std::string text, double now, bool stays) {
+    queue_editor_toast(ed, std::move(text), now, stays, true);
+}
+
+void pass_editor_toast(EditorState& ed, std::string text, double now, bool stays) {
+    queue_editor_toast(ed, std::move(text), now, stays, false);
 }
 
 void close_editor_toast(EditorState& ed, double now) {

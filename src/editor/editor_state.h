@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "campaign/campaign_doc.h"
+#include "campaign/campaign_limits.h"
 #include "campaign/custom_mission.h"
 #include "editor/block_editor_state.h"
 #include "editor/map_painter.h"
@@ -177,6 +178,15 @@ struct LackedGoals {
     GoalsOutOfReach goals;
 };
 
+// The campaign as it last stood within every limit the campaign reader holds a file to (none
+// before the editor's first frame), and what each of its missions adds (campaign_bounds).
+// `beyond` is set when it stood beyond one already when it came (then nothing is refused).
+struct CampaignBounds {
+    std::optional<CampaignDoc> within;
+    std::vector<MissionMeasure> measures;
+    bool beyond = false;
+};
+
 struct EditorState {
     // Widget-layer input and state; the frame refreshes the input at its start.
     std::optional<uint64_t> focus;
@@ -241,6 +251,7 @@ struct EditorState {
     std::optional<LackedGoals> lacked_goals;
     bool published = false;
     bool open_dialog = false;
+    CampaignBounds bounds;
 };
 
 // The editor over a copy of `menu_doc`: one new mission when it has none, the current language
@@ -253,8 +264,13 @@ void replace_editor_doc(EditorState& ed, CampaignDoc doc);
 
 // Sets the toast line, shown for 4 seconds from `now`, or, when it `stays`, until the player
 // closes it. A toast that stays is never replaced: one raised while it stands waits its turn
-// (once, however often it is raised). One that stays is written to the standard error too.
+// (once, however often it is raised), and none that stays is ever dropped. One that stays is
+// written to the standard error too.
 void show_editor_toast(EditorState& ed, std::string text, double now, bool stays = false);
+
+// show_editor_toast for a notice raised elsewhere in the game, which was told on the standard
+// error already when it was raised.
+void pass_editor_toast(EditorState& ed, std::string text, double now, bool stays);
 
 // The shown toast goes, and the next waiting one is shown from `now`.
 void close_editor_toast(EditorState& ed, double now);

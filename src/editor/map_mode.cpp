@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
+#include "editor/campaign_bounds.h"
 #include "editor/map_palette.h"
 #include "editor/map_strokes.h"
 #include "editor/map_undo.h"
@@ -229,7 +231,14 @@ void run_map_mode(Gfx& gfx, EditorState& ed, const BitmapFont& font, EditorView&
     const bool done = draw_map_palette(gfx, p, ed, font, mission, 360.0f * s);
     draw_readouts(gfx, ed, font, p, hovered);
     if (done) {
-        finish_map(p, mission);
+        MissionDoc finished = mission;
+        finish_map(p, finished);
+        // A map the campaign's file could not hold is not stored: the painter stays, and says why.
+        if (const std::optional<CampaignLimit> beyond = limit_beyond_with(ed, index, finished)) {
+            show_editor_toast(ed, campaign_limit_text(*beyond), now);
+            return;
+        }
+        mission = std::move(finished);
         ed.page = editor_page::Mission{index};
     }
 }

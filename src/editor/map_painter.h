@@ -66,6 +66,10 @@ struct MapPainter {
     bool zone_erase = false;
     int64_t zone_scroll = 0;
     std::optional<RefusedTile> refused;
+    // Counts every act that may have changed `game` (a press, each frame of a stroke, a release,
+    // undo and redo): the keep of the editor's campaign makes the painted map again only when it
+    // grew.
+    uint64_t edits = 0;
 };
 
 }  // namespace bm

@@ -23,6 +23,7 @@ void paint_brush(MapPainter& p, int32_t x, int32_t y) {
 
 void map_press(MapPainter& p, MissionDoc&, int32_t x, int32_t y) {
     push_map_snapshot(p);
+    ++p.edits;
     p.refused.reset();
     if (p.tool == MapTool::Zones || (paints_ground(p.tool) && p.rect)) {
         p.anchor = TilePoint{x, y};
@@ -47,11 +48,14 @@ void map_hold(MapPainter& p, MissionDoc& mission, int32_t x, int32_t y) {
         if (p.zone_erase) remove_zone_tiles(p, mission.zones, x, y);
         else create_zone(p, mission, x, y, x, y);
     }
-    if (p.stroke) paint_brush(p, x, y);
+    if (!p.stroke) return;
+    paint_brush(p, x, y);
+    ++p.edits;
 }
 
 void map_release(MapPainter& p, MissionDoc& mission, int32_t x, int32_t y) {
     if (!p.anchor) return;
+    ++p.edits;
     if (p.tool == MapTool::Zones) {
         if (tiles_zone_tool(p) && p.zone_erase) remove_zone_tiles(p, mission.zones, x, y);
         else create_zone(p, mission, p.anchor->x, p.anchor->y, x, y);
@@ -61,7 +65,10 @@ void map_release(MapPainter& p, MissionDoc& mission, int32_t x, int32_t y) {
 }
 
 void map_gesture_end(MapPainter& p) {
-    if (p.stroke || p.anchor) recount_rooms(p.game);
+    if (p.stroke || p.anchor) {
+        recount_rooms(p.game);
+        ++p.edits;
+    }
     p.stroke = false;
     p.anchor.reset();
 }

@@ -13,6 +13,7 @@ namespace {
 // reads (through the loaded-game check). The map size stays: painting never changes it.
 void step_history(MapPainter& p, std::vector<std::string>& from, std::vector<std::string>& to) {
     if (from.empty()) return;
+    ++p.edits;
     std::string text = std::move(from.back());
     from.pop_back();
     to.push_back(game_to_json(p.game));

@@ -173,7 +173,7 @@ void click_card(EditorState& ed, const GraphFrame& g, size_t k, bool hovered, st
         if (ed.pending_delete == k) {
             to_delete = k;
         } else {
-            show_editor_prompt(ed, k, tr("ed.click_again"), ed.frame.now);
+            show_editor_prompt(ed, k, mission_delete_question(ed.doc, k), ed.frame.now);
         }
         return;
     }
@@ -319,6 +319,22 @@ Rect card_rect(const EditorState& ed, std::pair<float, float> pos) {
     const float z = 1.5f * s;
     return Rect{pos.first * z + 12.0f * s + ed.graph.pan.x, pos.second * z + 96.0f * s + ed.graph.pan.y, 312.0f * s,
                 112.0f * s};
+}
+
+std::string mission_delete_question(const CampaignDoc& doc, size_t index) {
+    if (index >= doc.missions.size()) return tr("ed.click_again");
+    const std::string& key = doc.missions[index].key;
+    std::string links;
+    for (size_t i = 0; i < doc.missions.size(); ++i) {
+        if (i == index) continue;
+        const MissionDoc& m = doc.missions[i];
+        const std::string& name = m.title.empty() ? m.key : m.title;
+        const auto add = [&links](std::string link) { links += (links.empty() ? "" : ", ") + link; };
+        if (m.next == key) add(tr_args("ed.link_next", {name}));
+        for (const BranchDoc& b : m.branches)
+            if (b.next == key) add(tr_args("ed.link_branch", {name, b.id}));
+    }
+    return links.empty() ? tr("ed.click_again") : tr_args("ed.click_again_links", {links});
 }
 
 void delete_mission(CampaignDoc& doc, size_t index) {

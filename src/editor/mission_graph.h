@@ -37,6 +37,10 @@ Rect card_rect(const EditorState& ed, std::pair<float, float> pos);
 // marks and the pan; may open a mission's page.
 void run_mission_graph(Gfx& gfx, EditorState& ed, const BitmapFont& font);
 
+// The question the delete mark of mission `index` asks: it names every other mission's "next" link
+// and branch that leads to it, which the delete takes away too.
+std::string mission_delete_question(const CampaignDoc& doc, size_t index);
+
 // Removes mission `index` and every next and branch naming its key in the other missions.
 void delete_mission(CampaignDoc& doc, size_t index);
 

@@ -68,8 +68,8 @@ struct Notice {
 // now (a file to choose, a request under way, a count), so anything said after it makes it out of
 // date and it gives way at once. A failed write of something the player keeps (a record, an
 // exported save or campaign) and a file the player's save left as it was or kept aside (Left)
-// stay until the player closes them and give way to nothing else raised; only when the queue is
-// full of them does the oldest of them go.
+// stay until the player closes them and give way to nothing else raised; however many are
+// raised, none of them is dropped.
 enum class ToastKind : uint8_t { Notice, Interim, FailedWrite, Left };
 
 // A toast raised while another was shown, waiting its turn.

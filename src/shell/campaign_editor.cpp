@@ -16,6 +16,8 @@
 #include "shell/kept_campaign.h"
 #include "shell/match_start.h"
 #include "shell/player_place.h"
+#include "shell/toasts.h"
+#include "shell/write_failures.h"
 #include "ui/hand_cursor.h"
 
 namespace bm {
@@ -91,6 +93,29 @@ bool carry_out(AppState& state, EditorState& ed, const EditorAction& action, con
         action);
 }
 
+// The menus', the match's and the editor's notices are one queue: while the editor is open, what
+// the game raises (a record's failed write) is shown in it at once, in turn with the editor's own.
+// What only said where the menus stood (a file to choose) is out of date there.
+void take_game_notices(AppState& state, EditorState& ed) {
+    const auto pass = [&](std::string& text, ToastKind kind) {
+        if (kind != ToastKind::Interim) pass_editor_toast(ed, std::move(text), state.now, toast_stays(kind));
+    };
+    if (state.toast) pass(*state.toast, state.toast_kind);
+    state.toast.reset();
+    for (WaitingToast& waiting : state.toasts_waiting) pass(waiting.text, waiting.kind);
+    state.toasts_waiting.clear();
+}
+
+// ... and what stays unclosed in the editor when it closes is shown over the menus, in turn.
+void give_back_notices(AppState& state, EditorState& ed) {
+    if (ed.prompt_for) close_editor_toast(ed, state.now);
+    while (ed.toast_text) {
+        if (ed.toast_stays) state.toasts_waiting.push_back(WaitingToast{std::move(*ed.toast_text), ToastKind::FailedWrite});
+        close_editor_toast(ed, state.now);
+    }
+    advance_toasts(state);
+}
+
 }  // namespace
 
 void hand_over_to_editor(AppState& state) {
@@ -125,6 +150,8 @@ void campaign_editor_frame(AppState& state, Gfx& gfx, const FrameInput& input) {
     const Asker here = asker_here(state);
     EditorState ed = std::move(*state.editor);
     state.editor.reset();
+    report_record_writes(state, process_store());
+    take_game_notices(state, ed);
     take_account_outcomes(ed, state.cloud, state.editor_online, state.now);
     const bool saved = tell_finished_saves(ed, process_writer(), state.now);
     if (std::optional<std::string> failure = take_dialog_failure(here))
@@ -177,9 +204,10 @@ void start_test_play(AppState& state, const EditorState& ed, size_t mission, boo
     rebuild_all_chunks(state.scene);
 }
 
-void close_editor(AppState& state, const EditorState& ed) {
+void close_editor(AppState& state, EditorState& ed) {
     // The menu keeps the campaign, and the store keeps what of it is unsaved.
     keep_campaign(state, process_store(), ed.doc);
+    give_back_notices(state, ed);
     state.menu.campaign = clone_campaign_doc(ed.doc);
     install_demo_world(state);
     rebuild_all_chunks(state.scene);

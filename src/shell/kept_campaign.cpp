@@ -1,14 +1,18 @@
 // kept_campaign: the editor's unsaved campaign in the store, and brought back.
 #include "shell/kept_campaign.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "base/lang.h"
+#include "base/save_writer.h"
+#include "base/system_reason.h"
 #include "campaign/campaign_saving.h"
 #include "campaign/kept_campaign.h"
 #include "editor/map_palette.h"
 #include "model/thread_state.h"
 #include "shell/app_state.h"
+#include "shell/toasts.h"
 
 namespace bm {
 
@@ -21,6 +25,108 @@ std::shared_ptr<const CampaignDoc> held_copy(const CampaignDoc& doc) {
 }
 
 bool blank(std::string_view text) { return text.find_first_not_of(" \t\r\n") == std::string_view::npos; }
+
+// The map being painted and not yet stored by "Done": the painter and its mission.
+struct PaintedWork {
+    const MapPainter* painter = nullptr;
+    size_t mission = 0;
+};
+
+std::optional<PaintedWork> painted_work(const EditorState& ed) {
+    const auto* map_page = std::get_if<editor_page::Map>(&ed.page);
+    if (!map_page || !ed.map_painter || ed.map_painter->edits == 0 || map_page->mission >= ed.doc.missions.size())
+        return std::nullopt;
+    return PaintedWork{&*ed.map_painter, map_page->mission};
+}
+
+// What the writer has told of the keep's writes so far.
+struct WritesTold {
+    uint64_t landed = 0;
+    uint64_t failed = 0;
+    std::string reason;
+};
+
+WritesTold writes_told(const KeptCampaign& kept) {
+    std::lock_guard<std::mutex> guard(kept.writes->lock);
+    return WritesTold{kept.writes->landed, kept.writes->failed, kept.writes->reason};
+}
+
+// The record's text, made on the writer's thread: the campaign, with the painted map stored into
+// its mission as "Done" stores it.
+std::function<std::string()> record_maker(std::shared_ptr<const CampaignDoc> doc, CampaignFilesKnown files,
+                                          std::shared_ptr<Game> painted, size_t mission) {
+    return [doc = std::move(doc), files = std::move(files), painted = std::move(painted), mission] {
+        if (!painted) return kept_campaign_text(*doc, files);
+        CampaignDoc finished = *doc;
+        MapPainter painter;
+        painter.game = std::move(*painted);
+        const ScopedMapSize size(painter.game.map.w, painter.game.map.h);
+        finish_map(painter, finished.missions[mission]);
+        return kept_campaign_text(finished, files);
+    };
+}
+
+// Hands the record's next text to the store; its outcome comes back through `writes`.
+void queue_keep(KeptCampaign& kept, KeyValueStore& store, std::function<std::string()> make) {
+    const uint64_t number = ++kept.queued;
+    store_replace_made(store, kept_campaign_key, std::move(make), kept_campaign_reads,
+                       [writes = kept.writes, number](const Status& status) {
+                           std::lock_guard<std::mutex> guard(writes->lock);
+                           if (status) {
+                               writes->landed = std::max(writes->landed, number);
+                           } else if (number > writes->failed) {
+                               writes->failed = number;
+                               writes->reason = status.error();
+                           }
+                       });
+}
+
+// Whether the keep may wait for a write on its way, or writes again at once (Close, the end).
+enum class InFlight : uint8_t { Wait, WriteAgain };
+
+// `doc` is the campaign to keep, or none for a record that is to keep nothing.
+void keep(AppState& state, KeyValueStore& store, const CampaignDoc* doc, std::optional<PaintedWork> painted,
+          InFlight in_flight) {
+    KeptCampaign& kept = state.kept_campaign;
+    if (!kept.looked) return;
+    const WritesTold told = writes_told(kept);
+    const bool landed = told.landed >= kept.queued;
+    const bool failed = !landed && told.failed >= kept.queued;
+    std::optional<PaintedMark> mark;
+    if (painted) mark = PaintedMark{painted->mission, painted->painter->edits};
+    const bool unsaved = doc && (mark || has_unsaved_changes(*doc));
+    const bool same = unsaved ? kept.held && kept.painted == mark && *kept.held == *doc : !kept.held;
+    if (same && (landed || (!failed && in_flight == InFlight::Wait))) return;
+    if (!unsaved) {
+        kept.held.reset();
+        kept.painted.reset();
+        queue_keep(kept, store, [] { return std::string(); });
+        return;
+    }
+    std::shared_ptr<const CampaignDoc> copy = held_copy(*doc);
+    std::shared_ptr<Game> game = painted ? std::make_shared<Game>(painted->painter->game) : nullptr;
+    queue_keep(kept, store,
+               record_maker(copy, known_campaign_files(*doc), std::move(game), painted ? painted->mission : 0));
+    kept.held = std::move(copy);
+    kept.painted = mark;
+}
+
+// A failed keep is told once, until a write of it lands: in the editor while it is open, else over
+// the menus; either way as a notice that stays, and on the terminal only in the player's words.
+void tell_failed_keep(AppState& state) {
+    KeptCampaign& kept = state.kept_campaign;
+    if (kept.queued == 0) return;
+    const WritesTold told = writes_told(kept);
+    if (told.landed >= told.failed) {
+        kept.failure_told = false;
+        return;
+    }
+    if (kept.failure_told) return;
+    kept.failure_told = true;
+    std::string text = tr_args("write.editor_campaign", {reason_text(told.reason)});
+    if (state.editor) show_editor_toast(*state.editor, std::move(text), state.now, true);
+    else show_toast(state, std::move(text), ToastKind::FailedWrite);
+}
 
 }  // namespace
 
@@ -46,45 +152,39 @@ std::string bring_back_kept_campaign(AppState& state, KeyValueStore& store) {
 }
 
 void keep_campaign(AppState& state, KeyValueStore& store, const CampaignDoc& doc) {
-    KeptCampaign& kept = state.kept_campaign;
-    if (!kept.looked) return;
-    if (!has_unsaved_changes(doc)) {
-        if (!kept.held) return;
-        store_replace(store, kept_campaign_key, std::string(), kept_campaign_reads);
-        kept.held.reset();
-        return;
-    }
-    if (kept.held && *kept.held == doc) return;
-    store_replace(store, kept_campaign_key, kept_campaign_text(doc), kept_campaign_reads);
-    kept.held = held_copy(doc);
+    keep(state, store, &doc, std::nullopt, InFlight::WriteAgain);
 }
 
 void keep_editor_campaign(AppState& state, KeyValueStore& store, bool due) {
     if (!state.editor) return;
+    tell_failed_keep(state);
     KeptCampaign& kept = state.kept_campaign;
     if (!due && state.now < kept.next_look) return;
     kept.next_look = state.now + kept_campaign_period;
-    keep_campaign(state, store, state.editor->doc);
+    const EditorState& ed = *state.editor;
+    keep(state, store, &ed.doc, painted_work(ed), InFlight::Wait);
+}
+
+void keep_menu_campaign(AppState& state, KeyValueStore& store) {
+    KeptCampaign& kept = state.kept_campaign;
+    if (state.editor || kept.queued == 0) return;
+    tell_failed_keep(state);
+    if (state.now < kept.next_look) return;
+    kept.next_look = state.now + kept_campaign_period;
+    // The menu's campaign changes only in the editor: only a write that has not landed is made
+    // again.
+    if (writes_told(kept).landed >= kept.queued) return;
+    keep(state, store, menu_campaign_unsaved(state) ? &state.menu.campaign : nullptr, std::nullopt, InFlight::Wait);
 }
 
 void keep_campaign_at_end(AppState& state, KeyValueStore& store) {
-    if (!state.editor) {
-        if (menu_campaign_unsaved(state)) keep_campaign(state, store, state.menu.campaign);
+    if (state.editor) {
+        const EditorState& ed = *state.editor;
+        keep(state, store, &ed.doc, painted_work(ed), InFlight::WriteAgain);
         return;
     }
-    const EditorState& ed = *state.editor;
-    const auto* map_page = std::get_if<editor_page::Map>(&ed.page);
-    // A map painted and not yet stored by "Done" is stored in a copy, as "Done" would.
-    if (map_page && ed.map_painter && !ed.map_painter->undo.empty() && map_page->mission < ed.doc.missions.size()) {
-        CampaignDoc doc = ed.doc;
-        MapPainter painter;
-        painter.game = ed.map_painter->game;
-        const ScopedMapSize size(painter.game.map.w, painter.game.map.h);
-        finish_map(painter, doc.missions[map_page->mission]);
-        keep_campaign(state, store, doc);
-        return;
-    }
-    keep_campaign(state, store, ed.doc);
+    if (menu_campaign_unsaved(state)) keep(state, store, &state.menu.campaign, std::nullopt, InFlight::WriteAgain);
+    else if (state.kept_campaign.queued > 0) keep(state, store, nullptr, std::nullopt, InFlight::WriteAgain);
 }
 
 bool menu_campaign_unsaved(const AppState& state) {

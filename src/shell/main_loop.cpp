@@ -18,6 +18,7 @@
 #include "shell/frame_drawing.h"
 #include "shell/game_advance.h"
 #include "shell/input_router.h"
+#include "shell/kept_campaign.h"
 #include "shell/mark_reach_watch.h"
 #include "shell/match_start.h"
 #include "shell/mission_end.h"
@@ -132,6 +133,7 @@ ResumePoint run_one_frame(AppState& state, const FrameInput& input, Gfx& gfx) {
     fill_lobby_view(state);
     // After every write of the frame, so that one made without the writer's thread shows at once.
     report_record_writes(state, process_store());
+    keep_menu_campaign(state, process_store());
     // Before the first frame of a match (not the title's world) every program it can need is
     // compiled, so that no frame of play waits for one; one that cannot be stops the game.
     if (!is_title_demo(state.game))

@@ -14,12 +14,12 @@ bool is_over(const AppState& state) {
     return !toast_stays(state.toast_kind) && state.now - state.toast_time > toast_seconds;
 }
 
-// Makes room for one more waiting toast: the oldest notice goes, or, among those that stay only,
-// the oldest of them.
+// Makes room for one more waiting toast that goes on its time: the oldest of those goes. A toast
+// that stays is never dropped.
 void make_room(std::deque<WaitingToast>& waiting) {
-    if (waiting.size() < max_waiting_toasts) return;
-    auto notice = std::find_if(waiting.begin(), waiting.end(), [](const WaitingToast& t) { return !toast_stays(t.kind); });
-    waiting.erase(notice != waiting.end() ? notice : waiting.begin());
+    const auto goes = [](const WaitingToast& t) { return !toast_stays(t.kind); };
+    if (static_cast<size_t>(std::count_if(waiting.begin(), waiting.end(), goes)) < max_waiting_toasts) return;
+    waiting.erase(std::find_if(waiting.begin(), waiting.end(), goes));
 }
 
 // A toast that stays ranks above one that goes on its time: raised again as one, it stays.
@@ -48,7 +48,7 @@ void show_toast(AppState& state, std::string text, ToastKind kind) {
     }
     // Told where it can still be read once the window is closed.
     if (toast_stays(kind)) std::fprintf(stderr, "BryndleMarch: %s\n", text.c_str());
-    make_room(state.toasts_waiting);
+    if (!toast_stays(kind)) make_room(state.toasts_waiting);
     state.toasts_waiting.push_back(WaitingToast{std::move(text), kind});
     advance_toasts(state);
 }

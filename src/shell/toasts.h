@@ -11,9 +11,8 @@
 
 namespace bm {
 
-// Toasts waiting behind the shown one, at most. Past it the oldest waiting notice gives way; a
-// toast that stays until closed gives way only to others that stay, which are few (each record
-// is told once until a write of it succeeds).
+// Toasts that go on their time waiting behind the shown one, at most: past it the oldest of them
+// gives way. A toast that stays until closed never gives way, however many are raised.
 inline constexpr size_t max_waiting_toasts = 8;
 
 // Whether a toast of this kind stays until the player closes it: a failed write, and a file left

@@ -4,7 +4,6 @@
 #include "base/lang.h"
 #include "base/save_writer.h"
 #include "base/system_reason.h"
-#include "campaign/kept_campaign.h"
 #include "campaign/progress.h"
 #include "menu/settings.h"
 #include "profile/profile_store.h"
@@ -50,7 +49,6 @@ std::string_view unkept_record_text_key(std::string_view key) {
     if (key == campaign_progress_key) return "write.progress";
     if (key == coop_progress_key) return "write.coop_progress";
     if (key == profile_key) return "write.profile";
-    if (key == kept_campaign_key) return "write.editor_campaign";
     return {};
 }
 

@@ -158,6 +158,34 @@ TEST(MissionGraph, TwoClicksDeleteAndClearEveryReference) {
     EXPECT_FALSE(p.ed.doc.missions[1].next);
 }
 
+// The first click on a card's mark asks, naming every link of another mission that leads to it
+// and goes with it; a card no link leads to asks only to confirm.
+TEST(MissionGraph, TheDeleteQuestionNamesTheLinksThatLeadToTheMission) {
+    Page p;
+    p.ed.doc.missions.clear();
+    for (int i = 0; i < 3; ++i) add_mission(p.ed.doc);
+    p.ed.doc.missions[0].next = "m02";
+    p.ed.doc.missions[0].branches = {BranchDoc{"b1", "Heart", "", "m02", 1}, BranchDoc{"b2", "Heart", "", "m03", 2}};
+    p.ed.doc.missions[2].branches = {BranchDoc{"b1", "Loot(5)", "", "m02", 1}};
+    // A link of the mission to itself goes with it and is no one else's.
+    p.ed.doc.missions[1].next = "m02";
+    const auto click_mark = [&p](size_t k) {
+        const Rect card = p.card(k);
+        p.frame(card.x + 312.0f - 12.0f, card.y + 10.0f, true, true);
+        p.frame(card.x + 312.0f - 12.0f, card.y + 10.0f, false, false);
+    };
+    click_mark(1);
+    ASSERT_EQ(p.ed.pending_delete, std::optional<uint64_t>(1));
+    const std::string links = tr_args("ed.link_next", {"Mission 1"}) + ", " +
+                              tr_args("ed.link_branch", {"Mission 1", "b1"}) + ", " +
+                              tr_args("ed.link_branch", {"Mission 3", "b1"});
+    EXPECT_EQ(p.ed.toast_text, tr_args("ed.click_again_links", {links}));
+    EXPECT_NE(tr_args("ed.click_again_links", {links}).find("Mission 3"), std::string::npos);
+    p.ed.doc.missions[0].branches.pop_back();
+    click_mark(2);
+    EXPECT_EQ(p.ed.toast_text, tr("ed.click_again"));
+}
+
 TEST(MissionGraph, NewAfterAnArmedDeleteDeletesNothingOnTheNextClick) {
     Page p;
     p.ed.doc.missions.clear();
