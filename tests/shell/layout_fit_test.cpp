@@ -20,6 +20,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/lang.h"
+#include "base/utf8.h"
 #include "campaign/demo_campaign.h"
 #include "campaign/mission_entry.h"
 #include "campaign/skirmish.h"
@@ -712,6 +714,47 @@ std::vector<std::string> lone_figure_faults(const std::vector<hud_test::DrawnTex
     return faults;
 }
 
+// The ends of the texts of the language shown, from a word on, that are no text of it
+// themselves, each with the words that may stand before it: a row that reads as one, with no line
+// above it ending in such a word (a wrapped text's next line), was cut before it without its mark
+// ("ρουμπινιού" for "Φλέβα ρουμπινιού").
+std::map<std::string, std::set<std::string>> text_tails() {
+    const LanguageCatalogue& c = thread_catalogue();
+    const TextMap& texts = c.languages[c.current].texts;
+    std::set<std::string> whole;
+    for (const auto& [key, text] : texts) whole.insert(text);
+    std::map<std::string, std::set<std::string>> tails;
+    for (const auto& [key, text] : texts) {
+        if (text.find('{') != std::string::npos) continue;
+        for (size_t at = text.find(' '); at != std::string::npos; at = text.find(' ', at + 1)) {
+            const std::string tail = text.substr(at + 1);
+            if (code_point_count(tail) < 4 || whole.count(tail)) continue;
+            const size_t word = text.rfind(' ', at == 0 ? 0 : at - 1);
+            tails[tail].insert(text.substr(word == std::string::npos ? 0 : word + 1, at - (word == std::string::npos ? 0 : word + 1)));
+        }
+    }
+    return tails;
+}
+
+std::vector<std::string> unmarked_cut_faults(const std::vector<hud_test::DrawnText>& texts,
+                                             const std::map<std::string, std::set<std::string>>& tails) {
+    std::vector<std::string> faults;
+    for (const hud_test::DrawnText& t : texts) {
+        const auto it = tails.find(t.text);
+        if (it == tails.end()) continue;
+        // A wrapped text's next line: the line right above it at its place, or one a row further
+        // up that ends with a word that may stand before it.
+        const bool wrapped = std::any_of(texts.begin(), texts.end(), [&](const hud_test::DrawnText& o) {
+            if (&o == &t || o.scale != t.scale || o.y >= t.y || t.y - o.y > 24.0f * t.scale) return false;
+            if (std::abs(o.x - t.x) < 0.5f && t.y - o.y <= 10.5f * t.scale) return true;
+            return std::any_of(it->second.begin(), it->second.end(),
+                               [&](const std::string& w) { return o.text.ends_with(w); });
+        });
+        if (!wrapped) faults.push_back("\"" + t.text + "\" is the end of a text cut without its mark");
+    }
+    return faults;
+}
+
 // Everything above for one drawn screen; `hud` over a running match.
 std::vector<std::string> cover_faults(const RecordingGfx& gfx, const AppState& state, Vec2 room, bool over_hud,
                                       std::optional<Rect> view = std::nullopt) {
@@ -744,7 +787,10 @@ std::vector<std::string> cover_faults(const RecordingGfx& gfx, const AppState& s
     add(outline_faults(gfx, state.font, frames, interface, room, view));
     add(see_through_box_faults(gfx, room, interface));
     static const std::map<std::pair<float, float>, uint32_t> sources = hud_test::glyph_sources(state.font);
-    add(lone_figure_faults(hud_test::drawn_texts(gfx.calls, state.font, sources)));
+    static const std::map<std::string, std::set<std::string>> tails = text_tails();
+    const std::vector<hud_test::DrawnText> texts = hud_test::drawn_texts(gfx.calls, state.font, sources);
+    add(lone_figure_faults(texts));
+    add(unmarked_cut_faults(texts, tails));
     return faults;
 }
 
