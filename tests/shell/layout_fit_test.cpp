@@ -787,7 +787,14 @@ std::vector<std::string> cover_faults(const RecordingGfx& gfx, const AppState& s
     add(outline_faults(gfx, state.font, frames, interface, room, view));
     add(see_through_box_faults(gfx, room, interface));
     static const std::map<std::pair<float, float>, uint32_t> sources = hud_test::glyph_sources(state.font);
-    static const std::map<std::string, std::set<std::string>> tails = text_tails();
+    // Read once for each language shown.
+    static std::map<std::string, std::map<std::string, std::set<std::string>>> tails_by_language;
+    const LanguageCatalogue& catalogue = thread_catalogue();
+    const std::string shown = std::to_string(catalogue.current) + " " + std::to_string(catalogue.languages[catalogue.current].texts.size()) +
+                              " " + tr("menu.resume");
+    auto found = tails_by_language.find(shown);
+    if (found == tails_by_language.end()) found = tails_by_language.emplace(shown, text_tails()).first;
+    const std::map<std::string, std::set<std::string>>& tails = found->second;
     const std::vector<hud_test::DrawnText> texts = hud_test::drawn_texts(gfx.calls, state.font, sources);
     add(lone_figure_faults(texts));
     add(unmarked_cut_faults(texts, tails));
@@ -1333,6 +1340,35 @@ TEST(LayoutFit, EveryMenuScreenOverAMatchCoversItAndTheBestiaryListReachesEveryN
                 f.state.toasts_waiting.clear();
             }
         }
+}
+
+// The languages whose words the longest translations do not bring to every screen: the Greek
+// veins of the map painter's rows, cut down to the word that tells them apart, keep the mark of
+// what was cut; the Spanish New game line keeps its figure with its word. At the smallest window.
+TEST(LayoutFit, CutsKeepTheirMarkAndFiguresTheirWordsInGreekAndSpanish) {
+    test::ScopedDataDir data;
+    for (const char* code : {"el", "es"}) {
+        SCOPED_TRACE(code);
+        SizedFrame f(Vec2{800, 500}, 0);
+        select_language(code);
+        const std::vector<Screen> shown = {
+            {"new game", [](AppState& s) { test::show_menu_screen(s, NewGameScreen{}); }},
+            {"map painter",
+             [](AppState& s) {
+                 test::show_editor_page(s, editor_page::Campaign{});
+                 start_map_painting(*s.editor, 0);
+             }},
+        };
+        for (const Screen& screen : shown) {
+            screen.show(f.state);
+            f.step();
+            f.step();
+            const Vec2 room = ui_screen_size(f.state.ui);
+            for (const std::string& fault : cover_faults(f.gfx, f.state, room, false))
+                ADD_FAILURE() << f.where() << ", " << screen.name << ": " << fault;
+        }
+    }
+    select_language("en");
 }
 
 }  // namespace
