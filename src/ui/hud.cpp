@@ -346,19 +346,25 @@ int32_t last_line(const std::vector<RowPlace>& places) {
     return last;
 }
 
-// A row alone on a last line of its own ("♪ 70%" under a long research name) is taken back up
-// when a long name giving up room lets it: the bar stays a line lower and no figure stands alone.
+// The volume ("♪ 70%") is a figure without a word: left alone on a last line of its own (under a
+// long research name) it moves up before the rows of the line above, where it fits among them,
+// and the bar keeps its lines; every row keeps its words whole.
 void pull_up_lone_row(std::vector<TopBarRow>& rows, std::vector<RowPlace>& places, int32_t cols) {
     const int32_t last = last_line(places);
-    if (last == 0 || places.size() < 2 || places[places.size() - 2].line == last) return;
-    std::vector<TopBarRow> narrower = rows;
-    while (narrow_texts(narrower)) {
-        std::vector<RowPlace> tried = flow_top_bar(narrower, cols);
-        if (tried.size() == narrower.size() && last_line(tried) < last) {
-            rows = std::move(narrower);
-            places = std::move(tried);
-            return;
-        }
+    if (last == 0 || places.size() < 2 || places.size() != rows.size() || places[places.size() - 2].line == last)
+        return;
+    for (size_t at = rows.size() - 1; at-- > 0;) {
+        std::vector<TopBarRow> moved = rows;
+        std::rotate(moved.begin() + static_cast<std::ptrdiff_t>(at), moved.end() - 1, moved.end());
+        std::vector<RowPlace> tried = flow_top_bar(moved, cols);
+        if (tried.size() != moved.size() || last_line(tried) > last) continue;
+        // It stands beside another row now.
+        const int32_t line = tried[at].line;
+        const bool beside = (at > 0 && tried[at - 1].line == line) || (at + 1 < tried.size() && tried[at + 1].line == line);
+        if (!beside) continue;
+        rows = std::move(moved);
+        places = std::move(tried);
+        return;
     }
 }
 
