@@ -2,7 +2,11 @@
 // size with each key's longest translation, no button, label or value leaves the window or lies
 // over another button, no line of a menu screen even meets a button's edge, and no value is
 // shortened beside a label that was left whole. A toast stands inside the window and beside every
-// button, whatever it hides for its time.
+// button, whatever it hides for its time. Nothing the player reads or clicks is under something
+// else: no two click areas share a pixel, the feed is shown whole or covered whole, every window
+// and frame stands whole inside the screen and clear of the top bar, no glyph lies on an outline,
+// no dialog is see-through, no row shows the end of a text cut without its mark and no figure is
+// wrapped alone onto a line.
 #include "shell/main_loop.h"
 
 #include <gtest/gtest.h>
@@ -504,9 +508,10 @@ std::vector<std::string> outside_panel_faults(const DrawnLayout& layout, const H
 
 // ---- What is under something else ----
 
-bool in_interface(const std::vector<GfxCall>& calls, std::vector<bool>& out) {
+// Which of the frame's calls draw the interface, not the 3D view or the marks over its units.
+std::vector<bool> interface_calls(const std::vector<GfxCall>& calls) {
     enum class Layer { Interface, World, WorldMarks } layer = Layer::Interface;
-    out.assign(calls.size(), false);
+    std::vector<bool> out(calls.size(), false);
     for (size_t i = 0; i < calls.size(); ++i) {
         const GfxCall& c = calls[i];
         if (c.op == GfxOp::SetCamera3D) layer = Layer::World;
@@ -516,7 +521,7 @@ bool in_interface(const std::vector<GfxCall>& calls, std::vector<bool>& out) {
             layer = Layer::Interface;
         out[i] = layer == Layer::Interface;
     }
-    return true;
+    return out;
 }
 
 bool glyph_call(const GfxCall& c, const BitmapFont& font) {
@@ -758,8 +763,7 @@ std::vector<std::string> unmarked_cut_faults(const std::vector<hud_test::DrawnTe
 // Everything above for one drawn screen; `hud` over a running match.
 std::vector<std::string> cover_faults(const RecordingGfx& gfx, const AppState& state, Vec2 room, bool over_hud,
                                       std::optional<Rect> view = std::nullopt) {
-    std::vector<bool> interface;
-    in_interface(gfx.calls, interface);
+    std::vector<bool> interface = interface_calls(gfx.calls);
     // What a backdrop over the whole screen hides (the match under a menu) is not judged.
     for (size_t i = gfx.calls.size(); i-- > 0;) {
         const GfxCall& c = gfx.calls[i];
