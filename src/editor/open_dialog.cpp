@@ -13,13 +13,15 @@
 #include "campaign/campaign_saving.h"
 #include "editor/editor_frame.h"
 #include "editor/widgets.h"
+#include "gfx/text_widgets.h"
 
 namespace bm {
 
 namespace {
 
 constexpr Color shade = unit_color(0.0f, 0.0f, 0.0f, 0.5f);
-constexpr Color window_fill = unit_color(0.07f, 0.05f, 0.06f, 0.96f);
+// Opaque: nothing of the page under the dialog shows through its words.
+constexpr Color window_fill = unit_color(0.07f, 0.05f, 0.06f);
 constexpr Color grey = unit_color(0.6f, 0.56f, 0.5f);
 
 // The armed keys of the choices that replace the campaign: the first asks a second click while
@@ -124,9 +126,17 @@ EditorAction run_open_dialog(Gfx& gfx, EditorState& ed, const BitmapFont& font, 
 
     const float r5 = r4 + 41.6f * s;
     const float right = x0 + b + 12.0f * s;
-    ed_draw_text(gfx, font, tr("ed.own_campaigns"), x0, r5, 2.0f * s, ed_color::gold);
-    ed_draw_text(gfx, font, tr("ed.public_campaigns"), right, r5, 2.0f * s, ed_color::gold);
-    const float r6 = r5 + 22.4f * s;
+    // Each heading keeps to its own column, a cell short of the next, wrapped where it is longer.
+    const size_t heading_chars = std::max<size_t>(chars_in(b - 12.0f * s, 12.0f * s), 1);
+    const std::vector<std::string> own_heading = wrap_text(tr("ed.own_campaigns"), heading_chars);
+    const std::vector<std::string> public_heading = wrap_text(tr("ed.public_campaigns"), heading_chars);
+    for (size_t i = 0; i < own_heading.size(); ++i)
+        ed_draw_text(gfx, font, own_heading[i], x0, r5 + 19.2f * s * static_cast<float>(i), 2.0f * s, ed_color::gold);
+    for (size_t i = 0; i < public_heading.size(); ++i)
+        ed_draw_text(gfx, font, public_heading[i], right, r5 + 19.2f * s * static_cast<float>(i), 2.0f * s,
+                     ed_color::gold);
+    const size_t heading_lines = std::max<size_t>(std::max(own_heading.size(), public_heading.size()), 1);
+    const float r6 = r5 + 22.4f * s + 19.2f * s * static_cast<float>(heading_lines - 1);
     const size_t rows = static_cast<size_t>(std::floor(std::max((y + h - 48.0f * s - r6) / (24.0f * s), 1.0f)));
     if (ed.own_campaigns.empty()) ed_draw_text(gfx, font, tr("ed.none"), x0, r6, s, grey);
     for (size_t k = 0; k < ed.own_campaigns.size() && k < rows; ++k) {

@@ -40,8 +40,13 @@ std::string shorten_keeping(std::string_view text, std::string_view kept, size_t
     const size_t at = kept.empty() ? std::string_view::npos : text.rfind(kept);
     const size_t kept_cells = text_cells(kept);
     if (text_cells(text) <= chars || at == std::string_view::npos) return shorten_text(text, chars);
-    // Too narrow for the kept part and a word beside it: the kept part alone is the point.
-    if (kept_cells + 2 > chars) return shorten_text(kept, chars);
+    // Too narrow for the kept part and a word beside it: the kept part is the point, with the
+    // mark of what was cut before it where that fits ("…ρουμπινιού").
+    const bool cut_before = at > 0;
+    if (kept_cells + 2 > chars) {
+        if (cut_before && kept_cells + 1 <= chars) return "\u2026" + std::string(kept);
+        return shorten_text(kept, chars);
+    }
     std::string_view before = text.substr(0, at);
     while (!before.empty() && before.back() == ' ') before.remove_suffix(1);
     std::string_view after = text.substr(at + kept.size());
@@ -56,7 +61,8 @@ std::string shorten_keeping(std::string_view text, std::string_view kept, size_t
     const std::string tail = after.empty() ? std::string() : gap.empty() ? "\u2026" : " \u2026";
     const size_t room = chars - kept_cells - text_cells(tail);
     // A word before it needs a cell, its mark and a space.
-    if (before.empty() || room < 3) return std::string(kept) + tail;
+    if (before.empty()) return std::string(kept) + tail;
+    if (room < 3) return room >= 1 ? "\u2026" + std::string(kept) + tail : std::string(kept) + tail;
     return shorten_text(before, room - 1) + " " + std::string(kept) + tail;
 }
 

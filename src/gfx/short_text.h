@@ -16,8 +16,9 @@ std::string shorten_text(std::string_view text, size_t chars);
 // `text` when it takes at most `chars` cells; otherwise shortened so that `kept`, a part of it that
 // is its point (a count, a name), stays whole and in its place: the words after it are shortened
 // with "…" first ("3 hiba…"), then those before it ("Probleme… 12"), each cut with its mark. A
-// room too narrow for that shows `kept` alone, itself shortened if need be; a text without `kept`
-// is shortened as shorten_text does.
+// room too narrow for that shows `kept` after the mark of the words cut before it ("…ρουμπινιού")
+// where the mark fits, else alone, itself shortened if need be; a text without `kept` is
+// shortened as shorten_text does.
 std::string shorten_keeping(std::string_view text, std::string_view kept, size_t chars);
 
 // `text` drawn from `x` on a row whose next element (a key, a value, a button) begins at

@@ -1,6 +1,7 @@
 // text_widgets: wrapping, bars, flowing labels and buttons.
 #include "gfx/text_widgets.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "base/numeric.h"
@@ -42,10 +43,39 @@ std::string encode(const std::vector<uint32_t>& cps) {
 
 }  // namespace
 
+namespace {
+
+// A number standing for itself: digits, with the signs a figure carries ("0", "70%", "3/5", "1,5").
+bool is_figure(std::string_view word) {
+    if (word.empty() || !(word.front() >= '0' && word.front() <= '9')) return false;
+    return std::all_of(word.begin(), word.end(), [](char c) {
+        return (c >= '0' && c <= '9') || c == '%' || c == '/' || c == '.' || c == ',' || c == ':';
+    });
+}
+
+// A figure is never left alone on a line of its own: the word before it comes along, where the
+// line before keeps a word and the two fit.
+void keep_figures_with_words(std::vector<std::string>& lines, size_t from, size_t width) {
+    for (size_t i = from + 1; i < lines.size(); ++i) {
+        if (!is_figure(lines[i])) continue;
+        std::string& before = lines[i - 1];
+        const size_t space = before.rfind(' ');
+        if (space == std::string::npos || space == 0) continue;
+        const std::string word = before.substr(space + 1);
+        if (text_cells(word) + 1 + text_cells(lines[i]) > width) continue;
+        lines[i] = word + " " + lines[i];
+        before.erase(space);
+        while (!before.empty() && before.back() == ' ') before.pop_back();
+    }
+}
+
+}  // namespace
+
 std::vector<std::string> wrap_text(std::string_view text, size_t width) {
     const size_t n = width == 0 ? 1 : width;
     std::vector<std::string> lines;
     for (std::string_view paragraph : split(text, '\n')) {
+        const size_t first = lines.size();
         std::string line;
         size_t line_chars = 0;
         for (std::string_view word : split(paragraph, ' ')) {
@@ -75,6 +105,7 @@ std::vector<std::string> wrap_text(std::string_view text, size_t width) {
             }
         }
         lines.push_back(std::move(line));
+        keep_figures_with_words(lines, first, n);
     }
     while (!lines.empty() && lines.back().empty()) lines.pop_back();
     return lines;

@@ -5,6 +5,7 @@
 #include "base/unicode_text.h"
 #include "base/utf8.h"
 #include "campaign/builtin_missions.h"
+#include "gfx/short_text.h"
 #include "campaign/carry_over.h"
 #include "campaign/coop_fit.h"
 #include "gfx/text_widgets.h"
@@ -119,10 +120,9 @@ std::vector<std::pair<std::string, MenuItem>> grid_buttons(const MenuState& menu
         add(tr("net.create"), MenuItemTag::CreateMatch);
         add(tr("net.join"), MenuItemTag::JoinByCode);
         if (!in_room) {
+            // The steps through the missions stand beside the mission line, not here.
             if (!(src.usable && src.fitting.empty())) {
-                add("<", MenuItemTag::CoopMissionPrev);
                 add(tr("net.coop_create"), MenuItemTag::CoopCreate);
-                add(">", MenuItemTag::CoopMissionNext);
                 add(tr("net.coop_solo"), MenuItemTag::CoopSolo);
             }
             if (src.usable) {
@@ -319,22 +319,40 @@ std::vector<LobbyElement> lobby_elements(MenuState& menu, float s, float w, floa
     lay.text(name_line, x, panel.y0 + 48.0f * s, s, colour::grey);
     float y = panel.y0 + 72.0f * s;
 
+    // The line of the last outcome keeps its room when it comes or goes, so that nothing below
+    // moves under the pointer.
     if (menu.account_message) {
         lay.text(*menu.account_message, x, y, s, colour::alert);
-        y += 25.6f * s;
     } else if (v.status) {
         if (!v.status->empty()) lay.text(*v.status, x, y, s, colour::grey);
-        y += 25.6f * s;
     }
+    y += 25.6f * s;
 
     if (!v.playing && !in_room) {
+        // The mission line between the arrows that step it, in a room of three small lines
+        // whatever the mission's title, so that the buttons below stay where they are.
+        const bool steps = !(src.usable && src.fitting.empty());
+        const float arrow_w = 48.0f * s, row_h = 32.0f * s, line_h = 10.8f * s;
+        const float tx = steps ? x + arrow_w + 12.0f * s : x;
+        const float room = steps ? inner - 2.0f * (arrow_w + 12.0f * s) : inner;
         if (const std::optional<std::string> line = coop_mission_line(menu, src, builtin)) {
-            const size_t width = static_cast<size_t>(std::max(std::trunc(inner / (6.0f * s)), 1.0f));
-            for (const std::string& part : wrap_text(*line, width)) {
-                lay.text(part, x, y, s, colour::gold);
-                y += 10.8f * s;
+            const size_t width = static_cast<size_t>(std::max(std::trunc(room / (6.0f * s)), 1.0f));
+            std::vector<std::string> parts = wrap_text(*line, width);
+            if (parts.size() > 3) {
+                std::string rest = parts[2];
+                for (size_t i = 3; i < parts.size(); ++i) rest += " " + parts[i];
+                parts.resize(3);
+                parts[2] = shorten_text(rest + " \u2026", width);
             }
+            const float top = y + std::max((row_h - line_h * static_cast<float>(parts.size())) / 2.0f, 0.0f);
+            for (size_t i = 0; i < parts.size(); ++i)
+                lay.text(parts[i], tx, top + line_h * static_cast<float>(i), s, colour::gold);
         }
+        if (steps) {
+            lay.button("<", x, y, arrow_w, row_h, menu_item(MenuItemTag::CoopMissionPrev));
+            lay.button(">", x + inner - arrow_w, y, arrow_w, row_h, menu_item(MenuItemTag::CoopMissionNext));
+        }
+        y += 38.4f * s;
         const uint64_t m = menu.match_size;
         const uint64_t players = m < 81 ? 2 : m < 97 ? 3 : 4;
         std::string size = tr_args("net.map_size", {std::to_string(m), std::to_string(m), std::to_string(players)});

@@ -49,10 +49,20 @@ void draw_pause_screen(MenuState& menu, const MenuUi& ui) {
     const int32_t n = static_cast<int32_t>(items.size());
     const bool gold_row = online && !menu.partners.empty();
     const int32_t cols = gold_row ? 40 : 32;
-    // Buttons three cells apart, or two and a half when the window is too low for that.
+    // Buttons three cells apart, or closer, down to a small gap, when the window is too low for
+    // that: a test play's eleven items stand whole at the smallest window, frame and all.
     const int32_t extra = 4 + (gold_row ? 6 : 0);
-    const bool tight = static_cast<float>(3 * n + extra) * 16.0f * s > ui.h;
-    const int32_t list_rows = tight ? (5 * n + 1) / 2 : 3 * n;
+    const float button_h = 32.0f * s;
+    float pitch = 48.0f * s;
+    int32_t list_rows = 3 * n;
+    for (const float step : {48.0f, 40.0f, 38.0f, 36.0f, 34.0f}) {
+        pitch = step * s;
+        // The list ends with its last button, then half a row before the frame's extra rows.
+        list_rows = static_cast<int32_t>(
+            std::ceil((static_cast<float>(std::max(n, 1) - 1) * pitch + button_h + 8.0f * s) / (16.0f * s)));
+        if (step == 48.0f) list_rows = 3 * n;
+        if (static_cast<float>(list_rows + extra) * 16.0f * s <= ui.h) break;
+    }
     const int32_t rows = list_rows + extra;
     const float width = 12.0f * s * static_cast<float>(cols);
     const float height = 16.0f * s * static_cast<float>(rows);
@@ -60,7 +70,7 @@ void draw_pause_screen(MenuState& menu, const MenuUi& ui) {
     const float y = std::max(16.0f * s * std::floor(((ui.h - height) / 2.0f) / (16.0f * s)), 0.0f);
     menu_panel(ui, cols, rows, x, y, tr("menu.paused"));
     const float button_w = s * (12.0f * static_cast<float>(cols) - 72.0f);
-    draw_button_list(menu, ui, items, x + 36.0f * s, y + 32.0f * s, button_w, (tight ? 40.0f : 48.0f) * s);
+    draw_button_list(menu, ui, items, x + 36.0f * s, y + 32.0f * s, button_w, pitch);
 
     if (gold_row) {
         menu.gold_target = std::min<uint64_t>(menu.gold_target, menu.partners.size() - 1);

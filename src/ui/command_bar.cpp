@@ -10,6 +10,7 @@
 #include "ui/cost_lines.h"
 #include "ui/hud_button.h"
 #include "ui/hud_click.h"
+#include "ui/message_feed.h"
 #include "ui/talents_window.h"
 
 #include <algorithm>
@@ -152,7 +153,7 @@ std::vector<uint64_t> palette_slots(const Game& game, uint64_t category) {
     return slots;
 }
 
-PaletteLayout palette_layout(const HudGrid& grid, uint64_t category, size_t count) {
+PaletteLayout palette_layout(const HudGrid& grid, uint64_t category, size_t count, int32_t note_rows) {
     const float s = grid.s;
     const int32_t bw = command_button_cells(grid.cols);
     const float bwp = grid.cell_w * static_cast<float>(bw);
@@ -161,7 +162,7 @@ PaletteLayout palette_layout(const HudGrid& grid, uint64_t category, size_t coun
     lay.per_row = std::max(std::min(n, (grid.cols - 2) / bw), 1);
     lay.rows = (n + lay.per_row - 1) / lay.per_row;
     lay.w = static_cast<float>(lay.per_row) * bwp + 24.0f * s;
-    lay.h = static_cast<float>(3 * lay.rows + 2) * grid.cell_h;
+    lay.h = static_cast<float>(3 * lay.rows + 2 + std::max(note_rows, 0)) * grid.cell_h;
     const float x0 = command_bar_left(grid);
     const float raw = grid.cell_w * std::floor((static_cast<float>(category) * bwp + x0 + bwp / 2.0f - lay.w / 2.0f) /
                                                grid.cell_w);
@@ -171,6 +172,35 @@ PaletteLayout palette_layout(const HudGrid& grid, uint64_t category, size_t coun
     return lay;
 }
 
+std::vector<std::string> palette_refusal_lines(const HudState& hud, const Game& game, const HudGrid& grid, double now) {
+    if (!hud.category_open || !hud.locked_tool) return {};
+    const std::vector<uint64_t> slots = palette_slots(game, hud.open_category);
+    if (std::find(slots.begin(), slots.end(), *hud.locked_tool) == slots.end()) return {};
+    // The newest refusal of a tool still in the feed, when it names the tool of this palette
+    // refused last: the feed lies under the palette, so the palette tells it itself.
+    const FeedEntry* told = nullptr;
+    for (const FeedEntry& entry : hud.feed)
+        if ((entry.msg_key == "msg.tool_locked_named" || entry.msg_key == "msg.tool_research_named") &&
+            now - entry.arrived < feed_line_life && entry.arrived <= now)
+            told = &entry;
+    if (!told) return {};
+    const LockedToolRefusal refusal = locked_tool_refusal(game, *hud.locked_tool);
+    if (told->msg_args.size() != 1 || told->msg_args[0] != refusal.name_ref) return {};
+    // As wide as the palette's buttons leave between its borders.
+    const PaletteLayout lay = palette_layout(grid, hud.open_category, slots.size());
+    const int32_t width = std::max(to_i32(lay.w / grid.cell_w) - 2, 1);
+    return wrap_text(tr_args(told->msg_key, told->msg_args), static_cast<size_t>(width));
+}
+
+std::optional<PaletteLayout> open_palette_layout(const HudState& hud, const Game& game, const HudGrid& grid,
+                                                 double now) {
+    if (!hud.category_open) return std::nullopt;
+    const std::vector<uint64_t> slots = palette_slots(game, hud.open_category);
+    if (slots.empty()) return std::nullopt;
+    const int32_t notes = static_cast<int32_t>(palette_refusal_lines(hud, game, grid, now).size());
+    return palette_layout(grid, hud.open_category, slots.size(), notes);
+}
+
 PaletteResult draw_palette(Gfx& gfx, HudState& hud, const Game& game, const BitmapFont& font, const HudGrid& grid,
                            const CommandBarContext& context) {
     PaletteResult result;
@@ -178,7 +208,8 @@ PaletteResult draw_palette(Gfx& gfx, HudState& hud, const Game& game, const Bitm
     const uint64_t k = hud.open_category;
     const std::vector<uint64_t> slots = palette_slots(game, k);
     if (slots.empty()) return result;
-    const PaletteLayout lay = palette_layout(grid, k, slots.size());
+    const std::vector<std::string> notes = palette_refusal_lines(hud, game, grid, context.now);
+    const PaletteLayout lay = palette_layout(grid, k, slots.size(), static_cast<int32_t>(notes.size()));
     const float s = grid.s;
     const float bwp = grid.cell_w * static_cast<float>(command_button_cells(grid.cols));
     draw_hud_panel(gfx, font, grid, to_i32(lay.w / grid.cell_w), to_i32(lay.h / grid.cell_h), lay.x, lay.y,
@@ -199,6 +230,11 @@ PaletteResult draw_palette(Gfx& gfx, HudState& hud, const Game& game, const Bitm
                                        !tool_available_in_palette(game, slot));
         hud.buttons.push_back(HudButton{hud_rect_of(r), 1, 0, 0, slot});
     }
+    // The refusal stands under the buttons, inside the frame.
+    const float note_y = lay.y + grid.cell_h * static_cast<float>(3 * lay.rows + 1);
+    for (size_t i = 0; i < notes.size(); ++i)
+        draw_text(gfx, font, notes[i], lay.x + grid.cell_w, note_y + grid.cell_h * static_cast<float>(i), 2.0f * s,
+                  hud_color::alarm);
     result.top = lay.y;
     return result;
 }

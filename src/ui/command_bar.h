@@ -41,7 +41,13 @@ struct PaletteLayout {
     float w = 0.0f;
     float h = 0.0f;
 };
-PaletteLayout palette_layout(const HudGrid& grid, uint64_t category, size_t count);
+PaletteLayout palette_layout(const HudGrid& grid, uint64_t category, size_t count, int32_t note_rows = 0);
+
+// The lines of a refusal from the open palette, still to be told in it at `now`; empty when none.
+std::vector<std::string> palette_refusal_lines(const HudState& hud, const Game& game, const HudGrid& grid, double now);
+// Where the open palette stands this frame, refusal line included; none while no palette is open.
+std::optional<PaletteLayout> open_palette_layout(const HudState& hud, const Game& game, const HudGrid& grid,
+                                                 double now);
 
 // Draws the palette while `category_open`; records kind 1 buttons; returns its top and the
 // hovered slot.

@@ -176,16 +176,27 @@ std::vector<std::pair<std::string, Color>> fallen_lines(const Game& game) {
     return lines;
 }
 
+HudRect overview_window_rect(const HudState& hud, const HudGrid& grid, float bottom) {
+    const float cw = grid.cell_w, ch = grid.cell_h;
+    const int32_t cols = std::min(floor_i32(grid.width / cw) - 2, 56);
+    // Clear of the top bar, however many lines it takes: on a low screen the window gives up rows
+    // rather than lay its title over the bar.
+    const float top_edge = std::max(64.0f * grid.s, hud.top_height);
+    const int32_t room = std::max(to_i32((bottom - top_edge) / ch), 1);
+    const int32_t rows = std::clamp(room - 1, std::min(8, room), 40);
+    const float x = std::max(grid.width - cw * cols - cw, 0.0f);
+    const float y = std::max(bottom - ch * rows, top_edge);
+    return HudRect{x, y, cw * cols, ch * rows};
+}
+
 void draw_overview(Gfx& gfx, HudState& hud, const Game& game, const BitmapFont& font, const HudGrid& grid,
                    float bottom) {
     const float s = grid.s;
     const float cw = grid.cell_w, ch = grid.cell_h;
-    const int32_t cols = std::min(floor_i32(grid.width / cw) - 2, 56);
-    const int32_t rows = std::clamp(to_i32((bottom - 64.0f * s) / ch) - 1, 8, 40);
-    const float x = std::max(grid.width - cw * cols - cw, 0.0f);
-    const float y = std::max(bottom - ch * rows, 64.0f * s);
+    const HudRect window = overview_window_rect(hud, grid, bottom);
+    const float x = window.x, y = window.y;
+    const int32_t cols = to_i32(window.w / cw), rows = to_i32(window.h / ch);
     draw_hud_panel(gfx, font, grid, cols, rows, x, y, hud_color::highlight, tr("ov.title"), hud_color::highlight);
-    const HudRect window{x, y, cw * cols, ch * rows};
     hud.panels.push_back(window);
     hud.overview_rect = window;
 
@@ -195,25 +206,31 @@ void draw_overview(Gfx& gfx, HudState& hud, const Game& game, const BitmapFont& 
     const HudRect tab{x + cw * static_cast<float>(cols - 3) - tab_w, y + 0.8f * ch, tab_w, 1.4f * ch};
     draw_small_button(gfx, font, grid, tab, tab_label, hud_color::highlight);
     hud.buttons.push_back(HudButton{tab, 8, 0, 0, 0});
-    const float arrow_x = x + cw * static_cast<float>(cols - 4);
+    // The arrows take a column of their own beside the list, between its rows and the frame,
+    // clear of the tab switch above; each is dimmed while its end of the list is in view.
+    const float arrow_x = x + cw * static_cast<float>(cols - 3);
+    auto draw_arrows = [&](float up_y, float down_y, int32_t step, int32_t count, int32_t v) {
+        const bool can_up = hud.list_scroll > 0;
+        const bool can_down = hud.list_scroll < count - v;
+        draw_text(gfx, font, "\u25B2", arrow_x + 6.0f * s, up_y, 2.0f * s, can_up ? hud_color::highlight : hud_color::dim);
+        draw_text(gfx, font, "\u25BC", arrow_x + 6.0f * s, down_y, 2.0f * s,
+                  can_down ? hud_color::highlight : hud_color::dim);
+        hud.buttons.push_back(HudButton{{arrow_x, up_y, 24.0f * s, 1.5f * ch}, 7, 0, -step, 0});
+        hud.buttons.push_back(HudButton{{arrow_x, down_y, 24.0f * s, 1.5f * ch}, 7, 0, step, 0});
+    };
 
     if (hud.overview_hall) {
         draw_text(gfx, font, tr("hall.title"), x + 24.0f * s, y + ch, 2.0f * s, hud_color::gold);
         const auto lines = fallen_lines(game);
         const float y0 = y + 2.6f * ch;
-        const int32_t v = rows - 4;
+        const int32_t v = std::max(1, rows - 4);
         const int32_t count = static_cast<int32_t>(lines.size());
         hud.list_scroll = std::min(hud.list_scroll, std::max(0, count - v));
         for (int32_t i = hud.list_scroll, drawn = 0; i < count && drawn < v; ++i, ++drawn) {
-            draw_text(gfx, font, cut_chars(lines[i].first, static_cast<size_t>(std::max(cols - 4, 0))), x + 24.0f * s,
+            draw_text(gfx, font, cut_chars(lines[i].first, static_cast<size_t>(std::max(cols - 5, 0))), x + 24.0f * s,
                       y0 + ch * static_cast<float>(i - hud.list_scroll), 2.0f * s, lines[i].second);
         }
-        if (count > v) {
-            draw_text(gfx, font, "\u25B2", arrow_x + 6.0f * s, y + 2.4f * ch, 2.0f * s, hud_color::highlight);
-            draw_text(gfx, font, "\u25BC", arrow_x + 6.0f * s, y + ch * (rows - 2), 2.0f * s, hud_color::highlight);
-            hud.buttons.push_back(HudButton{{arrow_x, y + 2.4f * ch, 24.0f * s, 1.5f * ch}, 7, 0, -2, 0});
-            hud.buttons.push_back(HudButton{{arrow_x, y + ch * (rows - 2), 24.0f * s, 1.5f * ch}, 7, 0, 2, 0});
-        }
+        if (count > v) draw_arrows(y + 2.4f * ch, y + ch * (rows - 2), 2, count, v);
         return;
     }
 
@@ -254,14 +271,15 @@ void draw_overview(Gfx& gfx, HudState& hud, const Game& game, const BitmapFont& 
             bx += aw + 6.0f * s;
         }
     }
-    // A row's text ends a cell before the health bar, which takes the row's last four cells.
-    const std::vector<OverviewLine> lines = overview_lines(game, static_cast<size_t>(std::max(cols - 4 - 4 - 1, 1)));
+    // A row's text ends a cell before the health bar, which takes the row's last four cells; the
+    // row ends where the arrows' column begins.
+    const std::vector<OverviewLine> lines = overview_lines(game, static_cast<size_t>(std::max(cols - 5 - 4 - 1, 1)));
     const float y0 = y + ch * (gift_row ? 4.2f : 3.0f);
     const int32_t v = std::max(1, rows - (gift_row ? 7 : 5));
     const int32_t count = static_cast<int32_t>(lines.size());
     hud.list_scroll = std::min(hud.list_scroll, std::max(0, count - v));
     auto row_of = [&](int32_t i) {
-        return HudRect{x + 24.0f * s, y0 + ch * static_cast<float>(i - hud.list_scroll), cw * (cols - 4), ch};
+        return HudRect{x + 24.0f * s, y0 + ch * static_cast<float>(i - hud.list_scroll), cw * (cols - 5), ch};
     };
     // A creature whose job wraps owns several rows; the pointer on any of them lights them all.
     std::optional<uint32_t> hovered;
@@ -278,13 +296,8 @@ void draw_overview(Gfx& gfx, HudState& hud, const Game& game, const BitmapFont& 
                            row.x + row.w - 48.0f * s, row.y + (16.0f * s - 8.0f * s) / 2.0f, line.health, s);
         hud.buttons.push_back(HudButton{row, 6, 0, static_cast<int32_t>(*line.unit), 0});
     }
-    if (count > v) {
-        const int32_t step = v / 2;
-        draw_text(gfx, font, "\u25B2", arrow_x + 6.0f * s, y + ch, 2.0f * s, hud_color::highlight);
-        draw_text(gfx, font, "\u25BC", arrow_x + 6.0f * s, y + ch * (rows - 2), 2.0f * s, hud_color::highlight);
-        hud.buttons.push_back(HudButton{{arrow_x, y + ch, 24.0f * s, 1.5f * ch}, 7, 0, -step, 0});
-        hud.buttons.push_back(HudButton{{arrow_x, y + ch * (rows - 2), 24.0f * s, 1.5f * ch}, 7, 0, step, 0});
-    }
+    // The upper arrow stands beside the list's first row, below the tab switch.
+    if (count > v) draw_arrows(y0, y + ch * (rows - 2), std::max(v / 2, 1), count, v);
     if (count == 0) draw_text(gfx, font, tr("ov.none"), x + 24.0f * s, y0, 2.0f * s, hud_color::dim);
     draw_text(gfx, font, tr("ov.hint"), x + 24.0f * s, y + ch * (rows - 2), s, hud_color::dim);
 }

@@ -43,6 +43,8 @@ std::vector<std::pair<std::string, Color>> fallen_lines(const Game& game);
 
 // Draws the window with its bottom edge at `bottom` where it fits; records its rectangle,
 // buttons (kinds 6-10) and the clamped list scroll.
+// The window's rectangle for a bottom edge `bottom`, clear of the top bar.
+HudRect overview_window_rect(const HudState& hud, const HudGrid& grid, float bottom);
 void draw_overview(Gfx& gfx, HudState& hud, const Game& game, const BitmapFont& font, const HudGrid& grid,
                    float bottom);
 

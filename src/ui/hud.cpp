@@ -339,9 +339,41 @@ std::vector<TopBarRow> top_bar_rows(const Game& game, const Settings& settings) 
     return rows;
 }
 
+// The line a flow reached last.
+int32_t last_line(const std::vector<RowPlace>& places) {
+    int32_t last = 0;
+    for (const RowPlace& p : places) last = std::max(last, p.line);
+    return last;
+}
+
+// The volume ("♪ 70%") is a figure without a word: left alone on a last line of its own (under a
+// long research name) it moves up before the rows of the line above, where it fits among them,
+// and the bar keeps its lines; every row keeps its words whole.
+void pull_up_lone_row(std::vector<TopBarRow>& rows, std::vector<RowPlace>& places, int32_t cols) {
+    const int32_t last = last_line(places);
+    if (last == 0 || places.size() < 2 || places.size() != rows.size() || places[places.size() - 2].line == last)
+        return;
+    for (size_t at = rows.size() - 1; at-- > 0;) {
+        std::vector<TopBarRow> moved = rows;
+        std::rotate(moved.begin() + static_cast<std::ptrdiff_t>(at), moved.end() - 1, moved.end());
+        std::vector<RowPlace> tried = flow_top_bar(moved, cols);
+        if (tried.size() != moved.size() || last_line(tried) > last) continue;
+        // It stands beside another row now.
+        const int32_t line = tried[at].line;
+        const bool beside = (at > 0 && tried[at - 1].line == line) || (at + 1 < tried.size() && tried[at + 1].line == line);
+        if (!beside) continue;
+        rows = std::move(moved);
+        places = std::move(tried);
+        return;
+    }
+}
+
 std::vector<RowPlace> fit_top_bar(std::vector<TopBarRow>& rows, int32_t cols) {
     std::vector<RowPlace> places = flow_top_bar(rows, cols);
-    if (places.size() == rows.size()) return places;
+    if (places.size() == rows.size()) {
+        pull_up_lone_row(rows, places, cols);
+        return places;
+    }
     // First a long name gives up the room it takes beyond its shortest, a cell at a time.
     while (narrow_texts(rows)) {
         places = flow_top_bar(rows, cols);
@@ -469,8 +501,17 @@ void draw_hud(Gfx& gfx, HudState& hud, const Game& game, const BitmapFont& font,
 
     draw_minimap(gfx, hud, game, font, grid, inputs.view, now);
     if (game.mission) draw_goals(gfx, hud, game, font, grid);
-    // The feed and the pause box lie beneath everything the player points at or opens.
-    draw_message_feed(gfx, hud, font, grid, minimap_layout(grid).x, now);
+    // The feed and the pause box lie beneath everything the player points at or opens; the
+    // windows opened over the feed leave it whole, narrowed beside them or covered.
+    std::vector<HudRect> covers;
+    if (const std::optional<PaletteLayout> lay = open_palette_layout(hud, game, grid, now))
+        covers.push_back({lay->x, lay->y, lay->w, lay->h});
+    if (hud.overview_open) covers.push_back(overview_window_rect(hud, grid, top));
+    if (hud.talents_open) {
+        const TalentsLayout lay = talents_layout(hud, game, grid);
+        covers.push_back({lay.x, lay.y, grid.cell_w * static_cast<float>(lay.w), grid.cell_h * static_cast<float>(lay.h)});
+    }
+    draw_message_feed(gfx, hud, font, grid, minimap_layout(grid).x, now, covers);
     if (inputs.pause_key) draw_pause_box(gfx, font, cells, *inputs.pause_key);
     draw_hover_panel(gfx, hud, font, grid, inputs.hover);
 

@@ -50,7 +50,9 @@ Rect draw_hud_button(Gfx& gfx, const BitmapFont& font, const HudButtonContext& c
     const float icon_size = 32.0f * s;
     const float icon_centred = x + (w - icon_size) / 2.0f;
     const float icon_rightmost = std::max(icon_centred, x + w - 4.0f * s - icon_size);
-    const float key_x = x + 3.0f * s;
+    // A pixel clear of the thickest outline (the selected one's, 3s inside the button's edge).
+    const float inset = 5.0f * s;
+    const float key_x = x + inset;
     const std::string key_shown = shorten_text(key, cells_in(icon_rightmost - s - key_x, cell));
     const float key_end = key_x + cell * static_cast<float>(text_cells(key_shown));
     const float icon_x = key_shown.empty() ? icon_centred : std::clamp(key_end + s, icon_centred, icon_rightmost);
@@ -61,14 +63,13 @@ Rect draw_hud_button(Gfx& gfx, const BitmapFont& font, const HudButtonContext& c
     picture.tint = locked ? icon_locked : white_color;
     gfx.draw_texture(context.world_atlas, {icon_x, y + 4.0f * s}, picture);
 
-    if (!key_shown.empty()) draw_text(gfx, font, key_shown, key_x, y + 3.0f * s, s, selected ? gold : text_muted);
+    if (!key_shown.empty()) draw_text(gfx, font, key_shown, key_x, y + inset, s, selected ? gold : text_muted);
 
-    // The label is cut only where the button ends, and then with its mark.
-    const std::string shown = shorten_text(label, cells_in(w - 2.0f * s, cell));
+    // The label is cut only where the room inside the outline ends, and then with its mark.
+    const std::string shown = shorten_text(label, cells_in(w - 2.0f * inset, cell));
     const float n = static_cast<float>(text_cells(shown));
-    // On the cell grid, but never left of the outline: a label that fills the button starts
-    // inside it.
-    const float label_x = std::max(x + std::floor((w - cell * n) / cell * 0.5f) * cell, button.x);
+    // On the cell grid, but never on the outline: a label that fills the button starts inside it.
+    const float label_x = std::max(x + std::floor((w - cell * n) / cell * 0.5f) * cell, x + inset);
     draw_text(gfx, font, shown, label_x, y + 36.0f * s, s, selected ? gold : locked ? text_muted : text_plain);
     return button;
 }

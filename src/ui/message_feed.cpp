@@ -56,21 +56,45 @@ void trim_feed_lists(HudState& hud) {
 }
 
 void draw_message_feed(Gfx& gfx, HudState& hud, const BitmapFont& font, const HudGrid& grid, float minimap_x,
-                       double now) {
+                       double now, std::span<const HudRect> covers) {
     const std::vector<FeedLine> lines = shown_feed_lines(hud, now, grid.touch);
     // Trimmed in every frame: the shown lines are always among the newest, so nothing visible moves.
     trim_feed_lists(hud);
     if (lines.empty() && !hud.chat_open) return;
     const float s = grid.s;
     const float cw = grid.cell_w, ch = grid.cell_h;
-    const int32_t b = std::clamp(floor_i32(minimap_x / cw) - 2, 34, 70);
+    int32_t b = std::clamp(floor_i32(minimap_x / cw) - 2, 34, 70);
     std::vector<std::pair<std::string, Color>> rows;
-    for (const FeedLine& line : lines) {
-        for (std::string& part : wrap_text(line.text, static_cast<size_t>(b - 4))) rows.emplace_back(std::move(part), line.color);
+    int32_t box_rows = 0;
+    float y = 0.0f;
+    auto lay_out = [&] {
+        rows.clear();
+        for (const FeedLine& line : lines) {
+            for (std::string& part : wrap_text(line.text, static_cast<size_t>(b - 4)))
+                rows.emplace_back(std::move(part), line.color);
+        }
+        box_rows = static_cast<int32_t>(rows.size()) + 2 + (hud.chat_open ? 2 : 0);
+        y = grid.bottom_top - ch * box_rows;
+    };
+    lay_out();
+    // A window over part of the box would leave stubs of its lines beside it: the box narrows to
+    // the room left of the windows it meets, and where too little is left the windows cover it
+    // whole, so it is not drawn. (The chat line being typed is kept in every case.)
+    const int32_t narrowest = 24;
+    for (int tries = 0; !hud.chat_open; ++tries) {
+        const HudRect box{0.0f, y, cw * b, ch * box_rows};
+        float left = box.w;
+        for (const HudRect& c : covers)
+            if (c.x < box.x + box.w && box.x < c.x + c.w && c.y < box.y + box.h && box.y < c.y + c.h)
+                left = std::min(left, c.x);
+        if (left >= box.w) break;
+        const int32_t room = floor_i32(left / cw);
+        // Narrower lines make the box taller, which may meet another window: a few tries settle it.
+        if (room < narrowest || tries == 3) return;
+        b = room;
+        lay_out();
     }
     const int32_t count = static_cast<int32_t>(rows.size());
-    const int32_t box_rows = count + 2 + (hud.chat_open ? 2 : 0);
-    const float y = grid.bottom_top - ch * box_rows;
     draw_frame(gfx, font, b, box_rows, FrameLine::Single, hud_color::frame, unit_color(0.06f, 0.04f, 0.05f, 0.82f),
                0.0f, y, 2.0f * s);
     hud.panels.push_back({0.0f, y, cw * b, ch * box_rows});

@@ -2,6 +2,8 @@
 // chat input line and its three buttons.
 #pragma once
 
+#include <span>
+
 #include <string>
 #include <vector>
 
@@ -27,8 +29,10 @@ std::vector<FeedLine> shown_feed_lines(const HudState& hud, double now, bool tou
 // Drops the oldest 50 of a list longer than 100, feed and chat log alike.
 void trim_feed_lists(HudState& hud);
 
-// Draws the box left of the minimap's panel edge `minimap_x`; trims the lists every frame.
+// Draws the box left of the minimap's panel edge `minimap_x`; trims the lists every frame. The
+// windows open over it (`covers`) leave it whole: it narrows to the room left of them, or, where
+// that is too little, gives way to them whole; the chat line, while typed in, stays.
 void draw_message_feed(Gfx& gfx, HudState& hud, const BitmapFont& font, const HudGrid& grid, float minimap_x,
-                       double now);
+                       double now, std::span<const HudRect> covers = {});
 
 }  // namespace bm

@@ -56,7 +56,7 @@ std::string talent_line(const Talents& talents, uint64_t tree) {
     return now + " " + tr_args("talent.then", {talent_bonus(tree, static_cast<uint8_t>(r + 1))});
 }
 
-void draw_talents(Gfx& gfx, HudState& hud, const Game& game, const BitmapFont& font, const HudGrid& grid) {
+TalentsLayout talents_layout(const HudState& hud, const Game& game, const HudGrid& grid) {
     const float s = grid.s;
     const float cw = grid.cell_w;
     const float ch = grid.cell_h;
@@ -65,6 +65,8 @@ void draw_talents(Gfx& gfx, HudState& hud, const Game& game, const BitmapFont& f
     // command bar. On a short screen the texts (small, two characters a cell) wrap at the room
     // they really have, and the window widens up to the screen, so that the bar stays uncovered.
     int32_t w = std::min(grid.cols - 2, 48);
+    // Its title stays clear of the top bar, however many lines the bar takes.
+    const float top_edge = std::max(64.0f * s, hud.top_height);
     std::array<std::vector<std::string>, 4> lines;
     int32_t h = 0;
     for (bool roomy = false;;) {
@@ -74,13 +76,25 @@ void draw_talents(Gfx& gfx, HudState& hud, const Game& game, const BitmapFont& f
             lines[t] = wrap_text(talent_line(talents, t), static_cast<size_t>(std::max(chars, 0)));
             h += static_cast<int32_t>(lines[t].size());
         }
-        if (grid.bottom_top - ch * h - ch >= 64.0f * s) break;
+        if (grid.bottom_top - ch * h - ch >= top_edge) break;
         if (!roomy) roomy = true;
         else if (w < grid.cols - 2) ++w;
         else break;
     }
     const float x = std::max(cw * std::floor(((grid.width - cw * w) / 2.0f) / cw), 0.0f);
-    const float y = std::max(grid.bottom_top - ch * h - ch, 64.0f * s);
+    const float y = std::max(grid.bottom_top - ch * h - ch, top_edge);
+    return TalentsLayout{w, h, x, y, std::move(lines)};
+}
+
+void draw_talents(Gfx& gfx, HudState& hud, const Game& game, const BitmapFont& font, const HudGrid& grid) {
+    const float s = grid.s;
+    const float cw = grid.cell_w;
+    const float ch = grid.cell_h;
+    const Talents& talents = game.talents;
+    const TalentsLayout lay = talents_layout(hud, game, grid);
+    const int32_t w = lay.w, h = lay.h;
+    const float x = lay.x, y = lay.y;
+    const std::array<std::vector<std::string>, 4>& lines = lay.lines;
     draw_hud_panel(gfx, font, grid, w, h, x, y, hud_color::highlight, tr("talent.title"), hud_color::highlight);
     hud.panels.push_back({x, y, cw * w, ch * h});
 

@@ -2,6 +2,10 @@
 // and the window that shows them with its learn buttons.
 #pragma once
 
+#include <array>
+#include <string>
+#include <vector>
+
 #include <cstdint>
 #include <string>
 
@@ -29,6 +33,15 @@ std::string talent_bonus(uint64_t tree, uint8_t rank);
 std::string talent_line(const Talents& talents, uint64_t tree);
 
 // The window, while `talents_open`; records its panel and learn buttons (kind 5).
+// The window's place and its four trees' lines, wrapped to the room it has.
+struct TalentsLayout {
+    int32_t w = 0;  // cells
+    int32_t h = 0;  // rows
+    float x = 0.0f;
+    float y = 0.0f;
+    std::array<std::vector<std::string>, 4> lines;
+};
+TalentsLayout talents_layout(const HudState& hud, const Game& game, const HudGrid& grid);
 void draw_talents(Gfx& gfx, HudState& hud, const Game& game, const BitmapFont& font, const HudGrid& grid);
 
 }  // namespace bm

@@ -62,7 +62,10 @@ TEST(ShortenText, KeepingItsPoint) {
         {"Problémů: 3 (červeně)", "3", 16, "Problémů: 3 (če…"},
         {"Problémů: 3 (červeně)", "3", 13, "Problémů: 3 …"},
         {"Problémů: 3 (červeně)", "3", 12, "Problém… 3 …"},
-        {"Problémů: 3 (červeně)", "3", 5, "3 …"},
+        {"Problémů: 3 (červeně)", "3", 5, "…3 …"},
+        // Words cut before the kept part leave their mark where it fits.
+        {"Φλέβα ρουμπινιού", "ρουμπινιού", 11, "…ρουμπινιού"},
+        {"Φλέβα ρουμπινιού", "ρουμπινιού", 10, "ρουμπινιού"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -149,8 +149,9 @@ TEST(LobbyScreen, OfflineItShowsTheOfflineState) {
                                                     tr("camp." + builtin_missions()[chosen].key + ".title")})));
     EXPECT_TRUE(has(t, tr("net.no_rooms")));
     EXPECT_FALSE(has(t, tr("net.seats")));
-    EXPECT_EQ(buttons(e), (std::vector<std::string>{"<", ">", tr("net.create"), tr("net.join"), "<",
-                                                      tr("net.coop_create"), ">", tr("net.coop_solo"),
+    // The mission's arrows beside its line, then the map size's beside its own.
+    EXPECT_EQ(buttons(e), (std::vector<std::string>{"<", ">", "<", ">", tr("net.create"), tr("net.join"),
+                                                      tr("net.coop_create"), tr("net.coop_solo"),
                                                       tr("net.coop_league"), tr("menu.back")}));
     const size_t fields = static_cast<size_t>(std::count_if(
         e.begin(), e.end(), [](const LobbyElement& x) { return x.kind == LobbyElementKind::Field; }));

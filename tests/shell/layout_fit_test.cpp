@@ -2,7 +2,11 @@
 // size with each key's longest translation, no button, label or value leaves the window or lies
 // over another button, no line of a menu screen even meets a button's edge, and no value is
 // shortened beside a label that was left whole. A toast stands inside the window and beside every
-// button, whatever it hides for its time.
+// button, whatever it hides for its time. Nothing the player reads or clicks is under something
+// else: no two click areas share a pixel, the feed is shown whole or covered whole, every window
+// and frame stands whole inside the screen and clear of the top bar, no glyph lies on an outline,
+// no dialog is see-through, no row shows the end of a text cut without its mark and no figure is
+// wrapped alone onto a line.
 #include "shell/main_loop.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +14,7 @@
 #include <algorithm>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -19,6 +24,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/lang.h"
+#include "base/utf8.h"
 #include "campaign/demo_campaign.h"
 #include "campaign/mission_entry.h"
 #include "campaign/skirmish.h"
@@ -29,9 +36,11 @@
 #include "gfx/recording_gfx.h"
 #include "menu/settings.h"
 #include "rules/frame.h"
+#include "shell/campaign_editor.h"
 #include "shell/campaign_screen_actions.h"
 #include "shell/match_start.h"
 #include "shell/toasts.h"
+#include "ui/hud_click.h"
 #include "menu/bestiary.h"
 #include "menu/briefing_screen.h"
 #include "shell/menu_actions.h"
@@ -438,6 +447,11 @@ std::vector<Screen> screens() {
                         test::show_menu_screen(s, BestiaryScreen{true, 1, 0, 1});
                         s.menu.scroll = 1000000;
                     }});
+    // The editor's Open dialog over its campaign page.
+    list.push_back({"open dialog", [](AppState& s) {
+                        test::show_editor_page(s, editor_page::Campaign{});
+                        s.editor->open_dialog = true;
+                    }});
     list.push_back({"achievements", [](AppState& s) { test::show_menu_screen(s, HallScreen{true}); }});
     list.push_back({"hall of the fallen", [](AppState& s) {
                         test::show_menu_screen(s, HallScreen{true});
@@ -492,6 +506,305 @@ std::vector<std::string> outside_panel_faults(const DrawnLayout& layout, const H
     return faults;
 }
 
+// ---- What is under something else ----
+
+// Which of the frame's calls draw the interface, not the 3D view or the marks over its units.
+std::vector<bool> interface_calls(const std::vector<GfxCall>& calls) {
+    enum class Layer { Interface, World, WorldMarks } layer = Layer::Interface;
+    std::vector<bool> out(calls.size(), false);
+    for (size_t i = 0; i < calls.size(); ++i) {
+        const GfxCall& c = calls[i];
+        if (c.op == GfxOp::SetCamera3D) layer = Layer::World;
+        else if (c.op == GfxOp::SetCamera2D || c.op == GfxOp::SetDefaultCamera)
+            layer = layer == Layer::World ? Layer::WorldMarks : Layer::Interface;
+        else if (c.op == GfxOp::DrawRectLines && layer == Layer::WorldMarks)
+            layer = Layer::Interface;
+        out[i] = layer == Layer::Interface;
+    }
+    return out;
+}
+
+bool glyph_call(const GfxCall& c, const BitmapFont& font) {
+    return c.op == GfxOp::DrawTexture && c.handle == font.atlas.id && c.texture_draw.source.w == glyph_width &&
+           c.texture_draw.source.h == glyph_height;
+}
+
+Rect glyph_box(const GfxCall& c) { return Rect{c.a.x, c.a.y, c.texture_draw.size.x, c.texture_draw.size.y}; }
+
+bool is_cell(const GfxCall& c, const BitmapFont& font, uint32_t cp) {
+    const std::optional<GlyphCell> cell = glyph_cell(font, cp);
+    return cell && glyph_call(c, font) && c.texture_draw.source.x == static_cast<float>(cell->x) &&
+           c.texture_draw.source.y == static_cast<float>(cell->y);
+}
+
+// No two click areas share a pixel, one inside another included: the first met would take the
+// click meant for the other ("▲" over the "Fallen (0)" button).
+std::vector<std::string> shared_click_faults(const std::vector<Rect>& areas) {
+    std::vector<std::string> faults;
+    for (size_t i = 0; i < areas.size(); ++i)
+        for (size_t j = i + 1; j < areas.size(); ++j)
+            if (overlaps(areas[i], areas[j]))
+                faults.push_back("click areas " + describe(areas[i]) + " and " + describe(areas[j]) + " share pixels");
+    return faults;
+}
+
+// The feed's box is whole on screen or covered whole: no window the player opened (a palette,
+// the creature or the talents window) lies over part of it. What follows the pointer (a tool's
+// tooltip, the hover information) is not such a window.
+std::vector<std::string> feed_faults(const RecordingGfx& gfx, const HudState& hud, Vec2 room) {
+    const Color feed_fill = unit_color(0.06f, 0.04f, 0.05f, 0.82f);
+    std::optional<Rect> feed;
+    size_t from = 0;
+    for (size_t i = 0; i < gfx.calls.size(); ++i) {
+        const GfxCall& c = gfx.calls[i];
+        if (c.op == GfxOp::DrawRect && c.color == feed_fill && c.rect.x <= 0.5f) {
+            feed = c.rect;
+            from = i;
+        }
+    }
+    if (!feed) return {};
+    auto is_window = [&](const Rect& r) {
+        const bool hover = r.x + r.w >= room.x - 0.5f && std::abs(r.y - hud.top_height) < 0.5f;
+        return !hover && std::any_of(hud.panels.begin(), hud.panels.end(), [&](const HudRect& p) {
+            return same_rect(r, Rect{p.x, p.y, p.w, p.h});
+        });
+    };
+    std::vector<std::string> faults;
+    for (size_t i = from + 1; i < gfx.calls.size(); ++i) {
+        const GfxCall& c = gfx.calls[i];
+        if (c.op != GfxOp::DrawRect || c.color != hud_color::window_fill || !is_window(c.rect)) continue;
+        if (overlaps(c.rect, *feed) && !contains(c.rect, *feed))
+            faults.push_back("the window " + describe(c.rect) + " covers part of the feed " + describe(*feed));
+    }
+    return faults;
+}
+
+// Every window of the HUD stands inside the screen and below the top bar.
+std::vector<std::string> hud_frame_faults(const HudState& hud, Vec2 room) {
+    const Rect bar{0.0f, 0.0f, room.x, hud.top_height};
+    std::vector<std::string> faults;
+    // The help and the first run's languages are pages over the whole match, top bar and all.
+    if (hud.help_shown || hud.language_select) return faults;
+    for (const HudRect& p : hud.panels) {
+        const Rect r{p.x, p.y, p.w, p.h};
+        if (same_rect(r, bar)) continue;
+        if (!contains(Rect{0.0f, 0.0f, room.x, room.y}, r))
+            faults.push_back("the window " + describe(r) + " is cut by the screen's edge");
+        if (overlaps(r, bar)) faults.push_back("the window " + describe(r) + " lies on the top bar " + describe(bar));
+    }
+    return faults;
+}
+
+// Every frame drawn of box characters is whole: each corner inside the screen, and as many
+// corners of each kind as frames.
+std::vector<std::string> corner_faults(const RecordingGfx& gfx, const BitmapFont& font, Vec2 room,
+                                       const std::vector<bool>& interface) {
+    const uint32_t corners[2][4] = {{0x250C, 0x2510, 0x2514, 0x2518}, {0x2554, 0x2557, 0x255A, 0x255D}};
+    std::vector<std::string> faults;
+    for (const auto& kind : corners) {
+        size_t count[4] = {0, 0, 0, 0};
+        for (size_t i = 0; i < gfx.calls.size(); ++i) {
+            if (!interface[i] || !glyph_call(gfx.calls[i], font)) continue;
+            for (size_t k = 0; k < 4; ++k) {
+                if (!is_cell(gfx.calls[i], font, kind[k])) continue;
+                const Rect r = glyph_box(gfx.calls[i]);
+                if (contains(Rect{0.0f, 0.0f, room.x, room.y}, r)) ++count[k];
+                else faults.push_back("a frame's corner " + describe(r) + " is cut by the window");
+            }
+        }
+        if (count[0] != count[3] || count[1] != count[2])
+            faults.push_back("a frame is drawn without all its corners (" + std::to_string(count[0]) + " " +
+                             std::to_string(count[1]) + " " + std::to_string(count[2]) + " " +
+                             std::to_string(count[3]) + ")");
+    }
+    return faults;
+}
+
+// No glyph lies on a drawn outline: a key name on a selected button's gold, a label on a box's
+// edge. The frames of box characters are no text.
+std::vector<std::string> outline_faults(const RecordingGfx& gfx, const BitmapFont& font,
+                                        const std::set<std::pair<float, float>>& frames,
+                                        const std::vector<bool>& interface, Vec2 room, std::optional<Rect> view) {
+    const Rect screen{0.0f, 0.0f, room.x, room.y};
+    std::vector<size_t> rings, fills;
+    for (size_t i = 0; i < gfx.calls.size(); ++i) {
+        const GfxCall& c = gfx.calls[i];
+        if (!interface[i]) continue;
+        if (c.op == GfxOp::DrawRectLines && c.rect.w > 0.0f && overlaps(c.rect, screen)) rings.push_back(i);
+        if (c.op == GfxOp::DrawRect && c.color.a >= 230) fills.push_back(i);
+    }
+    // A pixel's part is the rounding of a place on the grid, no ink on the line.
+    auto inside = [](const Rect& outer, const Rect& in) {
+        const float e = 0.75f;
+        return in.x + e >= outer.x && in.y + e >= outer.y && in.x + in.w <= outer.x + outer.w + e &&
+               in.y + in.h <= outer.y + outer.h + e;
+    };
+    std::vector<std::string> faults;
+    for (size_t i = 0; i < gfx.calls.size() && faults.size() < 4; ++i) {
+        const GfxCall& c = gfx.calls[i];
+        if (!interface[i] || !glyph_call(c, font) || frames.count({c.texture_draw.source.x, c.texture_draw.source.y}))
+            continue;
+        // The ink of a glyph: its cell less the empty column at its right and row at its foot.
+        Rect g = glyph_box(c);
+        g.w -= g.w / static_cast<float>(glyph_width);
+        g.h -= g.h / static_cast<float>(glyph_height);
+        // What a scrolling view holds outside it is clipped away.
+        if (!contains(screen, g) || (view && !contains(*view, g) && g.x >= view->x)) continue;
+        // A glyph a later fill covers (scrolled under a page's header) is not seen.
+        if (std::any_of(fills.begin(), fills.end(), [&](size_t f) { return f > i && contains(gfx.calls[f].rect, g); }))
+            continue;
+        for (const size_t k : rings) {
+            const Rect& r = gfx.calls[k].rect;
+            const float t = std::max(gfx.calls[k].value, 1.0f);
+            const Rect inner{r.x + t, r.y + t, r.w - 2.0f * t, r.h - 2.0f * t};
+            if (!overlaps(g, r) || inside(inner, g)) continue;
+            // One of the two lies under a fill drawn between them, as the HUD's bar under the help.
+            const size_t lo = std::min(i, k), hi = std::max(i, k);
+            const bool hidden = std::any_of(fills.begin(), fills.end(), [&](size_t f) {
+                return f > lo && f < hi && contains(gfx.calls[f].rect, g);
+            });
+            if (!hidden) {
+                faults.push_back("a glyph " + describe(g) + " lies on the outline " + describe(r));
+                break;
+            }
+        }
+    }
+    return faults;
+}
+
+// A framed box laid over a page is opaque: a box filled see-through and then outlined lets what
+// lies under it show.
+std::vector<std::string> see_through_box_faults(const RecordingGfx& gfx, Vec2 room, const std::vector<bool>& interface) {
+    std::vector<std::string> faults;
+    for (size_t i = 0; i + 1 < gfx.calls.size(); ++i) {
+        const GfxCall& c = gfx.calls[i];
+        const GfxCall& next = gfx.calls[i + 1];
+        if (!interface[i] || c.op != GfxOp::DrawRect || next.op != GfxOp::DrawRectLines || !same_rect(c.rect, next.rect))
+            continue;
+        // A dialog: a box of a quarter of the screen or more standing clear of its edges (a side
+        // panel of the map or the block palette lets the page beside it show on purpose).
+        const bool floating = c.rect.x > 0.5f && c.rect.y > 0.5f && c.rect.x + c.rect.w < room.x - 0.5f &&
+                              c.rect.y + c.rect.h < room.y - 0.5f;
+        if (c.color.a < 255 && floating && c.rect.w * c.rect.h >= room.x * room.y / 4.0f)
+            faults.push_back("the box " + describe(c.rect) + " is see-through");
+    }
+    return faults;
+}
+
+// A figure wrapped alone onto a line of its own under a line of its text ("vigiladas:" / "0",
+// "♪ 70%" alone on the top bar's last line).
+std::vector<std::string> lone_figure_faults(const std::vector<hud_test::DrawnText>& texts) {
+    auto figure = [](std::string t) {
+        // The top bar's note before the volume is a sign, no word.
+        if (t.starts_with("\u266A")) t.erase(0, 3);
+        while (!t.empty() && t.front() == ' ') t.erase(0, 1);
+        if (t.empty() || !(t.front() >= '0' && t.front() <= '9')) return false;
+        return std::all_of(t.begin(), t.end(), [](char ch) {
+            return (ch >= '0' && ch <= '9') || ch == '%' || ch == '/' || ch == '.' || ch == ',' || ch == ':';
+        });
+    };
+    std::vector<std::string> faults;
+    for (const hud_test::DrawnText& t : texts) {
+        if (!figure(t.text)) continue;
+        const float pitch_low = 16.0f * t.scale / 2.0f, pitch_high = 24.0f * t.scale / 2.0f + 0.5f;
+        const bool alone = std::none_of(texts.begin(), texts.end(), [&](const hud_test::DrawnText& o) {
+            return &o != &t && std::abs(o.y - t.y) < 0.5f;
+        });
+        const bool under_its_text = std::any_of(texts.begin(), texts.end(), [&](const hud_test::DrawnText& o) {
+            return &o != &t && o.scale == t.scale && std::abs(o.x - t.x) < 0.5f && t.y - o.y >= pitch_low - 0.5f &&
+                   t.y - o.y <= pitch_high && !o.text.empty() && !(o.text.back() >= '0' && o.text.back() <= '9');
+        });
+        if (alone && under_its_text) faults.push_back("the figure \"" + t.text + "\" stands alone on its line");
+    }
+    return faults;
+}
+
+// The ends of the texts of the language shown, from a word on, that are no text of it
+// themselves, each with the words that may stand before it: a row that reads as one, with no line
+// above it ending in such a word (a wrapped text's next line), was cut before it without its mark
+// ("ρουμπινιού" for "Φλέβα ρουμπινιού").
+std::map<std::string, std::set<std::string>> text_tails() {
+    const LanguageCatalogue& c = thread_catalogue();
+    const TextMap& texts = c.languages[c.current].texts;
+    std::set<std::string> whole;
+    for (const auto& [key, text] : texts) whole.insert(text);
+    std::map<std::string, std::set<std::string>> tails;
+    for (const auto& [key, text] : texts) {
+        if (text.find('{') != std::string::npos) continue;
+        for (size_t at = text.find(' '); at != std::string::npos; at = text.find(' ', at + 1)) {
+            const std::string tail = text.substr(at + 1);
+            if (code_point_count(tail) < 4 || whole.count(tail)) continue;
+            const size_t word = text.rfind(' ', at == 0 ? 0 : at - 1);
+            tails[tail].insert(text.substr(word == std::string::npos ? 0 : word + 1, at - (word == std::string::npos ? 0 : word + 1)));
+        }
+    }
+    return tails;
+}
+
+std::vector<std::string> unmarked_cut_faults(const std::vector<hud_test::DrawnText>& texts,
+                                             const std::map<std::string, std::set<std::string>>& tails) {
+    std::vector<std::string> faults;
+    for (const hud_test::DrawnText& t : texts) {
+        const auto it = tails.find(t.text);
+        if (it == tails.end()) continue;
+        // A wrapped text's next line: the line right above it at its place, or one a row further
+        // up that ends with a word that may stand before it.
+        const bool wrapped = std::any_of(texts.begin(), texts.end(), [&](const hud_test::DrawnText& o) {
+            if (&o == &t || o.scale != t.scale || o.y >= t.y || t.y - o.y > 24.0f * t.scale) return false;
+            if (std::abs(o.x - t.x) < 0.5f && t.y - o.y <= 10.5f * t.scale) return true;
+            return std::any_of(it->second.begin(), it->second.end(),
+                               [&](const std::string& w) { return o.text.ends_with(w); });
+        });
+        if (!wrapped) faults.push_back("\"" + t.text + "\" is the end of a text cut without its mark");
+    }
+    return faults;
+}
+
+// Everything above for one drawn screen; `hud` over a running match.
+std::vector<std::string> cover_faults(const RecordingGfx& gfx, const AppState& state, Vec2 room, bool over_hud,
+                                      std::optional<Rect> view = std::nullopt) {
+    std::vector<bool> interface = interface_calls(gfx.calls);
+    // What a backdrop over the whole screen hides (the match under a menu) is not judged.
+    for (size_t i = gfx.calls.size(); i-- > 0;) {
+        const GfxCall& c = gfx.calls[i];
+        if (interface[i] && c.op == GfxOp::DrawRect && c.rect.x <= 0.0f && c.rect.y <= 0.0f && c.rect.w >= room.x &&
+            c.rect.h >= room.y) {
+            std::fill(interface.begin(), interface.begin() + static_cast<std::ptrdiff_t>(i), false);
+            break;
+        }
+    }
+    static const std::set<std::pair<float, float>> frames = frame_cells(state.font);
+    std::vector<std::string> faults;
+    auto add = [&](std::vector<std::string> more) {
+        for (std::string& f : more) faults.push_back(std::move(f));
+    };
+    std::vector<Rect> areas;
+    if (over_hud) {
+        for (const HudButton& b : state.hud.buttons) areas.push_back(Rect{b.rect.x, b.rect.y, b.rect.w, b.rect.h});
+        add(feed_faults(gfx, state.hud, room));
+        add(hud_frame_faults(state.hud, room));
+    } else {
+        for (const MenuHit& h : state.menu.hits) areas.push_back(Rect{h.x, h.y, h.w, h.h});
+    }
+    add(shared_click_faults(areas));
+    add(corner_faults(gfx, state.font, room, interface));
+    add(outline_faults(gfx, state.font, frames, interface, room, view));
+    add(see_through_box_faults(gfx, room, interface));
+    static const std::map<std::pair<float, float>, uint32_t> sources = hud_test::glyph_sources(state.font);
+    // Read once for each language shown.
+    static std::map<std::string, std::map<std::string, std::set<std::string>>> tails_by_language;
+    const LanguageCatalogue& catalogue = thread_catalogue();
+    const std::string shown = std::to_string(catalogue.current) + " " + std::to_string(catalogue.languages[catalogue.current].texts.size()) +
+                              " " + tr("menu.resume");
+    auto found = tails_by_language.find(shown);
+    if (found == tails_by_language.end()) found = tails_by_language.emplace(shown, text_tails()).first;
+    const std::map<std::string, std::set<std::string>>& tails = found->second;
+    const std::vector<hud_test::DrawnText> texts = hud_test::drawn_texts(gfx.calls, state.font, sources);
+    add(lone_figure_faults(texts));
+    add(unmarked_cut_faults(texts, tails));
+    return faults;
+}
+
 // A mission with all nine goals on a random map with waves, the Hero Gate, a fort and a rival,
 // which keeps them.
 std::vector<MissionDoc> nine_goal_missions() {
@@ -500,6 +813,16 @@ std::vector<MissionDoc> nine_goal_missions() {
     missions[0].waves = true;
     missions[0].gen = GenDoc{.rivers = 1, .forts = 1, .rivals = 1};
     return missions;
+}
+
+// Five refusals in the feed, as a player gets them pressing the keys of tools not yet had; the
+// last of them from the Build palette's spike pit.
+void fill_feed(AppState& s) {
+    for (const uint64_t slot : {9u, 10u, 11u, 32u, 22u}) {
+        const LockedToolRefusal refusal = locked_tool_refusal(s.game, slot);
+        s.hud.feed.push_back(FeedEntry{std::string(refusal.key), {refusal.name_ref}, s.view_clock.time});
+    }
+    s.hud.locked_tool = 22;
 }
 
 std::vector<Screen> hud_screens() {
@@ -516,6 +839,44 @@ std::vector<Screen> hud_screens() {
         {"fallen creatures", [](AppState& s) { show_hud(s); s.hud.overview_open = s.hud.overview_hall = true; },
          no_view, no_pointer, true},
         {"chat line", [](AppState& s) { show_hud(s); s.hud.chat_open = true; }, no_view, no_pointer, true},
+        // The windows over a full feed: it shows whole beside them or not at all; the Build
+        // palette tells its own refusal.
+        {"spells palette over the feed",
+         [](AppState& s) {
+             show_hud(s);
+             fill_feed(s);
+             s.hud.category_open = true;
+             s.hud.open_category = 5;
+         },
+         no_view, no_pointer, true},
+        // The pointer rests on the view above the palette.
+        {"build palette with its refusal over the feed",
+         [](AppState& s) {
+             show_hud(s);
+             fill_feed(s);
+             s.hud.category_open = true;
+             s.hud.open_category = 4;
+         },
+         no_view,
+         [](const AppState& s) {
+             const Vec2 room = ui_screen_size(s.ui);
+             return std::optional<Vec2>(Vec2{room.x * 0.5f, room.y * 0.2f});
+         },
+         true},
+        {"creature overview over the feed",
+         [](AppState& s) {
+             show_hud(s);
+             fill_feed(s);
+             s.hud.overview_open = true;
+         },
+         no_view, no_pointer, true},
+        {"talents over the feed",
+         [](AppState& s) {
+             show_hud(s);
+             fill_feed(s);
+             s.hud.talents_open = true;
+         },
+         no_view, no_pointer, true},
         {"first-run language screen", [](AppState& s) { show_hud(s); s.hud.language_select = true; }},
         // The Dig button's tooltip: a category of one tool.
         {"tool tooltip", [](AppState& s) { show_hud(s); }, no_view,
@@ -560,6 +921,15 @@ std::vector<Screen> hud_screens() {
              while (!skirmish_has_gate(free_game_seed(s))) ++s.new_game_seed;
              start_free_game(s);
          }},
+        // A list longer than its window: the fifteenth mission's eight creatures.
+        {"creature overview over the fifteenth mission",
+         [](AppState& s) {
+             show_hud(s);
+             start_builtin_campaign_mission(s, 20);
+             s.pending_story.reset();
+             s.hud.overview_open = true;
+         },
+         no_view, no_pointer, true},
         {"help over the first mission",
          [](AppState& s) {
              show_hud(s);
@@ -680,6 +1050,8 @@ TEST(LayoutFit, EveryScreenKeepsItsButtonsAndTextsInsideAndApartInEveryWindowAnd
                     for (std::string& fault : bar_faults(state.hud, room.x)) faults.push_back(std::move(fault));
                 if (over_hud && !screen.toast)
                     for (std::string& fault : outside_panel_faults(drawn, state.hud)) faults.push_back(std::move(fault));
+                if (!screen.toast)
+                    for (std::string& fault : cover_faults(gfx, state, room, over_hud, view)) faults.push_back(std::move(fault));
                 for (const std::string& fault : faults)
                     ADD_FAILURE() << window.w << "x" << window.h << " density " << window.density << " size " << int(size) << " (" << room.x << "x"
                                   << room.y << " scale " << ui_scale(state.ui) << "), " << screen.name << ": "
@@ -838,6 +1210,14 @@ std::vector<Screen> match_menu_screens() {
                         start_tutorial(s);
                         open_goals_from_pause(s);
                     }});
+    // A test play's pause menu, the longest: eleven items.
+    list.push_back({"pause over a test play", [](AppState& s) {
+                        show_hud(s);
+                        const EditorState ed = open_editor_state(demo_campaign());
+                        start_test_play(s, ed, 0, true);
+                        s.pending_story.reset();
+                        s.menu.screen = PauseScreen{};
+                    }});
     return list;
 }
 
@@ -958,11 +1338,41 @@ TEST(LayoutFit, EveryMenuScreenOverAMatchCoversItAndTheBestiaryListReachesEveryN
                 std::vector<std::string> faults =
                     layout_faults(drawn, room.x, room.y, std::nullopt, screen.values_whole, true);
                 for (std::string& fault : see_through_faults(f.gfx, f.state.font, room)) faults.push_back(std::move(fault));
+                for (std::string& fault : cover_faults(f.gfx, f.state, room, false)) faults.push_back(std::move(fault));
                 for (const std::string& fault : faults) report(screen.name, fault);
                 f.state.toast.reset();
                 f.state.toasts_waiting.clear();
             }
         }
+}
+
+// The languages whose words the longest translations do not bring to every screen: the Greek
+// veins of the map painter's rows, cut down to the word that tells them apart, keep the mark of
+// what was cut; the Spanish New game line keeps its figure with its word. At the smallest window.
+TEST(LayoutFit, CutsKeepTheirMarkAndFiguresTheirWordsInGreekAndSpanish) {
+    test::ScopedDataDir data;
+    for (const char* code : {"el", "es"}) {
+        SCOPED_TRACE(code);
+        SizedFrame f(Vec2{800, 500}, 0);
+        select_language(code);
+        const std::vector<Screen> shown = {
+            {"new game", [](AppState& s) { test::show_menu_screen(s, NewGameScreen{}); }},
+            {"map painter",
+             [](AppState& s) {
+                 test::show_editor_page(s, editor_page::Campaign{});
+                 start_map_painting(*s.editor, 0);
+             }},
+        };
+        for (const Screen& screen : shown) {
+            screen.show(f.state);
+            f.step();
+            f.step();
+            const Vec2 room = ui_screen_size(f.state.ui);
+            for (const std::string& fault : cover_faults(f.gfx, f.state, room, false))
+                ADD_FAILURE() << f.where() << ", " << screen.name << ": " << fault;
+        }
+    }
+    select_language("en");
 }
 
 }  // namespace

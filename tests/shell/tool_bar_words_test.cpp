@@ -37,10 +37,10 @@ TEST(ToolBarWords, LabelsAreCutWithTheirMarkWhereTheirButtonEndsAndKeysLeaveTheI
         const char* shown;
     };
     const Case cases[] = {
-        {"ro", {800.0f, 500.0f}, false, 0, 4, "Construie\u0219\u2026"},      // 11 cells, not "Construiest"
+        {"ro", {800.0f, 500.0f}, false, 0, 4, "Construie\u2026"},      // 10 cells inside the outline
         // A window left below the smallest size is drawn as the smallest picture, shrunk onto it:
         // the words have the room they have at 800 x 500.
-        {"hu", {640.0f, 400.0f}, false, 0, 5, "Var\u00E1zslatok"},
+        {"hu", {640.0f, 400.0f}, false, 0, 5, "Var\u00E1zslat\u2026"},  // 10 cells inside the outline
         {"hu", {640.0f, 400.0f}, false, 4, 0, "Tehets\u00E9gek"},
         {"el", {800.0f, 500.0f}, true, 0, 0, nullptr},
     };

@@ -38,8 +38,9 @@ inline std::map<std::pair<float, float>, uint32_t> glyph_sources(const BitmapFon
     return by_source;
 }
 
-inline std::vector<DrawnText> drawn_texts(const std::vector<GfxCall>& calls, const BitmapFont& font) {
-    const std::map<std::pair<float, float>, uint32_t> by_source = glyph_sources(font);
+// The same with the font's glyph sources read once by the caller.
+inline std::vector<DrawnText> drawn_texts(const std::vector<GfxCall>& calls, const BitmapFont& font,
+                                          const std::map<std::pair<float, float>, uint32_t>& by_source) {
     std::vector<DrawnText> out;
     for (const GfxCall& c : calls) {
         if (c.op != GfxOp::DrawTexture || c.handle != font.atlas.id) continue;
@@ -67,6 +68,10 @@ inline std::vector<DrawnText> drawn_texts(const std::vector<GfxCall>& calls, con
         out.push_back(std::move(t));
     }
     return out;
+}
+
+inline std::vector<DrawnText> drawn_texts(const std::vector<GfxCall>& calls, const BitmapFont& font) {
+    return drawn_texts(calls, font, glyph_sources(font));
 }
 
 // Where the glyphs of `text` stand drawn one after another in a frame, each a cell further than

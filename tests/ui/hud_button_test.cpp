@@ -36,7 +36,7 @@ Drawn draw(float w, float scale, std::string_view key, std::string_view label, b
     d.outline = gfx.calls[1];
     d.icon = gfx.calls[2];
     for (size_t i = 3; i < gfx.calls.size(); ++i)
-        (gfx.calls[i].a.y == 200.0f + 3.0f * scale ? d.key : d.label).push_back(gfx.calls[i]);
+        (gfx.calls[i].a.y == 200.0f + 5.0f * scale ? d.key : d.label).push_back(gfx.calls[i]);
     return d;
 }
 
@@ -56,7 +56,7 @@ TEST(HudButton, ReturnsItsRectangleAndDrawsTheIconFromTheWorldAtlas) {
     EXPECT_EQ(d.icon.a, (Vec3{140.0f, 208.0f, 0.0f}));  // centred
     EXPECT_EQ(d.icon.texture_draw.tint, white_color);
     ASSERT_EQ(d.key.size(), 1u);
-    EXPECT_EQ(d.key[0].a.x, 106.0f);
+    EXPECT_EQ(d.key[0].a.x, 110.0f);  // a pixel clear of the thickest outline
     EXPECT_EQ(d.key[0].texture_draw.size.x, 12.0f);
     ASSERT_EQ(d.label.size(), 3u);
     EXPECT_EQ(d.label[0].a.y, 272.0f);
@@ -64,7 +64,8 @@ TEST(HudButton, ReturnsItsRectangleAndDrawsTheIconFromTheWorldAtlas) {
     EXPECT_EQ(d.label[0].a.x, 148.0f);
 }
 
-// The label is cut only where the column ends, and then ends in its mark.
+// The label is cut only where the room inside the outline ends (5s from each side), and then
+// ends in its mark.
 TEST(HudButton, ShortensTheLabelToTheColumnWithItsMark) {
     struct Case {
         float w;
@@ -72,11 +73,11 @@ TEST(HudButton, ShortensTheLabelToTheColumnWithItsMark) {
         const char* shown;
     };
     const Case cases[] = {
-        {40.0f, "Treasury", "Treas\u2026"},                   // floor(38 / 6) = 6 cells
-        {72.0f, "Construie\u0219te", "Construie\u0219\u2026"},  // 11 cells: one short of the word
-        {74.0f, "Construie\u0219te", "Construie\u0219te"},      // 12: no more cut at 11
+        {40.0f, "Treasury", "Trea\u2026"},                    // floor(30 / 6) = 5 cells
+        {72.0f, "Construie\u0219te", "Construie\u2026"},        // 10 cells: two short of the word
+        {84.0f, "Construie\u0219te", "Construie\u0219te"},      // 12: no more cut at 11
         {400.0f, "Training room", "Training room"},
-        {60.0f, "Var\u00E1zslatok", "Var\u00E1zsla\u2026"},       // counted in code points
+        {60.0f, "Var\u00E1zslatok", "Var\u00E1zsl\u2026"},        // counted in code points
         {1.0f, "Lair", ""},                                    // a negative quotient shows nothing
         {7.0f, "Lair", ""},
     };
@@ -102,13 +103,13 @@ TEST(HudButton, TheKeyNameNeverLiesOverTheIcon) {
     };
     const Case cases[] = {
         {72.0f, 1.0f, "1", "1", 20.0f},                                     // centred, clear of the key
-        {48.0f, 1.0f, "1", "1", 10.0f},                                     // a 4-cell button: moved 2 right
-        {72.0f, 1.0f, "Backspace", "Back\u2026", 34.0f},                    // as far right as it goes
+        {48.0f, 1.0f, "1", "1", 12.0f},                                     // a 4-cell button: moved 4 right
+        {72.0f, 1.0f, "Backspace", "Back\u2026", 36.0f},                    // as far right as it goes
         {72.0f, 1.0f, "\u039F\u03C0\u03B9\u03C3\u03B8\u03BF\u03B4\u03C1\u03CC\u03BC\u03B7\u03C3\u03B7",
-         "\u039F\u03C0\u03B9\u03C3\u2026", 34.0f},
-        {96.0f, 1.0f, "PageDown", "PageDown", 52.0f},                         // fits beside the moved icon
-        {144.0f, 2.0f, "Backspace", "Back\u2026", 68.0f},
-        {48.0f, 1.0f, "Num0", "\u2026", 10.0f},                              // one cell: the mark alone
+         "\u039F\u03C0\u03B9\u03C3\u2026", 36.0f},
+        {96.0f, 1.0f, "PageDown", "PageDown", 54.0f},                         // fits beside the moved icon
+        {144.0f, 2.0f, "Backspace", "Back\u2026", 72.0f},
+        {48.0f, 1.0f, "Num0", "\u2026", 12.0f},                              // one cell: the mark alone
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);

@@ -218,6 +218,49 @@ TEST(Hud, TheResearchNameTakesTheRoomTheBarHasBeforeItShortens) {
     select_language("en");
 }
 
+// The volume is a figure without a word: under a long research name it never wraps onto a line
+// of its own below the others ("♪ 70%" alone on the third line); it stands beside other rows, and
+// every row and the research name stay as whole as before.
+TEST(Hud, TheVolumeNeverStandsAloneOnTheBarsLastLine) {
+    select_language("es");
+    Game game;
+    game.counts[4] = 1;
+    game.known.assign(52, true);
+    game.researchable.assign(52, true);
+    game.room_level.assign(14, 1);
+    game.mission = MissionState{};
+    game.mission->waves = true;
+    game.mission->wave_limit = 0;
+    game.mission->time_limit = 600.0f;
+    bool moved_seen = false;
+    for (int32_t cols = 30; cols <= 140; ++cols) {
+        SCOPED_TRACE(std::to_string(cols) + " columns");
+        std::vector<TopBarRow> rows = top_bar_rows(game, Settings{});
+        const std::vector<TopBarRow> plain = rows;
+        const std::vector<RowPlace> as_flowed = flow_top_bar(plain, cols);
+        const std::vector<RowPlace> places = fit_top_bar(rows, cols);
+        if (as_flowed.size() != plain.size()) continue;  // rows left out: the mark ends the bar
+        ASSERT_EQ(places.size(), rows.size());
+        // The same rows, each as whole as the plain flow showed it.
+        for (const TopBarRow& row : plain)
+            EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [&](const TopBarRow& r) {
+                return r.segments.size() == row.segments.size() && r.segments.front().text == row.segments.front().text;
+            }));
+        size_t sound = rows.size();
+        for (size_t i = 0; i < rows.size(); ++i)
+            if (rows[i].segments.front().text == "\u266A") sound = i;
+        ASSERT_LT(sound, rows.size());
+        const int32_t line = places[sound].line;
+        const size_t beside = static_cast<size_t>(std::count_if(places.begin(), places.end(), [&](const RowPlace& p) {
+            return p.line == line;
+        }));
+        EXPECT_FALSE(line > 0 && beside == 1) << "the volume stands alone on line " << line;
+        moved_seen = moved_seen || sound + 1 < rows.size();
+    }
+    EXPECT_TRUE(moved_seen) << "no width left the volume alone: nothing was tried";
+    select_language("en");
+}
+
 TEST(Hud, LaterBossWinsATie) {
     Game game;
     Ent a, b, c;
