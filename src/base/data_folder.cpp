@@ -120,6 +120,16 @@ std::string file_stem_for_title(std::string_view title) {
     return stem;
 }
 
+bool is_plain_file_name(std::string_view name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
+           name.find('\0') == std::string_view::npos;
+}
+
+bool is_in_game_folder(const std::filesystem::path& path) {
+    const std::filesystem::path folder = plain_spelling(path.parent_path());
+    return folder == plain_spelling(saves_folder()) || folder == plain_spelling(store_folder());
+}
+
 size_t name_room(const std::filesystem::path& folder) {
     const long most = ::pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
     return most > 0 ? static_cast<size_t>(most) : 255;

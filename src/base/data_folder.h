@@ -41,6 +41,12 @@ inline constexpr size_t max_title_stem_bytes = 120;
 // left out. At most max_title_stem_bytes; empty when nothing is left.
 std::string file_stem_for_title(std::string_view title);
 
+// Whether `name` can be one file's name in a folder: not empty, neither "." nor "..", and with
+// no folder separator and no null byte.
+bool is_plain_file_name(std::string_view name);
+// Whether the file at `path` lies in the store or the saves folder itself.
+bool is_in_game_folder(const std::filesystem::path& path);
+
 // The most bytes a file name takes in `folder` (255 where the system does not say).
 size_t name_room(const std::filesystem::path& folder);
 // The first characters of `name` that take at most `room` bytes (cut between characters).

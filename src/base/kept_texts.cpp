@@ -111,6 +111,12 @@ bool mark_kept(const std::filesystem::path& path, const struct stat& st, std::st
 
 }  // namespace
 
+bool is_recorded_as_written(std::string_view path, std::string_view target_name) {
+    if (path.find('\0') != std::string_view::npos || !is_plain_file_name(target_name)) return false;
+    const std::filesystem::path file(path);
+    return file.is_absolute() && is_writer_temporary_name(file.filename().string());
+}
+
 std::filesystem::path kept_texts_record() { return store_folder() / std::string(kept_texts_record_name); }
 
 std::string kept_text_record_line(const KeptTextRecord& kept) {
@@ -209,10 +215,11 @@ std::vector<KeptTextRecord> read_kept_text_records(std::string_view text) {
         if (std::sscanf(line.c_str(), "%llu %llu %8191s %1023s", &device, &inode, path_hex, name_hex) != 4) continue;
         std::optional<std::string> path = bytes_of_hex(path_hex);
         std::optional<std::string> name = bytes_of_hex(name_hex);
-        if (!path || !name || path->empty()) continue;
-        // The writer records only a text left under a temporary's name: a line naming any other
-        // file is none of its own, and the start-up never moves it.
-        if (!is_temporary_name(std::filesystem::path(*path).filename().string())) continue;
+        if (!path || !name) continue;
+        // The writer records only a text left under a temporary's name, spelled whole (a null
+        // byte would end the path the system sees before its name), for a file's name: a line
+        // naming any other file is none of its own, and the start-up never moves it.
+        if (!is_recorded_as_written(*path, *name)) continue;
         out.push_back(KeptTextRecord{static_cast<uint64_t>(device), static_cast<uint64_t>(inode), *path, *name});
     }
     return out;

@@ -33,8 +33,11 @@ struct KeptTextRecord {
     std::filesystem::path path;
     std::string target_name;
 };
+// Whether a record line's path and name are as the writer writes them: the whole path of a file
+// named as the writer names a temporary (absolute, no null byte anywhere), and a file's name.
+bool is_recorded_as_written(std::string_view path, std::string_view target_name);
 // The record's lines that read, from its text; a line cut short by a crash, one that does not
-// read, and one naming a file that is no temporary's are passed by.
+// read, and one whose path or name is not as the writer writes them are passed by.
 std::vector<KeptTextRecord> read_kept_text_records(std::string_view text);
 // The record's file in the store folder, its lines as they read now, and one line as written.
 std::filesystem::path kept_texts_record();

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -19,6 +20,12 @@ namespace bm {
 
 namespace {
 
+// Whether the file looked at is one the writer could have made for the user who runs the game: a
+// regular file made afresh, so with this one name (never a folder, never a link), and the user's.
+bool is_own_made_file(const struct stat& st) {
+    return S_ISREG(st.st_mode) && st.st_nlink == 1 && st.st_uid == ::geteuid();
+}
+
 bool is_recorded(const std::vector<KeptTextRecord>& records, const std::filesystem::path& path,
                  const struct stat& st) {
     return std::find_if(records.begin(), records.end(), [&](const KeptTextRecord& r) {
@@ -26,8 +33,26 @@ bool is_recorded(const std::vector<KeptTextRecord>& records, const std::filesyst
            }) != records.end();
 }
 
+// What the kept-text attribute of a file says.
+enum class Mark : uint8_t { None, Named, Unnamed, Bad };
+struct FileMark {
+    Mark mark = Mark::None;
+    std::string target_name;
+};
+// The name in the attribute, when it is a file's name; Unnamed when it is too long to be one or
+// empty (the file's own name tells it), Bad when it holds a separator or a null byte.
+FileMark read_mark(const std::filesystem::path& path) {
+    char name[256];
+    const ssize_t named = ::lgetxattr(path.c_str(), std::string(kept_text_attribute).c_str(), name, sizeof name);
+    if (named < 0) return FileMark{errno == ERANGE ? Mark::Unnamed : Mark::None, {}};
+    if (named == 0) return FileMark{Mark::Unnamed, {}};
+    std::string target(name, static_cast<size_t>(named));
+    if (!is_plain_file_name(target)) return FileMark{Mark::Bad, {}};
+    return FileMark{Mark::Named, std::move(target)};
+}
+
 // The leftovers of one folder the writer writes into go; the kept texts marked there and not
-// recorded are added to `found`.
+// recorded are added to `found`. A file of another user's, or one whose mark names no file, stays.
 void sweep_folder(const std::filesystem::path& folder, const std::vector<KeptTextRecord>& records,
                   LeftoverCleanUp& out, std::vector<KeptTextRecord>& found) {
     std::error_code ec;
@@ -35,32 +60,36 @@ void sweep_folder(const std::filesystem::path& folder, const std::vector<KeptTex
     if (ec) return;
     for (const std::filesystem::directory_entry& entry : it) {
         const std::filesystem::path& path = entry.path();
+        const std::string name = path.filename().string();
         // The player keeps files of their own here, some of them maybe named "...~tmp".
-        if (!is_temporary_name(path.filename().string())) continue;
-        // Only what the writer makes: a regular file made afresh, so with this one name, never
-        // a folder, and not through a link.
+        if (!is_writer_temporary_name(name)) continue;
         struct stat st {};
-        if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) continue;
+        if (::lstat(path.c_str(), &st) != 0 || !is_own_made_file(st)) continue;
+        if (is_recorded(records, path, st)) continue;
         // Another program's text that a save could not put back: the player's.
-        char name[256];
-        ssize_t named = ::lgetxattr(path.c_str(), std::string(kept_text_attribute).c_str(), name, sizeof name);
-        if (named < 0 && errno == ERANGE) named = 0;  // marked, with a name too long to be a file's
-        if (named >= 0 || is_recorded(records, path, st)) {
-            if (!is_recorded(records, path, st))
-                found.push_back(KeptTextRecord{st.st_dev, st.st_ino, plain_spelling(path),
-                                               std::string(name, static_cast<size_t>(named))});
+        const FileMark mark = read_mark(path);
+        if (mark.mark == Mark::Bad) continue;
+        if (mark.mark != Mark::None) {
+            found.push_back(KeptTextRecord{st.st_dev, st.st_ino, plain_spelling(path), mark.target_name});
             continue;
         }
-        if (::unlink(path.c_str()) == 0) ++out.removed;
+        // Only a name the writer gives its own temporaries here is a leftover.
+        if (is_temporary_name(name) && ::unlink(path.c_str()) == 0) ++out.removed;
     }
 }
 
-// The recorded kept texts still standing where the record says, as the same file.
+// The recorded kept texts still standing where the record says, as the same file of the user's,
+// beside the file they were swapped out of or in a folder of the game's own: a record names
+// nothing in a folder the writer never wrote into.
 std::vector<KeptTextRecord> still_standing(std::vector<KeptTextRecord> records) {
     std::erase_if(records, [](const KeptTextRecord& r) {
         struct stat st {};
-        return ::lstat(r.path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1 ||
-               st.st_dev != r.device || st.st_ino != r.inode;
+        if (::lstat(r.path.c_str(), &st) != 0 || !is_own_made_file(st) || st.st_dev != r.device ||
+            st.st_ino != r.inode)
+            return true;
+        if (is_in_game_folder(r.path)) return false;
+        struct stat written {};
+        return ::lstat((r.path.parent_path() / r.target_name).c_str(), &written) != 0 || !S_ISREG(written.st_mode);
     });
     return records;
 }

@@ -23,12 +23,15 @@ struct LeftoverCleanUp {
     std::vector<KeptText> kept;
 };
 
-// Removes the leftover temporary files of interrupted writes in the store and saves folders: files
-// named as is_temporary_name says, regular and with no other name (a hard link is not the
-// writer's), never through a link, and not marked as a kept text; nothing else. Each kept text
-// (marked, in these folders, or recorded, wherever it is) is moved to a name of its own in the
-// first place that takes one (beside it, in the saves folder, in the store folder) and is then
-// no longer recorded; one that no place takes stays as it is, still marked.
+// Touches only a file the writer could have made for the user who runs the game: a regular file
+// with one name (a hard link is not the writer's), owned by that user, never through a link,
+// named as the writer names a temporary (is_writer_temporary_name). Removes the leftovers of
+// interrupted writes in the store and saves folders: such files named as is_temporary_name says,
+// and not marked as a kept text. Each kept text (marked in these folders with a file's name, or
+// recorded with a whole path beside the file it was swapped out of, or in these folders) is moved
+// to a name of its own in the first of kept_text_places that takes one and is then no longer
+// recorded; one that no place takes stays as it is, still marked. A mark or a record line that
+// names anything else is passed by, and its file left where and as it is.
 LeftoverCleanUp remove_leftover_temporaries();
 
 }  // namespace bm

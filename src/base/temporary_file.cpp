@@ -66,11 +66,7 @@ Result<OpenTemporary> make_temporary(const std::filesystem::path& target, mode_t
     int err = EEXIST;
     const std::string stem = temporary_stem(target);
     for (int tries = 0; tries < temporary_name_tries && err == EEXIST; ++tries) {
-        std::string name = stem;
-        name += '~';
-        name += temporary_mark();
-        name += temporary_suffix;
-        const std::filesystem::path path = target.parent_path() / name;
+        const std::filesystem::path path = target.parent_path() / temporary_name(stem, temporary_mark());
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd < 0) {
             err = errno;
@@ -96,6 +92,14 @@ void reach(ReplaceStep step, const std::filesystem::path& temporary, const std::
     if (const ReplaceWatch* watch = replace_watch.load(std::memory_order_acquire)) (*watch)(step, temporary, target);
 }
 
+std::string temporary_name(std::string_view stem, std::string_view mark) {
+    std::string name(stem);
+    name += '~';
+    name += mark;
+    name += temporary_suffix;
+    return name;
+}
+
 std::optional<std::string_view> temporary_target_name(std::string_view file_name) {
     if (!file_name.ends_with(temporary_suffix)) return std::nullopt;
     const std::string_view marked = file_name.substr(0, file_name.size() - temporary_suffix.size());
@@ -106,8 +110,13 @@ std::optional<std::string_view> temporary_target_name(std::string_view file_name
     };
     if (!std::all_of(mark.begin(), mark.end(), letter_or_digit)) return std::nullopt;
     if (marked[marked.size() - temporary_mark_length - 1] != '~') return std::nullopt;
-    return marked.substr(0, marked.size() - temporary_mark_length - 1);
+    const std::string_view stem = marked.substr(0, marked.size() - temporary_mark_length - 1);
+    // The stem is a file's name, so the whole is one: no folder separator, no null byte.
+    if (!is_plain_file_name(stem) || temporary_name(stem, mark) != file_name) return std::nullopt;
+    return stem;
 }
+
+bool is_writer_temporary_name(std::string_view file_name) { return temporary_target_name(file_name).has_value(); }
 
 bool is_temporary_name(std::string_view file_name) {
     const std::optional<std::string_view> target = temporary_target_name(file_name);

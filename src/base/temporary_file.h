@@ -32,9 +32,14 @@ enum class FileMode : uint8_t { Record, Player };
 // (Tale.bmcamp~k3Fz9Q~tmp). It is made only under a name no file has; a name taken is passed by.
 inline constexpr std::string_view temporary_suffix = "~tmp";
 inline constexpr size_t temporary_mark_length = 6;
-// The name of the file that a temporary file of this name was made for; none when the name is
-// not one the writer gives its temporary files.
+// The name the writer gives the temporary file for a file whose name begins with `stem` (the
+// target's whole name, or as much of it as its folder takes beside the rest), with `mark`.
+std::string temporary_name(std::string_view stem, std::string_view mark);
+// The name of the file that a temporary file of this name was made for (as much of it as the
+// temporary's name holds); none when the name is not one temporary_name gives for a file's name.
 std::optional<std::string_view> temporary_target_name(std::string_view file_name);
+// Whether a file name is one the writer gives a temporary file, for a file of any name.
+bool is_writer_temporary_name(std::string_view file_name);
 // Whether a file name is that of a write's temporary file in the store or saves folder: a name
 // file_name_for_key can give, or a campaign file's name (campaign_file_extension after a stem
 // file_stem_for_title leaves as it is), as temporary_target_name's target. Any other name is not
