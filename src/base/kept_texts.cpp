@@ -101,12 +101,13 @@ bool add_kept_record(const KeptTextRecord& kept) {
 
 // Marks the file that holds another program's text under a temporary's name as the player's, for
 // the start-up clean-up: an attribute on the file itself, naming the file it was swapped out of,
-// and a line in the record. Whether either was made.
+// and a line in the record. Whether the start finds it by them: by the record, or by the
+// attribute in a folder the start looks through.
 bool mark_kept(const std::filesystem::path& path, const struct stat& st, std::string_view target_name) {
     const bool attribute = ::lsetxattr(path.c_str(), std::string(kept_text_attribute).c_str(), target_name.data(),
                                        target_name.size(), 0) == 0;
     const bool recorded = add_kept_record(KeptTextRecord{st.st_dev, st.st_ino, plain_spelling(path), std::string(target_name)});
-    return attribute || recorded;
+    return recorded || (attribute && is_in_game_folder(path));
 }
 
 }  // namespace

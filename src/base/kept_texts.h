@@ -46,7 +46,8 @@ std::string kept_text_record_line(const KeptTextRecord& kept);
 
 // Marks the file at `path` (another program's text left under a temporary's name) as the
 // player's, for the file `target_name` it was swapped out of: both marks, as far as the file
-// system and the store folder take them. Whether either was made.
+// system and the store folder take them. Whether the start-up finds it by them (the record, or
+// the attribute in the store or saves folder).
 bool mark_kept_text(const std::filesystem::path& path, std::string_view target_name);
 
 // The places a kept text takes a name of its own in, in the order tried: `beside` (the folder of
@@ -65,7 +66,7 @@ Result<std::filesystem::path> move_to_changed_name(const MadeTemporary& file, co
 // the first of kept_text_places that takes it (copied where the move cannot reach, and taken from
 // under the temporary's name where its folder lets it go). Where no place takes it, or it cannot
 // leave the temporary's name, it stays there marked as the player's, so that no clean-up takes
-// it. The notice's record of it.
+// it (`marked` says whether the start-up finds it). The notice's record of it.
 LeftFile keep_swapped_out(const std::filesystem::path& swapped_out, const std::filesystem::path& target, int err);
 
 }  // namespace bm
