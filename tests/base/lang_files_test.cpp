@@ -185,7 +185,7 @@ TEST(LanguageFiles, InventoryHoldsEveryKeyOnce) {
     EXPECT_EQ(counted, inv.group_sizes);
     std::map<int, int> by_count;
     for (const auto& [key, n] : inv.placeholders) ++by_count[n];
-    EXPECT_EQ(by_count, (std::map<int, int>{{0, 1516}, {1, 220}, {2, 75}, {3, 25}, {4, 4}, {5, 2}}));
+    EXPECT_EQ(by_count, (std::map<int, int>{{0, 1516}, {1, 218}, {2, 75}, {3, 27}, {4, 4}, {5, 2}}));
     EXPECT_EQ(paragraph_keys().size(), 63u);
     EXPECT_EQ(line_break_keys().size(), 22u);
 }

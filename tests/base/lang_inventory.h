@@ -98,8 +98,8 @@ inline constexpr std::string_view lang_placeholder_inventory = R"(
 2 11 = campaign: check.unknown_goal, check.invalid_next, check.unknown_next, check.zone, check.trigger, check.start, check.victory, check.defeat, check.tick, check.invalid_branch; ed: goal_holds
 3 5 = campaign: check.size, check.trigger_script, check.branch_goal, check.branch_invalid_next, check.branch_unknown
 2 3 = file: not_json; campaign: bad_value; save: bad_value
-1 7 = campaign: no_version; save: no_version; left: kept_also_in, kept_also_in_unmarked, kept_unmarked, kept_unmarked_elsewhere; kept: still
-3 3 = left: kept_in_place, kept_in_place_unmarked, kept_gone
+1 5 = left: kept_also_in, kept_also_in_unmarked, kept_unmarked, kept_unmarked_elsewhere; kept: still
+3 5 = campaign: no_version; save: no_version; left: kept_in_place, kept_in_place_unmarked, kept_gone
 2 1 = kept: named
 )";
 
