@@ -14,6 +14,8 @@
 #include "base/capped_read.h"
 #include "base/data_folder.h"
 #include "base/kept_texts.h"
+#include "base/lang.h"
+#include "base/system_reason.h"
 
 namespace bm {
 
@@ -277,8 +279,10 @@ NumberedWrite write_numbered(const std::filesystem::path& first, std::string_vie
 
 Status write_reporting(const std::filesystem::path& path, std::string_view bytes, FileMode mode) {
     Status written = write_atomic(path, bytes, mode);
-    if (!written)
-        std::fprintf(stderr, "BryndleMarch: cannot write %s: %s\n", path.string().c_str(), written.error().c_str());
+    if (!written) {
+        const std::string told = tr_args("save.failed", {path.string(), reason_text(written.error())});
+        std::fprintf(stderr, "BryndleMarch: %s\n", told.c_str());
+    }
     return written;
 }
 

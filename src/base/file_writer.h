@@ -29,7 +29,8 @@ namespace bm {
 // the last look. Fails with the system's error text, or with left_reason when a player's file is
 // not to be replaced; a failed write leaves the target as it was and no file of its own behind.
 Status write_atomic(const std::filesystem::path& path, std::string_view bytes, FileMode mode = FileMode::Record);
-// write_atomic, printing "BryndleMarch: cannot write {path}: {error}" when it fails.
+// write_atomic, telling a failure on the terminal once, in the language of the calling thread:
+// "BryndleMarch: " and the "save.failed" sentence with the path and the reason.
 Status write_reporting(const std::filesystem::path& path, std::string_view bytes, FileMode mode = FileMode::Record);
 
 // A file's text told apart from another's without keeping it: its size and a hash of its bytes.

@@ -87,8 +87,9 @@ SaveWriter& process_writer();
 // caller a few ms on a busy machine, better spent at start-up than in the frame of a save.
 void start_writer(SaveWriter& writer);
 
-// Queues the bytes for `path` and returns at once. A failed write prints
-// "BryndleMarch: cannot write {path}: {error}". A write of the same path that waits unstarted and
+// Queues the bytes for `path` and returns at once. A failed write that nobody takes the outcome
+// of prints "BryndleMarch: cannot write {path}: {error}"; one with a watcher or a `done` is told by
+// them, in the player's language. A write of the same path that waits unstarted and
 // unwatched is replaced: only the newest text of a file needs to reach the disk.
 void queue_write(SaveWriter& writer, std::filesystem::path path, std::string bytes);
 // The same for a write with its own guard and outcome; a waiting write it replaces hands its

@@ -197,13 +197,9 @@ Status write_keeping_unreadable(const std::filesystem::path& path, std::string_v
                                 FileMode mode) {
     if (reads && needs_keeping(path, reads)) {
         Result<std::filesystem::path> kept = set_file_aside(path, "could not be read");
-        if (!kept) {
-            std::fprintf(stderr, "BryndleMarch: cannot write %s: %s (its unreadable value cannot be moved aside)\n",
-                         path.string().c_str(), kept.error().c_str());
-            return Error{kept.error()};
-        }
+        if (!kept) return Error{kept.error()};
     }
-    return write_reporting(path, bytes, mode);
+    return write_atomic(path, bytes, mode);
 }
 
 Status save_write(std::string_view name, std::string_view bytes) {

@@ -77,9 +77,9 @@ std::optional<StoredValue> store_value_source(KeyValueStore& store, std::string_
 // Whether the key has a value, without reading it: a cached one, or a regular file not larger
 // than max_read_bytes (a larger one is set aside as by store_get).
 bool store_has(KeyValueStore& store, std::string_view key);
-// Caches the text, then writes it; a failed write prints
-// "BryndleMarch: cannot write {path}: {error}". Every write's outcome, failed or not, is kept for
-// take_record_writes, so that the frame can tell the player. A text moved in goes to
+// Caches the text, then writes it. Every write's outcome, failed or not, is kept for
+// take_record_writes, so that the frame tells the player, once and in their language (nothing is
+// printed before that). A text moved in goes to
 // the writer as it is: a large autosave is copied once, for the cache, not twice.
 void store_set(KeyValueStore& store, std::string_view key, std::string text);
 
@@ -96,8 +96,9 @@ void store_set_aside(KeyValueStore& store, std::string_view key);
 // The outcomes of the entry writes finished since the last call, oldest first.
 std::vector<RecordWrite> take_record_writes(KeyValueStore& store);
 
-// The file of `path` written as by write_reporting, after moving aside a present file that
-// `reads` refuses (see store_replace). What the writer's thread runs for a record.
+// The file of `path` written as by write_atomic, after moving aside a present file that `reads`
+// refuses (see store_replace); the outcome is told by whoever takes it. What the writer's thread
+// runs for a record.
 Status write_keeping_unreadable(const std::filesystem::path& path, std::string_view bytes, const RecordReads& reads,
                                 FileMode mode = FileMode::Record);
 
