@@ -12,6 +12,8 @@ JsonFault json_fault_of(std::string_view text, const JsonReader& failed) {
     plain.stop = failed.stop;
     if (!json_skip_value(plain) || !json_finish(plain))
         return JsonFault{JsonFaultKind::Syntax, plain.line, plain.column};
+    // A value of the wrong kind or range is named where it begins.
+    if (failed.value_line > 0) return JsonFault{JsonFaultKind::Value, failed.value_line, failed.value_column};
     return JsonFault{JsonFaultKind::Value, failed.line, failed.column};
 }
 

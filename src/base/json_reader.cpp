@@ -185,11 +185,11 @@ std::string json_error_message(const JsonReader& r) {
     return r.error + " at line " + std::to_string(r.line) + " column " + std::to_string(r.column);
 }
 
-bool json_fail_at(JsonReader& r, const char* at, std::string_view text) {
-    if (r.failed) return false;
-    r.failed = true;
-    r.error.assign(text);
-    int line = 1;
+namespace {
+
+// The line (from 1) of `at`, and the bytes before it on that line.
+void position_of(const JsonReader& r, const char* at, int& line, int& before) {
+    line = 1;
     const char* line_start = r.begin;
     for (const char* p = r.begin; p != at; ++p) {
         if (*p == '\n') {
@@ -197,10 +197,26 @@ bool json_fail_at(JsonReader& r, const char* at, std::string_view text) {
             line_start = p + 1;
         }
     }
-    r.line = line;
-    r.column = static_cast<int>(at - line_start);
+    before = static_cast<int>(at - line_start);
+}
+
+}  // namespace
+
+bool json_fail_at(JsonReader& r, const char* at, std::string_view text) {
+    if (r.failed) return false;
+    r.failed = true;
+    r.error.assign(text);
+    position_of(r, at, r.line, r.column);
     r.cur = at;
     return false;
+}
+
+bool json_fail_value(JsonReader& r, const char* value, std::string_view text) {
+    if (r.failed) return false;
+    int before = 0;
+    position_of(r, value, r.value_line, before);
+    r.value_column = before + 1;
+    return json_fail(r, text);
 }
 
 bool json_fail(JsonReader& r, std::string_view text) { return json_fail_at(r, r.cur, text); }
@@ -476,6 +492,7 @@ bool json_skip_value(JsonReader& r) {
 bool json_invalid_type(JsonReader& r, std::string_view expected) {
     if (r.failed) return false;
     int c = json_peek(r);
+    const char* value = r.cur;
     std::string found;
     switch (c) {
     case -1: return json_fail_peek(r, "EOF while parsing a value");
@@ -521,7 +538,7 @@ bool json_invalid_type(JsonReader& r, std::string_view expected) {
     text += found;
     text += ", expected ";
     text += expected;
-    return json_fail(r, text);
+    return json_fail_value(r, value, text);
 }
 
 std::string json_describe_integer(const JsonNumber& n) {

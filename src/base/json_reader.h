@@ -24,6 +24,10 @@ struct JsonReader {
     std::string error;        // the fault's text, without its position
     int line = 0;             // position of the fault: line from 1, column = bytes read on it
     int column = 0;
+    // Where the value a fault is found in begins (line from 1, column from 1 at its first byte),
+    // for a value of a kind or range the reader does not take; 0 for any other fault.
+    int value_line = 0;
+    int value_column = 0;
     std::string scratch;      // decoded text of the last string with escapes
     // Looked at before every element and key: once set (from another thread), reading fails with
     // json_stopped_text, so that a read nobody wants any more ends within an item.
@@ -42,6 +46,9 @@ std::string json_error_message(const JsonReader& r);
 bool json_fail(JsonReader& r, std::string_view text);
 bool json_fail_peek(JsonReader& r, std::string_view text);
 bool json_fail_at(JsonReader& r, const char* at, std::string_view text);
+// Fails with `text` at the cursor, for the value that begins at `value`, which json_fault_of
+// names.
+bool json_fail_value(JsonReader& r, const char* value, std::string_view text);
 
 // Skips white space and returns the next byte, or -1 at the end of the input.
 inline int json_peek(JsonReader& r) {

@@ -14,6 +14,7 @@ bool is_number_start(int c) { return c == '-' || (c >= '0' && c <= '9'); }
 bool read_integer(JsonReader& r, int64_t lo, uint64_t hi, std::string_view type, uint64_t& bits) {
     if (r.failed) return false;
     if (!is_number_start(json_peek(r))) return json_invalid_type(r, type);
+    const char* value = r.cur;
     JsonNumber n;
     if (!json_read_number(r, n)) return false;
     switch (n.kind) {
@@ -34,10 +35,10 @@ bool read_integer(JsonReader& r, int64_t lo, uint64_t hi, std::string_view type,
         text += json_describe_float(d);
         text += ", expected ";
         text += type;
-        return json_fail(r, text);
+        return json_fail_value(r, value, text);
     }
     }
-    return json_fail(r, json_invalid_value_text(json_describe_integer(n), type));
+    return json_fail_value(r, value, json_invalid_value_text(json_describe_integer(n), type));
 }
 
 template <typename Int>
@@ -176,6 +177,7 @@ bool json_read_variant_name(JsonReader& r, std::span<const std::string_view> nam
     if (r.failed) return false;
     int c = json_peek(r);
     if (c == '"') {
+        const char* value = r.cur;
         std::string_view name;
         if (!json_string_view(r, name)) return false;
         for (size_t i = 0; i < names.size(); ++i) {
@@ -184,7 +186,7 @@ bool json_read_variant_name(JsonReader& r, std::span<const std::string_view> nam
                 return true;
             }
         }
-        return json_fail(r, json_unknown_variant_text(name, names));
+        return json_fail_value(r, value, json_unknown_variant_text(name, names));
     }
     if (r.buffered && c >= '0' && c <= '9') {
         const char* start = r.cur;

@@ -8,31 +8,27 @@ namespace bm {
 
 namespace {
 
-// Whether a path lies in a folder whose leftover temporary files the start-up removes.
-bool is_in_cleaned_folder(const std::filesystem::path& path) {
-    const auto plain = [](const std::filesystem::path& p) {
-        std::error_code ec;
-        const std::filesystem::path absolute = std::filesystem::absolute(p, ec);
-        return (ec ? p : absolute).lexically_normal();
-    };
-    const std::filesystem::path folder = plain(path.parent_path());
-    return folder == plain(saves_folder()) || folder == plain(store_folder());
-}
-
-// Where another program's text went that a save swapped out and could not put back.
+// Where another program's text went that a save swapped out and could not put back. A text left
+// under a temporary's name is promised a name of its own only where the next start finds it
+// (`marked`); else the player is told what the start will do with it: remove it as a leftover in
+// the folders it cleans, leave it as it is elsewhere.
 std::string kept_aside_notice(const LeftFile& left) {
     const std::string reason = reason_text(left.reason);
+    const bool stays = !left.stays.empty();
     std::string text;
     if (!left.kept.empty()) {
         text = tr_args("left.kept_aside", {left.path.string(), left.kept.string(), reason});
-        if (!left.stays.empty()) text += " " + tr_args("left.kept_also_in", {left.stays.string()});
-    } else if (!left.stays.empty()) {
-        text = tr_args("left.kept_in_place", {left.path.string(), left.stays.string(), reason});
+        if (stays)
+            text += " " + tr_args(left.marked ? "left.kept_also_in" : "left.kept_also_in_unmarked", {left.stays.string()});
+    } else if (stays) {
+        text = tr_args(left.marked ? "left.kept_in_place" : "left.kept_in_place_unmarked",
+                       {left.path.string(), left.stays.string(), reason});
     } else {
         text = tr_args("left.kept_gone", {left.path.string(), left.gone.string(), reason});
     }
-    if (!left.stays.empty() && !left.marked && is_in_cleaned_folder(left.stays))
-        text += " " + tr_args("left.kept_unmarked", {left.stays.string()});
+    if (stays && !left.marked)
+        text += " " + tr_args(is_in_game_folder(left.stays) ? "left.kept_unmarked" : "left.kept_unmarked_elsewhere",
+                              {left.stays.string()});
     return text;
 }
 

@@ -19,17 +19,18 @@ Status write_numbered_job(QueuedWrite& job) {
     NumberedWrite numbered = write_numbered(job.path, job.bytes, job.known, job.home, job.mode);
     job.path = std::move(numbered.path);
     job.left = std::move(numbered.left);
-    if (!numbered.written)
-        std::fprintf(stderr, "BryndleMarch: cannot write %s: %s\n", job.path.string().c_str(),
-                     numbered.written.error().c_str());
     return std::move(numbered.written);
 }
 
-// Writes one queued file and tells its outcome to whoever asked for it.
+// Writes one queued file and tells its outcome to whoever asked for it: the notice of a watched
+// write, or the frame that takes a record's outcome, tells a failure in the player's language.
+// One nobody asked about is told here, in the words of the writer's thread.
 Status run_job(QueuedWrite& job) {
     if (job.make) job.bytes = job.make();
-    Status status = job.numbered ? write_numbered_job(job)
-                                 : write_keeping_unreadable(job.path, job.bytes, job.reads, job.mode, job.failure_told);
+    Status status =
+        job.numbered ? write_numbered_job(job) : write_keeping_unreadable(job.path, job.bytes, job.reads, job.mode);
+    if (!status && job.ticket == 0 && !job.done)
+        std::fprintf(stderr, "BryndleMarch: cannot write %s: %s\n", job.path.string().c_str(), status.error().c_str());
     if (job.done) job.done(status, job.path, job.bytes);
     return status;
 }

@@ -19,13 +19,10 @@
 
 namespace bm {
 
-// Where a failed write is told: printed on the standard error by the write itself, or left to
-// whoever waits for its outcome (who tells it once, in the player's language).
+// Where a write refused because the game is ending is told: printed on the standard error, or
+// left to whoever waits for its outcome (who tells it once, in the player's language). A write
+// that fails on the disk is printed only when nobody waits for it.
 enum class FailureTold : uint8_t { OnTerminal, ByCaller };
-
-// write_keeping_unreadable, printing nothing when the caller tells the failure.
-Status write_keeping_unreadable(const std::filesystem::path& path, std::string_view bytes, const RecordReads& reads,
-                                FileMode mode, FailureTold told);
 
 // store_replace for a record whose text `make` makes on the writer's thread, right before the
 // write, so that a large record never holds the frame (in the caller's thread without a writer).
@@ -60,7 +57,8 @@ struct QueuedWrite {
     // When set, makes `bytes` on the writer's thread right before the write: a large record whose
     // making would hold the frame.
     std::function<std::string()> make;
-    // Whether a failure is printed on the standard error here, or told by whoever waits for it.
+    // Whether a refusal at the game's end is printed on the standard error here, or told by
+    // whoever waits for it.
     FailureTold failure_told = FailureTold::OnTerminal;
 };
 
@@ -107,8 +105,9 @@ SaveWriter& process_writer();
 // caller a few ms on a busy machine, better spent at start-up than in the frame of a save.
 void start_writer(SaveWriter& writer);
 
-// Queues the bytes for `path` and returns at once. A failed write prints
-// "BryndleMarch: cannot write {path}: {error}". A write of the same path that waits unstarted and
+// Queues the bytes for `path` and returns at once. A failed write that nobody takes the outcome
+// of prints "BryndleMarch: cannot write {path}: {error}"; one with a watcher or a `done` is told by
+// them, in the player's language. A write of the same path that waits unstarted and
 // unwatched is replaced: only the newest text of a file needs to reach the disk.
 void queue_write(SaveWriter& writer, std::filesystem::path path, std::string bytes);
 // The same for a write with its own guard and outcome; a waiting write it replaces hands its

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/json_envelope.h"
 #include "base/json_reader.h"
 #include "base/json_writer.h"
 #include "base/lang.h"
@@ -217,75 +218,31 @@ std::string campaign_limit_text(CampaignLimit limit) {
     return {};
 }
 
-std::optional<NotCampaign> campaign_envelope_fault(std::string_view text, std::string* version_written) {
-    JsonReader r = json_reader(text);
-    const int first_byte = json_peek(r);
-    if (first_byte == -1) return std::nullopt;
-    if (first_byte != '{') {
-        // A saved game may be written as a list whose first element is its tag.
-        std::optional<std::string> tag;
-        if (first_byte == '[') {
-            JsonReader head = r;
-            bool first = true;
-            std::string_view s;
-            if (json_enter(head) && json_next_element(head, first) == JsonStep::Item && json_peek(head) == '"' &&
-                json_string_view(head, s))
-                tag = std::string(s);
-        }
-        if (!json_skip_value(r) || !json_finish(r)) return std::nullopt;
-        return tag == save_format_tag ? NotCampaign::SavedGame : NotCampaign::NoCampaign;
-    }
-    std::optional<std::string> format;
-    std::optional<uint64_t> version;
-    // The version as written when it is no whole number from 0 up.
-    std::optional<std::string_view> no_version;
-    if (!json_enter(r)) return std::nullopt;
-    bool first = true;
-    for (;;) {
-        std::string_view key;
-        const JsonStep step = json_next_key(r, first, key);
-        if (step == JsonStep::Fault) return std::nullopt;
-        if (step == JsonStep::End) break;
-        const std::string name(key);
-        if (!json_colon(r)) return std::nullopt;
-        const int c = json_peek(r);
-        if (name == "format" && c == '"') {
-            std::string_view s;
-            if (!json_string_view(r, s)) return std::nullopt;
-            format = std::string(s);
-        } else if (name == "version") {
-            const char* start = r.cur;
-            JsonNumber n;
-            const bool number = c == '-' || (c >= '0' && c <= '9');
-            if (number ? !json_read_number(r, n) : !json_skip_value(r)) return std::nullopt;
-            if (number && n.kind == JsonNumberKind::UInt) version = n.u;
-            else if (number && n.kind == JsonNumberKind::BigInt && n.text.front() != '-')
-                version = std::numeric_limits<uint64_t>::max();
-            else no_version = std::string_view(start, static_cast<size_t>(r.cur - start));
-        } else if (!json_skip_value(r)) {
-            return std::nullopt;
-        }
-    }
-    json_leave(r);
-    if (!json_finish(r)) return std::nullopt;
-    if (format == save_format_tag) return NotCampaign::SavedGame;
-    if (!format) return NotCampaign::NoCampaign;
-    if (*format != campaign_format_tag) return NotCampaign::OtherFormat;
-    if (no_version) {
-        if (version_written) *version_written = json_value_as_written(*no_version);
+std::optional<NotCampaign> campaign_envelope_fault(std::string_view text, WrittenVersion* version_written) {
+    const std::optional<JsonEnvelope> envelope = read_json_envelope(text);
+    if (!envelope) return std::nullopt;
+    if (envelope->format == save_format_tag) return NotCampaign::SavedGame;
+    // A saved game may be written as a list whose first element is its tag; no other list, and
+    // nothing but an object, is a campaign.
+    if (envelope->form != JsonForm::Object || !envelope->format) return NotCampaign::NoCampaign;
+    if (*envelope->format != campaign_format_tag) return NotCampaign::OtherFormat;
+    if (envelope->no_version) {
+        if (version_written) *version_written = *envelope->no_version;
         return NotCampaign::NoVersion;
     }
-    if (version && *version > campaign_format_version) return NotCampaign::Newer;
+    if (envelope->version && *envelope->version > campaign_format_version) return NotCampaign::Newer;
     return std::nullopt;
 }
 
-std::string not_campaign_text(NotCampaign why, std::string_view version) {
+std::string not_campaign_text(NotCampaign why, const WrittenVersion& version) {
     switch (why) {
         case NotCampaign::NoCampaign: return tr("campaign.not_campaign");
         case NotCampaign::SavedGame: return tr("campaign.is_saved_game");
         case NotCampaign::OtherFormat: return tr("campaign.other_format");
         case NotCampaign::Newer: return tr("campaign.newer");
-        case NotCampaign::NoVersion: return tr_args("campaign.no_version", {std::string(version)});
+        case NotCampaign::NoVersion:
+            return tr_args("campaign.no_version",
+                           {version.written, std::to_string(version.line), std::to_string(version.column)});
     }
     return {};
 }

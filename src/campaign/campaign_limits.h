@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/json_envelope.h"
 #include "base/json_fault.h"
 #include "base/read_worker.h"
 #include "base/store.h"
@@ -72,19 +73,19 @@ std::string campaign_limit_text(CampaignLimit limit);
 // Why a file handed to the game as a campaign is not one, told before its missions are read: a
 // JSON text that is no campaign object of this game, a saved game, a campaign object of another
 // format, a campaign of a newer version, which this one would lose parts of when saving, or one
-// whose version is no version number (not a whole number from 0 up: 99.0, "99", -1), which tells
-// nothing of the version that wrote it.
+// whose version is no whole number (99.0, "99", null), which tells nothing of the version that
+// wrote it. A negative version is a value a campaign does not take, told by its reader.
 enum class NotCampaign : uint8_t { NoCampaign, SavedGame, OtherFormat, Newer, NoVersion };
 
 // What the envelope of a JSON text says it is: none when it is this game's campaign of this
 // version or an older one, or when it is no JSON text at all (the campaign reader then tells its
 // fault with the line and column). For NoVersion, `version` (when given) is set to the value
-// as the file writes it, shortened with "…" past a few characters.
-std::optional<NotCampaign> campaign_envelope_fault(std::string_view text, std::string* version = nullptr);
+// as the file writes it, shortened with "…" past a few characters, and where it begins.
+std::optional<NotCampaign> campaign_envelope_fault(std::string_view text, WrittenVersion* version = nullptr);
 
 // The message for a file that is not a campaign, in the current language; `version` is the value
-// a NoVersion file names.
-std::string not_campaign_text(NotCampaign why, std::string_view version = {});
+// a NoVersion file names, with its line and column.
+std::string not_campaign_text(NotCampaign why, const WrittenVersion& version = {});
 
 // A campaign file read without a word of the game's language, so that any thread may read it:
 // the document, or the reader's fault (`invalid` in the reader's own words, for logs and tests,
@@ -96,7 +97,7 @@ struct CampaignFileRead {
     std::optional<JsonFault> fault;
     std::optional<CampaignLimit> limit;
     std::optional<NotCampaign> not_campaign;
-    std::string version;  // the value a NoVersion file names
+    WrittenVersion version;  // the value a NoVersion file names, and where
     std::optional<FileUnreadable> unreadable;
 };
 

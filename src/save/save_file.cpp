@@ -1,6 +1,7 @@
 // save_file: writing and reading the saved-game text, and the calendar names of saves.
 #include "save/save_file.h"
 
+#include "base/json_envelope.h"
 #include "base/json_record.h"
 #include "base/lang.h"
 #include "base/large_pages.h"
@@ -64,55 +65,13 @@ constexpr JsonField<SaveIn> save_in_object_fields[] = {
 };
 constexpr JsonRecord<SaveIn> save_in_object_record{"SaveIn", save_in_object_fields, JsonRecordKind::Struct, false};
 
-// A version of this game's saved game that is no whole number (2.0, "2", null ...), as the
-// text writes it; none when the text names another tag, or its version is an integer (a
+// A version of this game's saved game that is no whole number (2.0, "2", null ...), as the text
+// writes it and where; none when the text names another tag, or its version is an integer (a
 // negative one is no save of any version). In the object form and the array form alike.
-std::optional<std::string> version_that_is_none(std::string_view text) {
-    JsonReader r = json_reader(text);
-    std::optional<std::string> tag;
-    std::optional<std::string_view> version;
-    // The value at the cursor: the tag's text, the version as written, or skipped.
-    const auto read_value = [&](std::string_view field) {
-        json_peek(r);
-        const char* start = r.cur;
-        if (field == "version") {
-            if (!json_skip_value(r)) return false;
-            version = std::string_view(start, static_cast<size_t>(r.cur - start));
-            return true;
-        }
-        if (field != "format" || json_peek(r) != '"') return json_skip_value(r);
-        std::string_view s;
-        if (!json_string_view(r, s)) return false;
-        tag = std::string(s);
-        return true;
-    };
-    const int opening = json_peek(r);
-    if (opening != '{' && opening != '[') return std::nullopt;
-    if (!json_enter(r)) return std::nullopt;
-    bool first = true;
-    if (opening == '[') {
-        // The array form: the tag, then the version.
-        for (const std::string_view field : {"format", "version"})
-            if (json_next_element(r, first) != JsonStep::Item || !read_value(field)) return std::nullopt;
-    } else {
-        // The object form: "format" and "version" may stand anywhere among its keys.
-        for (;;) {
-            std::string_view key;
-            const JsonStep step = json_next_key(r, first, key);
-            if (step == JsonStep::Fault) return std::nullopt;
-            if (step == JsonStep::End) break;
-            const std::string field(key);
-            if (!json_colon(r) || !read_value(field)) return std::nullopt;
-        }
-    }
-    if (tag != save_format_tag || !version) return std::nullopt;
-    // An integer is a version, of this game or of none; only what is no whole number is told so.
-    JsonReader number = json_reader(*version);
-    const int c = json_peek(number);
-    JsonNumber n;
-    if ((c == '-' || (c >= '0' && c <= '9')) && json_read_number(number, n) && n.kind != JsonNumberKind::Float)
-        return std::nullopt;
-    return json_value_as_written(*version);
+std::optional<WrittenVersion> version_that_is_none(std::string_view text) {
+    const std::optional<JsonEnvelope> envelope = read_json_envelope(text);
+    if (!envelope || envelope->form == JsonForm::Other || envelope->format != save_format_tag) return std::nullopt;
+    return envelope->no_version;
 }
 
 // Units of side 4 belong to nobody when no master and no rival holds that side.
@@ -215,7 +174,9 @@ std::string_view save_fault_key(SaveFault fault) {
 
 std::string save_fault_text(const SaveRead& read) {
     if (read.unreadable) return unreadable_text(*read.unreadable);
-    if (read.fault == SaveFault::NoVersion) return tr_args(save_fault_key(read.fault), {read.version});
+    if (read.fault == SaveFault::NoVersion)
+        return tr_args(save_fault_key(read.fault), {read.version.written, std::to_string(read.version.line),
+                                                    std::to_string(read.version.column)});
     std::string text = tr(save_fault_key(read.fault));
     if (read.fault == SaveFault::Invalid && read.json) text += " " + json_fault_text(*read.json, "save.bad_value");
     return text;
@@ -234,7 +195,7 @@ SaveRead read_save(std::string_view text, const std::atomic<bool>* stop) {
         const std::string_view read_text = without_byte_order_mark(text);
         result.json = json_fault_of(read_text, r);
         if (result.json->kind == JsonFaultKind::Value) {
-            if (std::optional<std::string> version = version_that_is_none(read_text)) {
+            if (std::optional<WrittenVersion> version = version_that_is_none(read_text)) {
                 result.fault = SaveFault::NoVersion;
                 result.version = std::move(*version);
             }

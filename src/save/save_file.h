@@ -3,6 +3,7 @@
 #pragma once
 
 #include "base/json_fault.h"
+#include "base/json_envelope.h"
 #include "base/result.h"
 #include "base/store.h"
 #include "model/camera.h"
@@ -50,7 +51,7 @@ struct SaveRead {
     // Why the text did not read, told apart for the player: empty, no JSON text, or a value the
     // saved game does not take there; none for a text that read but was refused after.
     std::optional<JsonFault> json;
-    std::string version;  // NoVersion: the version as the text writes it
+    WrittenVersion version;  // NoVersion: the version as the text writes it, and where
 };
 
 // What the player is told of a read that gave no save, in the current language: why the file

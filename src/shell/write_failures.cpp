@@ -1,6 +1,8 @@
 // write_failures: the failed-write toasts of the kept records, and the outcome of a win's write.
 #include "shell/write_failures.h"
 
+#include <cstdio>
+
 #include "base/lang.h"
 #include "base/save_writer.h"
 #include "base/system_reason.h"
@@ -61,7 +63,15 @@ void report_record_writes(AppState& state, KeyValueStore& store) {
     std::string told;
     for (const RecordWrite& write : writes) {
         const std::string_view text_key = unkept_record_text_key(write.key);
-        if (text_key.empty()) continue;
+        if (text_key.empty()) {
+            // A record the player is not told of on screen: told on the terminal, once a write.
+            if (!write.status) {
+                const std::string line = tr_args("save.failed", {store_file(write.key).string(),
+                                                                 reason_text(write.status.error())});
+                std::fprintf(stderr, "BryndleMarch: %s\n", line.c_str());
+            }
+            continue;
+        }
         if (write.status) {
             state.unkept_records.erase(write.key);
             continue;

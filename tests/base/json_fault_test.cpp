@@ -41,7 +41,10 @@ TEST(JsonFault, EachReadThatFailsIsToldByWhatItFound) {
         {"cut short on its second line", "{\"a\": 1,\n \"b\": \"x", {JsonFaultKind::Syntax, 2, 8}},
         {"a value after the document", "{\"a\": 1, \"b\": \"x\"} and more", {JsonFaultKind::Syntax, 1, 20}},
         {"a number where a text belongs", "{\"a\": 1,\n \"b\": 7}", {JsonFaultKind::Value, 2, 7}},
-        {"a fraction where a whole number belongs", "{\"a\": 99.0, \"b\": \"x\"}", {JsonFaultKind::Value, 1, 10}},
+        {"a fraction where a whole number belongs", "{\"a\": 99.0, \"b\": \"x\"}", {JsonFaultKind::Value, 1, 7}},
+        // A value of the wrong kind is named where it begins, however far along its line.
+        {"a flag far along its line", "{\"a\":        true, \"b\": \"x\"}", {JsonFaultKind::Value, 1, 14}},
+        {"a number past the range", "{\n  \"a\": 4294967296, \"b\": \"x\"}", {JsonFaultKind::Value, 2, 8}},
         {"a key given twice", "{\"a\": 1, \"a\": 2, \"b\": \"x\"}", {JsonFaultKind::Value, 1, 12}},
         {"a list of another shape", "[1, \"x\", 3]", {JsonFaultKind::Value, 1, 10}},
     };

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -66,6 +67,7 @@ TEST_P(AKeptText, IsKeptAndNamedByTheStart) {
     const fs::path folder = fs::path(data.root()) / row.folder;
     const fs::path kept = folder / "Mine.bmcamp~Ab12Cd~tmp";
     const fs::path leftover = folder / "Mine.bmcamp~Zz99Yy~tmp";
+    write_file(folder / "Mine.bmcamp", "the game's text");
     write_file(kept, "another program's text");
     write_file(leftover, "a write cut short");
     ASSERT_TRUE(mark_kept_text(kept, "Mine.bmcamp"));
@@ -199,6 +201,155 @@ TEST(KeptTexts, ATextNoFolderTakesStaysMarkedUntilOneDoes) {
     ASSERT_EQ(named.kept.size(), 1u);
     EXPECT_EQ(named.kept[0].path, saves / "Tale-changed.bmcamp");
     EXPECT_EQ(read_file(saves / "Tale-changed.bmcamp"), "theirs");
+    EXPECT_FALSE(fs::exists(kept));
+}
+
+// A record line or a mark that does not name what the writer made, or a file the writer could not
+// have made for this player: the start leaves every file where and as it was.
+struct UntouchedRow {
+    const char* name;
+    bool needs_root;  // the row hands a file to another user
+    // Lays the files down under the data folder `root`.
+    void (*lay)(const fs::path& root);
+};
+
+void PrintTo(const UntouchedRow& row, std::ostream* out) { *out << row.name; }
+
+std::string hex_text(const std::string& bytes) {
+    std::ostringstream out;
+    for (const unsigned char c : bytes) out << std::hex << (c >> 4) << (c & 15);
+    return out.str();
+}
+
+// Appends a line naming `path` as a kept text of `target_name` (its device and inode when it is
+// there) to the record.
+void record_line_for(const std::string& path, const std::string& target_name) {
+    struct stat st {};
+    (void)::lstat(path.c_str(), &st);
+    std::ofstream(store_folder() / std::string(kept_texts_record_name), std::ios::binary | std::ios::app)
+        << st.st_dev << " " << st.st_ino << " " << hex_text(path) << " " << hex_text(target_name) << "\n";
+}
+
+void set_mark(const fs::path& path, const std::string& value) {
+    ASSERT_EQ(::lsetxattr(path.c_str(), std::string(kept_text_attribute).c_str(), value.data(), value.size(), 0), 0)
+        << std::strerror(errno);
+}
+
+// Every regular file under `root` with its text.
+std::map<fs::path, std::string> files_under(const fs::path& root) {
+    std::map<fs::path, std::string> out;
+    for (const auto& entry : fs::recursive_directory_iterator(root))
+        if (entry.is_regular_file() && entry.path().filename() != std::string(kept_texts_record_name))
+            out[entry.path()] = read_file(entry.path());
+    return out;
+}
+
+class AStartThatFindsNothingOfItsOwn : public testing::TestWithParam<UntouchedRow> {};
+
+TEST_P(AStartThatFindsNothingOfItsOwn, LeavesEveryFileAsItWas) {
+    const UntouchedRow& row = GetParam();
+    if (row.needs_root && ::geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
+    test::ScopedDataDir data;
+    const fs::path root = fs::path(data.root());
+    fs::create_directories(root / "store");
+    row.lay(root);
+    if (testing::Test::HasFatalFailure() || testing::Test::IsSkipped()) return;
+    const std::map<fs::path, std::string> before = files_under(root);
+    const LeftoverCleanUp cleaned = remove_leftover_temporaries();
+    EXPECT_EQ(cleaned.removed, 0u);
+    EXPECT_TRUE(cleaned.kept.empty());
+    EXPECT_EQ(files_under(root), before);
+}
+
+// The user the rows give a file to: not the one who runs the game.
+constexpr uid_t another_user = 4321;
+
+void give_away(const fs::path& path) { ASSERT_EQ(::lchown(path.c_str(), another_user, another_user), 0); }
+
+const UntouchedRow untouched_rows[] = {
+    {"ARecordLineWithANullByte", false,
+     [](const fs::path& root) {
+         const fs::path thesis = root / "elsewhere" / "thesis.txt";
+         write_file(thesis, "the player's thesis");
+         // The system would see the path up to the null byte: the thesis itself.
+         record_line_for(thesis.string() + std::string(1, '\0') + "/x.bmcamp~Ab12Cd~tmp", "thesis.txt");
+         EXPECT_TRUE(read_kept_text_records(read_file(store_folder() / std::string(kept_texts_record_name))).empty());
+     }},
+    {"ARecordNameWithANullByte", false,
+     [](const fs::path& root) {
+         const fs::path kept = root / "elsewhere" / "Tale.bmcamp~Ab12Cd~tmp";
+         write_file(kept, "theirs");
+         write_file(root / "elsewhere" / "Tale.bmcamp", "the game's");
+         write_file(root / "elsewhere" / "bm.settings", "{}");
+         record_line_for(kept.string(), "bm.settings" + std::string(1, '\0') + "Tale.bmcamp");
+     }},
+    {"AnAttributeWithANullByte", false,
+     [](const fs::path& root) {
+         const fs::path kept = root / "saves" / "Tale.bmcamp~Ab12Cd~tmp";
+         write_file(kept, "theirs");
+         write_file(root / "saves" / "bm.settings", "{}");
+         set_mark(kept, "bm.settings" + std::string(1, '\0') + "Tale.bmcamp");
+     }},
+    {"ARecordNameWithAFolderSeparator", false,
+     [](const fs::path& root) {
+         const fs::path kept = root / "elsewhere" / "Tale.bmcamp~Ab12Cd~tmp";
+         write_file(kept, "theirs");
+         write_file(root / "elsewhere" / "Tale.bmcamp", "the game's");
+         record_line_for(kept.string(), "../../../etc/evil.bmcamp");
+     }},
+    {"AnAttributeWithAFolderSeparator", false,
+     [](const fs::path& root) {
+         const fs::path kept = root / "store" / "bm.profile~Ab12Cd~tmp";
+         write_file(kept, "theirs");
+         set_mark(kept, "../saves/evil.bmcamp");
+     }},
+    {"ARecordLineOutsideTheFoldersTheGameWroteInto", false,
+     [](const fs::path& root) {
+         // No file of that name beside it: the game never wrote into that folder.
+         const fs::path kept = root / "elsewhere" / "Tale.bmcamp~Ab12Cd~tmp";
+         write_file(kept, "a file of the player's");
+         record_line_for(kept.string(), "Tale.bmcamp");
+     }},
+    {"ALeftoverOfAnotherUser", true,
+     [](const fs::path& root) {
+         const fs::path theirs = root / "saves" / "Tale.bmcamp~Ab12Cd~tmp";
+         write_file(theirs, "another user's");
+         give_away(theirs);
+     }},
+    {"AMarkedTextOfAnotherUser", true,
+     [](const fs::path& root) {
+         const fs::path theirs = root / "saves" / "Tale.bmcamp~Ab12Cd~tmp";
+         write_file(theirs, "another user's");
+         set_mark(theirs, "Tale.bmcamp");
+         give_away(theirs);
+     }},
+    {"ARecordedTextOfAnotherUser", true,
+     [](const fs::path& root) {
+         const fs::path theirs = root / "elsewhere" / "own.bmcamp~AAAAAA~tmp";
+         write_file(theirs, "another user's");
+         write_file(root / "elsewhere" / "own.bmcamp", "another user's campaign");
+         give_away(theirs);
+         record_line_for(theirs.string(), "own.bmcamp");
+     }},
+};
+INSTANTIATE_TEST_SUITE_P(KeptTexts, AStartThatFindsNothingOfItsOwn, testing::ValuesIn(untouched_rows),
+                         [](const testing::TestParamInfo<UntouchedRow>& info) { return info.param.name; });
+
+// A campaign file whose name holds a blank, as the player may give one: its kept text is
+// recorded, and the start gives it a name of its own beside it.
+TEST(KeptTexts, ATextOfAFileWithABlankInItsNameIsNamed) {
+    test::ScopedDataDir data;
+    const fs::path folder = fs::path(data.root()) / "elsewhere";
+    const fs::path kept = folder / "My Tale.bmcamp~Ab12Cd~tmp";
+    write_file(folder / "My Tale.bmcamp", "the game's");
+    write_file(kept, "theirs");
+    ASSERT_TRUE(mark_kept_text(kept, "My Tale.bmcamp"));
+    ::lremovexattr(kept.c_str(), std::string(kept_text_attribute).c_str());
+    ASSERT_EQ(read_kept_text_records(read_file(record_of(data))).size(), 1u);
+    const LeftoverCleanUp cleaned = remove_leftover_temporaries();
+    ASSERT_EQ(cleaned.kept.size(), 1u);
+    EXPECT_EQ(cleaned.kept[0].path, folder / "My Tale-changed.bmcamp");
+    EXPECT_EQ(read_file(folder / "My Tale-changed.bmcamp"), "theirs");
     EXPECT_FALSE(fs::exists(kept));
 }
 

@@ -76,7 +76,7 @@ hall 4: title, count, empty, kills
 cause 6: slain, lava, water, snare, lightning, fell
 file 17: saves, all, dialog_failed, no_proc, no_start_hook, own_file_unknown, guard_signal, guard_status, guard_said, program_failed, unreadable, is_folder, is_device, is_pipe, is_socket, empty, not_json
 reason 19: no_permission, not_permitted, no_space, read_only, no_such_file, name_too_long, is_folder, not_folder, no_device, broken_pipe, pipe, io_error, quota, too_large, too_many_links, names_taken, game_ending, no_progress, other
-left 13: changed, read_only, owner, group, attributes, second_name, folder, not_written, kept_aside, kept_also_in, kept_in_place, kept_gone, kept_unmarked
+left 16: changed, read_only, owner, group, attributes, second_name, folder, not_written, kept_aside, kept_also_in, kept_also_in_unmarked, kept_in_place, kept_in_place_unmarked, kept_gone, kept_unmarked, kept_unmarked_elsewhere
 kept 2: named, still
 notice 1: close
 )";
@@ -98,8 +98,8 @@ inline constexpr std::string_view lang_placeholder_inventory = R"(
 2 11 = campaign: check.unknown_goal, check.invalid_next, check.unknown_next, check.zone, check.trigger, check.start, check.victory, check.defeat, check.tick, check.invalid_branch; ed: goal_holds
 3 5 = campaign: check.size, check.trigger_script, check.branch_goal, check.branch_invalid_next, check.branch_unknown
 2 3 = file: not_json; campaign: bad_value; save: bad_value
-1 5 = campaign: no_version; save: no_version; left: kept_also_in, kept_unmarked; kept: still
-3 2 = left: kept_in_place, kept_gone
+1 5 = left: kept_also_in, kept_also_in_unmarked, kept_unmarked, kept_unmarked_elsewhere; kept: still
+3 5 = campaign: no_version; save: no_version; left: kept_in_place, kept_in_place_unmarked, kept_gone
 2 1 = kept: named
 )";
 

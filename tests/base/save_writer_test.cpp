@@ -66,7 +66,8 @@ TEST(SaveWriter, AWatchedWriteReportsItsOwnResult) {
     queue_write(writer, root / "saves" / "c", "unwatched");
     wait_for_writes(writer);
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(err.rfind("BryndleMarch: cannot write " + (root / "blocked" / "b.bmsave").string() + ": ", 0), 0u) << err;
+    // Told by whoever takes the outcome, in the player's language; nothing before it.
+    EXPECT_EQ(err, "");
     std::vector<FinishedWrite> done = take_finished_writes(writer);
     ASSERT_EQ(done.size(), 2u);
     EXPECT_EQ(done[0].ticket, good);

@@ -735,10 +735,12 @@ TEST_F(StoreTest, AFailedWriteIsReportedAndStillCached) {
     KeyValueStore store;
     testing::internal::CaptureStderr();
     store_set(store, "bm.settings", "{}");
-    std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(err.rfind("BryndleMarch: cannot write " + (root_ / "store/bm.settings").string() + ": ", 0), 0u)
-        << err;
-    EXPECT_EQ(err.back(), '\n');
+    // Kept for the frame, which tells the player in their language; nothing in other words first.
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    const std::vector<RecordWrite> outcomes = take_record_writes(store);
+    ASSERT_EQ(outcomes.size(), 1u);
+    EXPECT_EQ(outcomes[0].key, "bm.settings");
+    EXPECT_FALSE(outcomes[0].status.ok());
     EXPECT_EQ(store_get(store, "bm.settings"), std::optional<std::string>("{}"));
 }
 
@@ -920,7 +922,7 @@ TEST_F(StoreTest, ARecordThatCannotBeMovedAsideIsNotWrittenOverAndTheWriteFails)
         EXPECT_EQ(read_file(root_ / "store/bm.profile.unreadable.1000"), "1000");
         EXPECT_FALSE(fs::exists(root_ / "store/bm.profile.unreadable.1001"));
         EXPECT_EQ(said.find("kept as"), std::string::npos) << said;
-        EXPECT_NE(said.find("cannot write " + (root_ / "store/bm.profile").string()), std::string::npos) << said;
+        EXPECT_EQ(said, "") << "told by the frame that takes the outcome";
         const std::vector<RecordWrite> outcomes = take_record_writes(store);
         ASSERT_EQ(outcomes.size(), 1u);
         EXPECT_EQ(outcomes[0].key, "bm.profile");

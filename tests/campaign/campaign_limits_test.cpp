@@ -171,12 +171,14 @@ TEST(CampaignLimits, AFileThatIsNoCampaignKeepsTheReadersMessageAndTellsThePlaye
 
 // What the player is told of each text that is no campaign of this game, whatever language: an
 // empty file, one that is no JSON, a value of the wrong kind, and a version that is no whole
-// number (told as a fault of the version, naming it as the file writes it).
+// number (told as a fault of the version, naming it as the file writes it); each value at the
+// line and column where it begins. A negative version is a value a campaign does not take.
 TEST(CampaignLimits, EachFaultOfATextIsToldInThePlayersWords) {
     struct German {
         ~German() { select_language("en"); }
     } restore;
     const std::string head = "{\"format\": \"bryndlemarch.campaign\", \"version\": ";
+    const std::string pretty = "{\n  \"format\": \"bryndlemarch.campaign\",\n  \"version\": 2,\n";
     struct Case {
         const char* name;
         std::string text;
@@ -189,11 +191,18 @@ TEST(CampaignLimits, EachFaultOfATextIsToldInThePlayersWords) {
             {"empty", "", tr("file.empty")},
             {"blank", "\n\n  ", tr("file.empty")},
             {"plain text", "My campaign notes", tr_args("file.not_json", {"1", "1"})},
-            {"a fraction for the version", head + "99.0}", tr_args("campaign.no_version", {"99.0"})},
-            {"a text for the version", head + "\"99\"}", tr_args("campaign.no_version", {"\"99\""})},
-            {"a negative version", head + "-1}", tr_args("campaign.no_version", {"-1"})},
-            {"a list for the version", head + "[2,\n 0]}", tr_args("campaign.no_version", {"[2, 0]"})},
+            {"a fraction for the version", head + "99.0}", tr_args("campaign.no_version", {"99.0", "1", "48"})},
+            {"version 2.0", head + "2.0}", tr_args("campaign.no_version", {"2.0", "1", "48"})},
+            {"a text for the version", head + "\"99\"}", tr_args("campaign.no_version", {"\"99\"", "1", "48"})},
+            {"a list for the version", head + "[2,\n 0]}", tr_args("campaign.no_version", {"[2, 0]", "1", "48"})},
+            {"version 2.0 on a line of its own", "{\"format\": \"bryndlemarch.campaign\",\n    \"version\":   2.0}",
+             tr_args("campaign.no_version", {"2.0", "2", "18"})},
+            {"a negative version", head + "-1}", tr_args("campaign.bad_value", {"1", "48"})},
             {"a name that is a number", head + "2,\n\"name\": 5}", tr_args("campaign.bad_value", {"2", "9"})},
+            {"a flag for the name, far along", pretty + "  \"name\":        true,\n  \"author\": \"x\"\n}",
+             tr_args("campaign.bad_value", {"4", "18"})},
+            {"a number for the name", pretty + "  \"name\": 42\n}", tr_args("campaign.bad_value", {"4", "11"})},
+            {"a list for the author", pretty + "  \"author\": [1]\n}", tr_args("campaign.bad_value", {"4", "13"})},
         };
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);

@@ -65,8 +65,8 @@ TEST(EditorActions, AFailedSaveSaysWhyAndTellsStandardError) {
     save_and_tell(ed, 1.0);
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(ed.toast_text, "Could not save " + (fs::path(dir.root()) / "saves" / "Tale.bmcamp").string() + ": " + reason_text(ENOTDIR));
-    EXPECT_NE(err.find("BryndleMarch: cannot write "), std::string::npos);
-    EXPECT_NE(err.find("Tale.bmcamp"), std::string::npos);
+    // Once, in the player's words.
+    EXPECT_EQ(err, "BryndleMarch: " + ed.toast_text.value_or("") + "\n");
 }
 
 TEST(EditorActions, ABrokenPickedFileKeepsTheDocument) {

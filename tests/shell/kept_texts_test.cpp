@@ -86,7 +86,7 @@ std::set<fs::path> files_holding(const fs::path& root, const std::string& text) 
 std::vector<fs::path> temporaries_in(const fs::path& folder) {
     std::vector<fs::path> out;
     for (const auto& entry : fs::directory_iterator(folder))
-        if (is_temporary_name(entry.path().filename().string())) out.push_back(entry.path());
+        if (is_writer_temporary_name(entry.path().filename().string())) out.push_back(entry.path());
     return out;
 }
 
@@ -97,6 +97,8 @@ struct ExchangeBackRow {
     bool long_name;   // 251 bytes, the longest such a file system keeps but for four
     bool in_saves;    // else in a folder of the player's elsewhere
     bool store_too;   // the store folder made immutable as well as the file's own
+    bool saves_too;   // and the saves folder
+    const char* stem = "Mine";  // of the file's name, when not long
 };
 
 void PrintTo(const ExchangeBackRow& row, std::ostream* out) { *out << row.name; }
@@ -112,12 +114,13 @@ TEST_P(AnExchangeBackThatFails, KeepsTheOtherTextUnderANameOfItsOwnOrMarkedAndTe
     const fs::path saves = root / "saves";
     const fs::path store = root / "store";
     const fs::path folder = row.in_saves ? saves : root / "elsewhere";
-    const std::string stem = row.long_name ? std::string(244, 'L') : "Mine";
+    const std::string stem = row.long_name ? std::string(244, 'L') : row.stem;
     const fs::path mine = folder / (stem + ".bmcamp");
     CampaignDoc doc = new_campaign_doc();
     doc.name = "Mine";
     add_mission(doc);
     fs::create_directories(folder);
+    fs::create_directories(saves);
     std::ofstream(mine, std::ios::binary) << campaign_to_json(doc);
     if (row.long_name) {
         ASSERT_EQ(mine.filename().string().size(), 251u);
@@ -151,7 +154,10 @@ TEST_P(AnExchangeBackThatFails, KeepsTheOtherTextUnderANameOfItsOwnOrMarkedAndTe
             if (target != mine) return;
             if (step == ReplaceStep::Exchanging) std::ofstream(mine, std::ios::binary | std::ios::trunc) << theirs;
             if (step != ReplaceStep::ExchangingBack) return;
-            for (const fs::path& f : row.store_too ? std::vector<fs::path>{folder, store} : std::vector<fs::path>{folder}) {
+            std::vector<fs::path> immutable = {folder};
+            if (row.store_too) immutable.push_back(store);
+            if (row.saves_too && !row.in_saves) immutable.push_back(saves);
+            for (const fs::path& f : immutable) {
                 if (const int err = test::mark_immutable(f, true); err != 0) refused = err;
                 else unmark.folders.push_back(f);
             }
@@ -168,16 +174,23 @@ TEST_P(AnExchangeBackThatFails, KeepsTheOtherTextUnderANameOfItsOwnOrMarkedAndTe
     const std::vector<fs::path> stays = temporaries_in(folder);
     ASSERT_EQ(stays.size(), 1u);
     EXPECT_EQ(read_file(stays[0]), theirs);
-    const std::string changed_name = (row.long_name ? std::string(240, 'L') : "Mine") + "-changed.bmcamp";
-    const fs::path kept = row.in_saves ? (row.store_too ? fs::path() : store / changed_name) : saves / changed_name;
+    const std::string changed_name = (row.long_name ? std::string(240, 'L') : stem) + "-changed.bmcamp";
+    // The first folder after its own that takes a name: saves, then store.
+    const bool saves_takes = !row.in_saves && !row.saves_too;
+    const fs::path kept = saves_takes ? saves / changed_name : row.store_too ? fs::path() : store / changed_name;
+    // Found by the next start: through the record in the store folder, or through the mark in the
+    // saves folder, which the start looks through.
+    const bool marked = !row.store_too || row.in_saves;
     std::string notice = tr_args("campaign.saved", {mine.string()}) + ". ";
     if (kept.empty()) {
-        notice += tr_args("left.kept_in_place", {mine.string(), stays[0].string(), reason_text(EPERM)});
+        notice += tr_args(marked ? "left.kept_in_place" : "left.kept_in_place_unmarked",
+                          {mine.string(), stays[0].string(), reason_text(EPERM)});
     } else {
         EXPECT_EQ(read_file(kept), theirs);
         notice += tr_args("left.kept_aside", {mine.string(), kept.string(), reason_text(EPERM)}) + " " +
-                  tr_args("left.kept_also_in", {stays[0].string()});
+                  tr_args(marked ? "left.kept_also_in" : "left.kept_also_in_unmarked", {stays[0].string()});
     }
+    if (!marked) notice += " " + tr_args("left.kept_unmarked_elsewhere", {stays[0].string()});
     EXPECT_EQ(w.state.editor->toast_text, notice);
     EXPECT_NE(said.find("BryndleMarch: " + notice + "\n"), std::string::npos) << said;
     // Whole in the smallest window, each path as it is.
@@ -193,13 +206,20 @@ TEST_P(AnExchangeBackThatFails, KeepsTheOtherTextUnderANameOfItsOwnOrMarkedAndTe
     EXPECT_TRUE(toast_lines(w).empty());
 
     // A start afterwards, once the folders take names again: nothing of the other program's
-    // text goes, and what stood under the temporary's name gets a name of its own beside it.
+    // text goes, and what stood under the temporary's name gets a name of its own beside it,
+    // as the notice promised; where it promised nothing, the text stays as it was, unnamed.
     unmark.all();
-    std::set<fs::path> expected_holding = {folder / changed_name};
+    std::set<fs::path> expected_holding = {marked ? folder / changed_name : stays[0]};
     if (!kept.empty()) expected_holding.insert(kept);
     testing::internal::CaptureStderr();
     test::FrameWindow again(test::DataFolder::Given);
     const std::string restart_said = testing::internal::GetCapturedStderr();
+    if (!marked) {
+        EXPECT_EQ(files_holding(root, theirs), expected_holding);
+        EXPECT_EQ(temporaries_in(folder), stays);
+        EXPECT_EQ(test::newest_toast(again.state), "");
+        return;
+    }
     EXPECT_EQ(files_holding(root, theirs), expected_holding);
     EXPECT_TRUE(temporaries_in(folder).empty());
     const std::string named = tr_args("kept.named", {stays[0].string(), (folder / changed_name).string()});
@@ -261,10 +281,13 @@ TEST(KeptTexts, ATextAnotherProgramTookAwayFirstIsToldAsTaken) {
 }
 
 const ExchangeBackRow exchange_back_rows[] = {
-    {"SavesImmutable", false, true, false},
-    {"SavesAndStoreImmutable", false, true, true},
-    {"ALongNameInAFolderElsewhere", true, false, false},
-    {"ALongNameInSaves", true, true, false},
+    {"SavesImmutable", false, true, false, false},
+    {"SavesAndStoreImmutable", false, true, true, false},
+    {"ALongNameInAFolderElsewhere", true, false, false, false},
+    {"ALongNameInSaves", true, true, false, false},
+    {"EveryFolderImmutable", false, false, true, true},
+    {"ABlankInTheNameElsewhere", false, false, false, false, "My Tale"},
+    {"ABlankInTheNameInSaves", false, true, false, false, "My Tale"},
 };
 INSTANTIATE_TEST_SUITE_P(KeptTexts, AnExchangeBackThatFails, testing::ValuesIn(exchange_back_rows),
                          [](const testing::TestParamInfo<ExchangeBackRow>& info) { return info.param.name; });

@@ -91,10 +91,10 @@ std::vector<Refused> refused_texts() {
         {"plain text", plain, tr_args("file.not_json", {"1", "1"}), plain,
          invalid + " " + tr_args("file.not_json", {"1", "1"})},
         {"an empty file", "", tr("file.empty"), "", invalid + " " + tr("file.empty")},
-        {"version 99.0", campaign_head + "99.0}", tr_args("campaign.no_version", {"99.0"}), save_head + "99.0" + game,
-         tr_args("save.no_version", {"99.0"})},
-        {"version \"99\"", campaign_head + "\"99\"}", tr_args("campaign.no_version", {"\"99\""}),
-         save_head + "\"99\"" + game, tr_args("save.no_version", {"\"99\""})},
+        {"version 99.0", campaign_head + "99.0}", tr_args("campaign.no_version", {"99.0", "1", "48"}),
+         save_head + "99.0" + game, tr_args("save.no_version", {"99.0", "1", "41"})},
+        {"version \"99\"", campaign_head + "\"99\"}", tr_args("campaign.no_version", {"\"99\"", "1", "48"}),
+         save_head + "\"99\"" + game, tr_args("save.no_version", {"\"99\"", "1", "41"})},
     };
 }
 
