@@ -6,6 +6,7 @@
 #include "base/lang.h"
 #include "base/save_writer.h"
 #include "base/system_reason.h"
+#include "campaign/kept_campaign.h"
 #include "campaign/progress.h"
 #include "menu/settings.h"
 #include "profile/profile_store.h"
@@ -62,6 +63,8 @@ void report_record_writes(AppState& state, KeyValueStore& store) {
     follow_end_progress_write(state, writes, all_done);
     std::string told;
     for (const RecordWrite& write : writes) {
+        // The editor's kept campaign tells its own failures, in the editor or over the menus.
+        if (write.key == kept_campaign_key) continue;
         const std::string_view text_key = unkept_record_text_key(write.key);
         if (text_key.empty()) {
             // A record the player is not told of on screen: told on the terminal, once a write.

@@ -23,6 +23,8 @@ namespace {
 namespace fs = std::filesystem;
 using test::DataFolder;
 using test::FrameWindow;
+using test::add_mission_card;
+using test::open_campaign_editor;
 using test::press_text;
 
 // The missions of the campaign the store's record keeps now; 0 when it keeps nothing.
@@ -37,24 +39,11 @@ size_t kept_missions() {
     return kept ? kept->missions.size() : 0;
 }
 
-void open_editor(FrameWindow& w) {
-    w.click(MenuItemTag::CampaignEditor);
-    w.step();
-    ASSERT_TRUE(w.state.editor);
-    w.step();
-}
-
-// "+ Mission" on the campaign page: a change not saved yet.
-void add_mission_card(FrameWindow& w) {
-    press_text(w, tr("ed.add_mission"));
-    w.step();
-}
-
 // A change made just after the frames looked at the campaign, and Close pressed at once: ended by
 // force then, with no keep at the end, the store holds the campaign as the editor left it.
 TEST(CampaignKeeps, TheEditorsCloseKeepsWhatTheFramesHaveNotKeptYet) {
     FrameWindow w(DataFolder::English);
-    open_editor(w);
+    open_campaign_editor(w);
     if (testing::Test::HasFatalFailure()) return;
     const size_t first = w.state.editor->doc.missions.size();
     add_mission_card(w);
@@ -75,7 +64,7 @@ TEST(CampaignKeeps, TheEditorsCloseKeepsWhatTheFramesHaveNotKeptYet) {
 TEST(CampaignKeeps, TheEndKeepsTheMenusCampaignChangedAfterTheEditorClosed) {
     test::HeldDialog dialog;
     FrameWindow w(DataFolder::English);
-    open_editor(w);
+    open_campaign_editor(w);
     if (testing::Test::HasFatalFailure()) return;
     press_text(w, tr("ed.close"));
     ASSERT_FALSE(w.state.editor);

@@ -29,6 +29,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::FrameWindow;
+using test::open_campaign_editor;
 using test::press_text;
 
 std::string bytes_of(const fs::path& path) {
@@ -54,13 +55,6 @@ TileKind kind_at(const Map& map, TilePoint t) {
 
 // Frames past the next look at the editor's campaign (50 ms a frame).
 void past_a_look(FrameWindow& w) { w.steps(static_cast<int>(kept_campaign_period / 0.05) + 2); }
-
-void open_editor(FrameWindow& w) {
-    w.click(MenuItemTag::CampaignEditor);
-    w.step();
-    ASSERT_TRUE(w.state.editor);
-    w.step();
-}
 
 // A stroke of lava from the tile right of `from` over `length` tiles to the right, the button held
 // a frame on each.
@@ -107,7 +101,7 @@ TEST(EditorKeep, StrokesNotYetDoneOutliveAGameEndedByForce) {
         end_by_force(w);
     }
     FrameWindow next;
-    open_editor(next);
+    open_campaign_editor(next);
     EXPECT_EQ(next.state.editor->toast_text, tr_args("ed.kept_back", {next.state.editor->doc.name}));
     const MissionDoc& mission = next.state.editor->doc.missions.at(0);
     ASSERT_EQ(mission.map.kind, MapKind::Fixed);
@@ -181,7 +175,7 @@ class EditorKeepUnwritable : public testing::TestWithParam<Unwritable> {};
 TEST_P(EditorKeepUnwritable, AFailedKeepIsToldAtOnceAndWrittenAgainUntilOneLands) {
     test::ScopedDataDir data;
     FrameWindow w;
-    open_editor(w);
+    open_campaign_editor(w);
     StoreLock store{GetParam()};
     if (const std::string cannot = store.lock(); !cannot.empty()) GTEST_SKIP() << cannot;
     testing::internal::CaptureStderr();

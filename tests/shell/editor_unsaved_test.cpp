@@ -33,6 +33,8 @@ namespace fs = std::filesystem;
 using test::DataFolder;
 using test::FrameWindow;
 using test::HeldDialog;
+using test::add_mission_card;
+using test::open_campaign_editor;
 using test::press_text;
 
 std::string bytes_of(const fs::path& path) {
@@ -48,19 +50,6 @@ fs::path kept_file() { return store_folder() / file_name_for_key(kept_campaign_k
 std::string kept_text() {
     wait_for_writes(process_writer());
     return bytes_of(kept_file());
-}
-
-void open_editor(FrameWindow& w) {
-    w.click(MenuItemTag::CampaignEditor);
-    w.step();
-    ASSERT_TRUE(w.state.editor);
-    w.step();
-}
-
-// A change not saved yet: "+ Mission".
-void add_mission_card(FrameWindow& w) {
-    press_text(w, tr("ed.add_mission"));
-    w.step();
 }
 
 // "Open" on the campaign page, unless the dialog is open already.
@@ -136,7 +125,7 @@ TEST(EditorUnsaved, EveryActThatReplacesTheCampaignAsksFirstOnlyWhenItHasUnsaved
             SCOPED_TRACE(std::string(act.name) + (unsaved ? ", unsaved" : ", saved"));
             HeldDialog dialog;
             FrameWindow w(DataFolder::English);
-            open_editor(w);
+            open_campaign_editor(w);
             if (unsaved) add_mission_card(w);
             const CampaignDoc before = w.state.editor->doc;
             act.click(w);
@@ -158,7 +147,7 @@ TEST(EditorUnsaved, ABuiltInCopyIsAddedAtOnceAndKeepsTheCampaign) {
     for (const bool unsaved : {true, false}) {
         SCOPED_TRACE(unsaved ? "unsaved" : "saved");
         FrameWindow w(DataFolder::English);
-        open_editor(w);
+        open_campaign_editor(w);
         if (unsaved) add_mission_card(w);
         const CampaignDoc before = w.state.editor->doc;
         open_dialog(w);
@@ -175,7 +164,7 @@ TEST(EditorUnsaved, ABuiltInCopyIsAddedAtOnceAndKeepsTheCampaign) {
 TEST(EditorUnsaved, SavingClearsTheUnsavedStateAndOpeningStartsClean) {
     HeldDialog dialog;
     FrameWindow w(DataFolder::English);
-    open_editor(w);
+    open_campaign_editor(w);
     open_dialog(w);
     press_text(w, tr("ed.open_file"));
     pick(w, dialog, write_campaign_file("Opened"));
@@ -194,7 +183,7 @@ TEST(EditorUnsaved, SavingClearsTheUnsavedStateAndOpeningStartsClean) {
 // has no unsaved changes.
 TEST(EditorUnsaved, ACampaignEditedBackToWhatItWasHasNothingToLose) {
     FrameWindow w(DataFolder::English);
-    open_editor(w);
+    open_campaign_editor(w);
     add_mission_card(w);
     CampaignDoc& doc = w.state.editor->doc;
     ASSERT_EQ(doc.missions.size(), 2u);
@@ -258,7 +247,7 @@ TEST(EditorUnsaved, AQuestionGoesWithItsButton) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         FrameWindow w(DataFolder::English);
-        open_editor(w);
+        open_campaign_editor(w);
         add_mission_card(w);
         row.ask(w);
         ASSERT_TRUE(w.state.editor->toast_text);
@@ -284,7 +273,7 @@ bool draws_delete_mark(FrameWindow& w, size_t k) {
 // The only mission cannot be deleted, so its card offers no delete mark; with two, each has one.
 TEST(EditorUnsaved, TheOnlyMissionsCardOffersNoDelete) {
     FrameWindow w(DataFolder::English);
-    open_editor(w);
+    open_campaign_editor(w);
     EXPECT_FALSE(draws_delete_mark(w, 0));
     add_mission_card(w);
     EXPECT_TRUE(draws_delete_mark(w, 0));
@@ -367,7 +356,7 @@ struct UnsavedTale {
 
 UnsavedTale open_unsaved_tale(FrameWindow& w, HeldDialog& dialog) {
     UnsavedTale tale{write_campaign_file("Tale")};
-    open_editor(w);
+    open_campaign_editor(w);
     open_dialog(w);
     press_text(w, tr("ed.open_file"));
     pick(w, dialog, tale.file);
@@ -382,7 +371,7 @@ UnsavedTale open_unsaved_tale(FrameWindow& w, HeldDialog& dialog) {
 void expect_brought_back(const fs::path& file) {
     test::forget_store_cache();
     FrameWindow next;
-    open_editor(next);
+    open_campaign_editor(next);
     const CampaignDoc& doc = next.state.editor->doc;
     EXPECT_EQ(doc.name, "Tale");
     EXPECT_EQ(doc.missions.size(), 2u);
@@ -475,7 +464,7 @@ TEST(EditorUnsaved, ACampaignDroppedOverUnsavedWorkIsNotOpened) {
 // Dropping the unsaved changes on purpose (New, confirmed) leaves the store keeping nothing.
 TEST(EditorUnsaved, AConfirmedNewLeavesNothingKept) {
     FrameWindow w(DataFolder::English);
-    open_editor(w);
+    open_campaign_editor(w);
     add_mission_card(w);
     w.steps(static_cast<int>(kept_campaign_period / 0.05) + 1);
     ASSERT_TRUE(read_kept_campaign(kept_text()));
@@ -492,7 +481,7 @@ TEST(EditorUnsaved, AKeptCampaignThatDoesNotReadIsSetAside) {
     fs::create_directories(store_folder());
     std::ofstream(kept_file(), std::ios::binary) << "{\"campaign\":\"{not a campaign";
     FrameWindow w;
-    open_editor(w);
+    open_campaign_editor(w);
     EXPECT_EQ(w.state.editor->doc.name, tr("campaign.default_name"));
     EXPECT_EQ(w.state.editor->toast_text, tr_args("ed.kept_unreadable", {store_folder().string()}));
     // A notice about a record set aside is read whole: it waits for the maker's click.

@@ -16,19 +16,13 @@ namespace bm {
 namespace {
 
 using test::FrameWindow;
+using test::open_campaign_editor;
 using test::press_text;
 
 std::vector<std::string> twelve_notices() {
     std::vector<std::string> texts;
     for (int i = 1; i <= 12; ++i) texts.push_back("Notice " + std::to_string(i) + " was not kept");
     return texts;
-}
-
-void open_editor(FrameWindow& w) {
-    w.click(MenuItemTag::CampaignEditor);
-    w.step();
-    ASSERT_TRUE(w.state.editor);
-    w.step();
 }
 
 // The editor's notice clicked where the last frame drew it.
@@ -59,7 +53,7 @@ TEST(NoticeQueue, TwelveNoticesThatStayAreEachShownOverTheMenusUntilClosed) {
 
 TEST(NoticeQueue, TwelveNoticesThatStayAreEachShownInTheEditorUntilClosed) {
     FrameWindow w(test::DataFolder::English);
-    open_editor(w);
+    open_campaign_editor(w);
     testing::internal::CaptureStderr();
     for (const std::string& text : twelve_notices()) show_editor_toast(*w.state.editor, text, w.now, true);
     (void)testing::internal::GetCapturedStderr();
@@ -76,7 +70,7 @@ TEST(NoticeQueue, TwelveNoticesThatStayAreEachShownInTheEditorUntilClosed) {
 
 TEST(NoticeQueue, TheMenusAndTheEditorShareTheirNotices) {
     FrameWindow w(test::DataFolder::English);
-    open_editor(w);
+    open_campaign_editor(w);
     testing::internal::CaptureStderr();
     // A record's failed write told by the game while the editor is open: shown in the editor.
     show_toast(w.state, "The settings were not kept", ToastKind::FailedWrite);

@@ -36,6 +36,20 @@ inline void press_text(FrameWindow& w, const std::string& label) {
     w.click_ui(Vec2{t->x + 3.0f, t->y + 3.0f});
 }
 
+// The title's campaign editor opened, its first page drawn.
+inline void open_campaign_editor(FrameWindow& w) {
+    w.click(MenuItemTag::CampaignEditor);
+    w.step();
+    ASSERT_TRUE(w.state.editor);
+    w.step();
+}
+
+// "+ Mission" on the campaign page: a change not saved yet.
+inline void add_mission_card(FrameWindow& w) {
+    press_text(w, tr("ed.add_mission"));
+    w.step();
+}
+
 // The editor's Open, then "Open a file": the held dialog is open for the editor. A campaign with
 // changes not saved yet asks first; the second click drops them, as a player who means to open
 // another campaign confirms.
