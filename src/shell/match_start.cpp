@@ -14,29 +14,6 @@ namespace bm {
 
 namespace {
 
-// A new match starts as the first one did, whatever the last one left: Dig in hand, no palette
-// or window of the HUD open and its lists at their tops, no drag of the view or the map held.
-void fresh_match_view(AppState& state) {
-    HudState& hud = state.hud;
-    hud.current_tool = Tool{};
-    hud.locked_tool.reset();
-    hud.category_open = false;
-    hud.open_category = 0;
-    hud.flash.reset();
-    hud.slap_flash.reset();
-    hud.list_scroll = 0;
-    hud.overview_open = hud.overview_hall = hud.talents_open = false;
-    hud.overview_rect.reset();
-    hud.chat_open = false;
-    hud.chat_input.clear();
-    hud.gift_target = 0;
-    CamPointer& pointer = state.cam_pointer;
-    pointer.rotate_drag = pointer.pan_drag = pointer.pan_moved = pointer.touch_pan = pointer.minimap_drag = false;
-    state.drag = {};
-    state.hold = {};
-    state.scroll_drag = {};
-}
-
 // A new match closes the menu, empties the message feed and shows the help.
 void open_match_screens(AppState& state) {
     state.menu.screen.reset();
@@ -78,6 +55,27 @@ void leave_campaign_run(AppState& state) {
     state.played_progress.reset();
     state.played_mission.reset();
     state.next_mission = NextMission{};
+}
+
+void fresh_match_view(AppState& state) {
+    HudState& hud = state.hud;
+    hud.current_tool = Tool{};
+    hud.locked_tool.reset();
+    hud.category_open = false;
+    hud.open_category = 0;
+    hud.flash.reset();
+    hud.slap_flash.reset();
+    hud.list_scroll = 0;
+    hud.overview_open = hud.overview_hall = hud.talents_open = false;
+    hud.overview_rect.reset();
+    hud.chat_open = false;
+    hud.chat_input.clear();
+    hud.gift_target = 0;
+    CamPointer& pointer = state.cam_pointer;
+    pointer.rotate_drag = pointer.pan_drag = pointer.pan_moved = pointer.touch_pan = pointer.minimap_drag = false;
+    state.drag = {};
+    state.hold = {};
+    state.scroll_drag = {};
 }
 
 void install_match(AppState& state, Game game, const Cam& cam, const CamAnchor& anchor) {

@@ -23,6 +23,11 @@ uint32_t free_game_seed(const AppState& state);
 // and mission, the next mission) and the settled-end mark, so the next end is settled afresh.
 void leave_campaign_run(AppState& state);
 
+// The view a match starts with, whatever the last one left: Dig in hand, no palette or window of
+// the HUD open and its lists at their tops, no drag of the view or the map held. A saved game
+// loaded starts with it too.
+void fresh_match_view(AppState& state);
+
 // Makes `game` the running match with its camera; the map size installed on this thread must
 // be the game's. Copies the hint and command-marker settings into it. Whatever the last match
 // left, the new one starts with Dig in hand, no palette or window of the HUD open, its lists at

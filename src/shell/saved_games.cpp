@@ -12,6 +12,7 @@
 #include "rules/step.h"
 #include "save/save_file.h"
 #include "save/save_reading.h"
+#include "shell/match_start.h"
 #include "shell/player_place.h"
 #include "shell/toasts.h"
 
@@ -102,6 +103,7 @@ bool install_save(AppState& state, SaveRead read, std::optional<Result<SavedCamp
     Game& game = state.game;
     state.cam = read.save->camera ? *read.save->camera : start_camera(game.map.core);
     state.cam_follow = start_anchor(state.cam);
+    fresh_match_view(state);
     game.hints_on = state.hints;
     game.show_markers = state.debug_command_markers;
     game.all_allied = false;

@@ -1,5 +1,5 @@
 // A match started from an ended one (N or New Game on a free game's end screen, Try again on a
-// test play's) starts as one started afresh: Dig in hand, no palette or window of the lost match
+// test play's) or loaded from a saved game starts as one started afresh: Dig in hand, no palette or window of the lost match
 // open, its camera where the new match puts it. Played through the real frame.
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 #include "base/lang.h"
 #include "campaign/campaign_doc.h"
 #include "rules/hash.h"
+#include "shell/saved_games.h"
 #include "tests/support/campaign_asks.h"
 #include "tests/support/dungeon_player.h"
 #include "tests/support/held_dialog.h"
@@ -164,6 +165,31 @@ TEST(NewMatchView, NOrNewGameAfterALostFreeGameStartsAsTheTitleStartsIt) {
         EXPECT_EQ(view_of(p.state), expected);
         EXPECT_TRUE(p.state.hud.help_shown);
     }
+}
+
+// A saved game loaded over a match the player has made their own: the loaded match starts with
+// Dig in hand and no palette or window of the other match open, its camera where the save put it.
+TEST(NewMatchView, ASavedGameDroppedOverAMatchStartsAsOneStartedAfresh) {
+    DungeonPlayer p;
+    p.state.new_game_seed = lost_game_seed;
+    start_from_title(p);
+    if (testing::Test::HasFatalFailure()) return;
+    p.key(key_escape);  // the new game's help
+    p.steps(2);
+    MatchView expected = view_of(p.state);
+    const std::string saved = write_match_save(p.state);
+    make_view_own(p, test::library_slot);
+    if (testing::Test::HasFatalFailure()) return;
+    ASSERT_TRUE(p.state.hud.locked_tool) << "a free game's start holds tools back";
+    const uint64_t loaded_before = p.state.installed_matches;
+
+    p.drop(saved);
+    p.steps(2);
+    ASSERT_EQ(p.state.installed_matches, loaded_before + 1) << "the saved game is loaded";
+    MatchView loaded = view_of(p.state);
+    expected.cam = loaded.cam;
+    expected.follow = loaded.follow;
+    EXPECT_EQ(loaded, expected);
 }
 
 // Presses the first text the last frame drew as `label` (the campaign editor draws its own
