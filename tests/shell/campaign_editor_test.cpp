@@ -309,6 +309,13 @@ void save_file(EditorRun& run) {
     run.step();
 }
 
+// Frames until the editor's once-a-second keep has just looked, and its write has landed: the next
+// look is a second away, so a full disk made for a few frames now meets only what the test does.
+void right_after_a_keep(EditorRun& run) {
+    for (int i = 0; i < 200 && run.state.kept_campaign.next_look - run.now < 0.9; ++i) run.step();
+    wait_for_writes(process_writer());
+}
+
 // A click on the editor's toast where the last frame drew it: one that stays until closed goes.
 void close_toast(EditorRun& run) {
     const Rect box = run.state.editor->toast_box;
@@ -1015,6 +1022,7 @@ TEST(CampaignEditorFrame, AFailedSaveNamesTheFileItTried) {
     name_campaign(run, U"Tale");
     testing::internal::CaptureStderr();
     const auto save_on_a_full_disk = [&] {
+        right_after_a_keep(run);
         test::ScopedFileSizeLimit full(16);
         ASSERT_TRUE(run.press_text("Save file"));
         wait_for_writes(process_writer());
@@ -1172,6 +1180,7 @@ TEST(CampaignEditorFrame, ASaveThatLandsNowhereTellsEveryReason) {
     give_author(run, U"Someone");
     if (const int err = test::mark_immutable(folder, true); err != 0)
         GTEST_SKIP() << "chattr +i is refused on " << folder << ": " << std::strerror(err);
+    right_after_a_keep(run);
     testing::internal::CaptureStderr();
     {
         test::ScopedFileSizeLimit full(16);
