@@ -78,6 +78,9 @@ void BM_UnreachableMarksFirstBuild(benchmark::State& state) {
         free_unreachable_shells(gfx, kept);
     }
     state.counters["marks"] = static_cast<double>(m.marks.size());
+    // One frame's hitch, paid only when a mark is placed or taken or the ground under one
+    // changes, never in the frames between: no target of its own.
+    state.SetLabel("no target: once, when the marks or their ground change");
 }
 BENCHMARK(BM_UnreachableMarksFirstBuild)->Unit(benchmark::kMillisecond);
 
