@@ -23,20 +23,16 @@
 #include "campaign/demo_campaign.h"
 #include "campaign/tutorial_campaign.h"
 #include "save/save_file.h"
+#include "tests/support/data_dir.h"
 #include "tests/support/campaign_asks.h"
 #include "tests/support/editor_pick.h"
 
 namespace bm {
 namespace {
 
-namespace fs = std::filesystem;
+using test::bytes_of;
 
-std::string bytes_of(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+namespace fs = std::filesystem;
 
 // The title's campaign editor, open on a campaign of its own ("Before").
 struct EditorWindow {

@@ -19,6 +19,7 @@
 #include "editor/map_paint_ops.h"
 #include "save/game_json.h"
 #include "shell/kept_campaign.h"
+#include "tests/support/data_dir.h"
 #include "tests/support/editor_pick.h"
 #include "tests/support/file_attributes.h"
 #include "tests/support/file_size_limit.h"
@@ -29,15 +30,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::FrameWindow;
+using test::bytes_of;
 using test::open_campaign_editor;
 using test::press_text;
-
-std::string bytes_of(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 // What the store's record keeps once every write handed to the writer is done.
 std::optional<CampaignDoc> kept_now() {

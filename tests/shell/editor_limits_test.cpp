@@ -17,6 +17,7 @@
 #include "campaign/kept_campaign.h"
 #include "editor/mission_graph.h"
 #include "shell/kept_campaign.h"
+#include "tests/support/data_dir.h"
 #include "tests/support/editor_pick.h"
 #include "tests/support/held_dialog.h"
 
@@ -26,14 +27,8 @@ namespace {
 namespace fs = std::filesystem;
 using test::FrameWindow;
 using test::HeldDialog;
+using test::bytes_of;
 using test::press_text;
-
-std::string bytes_of(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 size_t entries_of(const CampaignDoc& doc) {
     size_t entries = 0;

@@ -22,6 +22,7 @@
 #include "editor/map_zones.h"
 #include "editor/mission_graph.h"
 #include "shell/kept_campaign.h"
+#include "tests/support/data_dir.h"
 #include "tests/support/campaign_asks.h"
 #include "tests/support/editor_pick.h"
 #include "tests/support/map_page.h"
@@ -34,15 +35,9 @@ using test::DataFolder;
 using test::FrameWindow;
 using test::HeldDialog;
 using test::add_mission_card;
+using test::bytes_of;
 using test::open_campaign_editor;
 using test::press_text;
-
-std::string bytes_of(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 fs::path kept_file() { return store_folder() / file_name_for_key(kept_campaign_key); }
 

@@ -9,11 +9,20 @@
 #include <fstream>
 #include <mutex>
 #include <optional>
+#include <sstream>
 #include <string>
 
 #include "base/store.h"
 
 namespace bm::test {
+
+// All a file holds, as bytes; empty when it cannot be read.
+inline std::string bytes_of(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
 
 inline void forget_store_cache() {
     KeyValueStore& store = process_store();
