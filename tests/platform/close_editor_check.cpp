@@ -16,7 +16,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 
 #include <SDL.h>
@@ -33,11 +32,13 @@
 #include "platform/window.h"
 #include "shell/kept_campaign.h"
 #include "shell/main_loop.h"
+#include "tests/support/data_dir.h"
 
 namespace {
 
 using namespace bm;
 using bm::test::BoundedRead;
+using bm::test::bytes_of;
 using bm::test::ChildEnd;
 using bm::test::read_some_within;
 using bm::test::wait_child_end;
@@ -50,11 +51,6 @@ constexpr double start_seconds = 90.0;
 constexpr double hang_seconds = 30.0;
 // Frames a game waits for what it asked for before it gives up.
 constexpr int patience = 600;
-
-std::string bytes_of(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // A click at a point of the interface picture (as the editor lays it out).
 void click_ui(const AppState& state, float x, float y) {

@@ -31,6 +31,20 @@ bool has_row(const std::vector<TopBarRow>& rows, const std::string& title) {
     return false;
 }
 
+// A match whose top bar holds every row: research under way, waves, a time limit.
+Game researching_game() {
+    Game game;
+    game.counts[4] = 1;
+    game.known.assign(52, true);
+    game.researchable.assign(52, true);
+    game.room_level.assign(14, 1);
+    game.mission = MissionState{};
+    game.mission->waves = true;
+    game.mission->wave_limit = 0;
+    game.mission->time_limit = 600.0f;
+    return game;
+}
+
 TEST(Hud, NarrowScreenDropsRowsFromTheEndAndIsFiveRowsHigh) {
     select_language("en");
     ScopedMapSize size(32, 32);
@@ -157,15 +171,7 @@ TEST(Hud, TheResearchRowKeepsTheLevelWholeAndMarksACut) {
 // the shortest it had before (18 cells for a tool, 20 with the level for a room).
 TEST(Hud, TheResearchNameTakesTheRoomTheBarHasBeforeItShortens) {
     select_language("es");
-    Game game;
-    game.counts[4] = 1;
-    game.known.assign(52, true);
-    game.researchable.assign(52, true);
-    game.room_level.assign(14, 1);
-    game.mission = MissionState{};
-    game.mission->waves = true;
-    game.mission->wave_limit = 0;
-    game.mission->time_limit = 600.0f;
+    Game game = researching_game();
     // The room upgrade and the tool with the longest names.
     size_t room_step = 0, item = 0;
     for (size_t step = 0; step < 16; ++step)
@@ -223,15 +229,7 @@ TEST(Hud, TheResearchNameTakesTheRoomTheBarHasBeforeItShortens) {
 // every row and the research name stay as whole as before.
 TEST(Hud, TheVolumeNeverStandsAloneOnTheBarsLastLine) {
     select_language("es");
-    Game game;
-    game.counts[4] = 1;
-    game.known.assign(52, true);
-    game.researchable.assign(52, true);
-    game.room_level.assign(14, 1);
-    game.mission = MissionState{};
-    game.mission->waves = true;
-    game.mission->wave_limit = 0;
-    game.mission->time_limit = 600.0f;
+    Game game = researching_game();
     bool moved_seen = false;
     for (int32_t cols = 30; cols <= 140; ++cols) {
         SCOPED_TRACE(std::to_string(cols) + " columns");
