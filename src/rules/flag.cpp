@@ -30,6 +30,8 @@ namespace {
 constexpr float catch_radius_sq = 64.0f;
 constexpr float arrived_radius = 1.5f;
 constexpr float repath_wait = 1.5f;
+// Seconds a rested creature walks before it is spent (its energy falls by 1/110 a second).
+constexpr float energy_seconds = 110.0f;
 constexpr Rgba bolt_colour{170, 238, 255, 255};
 
 bool own_creature(const Ent& e) {
@@ -81,6 +83,15 @@ bool clear_shot(const Game& game, const Ent& unit, MapPoint goal, float d) {
         if (t < game.map.t.size() && kind_in(game.map.t[t].k, sight_blocking_kinds)) return false;
     }
     return true;
+}
+
+// Only tired, with its bed farther than its last strength carries it: the walk back would take
+// as long as the march out, so it lies down where it stands and marches on once rested.
+bool tired_on_the_march(const Ent& unit) {
+    if (!(unit.energy < 0.1f) || unit.hp < 0.3f * unit.max_hp || unit.hunger > 2.2f || !unit.bed) return false;
+    const MapPoint bed = tile_center(*unit.bed);
+    const float reach = std::max(unit.energy, 0.0f) * energy_seconds * unit_kind_info(unit.kind).speed;
+    return dist_sq(MapPoint{unit.x, unit.y}, bed) > reach * reach;
 }
 
 bool out_of_match(const Game& game, SideIndex side) {
@@ -163,8 +174,12 @@ void toggle_flag(Game& game, int32_t x, int32_t y) {
 
 void go_to_flag(Game& game, Ent& unit, TileIndex tile, float dt) {
     if (!battle_ready(unit)) {
-        unit.job = job_none();
         unit.path.clear();
+        if (tired_on_the_march(unit)) {
+            unit.job = job_at(JobKind::Sleep, tile_at(unit.x, unit.y));
+            return;
+        }
+        unit.job = job_none();
         return;
     }
     const MapPoint flag = tile_center(tile);

@@ -201,6 +201,31 @@ void watch_attack(Game& game, Rival& rival, float power) {
     game.flag.reset();
 }
 
+// Whether a reinforced wall carries a dig mark and the workers can walk from beside the core to a
+// side of it. One across water whose bridge burnt can never be dug: it would hold back every
+// tunnel plan for the rest of the match.
+bool marked_wall_in_reach(const Game& game, int32_t cx, int32_t cy) {
+    const std::span<const Tile> tiles = game.map.t;
+    const auto marked_wall = [&](TileIndex i) { return i < tiles.size() && tiles[i].m && tiles[i].rf; };
+    if (!any_tile_passes(tiles, marked_wall)) return false;
+    const std::optional<TilePoint> start = rival_start_tile(game, cx, cy);
+    if (!start) return true;  // no way out of the core's ring: nothing to tell
+    const int64_t w = static_cast<int64_t>(game.map.w);
+    const auto beside_marked_wall = [&](TileIndex i) {
+        const TilePoint p = tile_xy(i);
+        for (const TilePoint d : {TilePoint{0, -1}, TilePoint{1, 0}, TilePoint{0, 1}, TilePoint{-1, 0}}) {
+            const int64_t x = static_cast<int64_t>(p.x) + d.x, y = static_cast<int64_t>(p.y) + d.y;
+            if (x < 0 || y < 0 || x >= w || y >= static_cast<int64_t>(game.map.h)) continue;
+            if (marked_wall(static_cast<TileIndex>(y * w + x))) return true;
+        }
+        return false;
+    };
+    std::optional<Path> path = nearest_path(tiles, index_of(game, *start), false, beside_marked_wall);
+    if (!path) return false;
+    recycle_path(std::move(*path));
+    return true;
+}
+
 const char* attack_key(SideIndex rival_side) {
     if (rival_side == 2) return "msg.rival1_attack";
     if (rival_side == 3) return "msg.rival2_attack";
@@ -249,10 +274,9 @@ void start_attack(Game& game, Rival& rival, float power) {
         return;
     }
     const Side owner = *target <= 4 ? owner_of_side(*target) : Side::None;
-    // While any reinforced wall carries a dig mark a tunnel is already being cut.
-    for (const Tile& t : game.map.t) {
-        if (t.m && t.rf) return;
-    }
+    // While a reinforced wall that its workers can get to carries a dig mark a tunnel is already
+    // being cut.
+    if (marked_wall_in_reach(game, cx, cy)) return;
     plan_rival_tunnel(game, cx, cy, owner, at.x, at.y);
 }
 

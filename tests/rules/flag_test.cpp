@@ -2,11 +2,14 @@
 #include "rules/flag.h"
 
 #include "model/stats.h"
+#include "rules/work_rest.h"
 #include "worker_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
+#include <string>
 
 namespace bm {
 namespace {
@@ -94,6 +97,51 @@ TEST(GoToFlag, OnlyBattleReadyCreaturesMarch) {
         go_to_flag(d.game, d.unit(u), at(4, 0), 0.02f);
         EXPECT_EQ(d.unit(u).job.kind == JobKind::Rally, c.marches);
         EXPECT_EQ(d.unit(u).x > 0.5f, c.marches);
+    }
+}
+
+// Worn out on the way, a creature goes home to bed when its bed lies within what its last
+// strength carries it (energy x 110 s x speed); farther off, the walk back would take as long as
+// the march out, so it lies down where it stands and, once rested, is idle to answer the flag again.
+TEST(GoToFlag, WornOutFarFromItsBedItLiesDownWhereItStands) {
+    struct Case {
+        const char* what;
+        std::optional<int> bed;  // the bed's column in the row
+        float hunger;
+        bool lies_down;
+    };
+    // An Ogre at 0.05 energy walks 0.05 x 110 x 1.8 = 9.9 tiles.
+    const Case cases[] = {
+        {"bed 9 tiles away", 69, 0, false},
+        {"bed 11 tiles away", 71, 0, true},
+        {"bed at the far end", 0, 0, true},
+        {"no bed", std::nullopt, 0, false},
+        {"starving as well", 0, 2.3f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Drawn d({std::string(80, 'P')});
+        d.game.gate_hp = 0.0f;
+        const size_t u = d.add(UnitKind::Ogre, 60, 0);
+        Ent& ogre = d.unit(u);
+        ogre.energy = 0.05f;
+        ogre.hunger = c.hunger;
+        if (c.bed) ogre.bed = at(*c.bed, 0);
+        ogre.job = job_of(JobKind::Rally);
+        ogre.path = {at(61, 0)};
+        go_to_flag(d.game, ogre, at(79, 0), 0.02f);
+        EXPECT_TRUE(ogre.path.empty());
+        EXPECT_EQ(ogre.x, 60.5f);
+        if (!c.lies_down) {
+            EXPECT_EQ(ogre.job.kind, JobKind::None);
+            continue;
+        }
+        EXPECT_EQ(ogre.job, job_at(JobKind::Sleep, at(60, 0)));
+        int steps = 0;
+        while (ogre.job.kind == JobKind::Sleep && steps++ < 2000) job_arrival_step(d.game, ogre, 0.02f);
+        EXPECT_EQ(ogre.job.kind, JobKind::None);
+        EXPECT_EQ(ogre.energy, 1.0f);
+        EXPECT_EQ(ogre.x, 60.5f);
     }
 }
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "rival_fixture.h"
 #include "rules/power.h"
 #include "rules/research.h"
@@ -164,13 +166,27 @@ TEST(RivalDefence, SpellsKeepTheirReserveAndObeyTheToolList) {
     }
 }
 
-TEST(RivalTunnel, AWalledInTargetGetsATunnelUnlessAReinforcedTileIsMarked) {
-    for (bool reinforced_mark : {false, true}) {
+// A marked reinforced wall means a tunnel is being cut, and no other is planned; but only while the
+// rival's workers can get to it: one they cannot reach (here walled in by earth) would never be
+// dug and would hold back every plan for good.
+TEST(RivalTunnel, AWalledInTargetGetsATunnelUnlessAReinforcedTileIsMarkedWithinTheWorkersReach) {
+    struct Case {
+        const char* what;
+        std::optional<TilePoint> marked_wall;
+        bool planned;
+    };
+    const Case cases[] = {
+        {"no marked wall", std::nullopt, true},
+        {"a marked wall beside the rival's land", TilePoint{5, 10}, false},
+        {"a marked wall out of its workers' reach", TilePoint{1, 1}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         FieldMatch m(0, TileKind::Earth);
         m.army(4, 2, 12.5f, 12.5f);
-        if (reinforced_mark) {
-            m.at(1, 1).rf = true;
-            m.at(1, 1).m = true;
+        if (c.marked_wall) {
+            m.at(c.marked_wall->x, c.marked_wall->y).rf = true;
+            m.at(c.marked_wall->x, c.marked_wall->y).m = true;
         }
         m.turn();
         EXPECT_FALSE(m.rival().attacking);
@@ -180,7 +196,7 @@ TEST(RivalTunnel, AWalledInTargetGetsATunnelUnlessAReinforcedTileIsMarked) {
         for (int32_t x = 15; x <= 26; ++x) {
             uint32_t marked = 0;
             for (int32_t y = 0; y < 22; ++y) marked += m.at(x, y).m && m.at(x, y).mb == 2;
-            EXPECT_EQ(marked, reinforced_mark ? 0u : 1u) << x;
+            EXPECT_EQ(marked, c.planned ? 1u : 0u) << x;
         }
     }
 }
