@@ -311,7 +311,7 @@ void BM_LargestCampaignTakenIn(benchmark::State& bench) {
     FrameTimes opening;
     for (auto _ : bench) {
         if (!drop_in(w, times, text) || w.state.menu.campaign.missions.size() != max_campaign_missions) {
-            bench.SkipWithError(w.state.toast.value_or("not taken").c_str());
+            bench.SkipWithError(w.state.toasts.text.value_or("not taken").c_str());
             return;
         }
         opening.add(w.frame());
@@ -433,7 +433,7 @@ void BM_BeyondTheLimitsRefused(benchmark::State& bench) {
     TakenIn times;
     for (auto _ : bench) {
         const bool read = drop_in(w, times, text);
-        if (!read || w.state.toast.value_or("").rfind(refusal, 0) != 0 || w.state.menu.campaign.missions.size() > 1 ||
+        if (!read || w.state.toasts.text.value_or("").rfind(refusal, 0) != 0 || w.state.menu.campaign.missions.size() > 1 ||
             w.state.menu.campaign_file_requested) {
             bench.SkipWithError("not refused");
             return;

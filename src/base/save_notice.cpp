@@ -53,6 +53,4 @@ std::string saved_file_notice(std::string_view saved_key, const std::filesystem:
     return text;
 }
 
-bool notice_stays(const Status& written, const std::vector<LeftFile>& left) { return !written || !left.empty(); }
-
 }  // namespace bm

@@ -21,10 +21,6 @@ namespace bm {
 std::string saved_file_notice(std::string_view saved_key, const std::filesystem::path& path, const Status& written,
                               const std::vector<LeftFile>& left = {});
 
-// Whether the notice of a write stays until the player closes it: one that tells of a file not
-// written, or of a file left as it was or kept aside on the way.
-bool notice_stays(const Status& written, const std::vector<LeftFile>& left);
-
 // The sentence that tells why a file was left as it was: its own key's, with the path, and for a
 // place that took no file the folder and the system's reason.
 std::string left_file_notice(const LeftFile& left);

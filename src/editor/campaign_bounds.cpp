@@ -41,7 +41,7 @@ std::optional<CampaignLimit> keep_within_limits(EditorState& ed, double now) {
             ed.page = editor_page::Campaign{};
             ed.map_painter.reset();
         }
-        show_editor_toast(ed, campaign_limit_text(*beyond), now);
+        show_toast(*ed.toasts, now, campaign_limit_text(*beyond));
         return beyond;
     }
     // A campaign that came beyond a limit (a record of an older game) is taken as it is.

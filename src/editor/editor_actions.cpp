@@ -45,7 +45,7 @@ namespace {
 
 // A campaign text the editor does not open, told in the campaign file's frame: the document stays.
 void refuse_campaign(EditorState& ed, const std::string& why, double now) {
-    show_editor_toast(ed, tr_args("campaign.invalid", {why}), now);
+    show_toast(*ed.toasts, now, tr_args("campaign.invalid", {why}));
 }
 
 }  // namespace
@@ -59,12 +59,12 @@ void finish_campaign_load(EditorState& ed, CampaignDoc doc, std::optional<std::s
     ed.page = editor_page::Campaign{};
     ed.map_painter.reset();
     ed.open_dialog = false;
-    show_editor_toast(ed, file ? tr_args("ed.loaded_file", {file->string()}) : tr("ed.loaded"), now);
+    show_toast(*ed.toasts, now, file ? tr_args("ed.loaded_file", {file->string()}) : tr("ed.loaded"));
 }
 
 void take_account_outcomes(EditorState& ed, CloudClient& client, EditorOnline& online, double now) {
     const CloudEvent event = cloud_poll(client);
-    if (event.kind == CloudEventKind::Message) show_editor_toast(ed, tr(event.text), now);
+    if (event.kind == CloudEventKind::Message) show_toast(*ed.toasts, now, tr(event.text));
     if (online.public_list_due && idle(client)) {
         cloud_send(client, list_public_campaigns_request());
         online.public_list_due = false;
@@ -79,7 +79,7 @@ void take_account_outcomes(EditorState& ed, CloudClient& client, EditorOnline& o
         client.received_campaign_info.reset();
         ed.online_id = std::move(saved.id);
         ed.published = saved.published;
-        show_editor_toast(ed, tr("ed.saved_server"), now);
+        show_toast(*ed.toasts, now, tr("ed.saved_server"));
     }
     if (client.received_campaign) {
         const std::string text = std::move(*client.received_campaign);
@@ -137,8 +137,8 @@ void save_campaign_file(EditorState& ed, SaveWriter& writer) { queue_campaign_sa
 bool tell_finished_saves(EditorState& ed, SaveWriter& writer, double now) {
     const std::vector<FinishedWrite> finished = take_finished_writes(writer);
     for (const FinishedWrite& done : finished)
-        show_editor_toast(ed, saved_file_notice(done.notice_key, done.path, done.status, done.left), now,
-                          notice_stays(done.status, done.left));
+        show_toast(*ed.toasts, now, saved_file_notice(done.notice_key, done.path, done.status, done.left),
+                   saved_file_kind(done.status, done.left));
     return !finished.empty();
 }
 
@@ -154,12 +154,12 @@ ServiceRequest publish_request(std::string_view online_id, bool published) {
 
 void save_campaign_online(EditorState& ed, CloudClient& client, double now) {
     if (!online_with_login(client)) {
-        show_editor_toast(ed, tr("ed.no_server"), now);
+        show_toast(*ed.toasts, now, tr("ed.no_server"));
         return;
     }
     ServiceRequest request = save_online_request(ed);
     if (!idle(client)) {
-        show_editor_toast(ed, tr("ed.busy"), now);
+        show_toast(*ed.toasts, now, tr("ed.busy"));
         return;
     }
     cloud_send(client, std::move(request));
@@ -185,7 +185,7 @@ void load_public_campaign(CloudClient& client, EditorOnline& online, const std::
 
 void publish_campaign(EditorState& ed, CloudClient& client, bool published, double now) {
     if (!ed.online_id) {
-        show_editor_toast(ed, tr("ed.save_first"), now);
+        show_toast(*ed.toasts, now, tr("ed.save_first"));
         return;
     }
     if (!idle(client)) return;

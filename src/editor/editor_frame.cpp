@@ -15,23 +15,18 @@
 #include "editor/campaign_bounds.h"
 #include "editor/open_dialog.h"
 #include "editor/widgets.h"
-#include "gfx/short_text.h"
 #include "gfx/text_widgets.h"
+#include "menu/menu_draw.h"
+#include "menu/toast_queue.h"
 
 namespace bm {
 
 namespace {
 
 constexpr Color background = {4, 3, 5, 255};
-constexpr Color toast_fill = unit_color(0.05f, 0.03f, 0.04f, 0.95f);
-constexpr Color toast_ink = unit_color(1.0f, 0.84f, 0.25f);
 constexpr Color tooltip_fill = unit_color(0.04f, 0.03f, 0.03f, 0.97f);
-constexpr double toast_seconds = 4.0;
-// A toast's widest line in cells: a line a reader follows across.
-constexpr size_t toast_columns = 64;
-// The least room left between a toast and the window's sides and top, and below it, where a
-// page's single line of help stands, times the interface scale.
-constexpr float toast_margin = 24.0f;
+// The room left below a toast, where a page's single line of help stands, times the interface
+// scale.
 constexpr float toast_floor = 30.4f;
 constexpr size_t tooltip_columns = 46;
 
@@ -84,23 +79,12 @@ EditorAction run_page(Gfx& gfx, EditorState& ed, const BitmapFont& font, EditorV
 }
 
 // The toast lies over the page: a click on one that stays closes it, and the wheel over one
-// longer than its box scrolls it; neither then reaches the page. Judged by where the last frame
-// drew it.
+// longer than its box scrolls it; neither then reaches the page.
 void take_toast_input(EditorState& ed) {
-    if (!ed.toast_text || !(ed.toast_box.w > 0.0f)) return;
-    const Rect& box = ed.toast_box;
-    const bool over = ed.mouse_x >= box.x && ed.mouse_x < box.x + box.w && ed.mouse_y >= box.y &&
-                      ed.mouse_y < box.y + box.h;
-    if (!over) return;
-    if (ed.clicked && ed.toast_stays) {
-        close_editor_toast(ed, ed.frame.now);
-        ed.clicked = false;
-    }
-    if (ed.wheel != 0.0f && ed.toast_max_scroll > 0) {
-        ed.toast_scroll = ed.wheel > 0.0f ? (ed.toast_scroll > 0 ? ed.toast_scroll - 1 : 0)
-                                          : std::min(ed.toast_scroll + 1, ed.toast_max_scroll);
-        ed.wheel = 0.0f;
-    }
+    const ToastTaken taken =
+        take_toast_input(*ed.toasts, ed.frame.now, Vec2{ed.mouse_x, ed.mouse_y}, ed.clicked, ed.wheel);
+    if (taken.press) ed.clicked = false;
+    if (taken.wheel) ed.wheel = 0.0f;
 }
 
 }  // namespace
@@ -137,47 +121,15 @@ std::string builtin_mission_label(size_t i) {
     return std::to_string(i + 1) + ". " + tr("camp." + key + ".title");
 }
 
-void draw_editor_toast(Gfx& gfx, EditorState& ed, const BitmapFont& font, double now) {
-    ed.toast_box = Rect{};
-    // A toast that goes on its time goes; one waiting behind it follows.
-    while (ed.toast_text && !ed.toast_stays && !(now - ed.toast_time < toast_seconds)) close_editor_toast(ed, now);
-    if (!ed.toast_text) return;
-    const float s = ed.frame.scale;
-    // Lines of a reading width, never wider than the window leaves inside its margins. Every line
-    // is there: a save's notice names the file written and each file left on the way with its
-    // folder. The toast grows upwards from just above the page's help as far as the window's top
-    // margin; the lines beyond that scroll under the wheel.
-    const float room = std::floor((ed.frame.width - 2.0f * toast_margin * s - 24.0f * s) / (12.0f * s));
-    const size_t width = room > 1.0f ? std::min(static_cast<size_t>(room), toast_columns) : 1;
-    const std::vector<std::string> lines = wrap_marked(*ed.toast_text, width);
-    if (lines.empty()) return;
-    const std::string close = ed.toast_stays ? shorten_text(tr("notice.close"), width) : std::string();
-    const float bottom = std::min(ed.hint_top - 6.4f * s, ed.frame.height - toast_floor * s);
-    const float tallest = bottom - toast_margin * s;
-    const size_t rows = tallest > 25.6f * s ? static_cast<size_t>((tallest - 25.6f * s) / (16.0f * s)) + 1 : 1;
-    const size_t text_rows = std::max<size_t>(ed.toast_stays && rows > 1 ? rows - 1 : rows, 1);
-    ed.toast_max_scroll = lines.size() > text_rows ? lines.size() - text_rows : 0;
-    ed.toast_scroll = std::min(ed.toast_scroll, ed.toast_max_scroll);
-    const size_t shown = std::min(lines.size() - ed.toast_scroll, text_rows);
-    size_t longest = text_cells(close);
-    for (size_t i = 0; i < shown; ++i) longest = std::max(longest, text_cells(lines[ed.toast_scroll + i]));
-    const size_t drawn_rows = shown + (ed.toast_stays ? 1 : 0);
-    const float w = 12.0f * s * static_cast<float>(longest) + 24.0f * s;
-    const float h = 25.6f * s + static_cast<float>(drawn_rows - 1) * 16.0f * s;
-    const float left = std::floor(((ed.frame.width - w) / 2.0f) / (12.0f * s)) * 12.0f * s;
-    const float top = std::max(bottom - h, toast_margin * s);
-    const Rect box{left, top, w, h};
-    gfx.draw_rect(box, toast_fill);
-    gfx.draw_rect_lines(box, 2.0f, toast_ink);
-    const auto row_y = [&](size_t row) { return top + 4.8f * s + static_cast<float>(row) * 16.0f * s; };
-    for (size_t i = 0; i < shown; ++i)
-        ed_draw_text(gfx, font, lines[ed.toast_scroll + i], left + 12.0f * s, row_y(i), 2.0f * s, toast_ink);
-    if (ed.toast_stays) ed_draw_text(gfx, font, close, left + 12.0f * s, row_y(shown), 2.0f * s, ed_color::tan);
-    // Where more lies above or below, a mark in the right margin.
-    if (ed.toast_scroll > 0) draw_glyph(gfx, font, 0x25B2, left + w - 11.0f * s, row_y(0), s, ed_color::tan);
-    if (ed.toast_scroll < ed.toast_max_scroll)
-        draw_glyph(gfx, font, 0x25BC, left + w - 11.0f * s, row_y(shown - 1) + 8.0f * s, s, ed_color::tan);
-    ed.toast_box = box;
+void draw_editor_toast(Gfx& gfx, EditorState& ed, const BitmapFont& font, const InterfaceCells& cells, double now) {
+    ToastQueue& queue = *ed.toasts;
+    advance_toasts(queue, now);
+    queue.drawn = ToastDrawn{};
+    if (!queue.text) return;
+    // Just above the page's help along the bottom edge, and clear of the window's bottom edge.
+    ToastLook look = toast_look(queue);
+    look.bottom = std::min(ed.hint_top - 6.4f * ed.frame.scale, ed.frame.height - toast_floor * ed.frame.scale);
+    queue.drawn = draw_toast(gfx, font, cells, *queue.text, now, {}, look);
 }
 
 void draw_editor_tooltip(Gfx& gfx, EditorState& ed, const BitmapFont& font) {
@@ -247,13 +199,10 @@ EditorAction editor_frame(Gfx& gfx, EditorState& ed, const BitmapFont& font, Edi
     // A button armed on a page is not armed on the next one.
     if (ed.page != page_before && ed.pending_delete == armed) ed.pending_delete.reset();
     // A question goes with its armed button: once it is done, disarmed or left.
-    if (ed.prompt_for && ed.pending_delete != ed.prompt_for) {
-        ed.prompt_for.reset();
-        close_editor_toast(ed, now);
-    }
+    if (ed.question && ed.pending_delete != ed.question->key) take_back_question(ed, now);
     // The overlays go on the interface picture whatever the page left as the target.
     begin_pixel_target(gfx, *view.cells);
-    draw_editor_toast(gfx, ed, font, now);
+    draw_editor_toast(gfx, ed, font, *view.cells, now);
     draw_choice_popup(gfx, ed, font);
     draw_editor_tooltip(gfx, ed, font);
     return action;

@@ -24,9 +24,10 @@ void sample_editor_input(EditorState& ed, const FrameInput& input, const Interfa
 // The label of built-in mission i (0-based) in the open dialog: "{n}. {title}".
 std::string builtin_mission_label(size_t i);
 
-// The toast, every line of it (scrolled under the wheel where the window has no room for all; one
-// that stays until closed says how it closes), and the tooltip, drawn over the page.
-void draw_editor_toast(Gfx& gfx, EditorState& ed, const BitmapFont& font, double now);
+// The game's toast as the menus draw it, placed above the page's help, every line of it
+// (scrolled under the wheel where the window has no room for all; one that stays until closed says
+// how it closes), and the tooltip, drawn over the page.
+void draw_editor_toast(Gfx& gfx, EditorState& ed, const BitmapFont& font, const InterfaceCells& cells, double now);
 void draw_editor_tooltip(Gfx& gfx, EditorState& ed, const BitmapFont& font);
 
 }  // namespace bm

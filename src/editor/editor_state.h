@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <string>
 #include <utility>
@@ -18,6 +17,7 @@
 #include "gfx/frame_input.h"
 #include "gfx/geometry.h"
 #include "gfx/pixel_presentation.h"
+#include "menu/toast_queue.h"
 #include "scene/scene_cache.h"
 #include "scene/scene_frame.h"
 
@@ -187,6 +187,12 @@ struct CampaignBounds {
     bool beyond = false;
 };
 
+// A two-click button's question, asked until the button is no longer armed.
+struct ArmedQuestion {
+    uint64_t key = 0;
+    std::string text;
+};
+
 struct EditorState {
     // Widget-layer input and state; the frame refreshes the input at its start.
     std::optional<uint64_t> focus;
@@ -221,9 +227,9 @@ struct EditorState {
     // 40000 + zone index a zone's "x" in the map painter, 50000 and on the open dialog's choices
     // that replace a campaign with unsaved changes.
     std::optional<uint64_t> pending_delete;
-    // The armed key whose question the toast asks: the toast goes once that key is no longer armed
-    // (done, disarmed or left).
-    std::optional<uint64_t> prompt_for;
+    // The armed key whose question the toast asks, and the question: it is taken back once that
+    // key is no longer armed (done, disarmed or left).
+    std::optional<ArmedQuestion> question;
     std::optional<MapPainter> map_painter;
     GraphState graph;
     EditorPage page = editor_page::Campaign{};
@@ -231,17 +237,9 @@ struct EditorState {
     std::vector<std::pair<std::string, std::string>> own_campaigns;  // (id, name)
     std::vector<PublicCampaignRow> public_campaigns;
     std::optional<std::string> online_id;
-    std::optional<std::string> toast_text;
-    double toast_time = 0.0;
-    // The shown toast stays until the player closes it (a save that left a file or failed); a
-    // toast raised meanwhile waits behind it (true for each that stays too).
-    bool toast_stays = false;
-    std::deque<std::pair<std::string, bool>> toasts_waiting;
-    // The first line of the toast in view, and where the last frame drew it and how far it
-    // scrolls, for this frame's click and wheel over it.
-    size_t toast_scroll = 0;
-    size_t toast_max_scroll = 0;
-    Rect toast_box;
+    // The game's one queue of notices, which the app owns and lends the editor for each of its
+    // frames: what the editor tells joins what the menus and the match told, in turn.
+    ToastQueue* toasts = nullptr;
     // The top of the page's help along its bottom edge (interface pixels): notices stay above it.
     // The frame starts it at the window's height and a page with such help raises it.
     float hint_top = 0.0f;
@@ -262,21 +260,12 @@ EditorState open_editor_state(const CampaignDoc& menu_doc);
 // pending delete and the graph's card and link drags end, since they name missions of the old one.
 void replace_editor_doc(EditorState& ed, CampaignDoc doc);
 
-// Sets the toast line, shown for 4 seconds from `now`, or, when it `stays`, until the player
-// closes it. A toast that stays is never replaced: one raised while it stands waits its turn
-// (once, however often it is raised), and none that stays is ever dropped. One that stays is
-// written to the standard error too.
-void show_editor_toast(EditorState& ed, std::string text, double now, bool stays = false);
-
-// show_editor_toast for a notice raised elsewhere in the game, which was told on the standard
-// error already when it was raised.
-void pass_editor_toast(EditorState& ed, std::string text, double now, bool stays);
-
-// The shown toast goes, and the next waiting one is shown from `now`.
-void close_editor_toast(EditorState& ed, double now);
 // Arms the two-click button `key` and asks its question in the toast, which goes when the button
-// is no longer armed.
+// is no longer armed (take_back_question).
 void show_editor_prompt(EditorState& ed, uint64_t key, std::string text, double now);
+
+// The question goes once its button is no longer armed, or the editor closes.
+void take_back_question(EditorState& ed, double now);
 
 // The mission index of a Mission, Map or Blocks page; none on the campaign page.
 std::optional<size_t> page_mission(const EditorPage& page);

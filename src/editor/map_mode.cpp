@@ -235,7 +235,7 @@ void run_map_mode(Gfx& gfx, EditorState& ed, const BitmapFont& font, EditorView&
         finish_map(p, finished);
         // A map the campaign's file could not hold is not stored: the painter stays, and says why.
         if (const std::optional<CampaignLimit> beyond = limit_beyond_with(ed, index, finished)) {
-            show_editor_toast(ed, campaign_limit_text(*beyond), now);
+            show_toast(*ed.toasts, now, campaign_limit_text(*beyond));
             return;
         }
         mission = std::move(finished);

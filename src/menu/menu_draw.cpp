@@ -103,11 +103,11 @@ bool overlaps(const Rect& a, const Rect& b) {
 // button lies under it there, since a covered button cannot be read for the toast's time. Then
 // the free place nearest to that in the same column (next to one of the buttons, or at the
 // window's edge), else the same at the left or the right edge. With no free place, the usual one.
-Vec2 toast_place(const MenuUi& ui, float bw, float bh, std::span<const Rect> buttons) {
+Vec2 toast_place(const MenuUi& ui, float bottom, float bw, float bh, std::span<const Rect> buttons) {
     const float s = ui.s;
     const float cell = 12.0f * s;
     const float gap = 4.0f * s;  // kept between the box and a button
-    const Vec2 usual{std::floor(((ui.w - bw) / 2.0f) / cell) * cell, ui.h - 128.0f * s - bh};
+    const Vec2 usual{std::floor(((ui.w - bw) / 2.0f) / cell) * cell, bottom - bh};
     const auto free_at = [&](float x, float y) {
         if (x < 0.0f || y < 0.0f || x + bw > ui.w || y + bh > ui.h) return false;
         const Rect box{x - gap, y - gap, bw + 2.0f * gap, bh + 2.0f * gap};
@@ -139,7 +139,8 @@ ToastDrawn draw_toast(const MenuUi& ui, const std::string& text, std::span<const
     // No more lines than stand above the toast's usual place, one of them for the way to close a
     // notice that stays: the rest is scrolled to, never left out.
     const std::vector<std::string> lines = wrap_marked(text, width);
-    const size_t rows = static_cast<size_t>(std::max(std::trunc((ui.h - 128.0f * s) / (16.0f * s)) - 1.0f, 1.0f));
+    const float bottom = look.bottom.value_or(ui.h - 128.0f * s);
+    const size_t rows = static_cast<size_t>(std::max(std::trunc(bottom / (16.0f * s)) - 1.0f, 1.0f));
     const std::string close = look.stays ? shorten_text(tr("notice.close"), width) : std::string();
     const size_t text_rows = std::max<size_t>(look.stays && rows > 1 ? rows - 1 : rows, 1);
     const size_t max_scroll = lines.size() > text_rows ? lines.size() - text_rows : 0;
@@ -150,7 +151,7 @@ ToastDrawn draw_toast(const MenuUi& ui, const std::string& text, std::span<const
     const float bw = static_cast<float>(longest) * 12.0f * s + 48.0f * s;
     const size_t drawn_rows = shown + (look.stays ? 1 : 0);
     const float bh = static_cast<float>(drawn_rows + 1) * 16.0f * s;
-    const Vec2 at = toast_place(ui, bw, bh, buttons);
+    const Vec2 at = toast_place(ui, bottom, bw, bh, buttons);
     // Opaque: over the play it stands on the message feed, whose text must not show through.
     ui.gfx.draw_rect(Rect{at.x, at.y, bw, bh}, unit_color(0.05f, 0.03f, 0.04f, 1.0f));
     ui.gfx.draw_rect_lines(Rect{at.x, at.y, bw, bh}, 2.0f, menu_colour::value);

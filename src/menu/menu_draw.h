@@ -22,10 +22,13 @@ inline constexpr double toast_seconds = 4.0;
 
 // How a toast is drawn besides its text: a notice that stays until the player closes it ends in
 // a line that says how; a notice longer than the lines that stand above the toast's place shows
-// them from line `scroll` on, with a mark where more lies above or below.
+// them from line `scroll` on, with a mark where more lies above or below. Its place is a little
+// above the bottom of the window, or, where `bottom` is set (interface pixels), with its lower edge
+// there: the editor keeps it above its page's help.
 struct ToastLook {
     bool stays = false;
     size_t scroll = 0;
+    std::optional<float> bottom;
 };
 
 // Where a toast was drawn (interface pixels) and how far it scrolls, for the next frame's click

@@ -57,7 +57,7 @@ void take_start_order(AppState& state) {
     }
     state.menu.screen.reset();
     state.menu.account_message.reset();
-    show_toast(state, tr("net.title"));
+    show_toast(state.toasts, state.now, tr("net.title"));
     state.autosave_timer = 0.0f;
     state.autosave_long_timer = 0.0f;
 }
@@ -81,20 +81,20 @@ void handle_cloud_event(AppState& state, CloudEvent event) {
     MenuState& menu = state.menu;
     switch (event.kind) {
         case CloudEventKind::None: break;
-        case CloudEventKind::Saved: show_toast(state, tr_args("save.saved", {event.text})); break;
+        case CloudEventKind::Saved: show_toast(state.toasts, state.now, tr_args("save.saved", {event.text})); break;
         case CloudEventKind::SaveText: load_save(state, event.text); break;
-        case CloudEventKind::Deleted: show_toast(state, tr("cloud.deleted")); break;
+        case CloudEventKind::Deleted: show_toast(state.toasts, state.now, tr("cloud.deleted")); break;
         case CloudEventKind::Message:
             if (showing<AccountScreen>(state))
                 menu.account_message = tr(event.text);
             else
-                show_toast(state, tr(event.text));
+                show_toast(state.toasts, state.now, tr(event.text));
             break;
         case CloudEventKind::LoggedIn:
             state.login_seen = true;
             if (showing<LoginScreen>(state)) menu.screen = TitleScreen{};
             menu.account_message.reset();
-            if (state.cloud.session) show_toast(state, tr_args("login.welcome", {state.cloud.session->name}));
+            if (state.cloud.session) show_toast(state.toasts, state.now, tr_args("login.welcome", {state.cloud.session->name}));
             break;
         case CloudEventKind::LoggedOut:
             if (!menu.screen || showing<TitleScreen>(state)) {
@@ -107,13 +107,13 @@ void handle_cloud_event(AppState& state, CloudEvent event) {
             menu.fields[0].clear();
             menu.fields[1].clear();
             menu.account_message.reset();
-            show_toast(state, tr("account.pw_changed"));
+            show_toast(state.toasts, state.now, tr("account.pw_changed"));
             break;
         case CloudEventKind::UsersChanged:
             menu.fields[2].clear();
             menu.fields[3].clear();
             menu.account_message.reset();
-            show_toast(state, tr("account.users_changed"));
+            show_toast(state.toasts, state.now, tr("account.users_changed"));
             break;
     }
 }

@@ -30,6 +30,7 @@
 #include "menu/lobby_client.h"
 #include "menu/menu_draw.h"
 #include "menu/menu_state.h"
+#include "menu/toast_queue.h"
 #include "menu/online_items.h"
 #include "model/settings.h"
 #include "model/profile.h"
@@ -62,20 +63,6 @@ struct Notice {
     std::string key;
     std::vector<std::string> args;
     double time = 0.0;
-};
-
-// What a toast tells. A notice stands its time. An interim toast only says where things stand for
-// now (a file to choose, a request under way, a count), so anything said after it makes it out of
-// date and it gives way at once. A failed write of something the player keeps (a record, an
-// exported save or campaign) and a file the player's save left as it was or kept aside (Left)
-// stay until the player closes them and give way to nothing else raised; however many are
-// raised, none of them is dropped.
-enum class ToastKind : uint8_t { Notice, Interim, FailedWrite, Left };
-
-// A toast raised while another was shown, waiting its turn.
-struct WaitingToast {
-    std::string text;
-    ToastKind kind = ToastKind::Notice;
 };
 
 // The write of an ended match's win to its progress record, followed from the frame that settled
@@ -167,16 +154,8 @@ struct AppState {
     // Counts the matches installed (a new match, a loaded save, the title's demo world), so that
     // what was asked for before can tell that a match started since.
     uint64_t installed_matches = 0;
-    // The toast shown since `toast_time` (the frame's `now`), and the toasts waiting their turn
-    // behind it, oldest first; see toasts.h.
-    std::optional<std::string> toast;
-    double toast_time = 0.0;
-    ToastKind toast_kind = ToastKind::Notice;
-    std::deque<WaitingToast> toasts_waiting;
-    // The first line of the shown toast in view, and where the last frame drew it (its box in
-    // interface pixels and how far it scrolls), which the next frame's click and wheel are told by.
-    size_t toast_scroll = 0;
-    ToastDrawn toast_drawn;
+    // The game's one queue of notices, over the menus, the match and the editor alike.
+    ToastQueue toasts;
 
     uint32_t new_game_seed = 0;  // seed state of the title demo worlds and free games
 

@@ -93,29 +93,6 @@ bool carry_out(AppState& state, EditorState& ed, const EditorAction& action, con
         action);
 }
 
-// The menus', the match's and the editor's notices are one queue: while the editor is open, what
-// the game raises (a record's failed write) is shown in it at once, in turn with the editor's own.
-// What only said where the menus stood (a file to choose) is out of date there.
-void take_game_notices(AppState& state, EditorState& ed) {
-    const auto pass = [&](std::string& text, ToastKind kind) {
-        if (kind != ToastKind::Interim) pass_editor_toast(ed, std::move(text), state.now, toast_stays(kind));
-    };
-    if (state.toast) pass(*state.toast, state.toast_kind);
-    state.toast.reset();
-    for (WaitingToast& waiting : state.toasts_waiting) pass(waiting.text, waiting.kind);
-    state.toasts_waiting.clear();
-}
-
-// ... and what stays unclosed in the editor when it closes is shown over the menus, in turn.
-void give_back_notices(AppState& state, EditorState& ed) {
-    if (ed.prompt_for) close_editor_toast(ed, state.now);
-    while (ed.toast_text) {
-        if (ed.toast_stays) state.toasts_waiting.push_back(WaitingToast{std::move(*ed.toast_text), ToastKind::FailedWrite});
-        close_editor_toast(ed, state.now);
-    }
-    advance_toasts(state);
-}
-
 }  // namespace
 
 void hand_over_to_editor(AppState& state) {
@@ -137,8 +114,12 @@ void hand_over_to_editor(AppState& state) {
     state.editor = open_editor_state(state.menu.campaign);
     // What the opening fills in (a first mission, the language) is no change of the maker's.
     if (clean) mark_campaign_clean(state.editor->doc);
+    // What only said where the menus stood (a file to choose) is out of date in the editor.
+    clear_toasts(state.toasts, state.now, ToastsCleared::Interim);
     // A notice that names a record set aside stays until the maker closes it.
-    if (!notice.empty()) show_editor_toast(*state.editor, std::move(notice), state.now, state.kept_campaign.set_aside);
+    if (!notice.empty())
+        show_toast(state.toasts, state.now, std::move(notice),
+                   state.kept_campaign.set_aside ? ToastKind::Left : ToastKind::Notice);
     state.menu.screen = TitleScreen{};
 }
 
@@ -150,12 +131,13 @@ void campaign_editor_frame(AppState& state, Gfx& gfx, const FrameInput& input) {
     const Asker here = asker_here(state);
     EditorState ed = std::move(*state.editor);
     state.editor.reset();
+    // Lent anew each frame: the editor speaks into the app's one queue of notices.
+    ed.toasts = &state.toasts;
     report_record_writes(state, process_store());
-    take_game_notices(state, ed);
     take_account_outcomes(ed, state.cloud, state.editor_online, state.now);
     const bool saved = tell_finished_saves(ed, process_writer(), state.now);
     if (std::optional<std::string> failure = take_dialog_failure(here))
-        show_editor_toast(ed, tr_args("file.dialog_failed", {reason_text(*failure)}), state.now);
+        show_toast(state.toasts, state.now, tr_args("file.dialog_failed", {reason_text(*failure)}));
     std::optional<PickedFile> picked = take_editor_pick(here);
     // A newer pick replaces a finished read not yet applied; a pick is never applied in the frame
     // that takes it.
@@ -207,7 +189,8 @@ void start_test_play(AppState& state, const EditorState& ed, size_t mission, boo
 void close_editor(AppState& state, EditorState& ed) {
     // The menu keeps the campaign, and the store keeps what of it is unsaved.
     keep_campaign(state, process_store(), ed.doc);
-    give_back_notices(state, ed);
+    // The question of a button armed in the editor goes with it; every notice stays in the queue.
+    take_back_question(ed, state.now);
     state.menu.campaign = clone_campaign_doc(ed.doc);
     install_demo_world(state);
     rebuild_all_chunks(state.scene);

@@ -29,8 +29,9 @@ void reset_session_view(AppState& state);
 // test, whose end panel returns to the editor.
 void start_test_play(AppState& state, const EditorState& ed, size_t mission, bool single);
 
-// Closes the editor: the menu keeps its document, the notices it holds that stay are shown over
-// the menus, the title battle is rebuilt from the current seed and the title shows.
+// Closes the editor: the menu keeps its document, the question of a button armed in it goes (its
+// notices are the game's, and stay in the one queue), the title battle is rebuilt from the current
+// seed and the title shows.
 void close_editor(AppState& state, EditorState& ed);
 
 }  // namespace bm

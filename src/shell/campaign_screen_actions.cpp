@@ -43,7 +43,7 @@ void take_campaign_file(AppState& state, std::string bytes) {
 
 void refuse_campaign_file(AppState& state, std::string_view fault) {
     drop_campaign_reading(state.campaign_reading);
-    show_toast(state, tr_args("campaign.invalid", {std::string(fault)}));
+    show_toast(state.toasts, state.now, tr_args("campaign.invalid", {std::string(fault)}));
 }
 
 void drop_campaign_reads_left(AppState& state) {
@@ -79,7 +79,7 @@ void take_campaign_load(AppState& state, CampaignLoad load) {
         state.menu.selected_mission = 0;
         state.menu.screen = CampaignFilesScreen{};
     }
-    show_toast(state, std::move(load.toast));
+    show_toast(state.toasts, state.now, std::move(load.toast));
 }
 
 void new_menu_campaign(AppState& state) {
@@ -88,14 +88,14 @@ void new_menu_campaign(AppState& state) {
     mark_campaign_clean(state.menu.campaign);
     state.menu.selected_mission = 0;
     state.menu.screen = CampaignFilesScreen{};
-    show_toast(state, tr("campaign.new"));
+    show_toast(state.toasts, state.now, tr("campaign.new"));
 }
 
 void open_menu_campaign_file(AppState& state) {
     state.menu.campaign_file_requested = true;
     state.campaign_asker = asker_here(state);
     open_file_dialog(FileKind::Campaign, state.campaign_asker);
-    show_toast(state, tr("campaign.choose"), ToastKind::Interim);
+    show_toast(state.toasts, state.now, tr("campaign.choose"), ToastKind::Interim);
 }
 
 void save_menu_campaign(AppState& state) {
@@ -107,7 +107,7 @@ void add_menu_mission(AppState& state) {
     add_mission(state.menu.campaign);
     state.menu.selected_mission = state.menu.campaign.missions.size() - 1;
     state.menu.screen = CampaignFilesScreen{};
-    show_toast(state, mission_count_toast(state), ToastKind::Interim);
+    show_toast(state.toasts, state.now, mission_count_toast(state), ToastKind::Interim);
 }
 
 void delete_menu_mission(AppState& state, uint64_t index) {
@@ -121,7 +121,7 @@ void delete_menu_mission(AppState& state, uint64_t index) {
         state.played_mission.reset();
         state.next_mission.found = false;
     }
-    show_toast(state, mission_count_toast(state), ToastKind::Interim);
+    show_toast(state.toasts, state.now, mission_count_toast(state), ToastKind::Interim);
 }
 
 void test_menu_mission(AppState& state, uint64_t index) {
@@ -129,7 +129,7 @@ void test_menu_mission(AppState& state, uint64_t index) {
     if (index >= doc.missions.size()) return;
     const std::vector<std::string> problems = validate_campaign(doc.missions);
     if (!problems.empty()) {
-        show_toast(state, tr_args("campaign.invalid", {problems_line(problems)}));
+        show_toast(state.toasts, state.now, tr_args("campaign.invalid", {problems_line(problems)}));
         return;
     }
     CampaignProgress progress = new_coop_progress(doc.missions.size());

@@ -45,16 +45,16 @@ void export_running_game(AppState& state) {
 
 void import_save_file(AppState& state) {
     open_file_dialog(FileKind::SavedGame, asker_here(state));
-    show_toast(state, tr("save.choose"), ToastKind::Interim);
+    show_toast(state.toasts, state.now, tr("save.choose"), ToastKind::Interim);
 }
 
 void upload_running_game(AppState& state, const std::optional<std::string>& id, std::string_view name) {
     if (cloud_upload_save(state.cloud, id, name, write_match_save(state)))
-        show_toast(state, tr("saves.wait"), ToastKind::Interim);
+        show_toast(state.toasts, state.now, tr("saves.wait"), ToastKind::Interim);
 }
 
 void fetch_cloud_save(AppState& state, std::string_view id) {
-    if (cloud_fetch_save(state.cloud, id)) show_toast(state, tr("saves.wait"), ToastKind::Interim);
+    if (cloud_fetch_save(state.cloud, id)) show_toast(state.toasts, state.now, tr("saves.wait"), ToastKind::Interim);
 }
 
 }  // namespace bm

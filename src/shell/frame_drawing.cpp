@@ -57,10 +57,10 @@ ScreenContext screen_context(AppState& state, const FrameInput& input) {
     ctx.pointer_state.dragging = state.drag.set;
     ctx.pointer_state.drag_start = {state.drag.x, state.drag.y};
     ctx.touch_mode = touch_mode(state);
-    ctx.toast = &state.toast;
-    ctx.toast_time = state.toast_time;
-    ctx.toast_look = ToastLook{toast_stays(state.toast_kind), state.toast_scroll};
-    ctx.toast_drawn = &state.toast_drawn;
+    ctx.toast = &state.toasts.text;
+    ctx.toast_time = state.toasts.time;
+    ctx.toast_look = toast_look(state.toasts);
+    ctx.toast_drawn = &state.toasts.drawn;
     ctx.test_play = state.test_play;
     ctx.free_game_seed = free_game_seed(state);
     ctx.tutorial = state.tutorial_run;
@@ -89,9 +89,9 @@ ScreenContext screen_context(AppState& state, const FrameInput& input) {
 }
 
 void draw_frame(AppState& state, const FrameInput& input, Gfx& gfx) {
-    advance_toasts(state);
+    advance_toasts(state.toasts, state.now);
     // Drawn anew below; a frame that draws no toast leaves nothing to click.
-    state.toast_drawn = ToastDrawn{};
+    state.toasts.drawn = ToastDrawn{};
     ScreenContext ctx = screen_context(state, input);
     gfx.set_default_camera();
     draw_screen(gfx, ctx);

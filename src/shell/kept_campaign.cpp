@@ -111,8 +111,9 @@ void keep(AppState& state, KeyValueStore& store, const CampaignDoc* doc, std::op
     kept.painted = mark;
 }
 
-// A failed keep is told once, until a write of it lands: in the editor while it is open, else over
-// the menus; either way as a notice that stays, and on the terminal only in the player's words.
+// A failed keep is told once, until a write of it lands: in the game's one queue of notices, shown
+// in the editor and over the menus alike, as a notice that stays, and on the terminal only in the
+// player's words.
 void tell_failed_keep(AppState& state) {
     KeptCampaign& kept = state.kept_campaign;
     if (kept.queued == 0) return;
@@ -123,9 +124,8 @@ void tell_failed_keep(AppState& state) {
     }
     if (kept.failure_told) return;
     kept.failure_told = true;
-    std::string text = tr_args("write.editor_campaign", {reason_text(told.reason)});
-    if (state.editor) show_editor_toast(*state.editor, std::move(text), state.now, true);
-    else show_toast(state, std::move(text), ToastKind::FailedWrite);
+    show_toast(state.toasts, state.now, tr_args("write.editor_campaign", {reason_text(told.reason)}),
+               ToastKind::FailedWrite);
 }
 
 }  // namespace

@@ -117,8 +117,8 @@ void click_menu(AppState& state, Vec2 ui_point) {
     // A button that wants a second click says so: its reddened border alone hides under the
     // pointer's highlight.
     const bool armed_now = state.menu.selected && !(armed_before && menu_item_eq(*armed_before, *state.menu.selected));
-    if (armed_before && !armed_now) take_back_toast(state, tr("ed.click_again"));
-    if (armed_now) show_toast(state, tr("ed.click_again"), ToastKind::Interim);
+    if (armed_before && !armed_now) take_back_toast(state.toasts, state.now, tr("ed.click_again"));
+    if (armed_now) ask_toast(state.toasts, state.now, tr("ed.click_again"));
 }
 
 namespace {

@@ -355,7 +355,7 @@ void leave_to_lobby(AppState& state) {
     install_demo_world(state);
     open_lobby_screen(state.menu, true);
     if (!netplay_connect(state)) {
-        show_toast(state, tr("net.status_offline"));
+        show_toast(state.toasts, state.now, tr("net.status_offline"));
     }
 }
 

@@ -20,7 +20,7 @@ namespace {
 
 void notice(AppState& state, std::string_view key) { state.menu.account_message = tr(key); }
 
-void toast(AppState& state, std::string_view key) { show_toast(state, tr(key)); }
+void toast(AppState& state, std::string_view key) { show_toast(state.toasts, state.now, tr(key)); }
 
 // The lobby's requests travel over the relay. While the lobby is not connected a request tries to
 // open it, as the lobby screen does, and tells the player when none opens; nothing is sent.
@@ -172,7 +172,7 @@ void handle_online_action(OnlineAction action, AppState& state) {
             } else if constexpr (std::is_same_v<A, online::DeleteUser>) {
                 cloud_delete_user(state.cloud, a.name);
             } else if constexpr (std::is_same_v<A, online::Standalone>) {
-                show_toast(state, tr("standalone.running"), ToastKind::Interim);
+                show_toast(state.toasts, state.now, tr("standalone.running"), ToastKind::Interim);
                 cloud_download_standalone(state.cloud);
             } else if constexpr (std::is_same_v<A, online::FieldTapped> ||
                                  std::is_same_v<A, online::LobbyFieldTapped>) {

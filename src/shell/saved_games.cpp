@@ -95,7 +95,7 @@ bool install_save(AppState& state, SaveRead read, std::optional<Result<SavedCamp
     if (!read.save) {
         // The running match keeps its own map.
         set_map_size(state.game.map.w, state.game.map.h);
-        show_toast(state, save_fault_text(read));
+        show_toast(state.toasts, state.now, save_fault_text(read));
         return false;
     }
     ++state.installed_matches;
@@ -121,7 +121,7 @@ bool install_save(AppState& state, SaveRead read, std::optional<Result<SavedCamp
     state.coop_run = CoopRun{};
     restore_campaign_run(state, std::move(run));
     state.notices = {Notice{"save.loaded", {}, state.now}};
-    clear_notices(state);
+    clear_toasts(state.toasts, state.now);
     return true;
 }
 
@@ -139,7 +139,7 @@ void start_reading_save(AppState& state, TakenFile file, SaveSource source) {
 void continue_autosave(AppState& state, KeyValueStore& store) {
     std::optional<StoredValue> stored = store_value_source(store, autosave_key);
     if (!stored) {
-        show_toast(state, tr(save_fault_key(SaveFault::Invalid)));
+        show_toast(state.toasts, state.now, tr(save_fault_key(SaveFault::Invalid)));
         set_autosave_aside(state, store);
         return;
     }
@@ -162,9 +162,8 @@ void store_autosave(KeyValueStore& store, std::string text) {
 
 void report_finished_saves(AppState& state, SaveWriter& writer) {
     for (const FinishedWrite& done : take_finished_writes(writer)) {
-        const ToastKind kind =
-            !done.status ? ToastKind::FailedWrite : done.left.empty() ? ToastKind::Notice : ToastKind::Left;
-        show_toast(state, saved_file_notice(done.notice_key, done.path, done.status, done.left), kind);
+        show_toast(state.toasts, state.now, saved_file_notice(done.notice_key, done.path, done.status, done.left),
+                   saved_file_kind(done.status, done.left));
     }
 }
 

@@ -103,10 +103,10 @@ Status run_start_up(AppState& state, Gfx& gfx) {
     install_demo_world(state);
     // The built-in campaign's progress, read once; a record that cannot be read counts as none.
     state.menu.progress = load_campaign_progress();
-    state.toast.reset();
+    state.toasts.text.reset();
     state.file_text.reset();
     // Told in the language just set, until the player closes it.
-    for (const KeptText& kept : cleaned.kept) show_toast(state, kept_text_notice(kept), ToastKind::Left);
+    for (const KeptText& kept : cleaned.kept) show_toast(state.toasts, state.now, kept_text_notice(kept), ToastKind::Left);
     if (state.hooks.start_audio_output) state.audio_output = state.hooks.start_audio_output();
     // No track yet: the first frame's music choice asks for the first title track.
     state.sound_pacing = SoundPacing{};

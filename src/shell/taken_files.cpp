@@ -26,7 +26,7 @@ void take_loaded_file(AppState& state, const FrameInput& input) {
     const Asker here = asker_here(state);
     // Told only where the dialog was opened, as its pick is: its guard may take a while to fail.
     if (std::optional<std::string> failure = take_dialog_failure(here))
-        show_toast(state, tr_args("file.dialog_failed", {reason_text(*failure)}));
+        show_toast(state.toasts, state.now, tr_args("file.dialog_failed", {reason_text(*failure)}));
     // A pick whoever asked for it has left is dropped unseen.
     if (std::optional<PickedFile> picked = take_picked_read(); picked && picked->asker == here) {
         FileRead& read = picked->read;
@@ -70,7 +70,7 @@ void load_file_text(AppState& state) {
     state.file_text.reset();
     // A file that could not be read is told as such, never as a broken one.
     if (file.unreadable && !for_campaign) {
-        show_toast(state, unreadable_text(*file.unreadable));
+        show_toast(state.toasts, state.now, unreadable_text(*file.unreadable));
         return;
     }
     if (!for_campaign) {

@@ -84,7 +84,7 @@ void report_record_writes(AppState& state, KeyValueStore& store) {
         told += unkept_record_text(write, text_key);
     }
     if (told.empty()) return;
-    show_toast(state, std::move(told), ToastKind::FailedWrite);
+    show_toast(state.toasts, state.now, std::move(told), ToastKind::FailedWrite);
 }
 
 bool is_end_progress_unkept(const AppState& state) {

@@ -15,6 +15,7 @@
 #include "editor/campaign_page.h"
 #include "editor_fixture.h"
 #include "tests/support/data_dir.h"
+#include "tests/support/raised_toast.h"
 
 namespace bm {
 namespace {
@@ -49,8 +50,8 @@ TEST(EditorActions, SaveFileWritesTheCampaignAndNamesThePath) {
     save_and_tell(ed, 5.0);
     const fs::path path = fs::path(dir.root()) / "saves" / "MyTale.bmcamp";
     EXPECT_EQ(read_file(path), campaign_to_json(ed.doc));
-    EXPECT_EQ(ed.toast_text, "Campaign saved: " + save_path_text("MyTale.bmcamp"));
-    EXPECT_EQ(ed.toast_time, 5.0);
+    EXPECT_EQ(ed.toasts->text, "Campaign saved: " + save_path_text("MyTale.bmcamp"));
+    EXPECT_EQ(ed.toasts->time, 5.0);
 
     EditorState other = named("\xC3\xA9!");
     save_and_tell(other, 6.0);
@@ -64,16 +65,16 @@ TEST(EditorActions, AFailedSaveSaysWhyAndTellsStandardError) {
     testing::internal::CaptureStderr();
     save_and_tell(ed, 1.0);
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(ed.toast_text, "Could not save " + (fs::path(dir.root()) / "saves" / "Tale.bmcamp").string() + ": " + reason_text(ENOTDIR));
+    EXPECT_EQ(ed.toasts->text, "Could not save " + (fs::path(dir.root()) / "saves" / "Tale.bmcamp").string() + ": " + reason_text(ENOTDIR));
     // Once, in the player's words.
-    EXPECT_EQ(err, "BryndleMarch: " + ed.toast_text.value_or("") + "\n");
+    EXPECT_EQ(err, "BryndleMarch: " + ed.toasts->text.value_or("") + "\n");
 }
 
 TEST(EditorActions, ABrokenPickedFileKeepsTheDocument) {
     EditorState ed = named("Kept");
     ed.page = editor_page::Mission{0};
     finish_picked_campaign(ed, read_campaign_bytes("{\n  \"name\": \"x\",\n  \"missions\": [1,\n"), 2.0);
-    EXPECT_EQ(ed.toast_text, tr_args("campaign.invalid", {tr_args("file.not_json", {"4", "0"})}));
+    EXPECT_EQ(ed.toasts->text, tr_args("campaign.invalid", {tr_args("file.not_json", {"4", "0"})}));
     EXPECT_EQ(ed.doc.name, "Kept");
     EXPECT_EQ(ed.page, EditorPage{editor_page::Mission{0}});
 }
@@ -96,7 +97,7 @@ TEST(EditorActions, APickedFileWithoutMissionsLoadsWithOneAndEndsDragsAndDialogs
     EXPECT_FALSE(ed.online_id);
     EXPECT_FALSE(ed.pending_delete);
     EXPECT_FALSE(ed.graph.card_drag);
-    EXPECT_EQ(ed.toast_text, "Campaign loaded.");
+    EXPECT_EQ(ed.toasts->text, "Campaign loaded.");
 }
 
 TEST(EditorActions, TheUploadTextIsCompactInTheFileOrder) {
@@ -123,20 +124,20 @@ TEST(EditorActions, SaveOnlineRefusesOfflineOrBusyAndOtherwiseEndsWithTheNetwork
     CloudClient offline = new_cloud_client(std::nullopt);
     offline.pending.reset();
     save_campaign_online(ed, offline, 1.0);
-    EXPECT_EQ(ed.toast_text, "No connection to the server.");
+    EXPECT_EQ(ed.toasts->text, "No connection to the server.");
     EXPECT_FALSE(offline.pending);
 
     CloudClient busy = online_client();
     busy.pending = CloudRequest::ListSaves;
     save_campaign_online(ed, busy, 1.0);
-    EXPECT_EQ(ed.toast_text, "The server is still busy, try again in a moment.");
+    EXPECT_EQ(test::newest_toast(*ed.toasts), "The server is still busy, try again in a moment.");
 
     CloudClient client = online_client();
     EditorOnline online;
     save_campaign_online(ed, client, 1.0);
     EXPECT_EQ(client.pending, CloudRequest::SaveCampaign);
     take_account_outcomes(ed, client, online, 2.0);
-    EXPECT_EQ(ed.toast_text, "The savegame server cannot be reached.");
+    EXPECT_EQ(test::newest_toast(*ed.toasts), "The savegame server cannot be reached.");
     EXPECT_FALSE(client.pending);
 
     const ServiceRequest fresh = save_online_request(ed);
@@ -150,14 +151,14 @@ TEST(EditorActions, PublishNeedsAnOnlineCopyAndWaitsForAnIdleClient) {
     EditorState ed = named("P");
     CloudClient client = online_client();
     publish_campaign(ed, client, true, 1.0);
-    EXPECT_EQ(ed.toast_text, "Save the campaign online first.");
+    EXPECT_EQ(ed.toasts->text, "Save the campaign online first.");
     EXPECT_FALSE(client.pending);
     ed.online_id = "42";
-    ed.toast_text.reset();
+    ed.toasts->text.reset();
     client.pending = CloudRequest::ListCampaigns;
     publish_campaign(ed, client, true, 1.0);
     EXPECT_EQ(client.pending, CloudRequest::ListCampaigns);
-    EXPECT_FALSE(ed.toast_text);
+    EXPECT_FALSE(ed.toasts->text);
     client.pending.reset();
     publish_campaign(ed, client, false, 1.0);
     EXPECT_EQ(client.pending, CloudRequest::PublishCampaign);
@@ -185,7 +186,7 @@ TEST(EditorActions, RefreshAsksForTheOwnListAndThenThePublicOne) {
     EXPECT_EQ(client.pending, CloudRequest::ListPublicCampaigns);
     EXPECT_FALSE(online.public_list_due);
     take_account_outcomes(ed, client, online, 2.0);
-    EXPECT_EQ(ed.toast_text, "The savegame server cannot be reached.");
+    EXPECT_EQ(ed.toasts->text, "The savegame server cannot be reached.");
     EXPECT_TRUE(ed.own_campaigns.empty());
     EXPECT_TRUE(ed.public_campaigns.empty());
 }
@@ -226,12 +227,12 @@ TEST(EditorActions, ServiceAnswersLoadTheTextAndTakeTheSavedId) {
     take_account_outcomes(ed, client, online, 2.0);
     EXPECT_EQ(ed.online_id, "8");
     EXPECT_FALSE(ed.published);
-    EXPECT_EQ(ed.toast_text, "Saved online.");
+    EXPECT_EQ(test::newest_toast(*ed.toasts), "Saved online.");
 
     client.received_campaign = "not json";
     take_account_outcomes(ed, client, online, 3.0);
     EXPECT_EQ(ed.doc.name, "From the service");
-    EXPECT_EQ(ed.toast_text, tr_args("campaign.invalid", {tr_args("file.not_json", {"1", "2"})}));
+    EXPECT_EQ(test::newest_toast(*ed.toasts), tr_args("campaign.invalid", {tr_args("file.not_json", {"1", "2"})}));
 }
 
 }  // namespace

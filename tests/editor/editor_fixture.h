@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/editor_state.h"
+#include "menu/toast_queue.h"
 #include "gfx/bitmap_font.h"
 #include "gfx/recording_gfx.h"
 #include "../ui/drawn_text.h"
@@ -20,8 +21,21 @@ using hud_test::drawn_texts;
 using hud_test::find_text;
 using hud_test::full_font;
 
+// The game's queue of notices, which the app lends the editor: here one, emptied for each editor
+// a test makes, so that no test sees another's notices.
+inline ToastQueue& lent_toasts() {
+    static ToastQueue toasts;
+    return toasts;
+}
+
+inline EditorState with_toasts(EditorState ed) {
+    lent_toasts() = ToastQueue{};
+    ed.toasts = &lent_toasts();
+    return ed;
+}
+
 inline EditorState state_at(float w = 1280.0f, float h = 800.0f, float s = 1.0f) {
-    EditorState ed;
+    EditorState ed = with_toasts(EditorState{});
     ed.frame.width = w;
     ed.frame.height = h;
     ed.frame.scale = s;
@@ -65,7 +79,7 @@ namespace bm::editor_test {
 // The editor as the title opens it over a campaign no one has made anything of yet: nothing in it
 // is unsaved.
 inline EditorState fresh_editor() {
-    EditorState ed = open_editor_state(new_campaign_doc());
+    EditorState ed = with_toasts(open_editor_state(new_campaign_doc()));
     mark_campaign_clean(ed.doc);
     return ed;
 }

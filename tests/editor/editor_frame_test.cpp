@@ -88,7 +88,7 @@ TEST(EditorFrame, TheDemoReplacesTheDocumentAndEndsTheArmedDelete) {
     EXPECT_FALSE(rig.ed.pending_delete);
     EXPECT_FALSE(rig.ed.online_id);
     EXPECT_FALSE(rig.ed.open_dialog);
-    EXPECT_FALSE(rig.ed.toast_text);
+    EXPECT_FALSE(rig.ed.toasts->text);
 }
 
 // An online campaign of the lists replaces the edited one too: with unsaved changes its row asks
@@ -101,16 +101,16 @@ TEST(EditorFrame, AnOnlineRowAsksFirstWhileTheCampaignHasUnsavedChanges) {
     rig.ed.open_dialog = true;
     EXPECT_EQ(rig.click_text("Mine online"), EditorAction{editor_action::None{}});
     EXPECT_TRUE(rig.ed.open_dialog);
-    EXPECT_EQ(rig.ed.toast_text, tr("ed.confirm_open"));
+    EXPECT_EQ(rig.ed.toasts->text, tr("ed.confirm_open"));
     EXPECT_EQ(rig.click_text("Mine online"), EditorAction{editor_action::LoadOwn{"id-7"}});
     EXPECT_FALSE(rig.ed.open_dialog);
-    EXPECT_FALSE(rig.ed.toast_text);
+    EXPECT_FALSE(rig.ed.toasts->text);
 
     rig.ed.open_dialog = true;
     EXPECT_EQ(rig.click_text("Theirs (ann)"), EditorAction{editor_action::None{}});
     rig.click_text("Cancel");
     EXPECT_FALSE(rig.ed.pending_delete);
-    EXPECT_FALSE(rig.ed.toast_text);
+    EXPECT_FALSE(rig.ed.toasts->text);
     rig.ed.open_dialog = true;
     EXPECT_EQ(rig.click_text("Theirs (ann)"), EditorAction{editor_action::None{}});
     EXPECT_EQ(rig.click_text("Theirs (ann)"), (EditorAction{editor_action::LoadPublic{"ann", "id-9"}}));
@@ -128,18 +128,19 @@ TEST(EditorFrame, TheOpenFileButtonAsksForTheFileDialog) {
 
 TEST(EditorFrame, TheToastShowsForFourSeconds) {
     FrameRig rig;
-    show_editor_toast(rig.ed, "Hello there", rig.now);
+    show_toast(*rig.ed.toasts, rig.now, "Hello there");
     rig.frame(-50.0f, -50.0f);
     const auto t = rig.text("Hello there");
     ASSERT_TRUE(t);
-    EXPECT_EQ(t->y, std::floor(800.0f - 56.0f + 4.8f));
+    // One line in the box of two rows, its lower edge 30.4 above the window's, over a page's help.
+    EXPECT_EQ(t->y, std::floor(800.0f - 30.4f - 32.0f + 8.0f));
     rig.now += 3.9;
     rig.frame(-50.0f, -50.0f);
     EXPECT_TRUE(rig.shows("Hello there"));
     rig.now += 0.2;
     rig.frame(-50.0f, -50.0f);
     EXPECT_FALSE(rig.shows("Hello there"));
-    EXPECT_FALSE(rig.ed.toast_text);
+    EXPECT_FALSE(rig.ed.toasts->text);
 }
 
 // The lines of the editor's toast as drawn, top to bottom.
@@ -158,14 +159,14 @@ TEST(EditorFrame, ANoticeLongerThanTheWindowScrollsUnderTheWheel) {
     std::string text;
     for (int i = 1; i <= 80; ++i) text += "Sentence " + std::to_string(i) + " of a long notice. ";
     text += "The last one.";
-    show_editor_toast(rig.ed, text, rig.now);
+    show_toast(*rig.ed.toasts, rig.now, text);
     rig.frame(-50.0f, -50.0f);
     std::vector<std::string> lines = toast_lines_of(rig);
-    ASSERT_GT(rig.ed.toast_max_scroll, 0u);
-    EXPECT_GE(rig.ed.toast_box.y, 0.0f);
-    EXPECT_LE(rig.ed.toast_box.y + rig.ed.toast_box.h, 500.0f);
-    const Rect box = rig.ed.toast_box;
-    while (rig.ed.toast_scroll < rig.ed.toast_max_scroll && lines.size() < 400) {
+    ASSERT_GT(rig.ed.toasts->drawn.max_scroll, 0u);
+    EXPECT_GE(rig.ed.toasts->drawn.box.y, 0.0f);
+    EXPECT_LE(rig.ed.toasts->drawn.box.y + rig.ed.toasts->drawn.box.h, 500.0f);
+    const Rect box = rig.ed.toasts->drawn.box;
+    while (rig.ed.toasts->scroll < rig.ed.toasts->drawn.max_scroll && lines.size() < 400) {
         rig.wheel = -1.0f;
         rig.frame(box.x + box.w / 2, box.y + box.h / 2);
         lines.push_back(toast_lines_of(rig).back());
@@ -176,45 +177,45 @@ TEST(EditorFrame, ANoticeLongerThanTheWindowScrollsUnderTheWheel) {
     // And back up.
     rig.wheel = 1.0f;
     rig.frame(box.x + box.w / 2, box.y + box.h / 2);
-    EXPECT_EQ(rig.ed.toast_scroll, rig.ed.toast_max_scroll - 1);
+    EXPECT_EQ(rig.ed.toasts->scroll, rig.ed.toasts->drawn.max_scroll - 1);
 }
 
 // A notice that stays is there long past four seconds; a click beside it changes nothing, a click
 // on it closes it, and a notice raised meanwhile waits behind it and then shows its own time.
 TEST(EditorFrame, ANoticeThatStaysIsClosedByAClickAndTheNextWaitsForIt) {
     FrameRig rig;
-    show_editor_toast(rig.ed, "Saved, and a file was left", rig.now, true);
-    show_editor_toast(rig.ed, "Campaign loaded", rig.now);
+    show_toast(*rig.ed.toasts, rig.now, "Saved, and a file was left", ToastKind::Left);
+    show_toast(*rig.ed.toasts, rig.now, "Campaign loaded");
     rig.now += 30.0;
     rig.frame(-50.0f, -50.0f);
     EXPECT_TRUE(rig.shows("Saved, and a file was left"));
     EXPECT_TRUE(rig.shows(tr("notice.close")));
     EXPECT_FALSE(rig.shows("Campaign loaded"));
     rig.click(5.0f, 5.0f);
-    EXPECT_EQ(rig.ed.toast_text, "Saved, and a file was left");
-    const Rect box = rig.ed.toast_box;
+    EXPECT_EQ(rig.ed.toasts->text, "Saved, and a file was left");
+    const Rect box = rig.ed.toasts->drawn.box;
     rig.click(box.x + box.w / 2, box.y + box.h / 2);
-    EXPECT_EQ(rig.ed.toast_text, "Campaign loaded");
+    EXPECT_EQ(rig.ed.toasts->text, "Campaign loaded");
     EXPECT_TRUE(rig.shows("Campaign loaded"));
     EXPECT_FALSE(rig.shows(tr("notice.close")));
     rig.now += 4.1;
     rig.frame(-50.0f, -50.0f);
-    EXPECT_FALSE(rig.ed.toast_text);
+    EXPECT_FALSE(rig.ed.toasts->text);
 }
 
 // A two-click button's question is asked over a notice that stays; the notice comes back once
 // the question goes, never lost to it.
 TEST(EditorFrame, AQuestionAskedOverANoticeThatStaysGivesItBackWhenItGoes) {
     FrameRig rig;
-    show_editor_toast(rig.ed, "Saved, and a file was left", rig.now, true);
+    show_toast(*rig.ed.toasts, rig.now, "Saved, and a file was left", ToastKind::Left);
     show_editor_prompt(rig.ed, 42, "Click it again to confirm", rig.now);
     rig.frame(-50.0f, -50.0f);
     EXPECT_TRUE(rig.shows("Click it again to confirm"));
     EXPECT_FALSE(rig.shows("Saved, and a file was left"));
     rig.click(5.0f, 5.0f);  // elsewhere: the button is disarmed
     EXPECT_FALSE(rig.ed.pending_delete);
-    EXPECT_EQ(rig.ed.toast_text, "Saved, and a file was left");
-    EXPECT_TRUE(rig.ed.toast_stays);
+    EXPECT_EQ(rig.ed.toasts->text, "Saved, and a file was left");
+    EXPECT_TRUE(toast_stays(rig.ed.toasts->kind));
     rig.now += 30.0;
     rig.frame(-50.0f, -50.0f);
     EXPECT_TRUE(rig.shows("Saved, and a file was left"));

@@ -179,11 +179,11 @@ TEST(MissionGraph, TheDeleteQuestionNamesTheLinksThatLeadToTheMission) {
     const std::string links = tr_args("ed.link_next", {"Mission 1"}) + ", " +
                               tr_args("ed.link_branch", {"Mission 1", "b1"}) + ", " +
                               tr_args("ed.link_branch", {"Mission 3", "b1"});
-    EXPECT_EQ(p.ed.toast_text, tr_args("ed.click_again_links", {links}));
+    EXPECT_EQ(p.ed.toasts->text, tr_args("ed.click_again_links", {links}));
     EXPECT_NE(tr_args("ed.click_again_links", {links}).find("Mission 3"), std::string::npos);
     p.ed.doc.missions[0].branches.pop_back();
     click_mark(2);
-    EXPECT_EQ(p.ed.toast_text, tr("ed.click_again"));
+    EXPECT_EQ(p.ed.toasts->text, tr("ed.click_again"));
 }
 
 TEST(MissionGraph, NewAfterAnArmedDeleteDeletesNothingOnTheNextClick) {

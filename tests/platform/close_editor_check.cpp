@@ -201,8 +201,8 @@ int bring_back_and_save(const fs::path& file) {
                             " missions, not Tale with 2";
                     return true;
                 }
-                if (ed.toast_text != tr_args("ed.kept_back", {"Tale"})) {
-                    fault = "the editor said \"" + ed.toast_text.value_or("") + "\", not that it brought Tale back";
+                if (ed.toasts->text != tr_args("ed.kept_back", {"Tale"})) {
+                    fault = "the editor said \"" + ed.toasts->text.value_or("") + "\", not that it brought Tale back";
                     return true;
                 }
                 click_toolbar(state, 2);
@@ -211,7 +211,7 @@ int bring_back_and_save(const fs::path& file) {
             }
             case Stage::Saving:
                 return state.editor && is_writer_idle(process_writer()) &&
-                       state.editor->toast_text == tr_args("campaign.saved", {file.string()});
+                       state.toasts.text == tr_args("campaign.saved", {file.string()});
         }
         return false;
     });

@@ -178,10 +178,9 @@ int run_layout_pictures(int width, int height, int factor, const char* code) {
         {"editor_saved_notice",
          [](AppState& s) {
              test::show_editor_page(s, editor_page::Campaign{});
-             show_editor_toast(*s.editor,
-                               tr_args("campaign.saved", {"/home/player/.local/share/bryndlemarch/saves/"
-                                                          "CampaignPlayer Test of forty letters ok.bmcamp"}),
-                               s.now);
+             show_toast(s.toasts, s.now,
+                        tr_args("campaign.saved", {"/home/player/.local/share/bryndlemarch/saves/"
+                                                   "CampaignPlayer Test of forty letters ok.bmcamp"}));
          }},
         // A save's notice that another program's text was kept aside, of a file with a 251-byte
         // name: every path whole over many lines, the notice staying until it is clicked.
@@ -193,7 +192,7 @@ int run_layout_pictures(int width, int height, int factor, const char* code) {
              LeftFile left{home, LeftBecause::KeptAside, std::strerror(EPERM), {},
                            "/home/player/.local/share/bryndlemarch/saves/" + std::string(240, 'L') + "-changed.bmcamp",
                            folder + std::string(244, 'L') + "~k3Fz9Q~tmp"};
-             show_editor_toast(*s.editor, saved_file_notice("campaign.saved", home, ok_status(), {left}), s.now, true);
+             show_toast(s.toasts, s.now, saved_file_notice("campaign.saved", home, ok_status(), {left}), ToastKind::Left);
          }},
         // The editor's pages filled to their longest.
         {"editor_full_campaign",
@@ -267,22 +266,22 @@ int run_layout_pictures(int width, int height, int factor, const char* code) {
         {"campaign_too_large",
          [](AppState& s) {
              test::show_editor_page(s, editor_page::Campaign{});
-             show_editor_toast(*s.editor, campaign_too_large_text(), s.now);
+             show_toast(s.toasts, s.now, campaign_too_large_text());
          }},
         // The help over the free game once it has run, then over the campaign's first mission.
         {"help_in_progress",
          [&](AppState& s) {
              over_match(s)->help_shown = true;
-             s.toast.reset();
-             s.toasts_waiting.clear();
+             s.toasts.text.reset();
+             s.toasts.waiting.clear();
              update_frame(s.game, 0.1f);
          }},
         {"help_mission",
          [&](AppState& s) {
              over_match(s);
              start_builtin_campaign_mission(s, 0);
-             s.toast.reset();
-             s.toasts_waiting.clear();
+             s.toasts.text.reset();
+             s.toasts.waiting.clear();
              s.hud.help_shown = true;
          }},
         // The tutorial won: started as the title starts it, its opening played, its two knights
@@ -293,7 +292,7 @@ int run_layout_pictures(int width, int height, int factor, const char* code) {
              over_match(s);
              start_tutorial(s);
              s.pending_story.reset();
-             s.toast.reset();
+             s.toasts.text.reset();
              update_frame(s.game, 0.1f);
              s.game.script->vars["knights"] = 2.0;
              // The victory script is looked at once a second of the match.
@@ -369,7 +368,7 @@ int run_layout_pictures(int width, int height, int factor, const char* code) {
              over_match(s);
              start_tutorial(s);
              s.pending_story.reset();
-             s.toast.reset();
+             s.toasts.text.reset();
              refresh_menu_from_match(s);
              open_goals_briefing(s.menu, GoalsFrom::PauseMenu);
          }},
@@ -381,7 +380,7 @@ int run_layout_pictures(int width, int height, int factor, const char* code) {
              size_t mission = 22;
              while (mission + 1 < missions.size() && !missions[mission].waves) ++mission;
              start_builtin_campaign_mission(s, mission);
-             s.toast.reset();
+             s.toasts.text.reset();
              s.pending_story.reset();
              s.hud.help_shown = false;
              constexpr uint8_t library = 4;
@@ -396,7 +395,7 @@ int run_layout_pictures(int width, int height, int factor, const char* code) {
          [&](AppState& s) {
              over_match(s);
              start_builtin_campaign_mission(s, 0);
-             s.toast.reset();
+             s.toasts.text.reset();
              s.game.state = 1;
              {
                  const test::ScopedFileSizeLimit full(0);
@@ -417,8 +416,8 @@ int run_layout_pictures(int width, int height, int factor, const char* code) {
              missions[0].gen = GenDoc{.rivers = 1, .forts = 1, .rivals = 1};
              start_custom_campaign_mission(s, missions, 0, 7);
              s.pending_story.reset();
-             s.toast.reset();
-             s.toasts_waiting.clear();
+             s.toasts.text.reset();
+             s.toasts.waiting.clear();
              s.hud.help_shown = true;
          }},
         {"help_nine_goals_end", [](AppState& s) { s.hud.help_scroll = 1000; }},
@@ -427,8 +426,8 @@ int run_layout_pictures(int width, int height, int factor, const char* code) {
              over_match(s);
              start_builtin_campaign_mission(s, 28);
              s.pending_story.reset();
-             s.toast.reset();
-             s.toasts_waiting.clear();
+             s.toasts.text.reset();
+             s.toasts.waiting.clear();
              s.hud.help_shown = true;
          }},
         // The tool bar with Backspace bound to Dig: the key's name beside the icon, never over it.
@@ -441,9 +440,9 @@ int run_layout_pictures(int width, int height, int factor, const char* code) {
         {"title_download_failed",
          [](AppState& s) {
              test::show_menu_screen(s, TitleScreen{});
-             s.toast.reset();
-             s.toasts_waiting.clear();
-             show_toast(s, tr("standalone.failed"));
+             s.toasts.text.reset();
+             s.toasts.waiting.clear();
+             show_toast(s.toasts, s.now, tr("standalone.failed"));
          }},
     };
     // "longest": each text in the longest of its translations.

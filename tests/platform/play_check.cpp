@@ -263,7 +263,7 @@ int run_play() {
         } else if (stage == 3 && frames == stage_frame + 5) {
             const Image shown = gfx.read_window_pixels();
             keep(shown, "dropped");
-            if (!state.toast || *state.toast != tr("save.err_invalid")) {
+            if (!state.toasts.text || *state.toasts.text != tr("save.err_invalid")) {
                 if (fault.empty()) fault = "a dropped file that is no saved game showed no toast";
             } else if (toast_pixels(shown) < toast_before + 200 && fault.empty()) {
                 fault = "the toast does not show (" + std::to_string(toast_pixels(shown)) + " pixels)";

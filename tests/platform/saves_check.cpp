@@ -169,18 +169,18 @@ int run_saves_full_disk() {
         [&] {
             before = folder_files(saves);
             if (before.size() != 1) fault = "the first save left " + std::to_string(before.size()) + " files";
-            else if (state.toast != tr_args("save.saved", {(saves / before.begin()->first).string()}))
-                fault = "the first save showed \"" + state.toast.value_or("") + "\"";
+            else if (state.toasts.text != tr_args("save.saved", {(saves / before.begin()->first).string()}))
+                fault = "the first save showed \"" + state.toasts.text.value_or("") + "\"";
             else if (!fill_disk(data.path())) fault = "the small file system could not be filled";
         },
         [&] {
-            state.toast.reset();
+            state.toasts.text.reset();
             if (!push_menu_click(state, MenuItemTag::SaveGame)) fault = "the pause menu shows no save button";
         },
         [&] { wait_for_writes(process_writer()); },
         [&] {
             // "Could not save {the file's path}: no space left on the disk"
-            const std::string toast = state.toast.value_or("");
+            const std::string toast = state.toasts.text.value_or("");
             const std::string reason = std::string(".bmsave: ") + reason_text(ENOSPC);
             const std::string named = "Could not save " + (saves / "bryndlemarch_").string();
             if (toast.rfind(named, 0) != 0 || toast.size() < reason.size() ||
@@ -329,8 +329,8 @@ int run_start_memory(bm::test::EndingFigures* figures) {
             SDL_PushEvent(&e);
         },
         [&] {
-            if (state.toast != tr("save.err_invalid"))
-                fault = "a 65 MiB dropped file showed \"" + state.toast.value_or("") + "\"";
+            if (state.toasts.text != tr("save.err_invalid"))
+                fault = "a 65 MiB dropped file showed \"" + state.toasts.text.value_or("") + "\"";
             const std::optional<double> peak = peak_memory_mb();
             if (!peak) {
                 if (fault.empty()) fault = "the peak memory could not be read";

@@ -569,9 +569,9 @@ int main(int argc, char** argv) {
         // The text ends after its first key: no JSON text, told with where it stops (at its last character).
         const std::string broken_told =
             bm::tr("save.err_invalid") + " " + bm::tr_args("file.not_json", {"1", "10"});
-        if (frames == 3 && (!state.toast || *state.toast != broken_told || state.game.gold == 4321.0f))
-            drop_fault = "a broken save did not show its toast: " + state.toast.value_or("none");
-        if (frames == 5 && (state.game.gold != 4321.0f || state.toast))
+        if (frames == 3 && (!state.toasts.text || *state.toasts.text != broken_told || state.game.gold == 4321.0f))
+            drop_fault = "a broken save did not show its toast: " + state.toasts.text.value_or("none");
+        if (frames == 5 && (state.game.gold != 4321.0f || state.toasts.text))
             drop_fault = "a dropped save was not loaded";
         yielded_every_frame = yielded_every_frame && state.waiting;
         if (++frames < frames_to_run) return bm::FrameReply{};

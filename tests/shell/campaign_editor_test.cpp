@@ -40,6 +40,7 @@
 #include "tests/support/scoped_mount.h"
 #include "tests/support/scoped_umask.h"
 #include "tests/support/temporaries.h"
+#include "tests/support/raised_toast.h"
 #include "tests/ui/drawn_text.h"
 
 namespace bm {
@@ -316,13 +317,22 @@ void right_after_a_keep(EditorRun& run) {
     wait_for_writes(process_writer());
 }
 
-// A click on the editor's toast where the last frame drew it: one that stays until closed goes.
+// A click on the editor's toast where the last frame drew it, once those raised before it have had
+// their time: one that stays until closed goes.
 void close_toast(EditorRun& run) {
-    const Rect box = run.state.editor->toast_box;
+    for (int i = 0; i < 1000 && run.state.toasts.text && !toast_stays(run.state.toasts.kind); ++i) run.step();
+    const Rect box = run.state.toasts.drawn.box;
     ASSERT_GT(box.w, 0.0f) << "no toast drawn";
+    const std::optional<std::string> closed = run.state.toasts.text;
     const float f = interface_factor(run.state.ui);
     run.press_at(Vec2{(box.x + box.w / 2) / f, (box.y + box.h / 2) / f});
-    EXPECT_FALSE(run.state.editor->toast_text);
+    EXPECT_NE(run.state.toasts.text, closed);
+}
+
+// Frames until `text` is the toast shown, those raised before it having had their time.
+void until_shown(EditorRun& run, const std::string& text) {
+    for (int i = 0; i < 1000 && run.state.toasts.text != text; ++i) run.step();
+    ASSERT_EQ(run.state.toasts.text, text);
 }
 
 std::vector<std::string> saved_files(const fs::path& saves) {
@@ -382,11 +392,11 @@ TEST(CampaignEditorFrame, CampaignsNamedInAnyScriptEachKeepAFileOfTheirOwn) {
         name_campaign(run, n.typed);
         ASSERT_EQ(run.state.editor->doc.name, n.name);
         save_file(run);
-        EXPECT_EQ(run.state.editor->toast_text, tr_args("campaign.saved", {(saves / n.file).string()}));
+        EXPECT_EQ(test::newest_toast(run.state.toasts), tr_args("campaign.saved", {(saves / n.file).string()}));
         // Saved again after a change: the same file.
         ASSERT_TRUE(run.press_text("+ Mission"));
         save_file(run);
-        EXPECT_EQ(run.state.editor->toast_text, tr_args("campaign.saved", {(saves / n.file).string()}));
+        EXPECT_EQ(test::newest_toast(run.state.toasts), tr_args("campaign.saved", {(saves / n.file).string()}));
     }
     const std::vector<std::string> three{names[2].file, names[0].file, names[1].file};
     EXPECT_EQ(saved_files(saves), three);
@@ -396,14 +406,14 @@ TEST(CampaignEditorFrame, CampaignsNamedInAnyScriptEachKeepAFileOfTheirOwn) {
         open_file(run, dialog, saves / n.file);
         EXPECT_EQ(run.state.editor->doc.name, n.name);
         EXPECT_EQ(run.state.editor->doc.missions.size(), 2u);
-        EXPECT_EQ(run.state.editor->toast_text, tr_args("ed.loaded_file", {(saves / n.file).string()}));
+        EXPECT_EQ(test::newest_toast(run.state.toasts), tr_args("ed.loaded_file", {(saves / n.file).string()}));
     }
 
     // Opened from its file and saved with a third mission: that file, and no other.
     open_file(run, dialog, saves / names[0].file);
     ASSERT_TRUE(run.press_text("+ Mission"));
     save_file(run);
-    EXPECT_EQ(run.state.editor->toast_text, tr_args("campaign.saved", {(saves / names[0].file).string()}));
+    EXPECT_EQ(run.state.toasts.text, tr_args("campaign.saved", {(saves / names[0].file).string()}));
     EXPECT_EQ(saved_files(saves), three);
     Result<CampaignDoc> reread = read_campaign_file(read_file(saves / names[0].file));
     ASSERT_TRUE(reread) << reread.error();
@@ -417,7 +427,7 @@ TEST(CampaignEditorFrame, CampaignsNamedInAnyScriptEachKeepAFileOfTheirOwn) {
     name_campaign(run, names[0].typed);
     save_file(run);
     const fs::path numbered = saves / ("\u03A9\u03BC\u03AD\u03B3\u03B1-2.bmcamp");
-    EXPECT_EQ(run.state.editor->toast_text, tr_args("campaign.saved", {numbered.string()}));
+    EXPECT_EQ(test::newest_toast(run.state.toasts), tr_args("campaign.saved", {numbered.string()}));
     EXPECT_EQ(read_file(saves / names[0].file), first_bytes);
     Result<CampaignDoc> other = read_campaign_file(read_file(numbered));
     ASSERT_TRUE(other) << other.error();
@@ -561,7 +571,7 @@ TEST(CampaignEditorFrame, ACampaignOpenedFromACopySavesTheCopyAndTheOriginalTheO
         give_author(run, U"Variant");
         ASSERT_EQ(run.state.editor->doc.author, "Variant");
         save_file(run);
-        EXPECT_EQ(run.state.editor->toast_text, tr_args("campaign.saved", {copy.string()}));
+        EXPECT_EQ(test::newest_toast(run.state.toasts), tr_args("campaign.saved", {copy.string()}));
         EXPECT_EQ(read_file(original), original_bytes);
         const std::string copy_bytes = read_file(copy);
         EXPECT_EQ(copy_bytes, campaign_to_json(run.state.editor->doc));
@@ -580,7 +590,7 @@ TEST(CampaignEditorFrame, ACampaignOpenedFromACopySavesTheCopyAndTheOriginalTheO
         const std::string second_copy_bytes = read_file(copy);
         give_author(run, U"First");
         save_file(run);
-        EXPECT_EQ(run.state.editor->toast_text, tr_args("campaign.saved", {original.string()}));
+        EXPECT_EQ(run.state.toasts.text, tr_args("campaign.saved", {original.string()}));
         EXPECT_EQ(read_file(original), campaign_to_json(run.state.editor->doc));
         EXPECT_NE(read_file(original), original_bytes);
         EXPECT_EQ(read_file(copy), second_copy_bytes);
@@ -602,7 +612,7 @@ TEST(CampaignEditorFrame, ACampaignWhoseFileChangedOutsideIsSavedUnderTheNextFre
     give_author(run, U"Variant");
     save_file(run);
     const fs::path third = saves / "Tale-3.bmcamp";
-    EXPECT_EQ(run.state.editor->toast_text, "Campaign saved: " + third.string() + ". " + copy.string() +
+    EXPECT_EQ(test::newest_toast(run.state.toasts), "Campaign saved: " + third.string() + ". " + copy.string() +
                                                 " was changed outside the game, so the game did not write over it.");
     EXPECT_EQ(read_file(original), original_bytes);
     EXPECT_EQ(read_file(copy), players);
@@ -636,7 +646,7 @@ TEST(CampaignEditorFrame, ACampaignFileTakesTheUmasksModeAndKeepsTheModeItHad) {
     run.open_editor_from_title();
     name_campaign(run, U"Tale");
     save_file_under(run, 022);
-    EXPECT_EQ(run.state.editor->toast_text, tr_args("campaign.saved", {(saves / "Tale.bmcamp").string()}));
+    EXPECT_EQ(run.state.toasts.text, tr_args("campaign.saved", {(saves / "Tale.bmcamp").string()}));
     EXPECT_EQ(mode_of(saves / "Tale.bmcamp"), 0644u);
     name_campaign(run, U"Fable");
     save_file_under(run, 077);
@@ -648,7 +658,7 @@ TEST(CampaignEditorFrame, ACampaignFileTakesTheUmasksModeAndKeepsTheModeItHad) {
         SCOPED_TRACE(umask);
         give_author(run, U"Someone " + std::u32string(1, U'0' + umask % 8));
         save_file_under(run, umask);
-        EXPECT_EQ(run.state.editor->toast_text, tr_args("campaign.saved", {mine.string()}));
+        EXPECT_EQ(test::newest_toast(run.state.toasts), tr_args("campaign.saved", {mine.string()}));
         EXPECT_EQ(read_file(mine), campaign_to_json(run.state.editor->doc));
         EXPECT_EQ(mode_of(mine), 0644u);
     }
@@ -817,14 +827,14 @@ TEST_P(ACampaignFileOpenedAndSaved, KeepsWhatItCarriedOrIsLeftForANewFile) {
         EXPECT_EQ(fs::read_symlink(link), "Mine.bmcamp");
     }
     if (carried.left_because == nullptr) {
-        EXPECT_EQ(run.state.editor->toast_text, "Campaign saved: " + picked.string());
+        EXPECT_EQ(test::newest_toast(run.state.toasts), "Campaign saved: " + picked.string());
         EXPECT_EQ(read_file(mine), changed);
         EXPECT_FALSE(fs::exists(saved_anew));
         EXPECT_TRUE(test::temporaries_of(mine).empty());
         // Saved again: the same file, still carrying all it did.
         give_author(run, U"Someone else");
         save_file(run);
-        EXPECT_EQ(run.state.editor->toast_text, "Campaign saved: " + picked.string());
+        EXPECT_EQ(test::newest_toast(run.state.toasts), "Campaign saved: " + picked.string());
         EXPECT_EQ(read_file(mine), campaign_to_json(run.state.editor->doc));
         EXPECT_EQ(test::carries_of(mine), before);
         EXPECT_FALSE(fs::exists(saved_anew));
@@ -832,8 +842,8 @@ TEST_P(ACampaignFileOpenedAndSaved, KeepsWhatItCarriedOrIsLeftForANewFile) {
     }
     const std::string notice =
         "Campaign saved: " + saved_anew.string() + ". " + picked.string() + carried.left_because;
-    EXPECT_EQ(run.state.editor->toast_text, notice);
-    run.step();
+    EXPECT_EQ(test::newest_toast(run.state.toasts), notice);
+    until_shown(run, notice);
     EXPECT_EQ(drawn_toast(run), notice);
     EXPECT_EQ(read_file(mine), opened);
     EXPECT_EQ(read_file(saved_anew), changed);
@@ -841,7 +851,7 @@ TEST_P(ACampaignFileOpenedAndSaved, KeepsWhatItCarriedOrIsLeftForANewFile) {
 
     give_author(run, U"Someone else");
     save_file(run);
-    EXPECT_EQ(run.state.editor->toast_text, notice);
+    EXPECT_EQ(test::newest_toast(run.state.toasts), notice);
     EXPECT_EQ(read_file(saved_anew), campaign_to_json(run.state.editor->doc));
     EXPECT_EQ(read_file(mine), opened);
     EXPECT_EQ(test::carries_of(mine), before);
@@ -920,13 +930,13 @@ TEST_P(AFileChangedJustBeforeTheRename, IsLeftWithWhatTheOtherProgramGaveIt) {
     EXPECT_TRUE(seen.temporary_ready);
     EXPECT_TRUE(test::temporaries_of(mine).empty());
     if (meanwhile.left_because == nullptr) {
-        EXPECT_EQ(run.state.editor->toast_text, "Campaign saved: " + mine.string());
+        EXPECT_EQ(test::newest_toast(run.state.toasts), "Campaign saved: " + mine.string());
         EXPECT_EQ(read_file(mine), changed);
         EXPECT_EQ(mode_of(mine), 0644u);
         EXPECT_FALSE(fs::exists(saved_anew));
         return;
     }
-    EXPECT_EQ(run.state.editor->toast_text,
+    EXPECT_EQ(test::newest_toast(run.state.toasts),
               "Campaign saved: " + saved_anew.string() + ". " + mine.string() + meanwhile.left_because);
     EXPECT_EQ(read_file(mine), seen.text);
     EXPECT_EQ(mode_of(mine), seen.mode);
@@ -980,7 +990,7 @@ TEST(CampaignEditorFrame, TheNewFileIsTheGamesOwnUntilItHasTheOldOwnerAndGroup) 
         });
         save_file(run);
     }
-    EXPECT_EQ(run.state.editor->toast_text, "Campaign saved: " + mine.string());
+    EXPECT_EQ(test::newest_toast(run.state.toasts), "Campaign saved: " + mine.string());
     EXPECT_EQ(read_file(mine), campaign_to_json(run.state.editor->doc));
     EXPECT_EQ(test::carries_of(mine), before);
 
@@ -1029,7 +1039,7 @@ TEST(CampaignEditorFrame, AFailedSaveNamesTheFileItTried) {
     };
     save_on_a_full_disk();
     run.step();
-    EXPECT_EQ(run.state.editor->toast_text, tr_args("save.failed", {(saves / "Tale-2.bmcamp").string(), reason_text(EFBIG)}));
+    EXPECT_EQ(run.state.toasts.text, tr_args("save.failed", {(saves / "Tale-2.bmcamp").string(), reason_text(EFBIG)}));
     EXPECT_EQ(read_file(saves / "Tale.bmcamp"), "the player's own");
     EXPECT_EQ(saved_files(saves), std::vector<std::string>{"Tale.bmcamp"});
     // The notice of a file not written stays until the player closes it.
@@ -1043,7 +1053,7 @@ TEST(CampaignEditorFrame, AFailedSaveNamesTheFileItTried) {
     save_on_a_full_disk();
     run.step();
     testing::internal::GetCapturedStderr();
-    EXPECT_EQ(run.state.editor->toast_text,
+    EXPECT_EQ(test::newest_toast(run.state.toasts),
               tr_args("save.failed", {(saves / "Tale-2.bmcamp").string(), reason_text(EFBIG)}) + ". " +
                   tr_args("left.not_written", {elsewhere.string(), reason_text(EFBIG)}));
     EXPECT_EQ(read_file(elsewhere), mine);
@@ -1052,7 +1062,7 @@ TEST(CampaignEditorFrame, AFailedSaveNamesTheFileItTried) {
 
     // With room again, the same save writes that file.
     save_file(run);
-    EXPECT_EQ(run.state.editor->toast_text, tr_args("campaign.saved", {elsewhere.string()}));
+    EXPECT_EQ(test::newest_toast(run.state.toasts), tr_args("campaign.saved", {elsewhere.string()}));
     EXPECT_EQ(read_file(elsewhere), campaign_to_json(run.state.editor->doc));
 }
 
@@ -1145,7 +1155,7 @@ TEST_P(ACampaignWhosePlaceTakesNoFile, IsSavedInTheSavesFolderWithThePlacesReaso
             break;
     }
     save_file(run);
-    EXPECT_EQ(run.state.editor->toast_text, tr_args("campaign.saved", {saved_anew.string()}) + ". " + left);
+    EXPECT_EQ(test::newest_toast(run.state.toasts), tr_args("campaign.saved", {saved_anew.string()}) + ". " + left);
     EXPECT_EQ(read_file(mine), opened);
     EXPECT_EQ(read_file(saved_anew), campaign_to_json(run.state.editor->doc));
     EXPECT_TRUE(test::temporaries_of(mine).empty());
@@ -1154,7 +1164,7 @@ TEST_P(ACampaignWhosePlaceTakesNoFile, IsSavedInTheSavesFolderWithThePlacesReaso
     // Saved again: the file it wrote in the saves folder, the opened one still left.
     give_author(run, U"Someone else");
     save_file(run);
-    EXPECT_EQ(run.state.editor->toast_text, tr_args("campaign.saved", {saved_anew.string()}) + ". " + left);
+    EXPECT_EQ(test::newest_toast(run.state.toasts), tr_args("campaign.saved", {saved_anew.string()}) + ". " + left);
     EXPECT_EQ(read_file(saved_anew), campaign_to_json(run.state.editor->doc));
     EXPECT_EQ(read_file(mine), opened);
 }
@@ -1190,7 +1200,7 @@ TEST(CampaignEditorFrame, ASaveThatLandsNowhereTellsEveryReason) {
     run.step();
     testing::internal::GetCapturedStderr();
     const fs::path saves = fs::path(run.data.root()) / "saves";
-    EXPECT_EQ(run.state.editor->toast_text,
+    EXPECT_EQ(test::newest_toast(run.state.toasts),
               tr_args("save.failed", {(saves / "Mine.bmcamp").string(), reason_text(EFBIG)}) + ". " +
                   tr_args("left.folder", {mine.string(), folder.string(), reason_text(EPERM)}));
     EXPECT_FALSE(fs::exists(saves / "Mine.bmcamp"));
@@ -1231,7 +1241,7 @@ TEST(CampaignEditorFrame, FilesNamedAsTheSavesTemporaryStayAndTheSaveGoesAhead) 
         ASSERT_EQ(run.state.editor->doc.name, "Mine");
         give_author(run, U"Someone");
         save_file(run);
-        EXPECT_EQ(run.state.editor->toast_text, tr_args("campaign.saved", {mine.string()}));
+        EXPECT_EQ(test::newest_toast(run.state.toasts), tr_args("campaign.saved", {mine.string()}));
         EXPECT_EQ(read_file(mine), campaign_to_json(run.state.editor->doc));
         EXPECT_EQ(read_file(notes), "the player's notes");
         EXPECT_TRUE(fs::is_directory(folder));
@@ -1266,7 +1276,7 @@ TEST(CampaignEditorFrame, EveryFileLeftOnTheWayIsNamedWithItsReason) {
     give_author(run, U"One");
     save_file(run);
     const std::string read_only = tr_args("left.read_only", {tale.string()});
-    EXPECT_EQ(run.state.editor->toast_text, tr_args("campaign.saved", {second.string()}) + ". " + read_only);
+    EXPECT_EQ(test::newest_toast(run.state.toasts), tr_args("campaign.saved", {second.string()}) + ". " + read_only);
     EXPECT_EQ(read_file(second), campaign_to_json(run.state.editor->doc));
 
     std::ofstream(second, std::ios::binary | std::ios::trunc) << "{\"name\": \"another program's\"}";
@@ -1276,8 +1286,8 @@ TEST(CampaignEditorFrame, EveryFileLeftOnTheWayIsNamedWithItsReason) {
     save_file(run);
     const std::string notice = tr_args("campaign.saved", {third.string()}) + ". " + read_only + " " +
                                tr_args("left.changed", {second.string()});
-    EXPECT_EQ(run.state.editor->toast_text, notice);
-    run.step();
+    EXPECT_EQ(test::newest_toast(run.state.toasts), notice);
+    until_shown(run, notice);
     EXPECT_EQ(drawn_toast(run), notice);
     EXPECT_EQ(read_file(tale), opened);
     EXPECT_EQ(read_file(second), "{\"name\": \"another program's\"}");
@@ -1368,7 +1378,7 @@ TEST_P(AFileChangedAtTheExchange, IsExchangedBackAndTheSaveGoesToANewFile) {
     EXPECT_EQ(st.st_ino, seen.inode);
     EXPECT_EQ(read_file(mine), seen.text);
     EXPECT_EQ(mode_of(mine), seen.mode);
-    EXPECT_EQ(run.state.editor->toast_text,
+    EXPECT_EQ(test::newest_toast(run.state.toasts),
               tr_args("campaign.saved", {saved_anew.string()}) + ". " + tr_args("left.changed", {mine.string()}));
     EXPECT_EQ(read_file(saved_anew), changed);
     EXPECT_TRUE(test::temporaries_of(mine).empty());
@@ -1417,7 +1427,7 @@ TEST(CampaignEditorFrame, AFileChangedAtTheExchangeThatCannotGoBackIsKeptUnderAN
     const fs::path kept = fs::path(run.data.root()) / "saves" / "Mine-changed.bmcamp";
     const std::vector<fs::path> stays = test::temporaries_of(mine);
     ASSERT_EQ(stays.size(), 1u);
-    EXPECT_EQ(run.state.editor->toast_text,
+    EXPECT_EQ(test::newest_toast(run.state.toasts),
               tr_args("campaign.saved", {mine.string()}) + ". " +
                   tr_args("left.kept_aside", {mine.string(), kept.string(), reason_text(EPERM)}) + " " +
                   tr_args("left.kept_also_in", {stays[0].string()}));
@@ -1453,7 +1463,7 @@ TEST(CampaignEditorFrame, AFileThatCannotGoBackIsRenamedBesideItsPlace) {
         save_file(run);
     }
     const fs::path kept = folder / "Mine-changed-2.bmcamp";
-    EXPECT_EQ(run.state.editor->toast_text,
+    EXPECT_EQ(test::newest_toast(run.state.toasts),
               tr_args("campaign.saved", {mine.string()}) + ". " +
                   tr_args("left.kept_aside", {mine.string(), kept.string(), reason_text(ENOENT)}));
     EXPECT_EQ(read_file(kept), theirs);

@@ -18,6 +18,7 @@
 #include "tests/support/editor_pick.h"
 #include "tests/support/frame_window.h"
 #include "tests/support/held_dialog.h"
+#include "tests/support/raised_toast.h"
 
 namespace bm {
 namespace {
@@ -136,7 +137,7 @@ TEST(CampaignFileLimits, TheEditorRefusesAPickedFileBeyondALimitAndKeepsItsDocum
         w.step();
         w.settle_campaign();
         ASSERT_TRUE(w.state.editor);
-        EXPECT_EQ(w.state.editor->toast_text, tr_args("campaign.invalid", {c.toast}));
+        EXPECT_EQ(test::newest_toast(w.state.toasts), tr_args("campaign.invalid", {c.toast}));
         EXPECT_EQ(w.state.editor->doc.name, "Kept");
     }
     pick(w, held, json, false);
@@ -144,7 +145,7 @@ TEST(CampaignFileLimits, TheEditorRefusesAPickedFileBeyondALimitAndKeepsItsDocum
     w.settle_campaign();
     ASSERT_TRUE(w.state.editor);
     EXPECT_EQ(w.state.editor->doc.name, "Frost");
-    EXPECT_EQ(w.state.editor->toast_text, tr("ed.loaded"));
+    EXPECT_EQ(test::newest_toast(w.state.toasts), tr("ed.loaded"));
 }
 
 CampaignDoc named(const char* name) {
@@ -251,7 +252,7 @@ TEST(CampaignFileLimits, AFilePickedInTheEditorWhileAnotherIsReadWins) {
         w.settle_campaign();
         ASSERT_TRUE(w.state.editor);
         EXPECT_EQ(w.state.editor->doc.name, "Second");
-        EXPECT_EQ(w.state.editor->toast_text, tr("ed.loaded"));
+        EXPECT_EQ(test::newest_toast(w.state.toasts), tr("ed.loaded"));
         w.state.editor->doc.name = "Frost";
     }
     const std::shared_ptr<ReadGate> gate = hold_reads(w.state.campaign_reading.worker);
@@ -265,7 +266,7 @@ TEST(CampaignFileLimits, AFilePickedInTheEditorWhileAnotherIsReadWins) {
     w.step();
     ASSERT_TRUE(w.state.editor);
     EXPECT_EQ(w.state.editor->doc.name, "Frost");
-    EXPECT_EQ(w.state.editor->toast_text, tr_args("campaign.invalid", {campaign_too_large_text()}));
+    EXPECT_EQ(test::newest_toast(w.state.toasts), tr_args("campaign.invalid", {campaign_too_large_text()}));
 }
 
 }  // namespace

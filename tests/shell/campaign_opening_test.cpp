@@ -26,6 +26,7 @@
 #include "tests/support/data_dir.h"
 #include "tests/support/campaign_asks.h"
 #include "tests/support/editor_pick.h"
+#include "tests/support/raised_toast.h"
 
 namespace bm {
 namespace {
@@ -54,7 +55,7 @@ struct EditorWindow {
         w.step();
         w.settle_campaign();
     }
-    std::string toast() const { return w.state.editor->toast_text.value_or(""); }
+    std::string toast() const { return test::newest_toast(w.state.toasts); }
     void save_file() {
         test::press_text(w, tr("ed.save_file"));
         wait_for_writes(process_writer());

@@ -55,8 +55,8 @@ TEST(CampaignActions, NewAndAddMissionSelectAndCount) {
     EXPECT_EQ(state.menu.campaign.name, new_campaign_doc().name);
     EXPECT_EQ(state.menu.selected_mission, 0u);
     EXPECT_TRUE(menu_screen_eq(state.menu.screen, CampaignFilesScreen{}));
-    EXPECT_EQ(state.toast, tr("campaign.new"));
-    EXPECT_EQ(state.toast_time, 12.5);
+    EXPECT_EQ(state.toasts.text, tr("campaign.new"));
+    EXPECT_EQ(state.toasts.time, 12.5);
 
     state.menu.screen = TitleScreen{};
     carry_out_campaign_action(state, action_of(MenuActionKind::AddMission));
@@ -64,8 +64,8 @@ TEST(CampaignActions, NewAndAddMissionSelectAndCount) {
     EXPECT_EQ(state.menu.selected_mission, 1u);
     EXPECT_TRUE(menu_screen_eq(state.menu.screen, CampaignFilesScreen{}));
     // The count waits until "New campaign" has had its time.
-    EXPECT_EQ(state.toast, tr("campaign.new"));
-    EXPECT_EQ(test::newest_toast(state), tr_args("campaign.missions", {"2"}));
+    EXPECT_EQ(state.toasts.text, tr("campaign.new"));
+    EXPECT_EQ(test::newest_toast(state.toasts), tr_args("campaign.missions", {"2"}));
 }
 
 TEST(CampaignActions, DeletionClampsTheSelectionAndDropsThePlayedMission) {
@@ -104,9 +104,9 @@ TEST(CampaignActions, DeletionClampsTheSelectionAndDropsThePlayedMission) {
             EXPECT_FALSE(state.next_mission.found);
         }
         if (c.left < c.missions)
-            EXPECT_EQ(state.toast, tr_args("campaign.missions", {std::to_string(c.left)}));
+            EXPECT_EQ(state.toasts.text, tr_args("campaign.missions", {std::to_string(c.left)}));
         else
-            EXPECT_FALSE(state.toast.has_value());
+            EXPECT_FALSE(state.toasts.text.has_value());
     }
 }
 
@@ -118,7 +118,7 @@ TEST(CampaignActions, TestPlayIsRefusedForAProblemInAnyMission) {
     state.menu.selected_mission = 0;
     const Game before = state.game;
     carry_out_campaign_action(state, action_of(MenuActionKind::TestMission));
-    EXPECT_EQ(state.toast, tr_args("campaign.invalid", {"mission m02 has no title | mission m02 has an unknown goal: Dance"}));
+    EXPECT_EQ(state.toasts.text, tr_args("campaign.invalid", {"mission m02 has no title | mission m02 has an unknown goal: Dance"}));
     EXPECT_TRUE(menu_screen_eq(state.menu.screen, CampaignFilesScreen{}));
     EXPECT_FALSE(state.played_campaign.has_value());
     EXPECT_FALSE(state.pending_story.has_value());
@@ -189,18 +189,18 @@ TEST(CampaignActions, SaveWritesTheFileUnderItsNameAndToastsThePathOrWhyItFailed
         report_finished_saves(state, process_writer());
     };
     save();
-    EXPECT_EQ(state.toast, tr_args("campaign.saved", {(data_dir() / "saves" / "\xC2\xBF.bmcamp").string()}));
+    EXPECT_EQ(state.toasts.text, tr_args("campaign.saved", {(data_dir() / "saves" / "\xC2\xBF.bmcamp").string()}));
     EXPECT_EQ(file_text(data_dir() / "saves" / "\xC2\xBF.bmcamp"), campaign_to_json(doc));
 
     // A file where the saves folder should be: the write fails, and the toast says so and why.
     std::filesystem::remove_all(data_dir() / "saves");
     std::ofstream(data_dir() / "saves") << "in the way";
-    state.toast.reset();
+    state.toasts.text.reset();
     state.menu.campaign.name = "Frost";
     testing::internal::CaptureStderr();
     save();
     testing::internal::GetCapturedStderr();
-    EXPECT_EQ(state.toast, "Could not save " + (data_dir() / "saves" / "Frost.bmcamp").string() + ": " + reason_text(ENOTDIR));
+    EXPECT_EQ(state.toasts.text, "Could not save " + (data_dir() / "saves" / "Frost.bmcamp").string() + ": " + reason_text(ENOTDIR));
 }
 
 TEST(CampaignActions, OpenAsksForAFileAndThePromptsChangeNothing) {
@@ -214,7 +214,7 @@ TEST(CampaignActions, OpenAsksForAFileAndThePromptsChangeNothing) {
         carry_out_campaign_action(state, action_of(MenuActionKind::OpenCampaign));
     }
     EXPECT_TRUE(state.menu.campaign_file_requested);
-    EXPECT_EQ(state.toast, tr("campaign.choose"));
+    EXPECT_EQ(state.toasts.text, tr("campaign.choose"));
 
     const MenuState before = state.menu;
     for (MenuActionKind kind : {MenuActionKind::CampaignNamePrompt, MenuActionKind::MissionTitlePrompt,
@@ -254,11 +254,11 @@ TEST(CampaignActions, CampaignFilesTakenIn) {
         mark_campaign_clean(state.menu.campaign);
         const CampaignDoc before = state.menu.campaign;
         take_campaign_file(state, c.bytes);
-        EXPECT_FALSE(state.toast.has_value());  // the file is read on the reader's thread
+        EXPECT_FALSE(state.toasts.text.has_value());  // the file is read on the reader's thread
         wait_campaign_reading(state.campaign_reading);
         settle_campaign_reading(state);
-        ASSERT_TRUE(state.toast.has_value());
-        EXPECT_EQ(state.toast_time, 3.0);
+        ASSERT_TRUE(state.toasts.text.has_value());
+        EXPECT_EQ(state.toasts.time, 3.0);
         if (c.taken) {
             EXPECT_EQ(state.menu.campaign, good);
             EXPECT_EQ(state.menu.selected_mission, 0u);
@@ -267,18 +267,18 @@ TEST(CampaignActions, CampaignFilesTakenIn) {
             EXPECT_EQ(state.menu.campaign, before);
             EXPECT_EQ(state.menu.selected_mission, 4u);
             EXPECT_TRUE(menu_screen_eq(state.menu.screen, TitleScreen{}));
-            EXPECT_EQ(state.toast->rfind(tr_args("campaign.invalid", {""}), 0), 0u) << *state.toast;
+            EXPECT_EQ(state.toasts.text->rfind(tr_args("campaign.invalid", {""}), 0), 0u) << *state.toasts.text;
         }
         if (!c.toast.empty()) {
-            EXPECT_EQ(state.toast, c.toast);
+            EXPECT_EQ(state.toasts.text, c.toast);
         }
     }
     AppState state;
     take_campaign_file(state, "{\n  \"name\": ");
     wait_campaign_reading(state.campaign_reading);
     settle_campaign_reading(state);
-    ASSERT_TRUE(state.toast.has_value());
-    EXPECT_EQ(*state.toast, tr_args("campaign.invalid", {tr_args("file.not_json", {"2", "10"})}));
+    ASSERT_TRUE(state.toasts.text.has_value());
+    EXPECT_EQ(*state.toasts.text, tr_args("campaign.invalid", {tr_args("file.not_json", {"2", "10"})}));
 }
 
 }  // namespace

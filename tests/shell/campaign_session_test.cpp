@@ -80,12 +80,12 @@ TEST(CampaignSession, ABuiltinMissionItsBriefingDroppedCampaignsAndATestPlay) {
     EXPECT_TRUE(menu_screen_eq(p.state.menu.screen, TitleScreen{}));
     carry_out_menu_action(p.state, open_campaign);
     EXPECT_TRUE(p.state.menu.campaign_file_requested);
-    EXPECT_EQ(p.state.toast, tr("campaign.choose"));
+    EXPECT_EQ(p.state.toasts.text, tr("campaign.choose"));
     p.drop_campaign(campaign_to_json(two_missions()));
     EXPECT_FALSE(p.state.menu.campaign_file_requested);
     EXPECT_EQ(p.state.menu.campaign, two_missions());
     EXPECT_TRUE(menu_screen_eq(p.state.menu.screen, CampaignFilesScreen{}));
-    EXPECT_EQ(p.state.toast, tr_args("campaign.loaded", {"Frost"}));
+    EXPECT_EQ(p.state.toasts.text, tr_args("campaign.loaded", {"Frost"}));
     EXPECT_TRUE(p.shows(MenuItemTag::TestMission));
 
     p.press(MenuItemTag::SelectMission, 0, 1);

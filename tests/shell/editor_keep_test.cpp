@@ -97,7 +97,7 @@ TEST(EditorKeep, StrokesNotYetDoneOutliveAGameEndedByForce) {
     }
     FrameWindow next;
     open_campaign_editor(next);
-    EXPECT_EQ(next.state.editor->toast_text, tr_args("ed.kept_back", {next.state.editor->doc.name}));
+    EXPECT_EQ(next.state.toasts.text, tr_args("ed.kept_back", {next.state.editor->doc.name}));
     const MissionDoc& mission = next.state.editor->doc.missions.at(0);
     ASSERT_EQ(mission.map.kind, MapKind::Fixed);
     Result<Game> game = game_from_json(mission.map.game);
@@ -162,7 +162,7 @@ std::string failed_keep_words() {
 
 bool tells_failed_keep(const FrameWindow& w) {
     const EditorState& ed = *w.state.editor;
-    return ed.toast_text && ed.toast_text->starts_with(failed_keep_words()) && ed.toast_stays;
+    return ed.toasts->text && ed.toasts->text->starts_with(failed_keep_words()) && toast_stays(ed.toasts->kind);
 }
 
 class EditorKeepUnwritable : public testing::TestWithParam<Unwritable> {};
@@ -180,7 +180,7 @@ TEST_P(EditorKeepUnwritable, AFailedKeepIsToldAtOnceAndWrittenAgainUntilOneLands
     w.steps(2);
     const std::string told = testing::internal::GetCapturedStderr();
     // Told in the editor at once, in the maker's words, and on the terminal only in those words.
-    EXPECT_TRUE(tells_failed_keep(w)) << w.state.editor->toast_text.value_or("(no notice)");
+    EXPECT_TRUE(tells_failed_keep(w)) << w.state.toasts.text.value_or("(no notice)");
     EXPECT_EQ(told.find(kept_campaign_key), std::string::npos) << told;
     size_t lines = 0;
     for (size_t at = told.find(failed_keep_words()); at != std::string::npos; at = told.find(failed_keep_words(), at + 1))

@@ -20,6 +20,7 @@
 #include "tests/support/data_dir.h"
 #include "tests/support/editor_pick.h"
 #include "tests/support/held_dialog.h"
+#include "tests/support/raised_toast.h"
 
 namespace bm {
 namespace {
@@ -158,11 +159,11 @@ TEST(EditorLimits, TheActThatWouldPassALimitIsRefusedWithItsWords) {
         edge.act(w);
         w.step();
         ASSERT_EQ(edge.count(w.state.editor->doc), before + 1);
-        EXPECT_NE(w.state.editor->toast_text, campaign_limit_text(edge.limit));
+        EXPECT_NE(w.state.toasts.text, campaign_limit_text(edge.limit));
         // Passing it is not.
         edge.act(w);
         EXPECT_EQ(edge.count(w.state.editor->doc), before + 1);
-        EXPECT_EQ(w.state.editor->toast_text, campaign_limit_text(edge.limit));
+        EXPECT_EQ(test::newest_toast(w.state.toasts), campaign_limit_text(edge.limit));
         w.step();
         EXPECT_EQ(edge.count(w.state.editor->doc), before + 1);
     }
@@ -177,7 +178,7 @@ TEST(EditorLimits, TheLargestCampaignAllowedIsSavedAndKeptWhole) {
     test::open_campaign_in_editor(w, dialog, bytes_short_of_the_limit());
     press_text(w, tr("ed.add_mission"));
     press_text(w, tr("ed.add_mission"));
-    ASSERT_EQ(w.state.editor->toast_text, campaign_limit_text(CampaignLimit::FileBytes));
+    ASSERT_EQ(test::newest_toast(w.state.toasts), campaign_limit_text(CampaignLimit::FileBytes));
     const CampaignDoc largest = w.state.editor->doc;
     ASSERT_EQ(campaign_to_json(largest).size(), max_campaign_file_bytes);
     w.steps(static_cast<int>(kept_campaign_period / 0.05) + 2);

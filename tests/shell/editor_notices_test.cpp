@@ -46,7 +46,7 @@ void expect_fits(const FrameWindow& w, Rect box, float help) {
     EXPECT_GE(box.y, 12.0f * s);
     EXPECT_LT(box.y + box.h, help);
     // A line a reader follows: never near the whole window's width on a wide window.
-    EXPECT_LE(box.w, 64.0f * 12.0f * s + 24.0f * s);
+    EXPECT_LE(box.w, 70.0f * 12.0f * s + 48.0f * s);
 }
 
 class EditorNotices : public testing::TestWithParam<Vec2> {};
@@ -75,7 +75,7 @@ TEST_P(EditorNotices, ASavedCampaignsNoticeKeepsInsideTheWindowAndOffTheHelp) {
     test::press_text(w, tr("ed.save_file"));
     wait_for_writes(process_writer());
     w.step();
-    ASSERT_TRUE(w.state.editor->toast_text);
+    ASSERT_TRUE(w.state.toasts.text);
     const std::optional<Rect> box = notice_box(w);
     ASSERT_TRUE(box);
     const std::optional<float> help = help_top(w, 0.0f);

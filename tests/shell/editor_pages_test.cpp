@@ -238,7 +238,7 @@ TEST(EditorPages, ANewCampaignIsNamedInThePlayersLanguageAndNewSaysItWantsASecon
     test::press_text(w, tr("ed.add_mission"));
     EXPECT_EQ(w.state.editor->doc.missions.back().title, fill_args(tr_in("de", "campaign.default_mission"), {"2"}));
     test::press_text(w, tr("ed.new"));
-    EXPECT_EQ(w.state.editor->toast_text, tr_in("de", "ed.confirm_new"));
+    EXPECT_EQ(w.state.toasts.text, tr_in("de", "ed.confirm_new"));
     EXPECT_EQ(w.state.editor->doc.missions.size(), 2u);
     select_language("en");
 }

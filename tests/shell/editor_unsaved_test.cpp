@@ -26,6 +26,7 @@
 #include "tests/support/campaign_asks.h"
 #include "tests/support/editor_pick.h"
 #include "tests/support/map_page.h"
+#include "tests/support/raised_toast.h"
 
 namespace bm {
 namespace {
@@ -127,11 +128,11 @@ TEST(EditorUnsaved, EveryActThatReplacesTheCampaignAsksFirstOnlyWhenItHasUnsaved
             if (unsaved) {
                 EXPECT_EQ(w.state.editor->doc, before);
                 EXPECT_FALSE(dialog.is_open());
-                EXPECT_EQ(w.state.editor->toast_text, tr(act.question));
+                EXPECT_EQ(w.state.toasts.text, tr(act.question));
                 act.click(w);
             }
             EXPECT_TRUE(act.done(w, dialog));
-            EXPECT_NE(w.state.editor->toast_text, tr(act.question));
+            EXPECT_NE(w.state.toasts.text, tr(act.question));
         }
     }
 }
@@ -245,11 +246,11 @@ TEST(EditorUnsaved, AQuestionGoesWithItsButton) {
         open_campaign_editor(w);
         add_mission_card(w);
         row.ask(w);
-        ASSERT_TRUE(w.state.editor->toast_text);
-        const std::string question = *w.state.editor->toast_text;
+        ASSERT_TRUE(w.state.toasts.text);
+        const std::string question = *w.state.toasts.text;
         row.then(w);
         w.step();
-        EXPECT_FALSE(w.state.editor->toast_text) << *w.state.editor->toast_text;
+        EXPECT_FALSE(w.state.toasts.text) << *w.state.toasts.text;
         EXPECT_FALSE(test::drawn_label(w, question.substr(0, 12))) << question;
     }
 }
@@ -308,14 +309,14 @@ TEST(EditorUnsaved, AZonesDeleteAsksASecondClickNamingWhatUsesIt) {
 
     press_text(w, "x");
     EXPECT_EQ(w.state.editor->doc.missions[0].zones.size(), 1u);
-    EXPECT_EQ(w.state.editor->toast_text, tr_args("ed.confirm_zone_used", {zone, trigger}));
+    EXPECT_EQ(w.state.toasts.text, tr_args("ed.confirm_zone_used", {zone, trigger}));
     press_text(w, tr("ed.cat.zones"));  // another click
-    EXPECT_FALSE(w.state.editor->toast_text);
+    EXPECT_FALSE(w.state.toasts.text);
     press_text(w, "x");
     EXPECT_EQ(w.state.editor->doc.missions[0].zones.size(), 1u);
     press_text(w, "?");
     EXPECT_TRUE(w.state.editor->doc.missions[0].zones.empty());
-    EXPECT_FALSE(w.state.editor->toast_text);
+    EXPECT_FALSE(w.state.toasts.text);
 }
 
 // What names a zone: the special scripts by their labels, then the triggers by their names, for
@@ -370,7 +371,7 @@ void expect_brought_back(const fs::path& file) {
     const CampaignDoc& doc = next.state.editor->doc;
     EXPECT_EQ(doc.name, "Tale");
     EXPECT_EQ(doc.missions.size(), 2u);
-    EXPECT_EQ(next.state.editor->toast_text, tr_args("ed.kept_back", {"Tale"}));
+    EXPECT_EQ(next.state.toasts.text, tr_args("ed.kept_back", {"Tale"}));
     // Unsaved still: New asks first.
     press_text(next, tr("ed.new"));
     EXPECT_EQ(next.state.editor->doc.name, "Tale");
@@ -378,7 +379,7 @@ void expect_brought_back(const fs::path& file) {
     press_text(next, tr("ed.save_file"));
     wait_for_writes(process_writer());
     next.step();
-    EXPECT_EQ(next.state.editor->toast_text, tr_args("campaign.saved", {fs::absolute(file).lexically_normal().string()}));
+    EXPECT_EQ(test::newest_toast(next.state.toasts), tr_args("campaign.saved", {fs::absolute(file).lexically_normal().string()}));
     Result<CampaignDoc> saved = read_campaign_file(bytes_of(file));
     ASSERT_TRUE(saved) << saved.error();
     EXPECT_EQ(saved->missions.size(), 2u);
@@ -453,7 +454,7 @@ TEST(EditorUnsaved, ACampaignDroppedOverUnsavedWorkIsNotOpened) {
     ASSERT_TRUE(w.state.editor);
     EXPECT_EQ(w.state.editor->doc.name, "Tale");
     EXPECT_EQ(w.state.editor->doc.missions.size(), 2u);
-    EXPECT_EQ(w.state.editor->toast_text, tr_args("ed.drop_unsaved", {"Dropped"}));
+    EXPECT_EQ(test::newest_toast(w.state.toasts), tr_args("ed.drop_unsaved", {"Dropped"}));
 }
 
 // Dropping the unsaved changes on purpose (New, confirmed) leaves the store keeping nothing.
@@ -478,11 +479,11 @@ TEST(EditorUnsaved, AKeptCampaignThatDoesNotReadIsSetAside) {
     FrameWindow w;
     open_campaign_editor(w);
     EXPECT_EQ(w.state.editor->doc.name, tr("campaign.default_name"));
-    EXPECT_EQ(w.state.editor->toast_text, tr_args("ed.kept_unreadable", {store_folder().string()}));
+    EXPECT_EQ(w.state.toasts.text, tr_args("ed.kept_unreadable", {store_folder().string()}));
     // A notice about a record set aside is read whole: it waits for the maker's click.
-    EXPECT_TRUE(w.state.editor->toast_stays);
+    EXPECT_TRUE(toast_stays(w.state.toasts.kind));
     w.steps(240);
-    EXPECT_EQ(w.state.editor->toast_text, tr_args("ed.kept_unreadable", {store_folder().string()}));
+    EXPECT_EQ(w.state.toasts.text, tr_args("ed.kept_unreadable", {store_folder().string()}));
     EXPECT_FALSE(fs::exists(kept_file()));
     EXPECT_EQ(bytes_of(store_folder() / (file_name_for_key(kept_campaign_key) + ".unreadable")),
               "{\"campaign\":\"{not a campaign");

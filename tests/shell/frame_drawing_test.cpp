@@ -224,9 +224,9 @@ TEST(FrameDrawing, TheLobbysRequestsAndTheDownloadEndOfflineWithAMessage) {
         s.state.menu.fields[0] = "abc123";
         s.now += 5.0;  // the toast of an earlier case has gone
         s.step();
-        EXPECT_FALSE(s.state.toast);
+        EXPECT_FALSE(s.state.toasts.text);
         s.click(c.item);
-        EXPECT_EQ(s.state.toast, offline);
+        EXPECT_EQ(s.state.toasts.text, offline);
         EXPECT_EQ(s.state.menu.account_message, offline);
         EXPECT_TRUE(s.state.lobby.outbox.empty());
         s.step();
@@ -239,12 +239,12 @@ TEST(FrameDrawing, TheLobbysRequestsAndTheDownloadEndOfflineWithAMessage) {
     s.step();
     s.click(MenuItemTag::Standalone);
     EXPECT_FALSE(s.state.cloud.download_pending);
-    EXPECT_EQ(s.state.toast, offline);
+    EXPECT_EQ(s.state.toasts.text, offline);
     EXPECT_TRUE(s.shows(offline));
     EXPECT_EQ(s.toast(), tr("standalone.failed"));
     s.now += 4.0;
     s.step();
-    EXPECT_EQ(s.state.toast, tr("standalone.failed"));
+    EXPECT_EQ(s.state.toasts.text, tr("standalone.failed"));
     EXPECT_TRUE(s.shows(tr("standalone.failed")));
 }
 

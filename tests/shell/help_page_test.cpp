@@ -286,8 +286,8 @@ TEST(HelpPage, ATeamMatchsHelpNamesTheOtherTeams) {
         w.step();
         ASSERT_EQ(w.state.game.session_mode, 0);
         ASSERT_FALSE(w.state.menu.screen.has_value());
-        w.state.toast.reset();  // the match's title, drawn over the help
-        w.state.toasts_waiting.clear();
+        w.state.toasts.text.reset();  // the match's title, drawn over the help
+        w.state.toasts.waiting.clear();
         press_help_key(w);
         EXPECT_EQ(goal_text_of(help_page(w)), tr(c.goal));
     }

@@ -119,7 +119,7 @@ Seen seen(const AppState& s) {
     out.gold_target = m.gold_target;
     out.hall_toggle = m.hall_toggle;
     out.settings = settings_text(s.settings);
-    out.toast = s.toast;
+    out.toast = s.toasts.text;
     out.editor = s.editor.has_value();
     out.demo = s.game.demo.has_value();
     out.game_hash = game_state_hash(s.game);

@@ -204,21 +204,21 @@ TEST(KeptData, AFileThatIsNoTextOrTooLargeIsRefusedWithTheMessage) {
     for (const std::string& picked : {std::string(not_text, sizeof not_text - 1), std::string()}) {
         w.click(MenuItemTag::LoadGame);
         dialog.pick(picked);
-        w.state.toast.reset();
+        w.state.toasts.text.reset();
         w.step();
         w.settle_save();
         EXPECT_EQ(w.toast(), save_fault_text(read_save_bytes(picked)));
         EXPECT_TRUE(w.state.game.demo);
     }
     // Dropped on the window: the window hands over its path, and the reader refuses it unread.
-    w.state.toast.reset();
+    w.state.toasts.text.reset();
     w.input.dropped = {DroppedFile{large.string(), std::nullopt}};
     w.step();
     w.settle_save();
     EXPECT_EQ(w.toast(), tr("save.err_invalid"));
     EXPECT_TRUE(w.state.game.demo);
     // Asked for by the campaign screen, it gets the campaign file's message.
-    w.state.toast.reset();
+    w.state.toasts.text.reset();
     test::ask_for_campaign(w);
     w.input.dropped = {DroppedFile{large.string(), std::nullopt}};
     w.step();
@@ -247,7 +247,7 @@ TEST(KeptData, AnExportedSaveSaysSavedOnlyOnceItIsWrittenAndWhyItFailedOtherwise
         pause_a_new_game(w);
         ASSERT_TRUE(w.shows(MenuItemTag::SaveGame));
         testing::internal::CaptureStderr();
-        w.state.toast.reset();
+        w.state.toasts.text.reset();
         w.click(MenuItemTag::SaveGame);
         // The result is the writer's: the toast follows in the frame after it is known.
         wait_for_writes(process_writer());
@@ -314,7 +314,7 @@ TEST(KeptData, TwoExportsInOneMinuteLeaveTwoFilesEachToldByItsOwnName) {
         pause_a_new_game(w);
         ASSERT_TRUE(w.shows(MenuItemTag::SaveGame));
         const std::string minute = export_file_name();
-        w.state.toast.reset();
+        w.state.toasts.text.reset();
         w.click(MenuItemTag::SaveGame);
         ASSERT_TRUE(w.shows(MenuItemTag::SaveGame));
         w.click(MenuItemTag::SaveGame);
@@ -327,9 +327,9 @@ TEST(KeptData, TwoExportsInOneMinuteLeaveTwoFilesEachToldByItsOwnName) {
         for (const auto& entry : fs::directory_iterator(saves)) saved.push_back(entry.path());
         std::sort(saved.begin(), saved.end());
         EXPECT_EQ(saved, (std::vector<fs::path>{second, first}));
-        EXPECT_EQ(w.state.toast, tr_args("save.saved", {first.string()}));
-        ASSERT_EQ(w.state.toasts_waiting.size(), 1u);
-        EXPECT_EQ(w.state.toasts_waiting[0].text, tr_args("save.saved", {second.string()}));
+        EXPECT_EQ(w.state.toasts.text, tr_args("save.saved", {first.string()}));
+        ASSERT_EQ(w.state.toasts.waiting.size(), 1u);
+        EXPECT_EQ(w.state.toasts.waiting[0].text, tr_args("save.saved", {second.string()}));
         for (const fs::path& file : saved) {
             SCOPED_TRACE(file.string());
             const std::optional<std::string> text = read_whole_file(file);
@@ -363,7 +363,7 @@ TEST(KeptData, AFailedExportNamesTheNumberedFileItTried) {
         const std::string minute = export_file_name();
         write_file(saves / minute, "the player's own");
         testing::internal::CaptureStderr();
-        w.state.toast.reset();
+        w.state.toasts.text.reset();
         {
             test::ScopedFileSizeLimit full(16);
             w.click(MenuItemTag::SaveGame);
@@ -419,9 +419,9 @@ TEST(KeptData, OnAFullDiskEachDamagedRecordIsKeptWholeAndThePlayerIsToldItsWrite
     test::DungeonPlayer w(test::DataFolder::Given);
     // Every toast shown, as it appeared in any frame.
     std::vector<std::string> told;
-    w.after_step = [&told, &w, shown_at = w.state.toast_time]() mutable {
-        if (w.state.toast && w.state.toast_time != shown_at) told.push_back(*w.state.toast);
-        shown_at = w.state.toast_time;
+    w.after_step = [&told, &w, shown_at = w.state.toasts.time]() mutable {
+        if (w.state.toasts.text && w.state.toasts.time != shown_at) told.push_back(*w.state.toasts.text);
+        shown_at = w.state.toasts.time;
     };
     const auto step = [&w] {
         wait_for_writes(process_writer());
@@ -453,8 +453,8 @@ TEST(KeptData, OnAFullDiskEachDamagedRecordIsKeptWholeAndThePlayerIsToldItsWrite
     // Over the end screen: the end screen's own word that the win is not kept, under the toast
     // that stands (the settings' until it has had its time).
     EXPECT_TRUE(drew_text_starting(w, tr("end.progress_unsaved"), 20));
-    ASSERT_TRUE(w.state.toast);
-    EXPECT_TRUE(drew_text_starting(w, *w.state.toast));
+    ASSERT_TRUE(w.state.toasts.text);
+    EXPECT_TRUE(drew_text_starting(w, *w.state.toasts.text));
 
     // The profile's upkeep writes it within seconds of play, if the end of the match did not.
     for (int i = 0; i < 400 && !w.state.unkept_records.contains(profile_key); ++i) step();
@@ -491,19 +491,19 @@ TEST(KeptData, AFailedAutosaveIsToldOnceUntilOneSucceedsAgain) {
     // profile is written during play too, and has its own toast.)
     int times_told = 0;
     bool drawn = true;
-    w.after_step = [&, shown_at = w.state.toast_time]() mutable {
-        if (w.state.toast == told && w.state.toast_time != shown_at) {
+    w.after_step = [&, shown_at = w.state.toasts.time]() mutable {
+        if (w.state.toasts.text == told && w.state.toasts.time != shown_at) {
             ++times_told;
             drawn = drawn && drew_text_starting(w, told);
         }
-        shown_at = w.state.toast_time;
+        shown_at = w.state.toasts.time;
     };
     // Play on until the fifteen-second timer writes the autosave, and the writer is done with it;
     // then every toast raised is read, those that stay closed by the player.
     const auto autosave = [&w] {
         for (int i = 0; i < 400; ++i) {
             const float before = w.state.autosave_timer;
-            if (w.state.toast && toast_stays(w.state.toast_kind) && w.state.now - w.state.toast_time >= 1.0)
+            if (w.state.toasts.text && toast_stays(w.state.toasts.kind) && w.state.now - w.state.toasts.time >= 1.0)
                 w.close_toast();
             else
                 w.step();
@@ -544,9 +544,9 @@ TEST(KeptData, AWonMissionWhoseProgressFailedSaysSoUntilAWinIsStored) {
     test::DungeonPlayer w(test::DataFolder::Given);
     // Every toast shown since the test last looked.
     std::vector<std::string> shown;
-    w.after_step = [&shown, &w, shown_at = w.state.toast_time]() mutable {
-        if (w.state.toast && w.state.toast_time != shown_at) shown.push_back(*w.state.toast);
-        shown_at = w.state.toast_time;
+    w.after_step = [&shown, &w, shown_at = w.state.toasts.time]() mutable {
+        if (w.state.toasts.text && w.state.toasts.time != shown_at) shown.push_back(*w.state.toasts.text);
+        shown_at = w.state.toasts.time;
     };
     const std::string told = tr_args("write.progress", {reason_text(EFBIG)});
     const auto was_told = [&shown, &told] {

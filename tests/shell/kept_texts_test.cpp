@@ -59,10 +59,11 @@ std::vector<std::string> toast_lines(const test::FrameWindow& w) {
 // space, or inside a long path with its mark).
 std::string read_toast(test::FrameWindow& w) {
     std::vector<std::string> lines = toast_lines(w);
-    EditorState& ed = *w.state.editor;
-    for (size_t guard = 0; ed.toast_scroll < ed.toast_max_scroll && guard < 200; ++guard) {
+    const ToastQueue& toasts = w.state.toasts;
+    for (size_t guard = 0; toasts.scroll < toasts.drawn.max_scroll && guard < 200; ++guard) {
         const float f = interface_factor(w.state.ui);
-        w.input.mouse = Vec2{(ed.toast_box.x + ed.toast_box.w / 2) / f, (ed.toast_box.y + ed.toast_box.h / 2) / f};
+        const Rect& box = toasts.drawn.box;
+        w.input.mouse = Vec2{(box.x + box.w / 2) / f, (box.y + box.h / 2) / f};
         w.input.wheel = Vec2{0.0f, -1.0f};
         w.step();
         const std::vector<std::string> shown = toast_lines(w);
@@ -191,18 +192,19 @@ TEST_P(AnExchangeBackThatFails, KeepsTheOtherTextUnderANameOfItsOwnOrMarkedAndTe
                   tr_args(marked ? "left.kept_also_in" : "left.kept_also_in_unmarked", {stays[0].string()});
     }
     if (!marked) notice += " " + tr_args("left.kept_unmarked_elsewhere", {stays[0].string()});
-    EXPECT_EQ(w.state.editor->toast_text, notice);
+    EXPECT_EQ(test::newest_toast(w.state.toasts), notice);
     EXPECT_NE(said.find("BryndleMarch: " + notice + "\n"), std::string::npos) << said;
-    // Whole in the smallest window, each path as it is.
+    // Whole in the smallest window, each path as it is, once what was said before has had its time.
+    w.until_shown(notice);
     EXPECT_EQ(read_toast(w), notice);
 
     // Still there after ten seconds and more, until the player closes it.
     for (int i = 0; i < 220; ++i) w.step();
-    EXPECT_EQ(w.state.editor->toast_text, notice);
+    EXPECT_EQ(w.state.toasts.text, notice);
     EXPECT_FALSE(toast_lines(w).empty());
-    const Rect box = w.state.editor->toast_box;
+    const Rect box = w.state.toasts.drawn.box;
     w.click_ui(Vec2{box.x + box.w / 2, box.y + box.h / 2});
-    EXPECT_FALSE(w.state.editor->toast_text);
+    EXPECT_FALSE(w.state.toasts.text);
     EXPECT_TRUE(toast_lines(w).empty());
 
     // A start afterwards, once the folders take names again: nothing of the other program's
@@ -217,22 +219,22 @@ TEST_P(AnExchangeBackThatFails, KeepsTheOtherTextUnderANameOfItsOwnOrMarkedAndTe
     if (!marked) {
         EXPECT_EQ(files_holding(root, theirs), expected_holding);
         EXPECT_EQ(temporaries_in(folder), stays);
-        EXPECT_EQ(test::newest_toast(again.state), "");
+        EXPECT_EQ(test::newest_toast(again.state.toasts), "");
         return;
     }
     EXPECT_EQ(files_holding(root, theirs), expected_holding);
     EXPECT_TRUE(temporaries_in(folder).empty());
     const std::string named = tr_args("kept.named", {stays[0].string(), (folder / changed_name).string()});
-    EXPECT_EQ(test::newest_toast(again.state), named);
+    EXPECT_EQ(test::newest_toast(again.state.toasts), named);
     EXPECT_NE(restart_said.find("BryndleMarch: " + named + "\n"), std::string::npos) << restart_said;
     // On the title screen too it stays past ten seconds, until the player clicks it.
     for (int i = 0; i < 220; ++i) again.step();
-    EXPECT_EQ(again.state.toast, named);
+    EXPECT_EQ(again.state.toasts.text, named);
     again.close_toast();
-    EXPECT_FALSE(again.state.toast);
+    EXPECT_FALSE(again.state.toasts.text);
     // And the next start has nothing more to tell.
     test::FrameWindow third(test::DataFolder::Given);
-    EXPECT_EQ(test::newest_toast(third.state), "");
+    EXPECT_EQ(test::newest_toast(third.state.toasts), "");
     EXPECT_EQ(files_holding(root, theirs), expected_holding);
 }
 
@@ -272,7 +274,7 @@ TEST(KeptTexts, ATextAnotherProgramTookAwayFirstIsToldAsTaken) {
     w.step();
     testing::internal::GetCapturedStderr();
     ASSERT_FALSE(taken_from.empty());
-    EXPECT_EQ(w.state.editor->toast_text,
+    EXPECT_EQ(test::newest_toast(w.state.toasts),
               tr_args("campaign.saved", {mine.string()}) + ". " +
                   tr_args("left.kept_gone", {mine.string(), taken_from.string(), reason_text(ENOENT)}));
     EXPECT_EQ(read_file(folder / "taken.bmcamp"), theirs);

@@ -320,9 +320,9 @@ struct Screen {
 
 // The longest translation of the failed download's toast, raised alone over the screen.
 void raise_download_failed(AppState& s) {
-    s.toast.reset();
-    s.toasts_waiting.clear();
-    show_toast(s, tr("standalone.failed"));
+    s.toasts.text.reset();
+    s.toasts.waiting.clear();
+    show_toast(s.toasts, s.now, tr("standalone.failed"));
 }
 
 std::optional<Vec2> no_pointer(const AppState&) { return std::nullopt; }
@@ -1057,8 +1057,8 @@ TEST(LayoutFit, EveryScreenKeepsItsButtonsAndTextsInsideAndApartInEveryWindowAnd
                                   << room.y << " scale " << ui_scale(state.ui) << "), " << screen.name << ": "
                                   << fault;
                 // Gone before the next screen, which is judged without it.
-                state.toast.reset();
-                state.toasts_waiting.clear();
+                state.toasts.text.reset();
+                state.toasts.waiting.clear();
             };
             for (const Screen& screen : shown) judge(screen, false);
             state.menu.screen.reset();
@@ -1340,8 +1340,8 @@ TEST(LayoutFit, EveryMenuScreenOverAMatchCoversItAndTheBestiaryListReachesEveryN
                 for (std::string& fault : see_through_faults(f.gfx, f.state.font, room)) faults.push_back(std::move(fault));
                 for (std::string& fault : cover_faults(f.gfx, f.state, room, false)) faults.push_back(std::move(fault));
                 for (const std::string& fault : faults) report(screen.name, fault);
-                f.state.toast.reset();
-                f.state.toasts_waiting.clear();
+                f.state.toasts.text.reset();
+                f.state.toasts.waiting.clear();
             }
         }
 }

@@ -627,17 +627,17 @@ TEST(MainLoop, ResetKeysActsOnTheSecondClick) {
     p.click(MenuItemTag::ResetKeys);
     EXPECT_EQ(bound(), 'K');
     EXPECT_TRUE(outlined_danger());
-    ASSERT_TRUE(p.h.state.toast);
-    EXPECT_EQ(*p.h.state.toast, tr("ed.click_again"));
+    ASSERT_TRUE(p.h.state.toasts.text);
+    EXPECT_EQ(*p.h.state.toasts.text, tr("ed.click_again"));
     p.click(MenuItemTag::SettingsTab, 0, 5);
     EXPECT_FALSE(outlined_danger());
-    EXPECT_FALSE(p.h.state.toast);  // what it said holds no longer
+    EXPECT_FALSE(p.h.state.toasts.text);  // what it said holds no longer
     p.click(MenuItemTag::ResetKeys);
     EXPECT_EQ(bound(), 'K');
     p.click(MenuItemTag::ResetKeys);
     EXPECT_EQ(bound(), '1');
     EXPECT_FALSE(outlined_danger());
-    EXPECT_FALSE(p.h.state.toast);
+    EXPECT_FALSE(p.h.state.toasts.text);
 }
 
 TEST(MainLoop, AStoredAutosaveOffersContinueAtStartUp) {

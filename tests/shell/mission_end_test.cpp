@@ -282,7 +282,7 @@ TEST(ContinueAfterEnd, CoOpRunsByRole) {
         continue_after_end(s);
         if (c.to_lobby) {
             EXPECT_EQ(s.menu.screen, std::optional<MenuScreen>{LobbyScreen{true}});
-            EXPECT_EQ(s.toast, std::optional<std::string>{"Offline"});
+            EXPECT_EQ(s.toasts.text, std::optional<std::string>{"Offline"});
             EXPECT_FALSE(s.coop_campaign_run);
             EXPECT_FALSE(s.coop_match);
         } else {

@@ -62,7 +62,7 @@ TEST_F(OnlineActions, LogInRefusesEmptyFieldsElseWaitsThenShowsTheNetworkError) 
     EXPECT_EQ(state_.cloud.pending, CloudRequest::Login);
     settle_account_outcome(state_);
     EXPECT_EQ(state_.menu.account_message, tr("cloud.err_net"));
-    EXPECT_FALSE(state_.toast);
+    EXPECT_FALSE(state_.toasts.text);
     EXPECT_TRUE(std::holds_alternative<LoginScreen>(*state_.menu.screen));
     EXPECT_FALSE(state_.cloud.session);
 }
@@ -95,12 +95,12 @@ TEST_F(OnlineActions, LogOutAlwaysClearsTheSessionTheStoreTheFieldsAndTheScreen)
         EXPECT_EQ(state_.menu.fields, (std::array<std::string, 4>{}));
         EXPECT_EQ(state_.menu.focus, 0u);
         EXPECT_FALSE(state_.menu.account_message);
-        EXPECT_FALSE(state_.toast);
+        EXPECT_FALSE(state_.toasts.text);
     }
     // The logout ends silently.
     state_.cloud.pending = CloudRequest::Logout;
     settle_account_outcome(state_);
-    EXPECT_FALSE(state_.toast);
+    EXPECT_FALSE(state_.toasts.text);
     EXPECT_FALSE(state_.menu.account_message);
 }
 
@@ -145,18 +145,18 @@ TEST_F(OnlineActions, ListUsersOnlyForAnAdmin) {
 
 TEST_F(OnlineActions, AMessageGoesToTheAccountLineOnTheAccountScreenElseToTheToast) {
     state_.menu.screen = AccountScreen{};
-    state_.toast = "before";
+    state_.toasts.text = "before";
     cloud_delete_user(state_.cloud, "bob");
     settle_account_outcome(state_);
     EXPECT_EQ(state_.menu.account_message, tr("cloud.err_net"));
-    EXPECT_EQ(state_.toast, "before");
+    EXPECT_EQ(state_.toasts.text, "before");
 
     state_.menu.screen = TitleScreen{};
     state_.menu.account_message.reset();
     cloud_list_saves(state_.cloud);
     settle_account_outcome(state_);
-    EXPECT_EQ(state_.toast, tr("cloud.err_net"));
-    EXPECT_EQ(state_.toast_time, 12.0);
+    EXPECT_EQ(state_.toasts.text, tr("cloud.err_net"));
+    EXPECT_EQ(state_.toasts.time, 12.0);
     EXPECT_FALSE(state_.menu.account_message);
 }
 
@@ -167,7 +167,7 @@ TEST_F(OnlineActions, OutcomesOfAnsweredRequestsChangeTheScreens) {
     handle_cloud_event(state_, CloudEvent{CloudEventKind::LoggedIn, ""});
     EXPECT_TRUE(state_.login_seen);
     EXPECT_TRUE(std::holds_alternative<TitleScreen>(*state_.menu.screen));
-    EXPECT_EQ(state_.toast, tr_args("login.welcome", {"ann"}));
+    EXPECT_EQ(state_.toasts.text, tr_args("login.welcome", {"ann"}));
 
     state_.menu.screen = SettingsScreen{};
     handle_cloud_event(state_, CloudEvent{CloudEventKind::LoggedOut, ""});
@@ -182,14 +182,14 @@ TEST_F(OnlineActions, OutcomesOfAnsweredRequestsChangeTheScreens) {
     EXPECT_EQ(state_.menu.fields, (std::array<std::string, 4>{"", "", "name", "pw"}));
     EXPECT_FALSE(state_.menu.account_message);
     // The welcome stands its time; the news of the same moment wait their turn behind it.
-    EXPECT_EQ(test::newest_toast(state_), tr("account.pw_changed"));
+    EXPECT_EQ(test::newest_toast(state_.toasts), tr("account.pw_changed"));
     handle_cloud_event(state_, CloudEvent{CloudEventKind::UsersChanged, ""});
     EXPECT_EQ(state_.menu.fields, (std::array<std::string, 4>{}));
     handle_cloud_event(state_, CloudEvent{CloudEventKind::Saved, "slot 1"});
-    EXPECT_EQ(test::newest_toast(state_), tr_args("save.saved", {"slot 1"}));
+    EXPECT_EQ(test::newest_toast(state_.toasts), tr_args("save.saved", {"slot 1"}));
     handle_cloud_event(state_, CloudEvent{CloudEventKind::Deleted, ""});
-    EXPECT_EQ(test::newest_toast(state_), tr("cloud.deleted"));
-    EXPECT_EQ(state_.toast, tr_args("login.welcome", {"ann"}));
+    EXPECT_EQ(test::newest_toast(state_.toasts), tr("cloud.deleted"));
+    EXPECT_EQ(state_.toasts.text, tr_args("login.welcome", {"ann"}));
 }
 
 TEST_F(OnlineActions, TheLobbyStaysOfflineAndOpeningItSaysSo) {
@@ -288,8 +288,8 @@ TEST_F(OnlineActions, CoopStartsThatDoNotFitAreRefused) {
 
 TEST_F(OnlineActions, StandaloneShowsItsToast) {
     handle_online_action(online::Standalone{}, state_);
-    EXPECT_EQ(state_.toast, tr("standalone.running"));
-    EXPECT_EQ(state_.toast_time, 12.0);
+    EXPECT_EQ(state_.toasts.text, tr("standalone.running"));
+    EXPECT_EQ(state_.toasts.time, 12.0);
 }
 
 TEST_F(OnlineActions, LeavingACoopSessionOnlyWhenOneRuns) {

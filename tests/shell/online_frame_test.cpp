@@ -78,7 +78,7 @@ TEST_F(OnlineFrame, TheHealthRequestEndsInTheFirstFrameAndTheStoredLoginIsRead) 
     EXPECT_FALSE(state_.cloud.pending);
     ASSERT_TRUE(state_.cloud.session);
     EXPECT_EQ(state_.cloud.session->name, "ann");
-    EXPECT_FALSE(state_.toast);
+    EXPECT_FALSE(state_.toasts.text);
     // Offline, so neither the Account button nor the cloud saves are offered.
     EXPECT_FALSE(account_button_shown(state_.cloud));
     // The file is left as it was until a login or logout.
@@ -139,14 +139,14 @@ TEST_F(OnlineFrame, SaveAndLoadFallBackToFilesWhileTheServiceIsOffline) {
     // The file is written on the writer's thread; its result is the toast.
     wait_for_writes(process_writer());
     report_finished_saves(state_, process_writer());
-    ASSERT_TRUE(state_.toast);
-    EXPECT_EQ(state_.toast->rfind("Saved: ", 0), 0u);
+    ASSERT_TRUE(state_.toasts.text);
+    EXPECT_EQ(state_.toasts.text->rfind("Saved: ", 0), 0u);
     EXPECT_FALSE(fs::is_empty(root_ / "saves"));
 
     open_load_game(state_);
     EXPECT_TRUE(std::holds_alternative<PauseScreen>(*state_.menu.screen));
     EXPECT_TRUE(dialog_.is_open());
-    EXPECT_EQ(test::newest_toast(state_), tr("save.choose"));  // after "Saved" has had its time
+    EXPECT_EQ(test::newest_toast(state_.toasts), tr("save.choose"));  // after "Saved" has had its time
     EXPECT_FALSE(state_.cloud.pending);
 }
 
@@ -162,7 +162,7 @@ TEST_F(OnlineFrame, OnlineWithALoginTheSavesScreenOpensAndConfirmsItsDeletes) {
     EXPECT_EQ(state_.cloud.pending, CloudRequest::ListSaves);
     state_.cloud.saves = {CloudSaveEntry{"a", "one"}, CloudSaveEntry{"b", "two"}};
     frame();  // the list request ends with the network error in the toast
-    EXPECT_EQ(state_.toast, tr("cloud.err_net"));
+    EXPECT_EQ(state_.toasts.text, tr("cloud.err_net"));
     const auto at = [&](OnlineItemKind kind, uint64_t index) {
         for (const OnlineHit& h : state_.online_menu.hits)
             if (h.item.kind == kind && h.item.index == index) return Vec2{h.rect.x + 1, h.rect.y + 1};
@@ -180,7 +180,7 @@ TEST_F(OnlineFrame, OnlineWithALoginTheSavesScreenOpensAndConfirmsItsDeletes) {
     frame();
     click_online_screen(state_, at(OnlineItemKind::SaveSlot, 1));  // loading takes one click
     EXPECT_EQ(state_.cloud.pending, CloudRequest::FetchSave);
-    EXPECT_EQ(test::newest_toast(state_), tr("saves.wait"));  // after the network error has had its time
+    EXPECT_EQ(test::newest_toast(state_.toasts), tr("saves.wait"));  // after the network error has had its time
 }
 
 }  // namespace

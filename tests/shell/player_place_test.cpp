@@ -209,22 +209,17 @@ TEST_P(LateAnswers, ReachOnlyTheirAsker) {
         const Scene moved = scene_of(w);
         const uint64_t tick = w.state.game.tick;
         // Whatever is said from here on is said by the answer.
-        w.state.toast.reset();
-        w.state.toasts_waiting.clear();
-        if (w.state.editor) w.state.editor->toast_text.reset();
+        w.state.toasts.text.reset();
+        w.state.toasts.waiting.clear();
         if (gate) release_reads(*gate);
         else answer(dialog, row.late, picked);
         settle(w);
 
         if (meanwhile == Meanwhile::Stays && fails(row.late)) {
             // The asker is told, where it asked, and nothing else changes.
-            if (row.asker == Asker::EditorOpen) {
-                ASSERT_TRUE(w.state.editor);
-                EXPECT_EQ(w.state.editor->toast_text, failure_told(row.late));
-                EXPECT_FALSE(w.state.toast) << *w.state.toast;
-            } else {
-                EXPECT_EQ(w.state.toast, failure_told(row.late));
-            }
+            if (row.asker == Asker::EditorOpen) ASSERT_TRUE(w.state.editor);
+            EXPECT_EQ(w.state.toasts.text, failure_told(row.late));
+            EXPECT_TRUE(w.state.toasts.waiting.empty());
             const Scene now = scene_of(w);
             EXPECT_EQ(now.installed_matches, moved.installed_matches);
             EXPECT_TRUE(menu_screen_eq(now.screen, moved.screen));
@@ -244,7 +239,7 @@ TEST_P(LateAnswers, ReachOnlyTheirAsker) {
                     ASSERT_TRUE(w.state.editor);
                     EXPECT_EQ(w.state.editor->doc.name, "Frost");
                     // Named with the file it came from.
-                    EXPECT_EQ(w.state.editor->toast_text, tr_args("ed.loaded_file", {campaign.string()}));
+                    EXPECT_EQ(w.state.toasts.text, tr_args("ed.loaded_file", {campaign.string()}));
                     break;
                 case Asker::LoadButton:
                 case Asker::Drop:
@@ -269,11 +264,8 @@ TEST_P(LateAnswers, ReachOnlyTheirAsker) {
         if (!w.state.menu.screen) {
             EXPECT_GT(w.state.game.tick, tick);
         }
-        EXPECT_FALSE(w.state.toast) << *w.state.toast;
-        EXPECT_TRUE(w.state.toasts_waiting.empty());
-        if (w.state.editor) {
-            EXPECT_FALSE(w.state.editor->toast_text) << *w.state.editor->toast_text;
-        }
+        EXPECT_FALSE(w.state.toasts.text) << *w.state.toasts.text;
+        EXPECT_TRUE(w.state.toasts.waiting.empty());
         EXPECT_FALSE(w.state.menu.campaign_file_requested);
         EXPECT_FALSE(campaign_reading_for(w.state.campaign_reading));
         EXPECT_FALSE(save_reading_under_way(w.state.save_reading));
@@ -293,7 +285,7 @@ TEST(LateAnswers, ASavedGamePickedInTheEditorAfterANewGameLeavesThatGame) {
     ASSERT_FALSE(testing::Test::HasFatalFailure());
     const uint64_t installed = w.state.installed_matches;
     const Game started = w.state.game;
-    w.state.toast.reset();
+    w.state.toasts.text.reset();
     dialog.pick(test::sleeper_save());
     settle(w);
     EXPECT_EQ(w.state.installed_matches, installed);
@@ -302,7 +294,7 @@ TEST(LateAnswers, ASavedGamePickedInTheEditorAfterANewGameLeavesThatGame) {
     EXPECT_NEAR(w.state.game.mana, started.mana, 5.0f);
     EXPECT_NEAR(w.state.game.payday, started.payday, 1.0f);
     EXPECT_EQ(w.state.game.map.w, started.map.w);
-    EXPECT_FALSE(w.state.toast) << *w.state.toast;
+    EXPECT_FALSE(w.state.toasts.text) << *w.state.toasts.text;
 }
 
 // A save's outcome is no answer to a screen but word of the player's file: a save of the campaign
@@ -326,18 +318,16 @@ TEST(LateAnswers, ASaveFinishedAfterThePlayerMovedOnIsToldOnceWhereverTheyAre) {
         test::press_text(w, tr("ed.save_file"));
         move_on(w, Asker::EditorOpen, meanwhile);
         ASSERT_FALSE(testing::Test::HasFatalFailure());
-        w.state.toast.reset();
-        w.state.toasts_waiting.clear();
-        if (w.state.editor) w.state.editor->toast_text.reset();
+        w.state.toasts.text.reset();
+        w.state.toasts.waiting.clear();
         held.reset();
         wait_for_writes(process_writer());
         w.steps(3);
 
         const std::string told = tr_args("campaign.saved", {campaign.string()});
         int times = 0;
-        if (w.state.toast == told) ++times;
-        for (const WaitingToast& t : w.state.toasts_waiting) times += t.text == told ? 1 : 0;
-        if (w.state.editor && w.state.editor->toast_text == told) ++times;
+        if (w.state.toasts.text == told) ++times;
+        for (const WaitingToast& t : w.state.toasts.waiting) times += t.text == told ? 1 : 0;
         EXPECT_EQ(times, 1) << told;
         EXPECT_EQ(w.state.editor.has_value() && !w.state.test_play, meanwhile == Meanwhile::Stays);
     }

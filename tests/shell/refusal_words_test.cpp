@@ -112,7 +112,7 @@ TEST(RefusalWords, TheEditorsOpenRefusesInThePlayersLanguage) {
         test::pick_in_editor(w, dialog, r.campaign_bytes);
         w.step();
         w.settle_campaign();
-        const std::string told = w.state.editor->toast_text.value_or("");
+        const std::string told = test::newest_toast(w.state.toasts);
         EXPECT_EQ(told, tr_args("campaign.invalid", {r.as_campaign}));
         EXPECT_EQ(english_in(told), std::vector<std::string>{}) << told;
         // The same refusal in English names the words the German one has none of.
@@ -133,7 +133,7 @@ TEST(RefusalWords, LoadGameRefusesInThePlayersLanguage) {
         dialog.pick(r.save_bytes);
         w.step();
         w.settle_save();
-        const std::string told = test::newest_toast(w.state);
+        const std::string told = test::newest_toast(w.state.toasts);
         EXPECT_EQ(told, r.as_save);
         EXPECT_EQ(english_in(told), std::vector<std::string>{}) << told;
         w.now += 5.0;  // the refusal has had its time
@@ -177,8 +177,8 @@ TEST(RefusalWords, AFileThePlayerMayNotReadIsToldWithAReasonInTheirLanguage) {
     pick_as_player();
     w.step();
     w.settle_save();
-    EXPECT_EQ(test::newest_toast(w.state), unreadable);
-    EXPECT_EQ(english_in(test::newest_toast(w.state)), std::vector<std::string>{});
+    EXPECT_EQ(test::newest_toast(w.state.toasts), unreadable);
+    EXPECT_EQ(english_in(test::newest_toast(w.state.toasts)), std::vector<std::string>{});
     w.now += 5.0;
     w.step();
 
@@ -189,7 +189,7 @@ TEST(RefusalWords, AFileThePlayerMayNotReadIsToldWithAReasonInTheirLanguage) {
     pick_as_player();
     w.step();
     w.settle_campaign();
-    const std::string told = w.state.editor->toast_text.value_or("");
+    const std::string told = test::newest_toast(w.state.toasts);
     EXPECT_EQ(told, tr_args("campaign.invalid", {unreadable}));
     EXPECT_EQ(english_in(told), std::vector<std::string>{}) << told;
 }

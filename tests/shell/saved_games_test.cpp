@@ -74,7 +74,7 @@ AppState window_with_match() {
 
 TEST_F(SavedGames, ALoadInstallsTheMatchAndResetsTheWindow) {
     AppState s = window_with_match();
-    s.toast = "old";
+    s.toasts.text = "old";
     ASSERT_TRUE(load_save(s, write_save(small_match(222.0f))));
     EXPECT_EQ(s.game.gold, 222.0f);
     EXPECT_EQ(s.cam, start_camera({1, 2}));
@@ -88,7 +88,7 @@ TEST_F(SavedGames, ALoadInstallsTheMatchAndResetsTheWindow) {
     ASSERT_EQ(s.notices.size(), 1u);
     EXPECT_EQ(s.notices[0].key, "save.loaded");
     EXPECT_EQ(s.notices[0].time, 50.0);
-    EXPECT_FALSE(s.toast);
+    EXPECT_FALSE(s.toasts.text);
     EXPECT_FALSE(s.mission_end_done);
     EXPECT_FALSE(s.coop_match);
     EXPECT_EQ(s.coop_run.step, 2);
@@ -128,10 +128,10 @@ TEST_F(SavedGames, AFailedLoadChangesNothingButTheToast) {
         AppState s = window_with_match();
         const AppState before = window_with_match();
         load_save(s, text);
-        ASSERT_TRUE(s.toast);
-        EXPECT_EQ(s.toast->rfind(toast, 0), 0u) << *s.toast;
-        EXPECT_EQ(*s.toast, save_fault_text(read_save_bytes(text)));
-        EXPECT_EQ(s.toast_time, 50.0);
+        ASSERT_TRUE(s.toasts.text);
+        EXPECT_EQ(s.toasts.text->rfind(toast, 0), 0u) << *s.toasts.text;
+        EXPECT_EQ(*s.toasts.text, save_fault_text(read_save_bytes(text)));
+        EXPECT_EQ(s.toasts.time, 50.0);
         EXPECT_EQ(s.game, before.game);
         EXPECT_EQ(s.cam, before.cam);
         EXPECT_EQ(s.menu_open, before.menu_open);

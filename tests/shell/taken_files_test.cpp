@@ -241,7 +241,7 @@ TEST(TakenFiles, ADroppedCampaignIsASavedGameAndTheEditorTakesNoDrop) {
     open_editor(w);
     const CampaignDoc edited = w.state.editor->doc;
     for (const std::string& bytes : {test::sleeper_save(), campaign_to_json(frost())}) {
-        w.state.toast.reset();
+        w.state.toasts.text.reset();
         drop_bytes(w, bytes);
         EXPECT_FALSE(save_reading_under_way(w.state.save_reading));
         EXPECT_FALSE(campaign_reading_for(w.state.campaign_reading));
@@ -249,7 +249,7 @@ TEST(TakenFiles, ADroppedCampaignIsASavedGameAndTheEditorTakesNoDrop) {
         ASSERT_TRUE(w.state.editor);
         EXPECT_EQ(w.state.editor->doc, edited);
         EXPECT_TRUE(w.state.game.demo);
-        EXPECT_FALSE(w.state.toast);
+        EXPECT_FALSE(w.state.toasts.text);
     }
 }
 
@@ -594,7 +594,7 @@ TEST(TakenFiles, AContinueThePlayerLeftIsDroppedAndTheAutosaveStays) {
         release_reads(*gate);
         wait_reads_finished(*gate, 1);
         w.steps(3);
-        EXPECT_FALSE(w.state.toast);
+        EXPECT_FALSE(w.state.toasts.text);
         EXPECT_EQ(w.state.installed_matches, match);
         EXPECT_TRUE(menu_screen_eq(w.state.menu.screen, screen));
         EXPECT_TRUE(w.state.menu.has_autosave);
@@ -662,7 +662,7 @@ TEST(TakenFiles, ADialogThatCannotOpenIsToldAndTheNextOpenOpensIt) {
         open_dialog();
         if (in_editor) {
             ASSERT_TRUE(w.state.editor);
-            EXPECT_EQ(w.state.editor->toast_text, std::optional<std::string>(told));
+            EXPECT_EQ(w.state.toasts.text, std::optional<std::string>(told));
         } else {
             EXPECT_EQ(w.toast(), told);
         }

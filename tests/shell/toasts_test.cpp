@@ -65,22 +65,22 @@ struct ToastWatch {
     ToastWatch& operator=(const ToastWatch&) = delete;
 
     void note() {
-        if (!w.state.toast) return;
-        EXPECT_TRUE(drew(w, *w.state.toast)) << "not drawn at " << w.state.now << ": " << *w.state.toast;
-        if (shown.empty() || shown.back().text != *w.state.toast)
-            shown.push_back(ShownToast{*w.state.toast, w.state.now, w.state.now});
+        if (!w.state.toasts.text) return;
+        EXPECT_TRUE(drew(w, *w.state.toasts.text)) << "not drawn at " << w.state.now << ": " << *w.state.toasts.text;
+        if (shown.empty() || shown.back().text != *w.state.toasts.text)
+            shown.push_back(ShownToast{*w.state.toasts.text, w.state.now, w.state.now});
         shown.back().last = w.state.now;
     }
     // From the next frame, which tells what the writer finished; a toast that stays is clicked
     // once it has stood `stays_for` seconds.
     void until_all_shown() {
         w.step();
-        for (int i = 0; i < 2000 && (w.state.toast || !w.state.toasts_waiting.empty()); ++i) {
-            if (!w.state.toast || !toast_stays(w.state.toast_kind) || w.state.now - w.state.toast_time < stays_for) {
+        for (int i = 0; i < 2000 && (w.state.toasts.text || !w.state.toasts.waiting.empty()); ++i) {
+            if (!w.state.toasts.text || !toast_stays(w.state.toasts.kind) || w.state.now - w.state.toasts.time < stays_for) {
                 w.step();
                 continue;
             }
-            const Rect box = w.state.toast_drawn.box;
+            const Rect box = w.state.toasts.drawn.box;
             ASSERT_GT(box.w, 0.0f) << "a toast that stays is drawn where it can be clicked";
             shown.back().closed = true;
             w.click_ui(Vec2{box.x + box.w / 2, box.y + box.h / 2});
@@ -137,7 +137,7 @@ TEST(Toasts, NoticesRaisedTogetherOrInARowEachStandTheirFullTimeInTurn) {
                  test::HeldWriter held(data_dir());
                  w.click(MenuItemTag::SaveGame);
                  press_volume_up(w);
-                 EXPECT_FALSE(w.state.toast) << "nothing is written yet";
+                 EXPECT_FALSE(w.state.toasts.text) << "nothing is written yet";
              }
              wait_for_writes(process_writer());
              full.reset();
@@ -151,7 +151,7 @@ TEST(Toasts, NoticesRaisedTogetherOrInARowEachStandTheirFullTimeInTurn) {
              press_volume_up(w);
              wait_for_writes(process_writer());
              w.step();
-             ASSERT_TRUE(w.state.toast);
+             ASSERT_TRUE(w.state.toasts.text);
              full.reset();
              w.click(MenuItemTag::SaveGame);
              wait_for_writes(process_writer());
@@ -169,7 +169,7 @@ TEST(Toasts, NoticesRaisedTogetherOrInARowEachStandTheirFullTimeInTurn) {
              press_volume_up(w);
              wait_for_writes(process_writer());
              w.step();
-             ASSERT_TRUE(w.state.toast);
+             ASSERT_TRUE(w.state.toasts.text);
              full.reset();
              w.drop(exported_save());
              EXPECT_FALSE(w.state.menu.screen.has_value()) << "the saved game was loaded";
@@ -184,7 +184,7 @@ TEST(Toasts, NoticesRaisedTogetherOrInARowEachStandTheirFullTimeInTurn) {
         c.prepare(w);
         w.now += 5.0;  // the toasts so far have gone
         w.step();
-        ASSERT_FALSE(w.state.toast);
+        ASSERT_FALSE(w.state.toasts.text);
         ToastWatch watch(w);
         testing::internal::CaptureStderr();
         Full full(std::in_place, 16);

@@ -160,11 +160,16 @@ struct FrameWindow {
         ASSERT_FALSE(state.hud.end_buttons.empty());
     }
     // The toast raised last, shown or waiting its turn; what is on screen is in the drawing.
-    std::string toast() const { return newest_toast(state); }
+    std::string toast() const { return newest_toast(state.toasts); }
+    // Frames until `text` is the toast shown, those raised before it having had their time.
+    void until_shown(const std::string& text, int frames = 400) {
+        for (int i = 0; i < frames && state.toasts.text != text; ++i) step();
+        EXPECT_EQ(state.toasts.text, text);
+    }
     // A click on the toast where the last frame drew it, as a player closes one that stays until
     // closed (a file not written or left as it was); the next waiting one follows.
     void close_toast() {
-        const Rect box = state.toast_drawn.box;
+        const Rect box = state.toasts.drawn.box;
         if (!(box.w > 0.0f)) {
             ADD_FAILURE() << "no toast drawn to close";
             return;
@@ -174,8 +179,8 @@ struct FrameWindow {
     // Frames until no toast stands or waits, each toast that stays closed once it has stood
     // `read_for` seconds, as a player reads and closes it; at most `frames` frames.
     void until_toasts_told(double read_for = 1.0, int frames = 2000) {
-        for (int i = 0; i < frames && (state.toast || !state.toasts_waiting.empty()); ++i) {
-            if (state.toast && toast_stays(state.toast_kind) && now - state.toast_time >= read_for) close_toast();
+        for (int i = 0; i < frames && (state.toasts.text || !state.toasts.waiting.empty()); ++i) {
+            if (state.toasts.text && toast_stays(state.toasts.kind) && now - state.toasts.time >= read_for) close_toast();
             else step();
         }
     }

@@ -4,13 +4,13 @@
 
 #include <string>
 
-#include "shell/app_state.h"
+#include "menu/toast_queue.h"
 
 namespace bm::test {
 
-inline std::string newest_toast(const AppState& state) {
-    if (!state.toasts_waiting.empty()) return state.toasts_waiting.back().text;
-    return state.toast.value_or("");
+inline std::string newest_toast(const ToastQueue& toasts) {
+    if (!toasts.waiting.empty()) return toasts.waiting.back().text;
+    return toasts.text.value_or("");
 }
 
 }  // namespace bm::test
