@@ -466,7 +466,11 @@ int run_layout_pictures(int width, int height, int factor, const char* code) {
         if (at < 0) return FrameReply{};
         const size_t shot = static_cast<size_t>(at / 3);
         if (shot >= shots.size()) return FrameReply{false, false};
-        if (at % 3 == 0) shots[shot].show(state);
+        if (at % 3 == 0) {
+            // Each picture shows its own notice, not one an earlier picture raised.
+            state.toasts = ToastQueue{};
+            shots[shot].show(state);
+        }
         if (at % 3 == 2) {
             const std::string name = std::string(code) + "_" + std::to_string(width) + "x" + std::to_string(height) +
                                      "_size" + std::to_string(factor) + "_" + shots[shot].name;
