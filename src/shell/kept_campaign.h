@@ -73,8 +73,8 @@ void keep_campaign(AppState& state, KeyValueStore& store, const CampaignDoc& doc
 // period, and at once when `due` (a save just finished).
 void keep_editor_campaign(AppState& state, KeyValueStore& store, bool due);
 
-// A frame without the editor: a keep of the campaign it left that failed is told, and written
-// again once a period until one lands.
+// A frame without the editor: a keep of the campaign it left that failed is told, and is written
+// again at every period's look until a write of it lands.
 void keep_menu_campaign(AppState& state, KeyValueStore& store);
 
 // The game is ending (its window closed, a termination signal, the display lost): the editor's

@@ -29,39 +29,29 @@ std::vector<std::string> twelve_notices() {
     return texts;
 }
 
-TEST(NoticeQueue, TwelveNoticesThatStayAreEachShownOverTheMenusUntilClosed) {
-    FrameWindow w(test::DataFolder::English);
-    testing::internal::CaptureStderr();
-    for (const std::string& text : twelve_notices()) show_toast(w.state.toasts, w.state.now, text, ToastKind::FailedWrite);
-    const std::string told = testing::internal::GetCapturedStderr();
-    for (const std::string& text : twelve_notices()) {
-        SCOPED_TRACE(text);
-        EXPECT_NE(told.find("BryndleMarch: " + text + "\n"), std::string::npos);
-        // Far past a notice's four seconds, it is still there.
-        w.steps(120);
-        ASSERT_TRUE(w.state.toasts.text);
-        EXPECT_EQ(*w.state.toasts.text, text);
-        w.close_toast();
+// Over the menus and in the editor alike, twelve notices that stay, raised at once, are each told
+// on the terminal and shown until closed.
+TEST(NoticeQueue, TwelveNoticesThatStayAreEachShownUntilClosedOverTheMenusAndInTheEditor) {
+    for (const bool editor : {false, true}) {
+        SCOPED_TRACE(editor ? "in the editor" : "over the menus");
+        FrameWindow w(test::DataFolder::English);
+        if (editor) open_campaign_editor(w);
+        testing::internal::CaptureStderr();
+        for (const std::string& text : twelve_notices()) show_toast(w.state.toasts, w.state.now, text, ToastKind::FailedWrite);
+        const std::string told = testing::internal::GetCapturedStderr();
+        for (const std::string& text : twelve_notices()) {
+            SCOPED_TRACE(text);
+            EXPECT_NE(told.find("BryndleMarch: " + text + "\n"), std::string::npos);
+            // Far past a notice's four seconds, it is still there.
+            w.steps(120);
+            ASSERT_TRUE(w.state.toasts.text);
+            EXPECT_EQ(*w.state.toasts.text, text);
+            w.close_toast();
+        }
+        w.step();
+        EXPECT_FALSE(w.state.toasts.text);
+        EXPECT_EQ(w.state.editor.has_value(), editor);
     }
-    w.step();
-    EXPECT_FALSE(w.state.toasts.text);
-}
-
-TEST(NoticeQueue, TwelveNoticesThatStayAreEachShownInTheEditorUntilClosed) {
-    FrameWindow w(test::DataFolder::English);
-    open_campaign_editor(w);
-    testing::internal::CaptureStderr();
-    for (const std::string& text : twelve_notices()) show_toast(w.state.toasts, w.now, text, ToastKind::FailedWrite);
-    (void)testing::internal::GetCapturedStderr();
-    for (const std::string& text : twelve_notices()) {
-        SCOPED_TRACE(text);
-        w.steps(120);
-        ASSERT_TRUE(w.state.toasts.text);
-        EXPECT_EQ(*w.state.toasts.text, text);
-        w.close_toast();
-    }
-    w.step();
-    EXPECT_FALSE(w.state.toasts.text);
 }
 
 TEST(NoticeQueue, TheMenusAndTheEditorShareTheirNotices) {
