@@ -60,7 +60,8 @@ int run() {
         return FrameReply{state.stop_message.empty(), state.touches_as_mouse, frame_is_still(state)};
     });
     // The editor's unsaved campaign is kept as the game ends (its window closed, a termination
-    // signal); a game closed during a save waits for it; its dialog goes with it.
+    // signal), and every record whose last write failed is written again; a game closed during a
+    // save waits for it; its dialog goes with it.
     keep_campaign_at_end(state, process_store());
     end_game();
     if (!ran) {

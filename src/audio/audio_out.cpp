@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 
+#include "base/lang.h"
 #include "base/numeric.h"
 
 namespace bm {
@@ -85,7 +86,8 @@ void audio_out_u16(OutputState& state, std::span<uint16_t> buffer, PlaybackInsta
 }
 
 void audio_out_error(std::string_view text) {
-    std::fprintf(stderr, "BryndleMarch: sound output: %s\n", std::string(text).c_str());
+    const std::string line = tr_args("sound.output", {std::string(text)});
+    std::fprintf(stderr, "BryndleMarch: %s\n", line.c_str());
 }
 
 }  // namespace bm

@@ -32,7 +32,7 @@ void audio_out_i32(OutputState& state, std::span<int32_t> buffer, PlaybackInstan
 void audio_out_i16(OutputState& state, std::span<int16_t> buffer, PlaybackInstant when);
 void audio_out_u16(OutputState& state, std::span<uint16_t> buffer, PlaybackInstant when);
 
-// Prints "BryndleMarch: sound output: {text}"; the stream goes on.
+// Prints "BryndleMarch: sound output: {text}" in the calling thread's language; the stream goes on.
 void audio_out_error(std::string_view text);
 
 // The conversions, sample by sample.

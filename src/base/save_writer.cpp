@@ -7,11 +7,19 @@
 #include <cstdio>
 #include <system_error>
 
+#include "base/lang.h"
 #include "base/store.h"
+#include "base/system_reason.h"
 
 namespace bm {
 
 namespace {
+
+// A failed write's line on the terminal, in the language of the thread that prints it.
+void print_failed_write(const std::filesystem::path& path, std::string_view reason) {
+    const std::string line = tr_args("save.failed", {path.string(), reason_text(reason)});
+    std::fprintf(stderr, "BryndleMarch: %s\n", line.c_str());
+}
 
 // A file that never replaces another's; `job.path` becomes the name it went to, or the one it
 // failed at.
@@ -29,8 +37,7 @@ Status run_job(QueuedWrite& job) {
     if (job.make) job.bytes = job.make();
     Status status =
         job.numbered ? write_numbered_job(job) : write_keeping_unreadable(job.path, job.bytes, job.reads, job.mode);
-    if (!status && job.ticket == 0 && !job.done)
-        std::fprintf(stderr, "BryndleMarch: cannot write %s: %s\n", job.path.string().c_str(), status.error().c_str());
+    if (!status && job.ticket == 0 && !job.done) print_failed_write(job.path, status.error());
     if (job.done) job.done(status, job.path, job.bytes);
     return status;
 }
@@ -73,8 +80,7 @@ void start_thread(SaveWriter& writer) {
 // told as a failed write is. Called without the lock.
 void refuse(SaveWriter& writer, QueuedWrite& job) {
     const Status refused = Error{writer_closed_reason};
-    if (job.failure_told == FailureTold::OnTerminal)
-        std::fprintf(stderr, "BryndleMarch: cannot write %s: %s\n", job.path.string().c_str(), writer_closed_reason);
+    print_failed_write(job.path, writer_closed_reason);
     if (job.done) job.done(refused, job.path, job.bytes);
     std::lock_guard<std::mutex> guard(writer.lock);
     note_finished(writer, job, refused);

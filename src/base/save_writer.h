@@ -19,17 +19,12 @@
 
 namespace bm {
 
-// Where a write refused because the game is ending is told: printed on the standard error, or
-// left to whoever waits for its outcome (who tells it once, in the player's language). A write
-// that fails on the disk is printed only when nobody waits for it.
-enum class FailureTold : uint8_t { OnTerminal, ByCaller };
-
 // store_replace for a record whose text `make` makes on the writer's thread, right before the
 // write, so that a large record never holds the frame (in the caller's thread without a writer).
-// The key leaves the store's cache: a read goes to the file. `told`, when set, hears the outcome
-// on the thread that wrote, and a failure is printed nowhere else.
+// The key leaves the store's cache: a read goes to the file. `make` is called again for each write
+// of it again (write_held_records).
 void store_replace_made(KeyValueStore& store, std::string_view key, std::function<std::string()> make,
-                        RecordReads reads, std::function<void(const Status&)> told = nullptr);
+                        RecordReads reads);
 
 // One queued file write. `ticket` is 0 when nobody waits for its result.
 struct QueuedWrite {
@@ -57,9 +52,6 @@ struct QueuedWrite {
     // When set, makes `bytes` on the writer's thread right before the write: a large record whose
     // making would hold the frame.
     std::function<std::string()> make;
-    // Whether a refusal at the game's end is printed on the standard error here, or told by
-    // whoever waits for it.
-    FailureTold failure_told = FailureTold::OnTerminal;
 };
 
 // The outcome of a write that was queued with a ticket.
@@ -106,8 +98,9 @@ SaveWriter& process_writer();
 void start_writer(SaveWriter& writer);
 
 // Queues the bytes for `path` and returns at once. A failed write that nobody takes the outcome
-// of prints "BryndleMarch: cannot write {path}: {error}"; one with a watcher or a `done` is told by
-// them, in the player's language. A write of the same path that waits unstarted and
+// of is printed on the standard error; one with a watcher or a `done` is told by them, in the
+// player's language. A write refused because the game is ending is printed on the thread that
+// queued it, in its language, and told to its watcher or `done` too. A write of the same path that waits unstarted and
 // unwatched is replaced: only the newest text of a file needs to reach the disk.
 void queue_write(SaveWriter& writer, std::filesystem::path path, std::string bytes);
 // The same for a write with its own guard and outcome; a waiting write it replaces hands its

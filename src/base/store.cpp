@@ -5,9 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
+#include <memory>
 #include <system_error>
 
 #include "base/save_writer.h"
@@ -16,12 +17,27 @@ namespace bm {
 
 namespace {
 
-// What a write told the store, to be taken by the frame; `written`, when set, is the text that
-// is now in the entry's file.
-void note_outcome(KeyValueStore& store, std::string_view key, const Status& status, std::string* written) {
+// What a write told the store, to be taken by the frame, and in the entry's hold; `written`, when
+// set, is the text that is now in the entry's file. Once the newest write has landed, nothing of
+// the entry is held any more.
+void note_outcome(KeyValueStore& store, std::string_view key, uint64_t number, const Status& status,
+                  std::string* written) {
     std::lock_guard<std::mutex> guard(store.lock);
     store.finished.push_back(RecordWrite{std::string(key), status});
     if (written) store.written.insert_or_assign(std::string(key), std::move(*written));
+    auto it = store.held.find(key);
+    if (it == store.held.end()) return;
+    HeldRecord& held = it->second;
+    if (status) {
+        held.landed = std::max(held.landed, number);
+    } else if (number > held.failed) {
+        held.failed = number;
+        held.reason = status.error();
+    }
+    if (held.landed >= held.queued) {
+        held.make = nullptr;
+        held.reads = nullptr;
+    }
 }
 
 // `reads`, except that the text this store last wrote for the key reads without being parsed:
@@ -37,21 +53,51 @@ RecordReads reads_unless_own(KeyValueStore& store, std::string key, RecordReads 
     };
 }
 
-// Through the store's writer when it has one, so that its writes keep their order; `reads`, when
-// set, guards an unreadable file as write_keeping_unreadable says.
-void write_entry(KeyValueStore& store, std::string_view key, std::string bytes, RecordReads reads = nullptr) {
+// Hands on the write numbered `number` of the entry, its text made by `make`: through the store's
+// writer when it has one, so that its writes keep their order; `reads`, when set, guards an
+// unreadable file as write_keeping_unreadable says.
+void write_entry(KeyValueStore& store, const std::string& key, uint64_t number, std::function<std::string()> make,
+                 RecordReads reads) {
     const std::filesystem::path path = store_file(key);
     const bool guarded = static_cast<bool>(reads);
-    if (guarded) reads = reads_unless_own(store, std::string(key), std::move(reads));
-    auto done = [&store, key = std::string(key), guarded](const Status& status, const std::filesystem::path&,
-                                                          std::string& written) {
-        note_outcome(store, key, status, guarded && status.ok() ? &written : nullptr);
+    if (guarded) reads = reads_unless_own(store, key, std::move(reads));
+    auto done = [&store, key, number, guarded](const Status& status, const std::filesystem::path&,
+                                               std::string& written) {
+        note_outcome(store, key, number, status, guarded && status.ok() ? &written : nullptr);
     };
+    QueuedWrite write{path, {}, 0, std::move(reads), std::move(done)};
+    write.make = std::move(make);
     if (store.writer) {
-        queue_write(*store.writer, QueuedWrite{path, std::move(bytes), 0, std::move(reads), std::move(done)});
+        queue_write(*store.writer, std::move(write));
         return;
     }
-    done(write_keeping_unreadable(path, bytes, reads), path, bytes);
+    write.bytes = write.make();
+    write.done(write_keeping_unreadable(path, write.bytes, write.reads, FileMode::Record), path, write.bytes);
+}
+
+// The entry's newest text, held until a write of it lands, and its first write handed on.
+void hold_and_write(KeyValueStore& store, std::string_view key, std::function<std::string()> make,
+                    RecordReads reads) {
+    uint64_t number = 0;
+    {
+        std::lock_guard<std::mutex> guard(store.lock);
+        HeldRecord& held = store.held[std::string(key)];
+        number = ++held.queued;
+        held.make = make;
+        held.reads = reads;
+    }
+    write_entry(store, std::string(key), number, std::move(make), std::move(reads));
+}
+
+// The files renamed aside and not yet told.
+struct SetAsideFiles {
+    std::mutex lock;
+    std::vector<SetAsideFile> files;
+};
+
+SetAsideFiles& set_aside_files() {
+    static SetAsideFiles files;
+    return files;
 }
 
 // Renames the file to the first free of "<name>.unreadable", "<name>.unreadable.2" ... beside it;
@@ -73,17 +119,23 @@ Result<std::filesystem::path> rename_aside(const std::filesystem::path& path) {
     return Error{std::string(no_place_to_keep)};
 }
 
-// Renames the file aside and says where it went; the kept path, or the system's reason.
-Result<std::filesystem::path> set_file_aside(const std::filesystem::path& path, const char* why) {
+// Why a file is renamed aside.
+enum class AsideWhy : uint8_t { Unreadable, TooLarge };
+
+// Renames the file aside and notes where it went, for the frame to tell in the player's words (a
+// thread other than the frame's has English); the kept path, or the system's reason.
+Result<std::filesystem::path> set_file_aside(const std::filesystem::path& path, AsideWhy why) {
     Result<std::filesystem::path> aside = rename_aside(path);
-    if (aside)
-        std::fprintf(stderr, "BryndleMarch: %s %s; kept as %s\n", path.string().c_str(), why,
-                     aside->string().c_str());
+    if (aside) {
+        SetAsideFiles& noted = set_aside_files();
+        std::lock_guard<std::mutex> guard(noted.lock);
+        noted.files.push_back(SetAsideFile{path, *aside, why == AsideWhy::TooLarge});
+    }
     return aside;
 }
 
 // Renames the entry's file to where its unreadable value is kept; true when it was there.
-bool set_entry_aside(std::string_view key, const char* why) { return set_file_aside(store_file(key), why).ok(); }
+bool set_entry_aside(std::string_view key, AsideWhy why) { return set_file_aside(store_file(key), why).ok(); }
 
 // Whether the present file at `path` must be kept before it is written over: it is there and is
 // neither blank nor readable by `reads`.
@@ -101,12 +153,10 @@ bool needs_keeping(const std::filesystem::path& path, const RecordReads& reads) 
     return !(is_valid_utf8(old) && reads(old));
 }
 
-constexpr const char* too_large_to_read = "is larger than 64 MiB";
-
 // The entry's bytes as they are on disk; an entry too large to read is set aside and is absent.
 std::optional<std::string> read_entry(std::string_view key) {
     FileRead read = read_file_capped(store_file(key));
-    if (read.too_large) set_entry_aside(key, too_large_to_read);
+    if (read.too_large) set_entry_aside(key, AsideWhy::TooLarge);
     return std::move(read.bytes);
 }
 
@@ -139,7 +189,7 @@ std::optional<StoredValue> store_value_source(KeyValueStore& store, std::string_
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
     if (static_cast<uint64_t>(st.st_size) <= max_read_bytes) return StoredValue{std::nullopt, path};
-    set_entry_aside(key, too_large_to_read);
+    set_entry_aside(key, AsideWhy::TooLarge);
     return std::nullopt;
 }
 
@@ -160,33 +210,18 @@ void store_replace(KeyValueStore& store, std::string_view key, std::string text,
         std::lock_guard<std::mutex> guard(store.lock);
         store.cache.insert_or_assign(std::string(key), text);
     }
-    write_entry(store, key, std::move(text), std::move(reads));
+    // Held until it lands; each write copies it on the writer's thread.
+    hold_and_write(store, key, [text = std::make_shared<const std::string>(std::move(text))] { return *text; },
+                   std::move(reads));
 }
 
 void store_replace_made(KeyValueStore& store, std::string_view key, std::function<std::string()> make,
-                        RecordReads reads, std::function<void(const Status&)> told) {
+                        RecordReads reads) {
     {
         std::lock_guard<std::mutex> guard(store.lock);
         store.cache.erase(std::string(key));
     }
-    const std::filesystem::path path = store_file(key);
-    const FailureTold failure_told = told ? FailureTold::ByCaller : FailureTold::OnTerminal;
-    const bool guarded = static_cast<bool>(reads);
-    if (guarded) reads = reads_unless_own(store, std::string(key), std::move(reads));
-    auto done = [&store, key = std::string(key), guarded, told = std::move(told)](
-                    const Status& status, const std::filesystem::path&, std::string& written) {
-        note_outcome(store, key, status, guarded && status.ok() ? &written : nullptr);
-        if (told) told(status);
-    };
-    QueuedWrite write{path, {}, 0, std::move(reads), std::move(done)};
-    write.make = std::move(make);
-    write.failure_told = failure_told;
-    if (store.writer) {
-        queue_write(*store.writer, std::move(write));
-        return;
-    }
-    write.bytes = write.make();
-    write.done(write_keeping_unreadable(path, write.bytes, write.reads, FileMode::Record), path, write.bytes);
+    hold_and_write(store, key, std::move(make), std::move(reads));
 }
 
 void store_set_aside(KeyValueStore& store, std::string_view key) {
@@ -199,7 +234,9 @@ void store_set_aside(KeyValueStore& store, std::string_view key) {
             cached = std::move(it->second);
             store.cache.erase(it);
         }
-        if (set_entry_aside(key, "could not be read")) return;
+        // Nothing of it is to be written again.
+        if (auto held = store.held.find(key); held != store.held.end()) store.held.erase(held);
+        if (set_entry_aside(key, AsideWhy::Unreadable)) return;
     }
     // Only the cache held it (its write had failed): the text itself is kept, written back and
     // renamed to the first free place.
@@ -216,13 +253,48 @@ std::vector<RecordWrite> take_record_writes(KeyValueStore& store) {
     return out;
 }
 
+RecordOutcome record_outcome(KeyValueStore& store, std::string_view key) {
+    std::lock_guard<std::mutex> guard(store.lock);
+    auto it = store.held.find(key);
+    if (it == store.held.end()) return {};
+    const HeldRecord& held = it->second;
+    return RecordOutcome{held.queued, held.landed, held.failed, held.reason};
+}
+
+void write_held_records(KeyValueStore& store) {
+    struct Again {
+        std::string key;
+        uint64_t number = 0;
+        std::function<std::string()> make;
+        RecordReads reads;
+    };
+    std::vector<Again> again;
+    {
+        std::lock_guard<std::mutex> guard(store.lock);
+        for (auto& [key, held] : store.held) {
+            // Owed, and its newest write is known to have failed (not on its way).
+            if (held.failed != held.queued || held.landed >= held.queued || !held.make) continue;
+            again.push_back(Again{key, ++held.queued, held.make, held.reads});
+        }
+    }
+    for (Again& write : again) write_entry(store, write.key, write.number, std::move(write.make), std::move(write.reads));
+}
+
+std::vector<SetAsideFile> take_set_aside_files() {
+    SetAsideFiles& noted = set_aside_files();
+    std::lock_guard<std::mutex> guard(noted.lock);
+    std::vector<SetAsideFile> out = std::move(noted.files);
+    noted.files.clear();
+    return out;
+}
+
 std::optional<std::string> store_get(std::string_view key) { return store_get(process_store(), key); }
 void store_set(std::string_view key, std::string_view text) { store_set(process_store(), key, std::string(text)); }
 
 Status write_keeping_unreadable(const std::filesystem::path& path, std::string_view bytes, const RecordReads& reads,
                                 FileMode mode) {
     if (reads && needs_keeping(path, reads)) {
-        Result<std::filesystem::path> kept = set_file_aside(path, "could not be read");
+        Result<std::filesystem::path> kept = set_file_aside(path, AsideWhy::Unreadable);
         if (!kept) return Error{kept.error()};
     }
     return write_atomic(path, bytes, mode);

@@ -43,6 +43,38 @@ struct RecordWrite {
     Status status = ok_status();
 };
 
+// An entry's writes in this run, numbered from 1 as they are handed on. Until a write of its newest
+// text lands, the entry is held: how that text is made and the guard it is written with stay here,
+// so that it can be written again.
+struct HeldRecord {
+    uint64_t queued = 0;
+    uint64_t landed = 0;
+    uint64_t failed = 0;
+    // Why the newest failed write failed.
+    std::string reason;
+    std::function<std::string()> make;
+    RecordReads reads;
+};
+
+// How an entry's writes have gone so far (all 0 for one not written in this run).
+struct RecordOutcome {
+    uint64_t queued = 0;
+    uint64_t landed = 0;
+    uint64_t failed = 0;
+    std::string reason;
+    // The newest outcome is a failure, and no write has landed since: its file does not hold the
+    // text the run gave it.
+    bool unkept() const { return failed > landed; }
+};
+
+// A file the store renamed aside because it could not be read, for the frame to tell in the
+// player's words.
+struct SetAsideFile {
+    std::filesystem::path file;
+    std::filesystem::path kept;
+    bool too_large = false;
+};
+
 // Text by key, cached for the run. Values that were read or written stay in the cache; values
 // that were missing or unreadable are looked for again on the next read.
 // With a writer, the files are written on its thread in the order set; without one, in the
@@ -55,6 +87,7 @@ struct KeyValueStore {
     std::vector<RecordWrite> finished;
     // For each entry written with a reader, the text its last successful write put in its file.
     std::map<std::string, std::string, std::less<>> written;
+    std::map<std::string, HeldRecord, std::less<>> held;
 };
 
 // The one store of the process, created on first use.
@@ -95,6 +128,13 @@ void store_replace(KeyValueStore& store, std::string_view key, std::string text,
 void store_set_aside(KeyValueStore& store, std::string_view key);
 // The outcomes of the entry writes finished since the last call, oldest first.
 std::vector<RecordWrite> take_record_writes(KeyValueStore& store);
+// How the entry's writes have gone in this run.
+RecordOutcome record_outcome(KeyValueStore& store, std::string_view key);
+// Every entry whose newest write failed is handed on again, with the same text and guard; an entry
+// with a write still on its way waits for it. Only queues: the text is made on the writer's thread.
+void write_held_records(KeyValueStore& store);
+// The files renamed aside since the last call (by any store, on any thread), oldest first.
+std::vector<SetAsideFile> take_set_aside_files();
 
 // The file of `path` written as by write_atomic, after moving aside a present file that `reads`
 // refuses (see store_replace); the outcome is told by whoever takes it. What the writer's thread

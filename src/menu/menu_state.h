@@ -219,6 +219,8 @@ struct MenuState {
     std::string language_code;  // copies of the settings, refreshed by every drawing
     uint64_t match_size = 128;
     bool has_autosave = false;     // an autosave exists: the title offers Continue
+    // The autosave Continue goes on with could not be written: the next start would not find it.
+    bool autosave_unkept = false;
     bool online_session = false;   // the running match is a networked session
     bool editor_test_play = false;  // the running match is an editor test play
     bool match_over = false;        // the running match has ended: its end screen covers the help

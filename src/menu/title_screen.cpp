@@ -41,7 +41,8 @@ void draw_title_screen(MenuState& menu, const MenuUi& ui, const std::optional<st
 
     std::vector<std::pair<MenuItem, std::string>> items;
     const auto add = [&items](MenuItemTag tag, std::string label) { items.emplace_back(menu_item(tag), std::move(label)); };
-    if (menu.has_autosave) add(MenuItemTag::Continue, tr("menu.continue"));
+    // Continue says so when the match it goes on with is not on the disk yet.
+    if (menu.has_autosave) add(MenuItemTag::Continue, tr(menu.autosave_unkept ? "menu.continue_unkept" : "menu.continue"));
     add(MenuItemTag::Campaign, tr("menu.campaign"));
     add(MenuItemTag::Tutorial, tr("menu.tutorial"));
     add(MenuItemTag::CampaignEditor, tr("menu.campaign_editor"));

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "audio/audio_out.h"
+#include "base/lang.h"
+#include "base/system_reason.h"
 
 namespace bm {
 
@@ -31,6 +33,7 @@ struct AlsaStream {
     unsigned rate = 0;
     snd_pcm_uframes_t period = 0;
     OutputState state;
+    std::string language = current_language();
     std::atomic<bool> stop = false;
     std::thread thread;
 
@@ -44,10 +47,19 @@ struct AlsaStream {
 // ALSA's library prints its own diagnostics on standard error; the one line of ours says it all.
 void quiet_alsa(const char*, int, const char*, int, const char*, ...) {}
 
+// ALSA's reason in the player's words: an error number as every system reason is, one of its own
+// in a sentence of the player's language.
+std::string alsa_reason(int err) {
+    if (err < 0 && -err < SND_ERROR_BEGIN) return reason_text(-err);
+    return tr_args("reason.other", {snd_strerror(err)});
+}
+
 std::optional<AudioOutput> no_sound(const std::string& reason) {
-    std::fprintf(stderr, "BryndleMarch: no sound (%s)\n", reason.c_str());
+    const std::string line = tr_args("sound.none", {reason});
+    std::fprintf(stderr, "BryndleMarch: %s\n", line.c_str());
     return std::nullopt;
 }
+std::optional<AudioOutput> no_sound(int err) { return no_sound(alsa_reason(err)); }
 
 const char* short_format_name(snd_pcm_format_t format) {
     switch (format) {
@@ -99,7 +111,11 @@ void output_thread(AlsaStream& s) {
         if (written >= 0) continue;
         int err = static_cast<int>(written);
         // An underrun only means the device waited for us; it is not a fault of the stream.
-        if (err != -EPIPE) audio_out_error(snd_strerror(err));
+        if (err != -EPIPE) {
+            // This thread speaks the language chosen when the sound began.
+            select_language(s.language);
+            audio_out_error(alsa_reason(err));
+        }
         if (snd_pcm_recover(s.pcm, err, 1) < 0) return;  // the device is lost for the run
     }
 }
@@ -112,14 +128,14 @@ std::optional<AudioOutput> start_audio_output() {
     int err = snd_pcm_open(&stream->pcm, "default", SND_PCM_STREAM_PLAYBACK, 0);
     if (err < 0) {
         stream->pcm = nullptr;
-        return no_sound(snd_strerror(err));
+        return no_sound(err);
     }
 
     snd_pcm_hw_params_t* hw = nullptr;
     snd_pcm_hw_params_alloca(&hw);
-    if ((err = snd_pcm_hw_params_any(stream->pcm, hw)) < 0) return no_sound(snd_strerror(err));
+    if ((err = snd_pcm_hw_params_any(stream->pcm, hw)) < 0) return no_sound(err);
     if ((err = snd_pcm_hw_params_set_access(stream->pcm, hw, SND_PCM_ACCESS_RW_INTERLEAVED)) < 0)
-        return no_sound(snd_strerror(err));
+        return no_sound(err);
 
     const std::pair<snd_pcm_format_t, SampleFormat> served[] = {
         {SND_PCM_FORMAT_FLOAT_LE, SampleFormat::F32},
@@ -140,23 +156,22 @@ std::optional<AudioOutput> start_audio_output() {
         for (int f = 0; f <= SND_PCM_FORMAT_LAST && first == SND_PCM_FORMAT_UNKNOWN; ++f)
             if (snd_pcm_hw_params_test_format(stream->pcm, hw, static_cast<snd_pcm_format_t>(f)) == 0)
                 first = static_cast<snd_pcm_format_t>(f);
-        return no_sound(std::string("sample format ") +
-                        (first == SND_PCM_FORMAT_UNKNOWN ? "unknown" : short_format_name(first)));
+        return no_sound(tr_args("sound.no_format", {first == SND_PCM_FORMAT_UNKNOWN ? "?" : short_format_name(first)}));
     }
 
     unsigned channels = 2;
     if ((err = snd_pcm_hw_params_set_channels_near(stream->pcm, hw, &channels)) < 0)
-        return no_sound(snd_strerror(err));
+        return no_sound(err);
     unsigned rate = 48000;
     if ((err = snd_pcm_hw_params_set_rate_near(stream->pcm, hw, &rate, nullptr)) < 0)
-        return no_sound(snd_strerror(err));
+        return no_sound(err);
     snd_pcm_uframes_t period = wanted_period_frames;
     snd_pcm_hw_params_set_period_size_near(stream->pcm, hw, &period, nullptr);
     unsigned periods = wanted_periods;
     snd_pcm_hw_params_set_periods_near(stream->pcm, hw, &periods, nullptr);
-    if ((err = snd_pcm_hw_params(stream->pcm, hw)) < 0) return no_sound(snd_strerror(err));
+    if ((err = snd_pcm_hw_params(stream->pcm, hw)) < 0) return no_sound(err);
     snd_pcm_hw_params_get_period_size(hw, &period, nullptr);
-    if ((err = snd_pcm_prepare(stream->pcm)) < 0) return no_sound(snd_strerror(err));
+    if ((err = snd_pcm_prepare(stream->pcm)) < 0) return no_sound(err);
 
     stream->rate = rate == 0 ? 48000 : rate;
     stream->period = period == 0 ? wanted_period_frames : period;
@@ -165,7 +180,7 @@ std::optional<AudioOutput> start_audio_output() {
     try {
         stream->thread = std::thread(output_thread, std::ref(*stream));
     } catch (const std::system_error& e) {
-        return no_sound(e.what());
+        return no_sound(reason_text(e.code().value()));
     }
 
     AudioOutput output;

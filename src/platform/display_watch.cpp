@@ -6,7 +6,9 @@
 
 #include <atomic>
 #include <cstdio>
+#include <string>
 
+#include "base/lang.h"
 #include "platform/termination_watch.h"
 
 namespace bm {
@@ -29,7 +31,7 @@ XIOErrorHandler previous_io_error_handler = nullptr;
 void mark_window_gone() {
     window_gone.store(true);
     if (!gone_told.exchange(true))
-        std::fprintf(stderr, "BryndleMarch: the window was destroyed by another program; closing the game\n");
+        std::fprintf(stderr, "BryndleMarch: %s\n", tr("display.window_gone").c_str());
 }
 
 int on_error(Display* display, XErrorEvent* error) {
@@ -46,8 +48,12 @@ int on_error(Display* display, XErrorEvent* error) {
     if (errors_told.fetch_add(1) >= errors_to_tell) return 0;
     char text[128] = {};
     XGetErrorText(display, error->error_code, text, sizeof text);
-    std::fprintf(stderr, "BryndleMarch: X error %s (request %d.%d, resource 0x%lx); going on\n", text,
-                 error->request_code, error->minor_code, error->resourceid);
+    char request[32] = {};
+    std::snprintf(request, sizeof request, "%d.%d", error->request_code, error->minor_code);
+    char resource[32] = {};
+    std::snprintf(resource, sizeof resource, "0x%lx", error->resourceid);
+    const std::string line = tr_args("display.x_error", {text, request, resource});
+    std::fprintf(stderr, "BryndleMarch: %s\n", line.c_str());
     return 0;
 }
 
@@ -55,8 +61,8 @@ int on_io_error(Display* display) {
     // Another thread met it first and is ending the game.
     if (connection_lost.exchange(true))
         while (true) pause();
-    std::fprintf(stderr, "BryndleMarch: the connection to the display %s was lost; closing the game\n",
-                 DisplayString(display));
+    const std::string line = tr_args("display.lost", {DisplayString(display)});
+    std::fprintf(stderr, "BryndleMarch: %s\n", line.c_str());
     end_game_now();
 }
 

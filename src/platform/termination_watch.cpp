@@ -14,6 +14,7 @@
 
 #include "base/file_dialog.h"
 #include "base/save_writer.h"
+#include "base/store.h"
 
 namespace bm {
 
@@ -55,6 +56,8 @@ void watch(std::chrono::milliseconds grace) {
     std::this_thread::sleep_for(grace);
     // The main routine got there first: it ends the game as usual.
     if (ending.exchange(true)) return;
+    // The frame is held: the records it owes the disk are written again from here.
+    write_held_records(process_store());
     end_outside_work();
     _exit(0);
 }

@@ -241,6 +241,8 @@ struct AppState {
     bool mission_end_done = false;
     // The store keys of the kept records whose last write failed; each was told once.
     std::set<std::string, std::less<>> unkept_records;
+    // When the records still owed to the disk are written again next (the clock of the frame).
+    double next_record_look = 0.0;
     // The progress record the ended match's win was written to, for its end screen, and how
     // that win's own write went.
     std::string end_progress_key;

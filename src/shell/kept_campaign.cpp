@@ -39,64 +39,37 @@ std::optional<PaintedWork> painted_work(const EditorState& ed) {
     return PaintedWork{&*ed.map_painter, map_page->mission};
 }
 
-// What the writer has told of the keep's writes so far.
-struct WritesTold {
-    uint64_t landed = 0;
-    uint64_t failed = 0;
-    std::string reason;
-};
-
-WritesTold writes_told(const KeptCampaign& kept) {
-    std::lock_guard<std::mutex> guard(kept.writes->lock);
-    return WritesTold{kept.writes->landed, kept.writes->failed, kept.writes->reason};
-}
-
 // The record's text, made on the writer's thread: the campaign, with the painted map stored into
 // its mission as "Done" stores it.
 std::function<std::string()> record_maker(std::shared_ptr<const CampaignDoc> doc, CampaignFilesKnown files,
                                           std::shared_ptr<Game> painted, size_t mission) {
+    // Made again for each write of it again: the painted map is copied, never taken.
     return [doc = std::move(doc), files = std::move(files), painted = std::move(painted), mission] {
         if (!painted) return kept_campaign_text(*doc, files);
         CampaignDoc finished = *doc;
         MapPainter painter;
-        painter.game = std::move(*painted);
+        painter.game = *painted;
         const ScopedMapSize size(painter.game.map.w, painter.game.map.h);
         finish_map(painter, finished.missions[mission]);
         return kept_campaign_text(finished, files);
     };
 }
 
-// Hands the record's next text to the store; its outcome comes back through `writes`.
+// Hands the record's next text to the store, which holds it until a write of it lands.
 void queue_keep(KeptCampaign& kept, KeyValueStore& store, std::function<std::string()> make) {
-    const uint64_t number = ++kept.queued;
-    store_replace_made(store, kept_campaign_key, std::move(make), kept_campaign_reads,
-                       [writes = kept.writes, number](const Status& status) {
-                           std::lock_guard<std::mutex> guard(writes->lock);
-                           if (status) {
-                               writes->landed = std::max(writes->landed, number);
-                           } else if (number > writes->failed) {
-                               writes->failed = number;
-                               writes->reason = status.error();
-                           }
-                       });
+    ++kept.queued;
+    store_replace_made(store, kept_campaign_key, std::move(make), kept_campaign_reads);
 }
 
-// Whether the keep may wait for a write on its way, or writes again at once (Close, the end).
-enum class InFlight : uint8_t { Wait, WriteAgain };
-
 // `doc` is the campaign to keep, or none for a record that is to keep nothing.
-void keep(AppState& state, KeyValueStore& store, const CampaignDoc* doc, std::optional<PaintedWork> painted,
-          InFlight in_flight) {
+void keep(AppState& state, KeyValueStore& store, const CampaignDoc* doc, std::optional<PaintedWork> painted) {
     KeptCampaign& kept = state.kept_campaign;
     if (!kept.looked) return;
-    const WritesTold told = writes_told(kept);
-    const bool landed = told.landed >= kept.queued;
-    const bool failed = !landed && told.failed >= kept.queued;
     std::optional<PaintedMark> mark;
     if (painted) mark = PaintedMark{painted->mission, painted->painter->edits};
     const bool unsaved = doc && (mark || has_unsaved_changes(*doc));
     const bool same = unsaved ? kept.held && kept.painted == mark && *kept.held == *doc : !kept.held;
-    if (same && (landed || (!failed && in_flight == InFlight::Wait))) return;
+    if (same) return;
     if (!unsaved) {
         kept.held.reset();
         kept.painted.reset();
@@ -114,11 +87,11 @@ void keep(AppState& state, KeyValueStore& store, const CampaignDoc* doc, std::op
 // A failed keep is told once, until a write of it lands: in the game's one queue of notices, shown
 // in the editor and over the menus alike, as a notice that stays, and on the terminal only in the
 // player's words.
-void tell_failed_keep(AppState& state) {
+void tell_failed_keep(AppState& state, KeyValueStore& store) {
     KeptCampaign& kept = state.kept_campaign;
     if (kept.queued == 0) return;
-    const WritesTold told = writes_told(kept);
-    if (told.landed >= told.failed) {
+    const RecordOutcome told = record_outcome(store, kept_campaign_key);
+    if (!told.unkept()) {
         kept.failure_told = false;
         return;
     }
@@ -152,39 +125,34 @@ std::string bring_back_kept_campaign(AppState& state, KeyValueStore& store) {
 }
 
 void keep_campaign(AppState& state, KeyValueStore& store, const CampaignDoc& doc) {
-    keep(state, store, &doc, std::nullopt, InFlight::WriteAgain);
+    keep(state, store, &doc, std::nullopt);
 }
 
 void keep_editor_campaign(AppState& state, KeyValueStore& store, bool due) {
     if (!state.editor) return;
-    tell_failed_keep(state);
+    tell_failed_keep(state, store);
     KeptCampaign& kept = state.kept_campaign;
     if (!due && state.now < kept.next_look) return;
     kept.next_look = state.now + kept_campaign_period;
     const EditorState& ed = *state.editor;
-    keep(state, store, &ed.doc, painted_work(ed), InFlight::Wait);
+    keep(state, store, &ed.doc, painted_work(ed));
 }
 
 void keep_menu_campaign(AppState& state, KeyValueStore& store) {
-    KeptCampaign& kept = state.kept_campaign;
-    if (state.editor || kept.queued == 0) return;
-    tell_failed_keep(state);
-    if (state.now < kept.next_look) return;
-    kept.next_look = state.now + kept_campaign_period;
-    // The menu's campaign changes only in the editor: only a write that has not landed is made
-    // again.
-    if (writes_told(kept).landed >= kept.queued) return;
-    keep(state, store, menu_campaign_unsaved(state) ? &state.menu.campaign : nullptr, std::nullopt, InFlight::Wait);
+    if (state.editor) return;
+    tell_failed_keep(state, store);
 }
 
 void keep_campaign_at_end(AppState& state, KeyValueStore& store) {
     if (state.editor) {
         const EditorState& ed = *state.editor;
-        keep(state, store, &ed.doc, painted_work(ed), InFlight::WriteAgain);
-        return;
+        keep(state, store, &ed.doc, painted_work(ed));
+    } else if (menu_campaign_unsaved(state)) {
+        keep(state, store, &state.menu.campaign, std::nullopt);
+    } else if (state.kept_campaign.queued > 0) {
+        keep(state, store, nullptr, std::nullopt);
     }
-    if (menu_campaign_unsaved(state)) keep(state, store, &state.menu.campaign, std::nullopt, InFlight::WriteAgain);
-    else if (state.kept_campaign.queued > 0) keep(state, store, nullptr, std::nullopt, InFlight::WriteAgain);
+    write_held_records(store);
 }
 
 bool menu_campaign_unsaved(const AppState& state) {

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 
@@ -19,15 +18,6 @@ struct AppState;
 // lost when the game is ended by force, with no chance to keep it at its end.
 inline constexpr double kept_campaign_period = 1.0;
 
-// What the store's writer has told of the keep's writes (on its thread): the newest write that
-// landed and the newest that failed, with its reason. Writes are numbered from 1.
-struct KeptWrites {
-    std::mutex lock;
-    uint64_t landed = 0;
-    uint64_t failed = 0;
-    std::string reason;
-};
-
 // The map painter's work folded into a keep: the mission painted and the painter's edits then.
 struct PaintedMark {
     size_t mission = 0;
@@ -41,13 +31,12 @@ struct KeptCampaign {
     // it): until then it holds the last run's work and is neither read again nor written.
     bool looked = false;
     // The campaign of the newest write handed to the store (none when it keeps nothing), and the
-    // painter's work folded into it. Until that write lands, every look after it failed, Close and
-    // the end write it again.
+    // painter's work folded into it. The store holds that write until it lands, as every record.
     std::shared_ptr<const CampaignDoc> held;
     std::optional<PaintedMark> painted;
-    // The number of the newest write handed to the store's writer (0: none yet).
+    // How many keeps this run handed to the store (0: none yet); how they went is the store's
+    // (record_outcome).
     uint64_t queued = 0;
-    std::shared_ptr<KeptWrites> writes = std::make_shared<KeptWrites>();
     // A failure has been told and no write has landed since: it is told once.
     bool failure_told = false;
     // When the editor's campaign is looked at next (the clock of the frame).
@@ -63,9 +52,9 @@ struct KeptCampaign {
 std::string bring_back_kept_campaign(AppState& state, KeyValueStore& store);
 
 // The record follows `doc`: it holds the campaign while it has changes no file holds, and keeps
-// nothing once they are saved or dropped. Written when that changes what it holds, or when the
-// newest write failed or has not landed yet, through the store's writer, which makes the record's
-// text on its own thread; a present record that does not read is set aside first.
+// nothing once they are saved or dropped. Written when that changes what it holds, through the
+// store's writer, which makes the record's text on its own thread; a present record that does not
+// read is set aside first. A write that fails the store writes again (write_held_records).
 void keep_campaign(AppState& state, KeyValueStore& store, const CampaignDoc& doc);
 
 // A frame of the open editor: a failed keep is told at once, in a notice that stays; the record
@@ -73,14 +62,13 @@ void keep_campaign(AppState& state, KeyValueStore& store, const CampaignDoc& doc
 // period, and at once when `due` (a save just finished).
 void keep_editor_campaign(AppState& state, KeyValueStore& store, bool due);
 
-// A frame without the editor: a keep of the campaign it left that failed is told, and is written
-// again at every period's look until a write of it lands.
+// A frame without the editor: a keep of the campaign it left that failed is told.
 void keep_menu_campaign(AppState& state, KeyValueStore& store);
 
 // The game is ending (its window closed, a termination signal, the display lost): the editor's
 // campaign, with the map being painted as "Done" would store it, or after the editor closed the
-// menu's campaign that it left, is kept while it has unsaved changes, and written again when its
-// last keep has not landed.
+// menu's campaign that it left, is kept while it has unsaved changes; then every record whose
+// last write failed, this one included, is written again.
 void keep_campaign_at_end(AppState& state, KeyValueStore& store);
 
 // Whether the menu's campaign holds work that a campaign taken in would drop: one the editor left

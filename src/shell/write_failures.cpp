@@ -24,16 +24,26 @@ bool store_writes_done(KeyValueStore& store) { return store.writer == nullptr ||
 // writes of one file run in order, and a waiting one is only ever replaced by a newer one). So
 // once all writes queued since have finished, the last outcome of that record seen since the win
 // is this win's own, and an earlier write still running when the win came says nothing about it.
+// From then on, a write of the record can only be this win's written again: the end screen follows
+// it until one lands.
 void follow_end_progress_write(AppState& state, const std::vector<RecordWrite>& writes, bool all_done) {
     EndProgressWrite& end = state.end_progress_write;
     if (state.game.state != 1 || state.end_progress_key.empty()) {
         end = EndProgressWrite{};
         return;
     }
-    if (end.known) return;
     for (const RecordWrite& write : writes)
         if (write.key == state.end_progress_key) end.failed = !write.status;
-    end.known = all_done;
+    end.known = end.known || all_done;
+}
+
+// The files the store renamed aside, told on the terminal in the player's words.
+void tell_set_aside_files() {
+    for (const SetAsideFile& aside : take_set_aside_files()) {
+        const std::string line = tr_args(aside.too_large ? "store.kept_too_large" : "store.kept_unreadable",
+                                         {aside.file.string(), aside.kept.string()});
+        std::fprintf(stderr, "BryndleMarch: %s\n", line.c_str());
+    }
 }
 
 // The record and the reason; an autosave with every place to keep its damaged file taken says
@@ -56,6 +66,7 @@ std::string_view unkept_record_text_key(std::string_view key) {
 }
 
 void report_record_writes(AppState& state, KeyValueStore& store) {
+    tell_set_aside_files();
     // Asked before the outcomes are taken: a write that finishes in between is then only
     // counted in the next frame, never missed.
     const bool all_done = store_writes_done(store);
@@ -65,26 +76,30 @@ void report_record_writes(AppState& state, KeyValueStore& store) {
     for (const RecordWrite& write : writes) {
         // The editor's kept campaign tells its own failures, in the editor or over the menus.
         if (write.key == kept_campaign_key) continue;
-        const std::string_view text_key = unkept_record_text_key(write.key);
-        if (text_key.empty()) {
-            // A record the player is not told of on screen: told on the terminal, once a write.
-            if (!write.status) {
-                const std::string line = tr_args("save.failed", {store_file(write.key).string(),
-                                                                 reason_text(write.status.error())});
-                std::fprintf(stderr, "BryndleMarch: %s\n", line.c_str());
-            }
-            continue;
-        }
         if (write.status) {
             state.unkept_records.erase(write.key);
             continue;
         }
+        // Told once, however often it is written again, until a write of it lands.
         if (!state.unkept_records.insert(write.key).second) continue;
+        const std::string_view text_key = unkept_record_text_key(write.key);
+        if (text_key.empty()) {
+            // A record the player is not told of on screen: told on the terminal alone.
+            const std::string line =
+                tr_args("save.failed", {store_file(write.key).string(), reason_text(write.status.error())});
+            std::fprintf(stderr, "BryndleMarch: %s\n", line.c_str());
+            continue;
+        }
         if (!told.empty()) told += '\n';
         told += unkept_record_text(write, text_key);
     }
-    if (told.empty()) return;
-    show_toast(state.toasts, state.now, std::move(told), ToastKind::FailedWrite);
+    if (!told.empty()) show_toast(state.toasts, state.now, std::move(told), ToastKind::FailedWrite);
+    // What is still owed is written again once a look, never holding the frame.
+    if (state.now >= state.next_record_look) {
+        state.next_record_look = state.now + record_look_period;
+        write_held_records(store);
+    }
+    state.menu.autosave_unkept = record_outcome(store, autosave_key).unkept();
 }
 
 bool is_end_progress_unkept(const AppState& state) {

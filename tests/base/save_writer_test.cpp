@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "base/lang.h"
 #include "base/store.h"
 #include "../support/data_dir.h"
 
@@ -177,9 +178,11 @@ TEST(SaveWriter, AClosedWriterFinishesWhatWasQueuedAndBeginsNothingMore) {
     const uint64_t watched_after = queue_watched_write(writer, root / "late", "late");
     store_set(store, "bm.late", "late");
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(err, "BryndleMarch: cannot write " + (root / "f0").string() + ": the game is ending\n" +
-                       "BryndleMarch: cannot write " + (root / "late").string() + ": the game is ending\n" +
-                       "BryndleMarch: cannot write " + record.string() + ": the game is ending\n");
+    // Told on the terminal in the player's words, as every failed write is.
+    const auto refused = [](const fs::path& path) {
+        return "BryndleMarch: " + tr_args("save.failed", {path.string(), tr("reason.game_ending")}) + "\n";
+    };
+    EXPECT_EQ(err, refused(root / "f0") + refused(root / "late") + refused(record));
     EXPECT_EQ(round_of(0, read_whole_file(root / "f0").value_or("")), 1);
     EXPECT_FALSE(fs::exists(root / "late"));
     EXPECT_FALSE(fs::exists(record));

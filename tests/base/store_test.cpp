@@ -44,6 +44,8 @@ protected:
         char pattern[] = "/tmp/bm_store_XXXXXX";
         root_ = mkdtemp(pattern);
         setenv("BRYNDLEMARCH_DATA", root_.c_str(), 1);
+        // Files an earlier test set aside are no news to this one.
+        (void)take_set_aside_files();
     }
     void TearDown() override {
         for (const auto& [name, value] : saved_) {
@@ -744,6 +746,38 @@ TEST_F(StoreTest, AFailedWriteIsReportedAndStillCached) {
     EXPECT_EQ(store_get(store, "bm.settings"), std::optional<std::string>("{}"));
 }
 
+// A record whose write failed is held with its newest text: each look writes it again until one
+// lands, and nothing is written once it has.
+TEST_F(StoreTest, AFailedWriteIsHeldAndWrittenAgainUntilOneLands) {
+    write_file(root_ / "store", "not a folder");
+    KeyValueStore store;
+    store_set(store, "bm.settings", "{\"volume\":1}");
+    store_set(store, "bm.settings", "{\"volume\":2}");
+    RecordOutcome outcome = record_outcome(store, "bm.settings");
+    EXPECT_EQ(outcome.queued, 2u);
+    EXPECT_EQ(outcome.failed, 2u);
+    EXPECT_TRUE(outcome.unkept());
+    EXPECT_FALSE(outcome.reason.empty());
+    write_held_records(store);
+    EXPECT_EQ(record_outcome(store, "bm.settings").failed, 3u);
+
+    fs::remove(root_ / "store");
+    write_held_records(store);
+    outcome = record_outcome(store, "bm.settings");
+    EXPECT_EQ(outcome.landed, 4u);
+    EXPECT_FALSE(outcome.unkept());
+    EXPECT_EQ(read_file(root_ / "store/bm.settings"), "{\"volume\":2}");
+    const std::vector<RecordWrite> outcomes = take_record_writes(store);
+    ASSERT_EQ(outcomes.size(), 4u);
+    EXPECT_TRUE(outcomes.back().status.ok());
+
+    // Nothing is owed: no write again, and a record never written has no outcome.
+    write_held_records(store);
+    EXPECT_EQ(record_outcome(store, "bm.settings").queued, 4u);
+    EXPECT_TRUE(take_record_writes(store).empty());
+    EXPECT_EQ(record_outcome(store, "bm.profile").queued, 0u);
+}
+
 TEST_F(StoreTest, ExportedFilesGoToTheSavesFolder) {
     EXPECT_TRUE(save_write("my save/1", "game").ok());
     EXPECT_EQ(read_file(root_ / "saves/my_save_1"), "game");
@@ -785,7 +819,13 @@ TEST_F(StoreTest, AnEntryTooLargeToReadIsSetAsideUnreadAndAbsent) {
         KeyValueStore store;
         testing::internal::CaptureStderr();
         EXPECT_FALSE(c.present(store));
-        EXPECT_NE(testing::internal::GetCapturedStderr().find("kept as " + aside.string()), std::string::npos);
+        // Noted for the frame, which tells it in the player's words: nothing in other words first.
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        const std::vector<SetAsideFile> noted = take_set_aside_files();
+        ASSERT_EQ(noted.size(), 1u);
+        EXPECT_EQ(noted[0].file, entry);
+        EXPECT_EQ(noted[0].kept, aside);
+        EXPECT_TRUE(noted[0].too_large);
         EXPECT_FALSE(fs::exists(entry));
         ASSERT_TRUE(fs::exists(aside));
         EXPECT_EQ(fs::file_size(aside), max_read_bytes + 1);
@@ -848,7 +888,13 @@ TEST_F(StoreTest, EveryUnreadableVersionOfARecordIsMovedAsideBeforeItIsWrittenOv
             const std::string said = testing::internal::GetCapturedStderr();
             const fs::path second = root_ / (c.kept ? "store/bm.settings.unreadable.2" : "store/bm.settings.unreadable");
             EXPECT_EQ(read_file(second), "second");
-            EXPECT_NE(said.find("kept as " + second.string()), std::string::npos) << said;
+            // Noted for the frame to tell, in the player's words; nothing in other words first.
+            EXPECT_EQ(said, "");
+            const std::vector<SetAsideFile> noted = take_set_aside_files();
+            ASSERT_EQ(noted.size(), c.kept ? 2u : 1u);
+            EXPECT_EQ(noted.back().file, root_ / "store/bm.settings");
+            EXPECT_EQ(noted.back().kept, second);
+            EXPECT_FALSE(noted.back().too_large);
             if (c.kept) {
                 EXPECT_EQ(read_file(root_ / "store/bm.settings.unreadable"), *c.stored);
             }

@@ -41,6 +41,7 @@
 #include "scene/world_atlas.h"
 #include "save/save_file.h"
 #include "records_check.h"
+#include "start_words_check.h"
 #include "held_marks_check.h"
 #include "pause_check.h"
 #include "recorded_frame_check.h"
@@ -505,6 +506,7 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::string(argv[1]) == "recorded-frames") return run_recorded_frames();
     if (argc > 1 && std::string(argv[1]) == "window-place") return run_window_place();
     if (argc > 1 && std::string(argv[1]) == "window-minimum") return run_window_minimum();
+    if (argc > 1 && std::string(argv[1]) == "start-words") return run_start_words();
     if (argc > 1 && std::string(argv[1]) == "pointer-leave") return run_pointer_leave();
     if (argc > 1 && std::string(argv[1]) == "figures") return run_figures();
     if (argc > 1 && std::string(argv[1]) == "held-marks") return run_held_marks();

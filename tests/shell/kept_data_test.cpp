@@ -534,9 +534,10 @@ TEST(KeptData, AFailedAutosaveIsToldOnceUntilOneSucceedsAgain) {
     testing::internal::GetCapturedStderr();
 }
 
-// A won mission's progress that fails to store says so on its end screen; the next win stored
-// takes the word back. The mission is played up to its last step and saved there; won on a full
-// disk, then loaded and won again.
+// A won mission's progress that fails to store says so on its end screen until it is stored: room
+// given back, the next look writes it and the end screen takes the word back, with no new notice.
+// The mission is played up to its last step and saved there; won on a full disk, then loaded and
+// won again.
 TEST(KeptData, AWonMissionWhoseProgressFailedSaysSoUntilAWinIsStored) {
     test::ScopedDataDir dir;
     WriterThread writer;
@@ -580,11 +581,24 @@ TEST(KeptData, AWonMissionWhoseProgressFailedSaysSoUntilAWinIsStored) {
     std::optional<test::ScopedFileSizeLimit> full(std::in_place, 16);
     shown.clear();
     win();
-    full.reset();
     EXPECT_TRUE(drew_text_starting(w, tr("end.progress_unsaved"), 20));
     until_all_told();
     EXPECT_TRUE(was_told());
     EXPECT_FALSE(fs::exists(store_path(campaign_progress_key)));
+    EXPECT_TRUE(drew_text_starting(w, tr("end.progress_unsaved"), 20));
+    full.reset();
+    shown.clear();
+    for (int i = 0; i < 40 && !fs::exists(store_path(campaign_progress_key)); ++i) {
+        wait_for_writes(process_writer());
+        w.step();
+    }
+    wait_for_writes(process_writer());
+    w.step();
+    const std::optional<Progress> stored =
+        read_progress_text(read_whole_file(store_path(campaign_progress_key)).value_or(""));
+    EXPECT_TRUE(stored && stored->done.at(0)) << "written again within two seconds";
+    EXPECT_FALSE(drew_text_starting(w, tr("end.progress_unsaved"), 20));
+    EXPECT_TRUE(shown.empty()) << shown.front();
 
     w.click_end(2);  // back to the campaign, and to the title
     w.click(MenuItemTag::Back);

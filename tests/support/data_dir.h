@@ -26,11 +26,15 @@ inline std::string bytes_of(const std::filesystem::path& path) {
 
 inline void forget_store_cache() {
     KeyValueStore& store = process_store();
-    std::lock_guard<std::mutex> guard(store.lock);
-    store.cache.clear();
-    store.written.clear();
-    // Outcomes of an earlier test's writes are no news to this one.
-    store.finished.clear();
+    {
+        std::lock_guard<std::mutex> guard(store.lock);
+        store.cache.clear();
+        store.written.clear();
+        // Outcomes of an earlier test's writes are no news to this one, and what it owed is gone.
+        store.finished.clear();
+        store.held.clear();
+    }
+    (void)take_set_aside_files();
 }
 
 class ScopedDataDir {

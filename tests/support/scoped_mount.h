@@ -39,6 +39,13 @@ public:
         return std::nullopt;
     }
 
+    // Writable again, as a disk remounted so; why not, if it cannot be.
+    std::optional<std::string> make_writable() const {
+        if (::mount(nullptr, folder_.c_str(), nullptr, MS_REMOUNT | MS_NOSUID | MS_NODEV, nullptr) != 0)
+            return std::string("the file system cannot be made writable again: ") + std::strerror(errno);
+        return std::nullopt;
+    }
+
 private:
     std::filesystem::path folder_;
     std::optional<std::string> refused_;
