@@ -6,7 +6,10 @@
 
 #include <atomic>
 #include <cstdio>
+#include <mutex>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "base/lang.h"
 #include "platform/termination_watch.h"
@@ -28,10 +31,22 @@ constexpr int errors_to_tell = 8;
 XErrorHandler previous_error_handler = nullptr;
 XIOErrorHandler previous_io_error_handler = nullptr;
 
+// The language the lines are told in, whichever thread tells them.
+std::mutex language_lock;
+std::string told_language = "en";
+
+std::string told(std::string_view key, const std::vector<std::string>& args = {}) {
+    {
+        std::lock_guard<std::mutex> guard(language_lock);
+        select_language(told_language);
+    }
+    return tr_args(key, args);
+}
+
 void mark_window_gone() {
     window_gone.store(true);
     if (!gone_told.exchange(true))
-        std::fprintf(stderr, "BryndleMarch: %s\n", tr("display.window_gone").c_str());
+        std::fprintf(stderr, "BryndleMarch: %s\n", told("display.window_gone").c_str());
 }
 
 int on_error(Display* display, XErrorEvent* error) {
@@ -52,7 +67,7 @@ int on_error(Display* display, XErrorEvent* error) {
     std::snprintf(request, sizeof request, "%d.%d", error->request_code, error->minor_code);
     char resource[32] = {};
     std::snprintf(resource, sizeof resource, "0x%lx", error->resourceid);
-    const std::string line = tr_args("display.x_error", {text, request, resource});
+    const std::string line = told("display.x_error", {text, request, resource});
     std::fprintf(stderr, "BryndleMarch: %s\n", line.c_str());
     return 0;
 }
@@ -61,12 +76,17 @@ int on_io_error(Display* display) {
     // Another thread met it first and is ending the game.
     if (connection_lost.exchange(true))
         while (true) pause();
-    const std::string line = tr_args("display.lost", {DisplayString(display)});
+    const std::string line = told("display.lost", {DisplayString(display)});
     std::fprintf(stderr, "BryndleMarch: %s\n", line.c_str());
     end_game_now();
 }
 
 }  // namespace
+
+void note_told_language(const std::string& code) {
+    std::lock_guard<std::mutex> guard(language_lock);
+    if (told_language != code) told_language = code;
+}
 
 DisplayWatch::DisplayWatch() {
     watched.store(0);

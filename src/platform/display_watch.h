@@ -2,6 +2,8 @@
 // program closes the game as the window's close does; a display connection that breaks ends it.
 #pragma once
 
+#include <string>
+
 namespace bm {
 
 // Installs the game's handlers for as long as it lives, and puts back the ones it found. Made
@@ -33,5 +35,9 @@ void note_window_destroyed(unsigned long window);
 
 // Whether the watched window is gone, destroyed by another program.
 bool is_window_gone();
+
+// The language the player chose, noted by the frame's thread: a handler met on another thread
+// (the drawing thread) tells its line in it too.
+void note_told_language(const std::string& code);
 
 }  // namespace bm

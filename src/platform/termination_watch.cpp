@@ -36,11 +36,13 @@ void on_terminate(int) {
     sem_post(&terminated);
 }
 
-// What ending the game leaves to finish besides the frames; the writes next, since no new one can
-// begin once the writer is closed; last, for a moment at most, the dialog guard's word on what it
-// could not end, which its thread prints before the process is gone.
+// What ending the game leaves to finish besides the frames; the writes next, every record whose
+// last write failed once more first (the frame may be held, or gone with the display), since no new
+// one can begin once the writer is closed; last, for a moment at most, the dialog guard's word on
+// what it could not end, which its thread prints before the process is gone.
 void end_outside_work() {
     end_file_dialog(process_file_dialog());
+    write_held_records(process_store());
     close_writer(process_writer());
     wait_for_dialog_end(process_file_dialog());
 }
@@ -56,8 +58,6 @@ void watch(std::chrono::milliseconds grace) {
     std::this_thread::sleep_for(grace);
     // The main routine got there first: it ends the game as usual.
     if (ending.exchange(true)) return;
-    // The frame is held: the records it owes the disk are written again from here.
-    write_held_records(process_store());
     end_outside_work();
     _exit(0);
 }

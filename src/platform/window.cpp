@@ -1,6 +1,7 @@
 // window: the SDL2 window, its GL ES 2 context (current on the render thread) and the event loop.
 #include "platform/window.h"
 
+#include "base/lang.h"
 #include "platform/display_watch.h"
 #include "platform/render_thread.h"
 
@@ -414,6 +415,7 @@ Status run_window(const WindowConfig& config, const FrameFunction& frame, const 
         const bool record = still && !exposed;
         if (record) gfx->begin_recorded_frame();
         FrameReply reply = frame(input, *gfx);
+        note_told_language(current_language());
         ++frames_run;
         running = reply.keep_running;
         touches_as_mouse = reply.touches_as_mouse;
