@@ -75,7 +75,7 @@ void write_entry(KeyValueStore& store, const std::string& key, uint64_t number, 
     write.done(write_keeping_unreadable(path, write.bytes, write.reads, FileMode::Record), path, write.bytes);
 }
 
-// The entry's newest text, held until a write of it lands, and its first write handed on.
+// The entry's newest text, held until a write of it is on the disk, and its first write handed on.
 void hold_and_write(KeyValueStore& store, std::string_view key, std::function<std::string()> make,
                     RecordReads reads) {
     uint64_t number = 0;
@@ -210,7 +210,7 @@ void store_replace(KeyValueStore& store, std::string_view key, std::string text,
         std::lock_guard<std::mutex> guard(store.lock);
         store.cache.insert_or_assign(std::string(key), text);
     }
-    // Held until it lands; each write copies it on the writer's thread.
+    // Held until a write of it is on the disk; each write copies it on the writer's thread.
     hold_and_write(store, key, [text = std::make_shared<const std::string>(std::move(text))] { return *text; },
                    std::move(reads));
 }

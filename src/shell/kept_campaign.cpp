@@ -55,7 +55,7 @@ std::function<std::string()> record_maker(std::shared_ptr<const CampaignDoc> doc
     };
 }
 
-// Hands the record's next text to the store, which holds it until a write of it lands.
+// Hands the record's next text to the store, which holds it until a write of it is on the disk.
 void queue_keep(KeptCampaign& kept, KeyValueStore& store, std::function<std::string()> make) {
     ++kept.queued;
     store_replace_made(store, kept_campaign_key, std::move(make), kept_campaign_reads);
@@ -84,7 +84,7 @@ void keep(AppState& state, KeyValueStore& store, const CampaignDoc* doc, std::op
     kept.painted = mark;
 }
 
-// A failed keep is told once, until a write of it lands: in the game's one queue of notices, shown
+// A failed keep is told once, until a write of it is on the disk: in the game's one queue of notices, shown
 // in the editor and over the menus alike, as a notice that stays, and on the terminal only in the
 // player's words.
 void tell_failed_keep(AppState& state, KeyValueStore& store) {

@@ -31,7 +31,7 @@ struct KeptCampaign {
     // it): until then it holds the last run's work and is neither read again nor written.
     bool looked = false;
     // The campaign of the newest write handed to the store (none when it keeps nothing), and the
-    // painter's work folded into it. The store holds that write until it lands, as every record.
+    // painter's work folded into it. The store holds that write until it is on the disk, as every record.
     std::shared_ptr<const CampaignDoc> held;
     std::optional<PaintedMark> painted;
     // How many keeps this run handed to the store (0: none yet); how they went is the store's

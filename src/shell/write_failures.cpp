@@ -25,7 +25,7 @@ bool store_writes_done(KeyValueStore& store) { return store.writer == nullptr ||
 // once all writes queued since have finished, the last outcome of that record seen since the win
 // is this win's own, and an earlier write still running when the win came says nothing about it.
 // From then on, a write of the record can only be this win's written again: the end screen follows
-// it until one lands.
+// it until one is on the disk.
 void follow_end_progress_write(AppState& state, const std::vector<RecordWrite>& writes, bool all_done) {
     EndProgressWrite& end = state.end_progress_write;
     if (state.game.state != 1 || state.end_progress_key.empty()) {
@@ -80,7 +80,7 @@ void report_record_writes(AppState& state, KeyValueStore& store) {
             state.unkept_records.erase(write.key);
             continue;
         }
-        // Told once, however often it is written again, until a write of it lands.
+        // Told once, however often it is written again, until a write of it is on the disk.
         if (!state.unkept_records.insert(write.key).second) continue;
         const std::string_view text_key = unkept_record_text_key(write.key);
         if (text_key.empty()) {
