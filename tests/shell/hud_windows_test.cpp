@@ -1,6 +1,7 @@
 // What the player clicks and reads in the HUD's windows, through the real frame at the smallest
 // window in Hungarian: the creature window's arrows scroll its list and never change its tab, and
-// a locked trap clicked in the open Build palette is refused where the player looks. On the
+// a locked trap clicked in the open Build palette is refused where the player looks, and a locked
+// room pressed twice where the pointer rests is refused twice, nothing moving under it. On the
 // multiplayer screen the mission arrows stand beside the line they step, and nothing moves under
 // the pointer as they step it.
 #include <gtest/gtest.h>
@@ -159,6 +160,59 @@ TEST(HudWindows, ALockedTrapClickedInTheOpenBuildPaletteIsRefusedInThePalette) {
         EXPECT_LE(t.y, palette->y + palette->h);
     }
     select_language("en");
+}
+
+// A room not yet to be had, pressed twice in the rooms palette with the pointer resting on its
+// lower half, in Spanish and Finnish at the smallest window and at 1280 x 800: both presses are
+// refused and choose nothing, the palette stays open, and the button under the pointer stays
+// that room's, where it was, as the refusal is told in the palette.
+TEST(HudWindows, ALockedRoomPressedTwiceWithoutMovingIsRefusedTwiceAndPicksNothing) {
+    for (const char* code : {"es", "fi"})
+        for (const Vec2 window : {Vec2{800.0f, 500.0f}, Vec2{1280.0f, 800.0f}}) {
+            SCOPED_TRACE(std::string(code) + " at " + std::to_string(static_cast<int>(window.x)) + "x" +
+                         std::to_string(static_cast<int>(window.y)));
+            DungeonPlayer p(test::DataFolder::English);
+            p.state.settings.language = code;
+            p.state.settings_changed = true;
+            p.step();
+            ASSERT_EQ(current_language(), code);
+            p.click(MenuItemTag::NewGame);
+            p.click(MenuItemTag::StartNewGame);
+            if (p.state.hud.help_shown) p.key(key_escape);
+            p.input.window_size = p.input.screen_size = window;
+            p.steps(2);
+            const Tool held = p.state.hud.current_tool;
+            constexpr uint64_t rooms = 2;
+            p.press_hud(0, rooms);
+            ASSERT_TRUE(p.state.hud.category_open);
+            std::optional<HudButton> locked;
+            for (const HudButton& b : p.state.hud.buttons)
+                if (b.kind == 1 && !tool_available(p.state.game, b.slot)) locked = b;
+            ASSERT_TRUE(locked) << "every room is to be had";
+            const Vec2 at{locked->rect.x + locked->rect.w / 2, locked->rect.y + locked->rect.h * 0.75f};
+            const LockedToolRefusal refusal = locked_tool_refusal(p.state.game, locked->slot);
+            auto refusals = [&] {
+                return std::count_if(p.state.hud.feed.begin(), p.state.hud.feed.end(), [&](const FeedEntry& f) {
+                    return f.msg_key == refusal.key && f.msg_args.size() == 1 && f.msg_args[0] == refusal.name_ref;
+                });
+            };
+            const auto told = refusals();
+            for (int press = 1; press <= 2; ++press) {
+                SCOPED_TRACE("press " + std::to_string(press));
+                p.click_ui(at);
+                EXPECT_EQ(refusals(), told + press) << "the press was not refused";
+                EXPECT_TRUE(p.state.hud.category_open) << "the palette closed";
+                EXPECT_EQ(p.state.hud.current_tool, held) << "a tool was chosen";
+                const HudButton* under = nullptr;
+                for (const HudButton& b : p.state.hud.buttons)
+                    if (!under && rect_contains(b.rect, at.x, at.y)) under = &b;
+                ASSERT_NE(under, nullptr) << "no button under the pointer";
+                EXPECT_EQ(under->kind, 1);
+                EXPECT_EQ(under->slot, locked->slot) << "another button came under the pointer";
+                EXPECT_TRUE(under->rect.x == locked->rect.x && under->rect.y == locked->rect.y) << "the button moved";
+            }
+            select_language("en");
+        }
 }
 
 // The multiplayer screen's texts, its buttons by kind.
