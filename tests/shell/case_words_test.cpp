@@ -146,8 +146,8 @@ const std::vector<Case>& cases() {
                      }
              return std::string("no lair");
          },
-         {"No creature comes while no portal is yours", "No llega ninguna criatura mientras no tengas un portal",
-          "Olentoja ei tule, kun sinulla ei ole portaalia"}},
+         {"no creature comes No portal is yours yet", "no llega ninguna criatura Aún no tienes ningún portal",
+          "yksikään olento ei saavu Sinulla ei vielä ole portaalia"}},
         {"the goal of a mission against one rival",
          [](DungeonPlayer& p) {
              start_one_rival_mission(p);

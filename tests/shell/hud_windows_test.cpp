@@ -20,6 +20,7 @@
 #include "tests/support/data_dir.h"
 #include "tests/support/dungeon_player.h"
 #include "tests/ui/drawn_text.h"
+#include "ui/creature_overview.h"
 #include "ui/hud_click.h"
 
 namespace bm {
@@ -115,6 +116,73 @@ TEST(HudWindows, TheCreatureWindowsArrowsScrollItsListAndNeverChangeItsTab) {
     // Pressed at its top, where it meets the tab switch's row, it still only scrolls.
     p.click_ui(Vec2{up_now->x + up_now->w / 2, up_now->y + 1.0f});
     EXPECT_FALSE(p.state.hud.overview_hall);
+    select_language("en");
+}
+
+// The creature window scrolls by creature in Spanish at the smallest window, with its arrow and
+// with the wheel: its first row is a
+// kind's heading or a creature's name, never the job of one scrolled away, and every creature it
+// shows has all its rows, its job's own lines included.
+TEST(HudWindows, TheCreatureWindowScrollsByCreature) {
+    constexpr size_t mission = 20;
+    test::ScopedDataDir data;
+    test::store_missions_won_before(mission);
+    DungeonPlayer p(test::DataFolder::Given);
+    p.state.settings.language = "es";
+    p.state.settings_changed = true;
+    p.step();
+    ASSERT_EQ(current_language(), "es");
+    test::start_campaign_mission_from_screen(p, mission);
+    if (HasFatalFailure()) return;
+    shrink(p);
+    // The creatures go about their work a while, some at jobs whose words take a line of their own.
+    p.steps(100);
+    p.state.game.paused = true;
+    p.press_hud(3, 0);
+    ASSERT_TRUE(p.state.hud.overview_open);
+    p.step();
+    const HudRect window = *p.state.hud.overview_rect;
+    // The rows as the window lays them out, a cell short of the health bar and the arrows.
+    const HudGrid grid = hud_grid(p.state.ui);
+    const std::vector<OverviewLine> lines =
+        overview_lines(p.state.game, static_cast<size_t>(window.w / grid.cell_w) - 10);
+    auto rows_of = [&](uint32_t unit) {
+        return std::count_if(lines.begin(), lines.end(), [&](const OverviewLine& l) { return l.unit == unit; });
+    };
+    ASSERT_TRUE(std::any_of(lines.begin(), lines.end(), [](const OverviewLine& l) { return l.unit && l.health < 0.0f; }))
+        << "no job has a line of its own: nothing to keep together";
+    auto judge = [&](const char* after) {
+        SCOPED_TRACE(after);
+        std::vector<const HudButton*> shown;
+        for (const HudButton& b : p.state.hud.buttons)
+            if (b.kind == 6) shown.push_back(&b);
+        ASSERT_FALSE(shown.empty());
+        for (const HudButton* b : shown) {
+            const auto drawn = std::count_if(shown.begin(), shown.end(), [&](const HudButton* o) { return o->id == b->id; });
+            EXPECT_EQ(drawn, rows_of(static_cast<uint32_t>(b->id))) << "a creature shown without all its rows";
+        }
+        // The first row is a heading or a name: the first creature's rows start at its top.
+        const HudButton* first = shown.front();
+        const auto at = std::find_if(lines.begin(), lines.end(), [&](const OverviewLine& l) { return l.unit == static_cast<uint32_t>(first->id); });
+        ASSERT_NE(at, lines.end());
+        EXPECT_GE(at->health, 0.0f);
+    };
+    judge("at the top");
+    for (int press = 0; press < 12 && arrow(p, true); ++press) {
+        const std::optional<HudRect> down = arrow(p, true);
+        p.click_ui(Vec2{down->x + down->w / 2, down->y + down->h / 2});
+        judge("after the lower arrow");
+    }
+    EXPECT_GT(p.state.hud.list_scroll, 0);
+    for (int turn = 0; turn < 12; ++turn) {
+        p.input.mouse = Vec2{(window.x + window.w / 2) / interface_factor(p.state.ui),
+                             (window.y + window.h / 2) / interface_factor(p.state.ui)};
+        p.input.wheel = {0.0f, 1.0f};
+        p.step();
+        p.input.wheel = {};
+        p.step();
+        judge("after a turn of the wheel");
+    }
     select_language("en");
 }
 
