@@ -564,14 +564,17 @@ void draw_hud(Gfx& gfx, HudState& hud, const Game& game, const BitmapFont& font,
     }
     if (hover_target) covers.push_back(tooltip_rect(game, grid, hover_slot, key_names[hover_slot], palette_top));
 
-    // The pause box lies beneath them and over the panels below: it too covers those whole or
-    // leaves them whole.
+    // Beneath them the hover panel, then the pause box, over the panels below: each covers what
+    // lies under it whole or leaves it whole too.
+    std::optional<HudRect> hover_panel = hover_panel_rect(hud, grid, inputs.hover);
+    if (cut_by(hover_panel, covers)) hover_panel.reset();
+    std::vector<HudRect> over_panels = covers;
+    if (hover_panel) over_panels.push_back(*hover_panel);
     std::optional<HudRect> pause_box;
     if (inputs.pause_key) {
         const HudRect box = pause_box_rect(cells, *inputs.pause_key);
-        if (!cut_by(box, covers)) pause_box = box;
+        if (!cut_by(box, over_panels)) pause_box = box;
     }
-    std::vector<HudRect> over_panels = covers;
     if (pause_box) over_panels.push_back(*pause_box);
 
     // Out of sight, a panel takes no click.
@@ -588,9 +591,8 @@ void draw_hud(Gfx& gfx, HudState& hud, const Game& game, const BitmapFont& font,
         else hud.goals_rect = nowhere;
     }
     draw_message_feed(gfx, hud, font, grid, map.x, now, over_panels);
-    if (!cut_by(hover_panel_rect(hud, grid, inputs.hover), over_panels))
-        draw_hover_panel(gfx, hud, font, grid, inputs.hover);
     if (pause_box) draw_pause_box(gfx, font, cells, *inputs.pause_key);
+    if (hover_panel) draw_hover_panel(gfx, hud, font, grid, inputs.hover);
 
     draw_palette(gfx, hud, game, font, grid, bar);
     if (hud.overview_open) draw_overview(gfx, hud, game, font, grid, top);

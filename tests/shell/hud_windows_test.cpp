@@ -1,9 +1,10 @@
 // What the player clicks and reads in the HUD's windows, through the real frame at the smallest
 // window in Hungarian: the creature window's arrows scroll its list and never change its tab, and
-// a locked trap clicked in the open Build palette is refused where the player looks, and a locked
-// room pressed twice where the pointer rests is refused twice, nothing moving under it. On the
-// multiplayer screen the mission arrows stand beside the line they step, and nothing moves under
-// the pointer as they step it.
+// a locked trap clicked in the open Build palette is refused where the player looks. In Spanish,
+// the creature window scrolls by creature, and in Spanish and Finnish at the smallest window and
+// at 1280 x 800 a locked room pressed twice where the pointer rests is refused twice, nothing
+// moving under it. On the multiplayer screen the mission arrows stand beside the line they step,
+// and nothing moves under the pointer as they step it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
