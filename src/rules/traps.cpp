@@ -408,12 +408,17 @@ bool door_attacked(Game& game, Ent& unit, TileIndex tile, float dt) {
     if (door->kind == TrapKind::MagicDoor && door->cd <= 0.0f) zap(game, *door, unit);
     if (door->hp > 0.0f) return true;
     game.traps.erase(door);
+    // Its owner hears of it whoever acts: heroes smash doors under any master's turn. A door on
+    // ground without owner is the player's, as the player alone sets doors.
+    Side owner = Side::None;
     if (tile < game.map.t.size()) {
+        owner = game.map.t[tile].o;
         game.map.t[tile].k = TileKind::Floor;
         game.map.t[tile].rs = 0;
     }
     wreckage(game, c);
-    post_message(game, "msg.door_broken");
+    const SideIndex side = owner == Side::None ? player_side : static_cast<SideIndex>(static_cast<uint8_t>(owner) - 1);
+    post_message_for_side(game, side, "msg.door_broken");
     return true;
 }
 

@@ -3,7 +3,9 @@
 #include "rules/traps.h"
 
 #include "model/unit_kinds.h"
+#include "model/master_swap.h"
 #include "rules/command_apply.h"
+#include "world/masters.h"
 #include "worker_fixture.h"
 
 #include <gtest/gtest.h>
@@ -59,6 +61,30 @@ TEST(DoorAttacked, OnlyAnInstalledDoorHoldsAUnit) {
     EXPECT_TRUE(d.game.traps.empty());
     EXPECT_EQ(d.tile(1, 0).k, TileKind::Floor);
     EXPECT_EQ(d.game.log.back().key, "msg.door_broken");
+}
+
+// A hero smashes a door under whichever master had the turn before its own: the door's owner is
+// told all the same, and no one else.
+TEST(DoorAttacked, TheOwnerIsToldWhoeverActs) {
+    for (const Side owner : {Side::Player, Side::Rival1}) {
+        SCOPED_TRACE(static_cast<int>(owner));
+        Drawn d({".D"});
+        add_master(d.game, 2, 0, 0);
+        switch_master(d.game, 2);
+        d.tile(1, 0).o = owner;
+        const size_t u = d.add(UnitKind::Knight, 0, 0, 1);
+        Trap door;
+        door.kind = TrapKind::WoodDoor;
+        door.tile = at(1, 0);
+        door.stage = 3;
+        door.hp = 1.0f;
+        d.game.traps.push_back(door);
+        for (int steps = 0; !d.game.traps.empty() && steps < 1000; ++steps) {
+            door_attacked(d.game, d.unit(u), at(1, 0), 0.02f);
+        }
+        EXPECT_TRUE(d.game.traps.empty());
+        EXPECT_EQ(d.game.log.size(), owner == Side::Player ? 1u : 0u);
+    }
 }
 
 // ---- traps going off --------------------------------------------------------------------
