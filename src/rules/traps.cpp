@@ -117,6 +117,13 @@ void update_boulders(Game& game) {
 
 // Heroes tear at the traps they stand on: a fairy spots a trap from 3 tiles, after which any
 // hero can wreck it; a giant wrecks even a trap nobody has spotted.
+// The side a trap or door is told of as its own: the owner of its ground, ground without owner
+// counting as the player's (only the player sets traps).
+SideIndex trap_side(const Game& game, TileIndex tile) {
+    const Side owner = tile < game.map.t.size() ? Side{game.map.t[tile].o} : Side::None;
+    return owner == Side::None ? player_side : static_cast<SideIndex>(static_cast<uint8_t>(owner) - 1);
+}
+
 void wreck_traps(Game& game) {
     std::vector<size_t> wrecked;
     for (size_t k = 0; k < game.traps.size(); ++k) {
@@ -152,7 +159,8 @@ void wreck_traps(Game& game) {
         const Trap trap = game.traps[*it];
         game.traps.erase(game.traps.begin() + static_cast<std::ptrdiff_t>(*it));
         wreckage(game, tile_center(trap.tile));
-        post_message(game, "msg.trap_wrecked", {MessageArg{"@", trap_name_key(trap.kind)}});
+        post_message_for_side(game, trap_side(game, trap.tile), "msg.trap_wrecked",
+                              {MessageArg{"@", trap_name_key(trap.kind)}});
     }
 }
 
@@ -408,16 +416,13 @@ bool door_attacked(Game& game, Ent& unit, TileIndex tile, float dt) {
     if (door->kind == TrapKind::MagicDoor && door->cd <= 0.0f) zap(game, *door, unit);
     if (door->hp > 0.0f) return true;
     game.traps.erase(door);
-    // Its owner hears of it whoever acts: heroes smash doors under any master's turn. A door on
-    // ground without owner is the player's, as the player alone sets doors.
-    Side owner = Side::None;
+    // Its owner hears of it whoever acts: heroes smash doors under any master's turn.
+    const SideIndex side = trap_side(game, tile);
     if (tile < game.map.t.size()) {
-        owner = game.map.t[tile].o;
         game.map.t[tile].k = TileKind::Floor;
         game.map.t[tile].rs = 0;
     }
     wreckage(game, c);
-    const SideIndex side = owner == Side::None ? player_side : static_cast<SideIndex>(static_cast<uint8_t>(owner) - 1);
     post_message_for_side(game, side, "msg.door_broken");
     return true;
 }

@@ -314,6 +314,25 @@ TEST(UpdateTraps, HeroesWreckOnlyTrapsAFairyHasSpottedUnlessAGiantComes) {
     EXPECT_EQ(f.game.log.back().args, std::vector<std::string>{"@trap.spikes"});
 }
 
+// Traps are wrecked in whichever master's part of the step comes first: the owner of the ground
+// is told all the same, and no one else.
+TEST(UpdateTraps, AWreckedTrapIsToldToItsOwnerWhoeverActs) {
+    for (const Side owner : {Side::Player, Side::Rival1}) {
+        SCOPED_TRACE(static_cast<int>(owner));
+        Field f;
+        add_master(f.game, 2, 0, 0);
+        switch_master(f.game, 2);
+        f.tile(1, 4).o = owner;
+        f.game.traps = {installed(TrapKind::Spikes, at(1, 4))};
+        f.game.traps[0].cd = 99.0f;
+        f.game.traps[0].hp = 0.5f;
+        f.hero(UnitKind::Giant, 1.5f, 4.5f);
+        f.pass();
+        EXPECT_TRUE(f.game.traps.empty());
+        EXPECT_EQ(f.game.log.size(), owner == Side::Player ? 1u : 0u);
+    }
+}
+
 TEST(UpdateTraps, OnlyInstalledTrapsAct) {
     Field f;
     for (uint8_t stage : {0, 1, 2}) {
