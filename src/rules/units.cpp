@@ -137,6 +137,15 @@ void chained_rule(Game& game, Ent& unit) {
     post_message(game, "msg.creature_freed", {kind_ref(unit.kind)});
 }
 
+// The side that holds a prisoner: the owner of the cell it lies in, a cell without owner counting
+// as the player's. Prisoners take their turns under whichever master had the turn before, so
+// their news goes to their holder by name.
+SideIndex holder_of(const Game& game, const Ent& prisoner) {
+    const TileIndex t = tile_at(prisoner.x, prisoner.y);
+    const Side owner = t < game.map.t.size() ? Side{game.map.t[t].o} : Side::None;
+    return owner == Side::None ? player_side : static_cast<SideIndex>(static_cast<uint8_t>(owner) - 1);
+}
+
 void prisoner_dies(Game& game, Ent& unit) {
     unit.alive = false;
     clear_tile_claims(game, unit);
@@ -170,7 +179,8 @@ void defect(Game& game, Ent& unit) {
     clear_tile_claims(game, unit);
     effect_at(game, 7, {224, 64, 64, 255}, unit.x, unit.y, 1.0f);
     queue_sound_at(game, 33, unit.x, unit.y);
-    post_message(game, "msg.defected", {kind_ref(unit.kind)});
+    // It stays the side it was sent against, and that side has won it.
+    post_message_for_side(game, unit.side, "msg.defected", {kind_ref(unit.kind)});
 }
 
 void torture_rule(Game& game, Ent& unit, float pace) {
@@ -193,7 +203,7 @@ void torture_rule(Game& game, Ent& unit, float pace) {
     if (unit.hp > 0.0f) return;
     prisoner_dies(game, unit);
     queue_sound_at(game, 10, unit.x, unit.y);
-    post_message(game, "msg.prisoner_died", {kind_ref(unit.kind)});
+    post_message_for_side(game, holder_of(game, unit), "msg.prisoner_died", {kind_ref(unit.kind)});
     dig_grave(game, unit.x, unit.y);
 }
 
@@ -220,7 +230,7 @@ void prisoner_rules(Game& game, Ent& unit, float pace) {
         unit.hp -= unit.max_hp / 180.0f * pace;
         if (unit.hp > 0.0f) return;
         prisoner_dies(game, unit);
-        post_message(game, "msg.prisoner_starved", {kind_ref(unit.kind)});
+        post_message_for_side(game, holder_of(game, unit), "msg.prisoner_starved", {kind_ref(unit.kind)});
         dig_grave(game, unit.x, unit.y);
         return;
     }
