@@ -302,34 +302,34 @@ TEST(UpdateTraps, HeroesWreckOnlyTrapsAFairyHasSpottedUnlessAGiantComes) {
         EXPECT_EQ(f.game.traps[0].revealed, c.revealed);
         EXPECT_NEAR(f.game.traps[0].hp, c.hp_after_one_pass, 1e-4f);
     }
-    Field f;
-    f.game.traps = {installed(TrapKind::Spikes, at(1, 4))};
-    f.game.traps[0].cd = 99.0f;
-    f.game.traps[0].hp = 0.5f;
-    f.hero(UnitKind::Giant, 1.5f, 4.5f);
-    f.pass();
-    EXPECT_TRUE(f.game.traps.empty());
-    ASSERT_FALSE(f.game.log.empty());
-    EXPECT_EQ(f.game.log.back().key, "msg.trap_wrecked");
-    EXPECT_EQ(f.game.log.back().args, std::vector<std::string>{"@trap.spikes"});
 }
 
-// Traps are wrecked in whichever master's part of the step comes first: the owner of the ground
-// is told all the same, and no one else.
+// A worn-out trap is wrecked and its owner told, whichever master's part of the step wrecks it;
+// no other side hears of it.
 TEST(UpdateTraps, AWreckedTrapIsToldToItsOwnerWhoeverActs) {
-    for (const Side owner : {Side::Player, Side::Rival1}) {
-        SCOPED_TRACE(static_cast<int>(owner));
+    struct Case {
+        Side owner;
+        SideIndex acting;
+    };
+    for (const Case c : {Case{Side::Player, 0}, Case{Side::Player, 2}, Case{Side::Rival1, 0}}) {
+        SCOPED_TRACE(testing::Message() << static_cast<int>(c.owner) << " " << int{c.acting});
         Field f;
         add_master(f.game, 2, 0, 0);
-        switch_master(f.game, 2);
-        f.tile(1, 4).o = owner;
+        if (c.acting != 0) switch_master(f.game, c.acting);
+        f.tile(1, 4).o = c.owner;
         f.game.traps = {installed(TrapKind::Spikes, at(1, 4))};
         f.game.traps[0].cd = 99.0f;
         f.game.traps[0].hp = 0.5f;
         f.hero(UnitKind::Giant, 1.5f, 4.5f);
         f.pass();
         EXPECT_TRUE(f.game.traps.empty());
-        EXPECT_EQ(f.game.log.size(), owner == Side::Player ? 1u : 0u);
+        if (c.owner != Side::Player) {
+            EXPECT_TRUE(f.game.log.empty());
+            continue;
+        }
+        ASSERT_EQ(f.game.log.size(), 1u);
+        EXPECT_EQ(f.game.log.back().key, "msg.trap_wrecked");
+        EXPECT_EQ(f.game.log.back().args, std::vector<std::string>{"@trap.spikes"});
     }
 }
 
