@@ -5,6 +5,7 @@
 #include "base/numeric.h"
 #include "base/rng.h"
 #include "model/feedback.h"
+#include "model/ground_side.h"
 #include "model/stats.h"
 #include "model/thread_state.h"
 #include "rules/combat.h"
@@ -518,9 +519,7 @@ void update_towers(Game& game) {
 }
 
 SideIndex tower_side(const Game& game, const Tower& tower) {
-    if (tower.hero) return hero_side;
-    const Side owner = tower.tile < game.map.t.size() ? Side{game.map.t[tower.tile].o} : Side::None;
-    return owner == Side::None ? player_side : static_cast<SideIndex>(static_cast<uint8_t>(owner) - 1);
+    return tower.hero ? hero_side : ground_side(game, tower.tile);
 }
 
 void remove_tower(Game& game, size_t index, SideIndex razed_by) {

@@ -4,6 +4,7 @@
 #include "base/numeric.h"
 #include "base/rng.h"
 #include "model/feedback.h"
+#include "model/ground_side.h"
 #include "model/master_swap.h"
 #include "model/names.h"
 #include "model/room_counts.h"
@@ -137,13 +138,10 @@ void chained_rule(Game& game, Ent& unit) {
     post_message(game, "msg.creature_freed", {kind_ref(unit.kind)});
 }
 
-// The side that holds a prisoner: the owner of the cell it lies in, a cell without owner counting
-// as the player's. Prisoners take their turns under whichever master had the turn before, so
-// their news goes to their holder by name.
+// The side that holds a prisoner: the owner of the cell it lies in. Prisoners take their turns
+// under whichever master had the turn before, so their news goes to their holder by name.
 SideIndex holder_of(const Game& game, const Ent& prisoner) {
-    const TileIndex t = tile_at(prisoner.x, prisoner.y);
-    const Side owner = t < game.map.t.size() ? Side{game.map.t[t].o} : Side::None;
-    return owner == Side::None ? player_side : static_cast<SideIndex>(static_cast<uint8_t>(owner) - 1);
+    return ground_side(game, tile_at(prisoner.x, prisoner.y));
 }
 
 void prisoner_dies(Game& game, Ent& unit) {
