@@ -123,8 +123,9 @@ void capture(Game& game, size_t index) {
     post_message(game, "msg.hero_captured", {kind_ref(u.kind), whole(paid)});
 }
 
-// The side that lost the unit hears of it whoever struck the blow: a rival's lightning or its
-// creature's turn tells the player of its own dead as the player's own turns do.
+// The side that lost the unit hears of it whoever struck the blow: a blow in a rival creature's
+// turn, or a hero's under whichever master came before, tells the player of its own dead as the
+// player's own turns do.
 void tell_loss(Game& game, const Ent& unit, bool stone) {
     if (unit.side != game.cur_side) queue_sound_for_side(game, unit.side, 9, MapPoint{unit.x, unit.y});
     if (!stone) post_message_for_side(game, unit.side, "msg.creature_died", {unit_ref(unit)});
