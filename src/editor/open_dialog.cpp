@@ -19,7 +19,8 @@ namespace bm {
 
 namespace {
 
-constexpr Color shade = unit_color(0.0f, 0.0f, 0.0f, 0.5f);
+// Opaque: the page under the dialog is hidden whole, never left half showing at its edges.
+constexpr Color backdrop = Color{4, 3, 5, 255};
 // Opaque: nothing of the page under the dialog shows through its words.
 constexpr Color window_fill = unit_color(0.07f, 0.05f, 0.06f);
 constexpr Color grey = unit_color(0.6f, 0.56f, 0.5f);
@@ -85,7 +86,7 @@ EditorAction run_open_dialog(Gfx& gfx, EditorState& ed, const BitmapFont& font, 
     const float b = (w - 48.0f * s) / 2.0f;
     const float bh = 27.2f * s;
 
-    gfx.draw_rect(Rect{0.0f, 0.0f, W, H}, shade);
+    gfx.draw_rect(Rect{0.0f, 0.0f, W, H}, backdrop);
     gfx.draw_rect(Rect{x, y, w, h}, window_fill);
     gfx.draw_rect_lines(Rect{x, y, w, h}, 2.0f, ed_color::tan);
     ed_draw_text(gfx, font, tr("ed.open"), x + 12.0f * s, y + 6.4f * s, 2.0f * s, ed_color::gold);

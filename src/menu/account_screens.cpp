@@ -89,7 +89,9 @@ LoginLayout login_layout(const OnlineScreenFrame& frame, bool needs_setup) {
     const float wl = cell * chars(tr(needs_setup ? "login.create_admin" : "login.button")) + 72.0f * s;
     const float ws = std::min(cell * chars(tr("menu.standalone")) + 48.0f * s, l.w);
     const bool one_row = 18.0f * s + ws + wl <= l.w;
-    l.rows = one_row ? 13 : 15;
+    // The login button of the second row ends at 232 S: the panel's double bottom line lies a
+    // row below it, never under the button.
+    l.rows = one_row ? 13 : 16;
     l.standalone = Rect{l.xi, l.y0 + 152.0f * s, one_row ? ws : l.w, 32.0f * s};
     l.login = Rect{l.x0 + cell * static_cast<float>(l.cols) - 36.0f * s - wl,
                    l.y0 + (one_row ? 152.0f : 200.0f) * s, wl, 32.0f * s};

@@ -186,13 +186,26 @@ void draw_key_capture(MenuState& menu, const MenuUi& ui, const Settings& setting
     const std::vector<KeyAction> actions = bindable_actions();
     const std::string label = action < actions.size() ? binding_label(actions[action]) : std::string();
     const std::string text = tr_args("set.press_key", {label});
-    const int32_t bw = std::max(static_cast<int32_t>(text_cells(text)) + 8, 36);
-    const float x = grid_centred_x(ui, static_cast<float>(bw) * 12.0f * s);
-    const float y = std::floor(0.4f * ui.h / (16.0f * s)) * 16.0f * s;
-    draw_frame(ui.gfx, ui.font, bw, 5, FrameLine::Double, menu_colour::gold, unit_color(0.05f, 0.03f, 0.04f, 0.98f), x, y,
-               2.0f * s);
-    menu_text(ui, text, x + 48.0f * s, y + 24.0f * s, 2.0f * s, menu_colour::text);
-    menu_text(ui, tr("set.esc_cancel"), x + 48.0f * s, y + 48.0f * s, 2.0f * s, menu_colour::hint);
+    // The prompt takes the list's place whole, from the line above it that tells where the list
+    // stands to the hint under it: no key of the list shows half beside the prompt, and the tabs
+    // and buttons around stay whole.
+    const Panel p = settings_panel(ui);
+    const int32_t cols = std::max(p.cols - 2, 1);
+    const int32_t rows = static_cast<int32_t>(menu.scroll_page) + 3;
+    const float x = p.x + 12.0f * s;
+    const float y = p.y + 56.0f * s;
+    draw_frame(ui.gfx, ui.font, cols, rows, FrameLine::Double, menu_colour::gold, menu_colour::panel, x, y, 2.0f * s);
+    std::vector<std::pair<std::string, Color>> lines;
+    for (std::string& l : wrap_text(text, static_cast<size_t>(std::max(cols - 4, 1)))) lines.emplace_back(std::move(l), menu_colour::text);
+    lines.emplace_back(std::string(), menu_colour::hint);
+    for (std::string& l : wrap_text(tr("set.esc_cancel"), static_cast<size_t>(std::max(cols - 4, 1))))
+        lines.emplace_back(std::move(l), menu_colour::hint);
+    const float line_h = 16.0f * s;
+    float ty = y + std::floor((static_cast<float>(rows) * line_h - static_cast<float>(lines.size()) * line_h) / 2.0f / line_h) * line_h;
+    for (const auto& [line, colour] : lines) {
+        menu_text(ui, line, grid_centred_x(ui, static_cast<float>(text_cells(line)) * 12.0f * s), ty, 2.0f * s, colour);
+        ty += line_h;
+    }
 }
 
 }  // namespace bm

@@ -17,9 +17,18 @@ namespace {
 
 bool viewer_acts(const Game& game) { return game.cur_side == game.viewer_side; }
 
+// Whether what is meant for `side` reaches the viewer whoever acts: the side is the viewer's and
+// the viewer is a master of the match.
+bool meant_for_viewer(const Game& game, SideIndex side) {
+    return side == game.viewer_side && has_master(game, game.viewer_side);
+}
+
+void push_cue(Game& game, std::optional<MapPoint> at, uint8_t sound) {
+    if (game.sounds.size() < max_sounds) game.sounds.push_back(SoundCue{at, sound});
+}
+
 void append_cue(Game& game, std::optional<MapPoint> at, uint8_t sound) {
-    if (!viewer_acts(game) || game.sounds.size() >= max_sounds) return;
-    game.sounds.push_back(SoundCue{at, sound});
+    if (viewer_acts(game)) push_cue(game, at, sound);
 }
 
 void append_particle(Game& game, const Particle& p) {
@@ -141,12 +150,12 @@ void append_record(Game& game, std::string_view key, std::span<const MessageArg>
     fill_args(m.args, args);
 }
 
+// The viewer's master is not swapped in to hear it: feedback leaves the order of the waiting
+// masters, and so the match, as it was.
 void notify_viewer_of(Game& game, std::string_view key, std::span<const MessageArg> args, uint8_t sound) {
-    const SideIndex acting = game.cur_side;
-    if (acting != game.viewer_side) switch_master(game, game.viewer_side);
-    if (viewer_acts(game)) append_record(game, key, args);
-    if (sound != no_sound) append_cue(game, std::nullopt, sound);
-    if (game.cur_side != acting) switch_master(game, acting);
+    if (!meant_for_viewer(game, game.viewer_side)) return;
+    append_record(game, key, args);
+    if (sound != no_sound) push_cue(game, std::nullopt, sound);
 }
 
 }  // namespace
@@ -186,6 +195,23 @@ void show_hint(Game& game, uint8_t slot, std::string_view key) {
 
 void notify_viewer(Game& game, std::string_view key, std::initializer_list<MessageArg> args, uint8_t sound) {
     notify_viewer_of(game, key, {args.begin(), args.size()}, sound);
+}
+
+void post_message_for_side(Game& game, SideIndex side, std::string_view key,
+                           std::initializer_list<MessageArg> args) {
+    if (meant_for_viewer(game, side)) append_record(game, key, {args.begin(), args.size()});
+}
+
+void queue_sound_for_side(Game& game, SideIndex side, uint8_t sound, std::optional<MapPoint> at) {
+    if (meant_for_viewer(game, side)) push_cue(game, at, sound);
+}
+
+void raise_alarm(Game& game, uint8_t slot, std::string_view key, uint8_t sound) {
+    if (!meant_for_viewer(game, game.viewer_side) || slot >= hint_slot_count) return;
+    if (!(game.time - game.hint_times[slot] > 30.0f)) return;
+    game.hint_times[slot] = game.time;
+    append_record(game, key, {});
+    if (sound != no_sound) push_cue(game, std::nullopt, sound);
 }
 
 void post_message_to_side(Game& game, std::string_view key, std::string_view network_key,

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -76,6 +77,18 @@ void show_hint(Game& game, uint8_t slot, std::string_view key);
 
 // A message (and a global sound unless `sound` is no_sound) for the viewer, whoever acts.
 void notify_viewer(Game& game, std::string_view key, std::initializer_list<MessageArg> args, uint8_t sound);
+
+// A message meant for `side` (of its own units' losses, its own towers): it reaches the log when
+// `side` is the viewer's, whoever acts.
+void post_message_for_side(Game& game, SideIndex side, std::string_view key,
+                           std::initializer_list<MessageArg> args = {});
+
+// A sound meant for `side`, at `at` or heard everywhere alike, whoever acts.
+void queue_sound_for_side(Game& game, SideIndex side, uint8_t sound, std::optional<MapPoint> at);
+
+// An alarm for the viewer whoever acts, hints on or off: `key` and `sound` (unless no_sound), at
+// most once per 30 s of game time; `slot` is the hint slot whose timer paces it.
+void raise_alarm(Game& game, uint8_t slot, std::string_view key, uint8_t sound);
 
 // A message meant for one side; in a network game another seat's message reaches the viewer
 // under `network_key` with "@net.side<n>" appended.

@@ -163,10 +163,12 @@ void bridge_torn(Game& game, TileIndex tile, BridgeFall cause) {
         add_particle(game, Particle{c.x, c.y, 0.2f, vx, vy, vz, 0.0f, 1.2f, {90, 62, 34, 255}, 0.08f, 3});
     }
     queue_sound_at(game, 2, c.x, c.y);
-    if (owner != game.cur_owner) return;
+    // Its owner hears of it whoever acts: heroes tear bridges down under any master's turn.
+    if (owner == Side::None) return;
+    const SideIndex side = static_cast<SideIndex>(static_cast<uint8_t>(owner) - 1);
     switch (cause) {
-        case BridgeFall::Torn: post_message(game, "msg.bridge_torn"); break;
-        case BridgeFall::Burnt: post_message(game, "msg.bridge_burnt"); break;
+        case BridgeFall::Torn: post_message_for_side(game, side, "msg.bridge_torn"); break;
+        case BridgeFall::Burnt: post_message_for_side(game, side, "msg.bridge_burnt"); break;
     }
 }
 

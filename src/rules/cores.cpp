@@ -25,6 +25,7 @@ namespace {
 constexpr std::array<float, 3> starting_gold = {1500.0f, 2500.0f, 3500.0f};
 constexpr float march_repath = 1.5f;
 constexpr Rgba core_red{255, 64, 64, 255};
+constexpr uint8_t warning_sound = 15;  // the one an attack on the viewer is announced with
 
 MapPoint core_centre(TilePoint core) {
     return MapPoint{static_cast<float>(core.x) + 1.5f, static_cast<float>(core.y) + 1.5f};
@@ -171,10 +172,10 @@ void damage_core(Game& game, Ent& attacker, SideIndex seat) {
     const MapPoint c = core_centre(core);
     core_blow_visuals(game, (c.x + attacker.x) / 2.0f, (c.y + attacker.y) / 2.0f);
     queue_sound_at(game, 17, attacker.x, attacker.y);
-    if (seat == game.cur_side && game.cur_side == game.viewer_side) {
-        show_hint(game, hint_slot::core_attacked, "hint.core_attacked");
-    }
+    if (seat == game.viewer_side) raise_core_alarm(game);
 }
+
+void raise_core_alarm(Game& game) { raise_alarm(game, hint_slot::core_attacked, "hint.core_attacked", warning_sound); }
 
 void core_destroyed(Game& game, size_t index) {
     Rival& rival = game.rivals[index];

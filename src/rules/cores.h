@@ -27,6 +27,10 @@ bool march_on_core(Game& game, Ent& unit, float dt);
 // falls at once.
 void damage_core(Game& game, Ent& attacker, SideIndex seat);
 
+// The viewer's own Core is struck: the alarm and its sound reach the viewer whoever struck and
+// whoever acts, hints on or off, at most once in 30 s of game time.
+void raise_core_alarm(Game& game);
+
 // The fall of the core of rival `index`: its creatures vanish, its Core tiles turn to floor and
 // its ground to nobody's. Marking the side out is left to the world step.
 void core_destroyed(Game& game, size_t index);

@@ -123,6 +123,14 @@ void capture(Game& game, size_t index) {
     post_message(game, "msg.hero_captured", {kind_ref(u.kind), whole(paid)});
 }
 
+// The side that lost the unit hears of it whoever struck the blow: a blow in a rival creature's
+// turn, or a hero's under whichever master came before, tells the player of its own dead as the
+// player's own turns do.
+void tell_loss(Game& game, const Ent& unit, bool stone) {
+    if (unit.side != game.cur_side) queue_sound_for_side(game, unit.side, 9, MapPoint{unit.x, unit.y});
+    if (!stone) post_message_for_side(game, unit.side, "msg.creature_died", {unit_ref(unit)});
+}
+
 void die(Game& game, size_t index) {
     game.ents[index].alive = false;
     note_unit_changed(game.ents[index]);
@@ -153,12 +161,14 @@ void die(Game& game, size_t index) {
     if (unit.side == game.viewer_side) count_viewer_stat(game, StatKind::Lost);
     if (unit.side == player_side || unit.side == hero_side) {
         queue_sound_at(game, 9, unit.x, unit.y);
-        if (!stone) post_message(game, "msg.creature_died", {unit_ref(unit)});
+        tell_loss(game, unit, stone);
         return;
     }
+    // The loot is the striker's news; the loss, its owner's.
     const float paid = add_gold(game, static_cast<float>(info.wage) / 2.0f);
     queue_sound_at(game, 10, unit.x, unit.y);
     post_message(game, "msg.rival_unit_slain", {kind_ref(unit.kind), whole(paid)});
+    if (unit.side != game.cur_side) tell_loss(game, unit, stone);
 }
 
 // Off the map counts as water.
@@ -215,7 +225,9 @@ void burn_unit(Game& game, size_t index) {
         post_message(game, "msg.hero_burned", {kind_ref(unit.kind), whole(paid)});
         return;
     }
-    post_message(game, "msg.creature_burned", {kind_ref(unit.kind)});
+    // "Your ... perished" is its owner's news alone, whoever's bridge, spell or hand it was.
+    if (unit.side != game.cur_side) queue_sound_for_side(game, unit.side, 9, MapPoint{unit.x, unit.y});
+    post_message_for_side(game, unit.side, "msg.creature_burned", {kind_ref(unit.kind)});
 }
 
 void clear_units_from_tile(Game& game, TileIndex tile) {

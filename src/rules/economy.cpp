@@ -186,6 +186,15 @@ std::optional<float> arrival_period_factor(const Game& game) {
     return room_factor(left) / std::sqrt(static_cast<float>(own.size()));
 }
 
+std::optional<std::string_view> arrival_refusal_key(const Game& game) {
+    std::vector<TilePoint> own;
+    collect_own_portals(game, own);
+    if (own.empty()) return "lair.no_portal";
+    std::vector<Candidate> list;
+    if (const std::optional<Refusal> refused = arrival_refusal(game, creature_room_left(game), list)) return refused->key;
+    return std::nullopt;
+}
+
 std::vector<UnitKind> arrival_kinds(const Game& game) {
     std::vector<Candidate> list;
     if (arrival_refusal(game, creature_room_left(game), list)) return {};

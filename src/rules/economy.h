@@ -2,6 +2,7 @@
 #pragma once
 
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "model/game.h"
@@ -28,6 +29,11 @@ void torch_and_memorial_upkeep(Game& game);
 // creature: no portal of its own, or one of the portal's checks refuses it (no lair, no garden,
 // no place left for any kind that may come).
 std::optional<float> arrival_period_factor(const Game& game);
+
+// Why the acting side's next arrival attempt brings no creature, as the key of its words: the
+// portal's own refusal ("hint.no_farm", ...) or "lair.no_portal" while no portal is its own;
+// nothing while a creature may come.
+std::optional<std::string_view> arrival_refusal_key(const Game& game);
 
 // The kinds the acting master's portals may bring at the next arrival, in the portal's order;
 // empty when one of its checks refuses every kind. The bestiary's needs are these checks.

@@ -228,7 +228,7 @@ void strike_core(Game& game, Ent& unit) {
     const float my = (unit.y + cy) * 0.5f;
     push_effect(game, 2, {255, 64, 64, 255}, mx, my, mx, my, 0.3f);
     queue_sound_at(game, 17, mx, my);
-    show_hint(game, hint_slot::core_attacked, "hint.core_attacked");
+    if (game.viewer_side == player_side) raise_core_alarm(game);
 }
 
 void patrol(Game& game, Ent& unit, float dt) {

@@ -108,6 +108,27 @@ const std::vector<size_t>& intruders(const Game& game) {
     return found;
 }
 
+// Whether a flag at `f` stands by the core whose top-left tile is `core`.
+bool beside_core(TilePoint core, TilePoint f) {
+    return std::abs(static_cast<int64_t>(core.x) + 1 - f.x) <= 4 &&
+           std::abs(static_cast<int64_t>(core.y) + 1 - f.y) <= 4;
+}
+
+const char* turn_back_key(SideIndex rival_side) {
+    if (rival_side == 2) return "msg.rival1_retreat";
+    if (rival_side == 3) return "msg.rival2_retreat";
+    return "msg.rival3_retreat";
+}
+
+// An attack on the viewer, which was announced at its launch, is called off: the viewer hears
+// that the army turns back, with the creatures the rival has left.
+void tell_called_off(Game& game, const Rival& rival) {
+    if (!game.flag || rival.side == game.viewer_side) return;
+    const std::optional<CoreOf> core = core_of(game, game.viewer_side);
+    if (!core || !(core->hp > 0.0f) || !beside_core(core->at, tile_xy(*game.flag))) return;
+    notify_viewer(game, turn_back_key(rival.side), {std::to_string(creature_count(game.ents))}, no_sound);
+}
+
 // 7.3: the flag goes to the intruder nearest their midpoint, lightning strikes there and the
 // first badly hurt creature near it is healed.
 void defend(Game& game, Rival& rival, const std::vector<size_t>& foes) {
@@ -129,6 +150,7 @@ void defend(Game& game, Rival& rival, const std::vector<size_t>& foes) {
             first = false;
         }
     }
+    if (rival.attacking) tell_called_off(game, rival);
     rival.attacking = false;
     rival.defending = true;
     const TileIndex tile = tile_at(target.x, target.y);
@@ -189,14 +211,14 @@ void watch_attack(Game& game, Rival& rival, float power) {
             if (s == game.cur_side || listed(game.out_sides, s)) continue;
             const std::optional<CoreOf> core = core_of(game, s);
             if (!core || !(core->hp > 0.0f)) continue;
-            if (std::abs(static_cast<int64_t>(core->at.x) + 1 - f.x) <= 4 &&
-                std::abs(static_cast<int64_t>(core->at.y) + 1 - f.y) <= 4) {
+            if (beside_core(core->at, f)) {
                 near_core = true;
                 break;
             }
         }
     }
     if (near_core && !(power < 0.45f * rival.army0) && flag_in_reach(game, *game.flag)) return;
+    tell_called_off(game, rival);
     rival.attacking = false;
     game.flag.reset();
 }

@@ -183,7 +183,9 @@ void cast_summon(Game& game, float x, float y) {
                   static_cast<uint64_t>(tx) < game.map.w && static_cast<uint64_t>(ty) < game.map.h;
     const Tile* t = on_map ? &game.map.t[static_cast<size_t>(ty) * game.map.w + static_cast<size_t>(tx)] : nullptr;
     if (!t || !standable(*t) || t->o != game.cur_owner) {
-        show_hint(game, hint_slot::summon_where, "hint.summon_where");
+        // A refusal, told every time and whether hints are on or off, as a shortage of mana is.
+        post_message(game, "hint.summon_where");
+        queue_sound(game, 28);
         return;
     }
     int64_t workers = 0;

@@ -12,6 +12,7 @@
 #include "rules/treasury.h"
 #include "rules/unit_index.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -53,19 +54,20 @@ std::optional<TileIndex> tile_in_map(const Game& game, int64_t x, int64_t y) {
     return t;
 }
 
-// Where a unit caught in a cave-in is thrown: the first walkable tile two steps away.
-std::optional<TileIndex> escape_tile(const Game& game, TilePoint p) {
+// Where a unit caught in a cave-in is thrown: the first walkable tile two steps away that the
+// same cast does not bring down (`falling` holds the tiles of the cast in order).
+std::optional<TileIndex> escape_tile(const Game& game, TilePoint p, const std::vector<TileIndex>& falling) {
     constexpr std::array<std::array<int, 2>, 8> steps = {{{0, -2}, {2, 0}, {0, 2}, {-2, 0}, {2, -2}, {2, 2}, {-2, 2}, {-2, -2}}};
     for (const auto& s : steps) {
         const std::optional<TileIndex> t = tile_in_map(game, int64_t{p.x} + s[0], int64_t{p.y} + s[1]);
-        if (t && is_walkable_tile(game.map.t[*t])) return t;
+        if (t && is_walkable_tile(game.map.t[*t]) && std::find(falling.begin(), falling.end(), *t) == falling.end())
+            return t;
     }
     return std::nullopt;
 }
 
-// One cast strikes each unit once: a unit thrown onto floor that the same cast brings down later
-// is neither struck nor thrown again. `struck` holds a flag for every unit of the list.
-void collapse(Game& game, TileIndex t, std::vector<uint8_t>& struck) {
+// The ground stays where a unit is thrown, so one cast strikes each unit once.
+void collapse(Game& game, TileIndex t, const std::vector<TileIndex>& falling) {
     Tile& tile = game.map.t[t];
     tile.k = TileKind::Earth;
     tile.h = 6.0f;
@@ -79,11 +81,10 @@ void collapse(Game& game, TileIndex t, std::vector<uint8_t>& struck) {
     }
     for (size_t i = 0; i < game.ents.size(); ++i) {
         Ent& e = game.ents[i];
-        if (!e.alive || e.held || tile_at(e.x, e.y) != t || (i < struck.size() && struck[i] != 0)) continue;
-        if (i < struck.size()) struck[i] = 1;
+        if (!e.alive || e.held || tile_at(e.x, e.y) != t) continue;
         e.hp -= 60.0f;
         e.flash = 0.2f;
-        if (const std::optional<TileIndex> out = escape_tile(game, tile_xy(t))) {
+        if (const std::optional<TileIndex> out = escape_tile(game, tile_xy(t), falling)) {
             const MapPoint o = tile_center(*out);
             e.x = o.x;
             e.y = o.y;
@@ -98,23 +99,21 @@ bool cave_in(Game& game, float x, float y) {
     const int32_t tx = to_i32(x);
     const int32_t ty = to_i32(y);
     const MapSize size = map_size();
-    bool any = false;
-    std::vector<uint8_t> struck(game.ents.size(), 0);
+    std::vector<TileIndex> falling;
     for (int64_t yy = int64_t{ty} - 1; yy <= int64_t{ty} + 1; ++yy) {
         for (int64_t xx = int64_t{tx} - 1; xx <= int64_t{tx} + 1; ++xx) {
             // The outer two rings of the map never fall in.
             if (xx < 2 || yy < 2 || static_cast<uint64_t>(xx) + 2 >= size.w || static_cast<uint64_t>(yy) + 2 >= size.h)
                 continue;
             const std::optional<TileIndex> t = tile_in_map(game, xx, yy);
-            if (!t || game.map.t[*t].k != TileKind::Floor) continue;
-            collapse(game, *t, struck);
-            any = true;
+            if (t && game.map.t[*t].k == TileKind::Floor) falling.push_back(*t);
         }
     }
-    if (!any) {
+    if (falling.empty()) {
         show_hint(game, hint_slot::cavein_where, "hint.cavein_where");
         return false;
     }
+    for (const TileIndex t : falling) collapse(game, t, falling);
     recount_rooms(game);
     spawn_particles(game, 1, {x, y, 0.3f}, 4, {80, 80, 90, 255}, 0.3f, 0.5f, 1.6f, 0.2f);
     push_effect(game, 3, {112, 96, 80, 255}, x, y, x, y, 1.0f);

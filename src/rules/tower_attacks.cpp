@@ -94,7 +94,7 @@ bool attack_tower(Game& game, Ent& a, uint32_t tower_id, float step) {
     const float damage = unit_damage(a) * spread * siege_factor(a.kind);
     show_blow(game, a, tower, m.x, m.y);
     game.towers[index].hp -= damage;
-    if (game.towers[index].hp <= 0.0f) remove_tower(game, index);
+    if (game.towers[index].hp <= 0.0f) remove_tower(game, index, a.hero ? hero_side : a.side);
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "base/numeric.h"
 #include "base/rng.h"
 #include "model/feedback.h"
+#include "model/ground_side.h"
 #include "model/stats.h"
 #include "model/thread_state.h"
 #include "rules/combat.h"
@@ -65,11 +66,7 @@ bool on_map(int64_t x, int64_t y) {
 bool foe_of_tower(const Game& game, const Tower& tower, const Ent& e) {
     if (tower.hero) return !e.hero && e.side != hero_side;
     if (game.all_allied) return e.side == hero_side || e.hero;
-    if (!game.masters.empty()) {
-        const Side owner = game.map.t[tower.tile].o;
-        const SideIndex tower_side = owner == Side::None ? 0 : static_cast<SideIndex>(static_cast<uint8_t>(owner) - 1);
-        return !are_allied(game, effective_side(e), tower_side);
-    }
+    if (!game.masters.empty()) return !are_allied(game, effective_side(e), tower_side(game, tower));
     return e.side != player_side || e.hero;
 }
 
@@ -362,7 +359,7 @@ void attack_structure(Game& game, size_t index) {
         for (size_t i = 0; i < game.towers.size(); ++i) {
             if (game.towers[i].id != *target) continue;
             game.towers[i].hp -= damage;
-            if (game.towers[i].hp <= 0.0f) remove_tower(game, i);
+            if (game.towers[i].hp <= 0.0f) remove_tower(game, i, tower_side(game, shooter));
             return;
         }
         return;
@@ -521,20 +518,25 @@ void update_towers(Game& game) {
     }
 }
 
-void remove_tower(Game& game, size_t index) {
+SideIndex tower_side(const Game& game, const Tower& tower) {
+    return tower.hero ? hero_side : ground_side(game, tower.tile);
+}
+
+void remove_tower(Game& game, size_t index, SideIndex razed_by) {
     const Tower tower = game.towers[index];
+    const SideIndex owner = tower_side(game, tower);
     game.towers.erase(game.towers.begin() + static_cast<std::ptrdiff_t>(index));
     if (tower.tile < game.map.t.size()) game.map.t[tower.tile].k = TileKind::Floor;
     const MapPoint c = tile_center(tower.tile);
     add_effect(game, EffectShape{3, 0, 1.0f, 0.4f, 0.45f, 1.0f}, Rgba{112, 80, 80, 255}, c.x, c.y, c.x, c.y);
     queue_sound_at(game, 2, c.x, c.y);
+    if (tower.hero) game.towers_razed += 1;
+    // Its owner hears of its loss and the side that razed it of an enemy's tower down, whoever
+    // acts: heroes razing a rival's tower tell the player nothing.
     const std::string name = is_tower_kind(tower.kind) ? kind_arg(tower.kind) : std::string("@tower.arrow");
-    if (tower.hero) {
-        game.towers_razed += 1;
-        post_message(game, "msg.enemy_tower_destroyed", {name});
-        return;
-    }
-    post_message(game, "msg.tower_destroyed", {name});
+    if (owner != game.cur_side) queue_sound_for_side(game, owner, 2, c);
+    post_message_for_side(game, owner, "msg.tower_destroyed", {name});
+    if (razed_by != owner) post_message_for_side(game, razed_by, "msg.enemy_tower_destroyed", {name});
 }
 
 std::optional<uint32_t> hero_tower_near(std::span<const Tower> towers, float x, float y, float radius) {

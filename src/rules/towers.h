@@ -26,8 +26,14 @@ void update_towers(Game& game);
 // an unknown kind or a tile off the map does nothing at all.
 void place_tower(Game& game, TowerKind kind, int32_t x, int32_t y);
 
+// The side a tower fights for: the heroes for theirs, else the owner of its tile, a tile without
+// owner counting as the player's.
+SideIndex tower_side(const Game& game, const Tower& tower);
+
 // Takes the tower at position `index` of `towers` off the map (its tile becomes Floor); no refund.
-void remove_tower(Game& game, size_t index);
+// Its owner is told of its loss and `razed_by`, the side whose blow felled it, of an enemy's
+// tower destroyed.
+void remove_tower(Game& game, size_t index, SideIndex razed_by);
 
 // Id of the nearest heroes' tower whose centre lies strictly within `radius` of (x, y); of
 // equally near ones the first in the list.

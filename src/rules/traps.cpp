@@ -6,6 +6,7 @@
 #include "base/numeric.h"
 #include "base/rng.h"
 #include "model/feedback.h"
+#include "model/ground_side.h"
 #include "model/thread_state.h"
 #include "model/unit_kinds.h"
 #include "rules/bridges.h"
@@ -116,7 +117,8 @@ void update_boulders(Game& game) {
 }
 
 // Heroes tear at the traps they stand on: a fairy spots a trap from 3 tiles, after which any
-// hero can wreck it; a giant wrecks even a trap nobody has spotted.
+// hero can wreck it; a giant wrecks even a trap nobody has spotted. The owner of its ground is
+// told whoever acts.
 void wreck_traps(Game& game) {
     std::vector<size_t> wrecked;
     for (size_t k = 0; k < game.traps.size(); ++k) {
@@ -152,7 +154,8 @@ void wreck_traps(Game& game) {
         const Trap trap = game.traps[*it];
         game.traps.erase(game.traps.begin() + static_cast<std::ptrdiff_t>(*it));
         wreckage(game, tile_center(trap.tile));
-        post_message(game, "msg.trap_wrecked", {MessageArg{"@", trap_name_key(trap.kind)}});
+        post_message_for_side(game, ground_side(game, trap.tile), "msg.trap_wrecked",
+                              {MessageArg{"@", trap_name_key(trap.kind)}});
     }
 }
 
@@ -408,12 +411,14 @@ bool door_attacked(Game& game, Ent& unit, TileIndex tile, float dt) {
     if (door->kind == TrapKind::MagicDoor && door->cd <= 0.0f) zap(game, *door, unit);
     if (door->hp > 0.0f) return true;
     game.traps.erase(door);
+    // Its owner hears of it whoever acts: heroes smash doors under any master's turn.
+    const SideIndex side = ground_side(game, tile);
     if (tile < game.map.t.size()) {
         game.map.t[tile].k = TileKind::Floor;
         game.map.t[tile].rs = 0;
     }
     wreckage(game, c);
-    post_message(game, "msg.door_broken");
+    post_message_for_side(game, side, "msg.door_broken");
     return true;
 }
 

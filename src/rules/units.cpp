@@ -4,6 +4,7 @@
 #include "base/numeric.h"
 #include "base/rng.h"
 #include "model/feedback.h"
+#include "model/ground_side.h"
 #include "model/master_swap.h"
 #include "model/names.h"
 #include "model/room_counts.h"
@@ -137,6 +138,12 @@ void chained_rule(Game& game, Ent& unit) {
     post_message(game, "msg.creature_freed", {kind_ref(unit.kind)});
 }
 
+// The side that holds a prisoner: the owner of the cell it lies in. Prisoners take their turns
+// under whichever master had the turn before, so their news goes to their holder by name.
+SideIndex holder_of(const Game& game, const Ent& prisoner) {
+    return ground_side(game, tile_at(prisoner.x, prisoner.y));
+}
+
 void prisoner_dies(Game& game, Ent& unit) {
     unit.alive = false;
     clear_tile_claims(game, unit);
@@ -170,7 +177,8 @@ void defect(Game& game, Ent& unit) {
     clear_tile_claims(game, unit);
     effect_at(game, 7, {224, 64, 64, 255}, unit.x, unit.y, 1.0f);
     queue_sound_at(game, 33, unit.x, unit.y);
-    post_message(game, "msg.defected", {kind_ref(unit.kind)});
+    // It stays the side it was sent against, and that side has won it.
+    post_message_for_side(game, unit.side, "msg.defected", {kind_ref(unit.kind)});
 }
 
 void torture_rule(Game& game, Ent& unit, float pace) {
@@ -193,7 +201,7 @@ void torture_rule(Game& game, Ent& unit, float pace) {
     if (unit.hp > 0.0f) return;
     prisoner_dies(game, unit);
     queue_sound_at(game, 10, unit.x, unit.y);
-    post_message(game, "msg.prisoner_died", {kind_ref(unit.kind)});
+    post_message_for_side(game, holder_of(game, unit), "msg.prisoner_died", {kind_ref(unit.kind)});
     dig_grave(game, unit.x, unit.y);
 }
 
@@ -220,7 +228,7 @@ void prisoner_rules(Game& game, Ent& unit, float pace) {
         unit.hp -= unit.max_hp / 180.0f * pace;
         if (unit.hp > 0.0f) return;
         prisoner_dies(game, unit);
-        post_message(game, "msg.prisoner_starved", {kind_ref(unit.kind)});
+        post_message_for_side(game, holder_of(game, unit), "msg.prisoner_starved", {kind_ref(unit.kind)});
         dig_grave(game, unit.x, unit.y);
         return;
     }

@@ -169,6 +169,9 @@ PaletteLayout palette_layout(const HudGrid& grid, uint64_t category, size_t coun
     const float right = grid.cell_w * std::floor((grid.width - lay.w) / grid.cell_w);
     lay.x = std::max(std::min(raw, right), 0.0f);
     lay.y = grid.bottom_top - lay.h;
+    // The buttons keep to the bottom: a refusal's lines go above them and grow the palette
+    // upward, so nothing moves under a pointer resting on a button.
+    lay.buttons_y = grid.bottom_top - static_cast<float>(3 * lay.rows + 1) * grid.cell_h;
     return lay;
 }
 
@@ -201,6 +204,31 @@ std::optional<PaletteLayout> open_palette_layout(const HudState& hud, const Game
     return palette_layout(grid, hud.open_category, slots.size(), notes);
 }
 
+namespace {
+
+// The top left corner of the palette's button `j`.
+Vec2 palette_button_at(const PaletteLayout& lay, const HudGrid& grid, size_t j) {
+    const int32_t jj = static_cast<int32_t>(j);
+    const float bwp = grid.cell_w * static_cast<float>(command_button_cells(grid.cols));
+    return {lay.x + 12.0f * grid.s + static_cast<float>(jj % lay.per_row) * bwp,
+            lay.buttons_y + static_cast<float>(jj / lay.per_row) * 48.0f * grid.s};
+}
+
+}  // namespace
+
+std::optional<uint64_t> palette_hovered_slot(const HudState& hud, const Game& game, const HudGrid& grid, double now) {
+    const std::optional<PaletteLayout> lay = open_palette_layout(hud, game, grid, now);
+    if (!lay) return std::nullopt;
+    const std::vector<uint64_t> slots = palette_slots(game, hud.open_category);
+    const float bwp = grid.cell_w * static_cast<float>(command_button_cells(grid.cols));
+    std::optional<uint64_t> hovered;
+    for (size_t j = 0; j < slots.size(); ++j) {
+        const Vec2 at = palette_button_at(*lay, grid, j);
+        if (hovering(grid, at.x, at.y, bwp)) hovered = slots[j];
+    }
+    return hovered;
+}
+
 PaletteResult draw_palette(Gfx& gfx, HudState& hud, const Game& game, const BitmapFont& font, const HudGrid& grid,
                            const CommandBarContext& context) {
     PaletteResult result;
@@ -218,9 +246,8 @@ PaletteResult draw_palette(Gfx& gfx, HudState& hud, const Game& game, const Bitm
     const HudButtonContext bctx = button_context(grid, context);
     for (size_t j = 0; j < slots.size(); ++j) {
         const uint64_t slot = slots[j];
-        const int32_t jj = static_cast<int32_t>(j);
-        const float bx = lay.x + 12.0f * s + static_cast<float>(jj % lay.per_row) * bwp;
-        const float by = lay.y + 16.0f * s + static_cast<float>(jj / lay.per_row) * 48.0f * s;
+        const Vec2 at = palette_button_at(lay, grid, j);
+        const float bx = at.x, by = at.y;
         const bool hovered = hovering(grid, bx, by, bwp);
         if (hovered) result.hovered = slot;
         const Tool tool = tool_at_slot(slot);
@@ -230,8 +257,8 @@ PaletteResult draw_palette(Gfx& gfx, HudState& hud, const Game& game, const Bitm
                                        !tool_available_in_palette(game, slot));
         hud.buttons.push_back(HudButton{hud_rect_of(r), 1, 0, 0, slot});
     }
-    // The refusal stands under the buttons, inside the frame.
-    const float note_y = lay.y + grid.cell_h * static_cast<float>(3 * lay.rows + 1);
+    // The refusal stands under the title, above the buttons.
+    const float note_y = lay.y + grid.cell_h;
     for (size_t i = 0; i < notes.size(); ++i)
         draw_text(gfx, font, notes[i], lay.x + grid.cell_w, note_y + grid.cell_h * static_cast<float>(i), 2.0f * s,
                   hud_color::alarm);
@@ -296,9 +323,15 @@ std::vector<std::pair<std::string, Color>> tooltip_lines(const Game& game, uint6
     return lines;
 }
 
-HudRect draw_tooltip(Gfx& gfx, const Game& game, const BitmapFont& font, const HudGrid& grid, uint64_t slot,
-                     const std::string& key, std::optional<float> palette_top) {
-    const int32_t t = std::min(grid.cols, 34);
+namespace {
+
+int32_t tooltip_cells(const HudGrid& grid) { return std::min(grid.cols, 34); }
+
+}  // namespace
+
+HudRect tooltip_rect(const Game& game, const HudGrid& grid, uint64_t slot, const std::string& key,
+                     std::optional<float> palette_top) {
+    const int32_t t = tooltip_cells(grid);
     const auto lines = tooltip_lines(game, slot, key, static_cast<size_t>(std::max(t - 4, 1)), grid.touch);
     const int32_t rows = static_cast<int32_t>(lines.size()) + 2;
     const float w = grid.cell_w * static_cast<float>(t);
@@ -307,13 +340,21 @@ HudRect draw_tooltip(Gfx& gfx, const Game& game, const BitmapFont& font, const H
     x = std::max(std::min(x, grid.width - w), 0.0f);
     // Above the palette or the bar; a tooltip taller than the room there starts at the top.
     const float y = std::max(palette_top.value_or(grid.bottom_top) - grid.cell_h * static_cast<float>(rows), 0.0f);
-    draw_hud_panel(gfx, font, grid, t, rows, x, y, hud_color::highlight, tool_info(tool_at_slot(slot)).name,
-                   hud_color::highlight);
+    return {x, y, w, grid.cell_h * static_cast<float>(rows)};
+}
+
+HudRect draw_tooltip(Gfx& gfx, const Game& game, const BitmapFont& font, const HudGrid& grid, uint64_t slot,
+                     const std::string& key, std::optional<float> palette_top) {
+    const int32_t t = tooltip_cells(grid);
+    const auto lines = tooltip_lines(game, slot, key, static_cast<size_t>(std::max(t - 4, 1)), grid.touch);
+    const HudRect r = tooltip_rect(game, grid, slot, key, palette_top);
+    draw_hud_panel(gfx, font, grid, t, static_cast<int32_t>(lines.size()) + 2, r.x, r.y, hud_color::highlight,
+                   tool_info(tool_at_slot(slot)).name, hud_color::highlight);
     for (size_t i = 0; i < lines.size(); ++i) {
-        draw_text(gfx, font, lines[i].first, x + grid.cell_w, y + grid.cell_h * static_cast<float>(i + 1),
+        draw_text(gfx, font, lines[i].first, r.x + grid.cell_w, r.y + grid.cell_h * static_cast<float>(i + 1),
                   2.0f * grid.s, lines[i].second);
     }
-    return {x, y, w, grid.cell_h * static_cast<float>(rows)};
+    return r;
 }
 
 }  // namespace bm

@@ -40,6 +40,7 @@ struct PaletteLayout {
     float y = 0.0f;
     float w = 0.0f;
     float h = 0.0f;
+    float buttons_y = 0.0f;  // the top of the first row of buttons, the same with a refusal or without
 };
 PaletteLayout palette_layout(const HudGrid& grid, uint64_t category, size_t count, int32_t note_rows = 0);
 
@@ -48,6 +49,9 @@ std::vector<std::string> palette_refusal_lines(const HudState& hud, const Game& 
 // Where the open palette stands this frame, refusal line included; none while no palette is open.
 std::optional<PaletteLayout> open_palette_layout(const HudState& hud, const Game& game, const HudGrid& grid,
                                                  double now);
+
+// The slot of the open palette under the pointer this frame, if any (never in touch mode).
+std::optional<uint64_t> palette_hovered_slot(const HudState& hud, const Game& game, const HudGrid& grid, double now);
 
 // Draws the palette while `category_open`; records kind 1 buttons; returns its top and the
 // hovered slot.
@@ -65,8 +69,10 @@ std::string tooltip_cost_text(const Game& game, const Tool& tool);
 std::vector<std::pair<std::string, Color>> tooltip_lines(const Game& game, uint64_t slot, const std::string& key,
                                                          size_t width, bool touch);
 
-// Draws the tooltip of `slot` above the palette (when open) or the bottom panel; returns its
-// rectangle.
+// Where the tooltip of `slot` stands: above the palette (when open) or the bottom panel.
+HudRect tooltip_rect(const Game& game, const HudGrid& grid, uint64_t slot, const std::string& key,
+                     std::optional<float> palette_top);
+// Draws the tooltip of `slot` at `tooltip_rect`; returns its rectangle.
 HudRect draw_tooltip(Gfx& gfx, const Game& game, const BitmapFont& font, const HudGrid& grid, uint64_t slot,
                      const std::string& key, std::optional<float> palette_top);
 

@@ -50,6 +50,29 @@ void draw_small_button(Gfx& gfx, const BitmapFont& font, const HudGrid& grid, co
     draw_text(gfx, font, label, r.x + 12.0f * s, r.y + (r.h - 8.0f * s) / 2.0f, s, outline);
 }
 
+// The list's items as runs of lines: [first, end) of each, in order. A list scrolls by item, so
+// that a creature's name and its job lines move together and a window never starts or ends with
+// half of one.
+struct ListItems {
+    std::vector<int32_t> start;  // the first line of each item, then the number of lines
+    int32_t count() const { return static_cast<int32_t>(start.size()) - 1; }
+    int32_t lines(int32_t from, int32_t to) const { return start[static_cast<size_t>(to)] - start[static_cast<size_t>(from)]; }
+};
+
+// The items that fit in `v` rows from item `first`, at least one.
+int32_t items_shown(const ListItems& items, int32_t first, int32_t v) {
+    int32_t end = first;
+    while (end < items.count() && items.lines(first, end + 1) <= v) ++end;
+    return std::max(end - first, std::min(1, items.count() - first));
+}
+
+// The last first item that still fills the window: from it every item to the end is shown.
+int32_t last_first_item(const ListItems& items, int32_t v) {
+    int32_t first = items.count();
+    while (first > 0 && items.lines(first - 1, items.count()) <= v) --first;
+    return std::min(first, std::max(items.count() - 1, 0));
+}
+
 }  // namespace
 
 std::string job_text_key(const Ent& unit) {
@@ -209,9 +232,10 @@ void draw_overview(Gfx& gfx, HudState& hud, const Game& game, const BitmapFont& 
     // The arrows take a column of their own beside the list, between its rows and the frame,
     // clear of the tab switch above; each is dimmed while its end of the list is in view.
     const float arrow_x = x + cw * static_cast<float>(cols - 3);
-    auto draw_arrows = [&](float up_y, float down_y, int32_t step, int32_t count, int32_t v) {
+    // `last`: the first item shown once the list is scrolled to its end.
+    auto draw_arrows = [&](float up_y, float down_y, int32_t step, int32_t last) {
         const bool can_up = hud.list_scroll > 0;
-        const bool can_down = hud.list_scroll < count - v;
+        const bool can_down = hud.list_scroll < last;
         draw_text(gfx, font, "\u25B2", arrow_x + 6.0f * s, up_y, 2.0f * s, can_up ? hud_color::highlight : hud_color::dim);
         draw_text(gfx, font, "\u25BC", arrow_x + 6.0f * s, down_y, 2.0f * s,
                   can_down ? hud_color::highlight : hud_color::dim);
@@ -225,12 +249,19 @@ void draw_overview(Gfx& gfx, HudState& hud, const Game& game, const BitmapFont& 
         const float y0 = y + 2.6f * ch;
         const int32_t v = std::max(1, rows - 4);
         const int32_t count = static_cast<int32_t>(lines.size());
-        hud.list_scroll = std::min(hud.list_scroll, std::max(0, count - v));
-        for (int32_t i = hud.list_scroll, drawn = 0; i < count && drawn < v; ++i, ++drawn) {
+        // Each fallen creature is an item of two lines; the empty hall's one line is one.
+        ListItems items;
+        for (int32_t i = 0; i < count; i += game.hall.empty() ? 1 : 2) items.start.push_back(i);
+        items.start.push_back(count);
+        const int32_t last = last_first_item(items, v);
+        hud.list_scroll = std::clamp(hud.list_scroll, 0, last);
+        const int32_t first = items.start[static_cast<size_t>(hud.list_scroll)];
+        const int32_t end = items.start[static_cast<size_t>(hud.list_scroll + items_shown(items, hud.list_scroll, v))];
+        for (int32_t i = first; i < end && i - first < v; ++i) {
             draw_text(gfx, font, cut_chars(lines[i].first, static_cast<size_t>(std::max(cols - 5, 0))), x + 24.0f * s,
-                      y0 + ch * static_cast<float>(i - hud.list_scroll), 2.0f * s, lines[i].second);
+                      y0 + ch * static_cast<float>(i - first), 2.0f * s, lines[i].second);
         }
-        if (count > v) draw_arrows(y + 2.4f * ch, y + ch * (rows - 2), 2, count, v);
+        if (count > v) draw_arrows(y + 2.4f * ch, y + ch * (rows - 2), 1, last);
         return;
     }
 
@@ -277,15 +308,24 @@ void draw_overview(Gfx& gfx, HudState& hud, const Game& game, const BitmapFont& 
     const float y0 = y + ch * (gift_row ? 4.2f : 3.0f);
     const int32_t v = std::max(1, rows - (gift_row ? 7 : 5));
     const int32_t count = static_cast<int32_t>(lines.size());
-    hud.list_scroll = std::min(hud.list_scroll, std::max(0, count - v));
+    // A kind's header is an item; so is a creature with the job lines under its name.
+    ListItems items;
+    for (int32_t i = 0; i < count; ++i)
+        if (!lines[i].unit || lines[i].health >= 0.0f) items.start.push_back(i);
+    items.start.push_back(count);
+    const int32_t last = last_first_item(items, v);
+    hud.list_scroll = std::clamp(hud.list_scroll, 0, last);
+    const int32_t shown = items_shown(items, hud.list_scroll, v);
+    const int32_t first = items.start[static_cast<size_t>(hud.list_scroll)];
+    const int32_t end = std::min(items.start[static_cast<size_t>(hud.list_scroll + shown)], first + v);
     auto row_of = [&](int32_t i) {
-        return HudRect{x + 24.0f * s, y0 + ch * static_cast<float>(i - hud.list_scroll), cw * (cols - 5), ch};
+        return HudRect{x + 24.0f * s, y0 + ch * static_cast<float>(i - first), cw * (cols - 5), ch};
     };
     // A creature whose job wraps owns several rows; the pointer on any of them lights them all.
     std::optional<uint32_t> hovered;
-    for (int32_t i = hud.list_scroll, drawn = 0; i < count && drawn < v; ++i, ++drawn)
+    for (int32_t i = first; i < end; ++i)
         if (lines[i].unit && rect_contains(row_of(i), grid.mouse.x, grid.mouse.y)) hovered = lines[i].unit;
-    for (int32_t i = hud.list_scroll, drawn = 0; i < count && drawn < v; ++i, ++drawn) {
+    for (int32_t i = first; i < end; ++i) {
         const OverviewLine& line = lines[i];
         const HudRect row = row_of(i);
         if (line.unit && line.unit == hovered) gfx.draw_rect({row.x, row.y, row.w, row.h}, row_hover_color);
@@ -296,8 +336,9 @@ void draw_overview(Gfx& gfx, HudState& hud, const Game& game, const BitmapFont& 
                            row.x + row.w - 48.0f * s, row.y + (16.0f * s - 8.0f * s) / 2.0f, line.health, s);
         hud.buttons.push_back(HudButton{row, 6, 0, static_cast<int32_t>(*line.unit), 0});
     }
-    // The upper arrow stands beside the list's first row, below the tab switch.
-    if (count > v) draw_arrows(y0, y + ch * (rows - 2), std::max(v / 2, 1), count, v);
+    // The upper arrow stands beside the list's first row, below the tab switch. A step moves half
+    // the creatures in view, so that none is passed over unseen.
+    if (count > v) draw_arrows(y0, y + ch * (rows - 2), std::max(shown / 2, 1), last);
     if (count == 0) draw_text(gfx, font, tr("ov.none"), x + 24.0f * s, y0, 2.0f * s, hud_color::dim);
     draw_text(gfx, font, tr("ov.hint"), x + 24.0f * s, y + ch * (rows - 2), s, hud_color::dim);
 }

@@ -149,6 +149,8 @@ void room_lines(const Game& game, const Tile& t, TileKind kind, std::vector<Hove
         const std::optional<float> factor = arrival_period_factor(game);
         if (!factor) {
             out.push_back({tr_args("lair.no_arrivals", {num(n)}), hud_color::alarm});
+            // And why: the portal's own refusal, or no portal of the player's yet.
+            if (const std::optional<std::string_view> why = arrival_refusal_key(game)) out.push_back({tr(*why), hud_color::dim});
             break;
         }
         const int p = round_i32(100.0f / *factor);

@@ -179,10 +179,11 @@ std::vector<std::string> wrap_goal_line(const std::string& text, size_t width) {
     return lines;
 }
 
-void draw_goals(Gfx& gfx, HudState& hud, const Game& game, const BitmapFont& font, const HudGrid& grid) {
-    const int32_t p = std::min(grid.cols - 2, 34);
+int32_t goals_panel_cells(const HudGrid& grid) { return std::min(grid.cols - 2, 34); }
+
+std::vector<std::pair<std::string, Color>> goals_panel_lines(const Game& game, const HudGrid& grid) {
     // The lines take every cell between the panel's two borders.
-    const size_t width = static_cast<size_t>(std::max(p - 2, 1));
+    const size_t width = static_cast<size_t>(std::max(goals_panel_cells(grid) - 2, 1));
     std::vector<std::pair<std::string, Color>> lines;
     // The script's current objective leads: it says what to do now, the goals what wins.
     if (const std::string* objective = panel_objective(game)) {
@@ -194,6 +195,18 @@ void draw_goals(Gfx& gfx, HudState& hud, const Game& game, const BitmapFont& fon
             lines.emplace_back(std::move(l), met ? hud_color::green : hud_color::text);
         }
     }
+    return lines;
+}
+
+HudRect goals_panel_rect(const HudState& hud, const Game& game, const HudGrid& grid) {
+    const size_t rows = goals_panel_lines(game, grid).size() + 2;
+    return {0.0f, hud.top_height, grid.cell_w * static_cast<float>(goals_panel_cells(grid)),
+            grid.cell_h * static_cast<float>(rows)};
+}
+
+void draw_goals(Gfx& gfx, HudState& hud, const Game& game, const BitmapFont& font, const HudGrid& grid) {
+    const int32_t p = goals_panel_cells(grid);
+    const std::vector<std::pair<std::string, Color>> lines = goals_panel_lines(game, grid);
     const int32_t rows = static_cast<int32_t>(lines.size()) + 2;
     const float y = hud.top_height;
     draw_hud_panel(gfx, font, grid, p, rows, 0.0f, y, hud_color::frame, tr("camp.goals_panel"), hud_color::gold);
@@ -205,16 +218,33 @@ void draw_goals(Gfx& gfx, HudState& hud, const Game& game, const BitmapFont& fon
     hud.panels.push_back(hud.goals_rect);
 }
 
-void draw_hover_panel(Gfx& gfx, HudState& hud, const BitmapFont& font, const HudGrid& grid,
-                      std::span<const HoverLine> hover) {
-    if (hover.empty()) return;
-    const int32_t q = std::min(grid.cols - 2, 30);
+int32_t hover_panel_cells(const HudGrid& grid) { return std::min(grid.cols - 2, 30); }
+
+// The hover lines after the title, wrapped to the panel.
+std::vector<std::pair<std::string, Color>> hover_panel_lines(const HudGrid& grid, std::span<const HoverLine> hover) {
+    const int32_t q = hover_panel_cells(grid);
     std::vector<std::pair<std::string, Color>> lines;
     for (size_t i = 1; i < hover.size(); ++i) {
         for (std::string& l : wrap_figures(hover[i].text, static_cast<size_t>(std::max(q - 4, 1)))) {
             lines.emplace_back(std::move(l), hover[i].color);
         }
     }
+    return lines;
+}
+
+// Where the hover panel stands; none without hover lines.
+std::optional<HudRect> hover_panel_rect(const HudState& hud, const HudGrid& grid, std::span<const HoverLine> hover) {
+    if (hover.empty()) return std::nullopt;
+    const float w = grid.cell_w * static_cast<float>(hover_panel_cells(grid));
+    const size_t rows = hover_panel_lines(grid, hover).size() + 2;
+    return HudRect{grid.width - w, hud.top_height, w, grid.cell_h * static_cast<float>(rows)};
+}
+
+void draw_hover_panel(Gfx& gfx, HudState& hud, const BitmapFont& font, const HudGrid& grid,
+                      std::span<const HoverLine> hover) {
+    if (hover.empty()) return;
+    const int32_t q = hover_panel_cells(grid);
+    const std::vector<std::pair<std::string, Color>> lines = hover_panel_lines(grid, hover);
     const int32_t rows = static_cast<int32_t>(lines.size()) + 2;
     const float x = grid.width - grid.cell_w * static_cast<float>(q);
     const float y = hud.top_height;
@@ -225,6 +255,18 @@ void draw_hover_panel(Gfx& gfx, HudState& hud, const BitmapFont& font, const Hud
     }
     hud.panels.push_back({x, y, grid.cell_w * static_cast<float>(q), grid.cell_h * static_cast<float>(rows)});
 }
+
+// Whether one of the windows `covers` lies over part of `r` and leaves the rest of it showing.
+bool cut_by(const HudRect& r, std::span<const HudRect> covers) {
+    for (const HudRect& c : covers) {
+        const bool meet = c.x < r.x + r.w && r.x < c.x + c.w && c.y < r.y + r.h && r.y < c.y + c.h;
+        const bool whole = c.x <= r.x && c.y <= r.y && r.x + r.w <= c.x + c.w && r.y + r.h <= c.y + c.h;
+        if (meet && !whole) return true;
+    }
+    return false;
+}
+
+bool cut_by(const std::optional<HudRect>& r, std::span<const HudRect> covers) { return r && cut_by(*r, covers); }
 
 }  // namespace
 
@@ -439,7 +481,8 @@ std::pair<std::string, bool> goal_line(const Game& game, const Goal& goal) {
     auto fraction = [](uint64_t have, uint64_t of) {
         return std::to_string(std::min(have, of)) + "/" + std::to_string(of);
     };
-    auto left = [](uint64_t k) { return tr_args("goal.left", {std::to_string(k)}); };
+    // "1 left" takes the singular where the language's words change for one ("queda 1").
+    auto left = [](uint64_t k) { return tr_args(k == 1 ? "goal.left_one" : "goal.left", {std::to_string(k)}); };
     // The goal's name, then after a colon how far it is: a count never stands after a noun whose
     // number it would have to agree with.
     std::string suffix;
@@ -493,44 +536,68 @@ void draw_hud(Gfx& gfx, HudState& hud, const Game& game, const BitmapFont& font,
                hud_color::panel_fill, 0.0f, top, 2.0f * grid.s);
     hud.panels.push_back({0.0f, top, grid.width, grid.height - top});
     hud.buttons.clear();
-    // The tool under the pointer; -1 while there is none.
-    int64_t hover_target = -1;
-    if (const std::optional<uint64_t> bar_hover = draw_command_bar(gfx, hud, game, font, grid, bar)) {
-        hover_target = static_cast<int64_t>(*bar_hover);
+    // The tool under the pointer: a one-tool category's button, a palette's button, or in touch
+    // mode the one chosen last, for a while.
+    std::optional<uint64_t> hover_target = draw_command_bar(gfx, hud, game, font, grid, bar);
+    if (const std::optional<uint64_t> in_palette = palette_hovered_slot(hud, game, grid, now)) hover_target = in_palette;
+    if (grid.touch) {
+        hover_target.reset();
+        if (hud.flash && now - hud.flash->time >= 3.5) hud.flash.reset();
+        if (!hud.category_open && hud.flash && hud.flash->slot < tool_table_size) hover_target = hud.flash->slot;
     }
+    const uint64_t hover_slot = hover_target.value_or(0);
 
-    draw_minimap(gfx, hud, game, font, grid, inputs.view, now);
-    if (game.mission) draw_goals(gfx, hud, game, font, grid);
-    // The feed and the pause box lie beneath everything the player points at or opens; the
-    // windows opened over the feed leave it whole, narrowed beside them or covered.
+    // The windows the player opened or points at, known before anything under them is drawn: a
+    // panel that one of them would cover in part is left out, so that each shows whole or not at
+    // all; the feed narrows beside them first.
+    const std::optional<PaletteLayout> palette_lay = open_palette_layout(hud, game, grid, now);
+    std::optional<float> palette_top;
     std::vector<HudRect> covers;
-    if (const std::optional<PaletteLayout> lay = open_palette_layout(hud, game, grid, now))
-        covers.push_back({lay->x, lay->y, lay->w, lay->h});
+    if (palette_lay) {
+        covers.push_back({palette_lay->x, palette_lay->y, palette_lay->w, palette_lay->h});
+        palette_top = palette_lay->y;
+    }
     if (hud.overview_open) covers.push_back(overview_window_rect(hud, grid, top));
     if (hud.talents_open) {
         const TalentsLayout lay = talents_layout(hud, game, grid);
         covers.push_back({lay.x, lay.y, grid.cell_w * static_cast<float>(lay.w), grid.cell_h * static_cast<float>(lay.h)});
     }
-    draw_message_feed(gfx, hud, font, grid, minimap_layout(grid).x, now, covers);
-    if (inputs.pause_key) draw_pause_box(gfx, font, cells, *inputs.pause_key);
-    draw_hover_panel(gfx, hud, font, grid, inputs.hover);
+    if (hover_target) covers.push_back(tooltip_rect(game, grid, hover_slot, key_names[hover_slot], palette_top));
 
-    const PaletteResult palette = draw_palette(gfx, hud, game, font, grid, bar);
-    if (palette.hovered) hover_target = static_cast<int64_t>(*palette.hovered);
+    // Beneath them the hover panel, then the pause box, over the panels below: each covers what
+    // lies under it whole or leaves it whole too.
+    std::optional<HudRect> hover_panel = hover_panel_rect(hud, grid, inputs.hover);
+    if (cut_by(hover_panel, covers)) hover_panel.reset();
+    std::vector<HudRect> over_panels = covers;
+    if (hover_panel) over_panels.push_back(*hover_panel);
+    std::optional<HudRect> pause_box;
+    if (inputs.pause_key) {
+        const HudRect box = pause_box_rect(cells, *inputs.pause_key);
+        if (!cut_by(box, over_panels)) pause_box = box;
+    }
+    if (pause_box) over_panels.push_back(*pause_box);
+
+    // Out of sight, a panel takes no click.
+    constexpr HudRect nowhere{-1.0f, -1.0f, 0.0f, 0.0f};
+    const MinimapLayout map = minimap_layout(grid);
+    if (!cut_by(HudRect{map.x, map.y, grid.cell_w * static_cast<float>(map.columns),
+                        grid.cell_h * static_cast<float>(map.rows)},
+                over_panels))
+        draw_minimap(gfx, hud, game, font, grid, inputs.view, now);
+    else
+        hud.minimap_rect = nowhere;
+    if (game.mission) {
+        if (!cut_by(goals_panel_rect(hud, game, grid), over_panels)) draw_goals(gfx, hud, game, font, grid);
+        else hud.goals_rect = nowhere;
+    }
+    draw_message_feed(gfx, hud, font, grid, map.x, now, over_panels);
+    if (pause_box) draw_pause_box(gfx, font, cells, *inputs.pause_key);
+    if (hover_panel) draw_hover_panel(gfx, hud, font, grid, inputs.hover);
+
+    draw_palette(gfx, hud, game, font, grid, bar);
     if (hud.overview_open) draw_overview(gfx, hud, game, font, grid, top);
     if (hud.talents_open) draw_talents(gfx, hud, game, font, grid);
-
-    if (grid.touch) {
-        hover_target = -1;
-        if (hud.flash && now - hud.flash->time >= 3.5) hud.flash.reset();
-        if (!hud.category_open && hud.flash && hud.flash->slot < tool_table_size) {
-            hover_target = static_cast<int64_t>(hud.flash->slot);
-        }
-    }
-    if (hover_target >= 0) {
-        const uint64_t slot = static_cast<uint64_t>(hover_target);
-        draw_tooltip(gfx, game, font, grid, slot, key_names[slot], palette.top);
-    }
+    if (hover_target) draw_tooltip(gfx, game, font, grid, hover_slot, key_names[hover_slot], palette_top);
 }
 
 }  // namespace bm

@@ -55,7 +55,9 @@ LanguageGrid language_grid(const InterfaceCells& cells) {
 void draw_language_screen(Gfx& gfx, HudState& hud, const BitmapFont& font, const InterfaceCells& cells) {
     const float s = static_cast<float>(ui_scale(cells));
     const Vec2 screen = ui_screen_size(cells);
-    gfx.draw_rect({0, 0, screen.x, screen.y}, unit_color(0, 0, 0, 0.6f));
+    // Opaque: the match under the first run's choice is hidden whole, never its HUD cut at the
+    // panel's edges.
+    gfx.draw_rect({0, 0, screen.x, screen.y}, Color{4, 3, 5, 255});
     const LanguageGrid g = language_grid(cells);
     const float cw = 12.0f * s;
     const float ch = 16.0f * s;

@@ -20,6 +20,9 @@ constexpr Color dim_text = unit_color(0.6f, 0.56f, 0.5f);
 constexpr Color box_fill = unit_color(0.06f, 0.04f, 0.05f, 0.92f);
 // Opaque: nothing of the match's HUD or feed shows through the help.
 constexpr Color panel_fill = unit_color(0.05f, 0.03f, 0.04f);
+// Under the help, over the whole screen: a page over the match hides it whole, never a bar or a
+// panel of the HUD cut at the page's edge.
+constexpr Color backdrop = Color{4, 3, 5, 255};
 
 // The left edge that centres `width` on the screen, snapped to whole cells.
 float grid_centred(float screen_w, float width, float s) { return 12.0f * s * std::floor(((screen_w - width) / 2.0f) / (12.0f * s)); }
@@ -123,6 +126,7 @@ void draw_help(Gfx& gfx, HudState& hud, const BitmapFont& font, const InterfaceC
         if (fits) break;
     }
     hud.panels.push_back({0, 0, screen.x, screen.y});
+    gfx.draw_rect(Rect{0.0f, 0.0f, screen.x, screen.y}, backdrop);
     if (!fits) {
         draw_scrolled_help(gfx, hud, font, s, screen, columns, fit, page);
         return;
@@ -140,18 +144,27 @@ void draw_help(Gfx& gfx, HudState& hud, const BitmapFont& font, const InterfaceC
                   lines[i].color);
 }
 
-void draw_pause_box(Gfx& gfx, const BitmapFont& font, const InterfaceCells& cells, std::string_view pause_key) {
+HudRect pause_box_rect(const InterfaceCells& cells, std::string_view pause_key) {
     const float s = static_cast<float>(ui_scale(cells));
     const Vec2 screen = ui_screen_size(cells);
-    const float top = 0.35f * screen.y;
     const std::string title = tr("ui.pause");
     const std::string hint = tr_args("ui.pause_hint", {std::string(pause_key)});
     // 24 cells, or as many as the title (two cells a letter) or the hint takes with a cell and
     // more beside it, as far as the screen has them.
     const float needed = std::max({24.0f, 2.0f * chars(title) + 4.0f, chars(hint) + 4.0f});
     const int32_t columns = std::min(to_i32(needed), to_i32(screen.x / (12.0f * s)));
-    draw_frame(gfx, font, columns, 5, FrameLine::Double, gold, box_fill,
-               grid_centred(screen.x, 12.0f * s * static_cast<float>(columns), s), top, 2.0f * s);
+    const float w = 12.0f * s * static_cast<float>(columns);
+    return {grid_centred(screen.x, w, s), 0.35f * screen.y, w, 5.0f * 16.0f * s};
+}
+
+void draw_pause_box(Gfx& gfx, const BitmapFont& font, const InterfaceCells& cells, std::string_view pause_key) {
+    const float s = static_cast<float>(ui_scale(cells));
+    const Vec2 screen = ui_screen_size(cells);
+    const std::string title = tr("ui.pause");
+    const std::string hint = tr_args("ui.pause_hint", {std::string(pause_key)});
+    const HudRect box = pause_box_rect(cells, pause_key);
+    const float top = box.y;
+    draw_frame(gfx, font, to_i32(box.w / (12.0f * s)), 5, FrameLine::Double, gold, box_fill, box.x, top, 2.0f * s);
     draw_text(gfx, font, title, grid_centred(screen.x, 24.0f * s * chars(title), s), top + 16.0f * s, 4.0f * s, gold);
     draw_text(gfx, font, hint, grid_centred(screen.x, 12.0f * s * chars(hint), s), top + 48.0f * s, 2.0f * s, dim_text);
 }

@@ -41,6 +41,7 @@ void draw_help(Gfx& gfx, HudState& hud, const BitmapFont& font, const InterfaceC
 void scroll_help(HudState& hud, int32_t step);
 
 // The box of a paused match; its hint names the key that takes the pause off (command_key).
+HudRect pause_box_rect(const InterfaceCells& cells, std::string_view pause_key);
 void draw_pause_box(Gfx& gfx, const BitmapFont& font, const InterfaceCells& cells, std::string_view pause_key);
 
 }  // namespace bm

@@ -72,11 +72,15 @@ TEST_F(OnlineScreens, LoginAt640WideHasItsButtonsOnOneRow) {
     expect_rect(l.login, 12 + 600 - 36 - 144, l.y0 + 152, 144, 32);
 }
 
-TEST_F(OnlineScreens, LoginAt480WideStacksItsButtonsInFifteenRows) {
+// The second row's button ends above the row of the panel's double bottom line, as the one row's
+// buttons do.
+TEST_F(OnlineScreens, LoginAt480WideStacksItsButtonsInSixteenRowsClearOfTheFrame) {
     const LoginLayout l = login_layout(frame(480, 360), false);
     EXPECT_EQ(l.cols, 38);
     EXPECT_FLOAT_EQ(l.w, 384.0f);
-    EXPECT_EQ(l.rows, 15);
+    EXPECT_EQ(l.rows, 16);
+    for (const LoginLayout& at : {l, login_layout(frame(640, 360), false)})
+        EXPECT_LE(at.login.y + at.login.h, at.y0 + 16.0f * static_cast<float>(at.rows - 1));
     expect_rect(l.standalone, l.xi, l.y0 + 152, 384, 32);
     expect_rect(l.login, l.x0 + 456 - 36 - 144, l.y0 + 200, 144, 32);
 }

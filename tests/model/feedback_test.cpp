@@ -125,6 +125,59 @@ TEST(NotifyViewer, ReachesTheViewerWhileARivalActs) {
     EXPECT_EQ(game.sounds.size(), 1u);
 }
 
+// What is meant for a side reaches the viewer whoever acts, and telling it swaps no master in:
+// the waiting masters keep their order, which the match's own turns then walk.
+TEST(NotifyViewer, MessagesForASideReachOnlyTheViewerAndLeaveTheMastersInOrder) {
+    Game game = game_with_rival();
+    add_master(game, 3, 20, 20);
+    switch_master(game, 2);
+    std::vector<SideIndex> order;
+    for (const MasterState& m : game.masters) order.push_back(m.side);
+    ASSERT_EQ(order.size(), 2u);
+
+    notify_viewer(game, "msg.x", {}, 7);
+    post_message_for_side(game, 0, "msg.mine", {"a"});
+    post_message_for_side(game, 3, "msg.theirs", {"b"});
+    queue_sound_for_side(game, 0, 9, MapPoint{1.0f, 2.0f});
+    queue_sound_for_side(game, 2, 10, std::nullopt);
+
+    EXPECT_EQ(game.cur_side, 2);
+    std::vector<SideIndex> after;
+    for (const MasterState& m : game.masters) after.push_back(m.side);
+    EXPECT_EQ(after, order);
+    ASSERT_EQ(game.log.size(), 2u);
+    EXPECT_EQ(game.log[1].key, "msg.mine");
+    EXPECT_EQ(game.log[1].args, std::vector<std::string>{"a"});
+    ASSERT_EQ(game.sounds.size(), 2u);
+    EXPECT_EQ(game.sounds[1], (SoundCue{MapPoint{1.0f, 2.0f}, 9}));
+}
+
+// An alarm sounds for the viewer whoever acts and with hints off, once in 30 s of its slot.
+TEST(RaiseAlarm, ReachesTheViewerWithHintsOffAtMostOnceInThirtySeconds) {
+    Game game = game_with_rival();
+    game.hints_on = false;
+    switch_master(game, 2);
+    struct Row {
+        float time;
+        bool sounds;
+    };
+    for (const Row row : {Row{10.0f, true}, Row{40.0f, false}, Row{40.02f, true}, Row{41.0f, false}}) {
+        SCOPED_TRACE(row.time);
+        game.time = row.time;
+        game.log.clear();
+        game.sounds.clear();
+        raise_alarm(game, hint_slot::core_attacked, "hint.core_attacked", 15);
+        EXPECT_EQ(game.log.size(), row.sounds ? 1u : 0u);
+        EXPECT_EQ(game.sounds.size(), row.sounds ? 1u : 0u);
+    }
+    // An ordinary hint of the slot is throttled by the alarm's timer: the two share it.
+    switch_master(game, 0);
+    game.hints_on = true;
+    game.log.clear();
+    show_hint(game, hint_slot::core_attacked, "hint.core_attacked");
+    EXPECT_TRUE(game.log.empty());
+}
+
 TEST(PostMessageToSide, NetworkSeatsLocalPlayAndSidesWithoutMaster) {
     {
         SCOPED_TRACE("a network game shows another seat's wave under the network key");

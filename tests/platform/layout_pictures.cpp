@@ -38,6 +38,7 @@
 #include "shell/toasts.h"
 #include "shell/write_failures.h"
 #include "ui/key_bindings.h"
+#include "ui/tools.h"
 #include "../support/dungeon_plans.h"
 #include "../support/file_size_limit.h"
 #include "../support/full_campaign.h"
@@ -250,6 +251,17 @@ int run_layout_pictures(int width, int height, int factor, const char* code) {
              hud->open_category = 2;
              point_at(s, 1);
          }},
+        // A room not yet to be had pressed in that palette, the pointer resting on it: the
+        // refusal told above the buttons, which stay where they were.
+        {"rooms_palette_refused",
+         [](AppState& s) {
+             const float f = interface_factor(s.ui);
+             for (const HudButton& b : s.hud.buttons)
+                 if (b.kind == 1 && !tool_available(s.game, b.slot)) {
+                     push_click((b.rect.x + b.rect.w / 2) / f, (b.rect.y + b.rect.h * 0.75f) / f);
+                     return;
+                 }
+         }},
         // What the player is told when kept records could not be written: the real writes, on
         // a disk that takes nothing more. Then a campaign file refused for its size.
         {"write_failed_toast",
@@ -435,6 +447,45 @@ int run_layout_pictures(int width, int height, int factor, const char* code) {
          [&](AppState& s) {
              over_match(s);
              rebind_key(s.settings, tool_action(0), key_backspace);
+         }},
+        // The fifteenth mission's creatures, more than the window shows, then scrolled on: whole
+        // creatures, each name with its job.
+        {"overview_long",
+         [&](AppState& s) {
+             over_match(s);
+             start_builtin_campaign_mission(s, 20);
+             s.pending_story.reset();
+             s.toasts.text.reset();
+             s.toasts.waiting.clear();
+             s.hud.help_shown = false;
+             s.hud.overview_open = true;
+         }},
+        {"overview_scrolled", [](AppState& s) { s.hud.list_scroll = 3; }},
+        // A lair dug out beside the Core of a free game, before any portal is the player's: its
+        // hover says why no creature comes.
+        {"lair_hover",
+         [&](AppState& s) {
+             over_match(s);
+             s.new_game_seed = 4321;
+             start_free_game(s);
+             s.hud.help_shown = false;
+             s.toasts.text.reset();
+             s.toasts.waiting.clear();
+             constexpr uint8_t lair = 1;
+             const std::optional<test::DigRun> spot = test::free_floor(s.game, 2, 2, s.game.map.core);
+             if (!spot) return;
+             queue_command(s.game, act_with_rect(CommandTag::Room, TileRect{spot->from.x, spot->from.y, spot->to.x, spot->to.y}, lair));
+             for (int i = 0; i < 5; ++i) update_frame(s.game, 0.1f);
+             const ScreenMetrics screen{s.ui.screen_size.x, s.ui.screen_size.y, s.ui.dpi_scale};
+             const Vec3 middle{static_cast<float>(spot->from.x) + 0.5f, 0.0f, static_cast<float>(spot->from.y) + 0.5f};
+             const Vec2 at = project_to_screen(screen_matrix(s.cam, s.cam_follow, screen), middle, screen);
+             push_motion(at.x, at.y);
+         }},
+        // The editor's Open dialog over its campaign page: the page hidden whole behind it.
+        {"editor_open_dialog",
+         [](AppState& s) {
+             test::show_editor_page(s, editor_page::Campaign{});
+             s.editor->open_dialog = true;
          }},
         // The title with the toast of a failed download, which stands beside its buttons.
         {"title_download_failed",

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "base/rng.h"
+#include "model/master_swap.h"
+#include "world/masters.h"
 
 namespace bm {
 namespace {
@@ -198,6 +200,20 @@ TEST(WearBridge, HeroesTearItDownAtOne) {
     EXPECT_EQ(d.tile(1, 0).k, TileKind::Water);
     EXPECT_TRUE(d.game.bridgework.wear.empty());  // water is not worn
     EXPECT_EQ(d.game.log.back().key, "msg.bridge_torn");
+}
+
+// Heroes tear bridges under whichever master had the turn before theirs: the owner is told.
+TEST(WearBridge, TheOwnerIsToldWhoeverActs) {
+    for (const Side owner : {Side::Player, Side::Rival1}) {
+        SCOPED_TRACE(static_cast<int>(owner));
+        Drawn d({"PBP"});
+        add_master(d.game, 2, 0, 0);
+        switch_master(d.game, 2);
+        d.tile(1, 0).o = owner;
+        wear_bridge(d.game, at(1, 0), 1.0f);
+        EXPECT_EQ(d.tile(1, 0).k, TileKind::Water);
+        EXPECT_EQ(d.game.log.size(), owner == Side::Player ? 1u : 0u);
+    }
 }
 
 // ---- frozen lava --------------------------------------------------------------------------------

@@ -2,7 +2,9 @@
 // cleared from a tile that changed under them.
 #include "rules/deaths.h"
 
+#include "model/master_swap.h"
 #include "model/stats.h"
+#include "world/masters.h"
 #include "worker_fixture.h"
 
 #include <gtest/gtest.h>
@@ -168,6 +170,49 @@ TEST(KillUnit, RewardsAndMessagesBySide) {
         const LogMessage* m = find_message(d.game, c.key);
         ASSERT_NE(m, nullptr);
         EXPECT_EQ(m->args, c.args);
+    }
+}
+
+// A loss is its owner's news whoever acts when it comes: the player hears of its own dead and
+// drowned in a rival's turn, and of no one else's as if they were its own; the loot stays the
+// acting side's.
+TEST(KillUnit, TheOwnerHearsOfItsLossWhoeverActs) {
+    struct Case {
+        const char* what;
+        SideIndex side;   // the lost unit's
+        SideIndex acting;
+        bool burnt;
+        std::vector<std::string> heard;  // by the player
+        size_t sounds;
+    };
+    const Case cases[] = {
+        {"the player's imp slain in its own turn", 0, 0, false, {"msg.creature_died"}, 1},
+        {"the player's imp slain in Mossgrim's turn", 0, 2, false, {"msg.creature_died"}, 1},
+        {"Mossgrim's imp slain in the player's turn", 2, 0, false, {"msg.rival_unit_slain"}, 1},
+        {"Mossgrim's imp slain in his own turn", 2, 2, false, {}, 0},
+        {"the player's imp drowned in its own turn", 0, 0, true, {"msg.creature_burned"}, 1},
+        {"the player's imp drowned in Mossgrim's turn", 0, 2, true, {"msg.creature_burned"}, 1},
+        {"Mossgrim's imp drowned in the player's turn", 2, 0, true, {}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Drawn d({"....", "WWWW"});
+        add_master(d.game, 2, 0, 0);
+        const size_t imp = d.add(UnitKind::Worker, 1, 1, c.side);
+        if (c.acting != d.game.cur_side) switch_master(d.game, c.acting);
+        if (c.burnt) {
+            burn_unit(d.game, imp);
+        } else {
+            kill_unit(d.game, imp);
+        }
+        EXPECT_FALSE(d.unit(imp).alive);
+        std::vector<std::string> heard;
+        for (const LogMessage& m : d.game.log) heard.push_back(m.key);
+        EXPECT_EQ(heard, c.heard);
+        EXPECT_EQ(d.game.sounds.size(), c.sounds);
+        if (heard == c.heard && !heard.empty() && heard[0] != "msg.rival_unit_slain") {
+            EXPECT_EQ(d.game.log[0].args, std::vector<std::string>{"@unit.worker"});
+        }
     }
 }
 

@@ -227,7 +227,9 @@ TEST(CastSummon, CostGrowsPastFourWorkers) {
     }
 }
 
-TEST(CastSummon, RefusedPlacesCostNothing) {
+// Ground that cannot take an imp is refused with words and the failure sound every time, the
+// hints on or off: a wall, the Core, rock, a rival's floor, a point off the map.
+TEST(CastSummon, RefusedPlacesCostNothingAndAreToldEveryTime) {
     struct Case {
         const char* what;
         TileKind kind;
@@ -235,15 +237,26 @@ TEST(CastSummon, RefusedPlacesCostNothing) {
         float x, y;
     };
     for (Case c : {Case{"rock", TileKind::Rock, Side::Player, 1.5f, 1.5f},
+                   Case{"a wall", TileKind::Earth, Side::None, 1.5f, 1.5f},
+                   Case{"the Core", TileKind::Core, Side::Player, 1.5f, 1.5f},
                    Case{"rival ground", TileKind::Floor, Side::Rival1, 1.5f, 1.5f},
                    Case{"off the map", TileKind::Floor, Side::Player, -1.5f, 1.5f},
                    Case{"not a number", TileKind::Floor, Side::Player, std::nanf(""), 1.5f}}) {
-        Match m(4, 4, c.kind, c.owner);
-        m.game.mana = 400;
-        cast_summon(m.game, c.x, c.y);
-        EXPECT_FLOAT_EQ(m.game.mana, 400) << c.what;
-        EXPECT_TRUE(m.game.ents.empty()) << c.what;
-        EXPECT_TRUE(m.logged("hint.summon_where")) << c.what;
+        for (const bool hints : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (hints ? ", hints on" : ", hints off"));
+            Match m(4, 4, c.kind, c.owner);
+            m.game.hints_on = hints;
+            m.game.mana = 400;
+            for (int time = 1; time <= 2; ++time) {
+                cast_summon(m.game, c.x, c.y);
+                EXPECT_FLOAT_EQ(m.game.mana, 400);
+                EXPECT_TRUE(m.game.ents.empty());
+                EXPECT_EQ(std::count_if(m.game.log.begin(), m.game.log.end(),
+                                        [](const LogMessage& l) { return l.key == "hint.summon_where"; }),
+                          time);
+                EXPECT_TRUE(m.sounded(28));
+            }
+        }
     }
 }
 

@@ -36,13 +36,15 @@ constexpr std::array<std::string_view, group_count> group_names = {
 };
 
 // What a text says besides whom it strikes, each checked against a run of its own.
-enum class Extra { Bridge, Lava, RoomsStand, ManaTaken, ManaKept, EdgeStands, StaysWithoutGround, StruckOnce };
-constexpr size_t extra_count = 8;
+enum class Extra { Bridge, Lava, RoomsStand, ManaTaken, ManaKept, EdgeStands, StaysWithoutGround, StruckOnce,
+                   LandsOnStandingGround };
+constexpr size_t extra_count = 9;
 constexpr std::array<std::string_view, extra_count> extra_names = {
     "sets a bridge alight", "freezes lava", "leaves room tiles standing",
     "takes its mana with nothing to act on", "keeps its mana with nothing to act on",
     "brings nothing down within two tiles of the map's edge", "leaves a unit in place with no ground to throw it to",
     "strikes a unit once however many tiles fall under it",
+    "throws a unit only onto ground the same cast leaves standing",
 };
 
 // One claim of the English text: `phrase` (or one of its "|" alternatives) is in it.
@@ -123,7 +125,8 @@ const std::vector<Row>& rows() {
          {{Extra::RoomsStand, "room tiles stay standing"}, {Extra::ManaKept, "Without open floor it keeps its mana"},
           {Extra::EdgeStands, "nothing falls within two tiles of the map's edge"},
           {Extra::StaysWithoutGround, "or stays where it is when there is none"},
-          {Extra::StruckOnce, "once per cast"}}},
+          {Extra::StruckOnce, "once per cast"},
+          {Extra::LandsOnStandingGround, "onto walkable ground that the cast leaves standing"}}},
         {"haste", false, [](Match& m) { cast(m, Spell::Haste); },
          join({all({Yours, Imp}, true, "Your creatures and imps near the spot move, fight and work faster"),
                all({Hero, Monk, Rival, RivalImp, Beast}, false,
@@ -304,17 +307,22 @@ bool does(const Row& row, Extra extra) {
             const Ent& after = f.game.ents.back();
             return after.hp < 100.0f && after.x == x && after.y == y;
         }
-        case Extra::StruckOnce: {
-            // Nine floor tiles in earth, a unit on each: every throw lands on floor that falls later.
-            for (Tile& t : f.game.map.t) t.k = TileKind::Earth;
+        case Extra::StruckOnce:
+        case Extra::LandsOnStandingGround: {
+            // Nine floor tiles with a unit on each, floor around them: a throw two steps from one
+            // tile of the block may reach another that falls in the same cast.
             for (int32_t y = 7; y <= 9; ++y)
                 for (int32_t x = 7; x <= 9; ++x) {
-                    f.at(x, y).k = TileKind::Floor;
                     Ent& u = f.add_unit(UnitKind::Ogre, static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
                     u.max_hp = u.hp = 1000.0f;
                 }
             row.act(f);
-            return std::all_of(f.game.ents.begin(), f.game.ents.end(), [](const Ent& e) { return e.hp == 940.0f; });
+            if (extra == Extra::StruckOnce)
+                return std::all_of(f.game.ents.begin(), f.game.ents.end(), [](const Ent& e) { return e.hp == 940.0f; });
+            return std::all_of(f.game.ents.begin(), f.game.ents.end(), [&](const Ent& e) {
+                return f.at(static_cast<int32_t>(e.x), static_cast<int32_t>(e.y)).k == TileKind::Floor &&
+                       (e.x < 7.0f || e.x > 10.0f || e.y < 7.0f || e.y > 10.0f);
+            });
         }
     }
     return false;
@@ -379,6 +387,7 @@ struct LanguageStems {
     std::string_view edge;    // the cave-in's map edge
     std::string_view stays;   // a unit with no ground to be thrown to
     std::string_view once;    // one blow per cast
+    std::string_view ground;  // thrown onto ground the cast leaves standing
 };
 
 const std::map<std::string_view, LanguageStems>& stems() {
@@ -388,75 +397,75 @@ const std::map<std::string_view, LanguageStems>& stems() {
            "rivals' creatures and imps|rivals' creatures or imps|rival's creature and imp|rival's creature or imp",
            "wild beast", "hero", "monk"},
           "bridge", "lava", "room tile", "mana",
-          "map's edge", "stays where it is", "once per cast"}},
+          "map's edge", "stays where it is", "once per cast", "the cast leaves standing"}},
         {"de",
          {{"eure kreatur|eurer kreatur|eure eigenen", "wichtel", "rivalen",
            "wichtel der rivalen|wichteln der rivalen",
            "wild", "held", "mönch"},
           "brücke", "lava", "raumfeld", "mana",
-          "kartenrand", "bleibt, wo er ist", "einmal je zauber"}},
+          "kartenrand", "bleibt, wo er ist", "einmal je zauber", "den der zauber stehen lässt"}},
         {"es",
          {{"tus criaturas|tu criatura|tus propias criaturas", "diablillo", "rivales",
            "diablillos de los rivales|diablillo de los rivales",
            "fiera", "héroe", "monje"},
           "puente", "lava", "casillas de sala", "maná",
-          "borde del mapa", "se quedan donde están", "una sola vez por hechizo"}},
+          "borde del mapa", "se quedan donde están", "una sola vez por hechizo", "que el hechizo deja en pie"}},
         {"ru",
          {{"ваш", "бес", "соперник",
            "бесов соперник|бесы соперник|беса соперник|бес соперник|бесом соперник",
            "звер", "геро", "монах"},
           "мост", "лав", "клетки комнат", "ману|мана",
-          "края карты", "остаются на месте", "один раз за заклинание"}},
+          "края карты", "остаются на месте", "один раз за заклинание", "которую заклинание не обрушивает"}},
         {"it",
          {{"le tue creature|tua creatura", "diavolett", "rival",
            "diavoletti dei rivali|diavoletto dei rivali",
            "belv", "eroi|eroe", "monac"},
           "pont", "lava", "caselle delle stanze", "mana",
-          "bordo della mappa", "resta dov'è", "una sola volta per incantesimo"}},
+          "bordo della mappa", "resta dov'è", "una sola volta per incantesimo", "che l'incantesimo lascia in piedi"}},
         {"pt",
          {{"as suas criaturas|suas próprias criaturas|a sua criatura", "diabrete", "rivais",
            "diabretes dos rivais|diabrete dos rivais",
            "fera", "heróis|herói", "monge"},
           "ponte", "lava", "casas de salas", "mana",
-          "borda do mapa", "ficam onde estão", "uma só vez por feitiço"}},
+          "borda do mapa", "ficam onde estão", "uma só vez por feitiço", "que o feitiço deixa de pé"}},
         {"nl",
          {{"je wezens|je eigen wezens|je wezen", "duiveltje", "rivalen",
            "duiveltjes van rivalen|duiveltje van rivalen",
            "wild", "held", "monnik"},
           "brug", "lava", "kamertegels", "mana",
-          "rand van de kaart", "blijft waar hij is", "één keer per spreuk"}},
+          "rand van de kaart", "blijft waar hij is", "één keer per spreuk", "die de spreuk laat staan"}},
         {"da",
          {{"dine væsner|dine egne væsner|dit væsen", "smådjævle", "rivalernes",
            "rivalernes væsner og smådjævle|rivalernes væsner eller smådjævle",
            "vild", "helt", "munk"},
           "bro", "lava", "rumfelter", "mana",
-          "kortets kant", "bliver, hvor de er", "én gang pr. besværgelse"}},
+          "kortets kant", "bliver, hvor de er", "én gang pr. besværgelse", "som besværgelsen lader stå"}},
         {"no",
          {{"smådjevlene dine|vesenene dine|dine egne vesener|vesenet ditt", "smådjev", "rivalenes",
            "rivalenes vesener og smådjevler|rivalenes vesener eller smådjevler",
            "vill", "helt", "munk"},
           "bro", "lava", "romruter", "mana",
-          "kartets kant", "blir der de er", "én gang per trylleformel"}},
+          "kartets kant", "blir der de er", "én gang per trylleformel", "som trylleformelen lar stå"}},
         {"sv",
          {{"dina varelser|dina egna varelser|din varelse", "smådjävl", "rivalernas",
            "rivalernas varelser och smådjävlar|rivalernas varelser eller smådjävlar",
            "vilda|vilt", "hjält", "munk"},
           "bro", "lava", "rumsrutor", "mana",
-          "kartans kant", "blir kvar där de är", "en gång per besvärjelse"}},
+          "kartans kant", "blir kvar där de är", "en gång per besvärjelse", "som besvärjelsen lämnar stående"}},
         {"fi",
          {{"olentosi|olentoihisi|olennoiltasi|olentoasi", "piru", "kilpailij",
            "ja piruihin|ja piruilta|ja pirut|ja piruja|tai piruja|ja pirujen|"
             "ja pirua|ja piru|tai pirua|ja pirun|tai piru|tai pirun",
            "villip", "sankar", "munk"},
           "silta|sillat", "laava", "huoneruudut", "mana",
-          "kartan reunaa", "jää paikalleen", "kerran loitsua kohden"}},
+          "kartan reunaa", "jää paikalleen", "kerran loitsua kohden", "jota loitsu ei romahduta"}},
         {"hr",
          {{"vaša stvorenja|vaše stvorenje|vaša vlastita stvorenja", "vražić", "suparnik",
            "vražiće suparnika|vražići suparnika|vražića suparnika|"
             "vražić suparnika|vražićem suparnika|vražiću suparnika",
            "divlj", "junak|junac", "redovni"},
           "most", "lav", "polja prostorija", "manu|mana",
-          "ruba karte", "ostaje gdje jest", "jednom po čaroliji"}},
+          "ruba karte", "ostaje gdje jest", "jednom po čaroliji", "koje čarolija ne ruši"}},
         {"sr",
          {{"ваша створења|ваше створење|ваша сопствена створења", "ђавол", "супарник",
            "ђаволке супарника|ђаволци супарника|ђаволака супарника|"
@@ -464,37 +473,37 @@ const std::map<std::string_view, LanguageStems>& stems() {
             "ђаволку супарника",
            "дивљ", "јунак|јунац", "монах|монас"},
           "мост", "лав", "поља одаја", "ману|мана",
-          "ивице мапе", "остаје где јесте", "једном по чини"}},
+          "ивице мапе", "остаје где јесте", "једном по чаролији", "које чаролија не руши"}},
         {"hu",
          {{"lényeid|lényed", "manó", "rivális",
            "és manóit|és manói|vagy manói|és manóját|és manója|vagy manójára|vagy manója",
            "vadállat", "hős", "szerzetes"},
           "híd|hida", "láv", "termek mezői", "mana|manát",
-          "térkép szélétől", "ott marad, ahol van", "varázslatonként egyszer"}},
+          "térkép szélétől", "ott marad, ahol van", "varázslatonként egyszer", "a varázslattól nem omlik be"}},
         {"ro",
          {{"drăcușorii tăi|creatura ta|îți cheamă", "drăcușor", "rivalilor",
            "drăcușorii rivalilor|drăcușorilor rivalilor|drăcușor al rivalilor",
            "fiar", "eroi|erou", "călugăr"},
           "pod", "lav", "dalele de încăperi", "mana",
-          "marginea hărții", "rămâne pe loc", "o singură dată pe vrajă"}},
+          "marginea hărții", "rămâne pe loc", "o singură dată pe vrajă", "pe care vraja nu îl prăbușește"}},
         {"sk",
          {{"vaše tvory|váš tvor|vaše vlastné tvory", "škriat", "súper",
            "škriatkov súperov|škriatkovia súperov|škriatka súperov|škriatok súperov|škriatkom súperov",
            "div", "hrdin", "mních|mnís"},
           "most", "láv", "polia miestností", "manu|mana",
-          "okraja mapy", "zostane, kde je", "raz za kúzlo"}},
+          "okraja mapy", "zostane, kde je", "raz za kúzlo", "ktorú kúzlo nezrúti"}},
         {"cs",
          {{"vaše tvory|vaši tvorové|vašim tvorům|váš tvor|vaši vlastní tvorové", "šot", "soupeř",
            "šotky soupeřů|šotkům soupeřů|šotci soupeřů|šotků soupeřů|šotka soupeřů|šotek soupeřů|šotkem soupeřů",
            "divok", "hrdin", "mnich|mniš"},
           "most", "láv", "pole místností", "manu|mana",
-          "okraje mapy", "zůstane, kde je", "jednou za kouzlo"}},
+          "okraje mapy", "zůstane, kde je", "jednou za kouzlo", "kterou kouzlo nezřítí"}},
         {"el",
          {{"σου", "διαβολ", "αντιπάλων",
            "διαβολάκια των αντιπάλων|διαβολακιών των αντιπάλων|διαβολάκι των αντιπάλων",
            "θηρ", "ήρω|ηρώ", "μοναχ"},
           "γέφυρ", "λάβα", "πλακίδια αιθουσών", "μάνα",
-          "άκρη του χάρτη", "μένει όπου είναι", "μία φορά ανά ξόρκι"}},
+          "άκρη του χάρτη", "μένει όπου είναι", "μία φορά ανά ξόρκι", "που το ξόρκι αφήνει όρθιο"}},
     };
     return table;
 }
@@ -509,6 +518,7 @@ std::string_view extra_stem(const LanguageStems& s, Extra e) {
         case Extra::EdgeStands: return s.edge;
         case Extra::StaysWithoutGround: return s.stays;
         case Extra::StruckOnce: return s.once;
+        case Extra::LandsOnStandingGround: return s.ground;
     }
     return {};
 }

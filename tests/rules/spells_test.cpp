@@ -185,30 +185,42 @@ TEST(CastSpell, CaveInSparesTheOuterRingsAndLeavesUnitsWithNowhereToGo) {
     EXPECT_EQ(m.game.ents[0].path.size(), 1u);
 }
 
-// Nine floor tiles in earth, a unit on each: every unit thrown lands on floor of the same cast
-// that falls later, and that fall neither strikes it again nor throws it on.
-TEST(CastSpell, CaveInStrikesEachUnitOnce) {
-    SpellMatch m;
-    for (Tile& t : m.game.map.t) t.k = TileKind::Earth;
-    for (int y = 3; y <= 5; ++y) {
-        for (int x = 3; x <= 5; ++x) {
-            m.at(x, y).k = TileKind::Floor;
-            Ent& e = m.add_unit(UnitKind::Ogre, static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
-            e.max_hp = 1000.0f;
-            e.hp = 500.0f;
+// A unit on each of nine falling floor tiles: with floor around the block every unit is thrown
+// out onto ground that stands through the whole cast, whatever order the tiles fall in (a tile two
+// steps away inside the block falls too, earlier or later); with earth all around there is nowhere
+// to go and each stays. Either way each is struck once.
+TEST(CastSpell, CaveInThrowsOnlyOntoGroundThatStandsAndStrikesEachUnitOnce) {
+    for (const bool floor_around : {true, false}) {
+        SCOPED_TRACE(floor_around ? "floor around the block" : "earth around the block");
+        SpellMatch m;
+        if (!floor_around)
+            for (Tile& t : m.game.map.t) t.k = TileKind::Earth;
+        for (int y = 3; y <= 5; ++y) {
+            for (int x = 3; x <= 5; ++x) {
+                m.at(x, y).k = TileKind::Floor;
+                Ent& e = m.add_unit(UnitKind::Ogre, static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
+                e.max_hp = 1000.0f;
+                e.hp = 500.0f;
+            }
         }
-    }
-    const std::vector<Ent> before = m.game.ents;
-    cast_spell(m.game, Spell::CaveIn, 4.5f, 4.5f);
-    for (size_t i = 0; i < before.size(); ++i) {
-        const Ent& e = m.game.ents[i];
-        SCOPED_TRACE(testing::Message() << "the unit from " << before[i].x << "," << before[i].y);
-        EXPECT_FLOAT_EQ(e.hp, 440.0f) << "one blow of 60";
-        // Where it stands is where it stood or one throw from there.
-        const float dx = e.x - before[i].x;
-        const float dy = e.y - before[i].y;
-        const bool once = (dx == 0.0f || std::fabs(dx) == 2.0f) && (dy == 0.0f || std::fabs(dy) == 2.0f);
-        EXPECT_TRUE(once) << "thrown on to " << e.x << "," << e.y;
+        const std::vector<Ent> before = m.game.ents;
+        cast_spell(m.game, Spell::CaveIn, 4.5f, 4.5f);
+        for (size_t i = 0; i < before.size(); ++i) {
+            const Ent& e = m.game.ents[i];
+            SCOPED_TRACE(testing::Message() << "the unit from " << before[i].x << "," << before[i].y);
+            EXPECT_FLOAT_EQ(e.hp, 440.0f) << "one blow of 60";
+            const Tile& under = m.at(static_cast<int>(e.x), static_cast<int>(e.y));
+            if (floor_around) {
+                EXPECT_EQ(under.k, TileKind::Floor) << "ends in " << e.x << "," << e.y;
+                const float dx = std::fabs(e.x - before[i].x);
+                const float dy = std::fabs(e.y - before[i].y);
+                EXPECT_TRUE((dx == 0.0f || dx == 2.0f) && (dy == 0.0f || dy == 2.0f) && dx + dy > 0.0f)
+                    << "thrown to " << e.x << "," << e.y;
+            } else {
+                EXPECT_EQ(e.x, before[i].x);
+                EXPECT_EQ(e.y, before[i].y);
+            }
+        }
     }
 }
 

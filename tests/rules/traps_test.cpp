@@ -3,7 +3,9 @@
 #include "rules/traps.h"
 
 #include "model/unit_kinds.h"
+#include "model/master_swap.h"
 #include "rules/command_apply.h"
+#include "world/masters.h"
 #include "worker_fixture.h"
 
 #include <gtest/gtest.h>
@@ -59,6 +61,30 @@ TEST(DoorAttacked, OnlyAnInstalledDoorHoldsAUnit) {
     EXPECT_TRUE(d.game.traps.empty());
     EXPECT_EQ(d.tile(1, 0).k, TileKind::Floor);
     EXPECT_EQ(d.game.log.back().key, "msg.door_broken");
+}
+
+// A hero smashes a door under whichever master had the turn before its own: the door's owner is
+// told all the same, and no one else.
+TEST(DoorAttacked, TheOwnerIsToldWhoeverActs) {
+    for (const Side owner : {Side::Player, Side::Rival1}) {
+        SCOPED_TRACE(static_cast<int>(owner));
+        Drawn d({".D"});
+        add_master(d.game, 2, 0, 0);
+        switch_master(d.game, 2);
+        d.tile(1, 0).o = owner;
+        const size_t u = d.add(UnitKind::Knight, 0, 0, 1);
+        Trap door;
+        door.kind = TrapKind::WoodDoor;
+        door.tile = at(1, 0);
+        door.stage = 3;
+        door.hp = 1.0f;
+        d.game.traps.push_back(door);
+        for (int steps = 0; !d.game.traps.empty() && steps < 1000; ++steps) {
+            door_attacked(d.game, d.unit(u), at(1, 0), 0.02f);
+        }
+        EXPECT_TRUE(d.game.traps.empty());
+        EXPECT_EQ(d.game.log.size(), owner == Side::Player ? 1u : 0u);
+    }
 }
 
 // ---- traps going off --------------------------------------------------------------------
@@ -276,16 +302,35 @@ TEST(UpdateTraps, HeroesWreckOnlyTrapsAFairyHasSpottedUnlessAGiantComes) {
         EXPECT_EQ(f.game.traps[0].revealed, c.revealed);
         EXPECT_NEAR(f.game.traps[0].hp, c.hp_after_one_pass, 1e-4f);
     }
-    Field f;
-    f.game.traps = {installed(TrapKind::Spikes, at(1, 4))};
-    f.game.traps[0].cd = 99.0f;
-    f.game.traps[0].hp = 0.5f;
-    f.hero(UnitKind::Giant, 1.5f, 4.5f);
-    f.pass();
-    EXPECT_TRUE(f.game.traps.empty());
-    ASSERT_FALSE(f.game.log.empty());
-    EXPECT_EQ(f.game.log.back().key, "msg.trap_wrecked");
-    EXPECT_EQ(f.game.log.back().args, std::vector<std::string>{"@trap.spikes"});
+}
+
+// A worn-out trap is wrecked and its owner told, whichever master's part of the step wrecks it;
+// no other side hears of it.
+TEST(UpdateTraps, AWreckedTrapIsToldToItsOwnerWhoeverActs) {
+    struct Case {
+        Side owner;
+        SideIndex acting;
+    };
+    for (const Case c : {Case{Side::Player, 0}, Case{Side::Player, 2}, Case{Side::Rival1, 0}}) {
+        SCOPED_TRACE(testing::Message() << static_cast<int>(c.owner) << " " << int{c.acting});
+        Field f;
+        add_master(f.game, 2, 0, 0);
+        if (c.acting != 0) switch_master(f.game, c.acting);
+        f.tile(1, 4).o = c.owner;
+        f.game.traps = {installed(TrapKind::Spikes, at(1, 4))};
+        f.game.traps[0].cd = 99.0f;
+        f.game.traps[0].hp = 0.5f;
+        f.hero(UnitKind::Giant, 1.5f, 4.5f);
+        f.pass();
+        EXPECT_TRUE(f.game.traps.empty());
+        if (c.owner != Side::Player) {
+            EXPECT_TRUE(f.game.log.empty());
+            continue;
+        }
+        ASSERT_EQ(f.game.log.size(), 1u);
+        EXPECT_EQ(f.game.log.back().key, "msg.trap_wrecked");
+        EXPECT_EQ(f.game.log.back().args, std::vector<std::string>{"@trap.spikes"});
+    }
 }
 
 TEST(UpdateTraps, OnlyInstalledTrapsAct) {

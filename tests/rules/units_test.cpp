@@ -4,6 +4,7 @@
 
 #include "creature_fixture.h"
 #include "model/master_swap.h"
+#include "world/masters.h"
 
 #include <gtest/gtest.h>
 
@@ -288,6 +289,39 @@ TEST(Prisoners, LyingCarriedPlacedAndEscaped) {
         update_units(p.d.game);
         EXPECT_EQ(p.prisoner(), nullptr);
         EXPECT_TRUE(p.d.logged("msg.prisoner_starved"));
+    }
+}
+
+// A prisoner takes its turn under whichever master had the turn before: its death, starving and
+// defection are told to the side that holds it all the same, and to no one else.
+TEST(Prisoners, TheirNewsReachesTheirHolderWhoeverActs) {
+    struct Case {
+        const char* what;
+        TileKind cell;
+        float hp;
+        float draw;
+        const char* key;
+    };
+    const Case cases[] = {
+        {"starves in a cell", TileKind::Prison, 100.0f / 180.0f * 0.01f, 0.5f, "msg.prisoner_starved"},
+        {"dies under torture", TileKind::Torture, 0.5f, 0.5f, "msg.prisoner_died"},
+        {"defects", TileKind::Torture, 100.0f, 0.0f, "msg.defected"},
+    };
+    for (const Case& c : cases) {
+        for (const Side holder : {Side::Player, Side::Rival1}) {
+            SCOPED_TRACE(testing::Message() << c.what << " " << static_cast<int>(holder));
+            Prisoner p(c.cell, UnitKind::Knight, 4.99f);
+            p.d.room(5, 5, 7, 7, c.cell, holder);
+            p.d.game.ents[0].side = holder == Side::Player ? player_side : SideIndex{2};
+            p.d.game.ents[0].hp = c.hp;
+            p.d.game.rng = rng_drawing({{c.draw, c.draw + 0.0001f}});
+            add_master(p.d.game, 2, 0, 0);
+            switch_master(p.d.game, holder == Side::Player ? SideIndex{2} : player_side);
+            const auto held = [&] { return p.prisoner() != nullptr && p.prisoner()->hero; };
+            for (int i = 0; i < 60 && held(); ++i) update_units(p.d.game);
+            EXPECT_FALSE(held());
+            EXPECT_EQ(p.d.logged(c.key), holder == Side::Player);
+        }
     }
 }
 

@@ -1,7 +1,8 @@
 // What the player points at or opens lies over the held match's box and the message feed: with
 // the match paused and the feed full, at the smallest window, a room's tooltip, the creature
-// window and a hover, each overlapping the box, show exactly what they show with no box and no
-// feed under them.
+// window and a hover, each reaching over the box's place, show exactly what they show with no box
+// and no feed under them, and the box, which would show only in part beside them, is not drawn
+// (or lies wholly under them); with nothing over it, it shows whole.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,7 +16,9 @@
 #include "base/lang.h"
 #include "shell/frame_drawing.h"
 #include "tests/support/dungeon_player.h"
+#include "ui/key_bindings.h"
 #include "ui/message_feed.h"
+#include "ui/overlays.h"
 
 namespace bm {
 namespace {
@@ -70,12 +73,19 @@ std::optional<Rect> window_of(const DungeonPlayer& p, const std::function<bool(c
     return found;
 }
 
-// The paused match's box as the last frame drew it: its fill, in the box's colour.
-std::optional<Rect> pause_box_of(const DungeonPlayer& p) {
-    std::optional<Rect> box;
-    for (const GfxCall& c : p.gfx.calls)
-        if (c.op == GfxOp::DrawRect && c.color == unit_color(0.06f, 0.04f, 0.05f, 0.92f)) box = c.rect;
-    return box;
+// Where the paused match's box stands when it is shown.
+Rect pause_box_place(const DungeonPlayer& p) {
+    const HudRect r = pause_box_rect(p.state.ui, command_key(p.state.settings.keys, KeyCommand::Pause));
+    return Rect{r.x, r.y, r.w, r.h};
+}
+
+// Whether the last frame drew the paused match's box: its fill, in the box's colour, at its place.
+bool pause_box_drawn(const DungeonPlayer& p) {
+    const Rect place = pause_box_place(p);
+    return std::any_of(p.gfx.calls.begin(), p.gfx.calls.end(), [&](const GfxCall& c) {
+        return c.op == GfxOp::DrawRect && c.color == unit_color(0.06f, 0.04f, 0.05f, 0.92f) && c.rect.x == place.x &&
+               c.rect.y == place.y && c.rect.w == place.w && c.rect.h == place.h;
+    });
 }
 
 std::string rect_text(const Rect& r) {
@@ -92,9 +102,11 @@ void expect_as_alone(DungeonPlayer& p, const Rect& area, const char* what, bool 
     if (feed_full) {
         ASSERT_GE(shown_feed_lines(p.state.hud, p.state.view_clock.time, false).size(), 4u) << "the feed is not full";
     }
-    const std::optional<Rect> box = pause_box_of(p);
-    ASSERT_TRUE(box) << "no box drawn for the held match";
-    EXPECT_TRUE(meets(*box, area)) << what << " " << rect_text(area) << " does not overlap the box " << rect_text(*box);
+    const Rect box = pause_box_place(p);
+    EXPECT_TRUE(meets(box, area)) << what << " " << rect_text(area) << " does not reach over the box " << rect_text(box);
+    const bool under = area.x <= box.x && area.y <= box.y && box.x + box.w <= area.x + area.w &&
+                       box.y + box.h <= area.y + area.h;
+    EXPECT_TRUE(!pause_box_drawn(p) || under) << "the box shows in part beside " << what;
     const std::vector<std::string> held = seen_in(p.gfx.calls, area);
     std::vector<FeedEntry> feed = std::move(p.state.hud.feed);
     p.state.hud.feed.clear();
@@ -130,9 +142,11 @@ TEST(HudLayers, WindowsTooltipsAndHoversLieOverThePauseBoxAndTheFeed) {
     };
 
 
-    // At the smallest window the rooms' tooltips reach over the box.
+    // At the smallest window the rooms' tooltips reach over the box. With nothing over it, it
+    // shows whole.
     p.input.window_size = p.input.screen_size = {800.0f, 500.0f};
     p.steps(2);
+    EXPECT_TRUE(pause_box_drawn(p)) << "no box drawn for the held match";
     // A room's tooltip: the rooms palette open, the pointer resting on its first room.
     const auto button = [&](uint8_t kind, uint64_t slot) -> const HudButton* {
         for (const HudButton& b : p.state.hud.buttons)
@@ -173,10 +187,9 @@ TEST(HudLayers, WindowsTooltipsAndHoversLieOverThePauseBoxAndTheFeed) {
     // what it rests on shows one that does. (The feed, far below it, has faded by then.)
     const float right = ui_screen_size(p.state.ui).x;
     const auto reaching_hover = [&]() -> std::optional<Rect> {
-        const std::optional<Rect> box = pause_box_of(p);
-        if (!box) return std::nullopt;
+        const Rect box = pause_box_place(p);
         return window_of(p, [&](const Rect& r) {
-            return r.y == p.state.hud.top_height && std::abs(r.x + r.w - right) < 0.5f && meets(r, *box);
+            return r.y == p.state.hud.top_height && std::abs(r.x + r.w - right) < 0.5f && meets(r, box);
         });
     };
     std::optional<Rect> hover;

@@ -1,8 +1,10 @@
 // What the player clicks and reads in the HUD's windows, through the real frame at the smallest
 // window in Hungarian: the creature window's arrows scroll its list and never change its tab, and
-// a locked trap clicked in the open Build palette is refused where the player looks. On the
-// multiplayer screen the mission arrows stand beside the line they step, and nothing moves under
-// the pointer as they step it.
+// a locked trap clicked in the open Build palette is refused where the player looks. In Spanish,
+// the creature window scrolls by creature, and in Spanish and Finnish at the smallest window and
+// at 1280 x 800 a locked room pressed twice where the pointer rests is refused twice, nothing
+// moving under it. On the multiplayer screen the mission arrows stand beside the line they step,
+// and nothing moves under the pointer as they step it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,6 +21,7 @@
 #include "tests/support/data_dir.h"
 #include "tests/support/dungeon_player.h"
 #include "tests/ui/drawn_text.h"
+#include "ui/creature_overview.h"
 #include "ui/hud_click.h"
 
 namespace bm {
@@ -117,6 +120,73 @@ TEST(HudWindows, TheCreatureWindowsArrowsScrollItsListAndNeverChangeItsTab) {
     select_language("en");
 }
 
+// The creature window scrolls by creature in Spanish at the smallest window, with its arrow and
+// with the wheel: its first row is a
+// kind's heading or a creature's name, never the job of one scrolled away, and every creature it
+// shows has all its rows, its job's own lines included.
+TEST(HudWindows, TheCreatureWindowScrollsByCreature) {
+    constexpr size_t mission = 20;
+    test::ScopedDataDir data;
+    test::store_missions_won_before(mission);
+    DungeonPlayer p(test::DataFolder::Given);
+    p.state.settings.language = "es";
+    p.state.settings_changed = true;
+    p.step();
+    ASSERT_EQ(current_language(), "es");
+    test::start_campaign_mission_from_screen(p, mission);
+    if (HasFatalFailure()) return;
+    shrink(p);
+    // The creatures go about their work a while, some at jobs whose words take a line of their own.
+    p.steps(100);
+    p.state.game.paused = true;
+    p.press_hud(3, 0);
+    ASSERT_TRUE(p.state.hud.overview_open);
+    p.step();
+    const HudRect window = *p.state.hud.overview_rect;
+    // The rows as the window lays them out, a cell short of the health bar and the arrows.
+    const HudGrid grid = hud_grid(p.state.ui);
+    const std::vector<OverviewLine> lines =
+        overview_lines(p.state.game, static_cast<size_t>(window.w / grid.cell_w) - 10);
+    auto rows_of = [&](uint32_t unit) {
+        return std::count_if(lines.begin(), lines.end(), [&](const OverviewLine& l) { return l.unit == unit; });
+    };
+    ASSERT_TRUE(std::any_of(lines.begin(), lines.end(), [](const OverviewLine& l) { return l.unit && l.health < 0.0f; }))
+        << "no job has a line of its own: nothing to keep together";
+    auto judge = [&](const char* after) {
+        SCOPED_TRACE(after);
+        std::vector<const HudButton*> shown;
+        for (const HudButton& b : p.state.hud.buttons)
+            if (b.kind == 6) shown.push_back(&b);
+        ASSERT_FALSE(shown.empty());
+        for (const HudButton* b : shown) {
+            const auto drawn = std::count_if(shown.begin(), shown.end(), [&](const HudButton* o) { return o->id == b->id; });
+            EXPECT_EQ(drawn, rows_of(static_cast<uint32_t>(b->id))) << "a creature shown without all its rows";
+        }
+        // The first row is a heading or a name: the first creature's rows start at its top.
+        const HudButton* first = shown.front();
+        const auto at = std::find_if(lines.begin(), lines.end(), [&](const OverviewLine& l) { return l.unit == static_cast<uint32_t>(first->id); });
+        ASSERT_NE(at, lines.end());
+        EXPECT_GE(at->health, 0.0f);
+    };
+    judge("at the top");
+    for (int press = 0; press < 12 && arrow(p, true); ++press) {
+        const std::optional<HudRect> down = arrow(p, true);
+        p.click_ui(Vec2{down->x + down->w / 2, down->y + down->h / 2});
+        judge("after the lower arrow");
+    }
+    EXPECT_GT(p.state.hud.list_scroll, 0);
+    for (int turn = 0; turn < 12; ++turn) {
+        p.input.mouse = Vec2{(window.x + window.w / 2) / interface_factor(p.state.ui),
+                             (window.y + window.h / 2) / interface_factor(p.state.ui)};
+        p.input.wheel = {0.0f, 1.0f};
+        p.step();
+        p.input.wheel = {};
+        p.step();
+        judge("after a turn of the wheel");
+    }
+    select_language("en");
+}
+
 TEST(HudWindows, ALockedTrapClickedInTheOpenBuildPaletteIsRefusedInThePalette) {
     DungeonPlayer p(test::DataFolder::English);
     play_in_hungarian_at_the_smallest_window(p);
@@ -159,6 +229,59 @@ TEST(HudWindows, ALockedTrapClickedInTheOpenBuildPaletteIsRefusedInThePalette) {
         EXPECT_LE(t.y, palette->y + palette->h);
     }
     select_language("en");
+}
+
+// A room not yet to be had, pressed twice in the rooms palette with the pointer resting on its
+// lower half, in Spanish and Finnish at the smallest window and at 1280 x 800: both presses are
+// refused and choose nothing, the palette stays open, and the button under the pointer stays
+// that room's, where it was, as the refusal is told in the palette.
+TEST(HudWindows, ALockedRoomPressedTwiceWithoutMovingIsRefusedTwiceAndPicksNothing) {
+    for (const char* code : {"es", "fi"})
+        for (const Vec2 window : {Vec2{800.0f, 500.0f}, Vec2{1280.0f, 800.0f}}) {
+            SCOPED_TRACE(std::string(code) + " at " + std::to_string(static_cast<int>(window.x)) + "x" +
+                         std::to_string(static_cast<int>(window.y)));
+            DungeonPlayer p(test::DataFolder::English);
+            p.state.settings.language = code;
+            p.state.settings_changed = true;
+            p.step();
+            ASSERT_EQ(current_language(), code);
+            p.click(MenuItemTag::NewGame);
+            p.click(MenuItemTag::StartNewGame);
+            if (p.state.hud.help_shown) p.key(key_escape);
+            p.input.window_size = p.input.screen_size = window;
+            p.steps(2);
+            const Tool held = p.state.hud.current_tool;
+            constexpr uint64_t rooms = 2;
+            p.press_hud(0, rooms);
+            ASSERT_TRUE(p.state.hud.category_open);
+            std::optional<HudButton> locked;
+            for (const HudButton& b : p.state.hud.buttons)
+                if (b.kind == 1 && !tool_available(p.state.game, b.slot)) locked = b;
+            ASSERT_TRUE(locked) << "every room is to be had";
+            const Vec2 at{locked->rect.x + locked->rect.w / 2, locked->rect.y + locked->rect.h * 0.75f};
+            const LockedToolRefusal refusal = locked_tool_refusal(p.state.game, locked->slot);
+            auto refusals = [&] {
+                return std::count_if(p.state.hud.feed.begin(), p.state.hud.feed.end(), [&](const FeedEntry& f) {
+                    return f.msg_key == refusal.key && f.msg_args.size() == 1 && f.msg_args[0] == refusal.name_ref;
+                });
+            };
+            const auto told = refusals();
+            for (int press = 1; press <= 2; ++press) {
+                SCOPED_TRACE("press " + std::to_string(press));
+                p.click_ui(at);
+                EXPECT_EQ(refusals(), told + press) << "the press was not refused";
+                EXPECT_TRUE(p.state.hud.category_open) << "the palette closed";
+                EXPECT_EQ(p.state.hud.current_tool, held) << "a tool was chosen";
+                const HudButton* under = nullptr;
+                for (const HudButton& b : p.state.hud.buttons)
+                    if (!under && rect_contains(b.rect, at.x, at.y)) under = &b;
+                ASSERT_NE(under, nullptr) << "no button under the pointer";
+                EXPECT_EQ(under->kind, 1);
+                EXPECT_EQ(under->slot, locked->slot) << "another button came under the pointer";
+                EXPECT_TRUE(under->rect.x == locked->rect.x && under->rect.y == locked->rect.y) << "the button moved";
+            }
+            select_language("en");
+        }
 }
 
 // The multiplayer screen's texts, its buttons by kind.

@@ -24,6 +24,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/assets.h"
 #include "base/lang.h"
 #include "base/utf8.h"
 #include "campaign/demo_campaign.h"
@@ -32,6 +33,7 @@
 #include "editor/map_tab.h"
 #include "editor/scripts_tab.h"
 #include "gfx/bitmap_font.h"
+#include "gfx/glyph_atlas.h"
 #include "gfx/pixel_presentation.h"
 #include "gfx/recording_gfx.h"
 #include "menu/settings.h"
@@ -41,6 +43,7 @@
 #include "shell/match_start.h"
 #include "shell/toasts.h"
 #include "ui/hud_click.h"
+#include "ui/tools.h"
 #include "menu/bestiary.h"
 #include "menu/briefing_screen.h"
 #include "shell/menu_actions.h"
@@ -316,6 +319,8 @@ struct Screen {
     bool values_whole = true;
     // A toast is raised over it, and only the toast is judged: the screen is judged without it.
     bool toast = false;
+    // The pointer presses where it rests, and stays there: what it pressed must stay under it.
+    bool press = false;
 };
 
 // The longest translation of the failed download's toast, raised alone over the screen.
@@ -760,10 +765,252 @@ std::vector<std::string> unmarked_cut_faults(const std::vector<hud_test::DrawnTe
     return faults;
 }
 
+// ---- Half of a thing under another ----
+
+bool is_frame_glyph(const GfxCall& c, const BitmapFont& font, const std::set<std::pair<float, float>>& box_cells) {
+    return glyph_call(c, font) && box_cells.count({c.texture_draw.source.x, c.texture_draw.source.y}) > 0;
+}
+
+// The cells of the box-drawing characters alone: the lines of frames (no bars, no arrows).
+std::set<std::pair<float, float>> box_line_cells(const BitmapFont& font) {
+    std::set<std::pair<float, float>> cells;
+    for (uint32_t cp = 0x2500; cp <= 0x257F; ++cp)
+        if (auto cell = glyph_cell(font, cp)) cells.emplace(static_cast<float>(cell->x), static_cast<float>(cell->y));
+    return cells;
+}
+
+// The inked part of each cell of the font's atlas, in the cell's own pixels, by the cell's place in
+// the atlas: a glyph is judged by its ink, not by the empty rows around it.
+const std::map<std::pair<float, float>, Rect>& ink_boxes() {
+    static const std::map<std::pair<float, float>, Rect> boxes = [] {
+        std::map<std::pair<float, float>, Rect> out;
+        const Result<Image> unicode = decode_image(find_asset("fonts/unicode.png").value_or(std::string_view{}));
+        const Result<Image> page = decode_image(find_asset("fonts/cp437.png").value_or(std::string_view{}));
+        if (!unicode || !page) return out;
+        const Image atlas = merge_font_sheets(*unicode, *page).image;
+        for (int32_t cy = 0; cy + glyph_height <= atlas.height; cy += glyph_height)
+            for (int32_t cx = 0; cx + glyph_width <= atlas.width; cx += glyph_width) {
+                int32_t x0 = glyph_width, y0 = glyph_height, x1 = -1, y1 = -1;
+                for (int32_t y = 0; y < glyph_height; ++y)
+                    for (int32_t x = 0; x < glyph_width; ++x) {
+                        const size_t at = (static_cast<size_t>(cy + y) * atlas.width + static_cast<size_t>(cx + x)) * 4;
+                        if (atlas.pixels[at + 3] == 0) continue;
+                        x0 = std::min(x0, x);
+                        y0 = std::min(y0, y);
+                        x1 = std::max(x1, x);
+                        y1 = std::max(y1, y);
+                    }
+                if (x1 >= 0)
+                    out[{static_cast<float>(cx), static_cast<float>(cy)}] =
+                        Rect{static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1 - x0 + 1),
+                             static_cast<float>(y1 - y0 + 1)};
+            }
+        return out;
+    }();
+    return boxes;
+}
+
+// Where a glyph's ink lies on screen (its whole cell when the font's sheets are not at hand).
+Rect glyph_ink(const GfxCall& c) {
+    const Rect cell = glyph_box(c);
+    const auto found = ink_boxes().find({c.texture_draw.source.x, c.texture_draw.source.y});
+    if (found == ink_boxes().end()) return cell;
+    const float kx = cell.w / static_cast<float>(glyph_width), ky = cell.h / static_cast<float>(glyph_height);
+    const Rect& ink = found->second;
+    return Rect{cell.x + ink.x * kx, cell.y + ink.y * ky, ink.w * kx, ink.h * ky};
+}
+
+// How a glyph of the interface ends up: under a later opaque fill whole, under one in part, or
+// in sight. What a scrolling view holds outside it is clipped away, as if covered.
+enum class Seen { Hidden, Cut, Whole };
+
+std::vector<Seen> glyphs_seen(const RecordingGfx& gfx, const BitmapFont& font, const std::vector<bool>& interface,
+                              Vec2 room, std::optional<Rect> view, std::vector<std::optional<Rect>>* cut_by = nullptr) {
+    std::vector<size_t> fills;
+    for (size_t i = 0; i < gfx.calls.size(); ++i) {
+        const GfxCall& c = gfx.calls[i];
+        if (interface[i] && c.op == GfxOp::DrawRect && c.color.a >= 230) fills.push_back(i);
+    }
+    std::vector<Seen> seen(gfx.calls.size(), Seen::Whole);
+    if (cut_by) cut_by->assign(gfx.calls.size(), std::nullopt);
+    for (size_t i = 0; i < gfx.calls.size(); ++i) {
+        if (!interface[i] || !glyph_call(gfx.calls[i], font)) continue;
+        const Rect cell = glyph_box(gfx.calls[i]);
+        // Half in the view at its edges, or below it, in its columns.
+        const bool clipped = view && cell.x >= view->x &&
+                             ((overlaps(*view, cell) && !contains(*view, cell)) || cell.y >= view->y + view->h - 0.5f);
+        if (clipped) {
+            seen[i] = Seen::Hidden;
+            continue;
+        }
+        // What lies off the screen is not seen.
+        const Rect ink = glyph_ink(gfx.calls[i]);
+        const float x0 = std::max(ink.x, 0.0f), y0 = std::max(ink.y, 0.0f);
+        const float x1 = std::min(ink.x + ink.w, room.x), y1 = std::min(ink.y + ink.h, room.y);
+        if (x1 <= x0 || y1 <= y0) {
+            seen[i] = Seen::Hidden;
+            continue;
+        }
+        const Rect g{x0, y0, x1 - x0, y1 - y0};
+        for (auto f = std::upper_bound(fills.begin(), fills.end(), i); f != fills.end(); ++f) {
+            const Rect& r = gfx.calls[*f].rect;
+            if (contains(r, g)) {
+                seen[i] = Seen::Hidden;
+                if (cut_by) (*cut_by)[i] = r;
+                break;
+            }
+            if (!overlaps(r, g)) continue;
+            seen[i] = Seen::Cut;
+            if (cut_by) (*cut_by)[i] = r;
+        }
+    }
+    return seen;
+}
+
+// A text or a frame that a later box covers in part shows its stub beside or above the box
+// ("a" of the minimap's "Mapa" beside the talents window, the top of the editor's title above
+// the Open dialog, the tool bar's bottom line under the help): a box covers another whole or
+// leaves it whole. A run is the glyphs of one height and colour drawn one after another on a
+// line.
+std::vector<std::string> stub_faults(const RecordingGfx& gfx, const BitmapFont& font, const std::vector<bool>& interface,
+                                     Vec2 room, std::optional<Rect> view) {
+    static const std::map<std::pair<float, float>, uint32_t> sources = hud_test::glyph_sources(font);
+    std::vector<std::optional<Rect>> boxes;
+    const std::vector<Seen> seen = glyphs_seen(gfx, font, interface, room, view, &boxes);
+    std::vector<std::string> faults;
+    std::optional<Rect> run;
+    std::string text;
+    std::optional<Rect> box;  // one that covers part of the run
+    Color run_color;
+    float run_end = 0.0f;
+    bool hidden = false, whole = false, cut = false;
+    auto close_run = [&] {
+        if (run && (cut || (hidden && whole)))
+            faults.push_back("\"" + text + "\" at " + describe(*run) + " is drawn half under a later box" +
+                             (box ? " " + describe(*box) : std::string()));
+        run.reset();
+        text.clear();
+        box.reset();
+        hidden = whole = cut = false;
+    };
+    for (size_t i = 0; i < gfx.calls.size() && faults.size() < 4; ++i) {
+        const GfxCall& c = gfx.calls[i];
+        // A shadow (black ink under a text) ends where the box over it begins.
+        const bool shadow = c.color.r == 0 && c.color.g == 0 && c.color.b == 0;
+        if (!interface[i] || !glyph_call(c, font) || shadow) continue;
+        const Rect g = glyph_box(c);
+        const bool continues = run && run->y == g.y && run->h == g.h && run_color == c.color &&
+                               g.x > run_end - 0.5f && g.x <= run_end + 2.0f * g.w + 0.5f;
+        if (!continues) {
+            close_run();
+            run = g;
+            run_color = c.color;
+        }
+        run->w = g.x + g.w - run->x;
+        run_end = g.x + g.w;
+        const auto cp = sources.find({c.texture_draw.source.x, c.texture_draw.source.y});
+        append_code_point(text, cp == sources.end() ? uint32_t{'?'} : cp->second);
+        hidden = hidden || seen[i] == Seen::Hidden;
+        whole = whole || seen[i] == Seen::Whole;
+        cut = cut || seen[i] == Seen::Cut;
+        if (boxes[i]) box = boxes[i];
+    }
+    close_run();
+    return faults;
+}
+
+// No button stands on a frame's line: the ink of a box-drawing glyph in sight lies inside no
+// drawn button ("Entrar" on the login panel's double bottom line).
+std::vector<std::string> button_on_frame_faults(const RecordingGfx& gfx, const BitmapFont& font,
+                                                const std::vector<bool>& interface, Vec2 room,
+                                                std::optional<Rect> view) {
+    static const std::set<std::pair<float, float>> box_cells = box_line_cells(font);
+    const std::vector<Seen> seen = glyphs_seen(gfx, font, interface, room, view);
+    std::vector<Rect> buttons;
+    for (size_t i = 0; i + 1 < gfx.calls.size(); ++i) {
+        const GfxCall& c = gfx.calls[i];
+        if (interface[i] && c.op == GfxOp::DrawRect && gfx.calls[i + 1].op == GfxOp::DrawRectLines &&
+            same_rect(c.rect, gfx.calls[i + 1].rect))
+            buttons.push_back(c.rect);
+    }
+    std::vector<std::string> faults;
+    for (size_t i = 0; i < gfx.calls.size() && faults.size() < 4; ++i) {
+        if (!interface[i] || seen[i] == Seen::Hidden || !is_frame_glyph(gfx.calls[i], font, box_cells)) continue;
+        const Rect g = glyph_box(gfx.calls[i]);
+        const Rect line = glyph_ink(gfx.calls[i]);
+        for (const Rect& b : buttons)
+            if (overlaps(line, b)) {
+                faults.push_back("the button " + describe(b) + " stands on the frame's line at " + describe(g));
+                break;
+            }
+    }
+    return faults;
+}
+
+// What takes a click at the pointer: the first HUD button or menu item there (each named by what
+// it does), else nothing.
+std::optional<std::pair<Rect, std::string>> under_pointer(const AppState& state, bool over_hud, Vec2 at) {
+    auto in = [&](float x, float y, float w, float h) {
+        return at.x >= x && at.x <= x + w && at.y >= y && at.y <= y + h;
+    };
+    if (over_hud) {
+        for (const HudButton& b : state.hud.buttons)
+            if (in(b.rect.x, b.rect.y, b.rect.w, b.rect.h))
+                return std::pair{Rect{b.rect.x, b.rect.y, b.rect.w, b.rect.h},
+                                 "HUD button of kind " + std::to_string(b.kind) + " slot " + std::to_string(b.slot) +
+                                     " id " + std::to_string(b.id)};
+        return std::nullopt;
+    }
+    for (const MenuHit& h : state.menu.hits)
+        if (in(h.x, h.y, h.w, h.h))
+            return std::pair{Rect{h.x, h.y, h.w, h.h}, "menu item " + std::to_string(static_cast<int>(h.item.tag)) + " " +
+                                                           std::to_string(h.item.arg) + " " +
+                                                           std::to_string(h.item.index)};
+    return std::nullopt;
+}
+
+// Nothing moves under a pointer that stays where it is: what takes a click there after the frame
+// is what took it before ("Prison" refused and the palette grown under the pointer: "Wall").
+std::vector<std::string> moved_under_pointer_faults(const std::optional<std::pair<Rect, std::string>>& before,
+                                                    const std::optional<std::pair<Rect, std::string>>& after) {
+    auto name = [](const std::optional<std::pair<Rect, std::string>>& a) {
+        return a ? a->second + " " + describe(a->first) : std::string("nothing");
+    };
+    if (before.has_value() == after.has_value() &&
+        (!before || (before->second == after->second && same_rect(before->first, after->first))))
+        return {};
+    return {"under the pointer at rest " + name(before) + " became " + name(after)};
+}
+
 // Everything above for one drawn screen; `hud` over a running match.
 std::vector<std::string> cover_faults(const RecordingGfx& gfx, const AppState& state, Vec2 room, bool over_hud,
                                       std::optional<Rect> view = std::nullopt) {
     std::vector<bool> interface = interface_calls(gfx.calls);
+    // What an opaque backdrop hides, for what is seen half: a shade over the whole screen lets the
+    // page under a dialog show, cut at the dialog's edges. A shade over the 3D view dims the world
+    // and the marks over its units, which are no page.
+    std::vector<bool> seen_through = interface;
+    // The world: the 3D view, or its picture laid over the whole screen.
+    const auto world = std::find_if(gfx.calls.begin(), gfx.calls.end(), [&](const GfxCall& c) {
+        return c.op == GfxOp::SetCamera3D || (c.op == GfxOp::DrawTexture && c.handle != state.font.atlas.id &&
+                                              c.texture_draw.size.x >= room.x && c.texture_draw.size.y >= room.y);
+    });
+    // A page's panel drawn over the world before the shade (the HUD's bars) makes it a shade over a
+    // page, the HUD's too.
+    auto over_world = [&](size_t shade) {
+        if (world == gfx.calls.end() || static_cast<size_t>(world - gfx.calls.begin()) >= shade) return false;
+        return std::none_of(world, gfx.calls.begin() + static_cast<std::ptrdiff_t>(shade), [&](const GfxCall& c) {
+            return c.op == GfxOp::DrawRect && c.color.a >= 230 && c.rect.w * c.rect.h >= room.x * room.y / 50.0f;
+        });
+    };
+    for (size_t i = gfx.calls.size(); i-- > 0;) {
+        const GfxCall& c = gfx.calls[i];
+        if (seen_through[i] && c.op == GfxOp::DrawRect && c.rect.x <= 0.0f && c.rect.y <= 0.0f && c.rect.w >= room.x &&
+            c.rect.h >= room.y && (c.color.a >= 230 || over_world(i))) {
+            std::fill(seen_through.begin(), seen_through.begin() + static_cast<std::ptrdiff_t>(i), false);
+            break;
+        }
+    }
     // What a backdrop over the whole screen hides (the match under a menu) is not judged.
     for (size_t i = gfx.calls.size(); i-- > 0;) {
         const GfxCall& c = gfx.calls[i];
@@ -790,6 +1037,8 @@ std::vector<std::string> cover_faults(const RecordingGfx& gfx, const AppState& s
     add(corner_faults(gfx, state.font, room, interface));
     add(outline_faults(gfx, state.font, frames, interface, room, view));
     add(see_through_box_faults(gfx, room, interface));
+    add(stub_faults(gfx, state.font, seen_through, room, view));
+    add(button_on_frame_faults(gfx, state.font, seen_through, room, view));
     static const std::map<std::pair<float, float>, uint32_t> sources = hud_test::glyph_sources(state.font);
     // Read once for each language shown.
     static std::map<std::string, std::map<std::string, std::set<std::string>>> tails_by_language;
@@ -881,6 +1130,22 @@ std::vector<Screen> hud_screens() {
         // The Dig button's tooltip: a category of one tool.
         {"tool tooltip", [](AppState& s) { show_hud(s); }, no_view,
          [](const AppState& s) { return centre_of_button(s, 0); }, true},
+        // A room not yet to be had, pressed in the rooms palette: refused in the palette, which
+        // moves no button under the pointer to tell it.
+        {"rooms palette with a locked room pressed",
+         [](AppState& s) {
+             show_hud(s);
+             s.hud.category_open = true;
+             s.hud.open_category = 2;
+         },
+         no_view,
+         [](const AppState& s) -> std::optional<Vec2> {
+             for (const HudButton& b : s.hud.buttons)
+                 if (b.kind == 1 && !tool_available(s.game, b.slot))
+                     return Vec2{b.rect.x + b.rect.w / 2, b.rect.y + b.rect.h * 0.75f};
+             return std::nullopt;
+         },
+         true, true, false, true},
         // The rooms palette, the widest, with its first room's tooltip.
         {"palette tooltip",
          [](AppState& s) {
@@ -975,6 +1240,60 @@ std::vector<Screen> hud_screens() {
     return list;
 }
 
+// What is wrong with one screen shown through the real frame: shown, drawn twice with the pointer
+// at rest (on the view over a match, else off the window), moved to where the screen puts it, then
+// one frame more with the pointer still, pressed there when the screen says so.
+std::vector<std::string> judge_screen(AppState& state, FrameInput& input, const RecordingGfx& gfx,
+                                      const std::function<void()>& step, const Screen& screen, bool over_hud) {
+    screen.show(state);
+    input.mouse = over_hud ? Vec2{input.window_size.x / 2, input.window_size.y / 2} : Vec2{-5000.0f, -5000.0f};
+    step();
+    step();
+    const std::optional<Vec2> at = screen.pointer(state);
+    if (at) {
+        const float f = interface_factor(state.ui);
+        input.mouse = {at->x / f, at->y / f};
+        step();
+        step();
+    }
+    std::vector<std::string> faults;
+    if (screen.press && !at) faults.push_back("nothing to press");
+    // Nothing moves under the pointer at rest, pressed there or not.
+    std::vector<std::string> rest_faults;
+    {
+        const float f = interface_factor(state.ui);
+        const Vec2 pointer{input.mouse.x * f, input.mouse.y * f};
+        const auto before = under_pointer(state, over_hud, pointer);
+        if (screen.press && at) {
+            input.left = {true, true, false};
+            step();
+            input.left = {false, false, true};
+            step();
+            input.left = {};
+        }
+        step();
+        rest_faults = moved_under_pointer_faults(before, under_pointer(state, over_hud, pointer));
+    }
+    const Vec2 room = ui_screen_size(state.ui);
+    DrawnLayout drawn = read_layout(gfx, state.font, room);
+    // Every screen was drawn, or there is nothing to judge.
+    // (The help page over the match has no buttons.)
+    if ((drawn.buttons.empty() && !over_hud) || drawn.texts.empty()) faults.push_back("nothing drawn to judge");
+    const float scale = static_cast<float>(ui_scale(state.ui));
+    const std::optional<Rect> view = screen.view(scale, room.x, room.y);
+    for (std::string& fault : screen.toast ? toast_faults(drawn, gfx, room, state.hud)
+                                           : layout_faults(drawn, room.x, room.y, view, screen.values_whole, !over_hud))
+        faults.push_back(std::move(fault));
+    if (screen.keeps_bar)
+        for (std::string& fault : bar_faults(state.hud, room.x)) faults.push_back(std::move(fault));
+    if (over_hud && !screen.toast)
+        for (std::string& fault : outside_panel_faults(drawn, state.hud)) faults.push_back(std::move(fault));
+    if (!screen.toast)
+        for (std::string& fault : cover_faults(gfx, state, room, over_hud, view)) faults.push_back(std::move(fault));
+    for (std::string& fault : rest_faults) faults.push_back(std::move(fault));
+    return faults;
+}
+
 TEST(LayoutFit, EveryScreenKeepsItsButtonsAndTextsInsideAndApartInEveryWindowAndSize) {
     test::ScopedDataDir data;
     const test::LongestTexts longest;
@@ -1025,34 +1344,8 @@ TEST(LayoutFit, EveryScreenKeepsItsButtonsAndTextsInsideAndApartInEveryWindowAnd
             state.settings.ui_factor = size;
             state.ui.ui_factor = size;
             auto judge = [&](const Screen& screen, bool over_hud) {
-                screen.show(state);
-                // Over the match the pointer rests on the view; elsewhere off the window.
-                input.mouse = over_hud ? Vec2{window.w / 2, window.h / 2} : Vec2{-5000.0f, -5000.0f};
-                step();
-                step();
-                if (const std::optional<Vec2> at = screen.pointer(state)) {
-                    const float f = interface_factor(state.ui);
-                    input.mouse = {at->x / f, at->y / f};
-                    step();
-                    step();
-                }
                 const Vec2 room = ui_screen_size(state.ui);
-                DrawnLayout drawn = read_layout(gfx, state.font, room);
-                // Every screen was drawn, or there is nothing to judge.
-                // (The help page over the match has no buttons.)
-                EXPECT_FALSE((drawn.buttons.empty() && !over_hud) || drawn.texts.empty()) << screen.name;
-                const float scale = static_cast<float>(ui_scale(state.ui));
-                const std::optional<Rect> view = screen.view(scale, room.x, room.y);
-                std::vector<std::string> faults = screen.toast ? toast_faults(drawn, gfx, room, state.hud)
-                                                               : layout_faults(drawn, room.x, room.y, view,
-                                                                               screen.values_whole, !over_hud);
-                if (screen.keeps_bar)
-                    for (std::string& fault : bar_faults(state.hud, room.x)) faults.push_back(std::move(fault));
-                if (over_hud && !screen.toast)
-                    for (std::string& fault : outside_panel_faults(drawn, state.hud)) faults.push_back(std::move(fault));
-                if (!screen.toast)
-                    for (std::string& fault : cover_faults(gfx, state, room, over_hud, view)) faults.push_back(std::move(fault));
-                for (const std::string& fault : faults)
+                for (const std::string& fault : judge_screen(state, input, gfx, step, screen, over_hud))
                     ADD_FAILURE() << window.w << "x" << window.h << " density " << window.density << " size " << int(size) << " (" << room.x << "x"
                                   << room.y << " scale " << ui_scale(state.ui) << "), " << screen.name << ": "
                                   << fault;
@@ -1344,6 +1637,32 @@ TEST(LayoutFit, EveryMenuScreenOverAMatchCoversItAndTheBestiaryListReachesEveryN
                 f.state.toasts.waiting.clear();
             }
         }
+}
+
+// Every screen again in Spanish and Finnish, whose own words the longest translations do not bring
+// to every screen (the height of the talents window beside the minimap, the help's lines over the
+// tool bar), at the smallest window and at 1280 x 800.
+TEST(LayoutFit, EveryScreenHoldsInSpanishAndFinnishAtTheSmallestWindowAndAt1280x800) {
+    test::ScopedDataDir data;
+    for (const char* code : {"es", "fi"})
+        for (const Vec2 window : {Vec2{800, 500}, Vec2{1280, 800}}) {
+            SizedFrame f(window, 0);
+            select_language(code);
+            const std::function<void()> step = [&f] { f.step(); };
+            auto judge = [&](const Screen& screen, bool over_hud) {
+                for (const std::string& fault : judge_screen(f.state, f.input, f.gfx, step, screen, over_hud))
+                    ADD_FAILURE() << code << " " << f.where() << ", " << screen.name << ": " << fault;
+                f.state.toasts.text.reset();
+                f.state.toasts.waiting.clear();
+            };
+            for (const Screen& screen : screens()) judge(screen, false);
+            f.state.menu.screen.reset();
+            f.state.editor.reset();
+            f.state.new_game_seed = 4321;
+            start_free_game(f.state);
+            for (const Screen& screen : hud_screens()) judge(screen, true);
+        }
+    select_language("en");
 }
 
 // The languages whose words the longest translations do not bring to every screen: the Greek

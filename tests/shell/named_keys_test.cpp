@@ -659,8 +659,9 @@ TEST(NamedKeys, TheUnitScanFindsGluedUnits) {
 }
 
 // The calls that put a message into the match's log or feed.
-constexpr std::array<std::string_view, 4> message_posts = {"post_message", "append_log", "notify_viewer",
-                                                           "post_message_to_side"};
+constexpr std::array<std::string_view, 6> message_posts = {"post_message", "append_log", "notify_viewer",
+                                                           "post_message_to_side", "post_message_for_side",
+                                                           "raise_alarm"};
 // The calls whose result is a text in the language current at the time.
 constexpr std::array<std::string_view, 6> translating = {"tr", "tr_args", "tr_in", "achievement_text",
                                                          "creature_name", "decimal_text"};

@@ -199,12 +199,25 @@ TEST(CreatureOverview, EveryJobIsDrawnWholeBeforeTheHealthBar) {
         }
         EXPECT_EQ(shown, tr(job_text_key(e)));
     }
-    // Every drawn line of the list is a button of its creature, the job's own lines included.
+    // Every drawn line of the list is a button of its creature, the job's own lines included; the
+    // list shows whole creatures, a name never without its job's lines.
     size_t rows = 0;
     for (const HudButton& b : hud.buttons) rows += b.kind == 6;
     const size_t shown = static_cast<size_t>(window.h / grid.cell_h) - 5;  // no gift row
     ASSERT_GT(lines.size(), shown);
-    EXPECT_EQ(rows, shown - 1);  // all but the kind's heading
+    // The rows as the window lays them out: a cell short of the bar's four, the arrows' column
+    // beside them.
+    const std::vector<OverviewLine> drawn = overview_lines(game, static_cast<size_t>(window.w / grid.cell_w) - 10);
+    size_t whole = 0;
+    for (size_t i = 0; i < drawn.size();) {
+        size_t end = i + 1;
+        while (end < drawn.size() && drawn[end].unit && drawn[end].health < 0.0f) ++end;
+        if (end > shown) break;
+        whole = end;
+        i = end;
+    }
+    ASSERT_LT(whole, drawn.size());
+    EXPECT_EQ(rows, whole - 1);  // all but the kind's heading
 }
 
 }  // namespace

@@ -168,8 +168,9 @@ TEST(HoverInfo, RoomLines) {
     tile_at(game, 0, 0).k = TileKind::Lair;
     tile_at(game, 0, 0).b = 3;
     auto lair = tile_info(game, 0, 0);
-    ASSERT_EQ(lair.size(), 3u);
+    ASSERT_EQ(lair.size(), 4u);
     EXPECT_EQ(lair[1].text, tr("lair.taken"));
+    EXPECT_EQ(lair[3].text, tr("lair.no_portal"));  // why no creature comes
 
     tile_at(game, 1, 0).k = TileKind::Library;
     tool_unlocks_for(game, UnlockMode::FreePlay, 0);
@@ -195,7 +196,7 @@ TEST(HoverInfo, RoomLines) {
 }
 
 // The lair's arrival line promises the pace of the portals' next attempt, and none while that
-// attempt would bring no creature.
+// attempt would bring no creature, saying why under it.
 TEST(HoverInfo, LairArrivalPaceIsThePortalsOwn) {
     select_language("en");
     ScopedCurrentSide side(0);
@@ -207,14 +208,15 @@ TEST(HoverInfo, LairArrivalPaceIsThePortalsOwn) {
         uint64_t creatures;
         std::optional<std::string> pace;  // none: no creature can come
         uint64_t room;
+        const char* why = "";  // the reason's key when none can
     };
     const Case cases[] = {
         {"room for six at one portal", 6, 1, 1, 0, "100", 6},
         {"room for six at two portals", 6, 1, 2, 0, "141", 6},
         {"room for one", 3, 1, 1, 2, "38", 1},
-        {"a full lair", 3, 1, 1, 3, std::nullopt, 0},
-        {"no garden", 6, 0, 1, 0, std::nullopt, 6},
-        {"no portal of the player's", 6, 1, 0, 0, std::nullopt, 6},
+        {"a full lair", 3, 1, 1, 3, std::nullopt, 0, "hint.lair_full"},
+        {"no garden", 6, 0, 1, 0, std::nullopt, 6, "hint.no_farm"},
+        {"no portal of the player's", 6, 1, 0, 0, std::nullopt, 6, "lair.no_portal"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -236,13 +238,14 @@ TEST(HoverInfo, LairArrivalPaceIsThePortalsOwn) {
             game.ents.push_back(e);
         }
         const auto lines = draw_info_panel(game, std::nullopt, std::pair{0, 0});
-        ASSERT_EQ(lines.size(), 3u);
+        ASSERT_EQ(lines.size(), c.pace ? 3u : 4u);
         const std::string room = std::to_string(c.room);
         if (c.pace) {
             EXPECT_EQ(lines[2].text, tr_args("lair.arrivals", {room, *c.pace}));
         } else {
             EXPECT_EQ(lines[2].text, tr_args("lair.no_arrivals", {room}));
             EXPECT_EQ(lines[2].color, hud_color::alarm);
+            EXPECT_EQ(lines[3].text, tr(c.why));
         }
     }
 }

@@ -180,7 +180,7 @@ const std::map<std::string_view, LineStems>& line_stems() {
                  "подигнуте покретне мостове", "закључана врата", "куле", "језгро"},
                 {"означите пут", "премостите", "спустите покретни мост", "откључајте врата"}}},
         {"hu", {{"sziklán", "kijelöletlen falon", "fán", "óriásgombán", "vízen", "láván", "felhúzott felvonóhídon",
-                 "bezárt ajtón", "tornyon", "lélekmagon"},
+                 "bezárt ajtón", "tornyon", "egy magon"},
                 {"jelölj ki utat", "építs hidat", "engedd le a felvonóhidat", "nyisd ki az ajtó zárját"}}},
         {"ro", {{"stâncă", "ziduri nemarcate", "copaci", "ciuperci uriașe", "apă", "lavă", "poduri mobile ridicate",
                  "uși încuiate", "turnuri", "miez"},
