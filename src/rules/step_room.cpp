@@ -92,7 +92,7 @@ void make_step_room(Game& game, TreasurySurvey& survey) {
         reserve_danger_lists(units);
         reserve_work_ledger(units);
         reserve_rival_defence_lists(units);
-        reserve_path_buffers(game.ents);
+        reserve_path_buffers(game.ents, game.map.w, game.map.h);
         reserve_fog_lists(units + game.towers.capacity());
     }
     const bool more_ids = made.ids == 0 || (game.next_id > made.ids && made.ids < largest_id_room);
