@@ -626,7 +626,7 @@ constexpr size_t spare_paths_filled = 256;
 // Long buffers kept ready: at least this many, and one for every so many units the unit list has
 // room for (an army on a long march, a wave digging to the core, the rivals' looks across the map).
 constexpr size_t long_paths_least = 64;
-constexpr size_t units_per_long_path = 8;
+constexpr size_t units_per_long_path = 32;
 
 // A new buffer has room for a long walk through a large dungeon (1 KB), so that few ever grow.
 Path fresh_path() {
