@@ -191,11 +191,14 @@ std::vector<RivalTrialRow> play_rival_trial(const RivalTrialCase& trial, bool un
             const bool on_player = r.alive && attacks_the_player(game, r);
             if (!row.attack && on_player) row.attack = now;
             uint64_t alive = 0, near = 0;
+            uint32_t wage_walks = 0;
             for (const Ent& e : game.ents) {
                 if (!is_creature(e) || e.side != r.side) continue;
                 ++alive;
                 if (dist_sq(e.x, e.y, core_x, core_y) <= at_core_sq) ++near;
+                if (e.job.kind == JobKind::FetchWage) ++wage_walks;
             }
+            if (on_player) row.wage_walks = std::max(row.wage_walks, wage_walks);
             if (!row.creatures_at_15 && r.alive && now >= 15.0f) row.creatures_at_15 = alive;
             AttackWatch& w = watches[i];
             if (!w.running && on_player) {
@@ -296,10 +299,10 @@ std::vector<std::string> rival_trial_faults(const std::vector<RivalTrialRow>& ro
 
 std::string rival_trial_table(const std::vector<RivalTrialRow>& rows) {
     std::string out;
-    char line[256];
-    std::snprintf(line, sizeof line, "%-20s %-9s %-7s %-6s %-9s %-13s %-9s %-6s %-7s %-21s %-8s %-6s %-13s %s\n", "match",
+    char line[320];
+    std::snprintf(line, sizeof line, "%-20s %-9s %-7s %-6s %-9s %-13s %-9s %-6s %-7s %-21s %-8s %-6s %-13s %-15s %s\n", "match",
                   "size", "level", "rival", "aims at", "first attack", "on land", "fell", "played",
-                  "attacks/at core/off", "late", "at 15", "workers lost", "march sleepers");
+                  "attacks/at core/off", "late", "at 15", "workers lost", "march sleepers", "wage walks");
     out += line;
     for (const RivalTrialRow& row : rows) {
         const std::string size = std::to_string(row.w) + "x" + std::to_string(row.h);
@@ -307,11 +310,12 @@ std::string rival_trial_table(const std::vector<RivalTrialRow>& rows) {
         const std::string attacks = std::to_string(row.launched) + "/" + std::to_string(row.arrived) + "/" +
                                     std::to_string(row.called_off) + " (" + (row.slowest ? cell(row.slowest) : "-") + ")";
         const std::string at_15 = row.creatures_at_15 ? std::to_string(*row.creatures_at_15) : "-";
-        std::snprintf(line, sizeof line, "%-20s %-9s %-7s %-6u %-9s %-13s %-9s %-6s %-7.1f %-21s %-8u %-6s %-13u %u\n",
+        std::snprintf(line, sizeof line, "%-20s %-9s %-7s %-6u %-9s %-13s %-9s %-6s %-7.1f %-21s %-8u %-6s %-13u %-15u %u\n",
                       row.match.c_str(), size.c_str(), difficulty_name(row.difficulty), static_cast<unsigned>(row.side),
                       aims.c_str(), cell(row.attack).c_str(), cell(row.on_land).c_str(), row.fell ? cell(row.fell).c_str() : "-",
                       static_cast<double>(row.played), attacks.c_str(), static_cast<unsigned>(row.late), at_15.c_str(),
-                      static_cast<unsigned>(row.workers_lost_abroad), static_cast<unsigned>(row.march_sleepers));
+                      static_cast<unsigned>(row.workers_lost_abroad), static_cast<unsigned>(row.march_sleepers),
+                      static_cast<unsigned>(row.wage_walks));
         out += line;
     }
     return out;

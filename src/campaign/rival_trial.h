@@ -41,6 +41,7 @@ struct RivalTrialRow {
     uint32_t called_off = 0;
     uint32_t late = 0;
     std::optional<float> slowest;      // minutes from a launch to its army at the Core
+    uint32_t wage_walks = 0;           // the most of its creatures seen walking for a wage in an attack
     std::optional<uint64_t> creatures_at_15;  // its creatures at 15 game minutes, while it stood
     // Of the whole match, repeated on each of its rows: the player's workers that died on a
     // rival's land, and the looks at which a creature lay asleep on a march within 8 tiles of an
