@@ -113,7 +113,9 @@ TEST(HelpersNear, OnlyArrivedHelpersClose) {
     d.unit(d.add(UnitKind::Worker, 4, 1)).job = job_at(JobKind::Help, t);  // 2 tiles off
     d.unit(d.add(UnitKind::Kobold, 2, 2)).job = job_at(JobKind::Help, t);  // not a worker
     d.unit(d.add(UnitKind::Worker, 2, 0)).job = job_at(JobKind::Help, at(0, 0));
-    EXPECT_EQ(helpers_near(d.game.ents, t), 1u);
+    d.unit(d.add(UnitKind::Worker, 2, 1, 2)).job = job_at(JobKind::Help, t);  // another side's
+    EXPECT_EQ(helpers_near(d.game.ents, t, 0), 1u);
+    EXPECT_EQ(helpers_near(d.game.ents, t, 2), 1u);
 }
 
 TEST(RandomWalkableNear, WalksToOwnGroundWithinReach) {
