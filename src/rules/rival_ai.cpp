@@ -539,6 +539,12 @@ DigSearchTables& dig_search_tables() {
 
 }  // namespace
 
+bool on_map(const Game& game, TilePoint p) { return on_map(game, p.x, p.y); }
+
+TileIndex index_of(const Game& game, TilePoint p) { return index_of(game, p.x, p.y); }
+
+TilePoint centre_of(TilePoint corner) { return {corner.x + 1, corner.y + 1}; }
+
 const RivalTier& rival_tier(uint8_t difficulty) { return tiers[std::min<uint8_t>(difficulty, 2)]; }
 
 bool rival_tool_available(const Game& game, size_t slot) {
