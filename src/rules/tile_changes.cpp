@@ -7,6 +7,7 @@
 #include "model/stats.h"
 #include "model/thread_state.h"
 #include "rules/abilities.h"
+#include "rules/claim_threats.h"
 #include "world/masters.h"
 #include "world/paths.h"
 #include "model/claim_list.h"
@@ -95,7 +96,10 @@ bool can_claim(const Game& game, TileIndex tile, uint32_t key) {
         if (!kind_in(t.k, claimable_from_others) || in_danger(game, tile)) return false;
     }
     if (t.r != 0 && t.r != key) return false;
-    return own_neighbour(game, tile);
+    if (!own_neighbour(game, tile)) return false;
+    // Another master's ground is claimed only where the side's own army guards it, out of reach of
+    // the enemy's army and towers: a worker that claims it unguarded dies there.
+    return t.o == Side::None || t.o == Side::Hero || !claim_threatened(game, tile, game.cur_side);
 }
 
 namespace {

@@ -1,5 +1,6 @@
 // Workers work for their own side: where the player's dungeon meets a rival's, in matches where
-// the player plays only its opening, no worker takes a help job at another side's work.
+// the player plays only its opening, no worker takes a help job at another side's work, and the
+// player's workers claim no rival ground unguarded, where the rival's army would kill them.
 #include "campaign/headless_match.h"
 
 #include <gtest/gtest.h>
@@ -25,9 +26,22 @@ struct HelpSeen {
     uint64_t own = 0;              // taken at work its own side does
     uint64_t others = 0;           // taken at work that another side does and its own does not
     uint64_t side_by_side = 0;     // game seconds in which a worker stood idle beside another side's work
+    std::map<uint32_t, bool> player_workers;  // the player's workers seen, and whether each was seen last step
+    uint64_t lost = 0;             // the player's workers gone
 };
 
 void look(const Game& game, HelpSeen& seen, bool second) {
+    for (auto& [id, here] : seen.player_workers) here = false;
+    for (const Ent& e : game.ents)
+        if (e.alive && !e.hero && e.kind == UnitKind::Worker && e.side == player_side) seen.player_workers[e.id] = true;
+    for (auto it = seen.player_workers.begin(); it != seen.player_workers.end();) {
+        if (it->second) {
+            ++it;
+            continue;
+        }
+        ++seen.lost;
+        it = seen.player_workers.erase(it);
+    }
     bool beside = false;
     for (const Ent& h : game.ents) {
         if (!h.alive || h.hero || h.kind != UnitKind::Worker) continue;
@@ -54,8 +68,9 @@ void look(const Game& game, HelpSeen& seen, bool second) {
 }
 
 // The matches in which the player's workers were seen helping the rival's, and the rival's the
-// player's: the player builds its lair and farm, marks a guard post, summons a worker and heals,
-// and nothing more. Every help job is taken at its own side's work, on both sides.
+// player's, and dying at the rival's land by the fifth minute: the player builds its lair and farm,
+// marks a guard post, summons a worker and heals, and nothing more. Every help job is taken at its
+// own side's work, on both sides, and no rival may attack so early: the player loses no worker.
 TEST(WorkerSides, IdleWorkersBesideAnotherSidesWorkNeverHelpIt) {
     struct Case {
         const char* what;
@@ -88,6 +103,7 @@ TEST(WorkerSides, IdleWorkersBesideAnotherSidesWorkNeverHelpIt) {
         std::printf("%s: %llu help jobs taken; %llu s with a worker idle beside another side's work\n", c.what,
                     static_cast<unsigned long long>(seen.own), static_cast<unsigned long long>(seen.side_by_side));
         EXPECT_EQ(seen.others, 0u);
+        EXPECT_EQ(seen.lost, 0u);
         all.own += seen.own;
         all.side_by_side += seen.side_by_side;
     }
