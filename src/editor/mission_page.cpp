@@ -39,6 +39,7 @@ void run_tabs(Gfx& gfx, EditorState& ed, const BitmapFont& font) {
         const Rect rect{x, 48.0f * s, w, 28.8f * s};
         const bool selected = static_cast<size_t>(ed.mission_tab) == t;
         const bool inside = pointer_in(ed, rect);
+        keep_notice_clear(ed, rect);
         gfx.draw_rect(rect, selected ? selected_tab_fill : tab_fill);
         gfx.draw_rect_lines(rect, 2.0f, selected || inside ? ed_color::gold : ed_color::tan);
         ed_draw_text(gfx, font, label, x + 12.0f * s, std::floor(48.0f * s + 6.4f * s), 2.0f * s,
@@ -95,6 +96,7 @@ void run_briefing(Gfx& gfx, EditorState& ed, const BitmapFont& font, size_t i, R
     const float s = ed.frame.scale;
     const uint64_t id = widget_id(i, widget_salt::mission_briefing);
     std::string& story = ed.doc.missions[i].story;
+    keep_notice_clear(ed, box);
     gfx.draw_rect(box, ed_color::field_fill);
     gfx.draw_rect_lines(box, 2.0f, ed.focus == id ? ed_color::gold : ed_color::dim);
     if (ed.clicked && pointer_in(ed, box)) {
