@@ -176,7 +176,13 @@ std::optional<Joined> sealed_off(const Game& game, const Goal& goal) {
             if (game.map.t[i].k == TileKind::Shard) join(game, joined, tile_point(game, i));
         break;
     case GoalKind::Heart:
-        if (game.gate_hp > 0.0f && game.gate_on) join(game, joined, TilePoint{game.map.gate.x + 1, game.map.gate.y + 1});
+        // The heroes' march from the Hero Gate that stands, as the match's start asks it.
+        if (!(game.gate_hp > 0.0f && game.gate_on)) return std::nullopt;
+        for (const OpponentWay& way : opponent_ways(game, WavesCome::Yes)) {
+            if (way.from != OpponentWay::From::Gate) continue;
+            if (way.open) ++joined.reached;
+            else joined.sealed.push_back(way.at);
+        }
         break;
     case GoalKind::Towers:
         for (const Tower& t : game.towers)

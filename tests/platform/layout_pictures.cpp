@@ -290,6 +290,13 @@ int run_layout_pictures(int width, int height, int factor, const char* code) {
                         tr_args("write.editor_campaign", {tr("reason.no_space"), store_folder().string()}),
                         ToastKind::FailedWrite);
          }},
+        {"scripts_tab_failed_keep",
+         [](AppState& s) {
+             test::show_editor_page(s, editor_page::Mission{0}, MissionTab::Scripts, false, test::full_campaign());
+             show_toast(s.toasts, s.now,
+                        tr_args("write.editor_campaign", {tr("reason.no_space"), store_folder().string()}),
+                        ToastKind::FailedWrite);
+         }},
         {"painter_failed_keep",
          [](AppState& s) {
              test::show_editor_page(s, editor_page::Campaign{});

@@ -367,8 +367,10 @@ struct Screen {
     bool toast = false;
     // The pointer presses where it rests, and stays there: what it pressed must stay under it.
     bool press = false;
-    // An editor page under a notice that stays: the notice covers none of its controls or help.
+    // An editor page under a notice that stays: the notice covers none of its controls or help,
+    // on interface screens of at least `notice_from`.
     bool editor_notice = false;
+    Vec2 notice_from;
 };
 
 // The longest translation of the failed download's toast, raised alone over the screen.
@@ -510,14 +512,18 @@ std::vector<Screen> screens() {
                         test::show_menu_screen(s, HallScreen{true});
                         s.menu.hall_toggle = true;
                     }});
-    // The pages of the editor again under a notice that stays (a failed keep): it covers neither
-    // the page's controls nor its help, on interface screens of 1152 x 720 and more. Not yet held:
-    // the Scripts tab and a full Goals tab, whose controls leave no room a notice fits in, and the
-    // smallest window, where no page leaves such room.
+    // Every page of the editor again under a notice that stays (a failed keep): it covers neither
+    // the page's controls nor its help. The block editor and the map painter hold it from 1152 x
+    // 720 up: below that their side panels and the notice do not fit side by side, and neither
+    // page yet lays itself out above the notice as the mission page does.
+    static const std::set<std::string> wide_only = {"block editor", "full block editor", "map painter",
+                                                    "map painter zones"};
     static const std::set<std::string> editor_pages = {
         "campaign page", "block editor", "map painter", "mission general", "mission goals", "mission map",
-        "full mission general", "full mission map", "full mission general at its end", "full mission map at its end",
-        "full campaign page", "full block editor", "map painter zones", "mission map (random)"};
+        "mission scripts", "full mission general", "full mission goals", "full mission map", "full mission scripts",
+        "full mission general at its end", "full mission goals at its end", "full mission map at its end",
+        "full mission scripts at its end", "full campaign page", "full block editor", "map painter zones",
+        "mission map (random)"};
     static std::vector<std::string> noticed_names;
     std::vector<Screen> noticed;
     for (const Screen& screen : list) {
@@ -529,6 +535,7 @@ std::vector<Screen> screens() {
         };
         over.toast = true;
         over.editor_notice = true;
+        if (wide_only.count(screen.name)) over.notice_from = Vec2{1152.0f, 720.0f};
         noticed.push_back(std::move(over));
     }
     if (noticed_names.empty())
@@ -1320,7 +1327,7 @@ std::vector<std::string> judge_screen(AppState& state, FrameInput& input, const 
                                       const std::function<void()>& step, const Screen& screen, bool over_hud) {
     if (screen.editor_notice) {
         const Vec2 room = ui_screen_size(state.ui);
-        if (room.x < 1152.0f || room.y < 720.0f) return {};
+        if (room.x < screen.notice_from.x || room.y < screen.notice_from.y) return {};
     }
     screen.show(state);
     input.mouse = over_hud ? Vec2{input.window_size.x / 2, input.window_size.y / 2} : Vec2{-5000.0f, -5000.0f};
