@@ -13,15 +13,20 @@
 // prints each rival's first attack on the player and the minute its creatures first stood on
 // the player's land. Targets: from 128 to 192 tiles a Hard rival within 30 game minutes and a
 // Medium one within 40 (at 256 tiles within 40 and 50), no "never" for a rival aiming at the
-// player.
+// player; every attack on the player not called off has its army at the player's Core within 8
+// game minutes of its launch (15 above 128 tiles), no creature lies asleep on a march within 8
+// tiles of an enemy, none of the player's workers dies on a rival's land, and every rival has
+// creatures at 15 minutes: each miss is printed as a fault.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/store.h"
@@ -121,13 +126,10 @@ Config from_environment(const char* text) {
 void rival_trial(benchmark::State& state) {
     std::vector<bm::RivalTrialRow> rows;
     for (auto _ : state) {
-        rows.clear();
-        for (const bm::RivalTrialCase& trial : bm::rival_trial_cases()) {
-            const std::vector<bm::RivalTrialRow> played = bm::play_rival_trial(trial);
-            rows.insert(rows.end(), played.begin(), played.end());
-        }
+        rows = bm::play_rival_trials(bm::rival_trial_cases(), std::max(1u, std::thread::hardware_concurrency()));
     }
     std::printf("%s", bm::rival_trial_table(rows).c_str());
+    for (const std::string& fault : bm::rival_trial_faults(rows, true)) std::printf("fault: %s\n", fault.c_str());
     state.SetLabel("target: Hard within 30, Medium within 40 game minutes from 128 to 192 tiles (40, 50 at 256)");
 }
 

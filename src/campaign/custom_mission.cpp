@@ -5,13 +5,17 @@
 #include "campaign/doc_building.h"
 #include "campaign/goal_text.h"
 #include "campaign/mission_start.h"
+#include "campaign/opponent_ways.h"
 #include "model/feedback.h"
 #include "model/room_counts.h"
 #include "rules/research.h"
 #include "save/game_json.h"
 #include "script/script_state.h"
+#include "world/paths.h"
 
 #include <algorithm>
+#include <type_traits>
+#include <variant>
 #include <utility>
 
 namespace bm {
@@ -115,8 +119,112 @@ Reach goal_reach(const Game& game, const MissionDoc& d, const Goal& goal) {
     return {};
 }
 
+// What of a goal's things the player can get to, and where those it cannot lie.
+struct Joined {
+    uint64_t reached = 0;
+    std::vector<TilePoint> sealed;
+};
+
+bool has_player_core(const Game& game) {
+    return std::any_of(game.map.t.begin(), game.map.t.end(),
+                       [](const Tile& t) { return t.k == TileKind::Core && t.o == Side::Player; });
+}
+
+// Whether a way by walking or digging joins the tile to the player's core: the digging search the
+// heroes' march takes, from the tile.
+bool joined_to_player(const Game& game, TilePoint at) {
+    if (at.x < 0 || at.y < 0 || static_cast<uint64_t>(at.x) >= game.map.w || static_cast<uint64_t>(at.y) >= game.map.h)
+        return false;
+    std::optional<Path> path =
+        find_dig_path_to_core(game.map.t, static_cast<TileIndex>(at.y) * game.map.w + static_cast<TileIndex>(at.x));
+    if (!path) return false;
+    recycle_path(std::move(*path));
+    return true;
+}
+
+void join(const Game& game, Joined& joined, TilePoint at, uint64_t worth = 1) {
+    if (joined_to_player(game, at))
+        joined.reached += worth;
+    else
+        joined.sealed.push_back(at);
+}
+
+TilePoint tile_point(const Game& game, TileIndex i) {
+    return TilePoint{static_cast<int32_t>(i % game.map.w), static_cast<int32_t>(i / game.map.w)};
+}
+
+TilePoint ent_point(const Ent& e) { return TilePoint{static_cast<int32_t>(e.x), static_cast<int32_t>(e.y)}; }
+
+// The places of a goal's things the player cannot get to, when that keeps the goal from being
+// reached; none when the player can reach enough of them (or the goal asks for nothing placed).
+std::optional<Joined> sealed_off(const Game& game, const Goal& goal) {
+    if (!has_player_core(game)) return std::nullopt;
+    Joined joined;
+    uint64_t wanted = 1;
+    bool all = true;  // every one of them is needed
+    switch (goal.kind) {
+    case GoalKind::Rivals:
+        // The rival's own search for a way to the player, as the match's start asks it.
+        for (const OpponentWay& way : opponent_ways(game, WavesCome::No)) {
+            if (way.from != OpponentWay::From::Rival) continue;
+            if (way.open) ++joined.reached;
+            else joined.sealed.push_back(way.at);
+        }
+        break;
+    case GoalKind::Shards:
+        for (size_t i = 0; i < game.map.t.size(); ++i)
+            if (game.map.t[i].k == TileKind::Shard) join(game, joined, tile_point(game, i));
+        break;
+    case GoalKind::Heart:
+        // The heroes' march from the Hero Gate that stands, as the match's start asks it.
+        if (!(game.gate_hp > 0.0f && game.gate_on)) return std::nullopt;
+        for (const OpponentWay& way : opponent_ways(game, WavesCome::Yes)) {
+            if (way.from != OpponentWay::From::Gate) continue;
+            if (way.open) ++joined.reached;
+            else joined.sealed.push_back(way.at);
+        }
+        break;
+    case GoalKind::Towers:
+        for (const Tower& t : game.towers)
+            if (t.hero) join(game, joined, tile_point(game, t.tile));
+        break;
+    case GoalKind::KillAll:
+        for (const Ent& e : game.ents)
+            if (e.alive && e.hero && e.captive == 0) join(game, joined, ent_point(e));
+        break;
+    case GoalKind::Springs:
+        all = false;
+        wanted = goal.count;
+        for (size_t i = 0; i < game.map.t.size(); ++i)
+            if (game.map.t[i].k == TileKind::ManaSpring) join(game, joined, tile_point(game, i));
+        break;
+    case GoalKind::Freed:
+        all = false;
+        wanted = goal.count;
+        for (const Ent& e : game.ents)
+            if (e.alive && e.chained) join(game, joined, ent_point(e));
+        break;
+    case GoalKind::Loot:
+        // A rival's treasury fills as it plays: only a map without rivals is judged by its vaults.
+        if (!game.rivals.empty()) return std::nullopt;
+        all = false;
+        wanted = goal.count;
+        for (size_t i = 0; i < game.map.t.size(); ++i) {
+            const Tile& t = game.map.t[i];
+            if (t.k == TileKind::Treasury && t.o != Side::Player && t.g > 0)
+                join(game, joined, tile_point(game, i), static_cast<uint64_t>(t.g));
+        }
+        break;
+    case GoalKind::Survive: return std::nullopt;
+    }
+    const bool short_of_it = all ? !joined.sealed.empty() : joined.reached < wanted;
+    if (!short_of_it || joined.sealed.empty()) return std::nullopt;
+    return joined;
+}
+
 // The goal texts of `texts` (positions in the list) that the map cannot reach. Of the mission's
 // own list, those the start drops are marked as left out; branches are kept whatever they ask.
+// A goal whose map holds enough is still named, with its places, when the player cannot get to it.
 std::vector<GoalOutOfReach> out_of_reach(const Game& game, const MissionDoc& d, const std::vector<std::string>& texts,
                                          bool mission_goals) {
     std::vector<GoalOutOfReach> out;
@@ -124,9 +232,31 @@ std::vector<GoalOutOfReach> out_of_reach(const Game& game, const MissionDoc& d, 
         const std::optional<Goal> goal = parse_goal(texts[i]);
         if (!goal) continue;
         const Reach reach = goal_reach(game, d, *goal);
-        if (!reach.enough) out.push_back(GoalOutOfReach{i, reach.held, mission_goals && !goal_supported(game, d, *goal)});
+        if (!reach.enough) {
+            out.push_back(GoalOutOfReach{i, reach.held, mission_goals && !goal_supported(game, d, *goal), {}});
+        } else if (std::optional<Joined> sealed = sealed_off(game, *goal)) {
+            out.push_back(GoalOutOfReach{i, sealed->reached, false, std::move(sealed->sealed)});
+        }
     }
     return out;
+}
+
+bool blocks_can_win(const std::vector<Block>& blocks) {
+    for (const Block& b : blocks) {
+        const bool wins = std::visit(
+            [](const auto& v) {
+                using T = std::decay_t<decltype(v)>;
+                if constexpr (std::is_same_v<T, block::Win>) return true;
+                else if constexpr (std::is_same_v<T, block::If>) return blocks_can_win(v.then) || blocks_can_win(v.els);
+                else if constexpr (std::is_same_v<T, block::Repeat> || std::is_same_v<T, block::Until> ||
+                                   std::is_same_v<T, block::DoUntil>)
+                    return blocks_can_win(v.body);
+                else return false;
+            },
+            b.b);
+        if (wins) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -240,6 +370,12 @@ GoalsOutOfReach goals_out_of_reach(const MissionDoc& d, uint64_t index, uint32_t
     std::vector<std::string> branch_goals;
     for (const BranchDoc& b : d.branches) branch_goals.push_back(b.goal);
     return GoalsOutOfReach{out_of_reach(game, d, d.goals, true), out_of_reach(game, d, branch_goals, false)};
+}
+
+bool script_can_win(const MissionScripts& scripts) {
+    if (blocks_can_win(scripts.start) || blocks_can_win(scripts.tick)) return true;
+    return std::any_of(scripts.triggers.begin(), scripts.triggers.end(),
+                       [](const TriggerDoc& t) { return blocks_can_win(t.script); });
 }
 
 }  // namespace bm

@@ -29,10 +29,15 @@ Game start_custom_mission(const MissionDoc& mission, uint64_t index, uint32_t ru
 // map holds (springs, chained creatures, vault gold, free heroes, hero towers, rivals, shards,
 // waves, 1 for a Hero Gate), and whether the start leaves it out. A goal of the mission's list the
 // start keeps, it keeps unreachable: the mission cannot be won. Branches are never left out.
+// A goal whose map holds enough may still lie out of the player's reach: `places` then names where
+// what it asks lies with no way by walking or digging to the player's core (a rival's core, as the
+// rival's own search finds no way, a shard, a spring, a vault, a chained creature, a hero or a
+// heroes' tower, the Hero Gate), and `held` counts what the player can get to.
 struct GoalOutOfReach {
     size_t index = 0;
     uint64_t held = 0;
     bool left_out = false;
+    std::vector<TilePoint> places;
     bool operator==(const GoalOutOfReach&) const = default;
 };
 
@@ -49,5 +54,9 @@ struct GoalsOutOfReach {
 // makes it, and what is left out is judged by the start's own rule.
 // The map size of this thread is left as it was.
 GoalsOutOfReach goals_out_of_reach(const MissionDoc& mission, uint64_t index, uint32_t run_seed);
+
+// Whether a script of the mission can run "Win the mission" (its start, tick or a trigger's
+// script): such a mission is won by it whatever its goals.
+bool script_can_win(const MissionScripts& scripts);
 
 }  // namespace bm

@@ -8,8 +8,6 @@
 #include "world/open_ways.h"
 #include "world/paths.h"
 
-#include <cstdlib>
-
 namespace bm {
 namespace {
 
@@ -18,16 +16,6 @@ TilePoint player_core(const Game& game) {
     const MasterState* player = waiting_master(game, 0);
     return player ? player->core : game.map.core;
 }
-
-bool on_map(const Game& game, TilePoint p) {
-    return p.x >= 0 && p.y >= 0 && static_cast<uint64_t>(p.x) < game.map.w && static_cast<uint64_t>(p.y) < game.map.h;
-}
-
-TileIndex index_of(const Game& game, TilePoint p) {
-    return static_cast<TileIndex>(p.y) * game.map.w + static_cast<TileIndex>(p.x);
-}
-
-TilePoint centre_of(TilePoint corner) { return {corner.x + 1, corner.y + 1}; }
 
 bool gate_stands(const Game& game) {
     const TilePoint g = centre_of(game.map.gate);
@@ -89,14 +77,8 @@ std::vector<OpponentWay> opponent_ways(const Game& game, WavesCome waves, std::s
 uint32_t open_opponent_ways(Game& game, WavesCome waves, std::span<const TilePoint> spawns) {
     uint32_t changed = 0;
     const TilePoint target = player_core(game);
-    const TilePoint target_centre = centre_of(target);
     // The goal of the rival's own search, and that of the heroes' march.
-    const auto rival_goal = [&](TileIndex i) {
-        const Tile& t = game.map.t[i];
-        if (!is_walkable_tile(t)) return false;
-        const TilePoint p = tile_xy(i);
-        return t.o == Side::Player || (std::abs(p.x - target_centre.x) <= 2 && std::abs(p.y - target_centre.y) <= 2);
-    };
+    const auto rival_goal = [&](TileIndex i) { return rival_tunnel_goal(game, i, Side::Player, target.x, target.y); };
     const auto beside_core = [&](TileIndex i) { return adjacent_core(game.map.t, i, Side::Player).has_value(); };
     for (const Rival& r : game.rivals) {
         if (!r.alive) continue;

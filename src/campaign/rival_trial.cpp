@@ -4,14 +4,17 @@
 
 #include "campaign/builtin_missions.h"
 #include "model/master_swap.h"
+#include "rules/creature_traits.h"
 #include "rules/rival_ai.h"
 #include "rules/tile_changes.h"
 #include "world/paths.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 namespace bm {
 namespace {
@@ -65,6 +68,42 @@ std::string cell(const std::optional<float>& minute) {
 }
 
 const char* difficulty_name(uint8_t d) { return d == 0 ? "Easy" : d == 1 ? "Medium" : "Hard"; }
+
+bool is_creature(const Ent& e) {
+    return e.alive && !e.hero && !e.chained && e.kind != UnitKind::Worker && e.kind != UnitKind::Trader;
+}
+
+// An attack on the player from its launch until its army stands at the Core, it is called off,
+// or its time has run out.
+struct AttackWatch {
+    bool marching = false;  // launched, not yet judged
+    bool running = false;   // the rival's flag still on the player's land
+    float launched_at = 0.0f;
+    uint64_t launched_with = 0;
+};
+
+// Where an attack's army counts as arrived: within 6 tiles of the Core's centre.
+constexpr float at_core_sq = 36.0f;
+// Of the creatures an attack was launched with, a third standing at the Core is its army there,
+// while at least half of them still live.
+bool army_at_core(uint64_t near, uint64_t alive, uint64_t launched_with) {
+    return near * 3 >= launched_with && near > 0 && alive * 2 >= launched_with;
+}
+
+// The player's workers at the last look, by id, and where they stood.
+struct WorkerSeen {
+    uint32_t id = 0;
+    float x = 0.0f;
+    float y = 0.0f;
+};
+
+bool rival_land(const Game& game, float x, float y) {
+    const TileIndex t = tile_at(x, y);
+    if (t >= game.map.t.size()) return false;
+    const Side owner = game.map.t[t].o;
+    return std::any_of(game.rivals.begin(), game.rivals.end(),
+                       [&](const Rival& r) { return owner_of_side(r.side) == owner; });
+}
 
 // How far from its Core a player goes for a portal in its opening.
 constexpr int32_t portal_reach = 32;
@@ -135,15 +174,68 @@ std::vector<RivalTrialRow> play_rival_trial(const RivalTrialCase& trial, bool un
         rows.push_back(row);
     }
     const uint64_t steps = trial.minutes * steps_per_minute;
+    const float limit = rival_trial_arrival_limit(match.game.map.w);
+    std::vector<AttackWatch> watches(rows.size());
+    std::vector<WorkerSeen> workers, workers_now;
+    uint32_t workers_lost = 0, sleepers = 0;
     while (match.step < steps && match.game.state == 0) {
         run_headless_steps(match, look_every);
         const Game& game = match.game;
         const float now = minutes_of(match.step);
+        const float core_x = static_cast<float>(game.map.core.x) + 1.5f;
+        const float core_y = static_cast<float>(game.map.core.y) + 1.5f;
         for (size_t i = 0; i < rows.size() && i < game.rivals.size(); ++i) {
             const Rival& r = game.rivals[i];
             RivalTrialRow& row = rows[i];
             if (!r.alive && !row.fell) row.fell = now;
-            if (!row.attack && attacks_the_player(game, r)) row.attack = now;
+            const bool on_player = r.alive && attacks_the_player(game, r);
+            if (!row.attack && on_player) row.attack = now;
+            uint64_t alive = 0, near = 0;
+            uint32_t wage_walks = 0;
+            for (const Ent& e : game.ents) {
+                if (!is_creature(e) || e.side != r.side) continue;
+                ++alive;
+                if (dist_sq(e.x, e.y, core_x, core_y) <= at_core_sq) ++near;
+                if (e.job.kind == JobKind::FetchWage) ++wage_walks;
+            }
+            if (on_player) row.wage_walks = std::max(row.wage_walks, wage_walks);
+            if (!row.creatures_at_15 && r.alive && now >= 15.0f) row.creatures_at_15 = alive;
+            AttackWatch& w = watches[i];
+            if (!w.running && on_player) {
+                w = AttackWatch{true, true, now, alive};
+                ++row.launched;
+            }
+            if (w.marching && army_at_core(near, alive, w.launched_with)) {
+                w.marching = false;
+                ++row.arrived;
+                row.slowest = std::max(row.slowest.value_or(0.0f), now - w.launched_at);
+            } else if (w.marching && !on_player) {
+                w.marching = false;
+                ++row.called_off;
+            } else if (w.marching && now - w.launched_at > limit) {
+                w.marching = false;
+                ++row.late;
+            }
+            w.running = on_player;
+        }
+        // The player's workers that were alive at the last look and are no more.
+        workers_now.clear();
+        for (const Ent& e : game.ents)
+            if (e.alive && !e.hero && e.side == player_side && e.kind == UnitKind::Worker)
+                workers_now.push_back({e.id, e.x, e.y});
+        for (const WorkerSeen& seen : workers) {
+            const auto still = std::find_if(workers_now.begin(), workers_now.end(),
+                                            [&](const WorkerSeen& w) { return w.id == seen.id; });
+            if (still != workers_now.end()) continue;
+            const auto body = std::find_if(game.ents.begin(), game.ents.end(), [&](const Ent& e) { return e.id == seen.id; });
+            const bool died_there = body != game.ents.end() ? rival_land(game, body->x, body->y) : rival_land(game, seen.x, seen.y);
+            if (died_there) ++workers_lost;
+        }
+        std::swap(workers, workers_now);
+        // Creatures asleep on a march with an enemy within 8 tiles.
+        for (const Ent& e : game.ents) {
+            if (!is_creature(e) || e.job.kind != JobKind::Sleep || !e.path.empty() || !on_the_march(e)) continue;
+            if (nearest_hostile(game, effective_side(e), e.x, e.y, 64.0f) != nullptr) ++sleepers;
         }
         for (const Ent& e : game.ents) {
             if (!e.alive || e.hero || e.kind == UnitKind::Worker) continue;
@@ -157,22 +249,73 @@ std::vector<RivalTrialRow> play_rival_trial(const RivalTrialCase& trial, bool un
         });
         if (until_landed && landed) break;
     }
-    for (RivalTrialRow& row : rows) row.played = minutes_of(match.step);
+    for (RivalTrialRow& row : rows) {
+        row.played = minutes_of(match.step);
+        row.workers_lost_abroad = workers_lost;
+        row.march_sleepers = sleepers;
+    }
     return rows;
+}
+
+std::vector<RivalTrialRow> play_rival_trials(const std::vector<RivalTrialCase>& cases, uint32_t threads) {
+    std::vector<std::vector<RivalTrialRow>> played(cases.size());
+    std::atomic<size_t> next{0};
+    // Each match runs on one thread from start to end: the map size and the acting side are the
+    // thread's own.
+    const auto work = [&] {
+        for (size_t i = next.fetch_add(1); i < cases.size(); i = next.fetch_add(1)) played[i] = play_rival_trial(cases[i]);
+    };
+    std::vector<std::thread> pool;
+    for (uint32_t t = 1; t < std::max<uint32_t>(threads, 1); ++t) pool.emplace_back(work);
+    work();
+    for (std::thread& t : pool) t.join();
+    std::vector<RivalTrialRow> rows;
+    for (const std::vector<RivalTrialRow>& match : played) rows.insert(rows.end(), match.begin(), match.end());
+    return rows;
+}
+
+float rival_trial_arrival_limit(uint64_t map_w) { return map_w > 128 ? 15.0f : 8.0f; }
+
+std::vector<std::string> rival_trial_faults(const std::vector<RivalTrialRow>& rows, bool all) {
+    std::vector<std::string> faults;
+    std::string last_match;
+    for (const RivalTrialRow& row : rows) {
+        const std::string who = row.match + ", rival " + std::to_string(row.side) + ": ";
+        if (row.late > 0)
+            faults.push_back(who + std::to_string(row.late) + " of " + std::to_string(row.launched) +
+                             " attacks on the player not at its Core within the time");
+        if (all && row.creatures_at_15 == uint64_t{0}) faults.push_back(who + "no creatures at 15 minutes");
+        if (row.match == last_match) continue;
+        last_match = row.match;
+        if (row.march_sleepers > 0)
+            faults.push_back(row.match + ": " + std::to_string(row.march_sleepers) +
+                             " looks at a creature asleep on a march within 8 tiles of an enemy");
+        if (all && row.workers_lost_abroad > 0)
+            faults.push_back(row.match + ": " + std::to_string(row.workers_lost_abroad) +
+                             " of the player's workers died on a rival's land");
+    }
+    return faults;
 }
 
 std::string rival_trial_table(const std::vector<RivalTrialRow>& rows) {
     std::string out;
-    char line[256];
-    std::snprintf(line, sizeof line, "%-20s %-9s %-7s %-6s %-9s %-13s %-9s %-6s %s\n", "match", "size", "level",
-                  "rival", "aims at", "first attack", "on land", "fell", "played");
+    char line[320];
+    std::snprintf(line, sizeof line, "%-20s %-9s %-7s %-6s %-9s %-13s %-9s %-6s %-7s %-21s %-8s %-6s %-13s %-15s %s\n", "match",
+                  "size", "level", "rival", "aims at", "first attack", "on land", "fell", "played",
+                  "attacks/at core/off", "late", "at 15", "workers lost", "march sleepers", "wage walks");
     out += line;
     for (const RivalTrialRow& row : rows) {
         const std::string size = std::to_string(row.w) + "x" + std::to_string(row.h);
         const std::string aims = !row.aims_at ? "nobody" : *row.aims_at == 0 ? "player" : "rival " + std::to_string(*row.aims_at);
-        std::snprintf(line, sizeof line, "%-20s %-9s %-7s %-6u %-9s %-13s %-9s %-6s %.1f\n", row.match.c_str(), size.c_str(),
-                      difficulty_name(row.difficulty), static_cast<unsigned>(row.side), aims.c_str(), cell(row.attack).c_str(),
-                      cell(row.on_land).c_str(), row.fell ? cell(row.fell).c_str() : "-", static_cast<double>(row.played));
+        const std::string attacks = std::to_string(row.launched) + "/" + std::to_string(row.arrived) + "/" +
+                                    std::to_string(row.called_off) + " (" + (row.slowest ? cell(row.slowest) : "-") + ")";
+        const std::string at_15 = row.creatures_at_15 ? std::to_string(*row.creatures_at_15) : "-";
+        std::snprintf(line, sizeof line, "%-20s %-9s %-7s %-6u %-9s %-13s %-9s %-6s %-7.1f %-21s %-8u %-6s %-13u %-15u %u\n",
+                      row.match.c_str(), size.c_str(), difficulty_name(row.difficulty), static_cast<unsigned>(row.side),
+                      aims.c_str(), cell(row.attack).c_str(), cell(row.on_land).c_str(), row.fell ? cell(row.fell).c_str() : "-",
+                      static_cast<double>(row.played), attacks.c_str(), static_cast<unsigned>(row.late), at_15.c_str(),
+                      static_cast<unsigned>(row.workers_lost_abroad), static_cast<unsigned>(row.march_sleepers),
+                      static_cast<unsigned>(row.wage_walks));
         out += line;
     }
     return out;

@@ -34,7 +34,30 @@ struct RivalTrialRow {
     std::optional<float> on_land;      // its creatures first standing on the player's land
     std::optional<float> fell;         // its core fell
     float played = 0.0f;               // the minutes the match ran (less when the player fell)
+    // Its attacks launched on the player: those whose army stood at the player's Core in time,
+    // those called off before that, and those neither (a fault), with the slowest arrival.
+    uint32_t launched = 0;
+    uint32_t arrived = 0;
+    uint32_t called_off = 0;
+    uint32_t late = 0;
+    std::optional<float> slowest;      // minutes from a launch to its army at the Core
+    uint32_t wage_walks = 0;           // the most of its creatures seen walking for a wage in an attack
+    std::optional<uint64_t> creatures_at_15;  // its creatures at 15 game minutes, while it stood
+    // Of the whole match, repeated on each of its rows: the player's workers that died on a
+    // rival's land, and the looks at which a creature lay asleep on a march within 8 tiles of an
+    // enemy unit.
+    uint32_t workers_lost_abroad = 0;
+    uint32_t march_sleepers = 0;
 };
+
+// The minutes an attack on the player has to bring its army to the player's Core: 8 on maps up
+// to 128 tiles, 15 on larger ones.
+float rival_trial_arrival_limit(uint64_t map_w);
+
+// What the rows break of the trial's promises, one line each: attacks late at the player's Core,
+// creatures asleep on a march beside an enemy, and, with `all`, the player's workers lost on a
+// rival's land and rivals without creatures at 15 minutes.
+std::vector<std::string> rival_trial_faults(const std::vector<RivalTrialRow>& rows, bool all);
 
 // The dig orders, one tile a step from `first_step` on, of the way from beside the player's Core
 // to the nearest unclaimed portal within 32 tiles of it, when the map holds one: its workers dig
@@ -54,6 +77,9 @@ std::vector<RivalTrialCase> rival_trial_cases();
 // first of its creatures on the player's land and its fall. With `until_landed` the match stops
 // once every rival aiming at the player has landed.
 std::vector<RivalTrialRow> play_rival_trial(const RivalTrialCase& trial, bool until_landed = false);
+
+// Plays every case, `threads` at a time (at least one), and gives their rows in case order.
+std::vector<RivalTrialRow> play_rival_trials(const std::vector<RivalTrialCase>& cases, uint32_t threads);
 
 // The rows as a table of aligned columns, one line a rival, "never" where nothing came.
 std::string rival_trial_table(const std::vector<RivalTrialRow>& rows);

@@ -123,6 +123,7 @@ void draw_palette(Gfx& gfx, BlockEditorState& state, EditorState& editor, const 
         const Rect r{6.0f * s + 165.0f * s * static_cast<float>(i % 2), 60.8f * s + 28.8f * s * static_cast<float>(i / 2),
                      159.0f * s, 25.6f * s};
         const Color colour = block_category_colour(block_categories[i]);
+        keep_notice_clear(editor, r);
         gfx.draw_rect(r, state.category == i ? colour : tab);
         gfx.draw_rect_lines(r, 2.0f, colour);
         ed_draw_text(gfx, font, tr("blk.cat." + std::string(block_categories[i])), r.x + 6.0f * s, r.y + 4.8f * s,
@@ -138,6 +139,7 @@ void draw_palette(Gfx& gfx, BlockEditorState& state, EditorState& editor, const 
         if (row.category != state.category) continue;
         const Rect r{6.0f * s, y, 324.0f * s, 28.8f * s};
         const bool hovered = inside(editor, r);
+        keep_notice_clear(editor, r);
         draw_block_box(gfx, r, colour, hovered, false, s);
         // 24 characters fit the row beside its handle.
         ed_draw_text(gfx, font, shorten_text(tr("blk." + std::string(row.kind)), 24), r.x + 19.2f * s, r.y + 6.4f * s,
@@ -151,7 +153,7 @@ void draw_palette(Gfx& gfx, BlockEditorState& state, EditorState& editor, const 
     }
     const std::vector<std::string> lines = wrap_text(tr("ed.blocks_hint"), 54);
     for (size_t k = 0; k < lines.size(); ++k) {
-        ed_draw_text(gfx, font, lines[k], 6.0f * s, H - 96.0f * s + 9.6f * s * static_cast<float>(k), s, dim);
+        ed_draw_help(gfx, editor, font, lines[k], 6.0f * s, H - 96.0f * s + 9.6f * s * static_cast<float>(k), s);
     }
 }
 
@@ -272,6 +274,7 @@ bool draw_block_editor(Gfx& gfx, BlockEditorState& state, EditorState& editor, c
 
     // Help bar.
     editor.hint_top = H - 32.0f * s;
+    keep_notice_clear(editor, {336.0f * s, H - 32.0f * s, W - 336.0f * s, 32.0f * s});
     gfx.draw_rect({336.0f * s, H - 32.0f * s, W - 336.0f * s, 32.0f * s}, panel);
     gfx.draw_rect_lines({336.0f * s, H - 32.0f * s, W - 336.0f * s, 32.0f * s}, 2.0f, tan);
     if (!state.help.empty()) {

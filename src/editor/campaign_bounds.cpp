@@ -4,6 +4,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/lang.h"
+
 namespace bm {
 
 namespace {
@@ -41,7 +43,7 @@ std::optional<CampaignLimit> keep_within_limits(EditorState& ed, double now) {
             ed.page = editor_page::Campaign{};
             ed.map_painter.reset();
         }
-        show_toast(*ed.toasts, now, campaign_limit_text(*beyond));
+        show_toast(*ed.toasts, now, act_beyond_limit_text(*beyond));
         return beyond;
     }
     // A campaign that came beyond a limit (a record of an older game) is taken as it is.
@@ -57,6 +59,19 @@ std::optional<CampaignLimit> limit_beyond_with(EditorState& ed, size_t index, Mi
     measures[index] = measure_mission(mission);
     const std::optional<CampaignLimit> beyond = campaign_limit_beyond(ed.doc, measures);
     return ed.bounds.beyond ? std::nullopt : beyond;
+}
+
+std::string act_beyond_limit_text(CampaignLimit limit) {
+    switch (limit) {
+        case CampaignLimit::FileBytes: return tr_args("ed.limit.too_large", {std::to_string(max_campaign_megabytes)});
+        case CampaignLimit::Missions:
+            return tr_args("ed.limit.too_many_missions", {std::to_string(max_campaign_missions)});
+        case CampaignLimit::TextChars:
+            return tr_args("ed.limit.text_too_long", {std::to_string(max_campaign_text_chars)});
+        case CampaignLimit::ListEntries: return tr_args("ed.limit.list_too_long", {std::to_string(max_list_entries)});
+        case CampaignLimit::Entries: return tr_args("ed.limit.too_many_entries", {std::to_string(max_campaign_entries)});
+    }
+    return {};
 }
 
 }  // namespace bm

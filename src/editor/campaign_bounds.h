@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
 
 #include "campaign/campaign_limits.h"
 #include "editor/editor_state.h"
@@ -18,5 +19,9 @@ std::optional<CampaignLimit> keep_within_limits(EditorState& ed, double now);
 // The limit the campaign would go beyond with mission `index` replaced by `mission` (the map
 // painter's "Done"), if any.
 std::optional<CampaignLimit> limit_beyond_with(EditorState& ed, size_t index, MissionDoc& mission);
+
+// The refusal of an editor act that would take the campaign beyond `limit`, in the current
+// language: it speaks of the campaign being made, not of a file.
+std::string act_beyond_limit_text(CampaignLimit limit);
 
 }  // namespace bm

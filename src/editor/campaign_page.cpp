@@ -20,7 +20,6 @@ namespace bm {
 namespace {
 
 constexpr Color title_ink = unit_color(0.95f, 0.8f, 0.4f);
-constexpr Color label_ink = unit_color(0.6f, 0.56f, 0.5f);
 
 enum class Tool : uint8_t { Close, SaveOnline, SaveFile, Open, New, Play };
 
@@ -125,20 +124,20 @@ void run_fields_row(Gfx& gfx, EditorState& ed, const BitmapFont& font, EditorAct
     auto label_width = [&](std::string_view text) { return 6.0f * g * static_cast<float>(text_cells(text)); };
 
     float x = 12.0f * s;
-    ed_draw_text(gfx, font, name_label, x, label_y, g, label_ink);
+    ed_draw_help(gfx, ed, font, name_label, x, label_y, g);
     const float name_x = x + label_width(name_label) + 12.0f * s;
     ed_text_field(gfx, ed, font, widget_id(0, widget_salt::campaign_name), Rect{name_x, y, n_width, 24.0f * s},
                   ed.doc.name, 40);
 
     x = name_x + n_width + 18.0f * s;
-    ed_draw_text(gfx, font, author_label, x, label_y, g, label_ink);
+    ed_draw_help(gfx, ed, font, author_label, x, label_y, g);
     const float author_x = x + label_width(author_label) + 12.0f * s;
     const float author_w = 0.8f * n_width;
     ed_text_field(gfx, ed, font, widget_id(0, widget_salt::campaign_author), Rect{author_x, y, author_w, 24.0f * s},
                   ed.doc.author, 32);
 
     x = author_x + author_w + 18.0f * s;
-    ed_draw_text(gfx, font, language_text, x, label_y, g, label_ink);
+    ed_draw_help(gfx, ed, font, language_text, x, label_y, g);
     const float box_x = x + label_width(language_text) + 12.0f * s;
     const float box_w = 168.0f * s * k;
     const std::vector<std::pair<std::string, std::string>> languages = language_list();
@@ -210,8 +209,8 @@ EditorAction campaign_page(Gfx& gfx, EditorState& ed, const BitmapFont& font) {
     const float columns = std::floor((ed.frame.width - 24.0f * s) / (6.0f * s));
     const std::vector<std::string> hint = wrap_text(tr("ed.graph_hint"), columns > 1.0f ? static_cast<size_t>(columns) : 1);
     for (size_t k = 0; k < hint.size(); ++k)
-        ed_draw_text(gfx, font, hint[k], 12.0f * s,
-                     ed.frame.height - 24.0f * s - 9.6f * s * static_cast<float>(hint.size() - 1 - k), s, label_ink);
+        ed_draw_help(gfx, ed, font, hint[k], 12.0f * s,
+                     ed.frame.height - 24.0f * s - 9.6f * s * static_cast<float>(hint.size() - 1 - k), s);
     if (!hint.empty()) ed.hint_top = ed.frame.height - 24.0f * s - 9.6f * s * static_cast<float>(hint.size() - 1);
     return action;
 }

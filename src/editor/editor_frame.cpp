@@ -126,10 +126,11 @@ void draw_editor_toast(Gfx& gfx, EditorState& ed, const BitmapFont& font, const 
     advance_toasts(queue, now);
     queue.drawn = ToastDrawn{};
     if (!queue.text) return;
-    // Just above the page's help along the bottom edge, and clear of the window's bottom edge.
+    // Just above the page's help along the bottom edge, and clear of the window's bottom edge;
+    // moved off the page's controls and help where it would cover them.
     ToastLook look = toast_look(queue);
     look.bottom = std::min(ed.hint_top - 6.4f * ed.frame.scale, ed.frame.height - toast_floor * ed.frame.scale);
-    queue.drawn = draw_toast(gfx, font, cells, *queue.text, now, {}, look);
+    queue.drawn = draw_toast(gfx, font, cells, *queue.text, now, ed.notice_clear, look);
 }
 
 void draw_editor_tooltip(Gfx& gfx, EditorState& ed, const BitmapFont& font) {
@@ -160,6 +161,7 @@ EditorAction editor_frame(Gfx& gfx, EditorState& ed, const BitmapFont& font, Edi
     // The toast lies over the page: a click that closes it, or the wheel that scrolls it, is its own.
     take_toast_input(ed);
     ed.hint_top = ed.frame.height;
+    ed.notice_clear.clear();
     ed.pick.reset();
     ed.tooltip.reset();
     ed.had_focus = ed.focus.has_value();

@@ -224,8 +224,8 @@ struct EditorState {
     // An armed two-click button, disarmed by any other click and by leaving its page: a mission's
     // delete mark by its index on the campaign page, 10000 + trigger index on the Scripts tab,
     // 20000 the campaign page's "New", 30000 + mission index the Map tab's "Make it a random map",
-    // 40000 + zone index a zone's "x" in the map painter, 50000 and on the open dialog's choices
-    // that replace a campaign with unsaved changes.
+    // 40000 + zone index a zone's "x" in the map painter, 50000 to 79999 the open dialog's choices
+    // that replace a campaign with unsaved changes, 90000 the map painter's "Back".
     std::optional<uint64_t> pending_delete;
     // The armed key whose question the toast asks, and the question: it is taken back once that
     // key is no longer armed (done, disarmed or left).
@@ -243,6 +243,9 @@ struct EditorState {
     // The top of the page's help along its bottom edge (interface pixels): notices stay above it.
     // The frame starts it at the window's height and a page with such help raises it.
     float hint_top = 0.0f;
+    // What the frame's notice stands clear of: the controls and help the page drew this frame
+    // (interface pixels), recorded as they are drawn. The frame empties it at its start.
+    std::vector<Rect> notice_clear;
     MissionTab mission_tab = MissionTab::General;
     size_t template_index = 0;
     float tab_scroll = 0.0f;  // how far the mission page's tab is scrolled up (interface pixels)

@@ -18,7 +18,6 @@ namespace bm {
 
 namespace {
 
-constexpr Color grey = unit_color(0.6f, 0.56f, 0.5f);
 
 std::vector<std::string> goal_entries() {
     std::vector<std::string> out;
@@ -131,19 +130,51 @@ const GoalsOutOfReach& goals_lacked_by_map(EditorState& ed, size_t mission) {
     return ed.lacked_goals->goals;
 }
 
-// Which of the goals out of reach a list names: those the start leaves out, or those it keeps.
-enum class Lacking { LeftOut, Kept };
+// Which of the goals out of reach a list names: those the start leaves out, those it keeps though
+// the map holds too few for them, or those it keeps though the player cannot get to them.
+enum class Lacking { LeftOut, TooFew, Sealed, Any };
+
+// The places a goal lies out of reach at, "x, y" each, the first few of them.
+std::string places_text(const std::vector<TilePoint>& places) {
+    constexpr size_t named = 3;
+    std::string out;
+    for (size_t k = 0; k < places.size() && k < named; ++k) {
+        if (k > 0) out += "; ";
+        out += std::to_string(places[k].x) + ", " + std::to_string(places[k].y);
+    }
+    if (places.size() > named) out += "; …";
+    return out;
+}
+
+bool lacks(const GoalOutOfReach& g, Lacking which) {
+    switch (which) {
+        case Lacking::LeftOut: return g.left_out;
+        case Lacking::TooFew: return !g.left_out && g.places.empty();
+        case Lacking::Sealed: return !g.left_out && !g.places.empty();
+        case Lacking::Any: return !g.left_out;
+    }
+    return false;
+}
 
 // Each goal out of reach of the kind asked, joined by ", "; empty when none is. A goal the start
-// leaves out is named alone (the map has nothing for it); one it keeps, with what the map holds.
+// leaves out is named alone (the map has nothing for it); one the player cannot get to, with where
+// it lies; one the map holds too few for, with what the map holds (waves for Survive, which the
+// mission sends rather than the map).
 std::string out_of_reach_list(const std::vector<GoalOutOfReach>& lacked, const std::vector<std::string>& goals,
                               Lacking which) {
     std::string names;
     for (const GoalOutOfReach& g : lacked) {
-        if (g.index >= goals.size() || g.left_out != (which == Lacking::LeftOut)) continue;
+        if (g.index >= goals.size() || !lacks(g, which)) continue;
         if (!names.empty()) names += ", ";
-        names += g.left_out ? goal_display_text(goals[g.index])
-                            : tr_args("ed.goal_holds", {goal_display_text(goals[g.index]), std::to_string(g.held)});
+        const std::string goal = goal_display_text(goals[g.index]);
+        if (g.left_out)
+            names += goal;
+        else if (!g.places.empty())
+            names += tr_args("ed.goal_at", {goal, places_text(g.places)});
+        else if (parse_name_count(goals[g.index]).name == "Survive")
+            names += tr_args("ed.goal_waves", {goal, std::to_string(g.held)});
+        else
+            names += tr_args("ed.goal_holds", {goal, std::to_string(g.held)});
     }
     return names;
 }
@@ -201,7 +232,7 @@ float draw_goals_tab(Gfx& gfx, EditorState& ed, const BitmapFont& font, size_t m
 
     ed_draw_text(gfx, font, tr("ed.goals"), x0, y, 2.0f * s, ed_color::gold);
     y += 25.6f * s;
-    ed_draw_text(gfx, font, tr("ed.goals_hint"), x0, y, s, grey);
+    ed_draw_help(gfx, ed, font, tr("ed.goals_hint"), x0, y, s);
     y += 22.4f * s;
     run_goal_rows(gfx, ed, font, mission, x0, y, entries);
     if (ed_button(gfx, ed, font, Rect{x0, y, 216.0f * s, 25.6f * s}, tr("ed.add_goal"), ed_color::tan))
@@ -213,9 +244,15 @@ float draw_goals_tab(Gfx& gfx, EditorState& ed, const BitmapFont& font, size_t m
     if (const std::string names = out_of_reach_list(lacked, ed.doc.missions[mission].goals, Lacking::LeftOut);
         !names.empty())
         draw_note(gfx, ed, font, tr_args("ed.goals_unplaced", {names}), x0, y);
-    if (const std::string names = out_of_reach_list(lacked, ed.doc.missions[mission].goals, Lacking::Kept);
+    // A mission whose script can run "Win the mission" is never said to be one that cannot be won.
+    const bool script_wins = script_can_win(ed.doc.missions[mission].scripts);
+    if (const std::string names = out_of_reach_list(lacked, ed.doc.missions[mission].goals, Lacking::TooFew);
         !names.empty())
-        draw_note(gfx, ed, font, tr_args("ed.goals_unwinnable", {names}), x0, y);
+        draw_note(gfx, ed, font,
+                  tr_args(script_wins ? "ed.goals_unwinnable_script" : "ed.goals_unwinnable", {names}), x0, y);
+    if (const std::string names = out_of_reach_list(lacked, ed.doc.missions[mission].goals, Lacking::Sealed);
+        !names.empty())
+        draw_note(gfx, ed, font, tr_args(script_wins ? "ed.goals_sealed_script" : "ed.goals_sealed", {names}), x0, y);
     y += 16.0f * s;
 
     ed_draw_text(gfx, font, tr("ed.next_mission"), x0, y + 4.0f * s, 2.0f * s, ed_color::gold);
@@ -234,7 +271,7 @@ float draw_goals_tab(Gfx& gfx, EditorState& ed, const BitmapFont& font, size_t m
 
     ed_draw_text(gfx, font, tr("ed.branches"), x0, y, 2.0f * s, ed_color::gold);
     y += 25.6f * s;
-    ed_draw_text(gfx, font, tr("ed.branches_hint"), x0, y, s, grey);
+    ed_draw_help(gfx, ed, font, tr("ed.branches_hint"), x0, y, s);
     y += 22.4f * s;
     run_branch_rows(gfx, ed, font, mission, x0, y, entries, titles, keys);
     if (ed_button(gfx, ed, font, Rect{x0, y, 216.0f * s, 25.6f * s}, tr("ed.add_branch"), ed_color::tan))
@@ -245,7 +282,7 @@ float draw_goals_tab(Gfx& gfx, EditorState& ed, const BitmapFont& font, size_t m
     for (const BranchDoc& b : ed.doc.missions[mission].branches) branch_goals.push_back(b.goal);
     // Made again when a row above changed the branches.
     if (const std::string names =
-            out_of_reach_list(goals_lacked_by_map(ed, mission).branches, branch_goals, Lacking::Kept);
+            out_of_reach_list(goals_lacked_by_map(ed, mission).branches, branch_goals, Lacking::Any);
         !names.empty()) {
         y += 9.6f * s;
         draw_note(gfx, ed, font, tr_args("ed.branches_unreached", {names}), x0, y);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <utility>
 
+#include "base/lang.h"
 #include "editor/campaign_bounds.h"
 #include "editor/map_palette.h"
 #include "editor/map_strokes.h"
@@ -228,14 +229,27 @@ void run_map_mode(Gfx& gfx, EditorState& ed, const BitmapFont& font, EditorView&
     }
     draw_map_zones(gfx, p, mission, ZoneView{screen, follow, ed.frame.width, ed.frame.height}, now);
 
-    const bool done = draw_map_palette(gfx, p, ed, font, mission, 360.0f * s);
+    const MapPaletteAct act = draw_map_palette(gfx, p, ed, font, mission, 360.0f * s);
     draw_readouts(gfx, ed, font, p, hovered);
-    if (done) {
+    const bool escape = key_pressed(ed, key_escape) && !ed.had_focus;
+    if (act == MapPaletteAct::Back || escape) {
+        // The second click or Esc after the question leaves; the mission keeps the map it had.
+        if (ed.pending_delete == armed_leave_painter) {
+            ed.pending_delete.reset();
+            ed.map_painter.reset();
+            ed.page = editor_page::Mission{index};
+        } else {
+            show_editor_prompt(ed, armed_leave_painter, tr("ed.map_leave_ask"), now);
+        }
+        return;
+    }
+    if (act == MapPaletteAct::Done) {
         MissionDoc finished = mission;
         finish_map(p, finished);
-        // A map the campaign's file could not hold is not stored: the painter stays, and says why.
+        // A map the campaign could not hold is not stored: the painter stays with its strokes and
+        // says why; Back leaves without them.
         if (const std::optional<CampaignLimit> beyond = limit_beyond_with(ed, index, finished)) {
-            show_toast(*ed.toasts, now, campaign_limit_text(*beyond));
+            show_toast(*ed.toasts, now, act_beyond_limit_text(*beyond));
             return;
         }
         mission = std::move(finished);

@@ -39,7 +39,8 @@ void draw_map_zones(Gfx& gfx, const MapPainter& painter, const MissionDoc& missi
 
 // One frame of the Map(i) page; the editor frame calls it only while a map painter exists. It
 // draws the 3D view through `view`, then begins the interface picture for its palette. Leaving
-// it sets the page back to Mission(i).
+// it sets the page back to Mission(i): by Done, which stores the map when the campaign can hold
+// it, or by Back or Esc clicked twice, which drops the painting and the painter.
 void run_map_mode(Gfx& gfx, EditorState& ed, const BitmapFont& font, EditorView& view, float dt, double now);
 
 }  // namespace bm

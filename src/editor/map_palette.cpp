@@ -334,7 +334,10 @@ float draw_hint_lines(const Layout& l, const MapPainter& p) {
     const std::vector<std::pair<std::string, Color>> lines =
         hint_lines(p, chars_in(l.ed.frame.width - 132.0f * s - left, 6.0f * s));
     float y = l.ed.frame.height - 24.0f * s;
-    for (size_t k = lines.size(); k-- > 0; y -= 9.6f * s) l.small(lines[k].first, left, y, lines[k].second);
+    for (size_t k = lines.size(); k-- > 0; y -= 9.6f * s) {
+        l.small(lines[k].first, left, y, lines[k].second);
+        keep_notice_clear(l.ed, Rect{left, y, 6.0f * s * static_cast<float>(text_cells(lines[k].first)), 8.0f * s});
+    }
     return y + 9.6f * s;
 }
 
@@ -344,18 +347,24 @@ float map_top_bar_height(const MapPainter& painter, float s, float width) {
     return 48.0f * s + 33.6f * s * static_cast<float>(top_bar_fit(painter, s, 360.0f * s, width).rows - 1);
 }
 
-bool draw_map_palette(Gfx& gfx, MapPainter& p, EditorState& ed, const BitmapFont& font, MissionDoc& mission,
-                      float pw) {
+MapPaletteAct draw_map_palette(Gfx& gfx, MapPainter& p, EditorState& ed, const BitmapFont& font, MissionDoc& mission,
+                               float pw) {
     const float s = ed.frame.scale, H = ed.frame.height;
     const Layout l{gfx, ed, font, s, pw};
     const Rect panel{0.0f, 0.0f, pw, H};
     gfx.draw_rect(panel, ed_color::panel_fill);
     gfx.draw_rect_lines(panel, 2.0f, ed_color::tan);
-    const bool done = ed_button(gfx, ed, font, Rect{12.0f * s, 9.6f * s, pw - 24.0f * s, 27.2f * s}, tr("ed.map_done"),
-                                ed_color::green);
+    const float cw = (pw - 27.0f * s) / 2.0f;
+    MapPaletteAct act = MapPaletteAct::None;
+    if (ed_button(gfx, ed, font, Rect{12.0f * s, 9.6f * s, cw, 27.2f * s}, tr("ed.map_done"), ed_color::green))
+        act = MapPaletteAct::Done;
+    // The way back without the painting, open whatever Done refuses.
+    const bool back_armed = ed.pending_delete == armed_leave_painter;
+    if (ed_button(gfx, ed, font, Rect{15.0f * s + cw, 9.6f * s, cw, 27.2f * s}, tr("ed.back"),
+                  back_armed ? ed_color::red : ed_color::tan))
+        act = MapPaletteAct::Back;
     float y = 46.4f * s;
 
-    const float cw = (pw - 27.0f * s) / 2.0f;
     for (size_t k = 0; k < 9; ++k) {
         const MapTool tool = static_cast<MapTool>(k);
         const Rect r{12.0f * s + static_cast<float>(k % 2) * (cw + 3.0f * s), y + static_cast<float>(k / 2) * 28.8f * s,
@@ -440,7 +449,7 @@ bool draw_map_palette(Gfx& gfx, MapPainter& p, EditorState& ed, const BitmapFont
     }
     draw_top_bar(l, p);
     ed.hint_top = draw_hint_lines(l, p);
-    return done;
+    return act;
 }
 
 void finish_map(MapPainter& p, MissionDoc& mission) {

@@ -20,7 +20,6 @@
 namespace bm {
 namespace {
 
-constexpr Color grey = unit_color(0.6f, 0.56f, 0.5f);
 
 // The armed key of "Make it a random map" for a mission: the painted map is lost for good, so
 // the button asks for a second click.
@@ -121,7 +120,7 @@ float draw_map_tab(Gfx& gfx, EditorState& ed, const BitmapFont& font, size_t ind
     const float pitch = low ? 27.2f * s : 32.0f * s;
     ed_draw_text(gfx, font, tr(random ? "ed.map_is_random" : "ed.map_is_fixed"), x0, y, 2.0f * s, ed_color::gold);
     y += 25.6f * s;
-    ed_draw_text(gfx, font, tr(random ? "ed.map_random_hint" : "ed.map_fixed_hint"), x0, y, s, grey);
+    ed_draw_help(gfx, ed, font, tr(random ? "ed.map_random_hint" : "ed.map_fixed_hint"), x0, y, s);
     y += low ? 24.0f * s : 32.0f * s;
     if (random) {
         // The steppers stand right of the longest label when the page has room, else its labels
@@ -171,8 +170,8 @@ float draw_map_tab(Gfx& gfx, EditorState& ed, const BitmapFont& font, size_t ind
     // The list keeps to the page's width, shortened with "…" at its end when it is long: the count
     // stands before the names.
     const size_t room = chars_in(width - 24.0f * s, 6.0f * s);
-    ed_draw_text(gfx, font, shorten_text(tr_args("ed.zones_list", {std::to_string(m.zones.size()), names}), room), x0,
-                 yb + (low ? 36.8f : 48.0f) * s, s, grey);
+    ed_draw_help(gfx, ed, font, shorten_text(tr_args("ed.zones_list", {std::to_string(m.zones.size()), names}), room), x0,
+                 yb + (low ? 36.8f : 48.0f) * s, s);
     return yb + (low ? 44.8f : 56.0f) * s;
 }
 

@@ -366,6 +366,7 @@ void run_mission_graph(Gfx& gfx, EditorState& ed, const BitmapFont& font) {
         // A card wholly outside the window can be neither seen nor clicked.
         if (!card_shows(ed, g, g.cards[k], ed.doc.missions[k].branches.size())) continue;
         const bool hovered = pointer_in(ed, g.cards[k]) && !ed.graph.card_drag;
+        keep_notice_clear(ed, g.cards[k]);
         draw_card(gfx, ed, font, g, k, hovered);
         if (ed.clicked) click_card(ed, g, k, hovered, to_delete);
     }

@@ -15,6 +15,7 @@
 #include "editor/widgets.h"
 #include "gfx/short_text.h"
 #include "gfx/text_widgets.h"
+#include "menu/toast_queue.h"
 
 namespace bm {
 
@@ -39,6 +40,7 @@ void run_tabs(Gfx& gfx, EditorState& ed, const BitmapFont& font) {
         const Rect rect{x, 48.0f * s, w, 28.8f * s};
         const bool selected = static_cast<size_t>(ed.mission_tab) == t;
         const bool inside = pointer_in(ed, rect);
+        keep_notice_clear(ed, rect);
         gfx.draw_rect(rect, selected ? selected_tab_fill : tab_fill);
         gfx.draw_rect_lines(rect, 2.0f, selected || inside ? ed_color::gold : ed_color::tan);
         ed_draw_text(gfx, font, label, x + 12.0f * s, std::floor(48.0f * s + 6.4f * s), 2.0f * s,
@@ -58,10 +60,23 @@ void run_tabs(Gfx& gfx, EditorState& ed, const BitmapFont& font) {
 // Scrolls the tab whose content ran from `top` to `bottom` (as drawn, scrolled) by the wheel over
 // the page, or by Page Up and Page Down, and keeps the scroll where the content still fills the
 // page: a window made larger shows more, never an empty page below the content.
-void scroll_tab(EditorState& ed, float top, float bottom) {
+// The top of the band a notice that stays stands on along the page's bottom, where the frame puts
+// it (its height as the last frame drew it): the tab scrolls above the band, and what lies under
+// it is neither seen nor pressed, so that the notice covers none of the tab's controls. The
+// window's height when no such notice is shown.
+float notice_band_top(const EditorState& ed) {
+    const float s = ed.frame.scale, H = ed.frame.height;
+    const ToastQueue* queue = ed.toasts;
+    if (!queue || !queue->text || !toast_stays(queue->kind) || queue->drawn.box.h <= 0.0f) return H;
+    // As the frame places a notice: 30.4 s above the bottom edge, with a gap of 4 s above it.
+    const float top = H - 30.4f * s - queue->drawn.box.h - 8.0f * s;
+    return std::clamp(top, mission_header_height(s) + 48.0f * s, H);
+}
+
+void scroll_tab(EditorState& ed, float top, float bottom, float band_top) {
     const float s = ed.frame.scale;
     const float view_top = mission_header_height(s);
-    const float view_bottom = ed.frame.height - 16.0f * s;
+    const float view_bottom = std::min(ed.frame.height - 16.0f * s, band_top);
     const float content = bottom - top + 16.0f * s;
     const float most = std::max(content - (view_bottom - (96.0f * s)), 0.0f);
     float wanted = ed.tab_scroll;
@@ -95,6 +110,7 @@ void run_briefing(Gfx& gfx, EditorState& ed, const BitmapFont& font, size_t i, R
     const float s = ed.frame.scale;
     const uint64_t id = widget_id(i, widget_salt::mission_briefing);
     std::string& story = ed.doc.missions[i].story;
+    keep_notice_clear(ed, box);
     gfx.draw_rect(box, ed_color::field_fill);
     gfx.draw_rect_lines(box, 2.0f, ed.focus == id ? ed_color::gold : ed_color::dim);
     if (ed.clicked && pointer_in(ed, box)) {
@@ -210,6 +226,10 @@ EditorAction draw_mission_page(Gfx& gfx, EditorState& ed, const BitmapFont& font
     const Vec2 origin{24.0f * s, 96.0f * s - ed.tab_scroll};
     const float content_w = W - 24.0f * s;
     ed.input_top = header_h;
+    // The pointer over the notice's band reaches nothing of the tab beneath it.
+    const float band_top = notice_band_top(ed);
+    const float mouse_y = ed.mouse_y;
+    if (band_top < ed.frame.height && mouse_y >= band_top) ed.mouse_y = -1.0e9f;
     float bottom = origin.y;
     switch (ed.mission_tab) {
         case MissionTab::General: bottom = draw_general_tab(gfx, ed, font, mission, origin.y); break;
@@ -218,9 +238,17 @@ EditorAction draw_mission_page(Gfx& gfx, EditorState& ed, const BitmapFont& font
         case MissionTab::Scripts: bottom = draw_scripts_tab(gfx, ed, font, mission, origin, content_w); break;
     }
     ed.input_top = 0.0f;
+    ed.mouse_y = mouse_y;
     // The content may have left the page (a script opened, the map painter started).
     if (!std::holds_alternative<editor_page::Mission>(ed.page)) return editor_action::None{};
-    scroll_tab(ed, origin.y, bottom);
+    scroll_tab(ed, origin.y, bottom, band_top);
+    if (band_top < ed.frame.height) {
+        const Rect band{0.0f, band_top, W, ed.frame.height - band_top};
+        gfx.draw_rect(band, ed_color::header_fill);
+        gfx.draw_line(Vec2{0.0f, band_top}, Vec2{W, band_top}, 1.0f, ed_color::dim);
+        // What the band hides is not for the notice to stand clear of.
+        std::erase_if(ed.notice_clear, [&](const Rect& r) { return r.y + r.h > band_top; });
+    }
 
     gfx.draw_rect(Rect{0.0f, 0.0f, W, header_h}, ed_color::header_fill);
     gfx.draw_line(Vec2{0.0f, header_h}, Vec2{W, header_h}, 1.0f, ed_color::dim);

@@ -16,7 +16,6 @@ namespace bm {
 
 namespace {
 
-constexpr Color grey = unit_color(0.6f, 0.56f, 0.5f);
 constexpr uint64_t trigger_delete_base = 10000;
 
 struct SpecialScript {
@@ -115,8 +114,7 @@ float draw_scripts_tab(Gfx& gfx, EditorState& ed, const BitmapFont& font, size_t
             const std::string count = tr_args("ed.blocks_problems", {n, std::to_string(problems)});
             ed_draw_text(gfx, font, shorten_text(count, count_room), count_x, y + 4.0f * s, s, ed_color::red);
         } else {
-            ed_draw_text(gfx, font, shorten_text(tr_args("ed.blocks_count", {n}), count_room), count_x, y + 4.0f * s, s,
-                         grey);
+            ed_draw_help(gfx, ed, font, shorten_text(tr_args("ed.blocks_count", {n}), count_room), count_x, y + 4.0f * s, s);
         }
         if (ed_button(gfx, ed, font, {edit_x, y, 168.0f * s, 25.6f * s}, tr("ed.edit_blocks"), ed_color::tan)) {
             open = ScriptTarget{special.target, 0};
@@ -127,7 +125,7 @@ float draw_scripts_tab(Gfx& gfx, EditorState& ed, const BitmapFont& font, size_t
     y += 16.0f * s;
     ed_draw_text(gfx, font, tr("ed.triggers"), x0, y, 2.0f * s, ed_color::gold);
     y += 25.6f * s;
-    ed_draw_text(gfx, font, tr("ed.triggers_hint"), x0, y, s, grey);
+    ed_draw_help(gfx, ed, font, tr("ed.triggers_hint"), x0, y, s);
     y += 25.6f * s;
 
     const std::vector<std::string> zones = zone_choice_names(m.zones);

@@ -108,6 +108,15 @@ void ed_draw_text(Gfx& gfx, const BitmapFont& font, std::string_view text, float
     draw_text(gfx, font, text, x, y, scale, color);
 }
 
+void keep_notice_clear(EditorState& ed, Rect rect) { ed.notice_clear.push_back(rect); }
+
+void ed_draw_help(Gfx& gfx, EditorState& ed, const BitmapFont& font, std::string_view text, float x, float y,
+                  float scale) {
+    if (text.empty()) return;
+    ed_draw_text(gfx, font, text, x, y, scale, ed_color::help);
+    keep_notice_clear(ed, Rect{x, y, 6.0f * scale * static_cast<float>(text_cells(text)), 8.0f * scale});
+}
+
 
 bool ed_edit_text(EditorState& ed, std::string& text, size_t limit, TextLines lines) {
     std::u32string chars = decode(text);
@@ -178,6 +187,7 @@ bool ed_text_field(Gfx& gfx, EditorState& ed, const BitmapFont& font, uint64_t i
                    size_t limit) {
     const float s = scale_of(ed);
     const bool inside = pointer_in(ed, rect);
+    keep_notice_clear(ed, rect);
     gfx.draw_rect(rect, ed_color::field_fill);
     const bool focused_before = ed.focus == id;
     gfx.draw_rect_lines(rect, 2.0f, focused_before ? ed_color::gold : inside ? ed_color::tan : ed_color::dim);
@@ -239,6 +249,7 @@ bool ed_list_row(Gfx& gfx, EditorState& ed, const BitmapFont& font, Rect rect, s
                  Color& text_color) {
     const float s = scale_of(ed);
     const bool inside = pointer_in(ed, rect);
+    keep_notice_clear(ed, rect);
     if (inside && !ed.popup)
         gfx.draw_rect(rect, ed_color::hover_fill);
     else if (selected)
@@ -259,6 +270,7 @@ bool ed_check_box(Gfx& gfx, EditorState& ed, const BitmapFont& font, std::string
     const float s = scale_of(ed);
     const Rect extent{x, y, 12.0f * s * static_cast<float>(text_cells(label)) + 36.0f * s, 24.0f * s};
     const bool inside = pointer_in(ed, extent);
+    keep_notice_clear(ed, extent);
     const bool hovered = inside && !ed.popup;
     const Rect square{x, y + 1.6f * s, 19.2f * s, 20.8f * s};
     gfx.draw_rect(square, ed_color::field_fill);
@@ -277,6 +289,7 @@ bool ed_check_box(Gfx& gfx, EditorState& ed, const BitmapFont& font, std::string
 
 int32_t ed_stepper(Gfx& gfx, EditorState& ed, const BitmapFont& font, Rect rect, std::string_view value_text) {
     const float s = scale_of(ed);
+    keep_notice_clear(ed, rect);
     gfx.draw_rect(rect, ed_color::field_fill);
     int32_t step = 0;
     if (ed_button(gfx, ed, font, Rect{rect.x, rect.y, 24.0f * s, rect.h}, "<", ed_color::tan)) step = -1;
@@ -298,6 +311,7 @@ int32_t ed_stepper(Gfx& gfx, EditorState& ed, const BitmapFont& font, Rect rect,
 bool ed_button(Gfx& gfx, EditorState& ed, const BitmapFont& font, Rect rect, std::string_view label, Color border) {
     const float s = scale_of(ed);
     const bool inside = pointer_in(ed, rect);
+    keep_notice_clear(ed, rect);
     const bool hovered = inside && !ed.popup;
     if (hovered) border = ed_color::gold;
     gfx.draw_rect(rect, hovered ? ed_color::hover_fill : ed_color::button_fill);
@@ -357,6 +371,7 @@ std::optional<size_t> ed_choice_box(Gfx& gfx, EditorState& ed, const BitmapFont&
                                     std::string_view label, const std::vector<std::string>& entries) {
     const float s = scale_of(ed);
     const bool inside = pointer_in(ed, rect);
+    keep_notice_clear(ed, rect);
     const bool lit = (ed.popup && ed.popup->owner == id) || (!ed.popup && inside);
     gfx.draw_rect(rect, lit ? ed_color::hover_fill : ed_color::field_fill);
     gfx.draw_rect_lines(rect, 2.0f, lit ? ed_color::gold : ed_color::tan);

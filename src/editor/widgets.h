@@ -26,6 +26,8 @@ constexpr Color dim = unit_color(0.3f, 0.24f, 0.18f);
 constexpr Color text = unit_color(0.9f, 0.86f, 0.78f);
 constexpr Color value = unit_color(1.0f, 0.84f, 0.25f);
 constexpr Color arrow = unit_color(0.6f, 0.56f, 0.5f);
+// A page's help and the labels beside its fields.
+constexpr Color help = unit_color(0.6f, 0.56f, 0.5f);
 constexpr Color popup_fill = unit_color(0.05f, 0.035f, 0.04f, 0.99f);
 // Beyond the widgets: the pages' green play buttons, red warnings and dark panels.
 constexpr Color green = unit_color(0.45f, 0.9f, 0.45f);
@@ -79,6 +81,14 @@ bool pointer_in(const EditorState& ed, Rect rect);
 // Text of the editor: one glyph every 6 x scale, spaces advance without drawing.
 void ed_draw_text(Gfx& gfx, const BitmapFont& font, std::string_view text, float x, float y, float scale,
                   Color color);
+
+// What a notice stands clear of this frame: the widgets below record their rectangles as they draw,
+// and a page records its own controls and help (interface pixels).
+void keep_notice_clear(EditorState& ed, Rect rect);
+
+// A line of a page's help (or a field's label) in the help colour at `scale`; no notice covers it.
+void ed_draw_help(Gfx& gfx, EditorState& ed, const BitmapFont& font, std::string_view text, float x, float y,
+                  float scale);
 // Whether `key` went down this frame.
 bool key_pressed(const EditorState& ed, KeyCode key);
 // How many characters `per_char` pixels wide fit in `room` pixels; 0 when none.

@@ -2,7 +2,8 @@
 // thread and reused, so taking it each step allocates nothing once grown.
 //
 // A tile's workers are listed in ascending slot order, so its first worker is the list's head
-// and any of them leaves in constant time. The unit taking its turn stays in its place, parked,
+// and any of them leaves in constant time; they are counted per side, so that whether a side's
+// worker works a tile is known at once. The unit taking its turn stays in its place, parked,
 // and is counted again when it comes back to the same tile; a worker that takes a new tile is
 // placed by walking that tile's list from its end, which happens only when it reserves the tile
 // (a tile reserved by another is never taken), so at most about once a tile a step.
@@ -37,6 +38,7 @@ bool helps_at(const Ent& e, TileIndex tile) {
 // What a unit record is filed as.
 Slot slot_for(const WorkLedger& ledger, const Ent& e) {
     Slot s;
+    s.side = e.side;
     s.worker = is_worker(e);
     s.claiming = s.worker && e.job.kind == JobKind::Claim;
     s.lying = e.alive && e.captive == 1 && e.carrier == 0;
@@ -49,19 +51,33 @@ Slot slot_for(const WorkLedger& ledger, const Ent& e) {
     return s;
 }
 
-bool open_target(const WorkLedger& l, TileIndex tile) { return ledger_help_target(l, tile); }
+// The side buckets for which `tile` is a help target, one bit each.
+uint32_t open_buckets(const WorkLedger& l, TileIndex tile) {
+    if (l.help_count[tile] >= 4) return 0;
+    uint32_t bits = 0;
+    for (size_t b = 0; b < ledger_side_buckets; ++b)
+        if (ledger_workers_at(l, tile, b) > 0) bits |= 1u << b;
+    return bits;
+}
 
-// Keeps the count of open help targets over a change of `tile`'s counts.
+// Keeps the counts of open help targets over a change of `tile`'s counts.
 struct OpenCount {
     WorkLedger& l;
     TileIndex tile;
-    bool was;
-    OpenCount(WorkLedger& ledger, TileIndex t) : l(ledger), tile(t), was(open_target(ledger, t)) {}
+    uint32_t was;
+    OpenCount(WorkLedger& ledger, TileIndex t) : l(ledger), tile(t), was(open_buckets(ledger, t)) {}
     ~OpenCount() {
-        const bool now = open_target(l, tile);
-        if (now != was) now ? ++l.open_targets : --l.open_targets;
+        const uint32_t now = open_buckets(l, tile);
+        for (uint32_t changed = now ^ was; changed != 0; changed &= changed - 1) {
+            const auto b = static_cast<size_t>(__builtin_ctz(changed));
+            (now >> b & 1u) != 0 ? ++l.open_targets[b] : --l.open_targets[b];
+        }
     }
 };
+
+uint32_t& workers_at(WorkLedger& l, TileIndex tile, SideIndex side) {
+    return l.target_count[tile * ledger_side_buckets + ledger_side_bucket(side)];
+}
 
 Slot& slot_at(WorkLedger& l, int32_t slot) { return l.slots[static_cast<size_t>(slot)]; }
 
@@ -121,10 +137,13 @@ void unlink_worker(WorkLedger& l, int32_t slot) {
     s.parked = false;
 }
 
-// The first worker of a kept tile in list order, the unit taking its turn left out.
-int32_t first_worker(WorkLedger& l, TileIndex tile) {
+// The first worker of `side` at a kept tile in list order, the unit taking its turn left out.
+int32_t first_worker(WorkLedger& l, TileIndex tile, SideIndex side) {
     int32_t s = l.target_head[tile];
-    while (s != no_slot && slot_at(l, s).parked) s = slot_at(l, s).target_next;
+    while (s != no_slot && (slot_at(l, s).parked || slot_at(l, s).side != side)) {
+        ++l.visits;
+        s = slot_at(l, s).target_next;
+    }
     return s;
 }
 
@@ -135,6 +154,7 @@ void file(WorkLedger& l, const Ent& e, size_t slot) {
     const Slot as = slot_for(l, e);
     const auto i = static_cast<int32_t>(slot);
     Slot& s = l.slots[slot];
+    s.side = as.side;
     s.worker = as.worker;
     s.claiming = as.claiming;
     s.lying = as.lying;
@@ -154,7 +174,7 @@ void file(WorkLedger& l, const Ent& e, size_t slot) {
         OpenCount open(l, as.target);
         if (s.target == WorkLedger::none) link_worker(l, i, as.target);
         s.parked = false;
-        ++l.target_count[as.target];
+        ++workers_at(l, as.target, as.side);
     }
 }
 
@@ -176,7 +196,7 @@ void unfile(WorkLedger& l, size_t slot, bool park) {
     if (s.target == WorkLedger::none) return;
     if (!s.parked) {
         OpenCount open(l, s.target);
-        --l.target_count[s.target];
+        --workers_at(l, s.target, s.side);
         s.parked = true;
     }
     if (!park) unlink_worker(l, i);
@@ -226,7 +246,7 @@ void ready_work_ledger(uint64_t map_w, uint64_t map_h, size_t units) {
     if (tiles < WorkLedger::none && l.help_count.size() != tiles) {
         l.help_count.assign(tiles, 0);
         l.help_head.assign(tiles, no_slot);
-        l.target_count.assign(tiles, 0);
+        l.target_count.assign(tiles * ledger_side_buckets, 0);
         l.target_head.assign(tiles, no_slot);
         l.target_tail.assign(tiles, no_slot);
         l.touched_mark.assign(tiles, 0);
@@ -247,7 +267,8 @@ void begin_work_ledger(const Game& game) {
     l.tiles = static_cast<TileIndex>(size.w) * (size.h + 1);
     if (l.tiles >= WorkLedger::none) return;
     ready_work_ledger(size.w, size.h, game.ents.size());
-    l.workers = l.claiming = l.lying = l.open_targets = 0;
+    l.workers = l.claiming = l.lying = 0;
+    l.open_targets.fill(0);
     l.filed = 0;
     l.noted.clear();
     l.game = &game;
@@ -280,7 +301,8 @@ void close_work_ledger() {
     for (const TileIndex t : l.touched) {
         l.help_count[t] = 0;
         l.help_head[t] = no_slot;
-        l.target_count[t] = 0;
+        std::fill_n(l.target_count.begin() + static_cast<std::ptrdiff_t>(t * ledger_side_buckets),
+                    ledger_side_buckets, 0u);
         l.target_head[t] = no_slot;
         l.target_tail[t] = no_slot;
         l.touched_mark[t] = 0;
@@ -328,16 +350,27 @@ void note_unit_changed(const Ent& unit) {
     l.noted.push_back(static_cast<int32_t>(slot));
 }
 
-std::optional<TileIndex> ledger_help_spot(WorkLedger& ledger, std::span<const Tile> tiles, TileIndex tile) {
+bool ledger_tile_worked(WorkLedger& ledger, TileIndex tile, SideIndex side) {
     ++ledger.visits;
+    const size_t bucket = ledger_side_bucket(side);
+    if (ledger_workers_at(ledger, tile, bucket) == 0) return false;
+    // The last bucket holds several sides: the side itself is looked for.
+    return bucket + 1 < ledger_side_buckets || first_worker(ledger, tile, side) != no_slot;
+}
+
+std::optional<TileIndex> ledger_help_spot(WorkLedger& ledger, std::span<const Tile> tiles, TileIndex tile,
+                                          SideIndex side) {
+    ++ledger.visits;
+    const size_t bucket = ledger_side_bucket(side);
     const MapSize size = map_size();
     const uint64_t x = tile % size.w;
     const uint64_t y = tile / size.w;
     std::optional<TileIndex> best;
     int32_t best_slot = no_slot;
     const auto consider = [&](TileIndex t) {
-        if (t >= ledger.tiles || !ledger_help_target(ledger, t)) return;
-        const int32_t s = first_worker(ledger, t);
+        if (t >= ledger.tiles || !ledger_help_target(ledger, t, bucket)) return;
+        const int32_t s = first_worker(ledger, t, side);
+        if (s == no_slot) return;
         if (best_slot == no_slot || s < best_slot) {
             best_slot = s;
             best = t;
@@ -351,13 +384,14 @@ std::optional<TileIndex> ledger_help_spot(WorkLedger& ledger, std::span<const Ti
     return best;
 }
 
-uint32_t ledger_helpers_near(WorkLedger& ledger, const Game& game, TileIndex tile, uint32_t limit) {
+uint32_t ledger_helpers_near(WorkLedger& ledger, const Game& game, TileIndex tile, uint32_t limit, SideIndex side) {
     uint32_t n = 0;
     ++ledger.visits;
     for (int32_t s = ledger.help_head[tile]; s != no_slot && n < limit;
          s = ledger.slots[static_cast<size_t>(s)].help_next) {
         ++ledger.visits;
-        if (helps_at(game.ents[static_cast<size_t>(s)], tile)) ++n;
+        const Ent& e = game.ents[static_cast<size_t>(s)];
+        if (e.side == side && helps_at(e, tile)) ++n;
     }
     return n;
 }

@@ -1,7 +1,7 @@
 // work_ledger: during the unit step, what the workers' searches would count by walking the unit
 // list again for every worker: the workers of all sides and those claiming, the units lying
-// captive with no carrier, and for each tile the workers digging, claiming or reinforcing it and
-// the units helping there. It is taken when the unit step begins and kept to the list as it
+// captive with no carrier, and for each tile the workers of each side digging, claiming or
+// reinforcing it and the units helping there. It is taken when the unit step begins and kept to the list as it
 // changes: the unit taking its turn is out of it until its turn ends, and every place that
 // changes another unit's job, life, kind, captivity, position or path during a turn notes that
 // unit, which is filed again at the ledger's next look. Outside the step, and for a game it was
@@ -12,6 +12,8 @@
 #include "model/ent.h"
 #include "model/map.h"
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -22,6 +24,10 @@ namespace bm {
 
 struct Game;
 
+// The sides a tile's workers are counted by: one each up to the neutral side, one for all above.
+inline constexpr size_t ledger_side_buckets = 8;
+inline size_t ledger_side_bucket(SideIndex side) { return std::min<size_t>(side, ledger_side_buckets - 1); }
+
 struct WorkLedger {
     const Game* game = nullptr;  // the game served; null while closed
     size_t filed = 0;            // slots filed; later ones are filed at the next look
@@ -29,7 +35,8 @@ struct WorkLedger {
     uint32_t workers = 0;        // alive, not heroes, of kind Worker
     uint32_t claiming = 0;       // of those, with a Claim job
     uint32_t lying = 0;          // alive, captive where they fell (1) and carried by nobody
-    uint32_t open_targets = 0;   // kept tiles that are help targets (ledger_help_target)
+    // Per side bucket, kept tiles that are help targets for a worker of it (ledger_help_target).
+    std::array<uint32_t, ledger_side_buckets> open_targets{};
 
     // A kept tile. A map of 2^32 tiles or more is not kept (callers walk), so that a slot is half a
     // cache line: every slot is read twice a step.
@@ -44,6 +51,7 @@ struct WorkLedger {
         bool parked = false;    // out for its turn: keeps its place among its tile's workers, uncounted
         bool standing = false;  // among its Help tile's standing helpers
         bool noted = false;     // changed since it was filed: filed again at the next look
+        SideIndex side = 0;     // the unit's side as filed
         Tile32 help = none;     // its Help tile, when alive with a Help job at a kept tile
         Tile32 target = none;   // the tile whose workers it is listed among (its Dig, Claim or Reinforce tile)
         int32_t help_next = -1, help_prev = -1;
@@ -54,8 +62,9 @@ struct WorkLedger {
     // Per kept tile.
     std::vector<uint32_t> help_count;    // units with a Help job there
     std::vector<int32_t> help_head;      // of them, the Workers with no path standing within reach of it
-    std::vector<uint32_t> target_count;  // workers digging, claiming or reinforcing it
-    std::vector<int32_t> target_head;    // those workers in ascending slot order: the first leads
+    // Workers digging, claiming or reinforcing it, per side bucket: tile * ledger_side_buckets + bucket.
+    std::vector<uint32_t> target_count;
+    std::vector<int32_t> target_head;    // those workers, of every side, in ascending slot order
     std::vector<int32_t> target_tail;
     // The tiles given a count or a list since the ledger was taken: closing it clears only those.
     std::vector<uint8_t> touched_mark;
@@ -106,20 +115,30 @@ void note_unit_changed(const Ent& unit);
 // Whether `tile`'s per-tile lists are kept (tile jobs beyond them are looked for by walking).
 inline bool ledger_keeps(const WorkLedger& ledger, TileIndex tile) { return tile < ledger.tiles; }
 
-// A help target at `tile`: some worker digs, claims or reinforces it and fewer than four units
-// help there. Only for kept tiles.
-inline bool ledger_help_target(const WorkLedger& ledger, TileIndex tile) {
-    return ledger.target_count[tile] > 0 && ledger.help_count[tile] < 4;
+// Workers of the side bucket `bucket` dig, claim or reinforce `tile`. Only for kept tiles.
+inline uint32_t ledger_workers_at(const WorkLedger& ledger, TileIndex tile, size_t bucket) {
+    return ledger.target_count[tile * ledger_side_buckets + bucket];
 }
 
-// Of the help targets, the one that the first worker in list order works among those that count
-// for standing on `tile` (the tile itself when it can be stood on, its orthogonal neighbours).
-// Each tile's first worker is the head of its list, kept in slot order.
-std::optional<TileIndex> ledger_help_spot(WorkLedger& ledger, std::span<const Tile> tiles, TileIndex tile);
+// A help target at `tile` for the side bucket `bucket`: some worker of it digs, claims or
+// reinforces the tile and fewer than four units help there. Only for kept tiles.
+inline bool ledger_help_target(const WorkLedger& ledger, TileIndex tile, size_t bucket) {
+    return ledger_workers_at(ledger, tile, bucket) > 0 && ledger.help_count[tile] < 4;
+}
 
-// Units with a Help job at `tile` that are Workers, have arrived and stand within 1.6 of its
-// centre on both axes, counted up to `limit`. Only for kept tiles. Only the helpers filed as
+// Whether a worker of `side` digs, claims or reinforces `tile`. Only for kept tiles.
+bool ledger_tile_worked(WorkLedger& ledger, TileIndex tile, SideIndex side);
+
+// Of the help targets of `side`, the one that its first worker in list order works among those
+// that count for standing on `tile` (the tile itself when it can be stood on, its orthogonal
+// neighbours). Each tile's first worker of a side is found from the head of its list, kept in
+// slot order; the workers of one tile are nearly always of one side.
+std::optional<TileIndex> ledger_help_spot(WorkLedger& ledger, std::span<const Tile> tiles, TileIndex tile,
+                                          SideIndex side);
+
+// Units with a Help job at `tile` that are Workers of `side`, have arrived and stand within 1.6 of
+// its centre on both axes, counted up to `limit`. Only for kept tiles. Only the helpers filed as
 // standing there are looked at: one still walking or out of reach is filed again when that changes.
-uint32_t ledger_helpers_near(WorkLedger& ledger, const Game& game, TileIndex tile, uint32_t limit);
+uint32_t ledger_helpers_near(WorkLedger& ledger, const Game& game, TileIndex tile, uint32_t limit, SideIndex side);
 
 }  // namespace bm

@@ -8,6 +8,7 @@
 #include "world/masters.h"
 #include "model/claim_list.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace bm {
@@ -16,6 +17,53 @@ bool is_hostile_to(const Game& game, SideIndex side, const Ent& other) {
     if (!other.alive || other.held || other.captive != 0 || other.chained || other.invis > 0.0f) return false;
     const SideIndex theirs = effective_side(other);
     return theirs != side && !are_allied(game, side, theirs);
+}
+
+namespace {
+
+// Reach of an enemy that keeps a creature on its feet: the marching creature's sight.
+constexpr float enemy_reach = 8.5f;
+// Below this share of its hit points, this energy, or above this hunger a creature is unfit.
+constexpr float unfit_wounds = 0.3f;
+constexpr float spent_energy = 0.1f;
+constexpr float unfit_hunger = 2.2f;
+
+// Fit but for its energy.
+bool sound_in_body(const Ent& unit) { return unit.hp >= unfit_wounds * unit.max_hp && unit.hunger <= unfit_hunger; }
+
+}  // namespace
+
+bool battle_ready(const Ent& unit) { return sound_in_body(unit) && unit.energy >= spent_energy; }
+
+bool spent_but_sound(const Ent& unit) { return !(unit.energy >= spent_energy) && sound_in_body(unit); }
+
+bool tired_on_the_march(const Ent& unit) {
+    if (!spent_but_sound(unit) || !unit.bed) return false;
+    const MapPoint bed = tile_center(*unit.bed);
+    const float reach = std::max(unit.energy, 0.0f) * energy_seconds * unit_kind_info(unit.kind).speed;
+    return dist_sq(unit.x, unit.y, bed.x, bed.y) > reach * reach;
+}
+
+bool enemy_in_reach(const Game& game, const Ent& unit) {
+    const SideIndex own = effective_side(unit);
+    const TileIndex here = tile_at(unit.x, unit.y);
+    if (here < game.map.t.size()) {
+        const Side owner = game.map.t[here].o;
+        if (owner != Side::None && owner != owner_of_side(own)) {
+            const SideIndex theirs = static_cast<SideIndex>(static_cast<uint8_t>(owner) - 1);
+            if (!are_allied(game, own, theirs)) return true;
+        }
+    }
+    return nearest_hostile(game, own, unit.x, unit.y, enemy_reach * enemy_reach) != nullptr;
+}
+
+bool on_the_march(const Ent& unit) {
+    switch (unit.job.kind) {
+        case JobKind::Rally:
+        case JobKind::March: return true;
+        case JobKind::Sleep: return unit.bed && unit.job.target != *unit.bed;
+        default: return false;
+    }
 }
 
 namespace {

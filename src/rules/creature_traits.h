@@ -1,5 +1,5 @@
 // creature_traits: the small facts about creatures that the unit step, behaviour, needs and work
-// share: bed kinds, sides, hostility, message references and releasing claims.
+// share: bed kinds, sides, hostility, fitness, message references and releasing claims.
 #pragma once
 
 #include "model/ent.h"
@@ -27,6 +27,26 @@ inline SideIndex effective_side(const Ent& unit) { return unit.hero ? hero_side 
 // Alive, not held, not a prisoner, not chained, not invisible, and of an effective side that is
 // neither `side` nor allied with it.
 bool is_hostile_to(const Game& game, SideIndex side, const Ent& other);
+
+// Seconds a rested creature walks before it is spent: its energy falls by 1/110 a second.
+inline constexpr float energy_seconds = 110.0f;
+
+// Fit to march and fight: at least 0.3 of its hit points, energy 0.1 or more, hunger 2.2 or less.
+bool battle_ready(const Ent& unit);
+
+// Unfit for its energy alone: spent, yet neither badly wounded nor starving.
+bool spent_but_sound(const Ent& unit);
+
+// Spent on a march, otherwise fit, with its bed farther than its last strength carries it: the
+// walk back would take as long as the march out, so it may lie down where it stands.
+bool tired_on_the_march(const Ent& unit);
+
+// An enemy within reach of the creature: a hostile unit within 8.5 tiles, or an enemy's land
+// under it. A creature never lies down there.
+bool enemy_in_reach(const Game& game, const Ent& unit);
+
+// Marching to the rally flag or an attack mark, or lying down on the way (asleep off its bed).
+bool on_the_march(const Ent& unit);
 
 // The alive unit with that id that nobody holds, if any.
 Ent* free_unit(Game& game, uint32_t id);

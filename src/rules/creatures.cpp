@@ -119,8 +119,9 @@ void siege_rule(Game& game, Ent& unit, float pace) {
 // ---- upkeep and the Priestess's healing ---------------------------------------------------------
 
 void upkeep(Ent& unit, float pace) {
-    unit.hunger += pace / 75.0f;
-    if (unit.job.kind != JobKind::Sleep) unit.energy -= pace / 110.0f;
+    // Hunger waits while it marches: a meal is a walk home, and the army would scatter.
+    if (!on_the_march(unit)) unit.hunger += pace / 75.0f;
+    if (unit.job.kind != JobKind::Sleep) unit.energy -= pace / energy_seconds;
     if (unit.hunger > 1.8f) unit.happy -= 0.004f * pace;
 }
 
@@ -213,6 +214,8 @@ bool retreat(Game& game, Ent& unit) {
 void look_for_enemies(Game& game, Ent& unit) {
     float radius = sight_radius(unit.kind);
     if (job_is(unit, {JobKind::Rally, JobKind::March})) radius = 8.5f;
+    // Asleep on the way it wakes for an enemy as far as it would see one marching.
+    if (unit.job.kind == JobKind::Sleep && on_the_march(unit)) radius = std::max(radius, 8.5f);
     if (unit.job.kind == JobKind::Guard) radius = 10.0f;
     const Ent* best = nearest_hostile(game, effective_side(unit), unit.x, unit.y, radius * radius);
     if (best != nullptr) {
@@ -377,6 +380,8 @@ void use_ability(Game& game, Ent& unit) {
 
 // ---- the job ---------------------------------------------------------------------------------------
 
+bool lying_off_bed(const Ent& unit) { return !unit.bed || tile_at(unit.x, unit.y) != *unit.bed; }
+
 bool arrival_job(JobKind k) {
     switch (k) {
         case JobKind::Wander:
@@ -417,6 +422,10 @@ void carry_out_job(Game& game, Ent& unit, float pace) {
             }
             return;
         }
+        case JobKind::Sleep:
+            // Lying off its bed it gets up as soon as an enemy comes within reach.
+            if (unit.path.empty() && lying_off_bed(unit) && enemy_in_reach(game, unit)) unit.job = job_none();
+            break;
         default: break;
     }
     if (step_along_path(game, unit, pace)) return;

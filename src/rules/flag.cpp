@@ -11,6 +11,7 @@
 #include "model/unit_kinds.h"
 #include "rules/bridges.h"
 #include "rules/cores.h"
+#include "rules/creature_traits.h"
 #include "rules/deaths.h"
 #include "rules/gate.h"
 #include "rules/movement.h"
@@ -30,16 +31,12 @@ namespace {
 constexpr float catch_radius_sq = 64.0f;
 constexpr float arrived_radius = 1.5f;
 constexpr float repath_wait = 1.5f;
-// Seconds a rested creature walks before it is spent (its energy falls by 1/110 a second).
-constexpr float energy_seconds = 110.0f;
 constexpr Rgba bolt_colour{170, 238, 255, 255};
 
 bool own_creature(const Ent& e) {
     return e.alive && !e.hero && e.side == current_side() && e.kind != UnitKind::Worker &&
            e.kind != UnitKind::Trader && !e.chained;
 }
-
-bool battle_ready(const Ent& e) { return e.hp >= 0.3f * e.max_hp && e.energy >= 0.1f && e.hunger <= 2.2f; }
 
 bool ranged(UnitKind k) {
     switch (k) {
@@ -83,15 +80,6 @@ bool clear_shot(const Game& game, const Ent& unit, MapPoint goal, float d) {
         if (t < game.map.t.size() && kind_in(game.map.t[t].k, sight_blocking_kinds)) return false;
     }
     return true;
-}
-
-// Only tired, with its bed farther than its last strength carries it: the walk back would take
-// as long as the march out, so it lies down where it stands and marches on once rested.
-bool tired_on_the_march(const Ent& unit) {
-    if (!(unit.energy < 0.1f) || unit.hp < 0.3f * unit.max_hp || unit.hunger > 2.2f || !unit.bed) return false;
-    const MapPoint bed = tile_center(*unit.bed);
-    const float reach = std::max(unit.energy, 0.0f) * energy_seconds * unit_kind_info(unit.kind).speed;
-    return dist_sq(MapPoint{unit.x, unit.y}, bed) > reach * reach;
 }
 
 bool out_of_match(const Game& game, SideIndex side) {
@@ -173,8 +161,11 @@ void toggle_flag(Game& game, int32_t x, int32_t y) {
 }
 
 void go_to_flag(Game& game, Ent& unit, TileIndex tile, float dt) {
-    if (!battle_ready(unit)) {
+    // Spent within reach of an enemy, it marches on: lying down there is death.
+    const bool spent_near_enemy = spent_but_sound(unit) && enemy_in_reach(game, unit);
+    if (!battle_ready(unit) && !spent_near_enemy) {
         unit.path.clear();
+        // Far from its bed it lies down where it stands and marches on once rested.
         if (tired_on_the_march(unit)) {
             unit.job = job_at(JobKind::Sleep, tile_at(unit.x, unit.y));
             return;

@@ -55,6 +55,22 @@ bool bed_still_held(const Game& game, const Ent& unit) {
     return t.k == bed_kind(unit.kind) && t.b == unit_key(unit) && t.o == game.cur_owner;
 }
 
+// Toward a tile beside its own Core, awake, looking again once there; without a way, a few steps.
+void go_home_awake(Game& game, Ent& unit, TileIndex from) {
+    const std::span<const Tile> tiles = game.map.t;
+    std::optional<Path> path = nearest_path(tiles, from, is_flyer(unit.kind), [&](TileIndex t) {
+        return adjacent_core(tiles, t, game.cur_owner).has_value();
+    });
+    if (!path || path->empty()) {
+        if (path) recycle_path(std::move(*path));
+        random_walkable_near(game, unit, 4);
+        return;
+    }
+    set_unit_path(unit, std::move(*path));
+    unit.job = job_of(JobKind::Wander);
+    unit.timer = 2.0f;
+}
+
 void go_to_sleep(Game& game, Ent& unit, TileIndex from) {
     if (unit.bed && !bed_still_held(game, unit)) {
         if (*unit.bed < game.map.t.size() && game.map.t[*unit.bed].b == unit_key(unit)) game.map.t[*unit.bed].b = 0;
@@ -79,6 +95,11 @@ void go_to_sleep(Game& game, Ent& unit, TileIndex from) {
             unit.job = job_at(JobKind::Sleep, *unit.bed);
             return;
         }
+    }
+    // Within reach of an enemy it stays on its feet and heads home instead.
+    if (enemy_in_reach(game, unit)) {
+        go_home_awake(game, unit, from);
+        return;
     }
     // Without a bed it lies down where it stands, and does not like it.
     unit.happy -= 0.1f;

@@ -320,6 +320,39 @@ void mark_digging(Game& game, Rival& rival, const RivalTier& tier, Centre c, Thi
     if (marked == 0 && state.placed == 0 && r < tier.radius_limit) rival.radius = r + 2;
 }
 
+// ---- the room a turn wants ----
+
+// The room the rooms step of this turn would build, and the gold it waits for.
+struct RoomWant {
+    size_t room = 0;
+    int32_t w = 0;
+    int32_t h = 0;
+    float gold = 0.0f;
+};
+
+// The first wished room that is available and short of its tiles.
+std::optional<RoomWant> wished_room(const Game& game) {
+    for (const RoomWish& wish : room_wishes) {
+        if (!rival_tool_available(game, room_tool_slots[wish.room])) continue;
+        if (game.counts[wish.room] >= wish.below) continue;
+        const float tiles = static_cast<float>(wish.w) * static_cast<float>(wish.h);
+        return RoomWant{wish.room, wish.w, wish.h, room_base_cost(wish.room) * tiles + 200.0f};
+    }
+    return std::nullopt;
+}
+
+// The lair or farm that the expansion builds while its creatures' beds run out, below its lair
+// limit.
+std::optional<RoomWant> lair_expansion(const Game& game, const RivalTier& tier) {
+    const uint64_t lair = game.counts[room::lair];
+    const uint64_t farm = game.counts[room::farm];
+    if (lair >= tier.lair_limit) return std::nullopt;
+    const RoomLeft left = creature_room_left(game);
+    if (left.lair + left.aerie > 2) return std::nullopt;
+    const size_t k = farm * 10 < lair * 6 ? room::farm : room::lair;
+    return RoomWant{k, 4, 3, room_base_cost(k) * 12.0f + 400.0f};
+}
+
 // ---- 3. gold ----
 
 bool beside_own_ground(const Game& game, int64_t x, int64_t y) {
@@ -331,8 +364,18 @@ bool beside_own_ground(const Game& game, int64_t x, int64_t y) {
     return false;
 }
 
-void seek_gold(Game& game, const Rival& rival, Centre c, ThinkReach& think_reach) {
-    if (game.gold > 1.5f * payroll(game) + 1000.0f) return;
+// Gold is short while the master has little beyond its payroll, or lacks the gold for the room
+// its turn wants: a rival that waits for a room it cannot pay goes for gold, or it would never
+// grow again (a farm costs more than the reserve alone keeps it seeking).
+bool short_of_gold(const Game& game, const RivalTier& tier) {
+    if (game.gold <= 1.5f * payroll(game) + 1000.0f) return true;
+    std::optional<RoomWant> want = wished_room(game);
+    if (!want) want = lair_expansion(game, tier);
+    return want && game.gold < want->gold;
+}
+
+void seek_gold(Game& game, const Rival& rival, const RivalTier& tier, Centre c, ThinkReach& think_reach) {
+    if (!short_of_gold(game, tier)) return;
     if (reachable_marked_ore(game, rival.side) >= std::max<uint64_t>(1, count_workers(game) / 3)) return;
     const std::optional<TilePoint> start = rival_start_tile(game, c.x, c.y);
     if (!start) return;
@@ -370,29 +413,16 @@ bool expand_treasury(Game& game, Centre c) {
     return true;
 }
 
-void expand_lairs(Game& game, const RivalTier& tier, Centre c) {
-    const uint64_t lair = game.counts[room::lair];
-    const uint64_t farm = game.counts[room::farm];
-    if (lair >= tier.lair_limit) return;
-    const RoomLeft left = creature_room_left(game);
-    if (left.lair + left.aerie > 2) return;
-    const size_t k = farm * 10 < lair * 6 ? room::farm : room::lair;
-    if (game.gold < room_base_cost(k) * 12.0f + 400.0f) return;
-    build_at_site(game, k, c, 4, 3);
+void build_wanted(Game& game, const RoomWant& want, Centre c) {
+    if (game.gold < want.gold) return;
+    build_at_site(game, want.room, c, want.w, want.h);
 }
 
 void build_rooms(Game& game, const RivalTier& tier, Centre c) {
-    for (const RoomWish& wish : room_wishes) {
-        if (!rival_tool_available(game, room_tool_slots[wish.room])) continue;
-        if (game.counts[wish.room] >= wish.below) continue;
-        const uint64_t tiles = static_cast<uint64_t>(wish.w) * static_cast<uint64_t>(wish.h);
-        // The first room wanted is the only one tried: the rival saves up for it.
-        if (game.gold < room_base_cost(wish.room) * static_cast<float>(tiles) + 200.0f) return;
-        build_at_site(game, wish.room, c, wish.w, wish.h);
-        return;
-    }
+    // The first room wanted is the only one tried: the rival saves up for it.
+    if (const std::optional<RoomWant> want = wished_room(game)) return build_wanted(game, *want, c);
     if (expand_treasury(game, c)) return;
-    expand_lairs(game, tier, c);
+    if (const std::optional<RoomWant> want = lair_expansion(game, tier)) build_wanted(game, *want, c);
 }
 
 // ---- 5. tower ----
@@ -523,6 +553,12 @@ DigSearchTables& dig_search_tables() {
 
 }  // namespace
 
+bool on_map(const Game& game, TilePoint p) { return on_map(game, p.x, p.y); }
+
+TileIndex index_of(const Game& game, TilePoint p) { return index_of(game, p.x, p.y); }
+
+TilePoint centre_of(TilePoint corner) { return {corner.x + 1, corner.y + 1}; }
+
 const RivalTier& rival_tier(uint8_t difficulty) { return tiers[std::min<uint8_t>(difficulty, 2)]; }
 
 bool rival_tool_available(const Game& game, size_t slot) {
@@ -543,7 +579,7 @@ void rival_ai_step(Game& game, size_t index) {
     {
         ThinkReach reach(game);
         mark_digging(game, game.rivals[index], tier, c, reach);
-        seek_gold(game, game.rivals[index], c, reach);
+        seek_gold(game, game.rivals[index], tier, c, reach);
     }
     build_rooms(game, tier, c);
     build_tower(game, tier, c);

@@ -13,6 +13,12 @@
 
 namespace bm {
 
+// Whether a whole-tile point lies on the map; the tile index of a point on the map; the centre of
+// the 3 x 3 core (or gate) whose top-left tile is `corner`.
+bool on_map(const Game& game, TilePoint p);
+TileIndex index_of(const Game& game, TilePoint p);
+TilePoint centre_of(TilePoint corner);
+
 // The per-difficulty values of a rival, indexed by min(difficulty, 2).
 struct RivalTier {
     float think_period = 0.0f;     // seconds between turns before the random spread

@@ -48,10 +48,6 @@ std::optional<CoreOf> core_of(const Game& game, SideIndex side) {
     return std::nullopt;
 }
 
-TileIndex index_of(const Game& game, TilePoint p) {
-    return static_cast<TileIndex>(p.y) * game.map.w + static_cast<TileIndex>(p.x);
-}
-
 void set_flag(Game& game, TileIndex tile) {
     if (game.flag != tile) game.flag = tile;
 }
@@ -172,33 +168,54 @@ void defend(Game& game, Rival& rival, const std::vector<size_t>& foes) {
     }
 }
 
+// The path a reach search writes and drops, kept per thread.
+Path& reach_path() {
+    static thread_local Path path;
+    return path;
+}
+
+// Whether the rival's creatures can walk from beside its core centred on (cx, cy) to a tile that
+// passes `goal`; `closed` is the answer when no tile beside the core is open. With `boxes`, every
+// tile that passes lies in them and the search is led toward them. The reach of its intruders,
+// its flag and its marked walls are each asked through this.
+bool walk_from_core_reaches(const Game& game, int32_t cx, int32_t cy, GoalTest goal, bool closed,
+                            std::span<const TileBox> boxes = {}) {
+    const std::optional<TilePoint> start = rival_start_tile(game, cx, cy);
+    if (!start) return closed;
+    const SearchSetup walk{PathRule::Walk};
+    const TileIndex from = index_of(game, *start);
+    Path& path = reach_path();
+    return boxes.empty() ? search_path_into(path, game.map.t, walk, from, goal)
+                         : search_path_toward(path, game.map.t, walk, from, goal, boxes);
+}
+
+TilePoint own_core_centre(const Game& game) { return centre_of(game.map.core); }
+
 // Whether the rival's creatures can walk from beside its core to any intruder. One on a piece of
 // its land they cannot reach (across water whose bridge burnt, say) can never be driven off: it
-// would hold the army at home and stop every attack for the rest of the match.
+// would hold the army at home and stop every attack for the rest of the match. With no way out
+// of the core's ring, what stands on its land is within it.
 bool intruder_in_reach(const Game& game, const std::vector<size_t>& foes) {
-    const std::optional<TilePoint> start = rival_start_tile(game, game.map.core.x + 1, game.map.core.y + 1);
-    if (!start) return true;  // no way out of the core's ring: what stands on its land is within it
     std::vector<TileIndex>& at = intruder_tiles();
     at.clear();
     for (size_t i : foes) at.push_back(tile_at(game.ents[i].x, game.ents[i].y));
     std::sort(at.begin(), at.end());
     const auto holds_intruder = [&](TileIndex t) { return std::binary_search(at.begin(), at.end(), t); };
-    std::optional<Path> path = nearest_path(game.map.t, index_of(game, *start), false, holds_intruder);
-    if (!path) return false;
-    recycle_path(std::move(*path));
-    return true;
+    const TilePoint c = own_core_centre(game);
+    return walk_from_core_reaches(game, c.x, c.y, goal_test(holds_intruder), true);
 }
 
 // Whether the rival's creatures can still walk from beside its core to the flag: ground that
 // closes behind a launch (a quake, a wall) ends the attack, so that the next turn plans the
 // tunnel anew.
 bool flag_in_reach(const Game& game, TileIndex flag) {
-    const std::optional<TilePoint> start = rival_start_tile(game, game.map.core.x + 1, game.map.core.y + 1);
-    if (!start) return false;
-    std::optional<Path> path = find_path_walking(game.map.t, index_of(game, *start), flag);
-    if (!path) return false;
-    recycle_path(std::move(*path));
-    return true;
+    const TilePoint f = tile_xy(flag);
+    const TileBox box{static_cast<uint32_t>(f.x), static_cast<uint32_t>(f.y), static_cast<uint32_t>(f.x),
+                      static_cast<uint32_t>(f.y)};
+    const auto at_flag = [flag](TileIndex t) { return t == flag; };
+    const TilePoint c = own_core_centre(game);
+    return flag < game.map.t.size() &&
+           walk_from_core_reaches(game, c.x, c.y, goal_test(at_flag), false, std::span<const TileBox>(&box, 1));
 }
 
 // The running attack goes on while the flag stands by a standing enemy core that the army can
@@ -223,29 +240,24 @@ void watch_attack(Game& game, Rival& rival, float power) {
     game.flag.reset();
 }
 
-// Whether a reinforced wall carries a dig mark and the workers can walk from beside the core to a
-// side of it. One across water whose bridge burnt can never be dug: it would hold back every
-// tunnel plan for the rest of the match.
+// Whether a reinforced wall carries the rival's own dig mark (its tunnel under way; another side's
+// mark tells nothing of it) and its workers can walk from beside the core to a side of it. One
+// across water whose bridge burnt can never be dug: it would hold back every tunnel plan for the
+// rest of the match. With no way out of the core's ring there is nothing to tell.
 bool marked_wall_in_reach(const Game& game, int32_t cx, int32_t cy) {
     const std::span<const Tile> tiles = game.map.t;
-    const auto marked_wall = [&](TileIndex i) { return i < tiles.size() && tiles[i].m && tiles[i].rf; };
+    const SideIndex own = game.cur_side;
+    const auto marked_wall = [&](TileIndex i) { return i < tiles.size() && tiles[i].m && tiles[i].rf && tiles[i].mb == own; };
     if (!any_tile_passes(tiles, marked_wall)) return false;
-    const std::optional<TilePoint> start = rival_start_tile(game, cx, cy);
-    if (!start) return true;  // no way out of the core's ring: nothing to tell
-    const int64_t w = static_cast<int64_t>(game.map.w);
     const auto beside_marked_wall = [&](TileIndex i) {
         const TilePoint p = tile_xy(i);
-        for (const TilePoint d : {TilePoint{0, -1}, TilePoint{1, 0}, TilePoint{0, 1}, TilePoint{-1, 0}}) {
-            const int64_t x = static_cast<int64_t>(p.x) + d.x, y = static_cast<int64_t>(p.y) + d.y;
-            if (x < 0 || y < 0 || x >= w || y >= static_cast<int64_t>(game.map.h)) continue;
-            if (marked_wall(static_cast<TileIndex>(y * w + x))) return true;
+        for (const StepDir d : orthogonal_dirs) {
+            const TilePoint n{p.x + d.dx, p.y + d.dy};
+            if (on_map(game, n) && marked_wall(index_of(game, n))) return true;
         }
         return false;
     };
-    std::optional<Path> path = nearest_path(tiles, index_of(game, *start), false, beside_marked_wall);
-    if (!path) return false;
-    recycle_path(std::move(*path));
-    return true;
+    return walk_from_core_reaches(game, cx, cy, goal_test(beside_marked_wall), true);
 }
 
 const char* attack_key(SideIndex rival_side) {
@@ -282,7 +294,8 @@ void start_attack(Game& game, Rival& rival, float power) {
     const std::optional<TilePoint> destination = next_open_tile_around(game, at.x, at.y, around_core);
     const std::optional<TilePoint> start = rival_start_tile(game, cx, cy);
     std::optional<Path> way;
-    if (destination && start) way = find_path_walking(game.map.t, index_of(game, *start), index_of(game, *destination));
+    if (destination && start)
+        way = find_path_walking(game.map.t, index_of(game, *start), index_of(game, *destination));
     if (way) {
         recycle_path(std::move(*way));
         // The army goes when its hour has come and it is strong enough.
@@ -345,25 +358,29 @@ std::optional<TilePoint> next_open_tile_around(const Game& game, int32_t x, int3
     return std::nullopt;
 }
 
+bool rival_tunnel_goal(const Game& game, TileIndex tile, Side target_owner, int32_t tx, int32_t ty) {
+    const Tile& t = game.map.t[tile];
+    return is_walkable_tile(t) && (t.o == target_owner || beside_target_core(tile, tx, ty));
+}
+
+bool beside_target_core(TileIndex tile, int32_t tx, int32_t ty) {
+    const TilePoint p = tile_xy(tile);
+    const TilePoint c = centre_of(TilePoint{tx, ty});
+    return std::abs(static_cast<int64_t>(p.x) - c.x) <= 2 && std::abs(static_cast<int64_t>(p.y) - c.y) <= 2;
+}
+
 bool find_rival_tunnel(Path& path, const Game& game, SideIndex side, int32_t x0, int32_t y0, Side target_owner,
                        int32_t tx, int32_t ty) {
     const std::optional<TilePoint> start = rival_start_tile(game, x0, y0);
     if (!start) return false;
-    const auto near_core = [&](TileIndex i) {
-        const TilePoint p = tile_xy(i);
-        return std::abs(static_cast<int64_t>(p.x) - (tx + 1)) <= 2 && std::abs(static_cast<int64_t>(p.y) - (ty + 1)) <= 2;
-    };
-    const auto goal = [&](TileIndex i) {
-        const Tile& t = game.map.t[i];
-        return is_walkable_tile(t) && (t.o == target_owner || near_core(i));
-    };
+    const auto goal = [&](TileIndex i) { return rival_tunnel_goal(game, i, target_owner, tx, ty); };
     const TileIndex from = index_of(game, *start);
     if (!rival_tunnel_search_into(path, game, side, from, goal_test(goal))) return false;
     const bool digs = std::any_of(path.begin(), path.end(), [&](TileIndex i) { return !is_walkable_tile(game.map.t[i]); });
     if (digs) return true;
     // The rival walks to a piece of the target's land cut off from its core: the tunnel goes on
     // to the core.
-    const auto at_core = [&](TileIndex i) { return is_walkable_tile(game.map.t[i]) && near_core(i); };
+    const auto at_core = [&](TileIndex i) { return is_walkable_tile(game.map.t[i]) && beside_target_core(i, tx, ty); };
     return rival_tunnel_search_into(path, game, side, from, goal_test(at_core));
 }
 

@@ -8,6 +8,7 @@
 #include "model/room_counts.h"
 #include "model/unit_kinds.h"
 #include "model/work_ledger.h"
+#include "rules/claim_threats.h"
 #include "rules/economy.h"
 #include "rules/failed_searches.h"
 #include "rules/marks.h"
@@ -90,6 +91,7 @@ void make_step_room(Game& game, TreasurySurvey& survey) {
     if (more_units) {
         made.units = units;
         reserve_danger_lists(units);
+        reserve_claim_threat_lists(units);
         reserve_work_ledger(units);
         reserve_rival_defence_lists(units);
         reserve_path_buffers(game.ents, game.map.w, game.map.h);

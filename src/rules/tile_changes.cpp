@@ -7,6 +7,7 @@
 #include "model/stats.h"
 #include "model/thread_state.h"
 #include "rules/abilities.h"
+#include "rules/claim_threats.h"
 #include "world/masters.h"
 #include "world/paths.h"
 #include "model/claim_list.h"
@@ -95,7 +96,10 @@ bool can_claim(const Game& game, TileIndex tile, uint32_t key) {
         if (!kind_in(t.k, claimable_from_others) || in_danger(game, tile)) return false;
     }
     if (t.r != 0 && t.r != key) return false;
-    return own_neighbour(game, tile);
+    if (!own_neighbour(game, tile)) return false;
+    // Another master's ground is claimed only where the side's own army guards it, out of reach of
+    // the enemy's army and towers: a worker that claims it unguarded dies there.
+    return t.o == Side::None || t.o == Side::Hero || !claim_threatened(game, tile, game.cur_side);
 }
 
 namespace {
@@ -114,12 +118,12 @@ uint32_t walked_claiming_workers(std::span<const Ent> units) {
     }));
 }
 
-uint32_t walked_helpers_near(std::span<const Ent> units, TileIndex tile, uint32_t limit) {
+uint32_t walked_helpers_near(std::span<const Ent> units, TileIndex tile, SideIndex side, uint32_t limit) {
     count_unit_walk(units.size());
     const MapPoint c = tile_center(tile);
     const Job help = job_at(JobKind::Help, tile);
     const auto n = static_cast<uint32_t>(std::count_if(units.begin(), units.end(), [&](const Ent& e) {
-        return e.alive && e.kind == UnitKind::Worker && e.job == help && e.path.empty() &&
+        return e.alive && e.kind == UnitKind::Worker && e.side == side && e.job == help && e.path.empty() &&
                std::fabs(e.x - c.x) < 1.6f && std::fabs(e.y - c.y) < 1.6f;
     }));
     return std::min(n, limit);
@@ -152,27 +156,26 @@ bool anyone_lying_captive(std::span<const Ent> units) {
     return counted(units, &WorkLedger::lying, walk) > 0;
 }
 
-uint32_t helpers_near(std::span<const Ent> units, TileIndex tile, uint32_t limit) {
+uint32_t helpers_near(std::span<const Ent> units, TileIndex tile, SideIndex side, uint32_t limit) {
     WorkLedger* ledger = work_ledger_for(units);
-    if (ledger == nullptr || !ledger_keeps(*ledger, tile)) return walked_helpers_near(units, tile, limit);
-    const uint32_t n = ledger_helpers_near(*ledger, *ledger->game, tile, limit);
-    if (ledger->check && walked_helpers_near(units, tile, limit) != n) ++ledger->disagreements;
+    if (ledger == nullptr || !ledger_keeps(*ledger, tile)) return walked_helpers_near(units, tile, side, limit);
+    const uint32_t n = ledger_helpers_near(*ledger, *ledger->game, tile, limit, side);
+    if (ledger->check && walked_helpers_near(units, tile, side, limit) != n) ++ledger->disagreements;
     return n;
 }
 
-bool tile_worked(std::span<const Ent> units, TileIndex tile) {
+bool tile_worked(std::span<const Ent> units, TileIndex tile, SideIndex side) {
     const auto walk = [&] {
         count_unit_walk(units.size());
-        return std::any_of(units.begin(), units.end(), [tile](const Ent& e) {
-            return e.alive && !e.hero && e.kind == UnitKind::Worker &&
+        return std::any_of(units.begin(), units.end(), [tile, side](const Ent& e) {
+            return e.alive && !e.hero && e.kind == UnitKind::Worker && e.side == side &&
                    (e.job == job_at(JobKind::Dig, tile) || e.job == job_at(JobKind::Claim, tile) ||
                     e.job == job_at(JobKind::Reinforce, tile));
         });
     };
     WorkLedger* ledger = work_ledger_for(units);
     if (ledger == nullptr || !ledger_keeps(*ledger, tile)) return walk();
-    const bool worked = ledger->target_count[tile] > 0;
-    ++ledger->visits;
+    const bool worked = ledger_tile_worked(*ledger, tile, side);
     if (ledger->check && walk() != worked) ++ledger->disagreements;
     return worked;
 }

@@ -29,14 +29,13 @@ bool can_claim(const Game& game, TileIndex tile, uint32_t key);
 uint32_t count_workers(std::span<const Ent> units);
 uint32_t count_claiming_workers(std::span<const Ent> units);
 
-// Alive Workers helping at `tile` that have arrived: Help(tile), no path, within 1.6 tiles of
-// its centre on both axes.
-// Counted up to `limit`.
-uint32_t helpers_near(std::span<const Ent> units, TileIndex tile, uint32_t limit = UINT32_MAX);
+// Alive Workers of `side` helping at `tile` that have arrived: Help(tile), no path, within 1.6
+// tiles of its centre on both axes. Counted up to `limit`.
+uint32_t helpers_near(std::span<const Ent> units, TileIndex tile, SideIndex side, uint32_t limit = UINT32_MAX);
 // Some unit lies captive where it fell (captive 1) with no carrier.
 bool anyone_lying_captive(std::span<const Ent> units);
-// Some worker (not a hero) digs, claims or reinforces the tile.
-bool tile_worked(std::span<const Ent> units, TileIndex tile);
+// Some worker of `side` (not a hero) digs, claims or reinforces the tile.
+bool tile_worked(std::span<const Ent> units, TileIndex tile, SideIndex side);
 
 // Frees every tile reserved with `key` (a unit's id + 1).
 void release_reservations(Game& game, uint32_t key);

@@ -11,6 +11,7 @@
 #include "model/thread_state.h"
 #include "model/unit_kinds.h"
 #include "model/work_ledger.h"
+#include "rules/claim_threats.h"
 #include "rules/combat.h"
 #include "rules/cores.h"
 #include "rules/creature_traits.h"
@@ -648,11 +649,13 @@ void update_units(Game& game, bool mark_danger) {
     begin_unit_index(game);
     begin_work_ledger(game);
     if (mark_danger) begin_danger(game);
+    begin_claim_threats(game);
     for (size_t s = n; s-- > 0;) {
         if (s >= 16) fetch_ahead<offsetof(Ent, x), offsetof(Ent, alive), offsetof(Ent, side)>(game.ents, s - 16);
         file_in_unit_index(game, s);
         file_in_work_ledger(game, s);
         if (mark_danger) see_danger_unit(game, game.ents[s]);
+        see_claim_threat_unit(game.ents[s]);
     }
     end_unit_index(game);
     end_work_ledger(game);
@@ -682,6 +685,7 @@ void update_units(Game& game, bool mark_danger) {
     close_unit_index();
     close_work_ledger();
     close_failed_searches();
+    close_claim_threats();
     close_room_tile_lists();
     // The first slot that dies now or is dead already, looked for from the last slot down: the
     // turns have just passed there, so on a large list those records are still at hand. Only

@@ -78,7 +78,13 @@ void sleep(Ent& unit, float pace) {
     unit.hp = std::min(unit.hp + pace * unit.max_hp / 25.0f, unit.max_hp);
     if (unit.energy >= 1.0f) {
         unit.energy = 1.0f;
+        // Woken on a march it waits a second where it lay, for its orders to take it on.
+        const bool marching = on_the_march(unit);
         unit.job = job_none();
+        if (marching) {
+            unit.job = job_of(JobKind::Wander);
+            unit.timer = 1.0f;
+        }
     }
 }
 
@@ -233,9 +239,14 @@ bool wage_and_rest_step(Game& game, Ent& unit, float pace) {
         unit.pay_t -= pace;
         const JobKind k = unit.job.kind;
         if (unit.pay_t <= 0.0f && k != JobKind::Leave && k != JobKind::Rest && k != JobKind::FetchWage) {
-            release_reservations(game, unit_key(unit));
-            go_fetch_wage(game, unit);
-            return true;
+            // On a march the wage comes to it: the walk home for it would scatter the army.
+            if (on_the_march(unit)) {
+                pay_wage(game, unit, std::nullopt);
+            } else {
+                release_reservations(game, unit_key(unit));
+                go_fetch_wage(game, unit);
+                return true;
+            }
         }
     }
     if (unit.job.kind == JobKind::Rest) return rest_step(game, unit, pace);

@@ -293,7 +293,7 @@ void raise_wall(Game& game, Ent& unit, float dt) {
     note_claim(game, t);
     unit.face = face_toward(unit, tile_center(t).x);
     unit.working = true;
-    unit.timer += dt * helper_bonus(game.ents, t).factor;
+    unit.timer += dt * helper_bonus(game.ents, t, unit.side).factor;
     if (unit.timer < raise_time) return;
     finish_wall(game, unit, t);
 }
@@ -319,7 +319,7 @@ void reinforce_wall(Game& game, Ent& unit, float dt) {
     const MapPoint c = tile_center(t);
     unit.face = face_toward(unit, c.x);
     unit.working = true;
-    unit.timer += dt * helper_bonus(game.ents, t).factor;
+    unit.timer += dt * helper_bonus(game.ents, t, unit.side).factor;
     if (unit.timer < reinforce_time) return;
     release_and_end(game, unit);
     tile.rf = true;
@@ -330,7 +330,7 @@ void reinforce_wall(Game& game, Ent& unit, float dt) {
 
 void help_worker(Game& game, Ent& unit, float dt) {
     const TileIndex t = unit.job.target;
-    if (!tile_worked(game.ents, t) || helpers_near(game.ents, t, 5) > 4) {
+    if (!tile_worked(game.ents, t, unit.side) || helpers_near(game.ents, t, unit.side, 5) > 4) {
         end_job(unit);
         unit.think = 0.2f;
         return;

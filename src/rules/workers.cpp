@@ -151,7 +151,7 @@ bool take_trap_crate(Game& game, Ent& unit, TileIndex from) {
 bool take_repair(Game& game, Ent& unit, TileIndex from) {
     std::optional<Path> path = path_to_damaged_tower(game, from);
     if (!path) return false;
-    const std::optional<uint32_t> tower = tower_needs_repair(game.towers, path_end(*path, from));
+    const std::optional<uint32_t> tower = tower_needs_repair(game, path_end(*path, from));
     if (!tower) return false;
     set_unit_path(unit, std::move(*path));
     unit.job = job_on(JobKind::Repair, *tower);
@@ -243,7 +243,7 @@ void dig(Game& game, Ent& unit, TileIndex cur, float dt) {
     unit.working = true;
     const float ability = has_ability(unit, "dig") ? 1.25f : 1.0f;
     const float builder = 1.0f + 0.15f * static_cast<float>(game.talents.lv[builder_talent]);
-    unit.timer += dt * helper_bonus(game.ents, t).factor * ability * builder;
+    unit.timer += dt * helper_bonus(game.ents, t, unit.side).factor * ability * builder;
     if (unit.timer < strike_interval) return;
 
     unit.timer = 0.0f;
@@ -281,7 +281,7 @@ void claim(Game& game, Ent& unit, TileIndex cur, float dt) {
     if (cur != t || !can_claim(game, t, key)) return release_and_end(game, unit);
 
     unit.working = true;
-    unit.timer += dt * helper_bonus(game.ents, t).factor;
+    unit.timer += dt * helper_bonus(game.ents, t, unit.side).factor;
     const Side was = game.map.t[t].o;
     const float needed = was == Side::None ? claim_time_unowned : claim_time_taken;
     if (unit.timer < needed) return;

@@ -9,6 +9,7 @@
 #include "base/system_reason.h"
 #include "campaign/campaign_saving.h"
 #include "campaign/kept_campaign.h"
+#include "editor/campaign_bounds.h"
 #include "editor/map_palette.h"
 #include "model/thread_state.h"
 #include "shell/app_state.h"
@@ -37,6 +38,21 @@ std::optional<PaintedWork> painted_work(const EditorState& ed) {
     if (!map_page || !ed.map_painter || ed.map_painter->edits == 0 || map_page->mission >= ed.doc.missions.size())
         return std::nullopt;
     return PaintedWork{&*ed.map_painter, map_page->mission};
+}
+
+// The painter's work as "Done" would store it, when the campaign can hold it so: a map Done would
+// refuse is left out of the keep, which then holds the campaign as it stands, since a record
+// beyond a limit would not read back.
+std::optional<PaintedWork> keepable_painted_work(EditorState& ed) {
+    const std::optional<PaintedWork> work = painted_work(ed);
+    if (!work) return work;
+    MissionDoc finished = ed.doc.missions[work->mission];
+    MapPainter painter;
+    painter.game = work->painter->game;
+    const ScopedMapSize size(painter.game.map.w, painter.game.map.h);
+    finish_map(painter, finished);
+    if (limit_beyond_with(ed, work->mission, finished)) return std::nullopt;
+    return work;
 }
 
 // The record's text, made on the writer's thread: the campaign, with the painted map stored into
@@ -92,13 +108,19 @@ void tell_failed_keep(AppState& state, KeyValueStore& store) {
     if (kept.queued == 0) return;
     const RecordOutcome told = record_outcome(store, kept_campaign_key);
     if (!told.unkept()) {
+        // The failure told is over: its notice gives way to the word that the work is kept now.
+        if (kept.failure_told) {
+            take_back_toast(state.toasts, state.now, kept.failure_text);
+            show_toast(state.toasts, state.now, tr_args("write.editor_campaign_kept", {store_folder().string()}));
+        }
         kept.failure_told = false;
+        kept.failure_text.clear();
         return;
     }
     if (kept.failure_told) return;
     kept.failure_told = true;
-    show_toast(state.toasts, state.now, tr_args("write.editor_campaign", {reason_text(told.reason)}),
-               ToastKind::FailedWrite);
+    kept.failure_text = tr_args("write.editor_campaign", {reason_text(told.reason), store_folder().string()});
+    show_toast(state.toasts, state.now, kept.failure_text, ToastKind::FailedWrite);
 }
 
 }  // namespace
@@ -134,8 +156,8 @@ void keep_editor_campaign(AppState& state, KeyValueStore& store, bool due) {
     KeptCampaign& kept = state.kept_campaign;
     if (!due && state.now < kept.next_look) return;
     kept.next_look = state.now + kept_campaign_period;
-    const EditorState& ed = *state.editor;
-    keep(state, store, &ed.doc, painted_work(ed));
+    EditorState& ed = *state.editor;
+    keep(state, store, &ed.doc, keepable_painted_work(ed));
 }
 
 void keep_menu_campaign(AppState& state, KeyValueStore& store) {
@@ -145,8 +167,8 @@ void keep_menu_campaign(AppState& state, KeyValueStore& store) {
 
 void keep_campaign_at_end(AppState& state, KeyValueStore& store) {
     if (state.editor) {
-        const EditorState& ed = *state.editor;
-        keep(state, store, &ed.doc, painted_work(ed));
+        EditorState& ed = *state.editor;
+        keep(state, store, &ed.doc, keepable_painted_work(ed));
     } else if (menu_campaign_unsaved(state)) {
         keep(state, store, &state.menu.campaign, std::nullopt);
     } else if (state.kept_campaign.queued > 0) {

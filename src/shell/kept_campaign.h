@@ -37,8 +37,10 @@ struct KeptCampaign {
     // How many keeps this run handed to the store (0: none yet); how they went is the store's
     // (record_outcome).
     uint64_t queued = 0;
-    // A failure has been told and no write has landed since: it is told once.
+    // A failure has been told and no write has landed since: it is told once, and its notice
+    // (`failure_text`) is replaced by the word that the work is kept once a write lands.
     bool failure_told = false;
+    std::string failure_text;
     // When the editor's campaign is looked at next (the clock of the frame).
     double next_look = 0.0;
     // The record did not read and was set aside: the notice that says where stays until closed.
@@ -57,18 +59,19 @@ std::string bring_back_kept_campaign(AppState& state, KeyValueStore& store);
 // read is set aside first. A write that fails the store writes again (write_held_records).
 void keep_campaign(AppState& state, KeyValueStore& store, const CampaignDoc& doc);
 
-// A frame of the open editor: a failed keep is told at once, in a notice that stays; the record
-// follows the editor's campaign, with the map being painted as "Done" would store it, once a
-// period, and at once when `due` (a save just finished).
+// A frame of the open editor: a failed keep is told at once, in a notice that stays, and once a
+// keep lands again the notice gives way to one that says the work is kept now; the record
+// follows the editor's campaign, with the map being painted as "Done" would store it (unless Done
+// would refuse it), once a period, and at once when `due` (a save just finished).
 void keep_editor_campaign(AppState& state, KeyValueStore& store, bool due);
 
 // A frame without the editor: a keep of the campaign it left that failed is told.
 void keep_menu_campaign(AppState& state, KeyValueStore& store);
 
 // The game is ending (its window closed, a termination signal, the display lost): the editor's
-// campaign, with the map being painted as "Done" would store it, or after the editor closed the
-// menu's campaign that it left, is kept while it has unsaved changes; then every record whose
-// last write failed, this one included, is written again.
+// campaign, with the map being painted as "Done" would store it (unless Done would refuse it), or
+// after the editor closed the menu's campaign that it left, is kept while it has unsaved changes;
+// then every record whose last write failed, this one included, is written again.
 void keep_campaign_at_end(AppState& state, KeyValueStore& store);
 
 // Whether the menu's campaign holds work that a campaign taken in would drop: one the editor left

@@ -144,10 +144,19 @@ std::optional<TileIndex> reinforceable_wall_near(const Game& game, TileIndex til
     return std::nullopt;
 }
 
-std::optional<uint32_t> tower_needs_repair(std::span<const Tower> towers, TileIndex tile) {
+namespace {
+
+// A tower on the acting side's ground: its workers mend no other side's towers.
+bool own_tower(const Game& game, const Tower& t) {
+    return !t.hero && t.tile < game.map.t.size() && game.map.t[t.tile].o == game.cur_owner;
+}
+
+}  // namespace
+
+std::optional<uint32_t> tower_needs_repair(const Game& game, TileIndex tile) {
     const TilePoint p = tile_xy(tile);
-    for (const Tower& t : towers) {
-        if (t.hero) continue;
+    for (const Tower& t : game.towers) {
+        if (!own_tower(game, t)) continue;
         const TilePoint q = tile_xy(t.tile);
         if (std::abs(q.x - p.x) > 1 || std::abs(q.y - p.y) > 1) continue;
         if (t.hp < tower_full_hp(t) - 1.0f) return t.id;
@@ -155,9 +164,9 @@ std::optional<uint32_t> tower_needs_repair(std::span<const Tower> towers, TileIn
     return std::nullopt;
 }
 
-bool any_tower_needs_repair(std::span<const Tower> towers) {
-    return std::any_of(towers.begin(), towers.end(),
-                       [](const Tower& t) { return !t.hero && t.hp < tower_full_hp(t) - 1.0f; });
+bool any_tower_needs_repair(const Game& game) {
+    return std::any_of(game.towers.begin(), game.towers.end(),
+                       [&](const Tower& t) { return own_tower(game, t) && t.hp < tower_full_hp(t) - 1.0f; });
 }
 
 std::optional<uint32_t> prisoner_near(std::span<const Ent> units, TileIndex tile) {
@@ -176,24 +185,26 @@ HelperBonus bonus_of(uint32_t helpers) {
     return {n, 1.0f + 0.25f * static_cast<float>(n)};
 }
 
-HelperBonus walked_helper_bonus(std::span<const Ent> units, TileIndex tile) {
+HelperBonus walked_helper_bonus(std::span<const Ent> units, TileIndex tile, SideIndex side) {
     count_unit_walk(units.size());
     const MapPoint c = tile_center(tile);
     uint32_t n = 0;
     for (const Ent& e : units) {
-        if (!e.alive || e.kind != UnitKind::Worker || !is_job(e.job, JobKind::Help, tile) || !e.path.empty()) continue;
+        if (!e.alive || e.kind != UnitKind::Worker || e.side != side || !is_job(e.job, JobKind::Help, tile) ||
+            !e.path.empty())
+            continue;
         if (std::fabs(e.x - c.x) < 1.6f && std::fabs(e.y - c.y) < 1.6f) ++n;
     }
     return bonus_of(n);
 }
 
-// The help targets as the list gives them: the tile of every worker that digs, claims or
-// reinforces it, in list order, while fewer than four units help there.
-void walk_help_targets(std::span<const Ent> units, std::vector<TileIndex>& targets) {
+// The help targets of `side` as the list gives them: the tile of every worker of that side that
+// digs, claims or reinforces it, in list order, while fewer than four units help there.
+void walk_help_targets(std::span<const Ent> units, SideIndex side, std::vector<TileIndex>& targets) {
     targets.clear();
     count_unit_walk(units.size());
     for (const Ent& e : units) {
-        if (!e.alive || e.hero || e.kind != UnitKind::Worker) continue;
+        if (!e.alive || e.hero || e.kind != UnitKind::Worker || e.side != side) continue;
         const JobKind k = e.job.kind;
         if (k != JobKind::Dig && k != JobKind::Claim && k != JobKind::Reinforce) continue;
         const TileIndex a = e.job.target;
@@ -207,11 +218,11 @@ void walk_help_targets(std::span<const Ent> units, std::vector<TileIndex>& targe
 
 }  // namespace
 
-HelperBonus helper_bonus(std::span<const Ent> units, TileIndex tile) {
+HelperBonus helper_bonus(std::span<const Ent> units, TileIndex tile, SideIndex side) {
     WorkLedger* ledger = work_ledger_for(units);
-    if (ledger == nullptr || !ledger_keeps(*ledger, tile)) return walked_helper_bonus(units, tile);
-    const HelperBonus bonus = bonus_of(ledger_helpers_near(*ledger, *ledger->game, tile, 4));
-    if (ledger->check && walked_helper_bonus(units, tile).count != bonus.count) ++ledger->disagreements;
+    if (ledger == nullptr || !ledger_keeps(*ledger, tile)) return walked_helper_bonus(units, tile, side);
+    const HelperBonus bonus = bonus_of(ledger_helpers_near(*ledger, *ledger->game, tile, 4, side));
+    if (ledger->check && walked_helper_bonus(units, tile, side).count != bonus.count) ++ledger->disagreements;
     return bonus;
 }
 
@@ -222,9 +233,9 @@ std::optional<std::vector<TileIndex>> path_to_dig_job(std::span<const Tile> tile
 }
 
 std::optional<std::vector<TileIndex>> path_to_damaged_tower(const Game& game, TileIndex start) {
-    if (!any_tower_needs_repair(game.towers)) return std::nullopt;
+    if (!any_tower_needs_repair(game)) return std::nullopt;
     return nearest_path(std::span<const Tile>(game.map.t), start, false,
-                        [&](TileIndex t) { return tower_needs_repair(game.towers, t).has_value(); });
+                        [&](TileIndex t) { return tower_needs_repair(game, t).has_value(); });
 }
 
 std::optional<std::vector<TileIndex>> path_to_wall_plan(const Game& game, TileIndex start, uint32_t key) {
@@ -251,23 +262,27 @@ bool find_help_job(Game& game, Ent& worker) {
     const std::span<const Tile> tiles = game.map.t;
     // The ledger knows each tile's workers and helpers: the spot a tile offers is found at the
     // tile and its four neighbours, instead of listing the targets and going through the list.
+    // A worker helps only its own side's workers: helping an enemy's digging speeds the enemy and
+    // walks the worker into the enemy's dungeon.
+    const SideIndex side = worker.side;
     WorkLedger* ledger = work_ledger_for(game);
     if (ledger != nullptr) {
+        const uint32_t open = ledger->open_targets[ledger_side_bucket(side)];
         if (ledger->check) {
-            walk_help_targets(game.ents, targets);
+            walk_help_targets(game.ents, side, targets);
             // Targets beyond the row past the map's end stand beside no tile a search reaches.
             const bool any_near = std::any_of(targets.begin(), targets.end(),
                                               [&](TileIndex t) { return ledger_keeps(*ledger, t); });
-            if (any_near != (ledger->open_targets > 0)) ++ledger->disagreements;
+            if (any_near != (open > 0)) ++ledger->disagreements;
         }
-        if (ledger->open_targets == 0) return false;
+        if (open == 0) return false;
     } else {
-        walk_help_targets(game.ents, targets);
+        walk_help_targets(game.ents, side, targets);
         if (targets.empty()) return false;
     }
     const auto spot = [&](TileIndex t) -> std::optional<TileIndex> {
         if (ledger == nullptr) return help_spot(targets, tiles, t);
-        const std::optional<TileIndex> found = ledger_help_spot(*ledger, tiles, t);
+        const std::optional<TileIndex> found = ledger_help_spot(*ledger, tiles, t, side);
         if (ledger->check && help_spot(targets, tiles, t) != found) ++ledger->disagreements;
         return found;
     };

@@ -32,13 +32,13 @@ bool any_wall_plan_open(const Game& game, uint32_t key);
 // acting side's ground.
 std::optional<TileIndex> reinforceable_wall_near(const Game& game, TileIndex tile, uint32_t key);
 
-// Id of the first non-hero tower within one tile of `tile` (both axes) below its full hit
-// points less one.
-std::optional<uint32_t> tower_needs_repair(std::span<const Tower> towers, TileIndex tile);
+// Id of the first tower on the acting side's ground within one tile of `tile` (both axes) below
+// its full hit points less one.
+std::optional<uint32_t> tower_needs_repair(const Game& game, TileIndex tile);
 
 // Whether any tower tower_needs_repair could name: when none does, a search for one would flood
 // every reachable tile and fail.
-bool any_tower_needs_repair(std::span<const Tower> towers);
+bool any_tower_needs_repair(const Game& game);
 
 // Id of the first captive hero lying where it fell, carried by nobody, within one tile.
 std::optional<uint32_t> prisoner_near(std::span<const Ent> units, TileIndex tile);
@@ -48,8 +48,9 @@ struct HelperBonus {
     float factor = 1.0f;   // 1 + 0.25 per helper
 };
 
-// The workers that have arrived to help with the work on `tile`.
-HelperBonus helper_bonus(std::span<const Ent> units, TileIndex tile);
+// The workers of `side` that have arrived to help with the work on `tile`: only a side's own
+// helpers speed its work.
+HelperBonus helper_bonus(std::span<const Ent> units, TileIndex tile, SideIndex side);
 
 // Walking searches to the nearest tile where the test of the same name finds work: a marked
 // tile to dig, a tower to repair, a wall plan to raise, an Earth wall to reinforce. The worker
@@ -64,8 +65,8 @@ std::optional<std::vector<TileIndex>> path_to_reinforce_spot(const Game& game, T
 // orthogonal neighbour of it.
 std::optional<TileIndex> help_spot(std::span<const TileIndex> targets, std::span<const Tile> tiles, TileIndex tile);
 
-// Sends the worker to help the nearest dig, claim or reinforcement that has fewer than four
-// helpers; false (worker unchanged) when there is none within reach.
+// Sends the worker to help the nearest dig, claim or reinforcement of a worker of its own side
+// that has fewer than four helpers; false (worker unchanged) when there is none within reach.
 bool find_help_job(Game& game, Ent& worker);
 
 // Sends the worker to deliver to the acting side's nearest Treasury tile, or to the acting

@@ -120,5 +120,46 @@ TEST(OpponentWays, SealedWaysAreOpenedAcrossWaterLavaAndRock) {
     EXPECT_EQ(opponent_ways(game, WavesCome::No).size(), 1u);
 }
 
+// A rival whose four tiles beside its core (two steps S, N, E and W of its centre) are all closed
+// has the southern one opened: its own floor in rock or earth, a bridge over water or lava; one
+// open tile among the four leaves them as they are. Its way to the player is open afterwards.
+TEST(OpponentWays, ARivalWalledInAtItsCoreGetsItsSouthernTileOpened) {
+    struct Case {
+        const char* what;
+        TileKind closed;
+        bool east_open;
+        TileKind door_after;
+        Side owner_after;
+    };
+    const Case cases[] = {
+        {"rock", TileKind::Rock, false, TileKind::Floor, Side::Rival1},
+        {"earth", TileKind::Earth, false, TileKind::Floor, Side::Rival1},
+        {"water", TileKind::Water, false, TileKind::Bridge, Side::None},
+        {"lava", TileKind::Lava, false, TileKind::LavaBridge, Side::None},
+        {"rock with the east tile open", TileKind::Rock, true, TileKind::Rock, Side::Rival1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const KeptMapSize kept;
+        Game game = new_game(generate_map(5, 64, 64, MapGenOptions{}), 5);
+        const int32_t cy = game.map.core.y + 1;
+        place_core(game, 2, 50, cy, 1);
+        const auto at = [&](int32_t x, int32_t y) -> Tile& {
+            return game.map.t[static_cast<size_t>(y) * game.map.w + static_cast<size_t>(x)];
+        };
+        for (const TilePoint p : {TilePoint{50, cy + 2}, TilePoint{50, cy - 2}, TilePoint{52, cy}, TilePoint{48, cy}}) {
+            at(p.x, p.y).k = c.closed;
+            at(p.x, p.y).o = Side::Rival1;
+        }
+        if (c.east_open) at(52, cy).k = TileKind::Floor;
+        open_opponent_ways(game, WavesCome::No);
+        EXPECT_EQ(at(50, cy + 2).k, c.door_after);
+        EXPECT_EQ(at(50, cy + 2).o, c.owner_after);
+        EXPECT_FALSE(at(50, cy + 2).m);
+        EXPECT_EQ(at(50, cy - 2).k, c.closed);
+        expect_all_open(opponent_ways(game, WavesCome::No));
+    }
+}
+
 }  // namespace
 }  // namespace bm

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -280,6 +282,126 @@ TEST(GoalsTab, GoalsLeftOutAndGoalsThatCannotBeWonAreToldApart) {
         EXPECT_EQ(left_out.find(goal_display_text(goal)), std::string::npos) << goal;
     for (const std::string& goal : dropped_goals)
         EXPECT_EQ(cannot.find(goal_display_text(goal)), std::string::npos) << goal;
+}
+
+// How the rival's core is closed off from the rest of its map.
+enum class Ring { Rock, Water, Lava, Earth };
+
+// A map of one rival, generated as the start makes it, whose rival's core and land are ringed two
+// tiles thick by `ring` well outside its land; the rival's core centre.
+TilePoint ring_rival(MissionDoc& m, Ring ring) {
+    m.gen.rivals = 1;
+    Game g;
+    {
+        const KeptMapSize kept;
+        g = start_custom_mission(m, 0, 0, false);
+    }
+    EXPECT_EQ(g.rivals.size(), 1u);
+    if (g.rivals.empty()) return {};
+    const TilePoint centre{g.rivals[0].core.x + 1, g.rivals[0].core.y + 1};
+    const TileKind kind = ring == Ring::Rock    ? TileKind::Rock
+                          : ring == Ring::Water ? TileKind::Water
+                          : ring == Ring::Lava  ? TileKind::Lava
+                                                : TileKind::Earth;
+    // The ring stays clear of the player's land: the rival's search must still find it beyond.
+    const TilePoint core{g.map.core.x + 1, g.map.core.y + 1};
+    const int32_t radius = 7;
+    EXPECT_GT(std::max(std::abs(core.x - centre.x), std::abs(core.y - centre.y)), radius + 4);
+    for (int32_t y = 0; y < static_cast<int32_t>(g.map.h); ++y)
+        for (int32_t x = 0; x < static_cast<int32_t>(g.map.w); ++x) {
+            const int32_t d = std::max(std::abs(x - centre.x), std::abs(y - centre.y));
+            if (d != radius && d != radius + 1) continue;
+            Tile& t = g.map.t[static_cast<size_t>(y) * g.map.w + static_cast<size_t>(x)];
+            t.k = kind;
+            t.o = Side::None;
+            t.g = 0;
+            t.rf = false;
+        }
+    // Nothing of the player's or the rival's stands on the ring.
+    std::erase_if(g.towers, [&](const Tower& t) {
+        const int32_t x = static_cast<int32_t>(t.tile % g.map.w), y = static_cast<int32_t>(t.tile / g.map.w);
+        const int32_t d = std::max(std::abs(x - centre.x), std::abs(y - centre.y));
+        return d == radius || d == radius + 1;
+    });
+    m.map = MapDoc{MapKind::Fixed, game_to_json(g)};
+    m.size = {g.map.w, g.map.h};
+    return centre;
+}
+
+std::string at_text(TilePoint p) { return std::to_string(p.x) + ", " + std::to_string(p.y); }
+
+// Each line of the Goals tab is true of its mission: a rival whose core no way by walking or
+// digging joins to the player's (rock, water or lava around it) is named with where it stands, one
+// that the player can dig to is not; a mission whose script can run "Win the mission" is never
+// said to be one that cannot be won; Survive's count is named with the waves the mission sends.
+// In English and in Spanish.
+TEST(GoalsTab, EachLineOfTheGoalsTabIsTrueOfItsMission) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> goals;
+        std::optional<Ring> ring;
+        bool script_wins;
+        // The red note expected, made from the rival's core centre and what the map holds of the
+        // goal; empty when none is.
+        std::function<std::string(TilePoint, uint64_t)> note;
+    };
+    const auto rival_at = [](TilePoint at) { return tr_args("ed.goal_at", {goal_display_text("Rivals"), at_text(at)}); };
+    const auto sealed_rival = [rival_at](TilePoint at, uint64_t) { return tr_args("ed.goals_sealed", {rival_at(at)}); };
+    const std::vector<Case> cases = {
+        {"rock", {"Rivals"}, Ring::Rock, false, sealed_rival},
+        {"water", {"Rivals"}, Ring::Water, false, sealed_rival},
+        {"lava", {"Rivals"}, Ring::Lava, false, sealed_rival},
+        {"earth", {"Rivals"}, Ring::Earth, false, [](TilePoint, uint64_t) { return std::string(); }},
+        {"rock with a script that wins", {"Rivals"}, Ring::Rock, true,
+         [rival_at](TilePoint at, uint64_t) { return tr_args("ed.goals_sealed_script", {rival_at(at)}); }},
+        {"too few springs with a script that wins", {"Springs(40)"}, std::nullopt, true,
+         [](TilePoint, uint64_t held) {
+             return tr_args("ed.goals_unwinnable_script",
+                            {tr_args("ed.goal_holds", {goal_display_text("Springs(40)"), std::to_string(held)})});
+         }},
+        {"survive", {"Survive(5)"}, std::nullopt, false,
+         [](TilePoint, uint64_t) {
+             return tr_args("ed.goals_unwinnable", {tr_args("ed.goal_waves", {goal_display_text("Survive(5)"), "3"})});
+         }},
+    };
+    // The words that say a mission cannot be won, after the goals they name.
+    const auto tail = [](const char* key) {
+        const std::string text = tr(key);
+        return text.substr(text.find("{0}") + 3);
+    };
+    const std::string kept_language = current_language();
+    for (const char* code : {"en", "es"}) {
+        select_language(code);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(code) + " " + c.name);
+            FrameRig rig = on_goals(c.goals);
+            MissionDoc& m = rig.ed.doc.missions[0];
+            m.waves = true;
+            m.wave_limit = 3;
+            TilePoint at;
+            if (c.ring) at = ring_rival(m, *c.ring);
+            if (c.script_wins) {
+                TriggerDoc t;
+                t.name = "end";
+                t.script = {Block{block::Win{}}};
+                m.scripts.triggers.push_back(std::move(t));
+            }
+            const GoalsOutOfReach lacked = goals_out_of_reach(m, 0, 0);
+            const uint64_t held = lacked.goals.empty() ? 0 : lacked.goals[0].held;
+            rig.frame(-50.0f, -50.0f);
+            const std::string red = red_text(rig);
+            const std::string note = c.note(at, held);
+            if (note.empty())
+                EXPECT_EQ(red, "");
+            else
+                EXPECT_NE(red.find(note), std::string::npos) << "expected: " << note << "\nred: " << red;
+            if (c.script_wins) {
+                EXPECT_EQ(red.find(tail("ed.goals_unwinnable")), std::string::npos) << red;
+                EXPECT_EQ(red.find(tail("ed.goals_sealed")), std::string::npos) << red;
+            }
+        }
+    }
+    select_language(kept_language);
 }
 
 TEST(GoalsTab, TheNextBoxShowsNoneForAnUnknownKey) {

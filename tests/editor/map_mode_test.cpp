@@ -147,10 +147,10 @@ TEST(MapMode, AFramePaintsTheTileUnderThePointer) {
     run_map_mode(gfx, ed, font, view, 0.0f, 0.0);
     EXPECT_EQ(p.undo.size(), 1u);
 
-    // Done stores the map and goes back to the mission page.
+    // Done (the left half of the top row, beside Back) stores the map and goes back to the mission page.
     next_frame(ed);
     ed.held = false;
-    click_at(ed, 180.0f, 20.0f);
+    click_at(ed, 90.0f, 20.0f);
     run_map_mode(gfx, ed, font, view, 0.0f, 0.0);
     EXPECT_EQ(ed.page, EditorPage{editor_page::Mission{0}});
     EXPECT_EQ(ed.doc.missions[0].map.kind, MapKind::Fixed);

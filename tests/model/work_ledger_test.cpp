@@ -204,7 +204,7 @@ TEST(WorkLedger, ACrowdOnOneTileCostsWorkLinearInItsSize) {
                  put_back_after_turn(game, i);
                  // The rest still work the tile: the floor beside it offers it to helpers.
                  if (i + 1 < game.ents.size()) {
-                     EXPECT_EQ(ledger_help_spot(*work_ledger_for(game), game.map.t, tile - 1),
+                     EXPECT_EQ(ledger_help_spot(*work_ledger_for(game), game.map.t, tile - 1, player_side),
                                std::optional<TileIndex>(tile));
                  }
              }

@@ -280,6 +280,31 @@ int run_layout_pictures(int width, int height, int factor, const char* code) {
              test::show_editor_page(s, editor_page::Campaign{});
              show_toast(s.toasts, s.now, campaign_too_large_text());
          }},
+        // A failed keep's notice, which stays, over the block editor and over the map painter:
+        // it stands clear of their help and controls.
+        {"block_editor_failed_keep",
+         [](AppState& s) {
+             test::show_editor_page(s, editor_page::Campaign{});
+             open_block_page(*s.editor, ScriptTarget{}, 0);
+             show_toast(s.toasts, s.now,
+                        tr_args("write.editor_campaign", {tr("reason.no_space"), store_folder().string()}),
+                        ToastKind::FailedWrite);
+         }},
+        {"scripts_tab_failed_keep",
+         [](AppState& s) {
+             test::show_editor_page(s, editor_page::Mission{0}, MissionTab::Scripts, false, test::full_campaign());
+             show_toast(s.toasts, s.now,
+                        tr_args("write.editor_campaign", {tr("reason.no_space"), store_folder().string()}),
+                        ToastKind::FailedWrite);
+         }},
+        {"painter_failed_keep",
+         [](AppState& s) {
+             test::show_editor_page(s, editor_page::Campaign{});
+             start_map_painting(*s.editor, 0);
+             show_toast(s.toasts, s.now,
+                        tr_args("write.editor_campaign", {tr("reason.no_space"), store_folder().string()}),
+                        ToastKind::FailedWrite);
+         }},
         // The help over the free game once it has run, then over the campaign's first mission.
         {"help_in_progress",
          [&](AppState& s) {

@@ -175,7 +175,7 @@ int run_map_paint() {
                 fault = "no zone line in the middle of the drag";
                 return;
             }
-            push_click(180, 23);  // Done
+            push_click(90, 23);  // Done, the left half of the top row beside Back
         },
         [&](GlGfx& gfx) {
             keep(gfx.read_window_pixels(), "done");

@@ -53,6 +53,81 @@ TEST(CreatureUpkeep, HungerTiresAndSulksOnlyPastItsLimits) {
     EXPECT_EQ(rev.energy, 1.0f);
 }
 
+// A creature marching (to the flag or a mark) or asleep on the way, away from its bed, feels no
+// hunger: a meal is a walk home. At home it does.
+TEST(CreatureUpkeep, HungerWaitsOnAMarch) {
+    struct Case {
+        const char* what;
+        JobKind job;
+        bool on_bed;
+        bool hungers;
+    };
+    const Case cases[] = {
+        {"to the flag", JobKind::Rally, false, false}, {"to an attack mark", JobKind::March, false, false},
+        {"asleep on the way", JobKind::Sleep, false, false}, {"asleep in its bed", JobKind::Sleep, true, true},
+        {"wandering", JobKind::Wander, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Dungeon d;
+        d.game.flag = d.index(15, 15);
+        Ent k = quiet(d, UnitKind::Kobold, 5, 5);
+        k.bed = c.on_bed ? d.index(5, 5) : d.index(0, 0);
+        k.job = c.job == JobKind::March ? job_at(JobKind::March, d.index(15, 15)) : job_at(c.job, d.index(5, 5));
+        k.timer = 100.0f;
+        k.hunger = 0.5f;
+        if (c.job == JobKind::March) d.game.attack_marks.push_back(d.index(15, 15));
+        creature_step(d.game, k, 0.02f);
+        EXPECT_EQ(k.hunger > 0.5f, c.hungers);
+    }
+}
+
+// Asleep on a march, away from its bed, a creature gets up the step an enemy comes within 8.5
+// tiles, farther than an Ogre sees (7) and whatever its decisions' timer says.
+TEST(CreatureDecisions, AsleepOnAMarchItGetsUpForAnEnemyWithinReach) {
+    for (const int distance : {8, 9}) {
+        SCOPED_TRACE(distance);
+        Dungeon d;
+        Ent hero = d.creature(UnitKind::Knight, 2 + distance, 2, hero_side);
+        hero.hero = true;
+        d.place(hero);
+        Ent u = quiet(d, UnitKind::Ogre, 2, 2);
+        u.bed = d.index(15, 15);
+        u.energy = 0.5f;
+        u.job = job_at(JobKind::Sleep, d.index(2, 2));
+        creature_step(d.game, u, 0.02f);
+        EXPECT_EQ(u.job.kind == JobKind::Sleep && u.path.empty(), distance > 8);
+    }
+}
+
+// A creature without a bed lies down where it stands when worn out, but not within reach of an
+// enemy: it heads home to its Core awake instead.
+TEST(CreatureNeeds, WithoutABedItLiesDownOnlyOutOfAnEnemysReach) {
+    for (const bool enemy : {false, true}) {
+        SCOPED_TRACE(enemy ? "a hero 8 tiles away" : "nobody near");
+        Dungeon d;
+        d.room(0, 0, 2, 2, TileKind::Core);
+        d.game.map.core = TilePoint{0, 0};
+        if (enemy) {
+            Ent hero = d.creature(UnitKind::Knight, 14, 12, hero_side);
+            hero.hero = true;
+            d.place(hero);
+        }
+        Ent u = quiet(d, UnitKind::Ogre, 14, 4);
+        u.energy = 0.2f;
+        creature_step(d.game, u, 0.02f);
+        if (!enemy) {
+            EXPECT_EQ(u.job, job_at(JobKind::Sleep, d.index(14, 4)));
+            continue;
+        }
+        EXPECT_EQ(u.job.kind, JobKind::Wander);
+        ASSERT_FALSE(u.path.empty());
+        EXPECT_EQ(d.game.map.t[u.path.back()].k, TileKind::Floor);
+        const TilePoint end = tile_xy(u.path.back());
+        EXPECT_LE(std::max(end.x, end.y), 3);  // beside the Core
+    }
+}
+
 TEST(CreatureDecisions, SightRadiusByKindAndJob) {
     struct Case {
         UnitKind kind;

@@ -102,26 +102,43 @@ TEST(GoToFlag, OnlyBattleReadyCreaturesMarch) {
 
 // Worn out on the way, a creature goes home to bed when its bed lies within what its last
 // strength carries it (energy x 110 s x speed); farther off, the walk back would take as long as
-// the march out, so it lies down where it stands and, once rested, is idle to answer the flag again.
+// the march out, so it lies down where it stands and, once rested, waits a second where it woke
+// for the flag or its mark to take it on. Within reach of an enemy (a hostile unit within 8.5
+// tiles, or the enemy's land underfoot) it never lies down: it marches on, unless it is starving
+// or badly hurt as well, when it goes home as before.
 TEST(GoToFlag, WornOutFarFromItsBedItLiesDownWhereItStands) {
+    enum class Enemy { None, Knight8, Knight9, Rival8, RivalLand };
     struct Case {
         const char* what;
         std::optional<int> bed;  // the bed's column in the row
         float hunger;
-        bool lies_down;
+        Enemy enemy;
+        JobKind after;  // None: goes home; Sleep: lies down; Rally: marches on
     };
     // An Ogre at 0.05 energy walks 0.05 x 110 x 1.8 = 9.9 tiles.
     const Case cases[] = {
-        {"bed 9 tiles away", 69, 0, false},
-        {"bed 11 tiles away", 71, 0, true},
-        {"bed at the far end", 0, 0, true},
-        {"no bed", std::nullopt, 0, false},
-        {"starving as well", 0, 2.3f, false},
+        {"bed 9 tiles away", 69, 0, Enemy::None, JobKind::None},
+        {"bed 11 tiles away", 71, 0, Enemy::None, JobKind::Sleep},
+        {"bed at the far end", 0, 0, Enemy::None, JobKind::Sleep},
+        {"no bed", std::nullopt, 0, Enemy::None, JobKind::None},
+        {"starving as well", 0, 2.3f, Enemy::None, JobKind::None},
+        {"a hero 8 tiles ahead", 0, 0, Enemy::Knight8, JobKind::Rally},
+        {"a hero 9 tiles ahead", 0, 0, Enemy::Knight9, JobKind::Sleep},
+        {"a rival's creature 8 tiles ahead", 0, 0, Enemy::Rival8, JobKind::Rally},
+        {"on the rival's land", 0, 0, Enemy::RivalLand, JobKind::Rally},
+        {"starving beside a hero", 0, 2.3f, Enemy::Knight8, JobKind::None},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Drawn d({std::string(80, 'P')});
         d.game.gate_hp = 0.0f;
+        if (c.enemy == Enemy::RivalLand)
+            for (int x = 55; x < 80; ++x) d.tile(x, 0).o = Side::Rival1;
+        if (c.enemy == Enemy::Knight8 || c.enemy == Enemy::Knight9) {
+            const size_t k = d.add(UnitKind::Knight, c.enemy == Enemy::Knight8 ? 68 : 69, 0, hero_side);
+            d.unit(k).hero = true;
+        }
+        if (c.enemy == Enemy::Rival8) d.add(UnitKind::Kobold, 68, 0, 2);
         const size_t u = d.add(UnitKind::Ogre, 60, 0);
         Ent& ogre = d.unit(u);
         ogre.energy = 0.05f;
@@ -130,16 +147,19 @@ TEST(GoToFlag, WornOutFarFromItsBedItLiesDownWhereItStands) {
         ogre.job = job_of(JobKind::Rally);
         ogre.path = {at(61, 0)};
         go_to_flag(d.game, ogre, at(79, 0), 0.02f);
-        EXPECT_TRUE(ogre.path.empty());
-        EXPECT_EQ(ogre.x, 60.5f);
-        if (!c.lies_down) {
-            EXPECT_EQ(ogre.job.kind, JobKind::None);
+        EXPECT_EQ(ogre.job.kind, c.after);
+        if (c.after == JobKind::Rally) {
+            EXPECT_GT(ogre.x, 60.5f);
             continue;
         }
+        EXPECT_TRUE(ogre.path.empty());
+        EXPECT_EQ(ogre.x, 60.5f);
+        if (c.after == JobKind::None) continue;
         EXPECT_EQ(ogre.job, job_at(JobKind::Sleep, at(60, 0)));
         int steps = 0;
         while (ogre.job.kind == JobKind::Sleep && steps++ < 2000) job_arrival_step(d.game, ogre, 0.02f);
-        EXPECT_EQ(ogre.job.kind, JobKind::None);
+        EXPECT_EQ(ogre.job.kind, JobKind::Wander);
+        EXPECT_EQ(ogre.timer, 1.0f);
         EXPECT_EQ(ogre.energy, 1.0f);
         EXPECT_EQ(ogre.x, 60.5f);
     }

@@ -130,6 +130,30 @@ TEST(RivalGold, ShortOfMoneyItTunnelsTowardTheNearestOre) {
     EXPECT_FALSE(rich.at(16, 17).m);
 }
 
+// A rival with its treasury and lair, no creatures and more gold than the reserve that alone
+// kept it seeking, but short of a farm's 100 x 12 + 200: it goes for gold instead of waiting for
+// good; with the farm's price in hand it does not.
+TEST(RivalGold, ShortOfTheNextRoomsPriceItTunnelsTowardOre) {
+    for (const float gold : {1053.0f, 1400.0f}) {
+        SCOPED_TRACE(gold);
+        RivalMatch m(40, 30, 10, 15, 0, TileKind::Rock);
+        for (int32_t x = 15; x <= 30; ++x) m.at(x, 17).k = TileKind::Earth;
+        m.at(31, 17).k = TileKind::Gold;
+        m.game.mana = 0.0f;
+        m.game.gold = 5000.0f;
+        take_turn(m);
+        take_turn(m);
+        ASSERT_EQ(m.game.counts[0], 9u);
+        ASSERT_EQ(m.game.counts[1], 12u);
+        ASSERT_EQ(m.game.counts[2], 0u);
+        EXPECT_FALSE(m.at(16, 17).m);  // rich, it sought no gold
+        m.game.gold = gold;
+        take_turn(m);
+        EXPECT_EQ(m.at(16, 17).m, gold < 1400.0f);
+        EXPECT_EQ(m.game.counts[2], gold < 1400.0f ? 0u : 12u);
+    }
+}
+
 // The dig search's path, or nothing.
 template <typename Goal>
 std::optional<Path> rival_dig_search(const Game& game, TileIndex start, TilePoint anchor, int32_t limit,

@@ -166,19 +166,23 @@ TEST(RivalDefence, SpellsKeepTheirReserveAndObeyTheToolList) {
     }
 }
 
-// A marked reinforced wall means a tunnel is being cut, and no other is planned; but only while the
-// rival's workers can get to it: one they cannot reach (here walled in by earth) would never be
-// dug and would hold back every plan for good.
+// A reinforced wall that the rival marked means its tunnel is being cut, and no other is planned;
+// but only while its workers can get to it: one they cannot reach (here walled in by earth) would
+// never be dug and would hold back every plan for good. Another side's mark on a reinforced wall
+// beside its land is no tunnel of the rival's.
 TEST(RivalTunnel, AWalledInTargetGetsATunnelUnlessAReinforcedTileIsMarkedWithinTheWorkersReach) {
     struct Case {
         const char* what;
         std::optional<TilePoint> marked_wall;
+        SideIndex marked_by;
         bool planned;
     };
     const Case cases[] = {
-        {"no marked wall", std::nullopt, true},
-        {"a marked wall beside the rival's land", TilePoint{5, 10}, false},
-        {"a marked wall out of its workers' reach", TilePoint{1, 1}, true},
+        {"no marked wall", std::nullopt, 2, true},
+        {"its own marked wall beside its land", TilePoint{5, 10}, 2, false},
+        {"the player's marked wall beside its land", TilePoint{5, 10}, 0, true},
+        {"another rival's marked wall beside its land", TilePoint{5, 10}, 3, true},
+        {"its own marked wall out of its workers' reach", TilePoint{1, 1}, 2, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -187,6 +191,7 @@ TEST(RivalTunnel, AWalledInTargetGetsATunnelUnlessAReinforcedTileIsMarkedWithinT
         if (c.marked_wall) {
             m.at(c.marked_wall->x, c.marked_wall->y).rf = true;
             m.at(c.marked_wall->x, c.marked_wall->y).m = true;
+            m.at(c.marked_wall->x, c.marked_wall->y).mb = c.marked_by;
         }
         m.turn();
         EXPECT_FALSE(m.rival().attacking);

@@ -47,7 +47,17 @@ TEST(DigOutTile, MushroomBecomesGroveOnlyWithItsBit) {
     EXPECT_EQ(d.tile(1, 0).k, TileKind::Floor);
 }
 
-TEST(CanClaim, ByOwnerKindDangerReservationAndContact) {
+// Armed units and towers around the tile a claim is tested on.
+enum Near : uint8_t {
+    nobody = 0,
+    own_creature = 1,    // the player's kobold two tiles off
+    enemy_creature = 2,  // a rival's kobold two tiles off
+    enemy_tower = 4,     // a rival's arrow tower two tiles off
+};
+
+// Another master's ground is claimed only under the guard of an armed unit of the claiming side
+// within 8.5 tiles, with no hostile armed unit there and out of the enemy's towers' range.
+TEST(CanClaim, ByOwnerKindDangerReservationContactAndGuard) {
     struct Case {
         const char* what;
         TileKind kind;
@@ -56,37 +66,50 @@ TEST(CanClaim, ByOwnerKindDangerReservationAndContact) {
         uint32_t reserved;
         bool own_beside;
         bool allied;
+        uint8_t near;
         bool expected;
     };
     const Case cases[] = {
-        {"unowned floor", TileKind::Floor, Side::None, false, 0, true, false, true},
-        {"unowned floor with enemies near", TileKind::Floor, Side::None, true, 0, true, false, true},
-        {"unowned lair", TileKind::Lair, Side::None, false, 0, true, false, false},
-        {"unowned portal", TileKind::Portal, Side::None, false, 0, true, false, true},
-        {"enemy lair", TileKind::Lair, Side::Rival1, false, 0, true, false, true},
-        {"enemy portal", TileKind::Portal, Side::Rival1, false, 0, true, false, false},
-        {"enemy floor held by enemies", TileKind::Floor, Side::Rival1, true, 0, true, false, false},
-        {"allied floor", TileKind::Floor, Side::Rival1, false, 0, true, true, false},
-        {"hero floor", TileKind::Floor, Side::Hero, false, 0, true, false, true},
-        {"hero floor in danger", TileKind::Floor, Side::Hero, true, 0, true, false, false},
-        {"own floor", TileKind::Floor, Side::Player, false, 0, true, false, false},
-        {"reserved by another", TileKind::Floor, Side::None, false, 9, true, false, false},
-        {"reserved by this worker", TileKind::Floor, Side::None, false, 5, true, false, true},
-        {"own ground only diagonal", TileKind::Floor, Side::None, false, 0, false, false, false},
+        {"unowned floor", TileKind::Floor, Side::None, false, 0, true, false, nobody, true},
+        {"unowned floor with enemies near", TileKind::Floor, Side::None, true, 0, true, false, enemy_creature, true},
+        {"unowned lair", TileKind::Lair, Side::None, false, 0, true, false, nobody, false},
+        {"unowned portal", TileKind::Portal, Side::None, false, 0, true, false, nobody, true},
+        {"enemy lair", TileKind::Lair, Side::Rival1, false, 0, true, false, own_creature, true},
+        {"enemy lair unguarded", TileKind::Lair, Side::Rival1, false, 0, true, false, nobody, false},
+        {"enemy floor guarded by the claimer and the enemy", TileKind::Floor, Side::Rival1, false, 0, true, false,
+         own_creature | enemy_creature, false},
+        {"enemy floor guarded in an enemy tower's range", TileKind::Floor, Side::Rival1, false, 0, true, false,
+         own_creature | enemy_tower, false},
+        {"enemy portal", TileKind::Portal, Side::Rival1, false, 0, true, false, own_creature, false},
+        {"enemy floor held by enemies", TileKind::Floor, Side::Rival1, true, 0, true, false, own_creature, false},
+        {"allied floor", TileKind::Floor, Side::Rival1, false, 0, true, true, own_creature, false},
+        {"hero floor", TileKind::Floor, Side::Hero, false, 0, true, false, nobody, true},
+        {"hero floor in danger", TileKind::Floor, Side::Hero, true, 0, true, false, nobody, false},
+        {"own floor", TileKind::Floor, Side::Player, false, 0, true, false, nobody, false},
+        {"reserved by another", TileKind::Floor, Side::None, false, 9, true, false, nobody, false},
+        {"reserved by this worker", TileKind::Floor, Side::None, false, 5, true, false, nobody, true},
+        {"own ground only diagonal", TileKind::Floor, Side::None, false, 0, false, false, nobody, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Drawn d({"...", "...", "..."});
+        Drawn d({".....", ".....", ".....", ".....", "....."});
         Tile& t = d.tile(1, 1);
         t.k = c.kind;
         t.o = c.owner;
         t.r = c.reserved;
         d.tile(c.own_beside ? 1 : 0, 0).o = Side::Player;
-        d.game.enemy_near.assign(9, 0);
+        d.game.enemy_near.assign(25, 0);
         if (c.danger) d.game.enemy_near[at(1, 1)] = 1;
         if (c.allied) {
             d.game.participants = {2};
             d.game.all_allied = true;
+        }
+        if ((c.near & own_creature) != 0) d.add(UnitKind::Kobold, 1, 3, 0);
+        if ((c.near & enemy_creature) != 0) d.add(UnitKind::Kobold, 3, 1, 2);
+        if ((c.near & enemy_tower) != 0) {
+            d.tile(3, 3).k = TileKind::Tower;
+            d.tile(3, 3).o = Side::Rival1;
+            d.game.towers.push_back(Tower{.id = 50, .kind = TowerKind::Arrow, .tile = at(3, 3), .level = 1, .hp = 300.0f});
         }
         EXPECT_EQ(can_claim(d.game, at(1, 1), 5), c.expected);
     }
@@ -113,7 +136,9 @@ TEST(HelpersNear, OnlyArrivedHelpersClose) {
     d.unit(d.add(UnitKind::Worker, 4, 1)).job = job_at(JobKind::Help, t);  // 2 tiles off
     d.unit(d.add(UnitKind::Kobold, 2, 2)).job = job_at(JobKind::Help, t);  // not a worker
     d.unit(d.add(UnitKind::Worker, 2, 0)).job = job_at(JobKind::Help, at(0, 0));
-    EXPECT_EQ(helpers_near(d.game.ents, t), 1u);
+    d.unit(d.add(UnitKind::Worker, 2, 1, 2)).job = job_at(JobKind::Help, t);  // another side's
+    EXPECT_EQ(helpers_near(d.game.ents, t, 0), 1u);
+    EXPECT_EQ(helpers_near(d.game.ents, t, 2), 1u);
 }
 
 TEST(RandomWalkableNear, WalksToOwnGroundWithinReach) {

@@ -125,6 +125,29 @@ TEST(Wages, ADueWageSendsItToTheTreasuryAndIsPaidThere) {
     EXPECT_FLOAT_EQ(k.happy, 0.7f);
 }
 
+// On a march (to the flag, to an attack mark, or asleep on the way off its bed) the wage falling
+// due is paid where the creature stands, out of the master's gold, and the march goes on.
+TEST(Wages, OnAMarchTheWageIsPaidWhereItStands) {
+    for (const JobKind job : {JobKind::Rally, JobKind::March, JobKind::Sleep}) {
+        SCOPED_TRACE(static_cast<int>(job));
+        Dungeon d;
+        d.room(10, 2, 10, 2, TileKind::Treasury);
+        d.at(10, 2).g = 30;
+        d.game.gold = 100.0f;
+        Ent k = d.creature(UnitKind::Kobold, 2, 2);
+        k.bed = d.index(14, 14);
+        k.pay_due = 20.0f;
+        k.pay_t = 0.01f;
+        k.happy = 0.5f;
+        k.job = job_at(job, d.index(2, 2));
+        EXPECT_FALSE(wage_and_rest_step(d.game, k, 0.02f));
+        EXPECT_EQ(k.job, job_at(job, d.index(2, 2)));
+        EXPECT_EQ(k.pay_due, 0.0f);
+        EXPECT_FLOAT_EQ(d.game.gold, 80.0f);
+        EXPECT_FLOAT_EQ(k.happy, 0.7f);
+    }
+}
+
 TEST(Wages, ALeavingOrRestingCreatureDoesNotComeBackForItsPay) {
     for (const JobKind job : {JobKind::Leave, JobKind::Rest}) {
         SCOPED_TRACE(static_cast<int>(job));

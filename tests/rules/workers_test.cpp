@@ -196,6 +196,8 @@ TEST(WorkerClaim, TimesByOwner) {
         SCOPED_TRACE(c.what);
         Drawn d({"P."});
         d.tile(1, 0).o = c.owner;
+        // A rival's floor is claimed under the guard of the player's own army.
+        if (c.owner != Side::None) d.add(UnitKind::Kobold, 0, 0);
         const size_t u = d.add(UnitKind::Worker, 1, 0);
         d.tile(1, 0).r = reservation_key(d.unit(u));
         d.unit(u).job = job_at(JobKind::Claim, at(1, 0));

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <optional>
 #include <string>
@@ -43,7 +44,9 @@ void speak(DungeonPlayer& p, const char* code) {
     ASSERT_EQ(current_language(), code);
 }
 
+// A free game on a seed of its own, so that what stands where is the same at every run.
 void start_free_game(DungeonPlayer& p) {
+    p.state.new_game_seed = 4321;
     p.click(MenuItemTag::NewGame);
     p.click(MenuItemTag::StartNewGame);
     if (p.state.hud.help_shown) p.key(key_escape);
@@ -59,6 +62,14 @@ std::optional<TilePoint> wall_beside_floor(const Game& game) {
             if (t.k == TileKind::Earth && below.k == TileKind::Floor && below.o == Side::Player) return TilePoint{x, y};
         }
     return std::nullopt;
+}
+
+// A unit within a tile of (x, y): the pointer there would show the unit, not the tile.
+bool unit_near(const Game& game, int32_t x, int32_t y) {
+    return std::any_of(game.ents.begin(), game.ents.end(), [&](const Ent& e) {
+        return e.alive && std::abs(e.x - (static_cast<float>(x) + 0.5f)) < 1.5f &&
+               std::abs(e.y - (static_cast<float>(y) + 0.5f)) < 1.5f;
+    });
 }
 
 // The campaign's fifth mission, against one rival master alone, with Summon known; the missions
@@ -139,7 +150,8 @@ const std::vector<Case>& cases() {
              for (int32_t y = 0; y < static_cast<int32_t>(p.state.game.map.h); ++y)
                  for (int32_t x = 0; x < static_cast<int32_t>(p.state.game.map.w); ++x)
                      if (p.state.game.map.t[static_cast<size_t>(y) * p.state.game.map.w + static_cast<size_t>(x)].k ==
-                         TileKind::Lair) {
+                             TileKind::Lair &&
+                         !unit_near(p.state.game, x, y)) {
                          p.input.mouse = p.tile_window(x, y, 0.0f);
                          p.steps(2);
                          return drawn(p);

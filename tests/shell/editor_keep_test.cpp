@@ -156,7 +156,7 @@ struct StoreLock {
 
 // The part of the failed keep's notice before its reason.
 std::string failed_keep_words() {
-    const std::string text = tr_args("write.editor_campaign", {"\x01"});
+    const std::string text = tr_args("write.editor_campaign", {"\x01", store_folder().string()});
     return text.substr(0, text.find('\x01'));
 }
 
@@ -188,13 +188,22 @@ TEST_P(EditorKeepUnwritable, AFailedKeepIsToldAtOnceAndWrittenAgainUntilOneLands
     EXPECT_EQ(lines, 1u) << told;
     EXPECT_FALSE(kept_now().has_value());
 
-    // Writable again: the next look writes the two missions, and the notice stays until closed.
+    // The failure's words name the store's folder.
+    EXPECT_NE(w.state.toasts.text.value_or("").find(store_folder().string()), std::string::npos);
+
+    // Writable again: the next look writes the two missions, and the failure's notice gives way to
+    // the word that the work is kept now.
     store.unlock();
     past_a_look(w);
     std::optional<CampaignDoc> kept = kept_now();
     ASSERT_TRUE(kept);
     EXPECT_EQ(kept->missions.size(), 2u);
-    EXPECT_TRUE(tells_failed_keep(w));
+    wait_for_writes(process_writer());
+    w.steps(2);
+    EXPECT_FALSE(tells_failed_keep(w)) << w.state.toasts.text.value_or("(no notice)");
+    const std::string kept_words = tr_args("write.editor_campaign_kept", {store_folder().string()});
+    EXPECT_EQ(w.state.toasts.text, kept_words);
+    for (const WaitingToast& waiting : w.state.toasts.waiting) EXPECT_FALSE(waiting.text.starts_with(failed_keep_words()));
 
     // A change made while the store is unwritable, the store freed, and the game ended before the
     // next look: the end writes the latest change.

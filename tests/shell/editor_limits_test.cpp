@@ -14,12 +14,19 @@
 #include "base/save_writer.h"
 #include "base/store.h"
 #include "campaign/campaign_limits.h"
+#include "campaign/custom_mission.h"
+#include "campaign/doc_building.h"
 #include "campaign/kept_campaign.h"
+#include "editor/campaign_bounds.h"
+#include "editor/map_palette.h"
 #include "editor/mission_graph.h"
+#include "model/thread_state.h"
+#include "save/game_json.h"
 #include "shell/kept_campaign.h"
 #include "tests/support/data_dir.h"
 #include "tests/support/editor_pick.h"
 #include "tests/support/held_dialog.h"
+#include "tests/support/map_page.h"
 #include "tests/support/raised_toast.h"
 
 namespace bm {
@@ -159,11 +166,14 @@ TEST(EditorLimits, TheActThatWouldPassALimitIsRefusedWithItsWords) {
         edge.act(w);
         w.step();
         ASSERT_EQ(edge.count(w.state.editor->doc), before + 1);
-        EXPECT_NE(w.state.toasts.text, campaign_limit_text(edge.limit));
+        EXPECT_NE(w.state.toasts.text, act_beyond_limit_text(edge.limit));
         // Passing it is not.
         edge.act(w);
         EXPECT_EQ(edge.count(w.state.editor->doc), before + 1);
-        EXPECT_EQ(test::newest_toast(w.state.toasts), campaign_limit_text(edge.limit));
+        EXPECT_EQ(test::newest_toast(w.state.toasts), act_beyond_limit_text(edge.limit));
+        // The refusal speaks of the campaign being made, not of a file.
+        EXPECT_EQ(test::newest_toast(w.state.toasts).find("file"), std::string::npos);
+        EXPECT_NE(test::newest_toast(w.state.toasts).find("campaign"), std::string::npos);
         w.step();
         EXPECT_EQ(edge.count(w.state.editor->doc), before + 1);
     }
@@ -178,7 +188,7 @@ TEST(EditorLimits, TheLargestCampaignAllowedIsSavedAndKeptWhole) {
     test::open_campaign_in_editor(w, dialog, bytes_short_of_the_limit());
     press_text(w, tr("ed.add_mission"));
     press_text(w, tr("ed.add_mission"));
-    ASSERT_EQ(test::newest_toast(w.state.toasts), campaign_limit_text(CampaignLimit::FileBytes));
+    ASSERT_EQ(test::newest_toast(w.state.toasts), act_beyond_limit_text(CampaignLimit::FileBytes));
     const CampaignDoc largest = w.state.editor->doc;
     ASSERT_EQ(campaign_to_json(largest).size(), max_campaign_file_bytes);
     w.steps(static_cast<int>(kept_campaign_period / 0.05) + 2);
@@ -195,6 +205,113 @@ TEST(EditorLimits, TheLargestCampaignAllowedIsSavedAndKeptWhole) {
         Result<CampaignDoc> saved = read_campaign_file(bytes_of(e.path()));
         ASSERT_TRUE(saved) << saved.error();
         EXPECT_EQ(*saved, largest);
+    }
+    EXPECT_EQ(files, 1u);
+}
+
+
+// A campaign of 7.87 MB: its first mission's map is to be generated, 160 x 144, and missions with
+// painted maps of 96 x 80 follow (about 99 of them), as "Done" stores them.
+CampaignDoc painted_missions_near_the_limit() {
+    CampaignDoc doc = named("Painted");
+    add_mission(doc);
+    doc.missions[0].size = {160, 144};
+    MissionDoc painted = clone_mission_doc(doc.missions[0]);
+    painted.size = {96, 80};
+    {
+        const KeptMapSize kept;
+        MapPainter painter;
+        painter.game = start_custom_mission(painted, 1, 7, false);
+        finish_map(painter, painted);
+    }
+    const auto add_painted = [&] {
+        add_mission(doc);
+        const std::string key = doc.missions.back().key;
+        doc.missions.back() = clone_mission_doc(painted);
+        doc.missions.back().key = key;
+    };
+    // Measured once, then counted to the campaign's size.
+    const size_t alone = campaign_to_json(doc).size();
+    add_painted();
+    const size_t per = campaign_to_json(doc).size() - alone;
+    const size_t wanted = 7870000;
+    for (size_t size = alone + per; size + per <= wanted; size += per) add_painted();
+    return doc;
+}
+
+// Done refused keeps the painter open with its map, and the keep holds the campaign without it;
+// Back asks once, saying what goes, and the second click (or Esc twice) leaves with the campaign as
+// it was before the map was generated; Save file then writes a file that Open reads.
+TEST(EditorLimits, DoneRefusedLeavesAWayBackThatDropsThePainting) {
+    test::ScopedDataDir data;
+    HeldDialog dialog;
+    FrameWindow w;
+    const CampaignDoc doc = painted_missions_near_the_limit();
+    const size_t bytes = campaign_to_json(doc).size();
+    ASSERT_GT(bytes, 7700000u);
+    ASSERT_LE(bytes, max_campaign_file_bytes);
+    test::open_campaign_in_editor(w, dialog, doc);
+    // A change no file holds yet, which the keep holds.
+    test::add_mission_card(w);
+    const CampaignDoc before = w.state.editor->doc;
+    ASSERT_EQ(before.missions.size(), doc.missions.size() + 1);
+    for (const bool by_escape : {false, true}) {
+        SCOPED_TRACE(by_escape ? "Esc" : "Back");
+        test::open_map_page(w);
+        ASSERT_FALSE(testing::Test::HasFatalFailure());
+        EXPECT_EQ(test::painter_of(w).game.map.w, 160u);
+        const uint64_t edits = test::painter_of(w).edits;
+        press_text(w, tr("ed.map_done"));
+        w.step();
+        // Refused with the limit's words; the painter stays with its map, the campaign unchanged.
+        EXPECT_EQ(test::newest_toast(w.state.toasts), act_beyond_limit_text(CampaignLimit::FileBytes));
+        ASSERT_TRUE(test::on_map_page(w));
+        EXPECT_EQ(test::painter_of(w).edits, edits);
+        EXPECT_EQ(w.state.editor->doc, before);
+        if (!by_escape) {
+            // A stroke on the map the campaign cannot hold: the keep holds the campaign as it
+            // stands, a record that reads back, never one beyond the limit.
+            const TilePoint core = test::painter_of(w).game.map.core;
+            test::press_tile(w, core.x + 2, core.y + 4);
+            EXPECT_GT(test::painter_of(w).edits, edits);
+            w.steps(static_cast<int>(kept_campaign_period / 0.05) + 2);
+            wait_for_writes(process_writer());
+            const fs::path record = store_folder() / file_name_for_key(kept_campaign_key);
+            ASSERT_TRUE(fs::exists(record));
+            Result<CampaignDoc> kept = read_kept_campaign(bytes_of(record));
+            ASSERT_TRUE(kept) << kept.error();
+            EXPECT_EQ(*kept, before);
+        }
+        // The first press asks, saying what goes.
+        if (by_escape) w.key(key_escape);
+        else press_text(w, tr("ed.back"));
+        w.step();
+        ASSERT_TRUE(test::on_map_page(w));
+        EXPECT_EQ(w.state.toasts.text, tr("ed.map_leave_ask"));
+        // The second leaves without the painting.
+        if (by_escape) w.key(key_escape);
+        else press_text(w, tr("ed.back"));
+        w.step();
+        EXPECT_FALSE(test::on_map_page(w));
+        EXPECT_EQ(w.state.editor->page, EditorPage{editor_page::Mission{0}});
+        EXPECT_NE(w.state.toasts.text, tr("ed.map_leave_ask"));
+        EXPECT_EQ(w.state.editor->doc, before);
+        EXPECT_EQ(w.state.editor->doc.missions[0].map.kind, MapKind::Random);
+        // Back to the campaign page for the next round.
+        press_text(w, tr("ed.back_graph"));
+        w.step();
+        ASSERT_EQ(w.state.editor->page, EditorPage{editor_page::Campaign{}});
+    }
+    press_text(w, tr("ed.save_file"));
+    wait_for_writes(process_writer());
+    w.steps(2);
+    size_t files = 0;
+    for (const fs::directory_entry& e : fs::directory_iterator(saves_folder())) {
+        if (e.path().extension() != ".bmcamp") continue;
+        ++files;
+        Result<CampaignDoc> saved = read_campaign_file(bytes_of(e.path()));
+        ASSERT_TRUE(saved) << saved.error();
+        EXPECT_EQ(*saved, before);
     }
     EXPECT_EQ(files, 1u);
 }

@@ -52,6 +52,7 @@
 #include "../support/longest_texts.h"
 #include "../support/shown_screens.h"
 #include "../ui/drawn_text.h"
+#include "../ui/hud_fixture.h"
 
 namespace bm {
 namespace {
@@ -62,6 +63,7 @@ struct DrawnText {
     Rect rect;
     bool shortened = false;  // ends in "…"
     float cell = 0.0f;       // the advance of its glyphs
+    Color color;
 };
 
 struct DrawnLayout {
@@ -165,7 +167,7 @@ DrawnLayout read_layout(const RecordingGfx& gfx, const BitmapFont& font, Vec2 sc
                                c.a.x > run_end - 0.5f && c.a.x <= run_end + 2.0f * advance + 0.5f;
         if (!continues) {
             close_run();
-            run = DrawnText{Rect{c.a.x, c.a.y, t.size.x, t.size.y}, false, advance};
+            run = DrawnText{Rect{c.a.x, c.a.y, t.size.x, t.size.y}, false, advance, c.color};
             run_color = c.color;
         }
         run->rect.w = c.a.x + t.size.x - run->rect.x;
@@ -302,6 +304,50 @@ std::vector<std::string> toast_faults(DrawnLayout layout, const RecordingGfx& gf
     return faults;
 }
 
+// The colour of the editor's help lines and of the labels beside its fields.
+constexpr Color editor_help_ink = unit_color(0.6f, 0.56f, 0.5f);
+
+// An outlined panel that holds controls (the block palette, the map painter's side panel) is no
+// control itself: only what it holds is.
+void without_panels(DrawnLayout& layout) {
+    const std::vector<Rect> all = layout.buttons;
+    std::erase_if(layout.buttons, [&](const Rect& panel) {
+        return std::any_of(all.begin(), all.end(),
+                           [&](const Rect& b) { return !same_rect(b, panel) && contains(panel, b); });
+    });
+}
+
+// What is wrong with a notice over an editor page: it covers a control of the page, or a line of
+// its help (or a field's label), as the page drew them before the notice.
+std::vector<std::string> notice_over_page_faults(const RecordingGfx& gfx, const BitmapFont& font, Vec2 room) {
+    const Color fill = unit_color(0.05f, 0.03f, 0.04f, 1.0f);
+    const std::optional<Rect> toast = drawn_toast(gfx);
+    if (!toast) return {"no notice drawn"};
+    RecordingGfx page;
+    for (const GfxCall& c : gfx.calls) {
+        if (c.op == GfxOp::DrawRect && c.color == fill && same_rect(c.rect, *toast)) break;
+        page.calls.push_back(c);
+    }
+    DrawnLayout layout = read_layout(page, font, room);
+    without_panels(layout);
+    std::vector<std::string> faults;
+    for (const Rect& b : layout.buttons)
+        if (overlaps(*toast, b)) faults.push_back("the notice " + describe(*toast) + " covers control " + describe(b));
+    for (const DrawnText& t : layout.texts)
+        if (t.color == editor_help_ink && overlaps(*toast, t.rect))
+            faults.push_back("the notice " + describe(*toast) + " covers help " + describe(t.rect));
+    return faults;
+}
+
+// A failed keep of the editor's campaign: a notice that stays until closed, raised alone.
+void raise_failed_keep(AppState& s) {
+    s.toasts.text.reset();
+    s.toasts.waiting.clear();
+    show_toast(s.toasts, s.now,
+               tr_args("write.editor_campaign", {tr("reason.no_space"), "/home/maker/.local/share/bryndlemarch/store"}),
+               ToastKind::FailedWrite);
+}
+
 struct Screen {
     const char* name;
     std::function<void(AppState&)> show;
@@ -321,6 +367,10 @@ struct Screen {
     bool toast = false;
     // The pointer presses where it rests, and stays there: what it pressed must stay under it.
     bool press = false;
+    // An editor page under a notice that stays: the notice covers none of its controls or help,
+    // on interface screens of at least `notice_from`.
+    bool editor_notice = false;
+    Vec2 notice_from;
 };
 
 // The longest translation of the failed download's toast, raised alone over the screen.
@@ -462,6 +512,36 @@ std::vector<Screen> screens() {
                         test::show_menu_screen(s, HallScreen{true});
                         s.menu.hall_toggle = true;
                     }});
+    // Every page of the editor again under a notice that stays (a failed keep): it covers neither
+    // the page's controls nor its help. The block editor and the map painter hold it from 1152 x
+    // 720 up: below that their side panels and the notice do not fit side by side, and neither
+    // page yet lays itself out above the notice as the mission page does.
+    static const std::set<std::string> wide_only = {"block editor", "full block editor", "map painter",
+                                                    "map painter zones"};
+    static const std::set<std::string> editor_pages = {
+        "campaign page", "block editor", "map painter", "mission general", "mission goals", "mission map",
+        "mission scripts", "full mission general", "full mission goals", "full mission map", "full mission scripts",
+        "full mission general at its end", "full mission goals at its end", "full mission map at its end",
+        "full mission scripts at its end", "full campaign page", "full block editor", "map painter zones",
+        "mission map (random)"};
+    static std::vector<std::string> noticed_names;
+    std::vector<Screen> noticed;
+    for (const Screen& screen : list) {
+        if (!editor_pages.count(screen.name)) continue;
+        Screen over = screen;
+        over.show = [show = screen.show](AppState& s) {
+            show(s);
+            raise_failed_keep(s);
+        };
+        over.toast = true;
+        over.editor_notice = true;
+        if (wide_only.count(screen.name)) over.notice_from = Vec2{1152.0f, 720.0f};
+        noticed.push_back(std::move(over));
+    }
+    if (noticed_names.empty())
+        for (const Screen& screen : noticed) noticed_names.push_back(std::string(screen.name) + " under a notice");
+    for (size_t k = 0; k < noticed.size(); ++k) noticed[k].name = noticed_names[k].c_str();
+    list.insert(list.end(), noticed.begin(), noticed.end());
     return list;
 }
 
@@ -1245,6 +1325,10 @@ std::vector<Screen> hud_screens() {
 // one frame more with the pointer still, pressed there when the screen says so.
 std::vector<std::string> judge_screen(AppState& state, FrameInput& input, const RecordingGfx& gfx,
                                       const std::function<void()>& step, const Screen& screen, bool over_hud) {
+    if (screen.editor_notice) {
+        const Vec2 room = ui_screen_size(state.ui);
+        if (room.x < screen.notice_from.x || room.y < screen.notice_from.y) return {};
+    }
     screen.show(state);
     input.mouse = over_hud ? Vec2{input.window_size.x / 2, input.window_size.y / 2} : Vec2{-5000.0f, -5000.0f};
     step();
@@ -1281,9 +1365,12 @@ std::vector<std::string> judge_screen(AppState& state, FrameInput& input, const 
     if ((drawn.buttons.empty() && !over_hud) || drawn.texts.empty()) faults.push_back("nothing drawn to judge");
     const float scale = static_cast<float>(ui_scale(state.ui));
     const std::optional<Rect> view = screen.view(scale, room.x, room.y);
+    if (screen.editor_notice) without_panels(drawn);
     for (std::string& fault : screen.toast ? toast_faults(drawn, gfx, room, state.hud)
                                            : layout_faults(drawn, room.x, room.y, view, screen.values_whole, !over_hud))
         faults.push_back(std::move(fault));
+    if (screen.editor_notice)
+        for (std::string& fault : notice_over_page_faults(gfx, state.font, room)) faults.push_back(std::move(fault));
     if (screen.keeps_bar)
         for (std::string& fault : bar_faults(state.hud, room.x)) faults.push_back(std::move(fault));
     if (over_hud && !screen.toast)
@@ -1292,6 +1379,26 @@ std::vector<std::string> judge_screen(AppState& state, FrameInput& input, const 
         for (std::string& fault : cover_faults(gfx, state, room, over_hud, view)) faults.push_back(std::move(fault));
     for (std::string& fault : rest_faults) faults.push_back(std::move(fault));
     return faults;
+}
+
+// The check of a notice over an editor page fails where the notice lies over a line of help or
+// a control drawn before it, and passes where it lies clear of both.
+TEST(LayoutFit, TheNoticeCheckFailsOnANoticeOverAPagesHelpOrControls) {
+    const BitmapFont font = hud_test::full_font();
+    const Vec2 room{1280.0f, 800.0f};
+    const Rect control{600.0f, 100.0f, 200.0f, 28.0f};
+    const auto page_with_notice = [&](Rect notice) {
+        RecordingGfx gfx;
+        draw_text(gfx, font, "Drop them here to delete them.", 10.0f, 700.0f, 1.0f, editor_help_ink);
+        gfx.draw_rect(control, unit_color(0.13f, 0.09f, 0.08f));
+        gfx.draw_rect_lines(control, 2.0f, unit_color(0.62f, 0.52f, 0.36f));
+        gfx.draw_rect(notice, unit_color(0.05f, 0.03f, 0.04f, 1.0f));
+        gfx.draw_rect_lines(notice, 2.0f, unit_color(1.0f, 0.84f, 0.25f));
+        return notice_over_page_faults(gfx, font, room);
+    };
+    EXPECT_EQ(page_with_notice(Rect{0.0f, 680.0f, 400.0f, 64.0f}).size(), 1u);  // over the help
+    EXPECT_EQ(page_with_notice(Rect{500.0f, 90.0f, 400.0f, 64.0f}).size(), 1u);  // over the control
+    EXPECT_EQ(page_with_notice(Rect{500.0f, 400.0f, 400.0f, 64.0f}), std::vector<std::string>{});
 }
 
 TEST(LayoutFit, EveryScreenKeepsItsButtonsAndTextsInsideAndApartInEveryWindowAndSize) {

@@ -211,7 +211,7 @@ std::string record_on_disk(const RecordRow& row) {
 
 // The lines on the terminal that tell the record's failure.
 size_t times_told(const std::string& said, std::string_view told_key) {
-    const std::string text = tr_args(told_key, {"\x01"});
+    const std::string text = tr_args(told_key, {"\x01", store_folder().string()});
     const std::string words = "BryndleMarch: " + text.substr(0, text.find('\x01'));
     size_t n = 0;
     for (size_t at = said.find(words); at != std::string::npos; at = said.find(words, at + 1)) ++n;

@@ -65,12 +65,17 @@ TEST(JobTests, WallPlansReinforcementTowersAndPrisoners) {
     tile(g, 16, 15).r = 2;
     EXPECT_EQ(reinforceable_wall_near(g, at(15, 15), 1), std::nullopt);
 
-    std::vector<Tower> towers = {{.id = 8, .kind = TowerKind::Arrow, .tile = at(5, 5), .level = 2, .hp = 419.0f},
-                                 {.id = 9, .kind = TowerKind::Arrow, .tile = at(5, 6), .level = 2, .hp = 10.0f, .hero = true}};
-    EXPECT_EQ(tower_needs_repair(towers, at(6, 6)), std::nullopt);
-    towers[0].hp = 418.0f;
-    EXPECT_EQ(tower_needs_repair(towers, at(6, 6)), 8u);
-    EXPECT_EQ(tower_needs_repair(towers, at(7, 5)), std::nullopt);
+    g.towers = {{.id = 8, .kind = TowerKind::Arrow, .tile = at(5, 5), .level = 2, .hp = 419.0f},
+                {.id = 9, .kind = TowerKind::Arrow, .tile = at(5, 6), .level = 2, .hp = 10.0f, .hero = true}};
+    tile(g, 5, 5).o = Side::Player;
+    EXPECT_EQ(tower_needs_repair(g, at(6, 6)), std::nullopt);
+    g.towers[0].hp = 418.0f;
+    EXPECT_EQ(tower_needs_repair(g, at(6, 6)), 8u);
+    EXPECT_EQ(tower_needs_repair(g, at(7, 5)), std::nullopt);
+    // A tower on another side's ground is that side's to mend.
+    tile(g, 5, 5).o = Side::Rival1;
+    EXPECT_EQ(tower_needs_repair(g, at(6, 6)), std::nullopt);
+    g.towers.clear();
 
     spawn_unit(g, UnitKind::Knight, true, 1, 20.5f, 20.5f);
     g.ents[0].captive = 2;
@@ -119,17 +124,21 @@ TEST(JobTests, SearchesEndBesideTheWork) {
     EXPECT_FALSE(any_wall_plan_open(g, 3));
     EXPECT_FALSE(path_to_wall_plan(g, start, 3).has_value());
 
-    // Only a masters' tower below its full hit points less one calls for repair.
+    // Only the acting side's tower below its full hit points less one calls for repair.
+    tile(g, 5, 14).o = Side::Player;
     g.towers = {Tower{.id = 5, .kind = TowerKind::Magic, .tile = at(5, 14), .level = 1, .hp = 100000.0f}};
-    EXPECT_FALSE(any_tower_needs_repair(g.towers));
+    EXPECT_FALSE(any_tower_needs_repair(g));
     EXPECT_FALSE(path_to_damaged_tower(g, start).has_value());
     g.towers = {Tower{.id = 6, .kind = TowerKind::Magic, .tile = at(5, 14), .level = 1, .hp = 100.0f, .hero = true}};
-    EXPECT_FALSE(any_tower_needs_repair(g.towers));
+    EXPECT_FALSE(any_tower_needs_repair(g));
     EXPECT_FALSE(path_to_damaged_tower(g, start).has_value());
 
     g.towers = {Tower{.id = 4, .kind = TowerKind::Magic, .tile = at(5, 14), .level = 1, .hp = 100.0f}};
-    EXPECT_TRUE(any_tower_needs_repair(g.towers));
+    EXPECT_TRUE(any_tower_needs_repair(g));
     EXPECT_EQ(path_to_damaged_tower(g, start)->back(), at(5, 13));
+    tile(g, 5, 14).o = Side::Rival2;
+    EXPECT_FALSE(any_tower_needs_repair(g));
+    EXPECT_FALSE(path_to_damaged_tower(g, start).has_value());
 }
 
 TEST(JobTests, HelpersCountUpToFour) {
@@ -139,14 +148,29 @@ TEST(JobTests, HelpersCountUpToFour) {
         g.ents.back().job = job_at(JobKind::Help, at(11, 10));
     }
     g.ents[5].path = {at(10, 9)};
-    EXPECT_EQ(helper_bonus(g.ents, at(11, 10)).count, 4u);
-    EXPECT_EQ(helper_bonus(g.ents, at(11, 10)).factor, 2.0f);
+    EXPECT_EQ(helper_bonus(g.ents, at(11, 10), 0).count, 4u);
+    EXPECT_EQ(helper_bonus(g.ents, at(11, 10), 0).factor, 2.0f);
     g.ents[0].alive = false;
     g.ents[1].alive = false;
     g.ents[2].x = 13.2f;  // 1.7 from the tile's centre
-    const HelperBonus b = helper_bonus(g.ents, at(11, 10));
+    const HelperBonus b = helper_bonus(g.ents, at(11, 10), 0);
     EXPECT_EQ(b.count, 2u);
     EXPECT_EQ(b.factor, 1.5f);
+}
+
+// Helpers of one side speed only that side's work: two of the player's and three of a rival's
+// stand at the same tile.
+TEST(JobTests, HelperBonusCountsOneSidesHelpersOnly) {
+    Game g = small();
+    for (const SideIndex side : {0, 2, 0, 2, 2}) {
+        spawn_unit(g, UnitKind::Worker, false, 1, 10.5f, 10.5f);
+        g.ents.back().side = side;
+        g.ents.back().job = job_at(JobKind::Help, at(11, 10));
+    }
+    EXPECT_EQ(helper_bonus(g.ents, at(11, 10), 0).count, 2u);
+    EXPECT_EQ(helper_bonus(g.ents, at(11, 10), 2).count, 3u);
+    EXPECT_EQ(helper_bonus(g.ents, at(11, 10), 3).count, 0u);
+    EXPECT_EQ(helper_bonus(g.ents, at(11, 10), 3).factor, 1.0f);
 }
 
 TEST(JobTests, HelpSpotAndHelpJobs) {
@@ -179,6 +203,15 @@ TEST(JobTests, HelpSpotAndHelpJobs) {
     late.path.clear();
     EXPECT_FALSE(find_help_job(g, late));
     EXPECT_EQ(late.job, job_none());
+
+    // Another side's idle worker finds no help job at the player's digging.
+    Ent stranger = helper;
+    stranger.side = 2;
+    stranger.job = job_none();
+    stranger.path.clear();
+    for (size_t i = 1; i < g.ents.size(); ++i) g.ents[i].job = job_none();
+    EXPECT_FALSE(find_help_job(g, stranger));
+    EXPECT_EQ(stranger.job, job_none());
 }
 
 TEST(JobTests, DeliveryGoesToTheTreasuryOrThePlayersCore) {

@@ -1,0 +1,107 @@
+// claim_threats: the armed units a claim of enemy ground looks at, taken when the unit step begins.
+#include "rules/claim_threats.h"
+
+#include "model/defences.h"
+#include "world/masters.h"
+
+#include <array>
+#include <vector>
+
+namespace bm {
+namespace {
+
+constexpr float threat_reach = 8.5f;
+
+struct Armed {
+    float x = 0.0f;
+    float y = 0.0f;
+    SideIndex side = 0;  // heroes count as side 1
+};
+
+struct ClaimThreats {
+    const Game* game = nullptr;  // the game whose step took the list; null outside a step
+    std::vector<Armed> armed;
+};
+
+ClaimThreats& claim_threats() {
+    static thread_local ClaimThreats threats;
+    return threats;
+}
+
+bool armed(const Ent& e) {
+    return e.alive && !e.held && e.captive == 0 && !e.chained && e.kind != UnitKind::Worker &&
+           e.kind != UnitKind::Trader;
+}
+
+SideIndex side_of(const Ent& e) { return e.hero ? hero_side : e.side; }
+
+// Whether the units of each side are hostile to one side, worked out once a side a question.
+struct Hostility {
+    const Game& game;
+    SideIndex side;
+    std::array<int8_t, 256> known;
+    Hostility(const Game& g, SideIndex s) : game(g), side(s) { known.fill(-1); }
+    bool operator()(SideIndex other) {
+        int8_t& k = known[other];
+        if (k < 0) k = other != side && !are_allied(game, side, other) ? 1 : 0;
+        return k != 0;
+    }
+};
+
+bool within(float x, float y, MapPoint c, float reach) {
+    const float dx = x - c.x, dy = y - c.y;
+    return dx * dx + dy * dy <= reach * reach;
+}
+
+}  // namespace
+
+void begin_claim_threats(const Game& game) {
+    ClaimThreats& t = claim_threats();
+    t.armed.clear();
+    t.game = &game;
+}
+
+void see_claim_threat_unit(const Ent& e) {
+    ClaimThreats& t = claim_threats();
+    if (t.game != nullptr && armed(e)) t.armed.push_back(Armed{e.x, e.y, side_of(e)});
+}
+
+void close_claim_threats() {
+    ClaimThreats& t = claim_threats();
+    t.armed.clear();
+    t.game = nullptr;
+}
+
+void reserve_claim_threat_lists(size_t units) { claim_threats().armed.reserve(units); }
+
+bool claim_threatened(const Game& game, TileIndex tile, SideIndex side) {
+    if (tile >= game.map.t.size()) return false;
+    const MapPoint c = tile_center(tile);
+    Hostility hostile(game, side);
+    for (const Tower& tower : game.towers) {
+        if (tower.tile >= game.map.t.size()) continue;
+        const Side owner = game.map.t[tower.tile].o;
+        if (!tower.hero && (owner == Side::None || owner == Side::Hero)) continue;
+        const SideIndex of = tower.hero ? hero_side : static_cast<SideIndex>(static_cast<uint8_t>(owner) - 1);
+        const MapPoint at = tile_center(tower.tile);
+        if (hostile(of) && within(at.x, at.y, c, tower_range(tower))) return true;
+    }
+    bool guarded = false;
+    const auto look = [&](float x, float y, SideIndex of) {
+        if (!within(x, y, c, threat_reach)) return false;
+        if (hostile(of)) return true;
+        guarded = true;
+        return false;
+    };
+    const ClaimThreats& t = claim_threats();
+    if (t.game == &game) {
+        for (const Armed& a : t.armed)
+            if (look(a.x, a.y, a.side)) return true;
+    } else {
+        for (const Ent& e : game.ents)
+            if (armed(e) && look(e.x, e.y, side_of(e))) return true;
+    }
+    return !guarded;
+}
+
+}  // namespace bm

@@ -1,0 +1,29 @@
+// claim_threats: whether another master's ground is too dangerous for a side's workers to claim:
+// no armed unit of the side guards it within 8.5 tiles, an armed unit hostile to the side stands
+// that near, or an enemy tower's range covers it. A worker that claims an enemy's floor is an
+// intruder there: the enemy's army comes for it, kills it and goes on onto its own land.
+#pragma once
+
+#include "model/ent.h"
+#include "model/game.h"
+
+#include <cstddef>
+
+namespace bm {
+
+// The unit step looks at the armed units where they stood when it began, so that every search of
+// the step sees the same ground: begin, show it every unit of the list once (in any order), and
+// close it when the step's turns are over. Outside the step the units are looked at where they stand.
+void begin_claim_threats(const Game& game);
+void see_claim_threat_unit(const Ent& e);
+void close_claim_threats();
+
+// Gives the per-thread list room for `units` units.
+void reserve_claim_threat_lists(size_t units);
+
+// Whether `tile` lies beyond 8.5 tiles of every armed unit of `side` or of its allies (not a worker
+// or a trader, free, not chained), within 8.5 tiles of an armed unit hostile to it, or within the
+// range of a tower of the heroes or of a master not allied with it.
+bool claim_threatened(const Game& game, TileIndex tile, SideIndex side);
+
+}  // namespace bm
