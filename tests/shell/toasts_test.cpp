@@ -13,15 +13,17 @@
 #include <string>
 #include <vector>
 
+#include "../support/file_size_limit.h"
+#include "../support/frame_window.h"
+#include "../support/held_writer.h"
+#include "../ui/drawn_text.h"
+#include "base/capped_read.h"
+#include "base/data_folder.h"
 #include "base/lang.h"
 #include "base/save_writer.h"
 #include "base/store.h"
 #include "base/system_reason.h"
 #include "shell/main_loop.h"
-#include "../support/file_size_limit.h"
-#include "../support/frame_window.h"
-#include "../support/held_writer.h"
-#include "../ui/drawn_text.h"
 
 namespace bm {
 namespace {
