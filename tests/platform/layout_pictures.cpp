@@ -15,6 +15,7 @@
 #include "../support/full_campaign.h"
 #include "../support/longest_texts.h"
 #include "../support/shown_screens.h"
+#include "base/data_folder.h"
 #include "base/kept_file.h"
 #include "base/lang.h"
 #include "base/result.h"
