@@ -21,13 +21,14 @@
 #include <string>
 #include <thread>
 
+#include "base/capped_read.h"
 #include "base/file_dialog.h"
 #include "base/json_writer.h"
 #include "base/lang.h"
+#include "base/unicode_text.h"
 #include "campaign/campaign_limits.h"
 #include "campaign/campaign_reading.h"
 #include "campaign/validation.h"
-#include "base/unicode_text.h"
 #include "gfx/counting_gfx.h"
 #include "save/game_json.h"
 #include "shell/main_loop.h"

@@ -29,6 +29,8 @@
 #include <thread>
 #include <vector>
 
+#include "base/capped_read.h"
+#include "base/result.h"
 #include "base/store.h"
 #include "campaign/headless_match.h"
 #include "campaign/rival_trial.h"

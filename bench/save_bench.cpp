@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "base/result.h"
 #include "base/save_writer.h"
 #include "base/store.h"
 #include "campaign/headless_match.h"

@@ -5,7 +5,11 @@
 // written again and reads the same.
 #include "fuzz/harness.h"
 
+#include "base/data_folder.h"
+#include "base/kept_texts.h"
+#include "base/result.h"
 #include "base/store.h"
+#include "base/temporary_file.h"
 #include "campaign/campaign_doc.h"
 #include "campaign/kept_campaign.h"
 

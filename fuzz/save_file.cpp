@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/data_folder.h"
+#include "base/result.h"
 #include "base/store.h"
 #include "campaign/saved_campaign.h"
 #include "rules/step.h"

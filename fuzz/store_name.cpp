@@ -5,7 +5,9 @@
 // no character a reader cannot see.
 #include "fuzz/harness.h"
 
+#include "base/data_folder.h"
 #include "base/store.h"
+#include "base/temporary_file.h"
 #include "base/unicode_text.h"
 #include "base/utf8.h"
 

@@ -36,12 +36,14 @@ int main(int argc, char** argv) {
         out << "0};\n";
         out << "constexpr std::size_t asset_size_" << (i - 3) << " = " << data.size() << ";\n";
     }
-    out << "const EmbeddedAsset table[] = {\n";
+    // The table is made at its first use, so that code run before the program's statics are made
+    // (a constructor, a process started early) finds the assets too.
+    out << "}  // namespace\n\n";
+    out << "std::span<const EmbeddedAsset> embedded_assets() {\n    static const EmbeddedAsset table[] = {\n";
     for (size_t i = 0; i < names.size(); ++i)
-        out << "    {\"" << names[i] << "\", {reinterpret_cast<const char*>(asset_" << i << "), asset_size_" << i
+        out << "        {\"" << names[i] << "\", {reinterpret_cast<const char*>(asset_" << i << "), asset_size_" << i
             << "}},\n";
-    out << "    {\"\", {}},\n};\n}  // namespace\n\n";
-    out << "std::span<const EmbeddedAsset> embedded_assets() {\n    return {table, " << names.size() << "};\n}\n\n}  // namespace bm\n";
+    out << "        {\"\", {}},\n    };\n    return {table, " << names.size() << "};\n}\n\n}  // namespace bm\n";
     std::string text = out.str();
     // Rewrite only when the content changes, so an unchanged asset set does not rebuild the library.
     std::ifstream old(argv[1], std::ios::binary);

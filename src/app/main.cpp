@@ -5,6 +5,7 @@
 
 #include "base/assets.h"
 #include "base/heap_policy.h"
+#include "base/result.h"
 #include "base/save_writer.h"
 #include "base/store.h"
 #include "gfx/pixel_presentation.h"

@@ -126,8 +126,8 @@ bool is_plain_file_name(std::string_view name) {
 }
 
 bool is_in_game_folder(const std::filesystem::path& path) {
-    const std::filesystem::path folder = plain_spelling(path.parent_path());
-    return folder == plain_spelling(saves_folder()) || folder == plain_spelling(store_folder());
+    const std::filesystem::path folder = real_file(path).parent_path();
+    return folder == real_folder(saves_folder()) || folder == real_folder(store_folder());
 }
 
 size_t name_room(const std::filesystem::path& folder) {
@@ -150,6 +150,26 @@ std::filesystem::path plain_spelling(const std::filesystem::path& path) {
     std::error_code ec;
     std::filesystem::path absolute = std::filesystem::absolute(path, ec);
     return (ec ? path : absolute).lexically_normal();
+}
+
+std::filesystem::path real_folder(const std::filesystem::path& folder) {
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(folder, ec);
+    if (ec) return plain_spelling(folder);
+    std::filesystem::path real = std::filesystem::weakly_canonical(absolute, ec);
+    if (ec) return plain_spelling(folder);
+    // A folder named with a separator at its end is the same folder.
+    if (!real.has_filename() && real.has_parent_path() && real != real.root_path()) real = real.parent_path();
+    return real;
+}
+
+std::filesystem::path real_file(const std::filesystem::path& path) {
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+    const std::filesystem::path& whole = ec ? path : absolute;
+    // The folder is resolved from the spelling as written: "lnk/.." is where the link's folder's
+    // parent is, not the folder the spelling seems to name.
+    return real_folder(whole.parent_path()) / whole.filename();
 }
 
 }  // namespace bm

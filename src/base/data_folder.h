@@ -44,7 +44,8 @@ std::string file_stem_for_title(std::string_view title);
 // Whether `name` can be one file's name in a folder: not empty, neither "." nor "..", and with
 // no folder separator and no null byte.
 bool is_plain_file_name(std::string_view name);
-// Whether the file at `path` lies in the store or the saves folder itself.
+// Whether the file at `path` lies in the store or the saves folder itself, where it really is:
+// its folder with every link on the way resolved.
 bool is_in_game_folder(const std::filesystem::path& path);
 
 // The most bytes a file name takes in `folder` (255 where the system does not say).
@@ -55,5 +56,12 @@ std::string_view cut_to_bytes(std::string_view name, size_t room);
 // One spelling of a path (absolute, without "." and ".."), for telling whether two name the same
 // file.
 std::filesystem::path plain_spelling(const std::filesystem::path& path);
+// Where a folder really is: absolute, every link on the way resolved and each ".." taken as the
+// system takes it (as far as the folders exist; the rest spelled plainly). Two spellings of one
+// folder, through a link and not, give one path.
+std::filesystem::path real_folder(const std::filesystem::path& folder);
+// The file at `path` where it really is: its folder's real_folder, and its own name as it is (a
+// link named there stays the link).
+std::filesystem::path real_file(const std::filesystem::path& path);
 
 }  // namespace bm

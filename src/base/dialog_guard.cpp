@@ -18,8 +18,11 @@
 
 #include "base/dialog_failures.h"
 #include "base/guard_process.h"
+#include "base/lang.h"
 #include "base/owned_fd.h"
 #include "base/self_start.h"
+#include "base/system_reason.h"
+#include "base/told_language.h"
 
 extern char** environ;
 
@@ -185,9 +188,12 @@ void take_news(GuardNewsRead& read, const char* data, size_t size) {
             case GuardNews::ProgramFailed: read.program_error = report.error; break;
             case GuardNews::Ended: read.exit_status = report.value; break;
             case GuardNews::Left:
-                // Once, by the guard, for each process left.
-                std::fprintf(stderr, "BryndleMarch: the file dialog left process %d running: %s\n",
-                             static_cast<int>(report.value), error_text(report.error).c_str());
+                // Once, by the guard, for each process left; in the language the frame noted, as
+                // this is the dialog's thread.
+                select_told_language();
+                std::fprintf(stderr, "BryndleMarch: %s\n",
+                             tr_args("dialog.left_process", {std::to_string(report.value), reason_text(report.error)})
+                                 .c_str());
                 break;
         }
     }

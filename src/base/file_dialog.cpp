@@ -8,6 +8,8 @@
 #include <system_error>
 #include <thread>
 
+#include "base/capped_read.h"
+#include "base/data_folder.h"
 #include "base/dialog_guard.h"
 #include "base/lang.h"
 #include "base/store.h"

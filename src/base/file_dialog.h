@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/asker.h"
+#include "base/capped_read.h"
 #include "base/store.h"
 
 namespace bm {

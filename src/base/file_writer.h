@@ -47,10 +47,6 @@ bool holds_print(const std::filesystem::path& path, const FilePrint& print);
 // The text the writer knows a file of its own to hold, the one it opened or last wrote at that
 // path (see write_numbered); none for any other file.
 using KnownText = std::function<std::optional<FilePrint>(const std::filesystem::path&)>;
-// Numbered names tried for one file, at most.
-inline constexpr int max_numbered_names = 1000;
-// The reason a numbered write fails with when every one of those names is taken.
-inline constexpr std::string_view every_name_taken_reason = "every name is taken";
 // The n-th name of a file that never replaces another: `first` itself for 1, else its stem
 // followed by "-n" and its extension (a-2.bmsave).
 std::filesystem::path numbered_path(const std::filesystem::path& first, int n);

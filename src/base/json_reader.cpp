@@ -2,6 +2,7 @@
 #include "base/json_reader.h"
 
 #include "base/json_writer.h"
+#include "base/utf8.h"
 
 #include <cerrno>
 #include <charconv>
@@ -187,7 +188,9 @@ std::string json_error_message(const JsonReader& r) {
 
 namespace {
 
-// The line (from 1) of `at`, and the bytes before it on that line.
+// The line (from 1) of `at`, and the characters before it on that line as a text editor counts
+// them: a character of several bytes is one, so is a byte that starts no character and a tab. A
+// character that `at` falls inside counts as before it.
 void position_of(const JsonReader& r, const char* at, int& line, int& before) {
     line = 1;
     const char* line_start = r.begin;
@@ -197,7 +200,9 @@ void position_of(const JsonReader& r, const char* at, int& line, int& before) {
             line_start = p + 1;
         }
     }
-    before = static_cast<int>(at - line_start);
+    const std::string_view head(line_start, static_cast<size_t>(at - line_start));
+    before = 0;
+    for (size_t pos = 0; pos < head.size(); ++before) next_code_point(head, pos);
 }
 
 }  // namespace

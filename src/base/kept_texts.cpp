@@ -15,7 +15,7 @@
 
 #include "base/capped_read.h"
 #include "base/data_folder.h"
-#include "base/file_writer.h"
+#include "base/system_reason.h"
 
 namespace bm {
 
@@ -106,7 +106,7 @@ bool add_kept_record(const KeptTextRecord& kept) {
 bool mark_kept(const std::filesystem::path& path, const struct stat& st, std::string_view target_name) {
     const bool attribute = ::lsetxattr(path.c_str(), std::string(kept_text_attribute).c_str(), target_name.data(),
                                        target_name.size(), 0) == 0;
-    const bool recorded = add_kept_record(KeptTextRecord{st.st_dev, st.st_ino, plain_spelling(path), std::string(target_name)});
+    const bool recorded = add_kept_record(KeptTextRecord{st.st_dev, st.st_ino, real_file(path), std::string(target_name)});
     return recorded || (attribute && is_in_game_folder(path));
 }
 
@@ -133,8 +133,8 @@ std::vector<KeptTextRecord> read_kept_texts_record() {
 std::vector<std::filesystem::path> kept_text_places(const std::filesystem::path& beside) {
     std::vector<std::filesystem::path> places;
     for (const std::filesystem::path& place : {beside, saves_folder(), store_folder()})
-        if (std::find(places.begin(), places.end(), plain_spelling(place)) == places.end())
-            places.push_back(plain_spelling(place));
+        if (std::find(places.begin(), places.end(), real_folder(place)) == places.end())
+            places.push_back(real_folder(place));
     return places;
 }
 
@@ -164,7 +164,7 @@ LeftFile keep_swapped_out(const std::filesystem::path& swapped_out, const std::f
     }
     const MadeTemporary file = file_at(swapped_out, looked);
     const std::vector<std::filesystem::path> places = kept_text_places(target.parent_path());
-    const std::filesystem::path own_folder = plain_spelling(swapped_out.parent_path());
+    const std::filesystem::path own_folder = real_file(swapped_out).parent_path();
     std::optional<FileRead> text;
     for (const std::filesystem::path& place : places) {
         if (place != own_folder) {

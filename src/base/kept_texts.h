@@ -52,7 +52,7 @@ bool mark_kept_text(const std::filesystem::path& path, std::string_view target_n
 
 // The places a kept text takes a name of its own in, in the order tried: `beside` (the folder of
 // the file it was swapped out of, or the one it stands in), the saves folder, the store folder;
-// each once, spelled plainly.
+// each once, where it really is (real_folder).
 std::vector<std::filesystem::path> kept_text_places(const std::filesystem::path& beside);
 
 // Moves the file to the first free of the names "<stem>-changed<extension>",

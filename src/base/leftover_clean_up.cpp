@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -26,34 +27,36 @@ bool is_own_made_file(const struct stat& st) {
     return S_ISREG(st.st_mode) && st.st_nlink == 1 && st.st_uid == ::geteuid();
 }
 
-bool is_recorded(const std::vector<KeptTextRecord>& records, const std::filesystem::path& path,
-                 const struct stat& st) {
+// Whether a recorded kept text is the file looked at, however either spells its folder.
+bool is_recorded(const std::vector<KeptTextRecord>& records, const struct stat& st) {
     return std::find_if(records.begin(), records.end(), [&](const KeptTextRecord& r) {
-               return r.device == st.st_dev && r.inode == st.st_ino && r.path == plain_spelling(path);
+               return r.device == st.st_dev && r.inode == st.st_ino;
            }) != records.end();
 }
 
 // What the kept-text attribute of a file says.
-enum class Mark : uint8_t { None, Named, Unnamed, Bad };
+enum class Mark : uint8_t { None, Named, Bad };
 struct FileMark {
     Mark mark = Mark::None;
     std::string target_name;
 };
-// The name in the attribute, when it is a file's name; Unnamed when it is too long to be one or
-// empty (the file's own name tells it), Bad when it holds a separator or a null byte.
+// The name in the attribute, taken only when it is a whole file's name: not empty, no longer than
+// a name may be, with no separator and no null byte. Anything else is Bad: it names no file, and
+// the file is left as it is.
 FileMark read_mark(const std::filesystem::path& path) {
-    char name[256];
+    char name[NAME_MAX + 1];
     const ssize_t named = ::lgetxattr(path.c_str(), std::string(kept_text_attribute).c_str(), name, sizeof name);
-    if (named < 0) return FileMark{errno == ERANGE ? Mark::Unnamed : Mark::None, {}};
-    if (named == 0) return FileMark{Mark::Unnamed, {}};
+    if (named < 0) return FileMark{errno == ERANGE ? Mark::Bad : Mark::None, {}};
+    if (named > NAME_MAX) return FileMark{Mark::Bad, {}};
     std::string target(name, static_cast<size_t>(named));
     if (!is_plain_file_name(target)) return FileMark{Mark::Bad, {}};
     return FileMark{Mark::Named, std::move(target)};
 }
 
 // The leftovers of one folder the writer writes into go; the kept texts marked there and not
-// recorded are added to `found`. A file of another user's, or one whose mark names no file, stays.
-void sweep_folder(const std::filesystem::path& folder, const std::vector<KeptTextRecord>& records,
+// recorded (`standing`) are added to `found`. A file of another user's, or one whose mark names no
+// file, stays.
+void sweep_folder(const std::filesystem::path& folder, const std::vector<KeptTextRecord>& standing,
                   LeftoverCleanUp& out, std::vector<KeptTextRecord>& found) {
     std::error_code ec;
     std::filesystem::directory_iterator it(folder, ec);
@@ -65,12 +68,12 @@ void sweep_folder(const std::filesystem::path& folder, const std::vector<KeptTex
         if (!is_writer_temporary_name(name)) continue;
         struct stat st {};
         if (::lstat(path.c_str(), &st) != 0 || !is_own_made_file(st)) continue;
-        if (is_recorded(records, path, st)) continue;
+        if (is_recorded(standing, st)) continue;
         // Another program's text that a save could not put back: the player's.
         const FileMark mark = read_mark(path);
         if (mark.mark == Mark::Bad) continue;
-        if (mark.mark != Mark::None) {
-            found.push_back(KeptTextRecord{st.st_dev, st.st_ino, plain_spelling(path), mark.target_name});
+        if (mark.mark == Mark::Named) {
+            found.push_back(KeptTextRecord{st.st_dev, st.st_ino, real_file(path), mark.target_name});
             continue;
         }
         // Only a name the writer gives its own temporaries here is a leftover.
@@ -79,19 +82,25 @@ void sweep_folder(const std::filesystem::path& folder, const std::vector<KeptTex
 }
 
 // The recorded kept texts still standing where the record says, as the same file of the user's,
-// beside the file they were swapped out of or in a folder of the game's own: a record names
-// nothing in a folder the writer never wrote into.
+// beside the file they were swapped out of or in a folder of the game's own, each judged where it
+// really is (every link on the way resolved) and spelled so: a record names nothing in a folder
+// the writer never wrote into. A text recorded twice stands once.
 std::vector<KeptTextRecord> still_standing(std::vector<KeptTextRecord> records) {
-    std::erase_if(records, [](const KeptTextRecord& r) {
+    std::vector<KeptTextRecord> standing;
+    for (KeptTextRecord& r : records) {
+        r.path = real_file(r.path);
         struct stat st {};
         if (::lstat(r.path.c_str(), &st) != 0 || !is_own_made_file(st) || st.st_dev != r.device ||
             st.st_ino != r.inode)
-            return true;
-        if (is_in_game_folder(r.path)) return false;
+            continue;
+        if (is_recorded(standing, st)) continue;
         struct stat written {};
-        return ::lstat((r.path.parent_path() / r.target_name).c_str(), &written) != 0 || !S_ISREG(written.st_mode);
-    });
-    return records;
+        if (!is_in_game_folder(r.path) &&
+            (::lstat((r.path.parent_path() / r.target_name).c_str(), &written) != 0 || !S_ISREG(written.st_mode)))
+            continue;
+        standing.push_back(std::move(r));
+    }
+    return standing;
 }
 
 // Gives each kept text a name of its own in the first place that takes one; tells each in `out`
@@ -100,12 +109,9 @@ std::vector<KeptTextRecord> name_kept_texts(const std::vector<KeptTextRecord>& f
     std::vector<KeptTextRecord> unnamed;
     for (const KeptTextRecord& kept : found) {
         KeptText told{kept.path, kept.path};
-        const std::string target_name = kept.target_name.empty()
-                                            ? std::string(temporary_target_name(kept.path.filename().string()).value_or(""))
-                                            : kept.target_name;
         for (const std::filesystem::path& place : kept_text_places(kept.path.parent_path())) {
             Result<std::filesystem::path> moved =
-                move_to_changed_name(MadeTemporary{kept.path, kept.device, kept.inode}, place, target_name);
+                move_to_changed_name(MadeTemporary{kept.path, kept.device, kept.inode}, place, kept.target_name);
             if (!moved) continue;
             ::lremovexattr(moved->c_str(), std::string(kept_text_attribute).c_str());
             told.path = std::move(*moved);
@@ -140,9 +146,16 @@ LeftoverCleanUp remove_leftover_temporaries() {
     const std::vector<KeptTextRecord> records = read_kept_texts_record();
     // The kept texts found, each with the name of the file it came from: first those marked in
     // the folders the writer writes into, then the recorded ones wherever they are.
-    std::vector<KeptTextRecord> found;
-    for (const std::filesystem::path& folder : {store_folder(), saves_folder()}) sweep_folder(folder, records, out, found);
+    // Each once, whatever found it: the store and saves folders may be one folder under two
+    // spellings, and a recorded text is not taken again by its attribute.
     const std::vector<KeptTextRecord> standing = still_standing(records);
+    std::vector<KeptTextRecord> found;
+    std::vector<std::filesystem::path> swept;
+    for (const std::filesystem::path& folder : {store_folder(), saves_folder()}) {
+        if (std::find(swept.begin(), swept.end(), real_folder(folder)) != swept.end()) continue;
+        swept.push_back(real_folder(folder));
+        sweep_folder(folder, standing, out, found);
+    }
     found.insert(found.end(), standing.begin(), standing.end());
     rewrite_record(name_kept_texts(found, out), standing, records.size());
     return out;

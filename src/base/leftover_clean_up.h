@@ -30,8 +30,10 @@ struct LeftoverCleanUp {
 // and not marked as a kept text. Each kept text (marked in these folders with a file's name, or
 // recorded with a whole path beside the file it was swapped out of, or in these folders) is moved
 // to a name of its own in the first of kept_text_places that takes one and is then no longer
-// recorded; one that no place takes stays as it is, still marked. A mark or a record line that
-// names anything else is passed by, and its file left where and as it is.
+// recorded; one that no place takes stays as it is, still marked. A record line is judged by
+// where its file really is (every link on the way resolved), and each kept text is told once,
+// however many lines or spellings of the data folder name it. A mark that is no whole file's name
+// or a record line that names anything else is passed by, and its file left where and as it is.
 LeftoverCleanUp remove_leftover_temporaries();
 
 }  // namespace bm

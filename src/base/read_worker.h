@@ -12,6 +12,7 @@
 #include <string>
 
 #include "base/asker.h"
+#include "base/capped_read.h"
 #include "base/store.h"
 
 namespace bm {

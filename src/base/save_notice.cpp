@@ -1,7 +1,10 @@
 // save_notice: the saved or save-failed toast.
 #include "base/save_notice.h"
 
+#include "base/data_folder.h"
+#include "base/kept_file.h"
 #include "base/lang.h"
+#include "base/result.h"
 #include "base/system_reason.h"
 
 namespace bm {

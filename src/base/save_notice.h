@@ -9,7 +9,6 @@
 
 #include "base/kept_file.h"
 #include "base/result.h"
-#include "base/store.h"
 
 namespace bm {
 

@@ -7,8 +7,10 @@
 #include <cstdio>
 #include <system_error>
 
+#include "base/file_writer.h"
 #include "base/lang.h"
-#include "base/store.h"
+#include "base/result.h"
+#include "base/set_aside.h"
 #include "base/system_reason.h"
 
 namespace bm {

@@ -14,17 +14,12 @@
 #include <thread>
 #include <vector>
 
+#include "base/file_writer.h"
+#include "base/kept_file.h"
 #include "base/result.h"
-#include "base/store.h"
+#include "base/temporary_file.h"
 
 namespace bm {
-
-// store_replace for a record whose text `make` makes on the writer's thread, right before the
-// write, so that a large record never holds the frame (in the caller's thread without a writer).
-// The key leaves the store's cache: a read goes to the file. `make` is called again for each write
-// of it again (write_held_records).
-void store_replace_made(KeyValueStore& store, std::string_view key, std::function<std::string()> make,
-                        RecordReads reads);
 
 // One queued file write. `ticket` is 0 when nobody waits for its result.
 struct QueuedWrite {
@@ -66,7 +61,6 @@ struct FinishedWrite {
 };
 
 // Why a write queued after the game has begun to end is not written.
-inline constexpr const char* writer_closed_reason = "the game is ending";
 
 // The queue and its one thread, started by the first write. Writes run in the order queued, so
 // the same file is never written twice at once and a later write of a file always wins. The

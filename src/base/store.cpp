@@ -11,7 +11,13 @@
 #include <memory>
 #include <system_error>
 
+#include "base/capped_read.h"
+#include "base/data_folder.h"
+#include "base/file_writer.h"
+#include "base/result.h"
 #include "base/save_writer.h"
+#include "base/set_aside.h"
+#include "base/temporary_file.h"
 
 namespace bm {
 
@@ -89,68 +95,12 @@ void hold_and_write(KeyValueStore& store, std::string_view key, std::function<st
     write_entry(store, std::string(key), number, std::move(make), std::move(reads));
 }
 
-// The files renamed aside and not yet told.
-struct SetAsideFiles {
-    std::mutex lock;
-    std::vector<SetAsideFile> files;
-};
-
-SetAsideFiles& set_aside_files() {
-    static SetAsideFiles files;
-    return files;
-}
-
-// Renames the file to the first free of "<name>.unreadable", "<name>.unreadable.2" ... beside it;
-// an older kept copy is never replaced, even by a copy kept at the same moment by another process.
-// The kept path, or the system's reason.
-Result<std::filesystem::path> rename_aside(const std::filesystem::path& path) {
-    const std::string base = path.filename().string() + std::string(unreadable_suffix);
-    for (int n = 1; n <= max_kept_unreadable; ++n) {
-        const std::filesystem::path aside = path.parent_path() / (n == 1 ? base : base + "." + std::to_string(n));
-        if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) return aside;
-        if (errno == EEXIST) continue;
-        if (errno != EINVAL && errno != ENOSYS) return Error{std::strerror(errno)};
-        // A file system without the no-replace rename: look first, then rename.
-        std::error_code ec;
-        if (std::filesystem::exists(std::filesystem::symlink_status(aside, ec))) continue;
-        if (::rename(path.c_str(), aside.c_str()) == 0) return aside;
-        return Error{std::strerror(errno)};
-    }
-    return Error{std::string(no_place_to_keep)};
-}
-
 // Why a file is renamed aside.
 enum class AsideWhy : uint8_t { Unreadable, TooLarge };
 
-// Renames the file aside and notes where it went, for the frame to tell in the player's words (a
-// thread other than the frame's has English); the kept path, or the system's reason.
-Result<std::filesystem::path> set_file_aside(const std::filesystem::path& path, AsideWhy why) {
-    Result<std::filesystem::path> aside = rename_aside(path);
-    if (aside) {
-        SetAsideFiles& noted = set_aside_files();
-        std::lock_guard<std::mutex> guard(noted.lock);
-        noted.files.push_back(SetAsideFile{path, *aside, why == AsideWhy::TooLarge});
-    }
-    return aside;
-}
-
 // Renames the entry's file to where its unreadable value is kept; true when it was there.
-bool set_entry_aside(std::string_view key, AsideWhy why) { return set_file_aside(store_file(key), why).ok(); }
-
-// Whether the present file at `path` must be kept before it is written over: it is there and is
-// neither blank nor readable by `reads`.
-bool needs_keeping(const std::filesystem::path& path, const RecordReads& reads) {
-    FileRead read = read_file_capped(path);
-    if (read.too_large) return true;
-    if (!read.bytes) {
-        // Missing, or there but not readable as a regular file: a file that could not be opened
-        // is kept all the same, anything else (a folder) refuses the write by itself.
-        struct stat st {};
-        return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-    }
-    const std::string& old = *read.bytes;
-    if (old.find_first_not_of(" \t\r\n") == std::string::npos) return false;
-    return !(is_valid_utf8(old) && reads(old));
+bool set_entry_aside(std::string_view key, AsideWhy why) {
+    return set_file_aside(store_file(key), why == AsideWhy::TooLarge).ok();
 }
 
 // The entry's bytes as they are on disk; an entry too large to read is set aside and is absent.
@@ -280,25 +230,8 @@ void write_held_records(KeyValueStore& store) {
     for (Again& write : again) write_entry(store, write.key, write.number, std::move(write.make), std::move(write.reads));
 }
 
-std::vector<SetAsideFile> take_set_aside_files() {
-    SetAsideFiles& noted = set_aside_files();
-    std::lock_guard<std::mutex> guard(noted.lock);
-    std::vector<SetAsideFile> out = std::move(noted.files);
-    noted.files.clear();
-    return out;
-}
-
 std::optional<std::string> store_get(std::string_view key) { return store_get(process_store(), key); }
 void store_set(std::string_view key, std::string_view text) { store_set(process_store(), key, std::string(text)); }
-
-Status write_keeping_unreadable(const std::filesystem::path& path, std::string_view bytes, const RecordReads& reads,
-                                FileMode mode) {
-    if (reads && needs_keeping(path, reads)) {
-        Result<std::filesystem::path> kept = set_file_aside(path, AsideWhy::Unreadable);
-        if (!kept) return Error{kept.error()};
-    }
-    return write_atomic(path, bytes, mode);
-}
 
 Status save_write(std::string_view name, std::string_view bytes) {
     return write_reporting(saves_file(name), bytes, FileMode::Player);

@@ -1,6 +1,6 @@
 // store: the key-value records, one file per key in the store folder, cached for the run, and the
-// exported files of the saves folder. Its callers get the data folder, the writer, the capped
-// reader, the kept texts and the start-up clean-up with it.
+// exported files of the saves folder. Each caller includes the other rooms of the store it uses
+// (the data folder, the writers, the capped reader, the kept texts, the start-up clean-up).
 #pragma once
 
 #include <cstdint>
@@ -13,29 +13,12 @@
 #include <string_view>
 #include <vector>
 
-#include "base/capped_read.h"
-#include "base/data_folder.h"
-#include "base/file_writer.h"
-#include "base/kept_file.h"
-#include "base/kept_texts.h"
-#include "base/leftover_clean_up.h"
 #include "base/result.h"
-#include "base/temporary_file.h"
+#include "base/set_aside.h"
 
 namespace bm {
 
 struct SaveWriter;
-
-// An entry that could not be read is kept under its key with this appended (and ".2", ".3" ...
-// after it when an older one is kept there already).
-inline constexpr std::string_view unreadable_suffix = ".unreadable";
-// Kept copies of one entry, at most; past them the entry is not written over.
-inline constexpr int max_kept_unreadable = 1000;
-// The reason a write fails with when every place to keep the unreadable file is taken.
-inline constexpr std::string_view no_place_to_keep = "1000 unreadable copies are kept already";
-
-// Whether a record's text reads; a present value it refuses is moved aside before a write.
-using RecordReads = std::function<bool(std::string_view)>;
 
 // How the last write of a store entry went, for telling the player.
 struct RecordWrite {
@@ -65,14 +48,6 @@ struct RecordOutcome {
     // The newest outcome is a failure, and no write has landed since: its file does not hold the
     // text the run gave it.
     bool unkept() const { return failed > landed; }
-};
-
-// A file the store renamed aside because it could not be read, for the frame to tell in the
-// player's words.
-struct SetAsideFile {
-    std::filesystem::path file;
-    std::filesystem::path kept;
-    bool too_large = false;
 };
 
 // Text by key, cached for the run. Values that were read or written stay in the cache; values
@@ -123,6 +98,12 @@ void store_set(KeyValueStore& store, std::string_view key, std::string text);
 // counts as failed. A file that holds exactly the text this store last wrote for the key is its
 // own and is not read by `reads` again, so a large record written often is checked once a run.
 void store_replace(KeyValueStore& store, std::string_view key, std::string text, RecordReads reads);
+// store_replace for a record whose text `make` makes on the writer's thread, right before the
+// write, so that a large record never holds the frame (in the caller's thread without a writer).
+// The key leaves the store's cache: a read goes to the file. `make` is called again for each write
+// of it again (write_held_records).
+void store_replace_made(KeyValueStore& store, std::string_view key, std::function<std::string()> make,
+                        RecordReads reads);
 // Moves a value that failed to load out of the way: its file is renamed as by store_replace and
 // the key is absent from then on.
 void store_set_aside(KeyValueStore& store, std::string_view key);
@@ -133,14 +114,6 @@ RecordOutcome record_outcome(KeyValueStore& store, std::string_view key);
 // Every entry whose newest write failed is handed on again, with the same text and guard; an entry
 // with a write still on its way waits for it. Only queues: the text is made on the writer's thread.
 void write_held_records(KeyValueStore& store);
-// The files renamed aside since the last call (by any store, on any thread), oldest first.
-std::vector<SetAsideFile> take_set_aside_files();
-
-// The file of `path` written as by write_atomic, after moving aside a present file that `reads`
-// refuses (see store_replace); the outcome is told by whoever takes it. What the writer's thread
-// runs for a record.
-Status write_keeping_unreadable(const std::filesystem::path& path, std::string_view bytes, const RecordReads& reads,
-                                FileMode mode = FileMode::Record);
 
 std::optional<std::string> store_get(std::string_view key);
 void store_set(std::string_view key, std::string_view text);

@@ -9,8 +9,6 @@
 #include <vector>
 
 #include "base/lang.h"
-#include "base/save_writer.h"
-#include "base/store.h"
 
 namespace bm {
 

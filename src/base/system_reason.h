@@ -6,6 +6,15 @@
 
 namespace bm {
 
+// The game's own reasons a write fails with, which no error number gives; reason_text words each
+// in the player's language.
+// The system takes none of a write's bytes.
+inline constexpr std::string_view no_progress_reason = "write made no progress";
+// Every name a file may take (numbered, or a kept text's changed names) is taken.
+inline constexpr std::string_view every_name_taken_reason = "every name is taken";
+// A write queued once the game has begun to end.
+inline constexpr const char* writer_closed_reason = "the game is ending";
+
 // The system's reason for the error number `err` in the language shown now: the game's own words
 // for the reasons a player meets with files (no permission, not permitted, no space, a read-only
 // file system, no such file, a name too long, a folder, a device, a pipe, an input/output error,

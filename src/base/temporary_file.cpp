@@ -14,6 +14,7 @@
 #include <system_error>
 
 #include "base/data_folder.h"
+#include "base/system_reason.h"
 
 namespace bm {
 
@@ -111,8 +112,9 @@ std::optional<std::string_view> temporary_target_name(std::string_view file_name
     if (!std::all_of(mark.begin(), mark.end(), letter_or_digit)) return std::nullopt;
     if (marked[marked.size() - temporary_mark_length - 1] != '~') return std::nullopt;
     const std::string_view stem = marked.substr(0, marked.size() - temporary_mark_length - 1);
-    // The stem is a file's name, so the whole is one: no folder separator, no null byte.
-    if (!is_plain_file_name(stem) || temporary_name(stem, mark) != file_name) return std::nullopt;
+    // The stem is a file's name (not empty, "." or ".."), so the whole is one: no folder
+    // separator, no null byte.
+    if (!is_plain_file_name(stem)) return std::nullopt;
     return stem;
 }
 

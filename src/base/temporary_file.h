@@ -56,8 +56,9 @@ void watch_replacing(const ReplaceWatch* watch);
 // Tells the watch, if any, of a step.
 void reach(ReplaceStep step, const std::filesystem::path& temporary, const std::filesystem::path& target);
 
-// The reason a write fails with when the system takes none of its bytes.
-inline constexpr std::string_view no_progress_reason = "write made no progress";
+// Numbered names tried for one file, at most (a saved game's "-2", "-3" ..., a kept text's
+// changed names).
+inline constexpr int max_numbered_names = 1000;
 
 // The system's words for errno `err`.
 Status error_from(int err);

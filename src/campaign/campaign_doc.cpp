@@ -2,6 +2,7 @@
 // and deep copies.
 #include "campaign/campaign_doc.h"
 
+#include "base/data_folder.h"
 #include "base/lang.h"
 #include "campaign/campaign_reading.h"
 

@@ -2,6 +2,7 @@
 // and deep copies.
 #pragma once
 
+#include "base/file_writer.h"
 #include "base/json_fault.h"
 #include "base/json_writer.h"
 #include "base/result.h"

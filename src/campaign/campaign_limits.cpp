@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/capped_read.h"
 #include "base/json_envelope.h"
 #include "base/json_reader.h"
 #include "base/json_writer.h"

@@ -10,11 +10,12 @@
 #include <string_view>
 #include <vector>
 
+#include "base/capped_read.h"
 #include "base/json_envelope.h"
 #include "base/json_fault.h"
 #include "base/read_worker.h"
-#include "base/store.h"
 #include "base/result.h"
+#include "base/store.h"
 #include "campaign/campaign_doc.h"
 
 namespace bm {

@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "base/capped_read.h"
 #include "base/lang.h"
 #include "campaign/campaign_saving.h"
 #include "campaign/validation.h"

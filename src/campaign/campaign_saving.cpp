@@ -5,6 +5,10 @@
 #include <system_error>
 #include <utility>
 
+#include "base/data_folder.h"
+#include "base/file_writer.h"
+#include "base/temporary_file.h"
+
 namespace bm {
 
 namespace {

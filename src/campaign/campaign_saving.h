@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/save_writer.h"
+#include "base/store.h"
 #include "campaign/campaign_doc.h"
 
 namespace bm {

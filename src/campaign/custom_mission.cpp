@@ -155,6 +155,15 @@ TilePoint tile_point(const Game& game, TileIndex i) {
 
 TilePoint ent_point(const Ent& e) { return TilePoint{static_cast<int32_t>(e.x), static_cast<int32_t>(e.y)}; }
 
+// The ways the match's start finds from each opponent of one kind to the player, open or sealed.
+void join_ways(const Game& game, Joined& joined, WavesCome waves, OpponentWay::From from) {
+    for (const OpponentWay& way : opponent_ways(game, waves)) {
+        if (way.from != from) continue;
+        if (way.open) ++joined.reached;
+        else joined.sealed.push_back(way.at);
+    }
+}
+
 // The places of a goal's things the player cannot get to, when that keeps the goal from being
 // reached; none when the player can reach enough of them (or the goal asks for nothing placed).
 std::optional<Joined> sealed_off(const Game& game, const Goal& goal) {
@@ -165,11 +174,7 @@ std::optional<Joined> sealed_off(const Game& game, const Goal& goal) {
     switch (goal.kind) {
     case GoalKind::Rivals:
         // The rival's own search for a way to the player, as the match's start asks it.
-        for (const OpponentWay& way : opponent_ways(game, WavesCome::No)) {
-            if (way.from != OpponentWay::From::Rival) continue;
-            if (way.open) ++joined.reached;
-            else joined.sealed.push_back(way.at);
-        }
+        join_ways(game, joined, WavesCome::No, OpponentWay::From::Rival);
         break;
     case GoalKind::Shards:
         for (size_t i = 0; i < game.map.t.size(); ++i)
@@ -178,11 +183,7 @@ std::optional<Joined> sealed_off(const Game& game, const Goal& goal) {
     case GoalKind::Heart:
         // The heroes' march from the Hero Gate that stands, as the match's start asks it.
         if (!(game.gate_hp > 0.0f && game.gate_on)) return std::nullopt;
-        for (const OpponentWay& way : opponent_ways(game, WavesCome::Yes)) {
-            if (way.from != OpponentWay::From::Gate) continue;
-            if (way.open) ++joined.reached;
-            else joined.sealed.push_back(way.at);
-        }
+        join_ways(game, joined, WavesCome::Yes, OpponentWay::From::Gate);
         break;
     case GoalKind::Towers:
         for (const Tower& t : game.towers)

@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/data_folder.h"
+#include "base/file_writer.h"
 #include "base/json_reader.h"
 #include "base/json_record.h"
 #include "base/json_value.h"

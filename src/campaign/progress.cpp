@@ -3,6 +3,7 @@
 #include "campaign/progress.h"
 
 #include "base/numeric.h"
+#include "base/store.h"
 #include "save/save_file.h"
 
 #include <cmath>

@@ -3,9 +3,12 @@
 
 #include <utility>
 
+#include "base/capped_read.h"
 #include "base/json_writer.h"
 #include "base/lang.h"
+#include "base/result.h"
 #include "base/save_notice.h"
+#include "base/save_writer.h"
 #include "base/store.h"
 #include "campaign/campaign_limits.h"
 #include "campaign/campaign_saving.h"

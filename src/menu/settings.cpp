@@ -6,6 +6,7 @@
 
 #include "base/json_record.h"
 #include "base/lang.h"
+#include "base/store.h"
 
 namespace bm {
 

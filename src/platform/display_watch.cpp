@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/lang.h"
+#include "base/told_language.h"
 #include "platform/termination_watch.h"
 
 namespace bm {
@@ -31,15 +32,9 @@ constexpr int errors_to_tell = 8;
 XErrorHandler previous_error_handler = nullptr;
 XIOErrorHandler previous_io_error_handler = nullptr;
 
-// The language the lines are told in, whichever thread tells them.
-std::mutex language_lock;
-std::string told_language = "en";
-
+// The lines are told in the language the frame noted, whichever thread tells them.
 std::string told(std::string_view key, const std::vector<std::string>& args = {}) {
-    {
-        std::lock_guard<std::mutex> guard(language_lock);
-        select_language(told_language);
-    }
+    select_told_language();
     return tr_args(key, args);
 }
 
@@ -82,11 +77,6 @@ int on_io_error(Display* display) {
 }
 
 }  // namespace
-
-void note_told_language(const std::string& code) {
-    std::lock_guard<std::mutex> guard(language_lock);
-    if (told_language != code) told_language = code;
-}
 
 DisplayWatch::DisplayWatch() {
     watched.store(0);

@@ -36,8 +36,4 @@ void note_window_destroyed(unsigned long window);
 // Whether the watched window is gone, destroyed by another program.
 bool is_window_gone();
 
-// The language the player chose, noted by the frame's thread: a handler met on another thread
-// (the drawing thread) tells its line in it too.
-void note_told_language(const std::string& code);
-
 }  // namespace bm

@@ -2,6 +2,7 @@
 #include "platform/window.h"
 
 #include "base/lang.h"
+#include "base/told_language.h"
 #include "platform/display_watch.h"
 #include "platform/render_thread.h"
 

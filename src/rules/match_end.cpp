@@ -23,6 +23,11 @@ bool listed(const std::vector<SideIndex>& list, SideIndex s) {
     return std::find(list.begin(), list.end(), s) != list.end();
 }
 
+// Adds `s` to an ascending list of sides, once.
+void add_in_order(std::vector<SideIndex>& list, SideIndex s) {
+    if (!listed(list, s)) list.insert(std::upper_bound(list.begin(), list.end(), s), s);
+}
+
 float core_hp_of(const Game& game, SideIndex s) {
     if (s == game.cur_side) return game.core_hp;
     const MasterState* m = waiting_master(game, s);
@@ -146,10 +151,23 @@ void network_end(Game& game) {
 
 }  // namespace
 
+void put_side_out(Game& game, SideIndex s) { add_in_order(game.out_sides, s); }
+
+std::vector<SideIndex> sides_out_of_match(const Game& game) {
+    std::vector<SideIndex> out;
+    for (const Rival& r : game.rivals)
+        if (!r.alive) add_in_order(out, r.side);
+    if (game.session_mode != 2) {
+        for (SideIndex s : sides_in_play(game))
+            if (core_hp_of(game, s) <= 0.0f) add_in_order(out, s);
+    }
+    return out;
+}
+
 void masters_out(Game& game) {
     for (SideIndex s : sides_in_play(game)) {
         if (listed(game.out_sides, s) || core_hp_of(game, s) > 0.0f) continue;
-        game.out_sides.push_back(s);
+        put_side_out(game, s);
         const SideIndex before = game.cur_side;
         switch_master(game, s);
         put_out(game, s);

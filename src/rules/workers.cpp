@@ -201,6 +201,17 @@ bool take_reinforcement(Game& game, Ent& unit, TileIndex from) {
     return true;
 }
 
+// A worker left with nothing to do off its side's ground, where no wander brings it back (beyond
+// ground it cannot claim after a dig, or on ground claimed around it), walks to the nearest tile
+// of its own: idle abroad, it is an intruder the moment an enemy claims the ground it stands on.
+void walk_home(Game& game, Ent& unit, TileIndex cur) {
+    const std::span<const Tile> tiles = game.map.t;
+    const Side owner = game.cur_owner;
+    if (cur >= tiles.size() || tiles[cur].o == owner || !unit.path.empty()) return;
+    std::optional<Path> path = nearest_path(tiles, cur, false, [&](TileIndex t) { return tiles[t].o == owner; });
+    if (path) set_unit_path(unit, std::move(*path));
+}
+
 void decide(Game& game, Ent& unit, TileIndex cur) {
     if (unit.think > 0.0f) return;
     unit.think = 0.3f + 0.2f * rng_real(game.rng);
@@ -221,6 +232,7 @@ void decide(Game& game, Ent& unit, TileIndex cur) {
     if (find_help_job(game, unit)) return;
     unit.think = 1.0f;
     random_walkable_near(game, unit, 3);
+    walk_home(game, unit, cur);
 }
 
 // ---- digging, claiming, delivering, wandering ---------------------------------------------

@@ -177,7 +177,7 @@ void step_rivals(Game& game, SideIndex lowest) {
         const float hp = s == game.cur_side ? game.core_hp
                                             : (waiting_master(game, s) != nullptr ? waiting_master(game, s)->core_hp : 0.0f);
         if (hp <= 0.0f) {
-            if (!listed(game.out_sides, s)) game.out_sides.push_back(s);
+            put_side_out(game, s);
             core_destroyed(game, i);
             swap_in(game, lowest);
             continue;

@@ -3,6 +3,7 @@
 
 #include "model/room_counts.h"
 #include "model/thread_state.h"
+#include "rules/match_end.h"
 #include "save/game_check.h"
 #include "save/map_json.h"
 #include "save/record_json.h"
@@ -145,6 +146,8 @@ Status finish_loaded_game(Game& game) {
     if (game.map.portals.empty() && game.map.portal) game.map.portals.push_back(*game.map.portal);
     game.map.portal.reset();
     recount_rooms(game);
+    // No file keeps the sides out of the match: the game's own state tells them.
+    game.out_sides = sides_out_of_match(game);
     return ok_status();
 }
 

@@ -20,7 +20,8 @@ std::string game_to_json(const Game& game);
 bool read_game(JsonReader& r, Game& game);
 
 // After every read: the check (refusing or repairing the document), the map size of this
-// thread, a lone old `portal` moved into an empty `portals`, the room counts.
+// thread, a lone old `portal` moved into an empty `portals`, the room counts, the sides out of
+// the match (sides_out_of_match).
 Status finish_loaded_game(Game& game);
 
 // A whole text: the Game, nothing after it but white space, then finish_loaded_game.

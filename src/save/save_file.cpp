@@ -1,11 +1,14 @@
 // save_file: writing and reading the saved-game text, and the calendar names of saves.
 #include "save/save_file.h"
 
+#include "base/capped_read.h"
+#include "base/data_folder.h"
 #include "base/json_envelope.h"
 #include "base/json_record.h"
 #include "base/lang.h"
 #include "base/large_pages.h"
 #include "base/numeric.h"
+#include "base/result.h"
 #include "base/store.h"
 #include "base/utf8.h"
 #include "rules/step_room.h"

@@ -2,8 +2,9 @@
 // for saved games.
 #pragma once
 
-#include "base/json_fault.h"
+#include "base/capped_read.h"
 #include "base/json_envelope.h"
+#include "base/json_fault.h"
 #include "base/result.h"
 #include "base/store.h"
 #include "model/camera.h"

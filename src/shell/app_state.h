@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -11,29 +12,29 @@
 
 #include "audio/engine.h"
 #include "audio/speech.h"
-#include "gfx/bitmap_font.h"
-#include "gfx/geometry.h"
-#include "gfx/materials.h"
-#include "gfx/mesh.h"
-#include "gfx/pixel_presentation.h"
 #include "base/asker.h"
-#include "base/rng.h"
 #include "base/read_worker.h"
+#include "base/rng.h"
 #include "campaign/campaign_reading.h"
 #include "campaign/match_setup.h"
 #include "campaign/mission_entry.h"
 #include "editor/editor_actions.h"
 #include "editor/editor_state.h"
-#include "model/camera.h"
-#include "model/game.h"
+#include "gfx/bitmap_font.h"
+#include "gfx/geometry.h"
+#include "gfx/materials.h"
+#include "gfx/mesh.h"
+#include "gfx/pixel_presentation.h"
 #include "menu/cloud_client.h"
 #include "menu/lobby_client.h"
 #include "menu/menu_draw.h"
 #include "menu/menu_state.h"
-#include "menu/toast_queue.h"
 #include "menu/online_items.h"
-#include "model/settings.h"
+#include "menu/toast_queue.h"
+#include "model/camera.h"
+#include "model/game.h"
 #include "model/profile.h"
+#include "model/settings.h"
 #include "profile/profile_store.h"
 #include "save/save_reading.h"
 #include "scene/scene_cache.h"
@@ -43,9 +44,9 @@
 #include "shell/game_advance.h"
 #include "shell/kept_campaign.h"
 #include "shell/mark_reach_watch.h"
-#include "ui/hud_state.h"
 #include "shell/match_sounds.h"
 #include "shell/music_choice.h"
+#include "ui/hud_state.h"
 #include "ui/touch.h"
 
 namespace bm {
@@ -239,8 +240,9 @@ struct AppState {
     bool coop_local_start = false;
     bool tutorial_run = false;
     bool mission_end_done = false;
-    // The store keys of the kept records whose last write failed; each was told once.
-    std::set<std::string, std::less<>> unkept_records;
+    // The store keys of the kept records whose last write failed, each with the line its toast
+    // told (empty for a record told on the terminal alone); each was told once.
+    std::map<std::string, std::string, std::less<>> unkept_records;
     // When the records still owed to the disk are written again next (the clock of the frame).
     double next_record_look = 0.0;
     // The progress record the ended match's win was written to, for its end screen, and how

@@ -6,6 +6,7 @@
 #include "base/file_dialog.h"
 #include "base/lang.h"
 #include "base/save_writer.h"
+#include "base/store.h"
 #include "base/system_reason.h"
 #include "campaign/campaign_reading.h"
 #include "campaign/campaign_saving.h"

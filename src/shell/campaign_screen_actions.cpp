@@ -3,6 +3,7 @@
 
 #include "base/file_dialog.h"
 #include "base/lang.h"
+#include "base/save_writer.h"
 #include "base/store.h"
 #include "campaign/campaign_doc.h"
 #include "campaign/campaign_reading.h"

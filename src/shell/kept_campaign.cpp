@@ -4,8 +4,11 @@
 #include <algorithm>
 #include <utility>
 
+#include "base/data_folder.h"
 #include "base/lang.h"
+#include "base/result.h"
 #include "base/save_writer.h"
+#include "base/store.h"
 #include "base/system_reason.h"
 #include "campaign/campaign_saving.h"
 #include "campaign/kept_campaign.h"

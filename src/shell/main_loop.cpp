@@ -4,11 +4,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/result.h"
+#include "base/save_writer.h"
 #include "base/store.h"
-#include "gfx/pixel_presentation.h"
 #include "gfx/bitmap_font.h"
+#include "gfx/pixel_presentation.h"
+#include "menu/lobby_screen.h"
 #include "scene/lights.h"
-#include "shell/saved_games.h"
 #include "scene/season.h"
 #include "shell/account_step.h"
 #include "shell/camera_control.h"
@@ -21,14 +23,15 @@
 #include "shell/kept_campaign.h"
 #include "shell/mark_reach_watch.h"
 #include "shell/match_start.h"
-#include "shell/mission_end.h"
-#include "shell/script_camera.h"
 #include "shell/menu_actions.h"
 #include "shell/menu_keys.h"
+#include "shell/mission_end.h"
 #include "shell/online_screens.h"
-#include "shell/settings_change.h"
 #include "shell/player_input.h"
 #include "shell/profile_upkeep.h"
+#include "shell/saved_games.h"
+#include "shell/script_camera.h"
+#include "shell/settings_change.h"
 #include "shell/speech_blips.h"
 #include "shell/start_up.h"
 #include "shell/taken_files.h"
@@ -36,7 +39,6 @@
 #include "shell/touch_input.h"
 #include "shell/write_failures.h"
 #include "ui/key_bindings.h"
-#include "menu/lobby_screen.h"
 
 namespace bm {
 

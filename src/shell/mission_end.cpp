@@ -3,6 +3,7 @@
 #include "shell/mission_end.h"
 
 #include "base/lang.h"
+#include "base/store.h"
 #include "campaign/carry_over.h"
 #include "campaign/mission_entry.h"
 #include "campaign/progress.h"
@@ -12,9 +13,9 @@
 #include "shell/coop_session.h"
 #include "shell/match_start.h"
 #include "shell/team_start.h"
-#include "world/masters.h"
 #include "shell/toasts.h"
 #include "shell/write_failures.h"
+#include "world/masters.h"
 
 #include <algorithm>
 #include <cmath>

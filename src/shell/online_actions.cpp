@@ -4,9 +4,10 @@
 #include <algorithm>
 
 #include "base/lang.h"
+#include "base/result.h"
 #include "base/store.h"
-#include "base/utf8.h"
 #include "base/unicode_text.h"
+#include "base/utf8.h"
 #include "campaign/builtin_missions.h"
 #include "campaign/coop_fit.h"
 #include "shell/coop_session.h"

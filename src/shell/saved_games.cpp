@@ -5,8 +5,10 @@
 #include <utility>
 
 #include "base/lang.h"
+#include "base/result.h"
 #include "base/save_notice.h"
 #include "base/save_writer.h"
+#include "base/store.h"
 #include "campaign/saved_campaign.h"
 #include "model/thread_state.h"
 #include "rules/step.h"

@@ -4,6 +4,8 @@
 #include <chrono>
 
 #include "base/lang.h"
+#include "base/leftover_clean_up.h"
+#include "base/result.h"
 #include "base/store.h"
 #include "campaign/progress.h"
 #include "campaign/skirmish.h"

@@ -5,12 +5,14 @@
 #include <optional>
 #include <utility>
 
+#include "base/capped_read.h"
 #include "base/file_dialog.h"
 #include "base/lang.h"
+#include "base/result.h"
 #include "base/store.h"
 #include "base/system_reason.h"
-#include "campaign/saved_campaign.h"
 #include "campaign/campaign_limits.h"
+#include "campaign/saved_campaign.h"
 #include "save/checked_save.h"
 #include "save/save_file.h"
 #include "save/save_reading.h"

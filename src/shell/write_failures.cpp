@@ -3,8 +3,11 @@
 
 #include <cstdio>
 
+#include "base/data_folder.h"
 #include "base/lang.h"
 #include "base/save_writer.h"
+#include "base/set_aside.h"
+#include "base/store.h"
 #include "base/system_reason.h"
 #include "campaign/kept_campaign.h"
 #include "campaign/progress.h"
@@ -54,6 +57,28 @@ std::string unkept_record_text(const RecordWrite& write, std::string_view text_k
     return tr_args(text_key, {reason_text(write.status.error())});
 }
 
+// A record's failure that has since landed no longer holds: its line goes from every failed-write
+// toast still waiting its turn, and a toast left with no line goes with it. The toast shown, which
+// the player may be reading, stays as it is.
+void take_back_waiting_line(ToastQueue& queue, std::string_view line) {
+    for (WaitingToast& t : queue.waiting) {
+        if (t.kind != ToastKind::FailedWrite) continue;
+        std::string kept;
+        for (size_t start = 0; start <= t.text.size();) {
+            size_t end = t.text.find('\n', start);
+            if (end == std::string::npos) end = t.text.size();
+            const std::string_view piece = std::string_view(t.text).substr(start, end - start);
+            if (piece != line) {
+                if (!kept.empty()) kept += '\n';
+                kept += piece;
+            }
+            start = end + 1;
+        }
+        t.text = std::move(kept);
+    }
+    std::erase_if(queue.waiting, [](const WaitingToast& t) { return t.kind == ToastKind::FailedWrite && t.text.empty(); });
+}
+
 }  // namespace
 
 std::string_view unkept_record_text_key(std::string_view key) {
@@ -77,11 +102,16 @@ void report_record_writes(AppState& state, KeyValueStore& store) {
         // The editor's kept campaign tells its own failures, in the editor or over the menus.
         if (write.key == kept_campaign_key) continue;
         if (write.status) {
-            state.unkept_records.erase(write.key);
+            // Landed: a notice of its failure still waiting its turn no longer holds.
+            if (const auto unkept = state.unkept_records.find(write.key); unkept != state.unkept_records.end()) {
+                if (!unkept->second.empty()) take_back_waiting_line(state.toasts, unkept->second);
+                state.unkept_records.erase(unkept);
+            }
             continue;
         }
         // Told once, however often it is written again, until a write of it is on the disk.
-        if (!state.unkept_records.insert(write.key).second) continue;
+        const auto [unkept, first] = state.unkept_records.try_emplace(write.key);
+        if (!first) continue;
         const std::string_view text_key = unkept_record_text_key(write.key);
         if (text_key.empty()) {
             // A record the player is not told of on screen: told on the terminal alone.
@@ -90,8 +120,9 @@ void report_record_writes(AppState& state, KeyValueStore& store) {
             std::fprintf(stderr, "BryndleMarch: %s\n", line.c_str());
             continue;
         }
+        unkept->second = unkept_record_text(write, text_key);
         if (!told.empty()) told += '\n';
-        told += unkept_record_text(write, text_key);
+        told += unkept->second;
     }
     if (!told.empty()) show_toast(state.toasts, state.now, std::move(told), ToastKind::FailedWrite);
     // What is still owed is written again once a look, never holding the frame.

@@ -546,8 +546,12 @@ TEST_F(FileDialogTest, AProcessTheGuardMayNotEndNeverHoldsTheDialog) {
     if (!fs::exists(nobody_marker) || fs::file_size(nobody_marker) == 0)
         GTEST_SKIP() << "no process of the user nobody could be made here";
     ASSERT_EQ(left.size(), 1u) << "the process of another user did not outlive the dialog";
-    EXPECT_EQ(errors, "BryndleMarch: the file dialog left process " + std::to_string(left[0].pid) +
-                          " running: Operation not permitted\n");
+    // In the language the player chose (German here), the system's reason too.
+    select_language("de");
+    const std::string told = tr_args("dialog.left_process", {std::to_string(left[0].pid), reason_text(EPERM)});
+    select_language("en");
+    EXPECT_EQ(errors, "BryndleMarch: " + told + "\n");
+    EXPECT_NE(told.find("Prozess"), std::string::npos) << told;
     EXPECT_TRUE(fs::exists(root_ / "left-session"));
     EXPECT_TRUE(sleeping(other_wait).empty());
 }

@@ -47,6 +47,19 @@ TEST(JsonFault, EachReadThatFailsIsToldByWhatItFound) {
         {"a number past the range", "{\n  \"a\": 4294967296, \"b\": \"x\"}", {JsonFaultKind::Value, 2, 8}},
         {"a key given twice", "{\"a\": 1, \"a\": 2, \"b\": \"x\"}", {JsonFaultKind::Value, 1, 12}},
         {"a list of another shape", "[1, \"x\", 3]", {JsonFaultKind::Value, 1, 10}},
+        // The column counts characters as a text editor shows them, whatever their bytes: a
+        // letter of any script or an emoji is one, a byte that starts no character is one, and so
+        // is a tab.
+        {"a number past the range after Cyrillic", "{\"b\": \"Сказка\", \"a\": -1}", {JsonFaultKind::Value, 1, 22}},
+        {"a flag after Greek", "{\"b\": \"Ωμέγα\", \"a\": true}", {JsonFaultKind::Value, 1, 21}},
+        {"a text after emoji", "{\"b\": \"🐉🐉\", \"a\": \"x\"}", {JsonFaultKind::Value, 1, 18}},
+        // A byte that starts no character is where a plain read stops: one column after the
+        // letter of two bytes before it.
+        {"an invalid byte after a letter of two bytes", "{\"b\": \"\xc3\xa9\xff\", \"a\": -1}",
+         {JsonFaultKind::Syntax, 1, 9}},
+        {"after tabs and Greek", "{\"b\":\t\"Ωμέγα\",\t\"a\": -1}", {JsonFaultKind::Value, 1, 21}},
+        {"no JSON after Cyrillic on its second line", "{\"a\": 1,\n \"b\": \"Сказка\" 7}",
+         {JsonFaultKind::Syntax, 2, 16}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,7 +1,11 @@
 // Another program's text that a save could not put back and that stays under a temporary's name:
 // marked as the player's, kept by the start-up's removal of leftovers, and given a name of its own
 // by the first start that finds a place for one.
+#include "base/data_folder.h"
+#include "base/kept_texts.h"
+#include "base/leftover_clean_up.h"
 #include "base/store.h"
+#include "base/temporary_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -9,6 +13,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -205,12 +211,18 @@ TEST(KeptTexts, ATextNoFolderTakesStaysMarkedUntilOneDoes) {
 }
 
 // A record line or a mark that does not name what the writer made, or a file the writer could not
-// have made for this player: the start leaves every file where and as it was.
+// have made for this player: the start leaves every file where and as it was. Where the row also
+// holds a kept text of the player's, however often and in whatever spelling it is named, it is
+// named once and nothing else moves.
 struct UntouchedRow {
     const char* name;
     bool needs_root;  // the row hands a file to another user
     // Lays the files down under the data folder `root`.
     void (*lay)(const fs::path& root);
+    size_t notices = 0;  // kept texts the start tells of
+    // The kept text the start gives a name of its own, and that name, under `root`.
+    const char* moved_from = nullptr;
+    const char* moved_to = nullptr;
 };
 
 void PrintTo(const UntouchedRow& row, std::ostream* out) { *out << row.name; }
@@ -254,11 +266,17 @@ TEST_P(AStartThatFindsNothingOfItsOwn, LeavesEveryFileAsItWas) {
     fs::create_directories(root / "store");
     row.lay(root);
     if (testing::Test::HasFatalFailure() || testing::Test::IsSkipped()) return;
-    const std::map<fs::path, std::string> before = files_under(root);
+    std::map<fs::path, std::string> expected = files_under(root);
     const LeftoverCleanUp cleaned = remove_leftover_temporaries();
     EXPECT_EQ(cleaned.removed, 0u);
-    EXPECT_TRUE(cleaned.kept.empty());
-    EXPECT_EQ(files_under(root), before);
+    EXPECT_EQ(cleaned.kept.size(), row.notices);
+    if (row.moved_from != nullptr) {
+        auto moved = expected.extract(root / row.moved_from);
+        ASSERT_FALSE(moved.empty());
+        moved.key() = root / row.moved_to;
+        expected.insert(std::move(moved));
+    }
+    EXPECT_EQ(files_under(root), expected);
 }
 
 // The user the rows give a file to: not the one who runs the game.
@@ -331,6 +349,67 @@ const UntouchedRow untouched_rows[] = {
          give_away(theirs);
          record_line_for(theirs.string(), "own.bmcamp");
      }},
+    {"ARecordLineThroughALinkAndDotDot", false,
+     [](const fs::path& root) {
+         // saves/lnk leads elsewhere: saves/lnk/../../saves is a folder outside the data folder,
+         // whatever the spelling seems to say.
+         const fs::path outside = root / "elsewhere";
+         fs::create_directories(outside / "a" / "b");
+         fs::create_directories(root / "saves");
+         fs::create_directory_symlink(outside / "a" / "b", root / "saves" / "lnk");
+         write_file(outside / "saves" / "Other game slot.txt~Ab12Cd~tmp", "a file from outside");
+         record_line_for((root / "saves" / "lnk" / ".." / ".." / "saves" / "Other game slot.txt~Ab12Cd~tmp").string(),
+                         "Other game slot.txt");
+     }},
+    {"TheDataFolderSpelledThroughALink", false,
+     [](const fs::path& root) {
+         // Recorded and marked in one spelling, the start run in the other: one kept text.
+         const fs::path kept = root / "saves" / "Tale.bmcamp~Ab12Cd~tmp";
+         write_file(root / "saves" / "Tale.bmcamp", "the game's");
+         write_file(kept, "theirs");
+         set_mark(kept, "Tale.bmcamp");
+         record_line_for(kept.string(), "Tale.bmcamp");
+         fs::create_directory_symlink(root, root / "through");
+         setenv("BRYNDLEMARCH_DATA", (root / "through").c_str(), 1);
+     },
+     1, "saves/Tale.bmcamp~Ab12Cd~tmp", "saves/Tale-changed.bmcamp"},
+    {"ARecordLineTwice", false,
+     [](const fs::path& root) {
+         const fs::path kept = root / "elsewhere" / "Tale.bmcamp~Ab12Cd~tmp";
+         write_file(root / "elsewhere" / "Tale.bmcamp", "the game's");
+         write_file(kept, "theirs");
+         record_line_for(kept.string(), "Tale.bmcamp");
+         record_line_for(kept.string(), "Tale.bmcamp");
+     },
+     1, "elsewhere/Tale.bmcamp~Ab12Cd~tmp", "elsewhere/Tale-changed.bmcamp"},
+    // A name whose stem is no file's name is none the writer gives, marked or not.
+    {"AMarkedFileWithAnEmptyStem", false,
+     [](const fs::path& root) {
+         write_file(root / "saves" / "~Ab12Cd~tmp", "the player's");
+         set_mark(root / "saves" / "~Ab12Cd~tmp", "Tale.bmcamp");
+     }},
+    {"AMarkedFileWithADotStem", false,
+     [](const fs::path& root) {
+         write_file(root / "saves" / ".~Ab12Cd~tmp", "the player's");
+         set_mark(root / "saves" / ".~Ab12Cd~tmp", "Tale.bmcamp");
+     }},
+    {"AMarkedFileWithADotDotStem", false,
+     [](const fs::path& root) {
+         write_file(root / "saves" / "..~Ab12Cd~tmp", "the player's");
+         set_mark(root / "saves" / "..~Ab12Cd~tmp", "Tale.bmcamp");
+     }},
+    {"AnEmptyAttribute", false,
+     [](const fs::path& root) {
+         const fs::path kept = root / "saves" / "Tale.bmcamp~Ab12Cd~tmp";
+         write_file(kept, "theirs");
+         set_mark(kept, "");
+     }},
+    {"AnAttributeOverANamesLength", false,
+     [](const fs::path& root) {
+         const fs::path kept = root / "saves" / "Tale.bmcamp~Ab12Cd~tmp";
+         write_file(kept, "theirs");
+         set_mark(kept, std::string(NAME_MAX + 1, 'x'));
+     }},
 };
 INSTANTIATE_TEST_SUITE_P(KeptTexts, AStartThatFindsNothingOfItsOwn, testing::ValuesIn(untouched_rows),
                          [](const testing::TestParamInfo<UntouchedRow>& info) { return info.param.name; });
@@ -350,6 +429,24 @@ TEST(KeptTexts, ATextOfAFileWithABlankInItsNameIsNamed) {
     ASSERT_EQ(cleaned.kept.size(), 1u);
     EXPECT_EQ(cleaned.kept[0].path, folder / "My Tale-changed.bmcamp");
     EXPECT_EQ(read_file(folder / "My Tale-changed.bmcamp"), "theirs");
+    EXPECT_FALSE(fs::exists(kept));
+}
+
+// A kept text in the saves folder, of a file whose name no key gives (a campaign file named with a
+// blank), marked by its attribute alone: the start knows it by the writer's naming of any file's
+// temporary, and names it.
+TEST(KeptTexts, ATextMarkedInSavesOfAFileWithABlankInItsNameIsNamed) {
+    test::ScopedDataDir data;
+    const fs::path saves = fs::path(data.root()) / "saves";
+    const fs::path kept = saves / "My Tale.bmcamp~Ab12Cd~tmp";
+    write_file(kept, "theirs");
+    ASSERT_FALSE(is_temporary_name(kept.filename().string()));
+    set_mark(kept, "My Tale.bmcamp");
+    const LeftoverCleanUp cleaned = remove_leftover_temporaries();
+    EXPECT_EQ(cleaned.removed, 0u);
+    ASSERT_EQ(cleaned.kept.size(), 1u);
+    EXPECT_EQ(cleaned.kept[0].path, saves / "My Tale-changed.bmcamp");
+    EXPECT_EQ(read_file(saves / "My Tale-changed.bmcamp"), "theirs");
     EXPECT_FALSE(fs::exists(kept));
 }
 

@@ -15,9 +15,13 @@
 #include <string>
 #include <thread>
 
+#include "../support/data_dir.h"
+#include "base/capped_read.h"
+#include "base/data_folder.h"
 #include "base/lang.h"
 #include "base/store.h"
-#include "../support/data_dir.h"
+#include "base/system_reason.h"
+#include "base/temporary_file.h"
 
 namespace bm {
 namespace {

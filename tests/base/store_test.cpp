@@ -22,7 +22,15 @@
 #include <string>
 #include <vector>
 
+#include "base/capped_read.h"
+#include "base/data_folder.h"
+#include "base/file_writer.h"
+#include "base/kept_file.h"
+#include "base/leftover_clean_up.h"
+#include "base/result.h"
 #include "base/save_writer.h"
+#include "base/set_aside.h"
+#include "base/temporary_file.h"
 #include "tests/support/file_attributes.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/scoped_umask.h"
@@ -187,6 +195,11 @@ TEST(StoreFileNames, OnlyTheNameOfAKeysOrASavesFileFollowedByTmpIsATemporaryName
         {"a\xE2\x80\x8B" ".bmcamp~Ab12Cd~tmp", false},  // a zero-width space is never in a title's file name
     };
     for (const Case& c : cases) EXPECT_EQ(is_temporary_name(c.name), c.temporary) << c.name;
+    // A stem that is no file's name makes no writer's temporary of any file.
+    for (const char* name : {"~Ab12Cd~tmp", ".~Ab12Cd~tmp", "..~Ab12Cd~tmp", "a/b~Ab12Cd~tmp"}) {
+        EXPECT_FALSE(is_writer_temporary_name(name)) << name;
+        EXPECT_EQ(temporary_target_name(name), std::nullopt) << name;
+    }
     for (std::string_view key : {"bm.autosave", "", ".x", "my save/1", "\xC3\xA4/b"})
         EXPECT_TRUE(is_temporary_name(test::temporary_named(file_name_for_key(key)).filename().string())) << key;
 }

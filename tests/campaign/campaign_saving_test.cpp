@@ -12,9 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "base/kept_file.h"
 #include "base/lang.h"
 #include "base/save_notice.h"
 #include "base/save_writer.h"
+#include "base/store.h"
 #include "tests/support/data_dir.h"
 #include "tests/support/file_attributes.h"
 #include "tests/support/temporaries.h"

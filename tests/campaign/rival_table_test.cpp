@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -19,11 +18,7 @@ TEST_P(RivalTable, AttacksArriveAndNoMarcherSleepsBesideAnEnemy) {
     ASSERT_LT(GetParam(), cases.size());
     const std::vector<RivalTrialRow> rows = play_rival_trial(cases[GetParam()]);
     std::printf("%s", rival_trial_table(rows).c_str());
-    const std::vector<std::string> checked = rival_trial_faults(rows, false);
-    // The workers lost abroad and the rivals without creatures are printed, not yet held.
-    for (const std::string& fault : rival_trial_faults(rows, true))
-        if (std::find(checked.begin(), checked.end(), fault) == checked.end()) std::printf("noted: %s\n", fault.c_str());
-    for (const std::string& fault : checked) ADD_FAILURE() << fault;
+    for (const std::string& fault : rival_trial_faults(rows, true)) ADD_FAILURE() << fault;
 }
 
 std::string case_label(const testing::TestParamInfo<size_t>& info) {

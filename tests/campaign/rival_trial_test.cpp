@@ -57,6 +57,37 @@ TEST(RivalTrial, ThePlayerDigsToTheNearestPortalAndClaimsIt) {
     EXPECT_GT(match_totals(match.game).creatures, 0u);
 }
 
+// In mission 5 the way to the portal runs past a grove, which no worker claims: the tunnel dug
+// beyond it stays unowned and out of reach of the player's ground. Its diggers, left with nothing
+// to do there, walk home; idle out there they would stand until the rival claimed the ground under
+// them and its army killed them. Looked at every game second from the second minute to the fourth.
+TEST(RivalTrial, WorkersLeftIdleBeyondGroundTheyCannotClaimWalkHome) {
+    HeadlessMatchSetup setup;
+    setup.mission = 4;
+    HeadlessMatch match = start_headless_match(setup);
+    const std::vector<ScriptedCommand> dig = portal_dig_orders(match.game, 2);
+    ASSERT_FALSE(dig.empty());
+    match.script = rival_trial_opening(match.game);
+    const TileRect end = act_rect(dig.back().act);
+    const TileIndex last_dug = static_cast<TileIndex>(end.y0) * match.game.map.w + static_cast<TileIndex>(end.x0);
+    uint64_t idle_abroad = 0, idle_home = 0;
+    run_headless_steps(match, 2 * 3000);
+    while (match.step < 4 * 3000) {
+        run_headless_steps(match, 50);
+        for (const Ent& e : match.game.ents) {
+            if (!e.alive || e.hero || e.side != player_side || e.kind != UnitKind::Worker || !e.path.empty()) continue;
+            if (e.job.kind != JobKind::Wander && e.job.kind != JobKind::None) continue;
+            const TileIndex t = tile_at(e.x, e.y);
+            ++(match.game.map.t[t].o == Side::Player ? idle_home : idle_abroad);
+        }
+    }
+    // The way was dug and its end is still nobody's ground.
+    EXPECT_EQ(match.game.map.t[last_dug].k, TileKind::Floor);
+    EXPECT_EQ(match.game.map.t[last_dug].o, Side::None);
+    EXPECT_EQ(idle_abroad, 0u);
+    EXPECT_GT(idle_home, 0u);
+}
+
 TEST(RivalTrial, TheTableNamesEachRivalAndWhatCameWhen) {
     RivalTrialRow came;
     came.match = "free 128 seed 3";

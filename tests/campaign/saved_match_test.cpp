@@ -208,6 +208,41 @@ TEST(SavedPlagueMatch, ContinuesWithTheSameHashWhileThePlagueSpreads) {
     EXPECT_GT(caught, 0u);  // the plague did spread
 }
 
+// A rival that fell is out of the match for good; no file keeps the list of sides out of it, so a
+// load rebuilds it from the match itself. A match saved after one of its two rivals fell (in play,
+// to the other rival) goes on as the one never saved: the fallen side counts for nothing again.
+TEST(SavedRivalMatch, AMatchSavedAfterARivalFellGoesOnAsTheMatchNeverSaved) {
+    HeadlessMatchSetup setup;
+    setup.seed = 7;
+    setup.settings.map_w = 256;
+    setup.settings.map_h = 256;
+    setup.opponents = Opponents::Rivals;
+    HeadlessMatch a = start_headless_match(setup);
+    a.script = opening_script(a.game);
+    ASSERT_EQ(a.game.rivals.size(), 2u);
+    const auto fallen = [&] {
+        return std::count_if(a.game.rivals.begin(), a.game.rivals.end(), [](const Rival& r) { return !r.alive; });
+    };
+    for (uint64_t t = 0; t < 40 * steps_per_minute && fallen() == 0 && a.game.state == 0; t += 500)
+        run_headless_steps(a, 500);
+    ASSERT_EQ(fallen(), 1) << "no rival fell in 40 minutes";
+    ASSERT_EQ(a.game.state, 0);
+    ASSERT_EQ(a.game.out_sides.size(), 1u);
+    for (int n = 0; n < 500 && (a.game.tick % 5 != 0 || a.game.forge_work != 0.0f || !a.game.incoming.empty()); ++n)
+        run_headless_steps(a, 1);
+    const uint64_t saved_tick = a.game.tick;
+    HeadlessMatch b = loaded_copy(a, write_save(a.game));
+    EXPECT_EQ(b.game.out_sides, a.game.out_sides);
+    for (int minute = 1; minute <= 10; ++minute) {
+        run_headless_steps(a, steps_per_minute);
+        run_headless_steps(b, steps_per_minute);
+        SCOPED_TRACE(minute);
+        Game probe = b.game;
+        probe.tick += saved_tick;
+        ASSERT_EQ(game_state_hash(probe), game_state_hash(a.game));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Matches, SavedMatch,
                          testing::Values(SavedMatchCase{"gate", 31, 64, 64, Opponents::Gate, 8},
                                          SavedMatchCase{"rivals", 3, 72, 64, Opponents::Rivals, 4}),

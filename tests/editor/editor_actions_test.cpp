@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "base/data_folder.h"
 #include "base/lang.h"
 #include "base/save_writer.h"
 #include "base/store.h"

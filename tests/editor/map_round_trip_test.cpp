@@ -6,6 +6,8 @@
 #include <sstream>
 
 #include "../support/data_dir.h"
+#include "base/data_folder.h"
+#include "base/result.h"
 #include "base/save_writer.h"
 #include "base/store.h"
 #include "campaign/campaign_doc.h"

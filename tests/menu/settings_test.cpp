@@ -2,7 +2,9 @@
 // interface and the sound, and what the start-up takes from a temporary data folder.
 #include "menu/settings.h"
 
+#include "base/capped_read.h"
 #include "base/lang.h"
+#include "base/store.h"
 #include "ui/key_bindings.h"
 
 #include <gtest/gtest.h>

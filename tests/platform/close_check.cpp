@@ -22,6 +22,8 @@
 
 #include <SDL.h>
 
+#include "base/data_folder.h"
+#include "base/result.h"
 #include "base/save_writer.h"
 #include "base/store.h"
 #include "bench/bench_games.h"

@@ -20,13 +20,15 @@
 
 #include <SDL.h>
 
+#include "base/data_folder.h"
 #include "base/lang.h"
+#include "base/result.h"
 #include "base/save_writer.h"
 #include "base/store.h"
 #include "base/utf8.h"
+#include "bounded_wait.h"
 #include "campaign/campaign_limits.h"
 #include "campaign/kept_campaign.h"
-#include "bounded_wait.h"
 #include "injected_input.h"
 #include "platform/termination_watch.h"
 #include "platform/window.h"

@@ -12,6 +12,9 @@
 
 #include <SDL.h>
 
+#include "base/capped_read.h"
+#include "base/data_folder.h"
+#include "base/result.h"
 #include "base/save_writer.h"
 #include "base/store.h"
 #include "campaign/campaign_doc.h"

@@ -35,9 +35,14 @@
 
 #include <SDL.h>
 
+#include "base/capped_read.h"
 #include "base/file_dialog.h"
+#include "base/lang.h"
+#include "base/result.h"
 #include "base/save_writer.h"
 #include "base/store.h"
+#include "base/system_reason.h"
+#include "base/temporary_file.h"
 #include "bounded_wait.h"
 #include "ending_figures.h"
 #include "injected_input.h"
@@ -513,11 +518,11 @@ std::string end_game_with_dialog(const DialogEnding& ending, const fs::path& dat
     if (!left.empty()) return "the dialog program or what it started outlived the game";
     if (leaves_another_users && by != DialogEnd::Killed) {
         if (another_users.size() != 1) return "the dialog program's child did not become the user nobody";
-        const std::string line = "BryndleMarch: the file dialog left process " + std::to_string(another_users[0]) +
-                                 " running: " + std::strerror(EPERM) + "\n";
+        const std::string line =
+            "BryndleMarch: " + tr_args("dialog.left_process", {std::to_string(another_users[0]), reason_text(EPERM)}) + "\n";
         const size_t at = said.find(line);
         if (at == std::string::npos) return "the game did not name the process it left running; it said: " + said;
-        if (said.find("the file dialog left process", at + line.size()) != std::string::npos)
+        if (said.find(line.substr(0, line.find(std::to_string(another_users[0]))), at + line.size()) != std::string::npos)
             return "the game named a process it left running more than once; it said: " + said;
     }
     if (by == DialogEnd::WindowDestroyed || by == DialogEnd::ConnectionBroken) {

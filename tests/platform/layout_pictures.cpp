@@ -10,7 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "../support/dungeon_plans.h"
+#include "../support/file_size_limit.h"
+#include "../support/full_campaign.h"
+#include "../support/longest_texts.h"
+#include "../support/shown_screens.h"
+#include "base/data_folder.h"
+#include "base/kept_file.h"
 #include "base/lang.h"
+#include "base/result.h"
 #include "base/save_notice.h"
 #include "base/save_writer.h"
 #include "base/store.h"
@@ -19,13 +27,13 @@
 #include "campaign/demo_campaign.h"
 #include "campaign/mission_entry.h"
 #include "campaign/progress.h"
-#include "menu/briefing_screen.h"
-#include "menu/settings.h"
 #include "editor/map_placements.h"
 #include "editor/map_tab.h"
 #include "editor/scripts_tab.h"
 #include "editor/widgets.h"
 #include "injected_input.h"
+#include "menu/briefing_screen.h"
+#include "menu/settings.h"
 #include "platform/window.h"
 #include "rules/commands.h"
 #include "rules/frame.h"
@@ -39,11 +47,6 @@
 #include "shell/write_failures.h"
 #include "ui/key_bindings.h"
 #include "ui/tools.h"
-#include "../support/dungeon_plans.h"
-#include "../support/file_size_limit.h"
-#include "../support/full_campaign.h"
-#include "../support/longest_texts.h"
-#include "../support/shown_screens.h"
 
 namespace {
 

@@ -15,12 +15,13 @@
 
 #include <SDL.h>
 
+#include "base/result.h"
 #include "base/store.h"
 #include "campaign/carry_over.h"
 #include "campaign/mission_entry.h"
 #include "campaign/progress.h"
-#include "model/units.h"
 #include "injected_input.h"
+#include "model/units.h"
 #include "picture_file.h"
 #include "platform/window.h"
 #include "shell/main_loop.h"

@@ -23,18 +23,20 @@
 
 #include <SDL.h>
 
+#include "base/capped_read.h"
 #include "base/lang.h"
 #include "base/read_worker.h"
+#include "base/result.h"
 #include "base/save_writer.h"
 #include "base/store.h"
 #include "base/system_reason.h"
+#include "campaign/headless_match.h"
 #include "file_writes.h"
 #include "injected_input.h"
 #include "platform/window.h"
-#include "shell/main_loop.h"
-#include "campaign/headless_match.h"
 #include "save/save_file.h"
 #include "save/save_reading.h"
+#include "shell/main_loop.h"
 #include "shell/saved_games.h"
 
 namespace {

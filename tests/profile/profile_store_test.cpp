@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "base/capped_read.h"
 #include "profile/profile_json.h"
 
 namespace bm {

@@ -138,6 +138,13 @@ TEST(SaveText, EachFaultIsToldInThePlayersWordsWithWhereItLies) {
             {"a newer version", R"({"format":"bryndlemarch-save","version":3,"game":)" + game + "}",
              tr("save.err_version")},
             {"another tag", R"({"format":"other","version":2,"game":)" + game + "}", invalid},
+            // Columns as a text editor counts them: a letter of any script or an emoji is one.
+            {"a text where the map's width belongs, after Cyrillic and emoji",
+             R"({"format":"bryndlemarch-save",)" + std::string("\n") +
+                 R"("note":"Сказка 🐉","version":2,"game":{"map":{"w":"3"}}})",
+             invalid + " " + tr_args("save.bad_value", {"2", "50"})},
+            {"version 2.0 after Greek and emoji", R"({"format":"bryndlemarch-save","note":"Ωμέγα 🐉","version":2.0,"game":)" + game + "}",
+             tr_args("save.no_version", {"2.0", "1", "58"})},
         };
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);

@@ -17,7 +17,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "base/kept_file.h"
 #include "base/lang.h"
+#include "base/leftover_clean_up.h"
+#include "base/result.h"
 #include "base/save_writer.h"
 #include "base/store.h"
 #include "base/system_reason.h"
@@ -36,11 +39,11 @@
 #include "tests/support/file_attributes.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/held_dialog.h"
+#include "tests/support/raised_toast.h"
 #include "tests/support/replace_watch.h"
 #include "tests/support/scoped_mount.h"
 #include "tests/support/scoped_umask.h"
 #include "tests/support/temporaries.h"
-#include "tests/support/raised_toast.h"
 #include "tests/ui/drawn_text.h"
 
 namespace bm {

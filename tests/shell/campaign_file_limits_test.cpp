@@ -8,6 +8,8 @@
 #include <fstream>
 #include <mutex>
 
+#include "base/capped_read.h"
+#include "base/data_folder.h"
 #include "base/file_dialog.h"
 #include "base/lang.h"
 #include "base/store.h"

@@ -8,7 +8,9 @@
 #include <sstream>
 #include <string>
 
+#include "base/data_folder.h"
 #include "base/lang.h"
+#include "base/result.h"
 #include "base/save_writer.h"
 #include "base/store.h"
 #include "campaign/kept_campaign.h"

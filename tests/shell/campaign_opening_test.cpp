@@ -15,7 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "base/data_folder.h"
 #include "base/lang.h"
+#include "base/result.h"
 #include "base/save_writer.h"
 #include "base/system_reason.h"
 #include "campaign/campaign_limits.h"
@@ -23,8 +25,8 @@
 #include "campaign/demo_campaign.h"
 #include "campaign/tutorial_campaign.h"
 #include "save/save_file.h"
-#include "tests/support/data_dir.h"
 #include "tests/support/campaign_asks.h"
+#include "tests/support/data_dir.h"
 #include "tests/support/editor_pick.h"
 #include "tests/support/raised_toast.h"
 

@@ -7,6 +7,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "../support/data_dir.h"
+#include "../support/raised_toast.h"
+#include "base/data_folder.h"
 #include "base/file_dialog.h"
 #include "base/lang.h"
 #include "base/save_writer.h"
@@ -17,8 +20,6 @@
 #include "campaign/campaign_saving.h"
 #include "save/save_file.h"
 #include "shell/saved_games.h"
-#include "../support/data_dir.h"
-#include "../support/raised_toast.h"
 
 namespace bm {
 namespace {

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <string>
 
+#include "base/capped_read.h"
+#include "base/data_folder.h"
 #include "base/lang.h"
 #include "base/save_writer.h"
 #include "base/store.h"

@@ -11,8 +11,10 @@
 #include <sstream>
 #include <string>
 
+#include "base/data_folder.h"
 #include "base/json_writer.h"
 #include "base/lang.h"
+#include "base/result.h"
 #include "base/save_writer.h"
 #include "base/store.h"
 #include "campaign/kept_campaign.h"

@@ -10,7 +10,9 @@
 #include <sstream>
 #include <string>
 
+#include "base/data_folder.h"
 #include "base/lang.h"
+#include "base/result.h"
 #include "base/save_writer.h"
 #include "base/store.h"
 #include "campaign/campaign_limits.h"
@@ -126,6 +128,19 @@ void open_first_mission(FrameWindow& w, const char* tab) {
     w.step();
 }
 
+// Save file wrote one campaign file, and Open reads it back as `doc`.
+void expect_one_campaign_file_reading_as(const CampaignDoc& doc) {
+    size_t files = 0;
+    for (const fs::directory_entry& e : fs::directory_iterator(saves_folder())) {
+        if (e.path().extension() != ".bmcamp") continue;
+        ++files;
+        Result<CampaignDoc> saved = read_campaign_file(bytes_of(e.path()));
+        ASSERT_TRUE(saved) << saved.error();
+        EXPECT_EQ(*saved, doc);
+    }
+    EXPECT_EQ(files, 1u);
+}
+
 struct LimitEdge {
     const char* name;
     CampaignLimit limit;
@@ -198,15 +213,7 @@ TEST(EditorLimits, TheLargestCampaignAllowedIsSavedAndKeptWhole) {
     EXPECT_EQ(*kept, largest);
     press_text(w, tr("ed.save_file"));
     wait_for_writes(process_writer());
-    size_t files = 0;
-    for (const fs::directory_entry& e : fs::directory_iterator(saves_folder())) {
-        if (e.path().extension() != ".bmcamp") continue;
-        ++files;
-        Result<CampaignDoc> saved = read_campaign_file(bytes_of(e.path()));
-        ASSERT_TRUE(saved) << saved.error();
-        EXPECT_EQ(*saved, largest);
-    }
-    EXPECT_EQ(files, 1u);
+    expect_one_campaign_file_reading_as(largest);
 }
 
 
@@ -305,15 +312,7 @@ TEST(EditorLimits, DoneRefusedLeavesAWayBackThatDropsThePainting) {
     press_text(w, tr("ed.save_file"));
     wait_for_writes(process_writer());
     w.steps(2);
-    size_t files = 0;
-    for (const fs::directory_entry& e : fs::directory_iterator(saves_folder())) {
-        if (e.path().extension() != ".bmcamp") continue;
-        ++files;
-        Result<CampaignDoc> saved = read_campaign_file(bytes_of(e.path()));
-        ASSERT_TRUE(saved) << saved.error();
-        EXPECT_EQ(*saved, before);
-    }
-    EXPECT_EQ(files, 1u);
+    expect_one_campaign_file_reading_as(before);
 }
 
 }  // namespace

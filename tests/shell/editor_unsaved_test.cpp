@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "base/data_folder.h"
 #include "base/lang.h"
+#include "base/result.h"
 #include "base/save_writer.h"
 #include "base/store.h"
 #include "campaign/campaign_limits.h"
@@ -22,8 +24,8 @@
 #include "editor/map_zones.h"
 #include "editor/mission_graph.h"
 #include "shell/kept_campaign.h"
-#include "tests/support/data_dir.h"
 #include "tests/support/campaign_asks.h"
+#include "tests/support/data_dir.h"
 #include "tests/support/editor_pick.h"
 #include "tests/support/map_page.h"
 #include "tests/support/raised_toast.h"

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "base/capped_read.h"
+#include "base/data_folder.h"
 #include "base/lang.h"
 #include "base/save_writer.h"
 #include "base/store.h"

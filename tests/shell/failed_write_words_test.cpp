@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/data_folder.h"
 #include "base/lang.h"
 #include "base/store.h"
 #include "base/system_reason.h"

@@ -15,9 +15,22 @@
 #include <map>
 #include <optional>
 
+#include "../support/campaign_asks.h"
+#include "../support/data_dir.h"
+#include "../support/file_size_limit.h"
+#include "../support/first_mission.h"
+#include "../support/frame_window.h"
+#include "../support/held_dialog.h"
+#include "../support/scoped_umask.h"
+#include "../support/temporaries.h"
+#include "../ui/drawn_text.h"
+#include "base/capped_read.h"
+#include "base/data_folder.h"
 #include "base/file_dialog.h"
+#include "base/file_writer.h"
 #include "base/lang.h"
 #include "base/save_writer.h"
+#include "base/set_aside.h"
 #include "base/store.h"
 #include "base/system_reason.h"
 #include "campaign/campaign_doc.h"
@@ -27,15 +40,6 @@
 #include "profile/profile_store.h"
 #include "save/save_file.h"
 #include "shell/saved_games.h"
-#include "../support/campaign_asks.h"
-#include "../support/data_dir.h"
-#include "../support/temporaries.h"
-#include "../support/frame_window.h"
-#include "../support/first_mission.h"
-#include "../support/held_dialog.h"
-#include "../support/file_size_limit.h"
-#include "../support/scoped_umask.h"
-#include "../ui/drawn_text.h"
 
 namespace bm {
 namespace {
@@ -531,6 +535,54 @@ TEST(KeptData, AFailedAutosaveIsToldOnceUntilOneSucceedsAgain) {
     autosave();
     EXPECT_EQ(times_told, 2) << "told again once a write succeeded between";
     full.reset();
+    testing::internal::GetCapturedStderr();
+}
+
+// A failed autosave's notice that waits behind one the player has not closed yet (a failed export)
+// no longer holds once room comes back and the autosave lands: it is dropped before its turn, and
+// the player, closing the first, is told nothing that is no longer so.
+TEST(KeptData, ANoticeOfAFailedRecordThatLandsBeforeItsTurnIsDropped) {
+    test::ScopedDataDir dir;
+    WriterThread writer;
+    test::FrameWindow w;
+    pause_a_new_game(w);
+    const std::string autosave_failed = tr_args("write.autosave", {reason_text(EFBIG)});
+    bool autosave_shown = false;
+    w.after_step = [&] { autosave_shown = autosave_shown || w.state.toasts.text == autosave_failed; };
+    testing::internal::CaptureStderr();
+    std::optional<test::ScopedFileSizeLimit> full(std::in_place, 16);
+    w.click(MenuItemTag::SaveGame);
+    wait_for_writes(process_writer());
+    w.step();
+    ASSERT_TRUE(w.state.toasts.text && toast_stays(w.state.toasts.kind));
+    const std::string export_failed = *w.state.toasts.text;
+    w.key(key_escape);  // back to the match
+    ASSERT_FALSE(w.state.menu.screen.has_value());
+    // Play on until the autosave's failure waits behind the export's.
+    const auto waits = [&] {
+        for (const WaitingToast& t : w.state.toasts.waiting)
+            if (t.text.find(autosave_failed) != std::string::npos) return true;
+        return false;
+    };
+    for (int i = 0; i < 800 && !waits(); ++i) {
+        w.step();
+        wait_for_writes(process_writer());
+    }
+    ASSERT_TRUE(waits());
+    EXPECT_EQ(w.state.toasts.text, export_failed);
+
+    // Room given back: the next look writes the autosave, and its notice goes unshown.
+    full.reset();
+    for (int i = 0; i < 100 && w.state.unkept_records.contains(autosave_key); ++i) {
+        w.step();
+        wait_for_writes(process_writer());
+    }
+    w.step();
+    EXPECT_FALSE(w.state.unkept_records.contains(autosave_key));
+    EXPECT_FALSE(waits());
+    EXPECT_EQ(w.state.toasts.text, export_failed);
+    w.until_toasts_told();
+    EXPECT_FALSE(autosave_shown);
     testing::internal::GetCapturedStderr();
 }
 

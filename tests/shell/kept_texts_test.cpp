@@ -16,10 +16,12 @@
 #include <string>
 #include <vector>
 
+#include "base/kept_file.h"
 #include "base/lang.h"
 #include "base/save_writer.h"
 #include "base/store.h"
 #include "base/system_reason.h"
+#include "base/temporary_file.h"
 #include "campaign/campaign_doc.h"
 #include "tests/support/editor_pick.h"
 #include "tests/support/file_attributes.h"

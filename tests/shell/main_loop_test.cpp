@@ -15,6 +15,7 @@
 #include "campaign/headless_match.h"
 #include "campaign/skirmish.h"
 #include "base/file_dialog.h"
+#include "base/store.h"
 #include "gfx/recording_gfx.h"
 #include "menu/menu_widgets.h"
 #include "rules/hash.h"

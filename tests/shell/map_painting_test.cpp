@@ -13,7 +13,10 @@
 #include <string_view>
 #include <vector>
 
+#include "base/capped_read.h"
+#include "base/data_folder.h"
 #include "base/lang.h"
+#include "base/result.h"
 #include "base/save_writer.h"
 #include "base/store.h"
 #include "campaign/campaign_doc.h"

@@ -3,13 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include "../support/data_dir.h"
 #include "base/lang.h"
+#include "base/store.h"
 #include "campaign/coop_league.h"
 #include "campaign/mission_entry.h"
 #include "campaign/progress.h"
 #include "campaign/skirmish.h"
 #include "model/thread_state.h"
-#include "../support/data_dir.h"
 
 namespace bm {
 namespace {

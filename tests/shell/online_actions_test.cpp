@@ -1,6 +1,7 @@
 // Tests for the online menu actions and the frame's account step, with a temporary data folder.
 #include "shell/online_actions.h"
 
+#include "base/capped_read.h"
 #include "base/lang.h"
 #include "base/store.h"
 #include "campaign/progress.h"

@@ -3,6 +3,7 @@
 // secret reaches standard error or the picture.
 #include "shell/main_loop.h"
 
+#include "base/capped_read.h"
 #include "base/lang.h"
 #include "base/save_writer.h"
 #include "base/store.h"

@@ -12,6 +12,7 @@
 
 #include "base/lang.h"
 #include "base/read_worker.h"
+#include "base/save_writer.h"
 #include "campaign/campaign_reading.h"
 #include "save/save_reading.h"
 #include "tests/support/campaign_asks.h"

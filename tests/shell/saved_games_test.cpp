@@ -2,7 +2,9 @@
 // folder and the frame time as the only clock.
 #include "shell/saved_games.h"
 
+#include "base/capped_read.h"
 #include "base/lang.h"
+#include "base/store.h"
 #include "campaign/campaign_doc.h"
 #include "campaign/progress.h"
 #include "save/save_file.h"

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "base/capped_read.h"
 #include "base/store.h"
 #include "tests/support/frame_window.h"
 

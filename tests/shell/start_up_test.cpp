@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "base/capped_read.h"
 #include "base/lang.h"
+#include "base/result.h"
 #include "base/store.h"
 #include "campaign/progress.h"
 #include "gfx/materials.h"

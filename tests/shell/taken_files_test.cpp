@@ -14,9 +14,12 @@
 #include <mutex>
 #include <thread>
 
+#include "base/capped_read.h"
+#include "base/data_folder.h"
 #include "base/file_dialog.h"
 #include "base/lang.h"
 #include "base/read_worker.h"
+#include "base/result.h"
 #include "base/store.h"
 #include "campaign/campaign_reading.h"
 #include "campaign/headless_match.h"
@@ -28,8 +31,8 @@
 #include "shell/campaign_editor.h"
 #include "shell/menu_actions.h"
 #include "shell/saved_games.h"
-#include "tests/support/data_dir.h"
 #include "tests/support/campaign_asks.h"
+#include "tests/support/data_dir.h"
 #include "tests/support/editor_pick.h"
 #include "tests/support/frame_window.h"
 #include "tests/support/held_dialog.h"

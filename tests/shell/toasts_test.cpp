@@ -13,15 +13,17 @@
 #include <string>
 #include <vector>
 
+#include "../support/file_size_limit.h"
+#include "../support/frame_window.h"
+#include "../support/held_writer.h"
+#include "../ui/drawn_text.h"
+#include "base/capped_read.h"
+#include "base/data_folder.h"
 #include "base/lang.h"
 #include "base/save_writer.h"
 #include "base/store.h"
 #include "base/system_reason.h"
 #include "shell/main_loop.h"
-#include "../support/file_size_limit.h"
-#include "../support/frame_window.h"
-#include "../support/held_writer.h"
-#include "../ui/drawn_text.h"
 
 namespace bm {
 namespace {
@@ -130,7 +132,9 @@ TEST(Toasts, NoticesRaisedTogetherOrInARowEachStandTheirFullTimeInTurn) {
     const auto nothing = [](test::FrameWindow&) {};
     const Case cases[] = {
         // The writer finishes the export and the settings in the same frame: the export's toast
-        // used to be replaced at once by the settings' and never shown.
+        // used to be replaced at once by the settings' and never shown. The settings are written
+        // again once room is back and land while the export's toast still stands: their failure,
+        // no longer so, is never shown.
         {"an export and the settings failing in one frame", nothing,
          [](test::FrameWindow& w, Full& full) {
              {
@@ -142,7 +146,7 @@ TEST(Toasts, NoticesRaisedTogetherOrInARowEachStandTheirFullTimeInTurn) {
              wait_for_writes(process_writer());
              full.reset();
          },
-         {{export_failed, true}, {settings_unkept, true}},
+         {{export_failed, true}},
          true},
         // The settings fail; then, with room again, the player exports the match: its "Saved"
         // used to replace the failure in the next frames.

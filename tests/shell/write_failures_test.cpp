@@ -9,18 +9,19 @@
 #include <optional>
 #include <string>
 
+#include "../support/editor_pick.h"
+#include "../support/file_size_limit.h"
+#include "../support/frame_window.h"
+#include "../support/held_dialog.h"
+#include "../support/held_writer.h"
+#include "../ui/drawn_text.h"
+#include "base/data_folder.h"
 #include "base/file_dialog.h"
 #include "base/lang.h"
 #include "base/save_writer.h"
 #include "campaign/campaign_doc.h"
 #include "campaign/progress.h"
 #include "shell/main_loop.h"
-#include "../support/file_size_limit.h"
-#include "../support/editor_pick.h"
-#include "../support/frame_window.h"
-#include "../support/held_dialog.h"
-#include "../support/held_writer.h"
-#include "../ui/drawn_text.h"
 
 namespace bm {
 namespace {

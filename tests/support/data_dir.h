@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "base/set_aside.h"
 #include "base/store.h"
 
 namespace bm::test {

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "base/file_dialog.h"
+#include "base/told_language.h"
 #include "tests/support/program_guard.h"
 
 extern char** environ;
@@ -72,6 +73,8 @@ std::string answer(FileDialog& dialog) {
             std::generic_category().message(errno));
         ::_exit(0);
     }
+    // The player chose German: the frame noted it, and the dialog's thread tells its lines in it.
+    note_told_language("de");
     say("ready");
     if (!wait_for_go()) ::_exit(1);
     // Nothing the dialog does may hang on the folder it was started in.

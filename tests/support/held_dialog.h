@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "base/capped_read.h"
 #include "base/file_dialog.h"
 
 namespace bm::test {

@@ -6,6 +6,7 @@
 #include <future>
 #include <string>
 
+#include "base/result.h"
 #include "base/save_writer.h"
 #include "base/store.h"
 

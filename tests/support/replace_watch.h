@@ -9,6 +9,7 @@
 
 #include "base/save_writer.h"
 #include "base/store.h"
+#include "base/temporary_file.h"
 
 namespace bm::test {
 

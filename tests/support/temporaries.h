@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/store.h"
+#include "base/temporary_file.h"
 
 namespace bm::test {
 

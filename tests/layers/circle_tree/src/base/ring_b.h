@@ -1,0 +1,2 @@
+// ring_b: a room whose header needs nothing of the game's.
+#pragma once

@@ -1,0 +1,2 @@
+// ring_c: a room below the circle, standing outside it.
+#pragma once
