@@ -16,6 +16,7 @@
 
 #include "alloc_count.h"
 #include "bench_games.h"
+#include "call_site.h"
 #include "campaign/headless_match.h"
 #include "model/feedback.h"
 #include "rules/commands.h"
@@ -63,6 +64,8 @@ struct RunFigures {
     double settled_max_ms = 0.0;        // the longest step after the first minute
     double allocations_per_step = 0.0;  // after the first minute
     uint64_t settled_allocations = 0;   // all of them, after the first minute
+    uint64_t first_allocation_step = 0; // the step of the first of them, and where it was made
+    std::string first_allocation_site;
     double mean_units = 0.0;
     uint64_t hash = 0;                  // the state at the end
     uint64_t trace = 0;                 // the states at every minute, folded
@@ -112,16 +115,23 @@ RunFigures run_timed(bm::HeadlessMatch& match, uint64_t steps, uint64_t start_st
     uint64_t settled_allocations = 0;
     double units = 0.0;
     RunFigures f;
+    bench::forget_watched_allocation();
     for (uint64_t n = 0; n < steps; ++n, ++match.step) {
         while (match.next < match.script.size() && match.script[match.next].step <= match.step)
             bm::queue_command(game, match.script[match.next++].act);
         commands.clear();
         std::swap(commands, game.commands);
+        const bool settled = n >= steps_a_minute;
+        // The first allocation after the first minute keeps its call stack, to be named below.
+        bench::watch_allocations(settled);
         const uint64_t allocations = bench::allocation_count();
         const double start = thread_seconds();
         bm::step_simulation(game, commands, 1);
         const double took = thread_seconds() - start;
-        if (n >= steps_a_minute) settled_allocations += bench::allocation_count() - allocations;
+        const uint64_t made = bench::allocation_count() - allocations;
+        bench::watch_allocations(false);
+        if (settled && made > 0 && settled_allocations == 0) f.first_allocation_step = n;
+        if (settled) settled_allocations += made;
         times.push_back(took);
         if (n == 0) f.first_ms = 1e3 * took;
         if (1e3 * took > f.max_ms) {
@@ -151,6 +161,7 @@ RunFigures run_timed(bm::HeadlessMatch& match, uint64_t steps, uint64_t start_st
     const uint64_t settled = steps > steps_a_minute ? steps - steps_a_minute : 0;
     f.allocations_per_step = settled ? static_cast<double>(settled_allocations) / static_cast<double>(settled) : 0.0;
     f.settled_allocations = settled_allocations;
+    if (settled_allocations > 0) f.first_allocation_site = bench::describe_call_site(bench::watched_allocation_stack());
     f.mean_units = units / static_cast<double>(std::max<uint64_t>(steps, 1));
     f.hash = bm::game_state_hash(game);
     return f;
@@ -367,8 +378,11 @@ void allocation_target(const std::string& name, const RunFigures& f) {
                     name.c_str(), static_cast<double>(f.steps) / 50.0);
         return;
     }
-    std::printf("scale target %s: allocations after the first minute: %" PRIu64 " (%.4f a step), target 0: %s\n",
+    std::printf("scale target %s: allocations after the first minute: %" PRIu64 " (%.4f a step), target 0: %s",
                 name.c_str(), f.settled_allocations, f.allocations_per_step, verdict(f.settled_allocations == 0));
+    if (f.settled_allocations > 0)
+        std::printf("; the first, in step %" PRIu64 ", at %s", f.first_allocation_step, f.first_allocation_site.c_str());
+    std::printf("\n");
 }
 
 void summary(benchmark::State& state) {

@@ -499,31 +499,45 @@ struct DigSearchTables {
     // What a step into each tile of the searched square costs, in units: read once from the
     // tiles, whose records are many times larger, before the search visits their neighbours.
     std::vector<uint16_t> step_units;
-    std::array<std::vector<uint32_t>, dig_ring_size> ring;  // open tiles by cost / unit, modulo the ring
-    // Every bucket gets room at the start, and one that outgrows it at least the largest room any
-    // bucket needed, so that the ring stops growing early.
-    size_t largest_bucket = 64;
+    // The open tiles, each entry chained to the one entered before it at the same cost / unit,
+    // modulo the ring. A tile is entered once from each of its four neighbours at most (only from
+    // one being settled, and a tile is settled once), so a search never holds more than four
+    // entries a tile and the start: the list gets that room with the map and never grows.
+    struct Open {
+        uint32_t tile = 0;
+        uint32_t next = 0;
+    };
+    static constexpr uint32_t none = UINT32_MAX;
+    std::vector<Open> open;
+    std::array<uint32_t, dig_ring_size> last;  // the newest entry of each bucket, or none
+    // The bucket being settled, sorted: one entry a tile at most, as a tile is entered only at a
+    // lower cost than it holds.
+    std::vector<uint32_t> bucket;
     uint32_t generation = 0;
 
-    DigSearchTables() {
-        for (std::vector<uint32_t>& bucket : ring) bucket.reserve(largest_bucket);
-    }
-
     void push(uint32_t cost, uint32_t tile) {
-        std::vector<uint32_t>& bucket = ring[(cost / dig_cost_unit) % dig_ring_size];
-        if (bucket.size() == bucket.capacity()) grow(bucket);
-        bucket.push_back(tile);
+        uint32_t& newest = last[(cost / dig_cost_unit) % dig_ring_size];
+        open.push_back(Open{tile, newest});
+        newest = static_cast<uint32_t>(open.size() - 1);
     }
 
-    [[gnu::noinline]] void grow(std::vector<uint32_t>& bucket) {
-        largest_bucket = std::max(largest_bucket, 2 * bucket.size());
-        bucket.reserve(largest_bucket);
+    // Takes the bucket of `unit` out of the ring into `bucket`; false when it is empty.
+    bool take(uint32_t unit) {
+        uint32_t& newest = last[unit % dig_ring_size];
+        if (newest == none) return false;
+        bucket.clear();
+        for (uint32_t e = newest; e != none; e = open[e].next) bucket.push_back(open[e].tile);
+        newest = none;
+        return true;
     }
 
     void begin(size_t n) {
         if (nodes.size() < n) nodes.resize(n);
         if (step_units.size() < n) step_units.resize(n);
-        for (std::vector<uint32_t>& bucket : ring) bucket.clear();
+        if (open.capacity() < 4 * n + 1) open.reserve(4 * n + 1);
+        if (bucket.capacity() < n) bucket.reserve(n);
+        open.clear();
+        last.fill(none);
         generation += 1;
         if (generation == 0) {
             for (DigNode& node : nodes) node.stamp = 0;
@@ -690,7 +704,8 @@ void ready_rival_tables(size_t tiles) {
     DigSearchTables& dig = dig_search_tables();
     dig.begin(tiles);
     touch_room(dig.step_units);
-    for (std::vector<uint32_t>& bucket : dig.ring) touch_room(bucket);
+    touch_room(dig.open);
+    touch_room(dig.bucket);
 }
 
 Path& rival_tunnel_buffer() {
@@ -763,8 +778,8 @@ bool dig_search(Path& out, const Game& game, TileIndex start, TilePoint anchor, 
     tables.push(0, static_cast<uint32_t>(start));
     size_t pending = 1;
     for (uint32_t unit = 0; pending > 0; ++unit) {
-        std::vector<uint32_t>& bucket = tables.ring[unit % dig_ring_size];
-        if (bucket.empty()) continue;
+        if (!tables.take(unit)) continue;
+        std::vector<uint32_t>& bucket = tables.bucket;
         std::sort(bucket.begin(), bucket.end());
         const uint32_t cost = unit * static_cast<uint32_t>(dig_cost_unit);
         for (size_t k = 0; k < bucket.size(); ++k) {
@@ -790,7 +805,6 @@ bool dig_search(Path& out, const Game& game, TileIndex start, TilePoint anchor, 
                 ++pending;
             }
         }
-        bucket.clear();
     }
     return false;
 }

@@ -46,6 +46,16 @@ void reserve_master_lists(M& m) {
 // apart, so one for every four tiles is far beyond what a match holds; an upgrade is one of 14 rooms
 // for each of at most 6 masters.
 void reserve_match_records(Game& game, size_t tiles) {
+    // Fires, worn bridges and cooled lava each list a tile at most once, and only water, lava, a
+    // bridge over them or lava cooled to stone.
+    size_t wet = 0;
+    for (const Tile& t : game.map.t)
+        wet += t.k == TileKind::Water || t.k == TileKind::Lava || t.k == TileKind::Bridge ||
+                       t.k == TileKind::LavaBridge || t.k == TileKind::Drawbridge || t.k == TileKind::Obsidian
+                   ? 1
+                   : 0;
+    for (std::vector<TileTimer>* list : {&game.bridgework.burning, &game.bridgework.wear, &game.bridgework.cooled})
+        list->reserve(wet);
     game.towers.reserve(tiles / 4);
     game.torches.reserve(tiles / 4);
     game.map.upgrades.reserve(6 * static_cast<size_t>(room_kind_count));
@@ -94,7 +104,7 @@ void make_step_room(Game& game, TreasurySurvey& survey) {
         reserve_claim_threat_lists(units);
         reserve_work_ledger(units);
         reserve_rival_defence_lists(units);
-        reserve_path_buffers(game.ents);
+        reserve_path_buffers(game.ents, game.map.w, game.map.h);
         reserve_fog_lists(units + game.towers.capacity());
     }
     const bool more_ids = made.ids == 0 || (game.next_id > made.ids && made.ids < largest_id_room);

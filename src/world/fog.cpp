@@ -102,6 +102,12 @@ public:
         if (stamps_.size() < n) stamps_.resize(n, 0);
     }
 
+    // A flood of radius r queues each tile of the square 2r + 1 wide around its source once at most.
+    void reserve(int32_t radius) {
+        const size_t side = 2 * static_cast<size_t>(radius) + 1;
+        queue_.reserve(side * side);
+    }
+
     void flood(const Map& map, const Area& a, const Rect& base, Source src, std::vector<uint8_t>& seen) {
         if (++stamp_ == 0) {
             std::fill(stamps_.begin(), stamps_.end(), 0);
@@ -335,6 +341,8 @@ void recompute(Game& game, const Area& a) {
 void reserve_fog_lists(size_t sources) {
     std::vector<Source>& list = fog_scratch().sources;
     list.reserve(sources);
+    // The widest sight is a Rune tower's at its highest level, 3: its reach and one more.
+    fog_scratch().flood.reserve(to_i32(tower_sight_base(TowerKind::Rune) + 0.75f * 2.0f) + 1);
 }
 
 void update_fog(Game& game, float dt) {

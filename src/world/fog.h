@@ -15,7 +15,8 @@ void reset_fog(Game& game);
 // Recomputes the visible and explored sets for the acting side and its allies, at most every
 // 0.4 s of the dt passed in (seconds). A game that never had its fog reset has none.
 void update_fog(Game& game, float dt);
-// Gives the per-thread list of sight sources room for `sources` units and towers.
+// Gives the per-thread list of sight sources room for `sources` units and towers, and the sight
+// flood room for the widest sight.
 void reserve_fog_lists(size_t sources);
 
 // Tests: the recompute walks the whole map, as it did before it followed the owned tiles and

@@ -623,6 +623,10 @@ namespace {
 constexpr size_t spare_paths_kept = 512;
 constexpr size_t fresh_path_capacity = 128;
 constexpr size_t spare_paths_filled = 256;
+// Long buffers kept ready: at least this many, and one for every so many units the unit list has
+// room for (an army on a long march, a wave digging to the core, the rivals' looks across the map).
+constexpr size_t long_paths_least = 64;
+constexpr size_t units_per_long_path = 32;
 
 // A new buffer has room for a long walk through a large dungeon (1 KB), so that few ever grow.
 Path fresh_path() {
@@ -645,7 +649,36 @@ std::vector<Path>& spare_paths() {
     return spares;
 }
 
+// Buffers with more room than a fresh one, kept per thread apart from the others, so that a long
+// path finds one instead of growing a fresh buffer that a short path would take next.
+std::vector<Path>& long_paths() {
+    static thread_local std::vector<Path> longs;
+    return longs;
+}
+
+// Room for a walk across the map and back along its other side, more than a way across it winding
+// through a dungeon takes.
+size_t long_walk(uint64_t map_w, uint64_t map_h) {
+    return std::max<size_t>(2 * fresh_path_capacity, static_cast<size_t>(2 * (map_w + map_h)));
+}
+
 }  // namespace
+
+void make_path_room(Path& out, size_t length) {
+    std::vector<Path>& longs = long_paths();
+    for (size_t i = longs.size(); i-- > 0;) {
+        if (longs[i].capacity() < length) continue;
+        std::swap(longs[i], longs.back());
+        Path taken = std::move(longs.back());
+        longs.pop_back();
+        recycle_path(std::move(out));
+        out = std::move(taken);
+        return;
+    }
+    // None kept has the room: the buffer at least doubles, as a push would; growing to the length
+    // alone would grow it again for the next path one tile longer.
+    out.reserve(std::max(length, 2 * out.capacity()));
+}
 
 Path spare_path() {
     std::vector<Path>& spares = spare_paths();
@@ -656,10 +689,10 @@ Path spare_path() {
 }
 
 void recycle_path(Path&& path) {
-    std::vector<Path>& spares = spare_paths();
-    if (path.capacity() == 0 || spares.size() == spares.capacity()) return;
+    std::vector<Path>& kept = path.capacity() > fresh_path_capacity ? long_paths() : spare_paths();
+    if (path.capacity() == 0 || kept.size() == kept.capacity()) return;
     path.clear();
-    spares.push_back(std::move(path));
+    kept.push_back(std::move(path));
 }
 
 void ready_search_tables(size_t tiles) {
@@ -670,7 +703,7 @@ void ready_search_tables(size_t tiles) {
     touch_room(s.used);
 }
 
-void reserve_path_buffers(const std::vector<Ent>& units) {
+void reserve_path_buffers(const std::vector<Ent>& units, uint64_t map_w, uint64_t map_h) {
     std::vector<Path>& spares = spare_paths();
     // Room to keep a buffer for every unit the list can hold and a spare list's worth more; the
     // buffers the units already hold come back when they are done with them.
@@ -679,6 +712,19 @@ void reserve_path_buffers(const std::vector<Ent>& units) {
     for (const Ent& e : units) held += e.path.capacity() > 0 ? 1 : 0;
     const size_t wanted = units.capacity() - std::min(held, units.capacity()) + spare_paths_filled;
     while (spares.size() < wanted) spares.push_back(fresh_path());
+    // Long buffers: the units that hold one count as above.
+    std::vector<Path>& longs = long_paths();
+    const size_t room = long_walk(map_w, map_h);
+    const size_t ready = long_paths_least + units.capacity() / units_per_long_path;
+    longs.reserve(ready + spare_paths_filled);
+    size_t fit = 0;
+    for (const Path& path : longs) fit += path.capacity() >= room ? 1 : 0;
+    for (const Ent& e : units) fit += e.path.capacity() >= room ? 1 : 0;
+    for (; fit < ready && longs.size() < longs.capacity(); ++fit) {
+        Path path;
+        path.reserve(room);
+        longs.push_back(std::move(path));
+    }
 }
 
 void set_unit_path(Ent& unit, Path&& path) {

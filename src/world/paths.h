@@ -70,14 +70,17 @@ struct GoalTest {
 // nothing once they have grown to the map.
 bool search_path_into(Path& out, std::span<const Tile> tiles, const SearchSetup& setup, TileIndex start, GoalTest goal);
 
+// Gives `out` room for `length` tiles: a kept long buffer with the room takes its place and its
+// own goes back to the spares; with none kept, it grows.
+void make_path_room(Path& out, size_t length);
+
 // Writes into `out` the path from `start` (left out) to `goal`, found by following `back` (the tile
-// a tile was reached from) from the goal. A buffer too small at least doubles, as a push would;
-// resizing to the length alone would grow it again for the next path one tile longer.
+// a tile was reached from) from the goal.
 template <typename Back>
 void write_path_back(Path& out, uint32_t start, uint32_t goal, const Back& back) {
     size_t length = 0;
     for (uint32_t at = goal; at != start; at = back(at)) ++length;
-    if (out.capacity() < length) out.reserve(std::max(length, 2 * out.capacity()));
+    if (out.capacity() < length) make_path_room(out, length);
     out.resize(length);
     for (uint32_t at = goal; at != start; at = back(at)) out[--length] = at;
 }
@@ -99,12 +102,15 @@ bool search_path(Path& out, std::span<const Tile> tiles, const SearchSetup& setu
 void ready_search_tables(size_t tiles);
 
 // Spare path buffers, kept per thread: a search takes one for the path it returns, and a unit given
-// a new path hands its old one back, so that a settled match allocates no paths.
+// a new path hands its old one back, so that a settled match allocates no paths. Buffers with room
+// for long walks are kept apart, for the paths that need them.
 Path spare_path();
 void recycle_path(Path&& path);
 // Makes path buffers until, with those the units hold, there is one for every unit `units` has room
-// for and a spare list's worth more, so that units arriving later take kept buffers, not new ones.
-void reserve_path_buffers(const std::vector<Ent>& units);
+// for and a spare list's worth more, so that units arriving later take kept buffers, not new ones;
+// and long buffers, each with room for a walk across a map of `map_w` x `map_h` tiles winding
+// through a dungeon, for a share of those units.
+void reserve_path_buffers(const std::vector<Ent>& units, uint64_t map_w, uint64_t map_h);
 
 // Gives the unit `path`; the buffer of the path it had goes back to the spares.
 void set_unit_path(Ent& unit, Path&& path);
