@@ -130,13 +130,34 @@ void draw_palette(Gfx& gfx, BlockEditorState& state, EditorState& editor, const 
                      2.0f * s, text_colour);
         if (editor.clicked && inside(editor, r)) {
             editor.clicked = false;
+            if (state.category != i) state.palette_scroll = 0;
             state.category = static_cast<uint8_t>(i);
         }
     }
-    float y = 156.8f * s;
+    // The rows stop above the hint; where the page is too low for them all (a notice that stays
+    // below it), the wheel over them scrolls them and a count tells which are shown.
+    std::vector<const PaletteRow*> rows;
+    for (const PaletteRow& row : palette_rows)
+        if (row.category == state.category) rows.push_back(&row);
+    const float rows_top = 156.8f * s, rows_bottom = H - 102.4f * s;
+    const size_t fit = static_cast<size_t>(std::max(std::floor((rows_bottom - rows_top + 6.4f * s) / (35.2f * s)), 1.0f));
+    const size_t most = rows.size() > fit ? rows.size() - fit : 0;
+    const Rect rows_area{0.0f, rows_top, 336.0f * s, rows_bottom - rows_top};
+    if (editor.wheel != 0.0f && !editor.popup && inside(editor, rows_area)) {
+        if (editor.wheel > 0.0f) state.palette_scroll = state.palette_scroll > 0 ? state.palette_scroll - 1 : 0;
+        else state.palette_scroll += 1;
+    }
+    state.palette_scroll = std::min(state.palette_scroll, most);
+    if (most > 0) {
+        const std::string count = std::to_string(state.palette_scroll + 1) + "-" +
+                                  std::to_string(state.palette_scroll + fit) + " / " + std::to_string(rows.size());
+        ed_draw_help(gfx, editor, font, count, 330.0f * s - 6.0f * s * static_cast<float>(text_cells(count)),
+                     rows_top - 9.6f * s, s);
+    }
+    float y = rows_top;
     const Color colour = block_category_colour(block_categories[std::min<size_t>(state.category, 5)]);
-    for (const PaletteRow& row : palette_rows) {
-        if (row.category != state.category) continue;
+    for (size_t k = state.palette_scroll; k < rows.size() && k < state.palette_scroll + fit; ++k) {
+        const PaletteRow& row = *rows[k];
         const Rect r{6.0f * s, y, 324.0f * s, 28.8f * s};
         const bool hovered = inside(editor, r);
         keep_notice_clear(editor, r);

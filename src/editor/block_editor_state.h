@@ -53,6 +53,7 @@ struct BlockEditorState {
     std::optional<Block> clipboard;
     std::unordered_map<uint64_t, uint32_t> line_counts;
     uint8_t category = 0;
+    size_t palette_scroll = 0;  // the category's first row shown, where not all fit
     double last_change = 0.0;
     float scroll = 0.0f;
 };

@@ -62,7 +62,11 @@ EditorAction run_page(Gfx& gfx, EditorState& ed, const BitmapFont& font, EditorV
             return editor_action::None{};
         }
         begin_page_picture(gfx, view);
-        if (draw_block_editor(gfx, ed.block_editor, ed, font, ed.doc.missions[blocks.mission], blocks.target)) {
+        // The palette and the help bar stand above a notice that stays.
+        const RoomAboveNotice room = enter_room_above_notice(ed, 192.0f * ed.frame.scale);
+        const bool close = draw_block_editor(gfx, ed.block_editor, ed, font, ed.doc.missions[blocks.mission], blocks.target);
+        leave_room_above_notice(gfx, ed, room);
+        if (close) {
             ed.page = editor_page::Mission{blocks.mission};
             ed.mission_tab = MissionTab::Scripts;
         }

@@ -177,14 +177,19 @@ std::optional<TilePoint> map_hovered_tile(const MapPainter& p, const ScreenMetri
     return TilePoint{hit.column, hit.row};
 }
 
-void run_map_mode(Gfx& gfx, EditorState& ed, const BitmapFont& font, EditorView& view, float dt, double now) {
+namespace {
+
+// The painter's frame, its panel and help lines laid out in the room above a notice that stays;
+// the view and its zones fill the window `window_h` high.
+void run_painter(Gfx& gfx, EditorState& ed, const BitmapFont& font, EditorView& view, float dt, double now,
+                 float window_h) {
     const size_t index = std::get<editor_page::Map>(ed.page).mission;
     MapPainter& p = *ed.map_painter;
     MissionDoc& mission = ed.doc.missions[index];
     const float s = ed.frame.scale;
     const ScreenMetrics screen = view.cells ? ScreenMetrics{view.cells->screen_size.x, view.cells->screen_size.y,
                                                             view.cells->dpi_scale}
-                                            : ScreenMetrics{ed.frame.width, ed.frame.height, 1.0f};
+                                            : ScreenMetrics{ed.frame.width, window_h, 1.0f};
     const Vec2 pointer = ed.frame.window_mouse;
 
     const bool over_ui = ed.mouse_x < 360.0f * s || ed.mouse_y < map_top_bar_height(p, s, ed.frame.width) ||
@@ -227,7 +232,7 @@ void run_map_mode(Gfx& gfx, EditorState& ed, const BitmapFont& font, EditorView&
 
         begin_pixel_target(gfx, *view.cells);
     }
-    draw_map_zones(gfx, p, mission, ZoneView{screen, follow, ed.frame.width, ed.frame.height}, now);
+    draw_map_zones(gfx, p, mission, ZoneView{screen, follow, ed.frame.width, window_h}, now);
 
     const MapPaletteAct act = draw_map_palette(gfx, p, ed, font, mission, 360.0f * s);
     draw_readouts(gfx, ed, font, p, hovered);
@@ -255,6 +260,14 @@ void run_map_mode(Gfx& gfx, EditorState& ed, const BitmapFont& font, EditorView&
         mission = std::move(finished);
         ed.page = editor_page::Mission{index};
     }
+}
+
+}  // namespace
+
+void run_map_mode(Gfx& gfx, EditorState& ed, const BitmapFont& font, EditorView& view, float dt, double now) {
+    const RoomAboveNotice room = enter_room_above_notice(ed, 192.0f * ed.frame.scale);
+    run_painter(gfx, ed, font, view, dt, now, room.height);
+    leave_room_above_notice(gfx, ed, room);
 }
 
 }  // namespace bm

@@ -65,6 +65,7 @@ struct MapPainter {
     size_t zone_shape = 0;
     bool zone_erase = false;
     int64_t zone_scroll = 0;
+    size_t entry_scroll = 0;  // the entries' first row shown, where they do not all fit the panel
     std::optional<RefusedTile> refused;
     // Counts every act that may have changed `game` (a press, each frame of a stroke, a release,
     // undo and redo): the keep of the editor's campaign makes the painted map again only when it

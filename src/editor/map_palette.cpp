@@ -373,27 +373,52 @@ MapPaletteAct draw_map_palette(Gfx& gfx, MapPainter& p, EditorState& ed, const B
         if (ed_list_row(gfx, ed, font, r, tr(map_tool_label(tool)), p.tool == tool, c)) {
             p.tool = tool;
             p.entry = 0;
+            p.entry_scroll = 0;
         }
     }
     y += 150.4f * s;
 
-    // The entries in one column, or in two when one would push the rows below off a low window.
+    const MapTool t = p.tool;
+    // The height of the boxes under the entries, which stay whole above the panel's bottom.
+    const bool kind_box = t == MapTool::Units || (t == MapTool::Places && p.entry >= 6);
+    const float below = 52.8f * s * static_cast<float>(
+        (t == MapTool::Terrain || t == MapTool::Rooms || t == MapTool::Towers || t == MapTool::Units ? 1 : 0) +
+        (kind_box ? 1 : 0) +
+        (t == MapTool::Places || t == MapTool::Units || t == MapTool::Towers || t == MapTool::Forts ? 1 : 0));
+
+    // The entries in one column, or in two when one would push the rows below off a low window;
+    // where even two columns leave the boxes below no room (a notice that stays under the page),
+    // the wheel over them scrolls their rows and a count tells which are shown.
     const std::vector<std::string> entries = entry_labels(p.tool);
     const size_t columns = y + 24.0f * s * static_cast<float>(entries.size()) > H - 160.0f * s ? 2 : 1;
     const size_t per_column = (entries.size() + columns - 1) / columns;
+    const size_t fit = static_cast<size_t>(std::max(std::floor((H - 25.6f * s - below - y) / (24.0f * s)), 1.0f));
+    const size_t rows = std::min(per_column, fit);
+    const Rect entry_area{0.0f, y, pw, 24.0f * s * static_cast<float>(rows)};
+    if (ed.wheel != 0.0f && !ed.popup && pointer_in(ed, entry_area)) {
+        if (ed.wheel > 0.0f) p.entry_scroll = p.entry_scroll > 0 ? p.entry_scroll - 1 : 0;
+        else p.entry_scroll += 1;
+    }
+    p.entry_scroll = std::min(p.entry_scroll, per_column - rows);
+    if (rows < per_column) {
+        const std::string count = std::to_string(p.entry_scroll + 1) + "-" + std::to_string(p.entry_scroll + rows) +
+                                  " / " + std::to_string(per_column);
+        l.small(count, pw - 12.0f * s - 6.0f * s * static_cast<float>(text_cells(count)), y - 8.8f * s);
+    }
     const float ew = columns == 1 ? pw - 24.0f * s : cw;
     const std::vector<std::string> shown = entry_row_labels(entries, row_chars(ew, s));
     for (size_t e = 0; e < entries.size(); ++e) {
+        const size_t row = e % per_column;
+        if (row < p.entry_scroll || row >= p.entry_scroll + rows) continue;
         Color c = ed_color::text;
         const Rect r{12.0f * s + static_cast<float>(e / per_column) * (cw + 3.0f * s),
-                     y + 24.0f * s * static_cast<float>(e % per_column), ew, 24.0f * s - 2.0f};
+                     y + 24.0f * s * static_cast<float>(row - p.entry_scroll), ew, 24.0f * s - 2.0f};
         // A shortened entry is named whole under the pointer.
         if (shown[e] != entries[e] && pointer_in(ed, r) && !ed.popup) ed.tooltip = entries[e];
         if (ed_list_row(gfx, ed, font, r, shown[e], p.entry == e, c)) p.entry = e;
     }
-    y += 24.0f * s * static_cast<float>(per_column) + 12.8f * s;
+    y += 24.0f * s * static_cast<float>(rows) + 12.8f * s;
 
-    const MapTool t = p.tool;
     if (t == MapTool::Terrain || t == MapTool::Rooms || t == MapTool::Towers) {
         l.label("ed.owner", 12.0f * s, y);
         y += 19.2f * s;

@@ -15,7 +15,6 @@
 #include "editor/widgets.h"
 #include "gfx/short_text.h"
 #include "gfx/text_widgets.h"
-#include "menu/toast_queue.h"
 
 namespace bm {
 
@@ -60,19 +59,8 @@ void run_tabs(Gfx& gfx, EditorState& ed, const BitmapFont& font) {
 // Scrolls the tab whose content ran from `top` to `bottom` (as drawn, scrolled) by the wheel over
 // the page, or by Page Up and Page Down, and keeps the scroll where the content still fills the
 // page: a window made larger shows more, never an empty page below the content.
-// The top of the band a notice that stays stands on along the page's bottom, where the frame puts
-// it (its height as the last frame drew it): the tab scrolls above the band, and what lies under
-// it is neither seen nor pressed, so that the notice covers none of the tab's controls. The
-// window's height when no such notice is shown.
-float notice_band_top(const EditorState& ed) {
-    const float s = ed.frame.scale, H = ed.frame.height;
-    const ToastQueue* queue = ed.toasts;
-    if (!queue || !queue->text || !toast_stays(queue->kind) || queue->drawn.box.h <= 0.0f) return H;
-    // As the frame places a notice: 30.4 s above the bottom edge, with a gap of 4 s above it.
-    const float top = H - 30.4f * s - queue->drawn.box.h - 8.0f * s;
-    return std::clamp(top, mission_header_height(s) + 48.0f * s, H);
-}
-
+// The tab scrolls above the band a notice that stays stands on, and what lies under the band is
+// neither seen nor pressed, so that the notice covers none of the tab's controls.
 void scroll_tab(EditorState& ed, float top, float bottom, float band_top) {
     const float s = ed.frame.scale;
     const float view_top = mission_header_height(s);
@@ -227,7 +215,7 @@ EditorAction draw_mission_page(Gfx& gfx, EditorState& ed, const BitmapFont& font
     const float content_w = W - 24.0f * s;
     ed.input_top = header_h;
     // The pointer over the notice's band reaches nothing of the tab beneath it.
-    const float band_top = notice_band_top(ed);
+    const float band_top = notice_band_top(ed, header_h + 48.0f * ed.frame.scale);
     const float mouse_y = ed.mouse_y;
     if (band_top < ed.frame.height && mouse_y >= band_top) ed.mouse_y = -1.0e9f;
     float bottom = origin.y;

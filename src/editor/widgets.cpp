@@ -7,6 +7,7 @@
 #include "base/unicode_text.h"
 #include "base/utf8.h"
 #include "gfx/short_text.h"
+#include "menu/toast_queue.h"
 
 namespace bm {
 
@@ -109,6 +110,36 @@ void ed_draw_text(Gfx& gfx, const BitmapFont& font, std::string_view text, float
 }
 
 void keep_notice_clear(EditorState& ed, Rect rect) { ed.notice_clear.push_back(rect); }
+
+float notice_band_top(const EditorState& ed, float least) {
+    const float s = ed.frame.scale, H = ed.frame.height;
+    const ToastQueue* queue = ed.toasts;
+    if (!queue || !queue->text || !toast_stays(queue->kind) || queue->drawn.box.h <= 0.0f) return H;
+    // As the frame places a notice: 30.4 s above the bottom edge, with a gap of 4 s above it.
+    const float top = H - 30.4f * s - queue->drawn.box.h - 8.0f * s;
+    return std::clamp(top, least, H);
+}
+
+RoomAboveNotice enter_room_above_notice(EditorState& ed, float least) {
+    const RoomAboveNotice room{notice_band_top(ed, least), ed.frame.height, ed.mouse_y};
+    if (room.band_top >= room.height) return room;
+    if (ed.mouse_y >= room.band_top) ed.mouse_y = -1.0e9f;
+    ed.frame.height = room.band_top;
+    return room;
+}
+
+void leave_room_above_notice(Gfx& gfx, EditorState& ed, const RoomAboveNotice& room) {
+    ed.frame.height = room.height;
+    ed.mouse_y = room.mouse_y;
+    if (room.band_top >= room.height) return;
+    const float W = ed.frame.width;
+    gfx.draw_rect(Rect{0.0f, room.band_top, W, room.height - room.band_top}, ed_color::header_fill);
+    gfx.draw_line(Vec2{0.0f, room.band_top}, Vec2{W, room.band_top}, 1.0f, ed_color::dim);
+    // What the band hides is not for the notice to stand clear of, and the page's help stands
+    // above it: the notice takes the band.
+    std::erase_if(ed.notice_clear, [&](const Rect& r) { return r.y + r.h > room.band_top; });
+    ed.hint_top = room.height;
+}
 
 void ed_draw_help(Gfx& gfx, EditorState& ed, const BitmapFont& font, std::string_view text, float x, float y,
                   float scale) {

@@ -86,6 +86,22 @@ void ed_draw_text(Gfx& gfx, const BitmapFont& font, std::string_view text, float
 // and a page records its own controls and help (interface pixels).
 void keep_notice_clear(EditorState& ed, Rect rect);
 
+// The top of the band a notice that stays stands on along the page's bottom, where the frame puts
+// it (its height as the last frame drew it), kept at or below `least`; the window's height when no
+// such notice is shown.
+float notice_band_top(const EditorState& ed, float least);
+
+// A page laid out in the room above a notice that stays: while it draws, the frame's height is
+// the band's top and the pointer over the band reaches nothing; `leave_room_above_notice` gives
+// the frame back, fills the band over whatever ran into it, and leaves the notice its band.
+struct RoomAboveNotice {
+    float band_top = 0.0f;
+    float height = 0.0f;   // the window's
+    float mouse_y = 0.0f;  // the pointer's, as sampled
+};
+RoomAboveNotice enter_room_above_notice(EditorState& ed, float least);
+void leave_room_above_notice(Gfx& gfx, EditorState& ed, const RoomAboveNotice& room);
+
 // A line of a page's help (or a field's label) in the help colour at `scale`; no notice covers it.
 void ed_draw_help(Gfx& gfx, EditorState& ed, const BitmapFont& font, std::string_view text, float x, float y,
                   float scale);

@@ -339,6 +339,17 @@ std::vector<std::string> notice_over_page_faults(const RecordingGfx& gfx, const 
     return faults;
 }
 
+// The bottom of the room a page laid itself out in: the top of the band it filled along the
+// window's bottom edge for a notice that stays, else the window's.
+float page_room_bottom(const RecordingGfx& gfx, Vec2 room) {
+    float bottom = room.y;
+    for (const GfxCall& c : gfx.calls)
+        if (c.op == GfxOp::DrawRect && c.color.a >= 230 && c.rect.x <= 0.0f && c.rect.w >= room.x && c.rect.y > 0.0f &&
+            c.rect.y + c.rect.h >= room.y - 0.5f)
+            bottom = std::min(bottom, c.rect.y);
+    return bottom;
+}
+
 // A failed keep of the editor's campaign: a notice that stays until closed, raised alone.
 void raise_failed_keep(AppState& s) {
     s.toasts.text.reset();
@@ -367,10 +378,10 @@ struct Screen {
     bool toast = false;
     // The pointer presses where it rests, and stays there: what it pressed must stay under it.
     bool press = false;
-    // An editor page under a notice that stays: the notice covers none of its controls or help,
-    // on interface screens of at least `notice_from`.
+    // An editor page under a notice that stays: the notice covers none of its controls or help.
     bool editor_notice = false;
-    Vec2 notice_from;
+    // The scrolling view ends where the page's room does: above the band of a notice that stays.
+    bool view_above_band = false;
 };
 
 // The longest translation of the failed download's toast, raised alone over the screen.
@@ -513,11 +524,8 @@ std::vector<Screen> screens() {
                         s.menu.hall_toggle = true;
                     }});
     // Every page of the editor again under a notice that stays (a failed keep): it covers neither
-    // the page's controls nor its help. The block editor and the map painter hold it from 1152 x
-    // 720 up: below that their side panels and the notice do not fit side by side, and neither
-    // page yet lays itself out above the notice as the mission page does.
-    static const std::set<std::string> wide_only = {"block editor", "full block editor", "map painter",
-                                                    "map painter zones"};
+    // the page's controls nor its help, in every window and size.
+    static const std::set<std::string> canvas_pages = {"block editor", "full block editor"};
     static const std::set<std::string> editor_pages = {
         "campaign page", "block editor", "map painter", "mission general", "mission goals", "mission map",
         "mission scripts", "full mission general", "full mission goals", "full mission map", "full mission scripts",
@@ -535,7 +543,7 @@ std::vector<Screen> screens() {
         };
         over.toast = true;
         over.editor_notice = true;
-        if (wide_only.count(screen.name)) over.notice_from = Vec2{1152.0f, 720.0f};
+        over.view_above_band = canvas_pages.count(screen.name) > 0;
         noticed.push_back(std::move(over));
     }
     if (noticed_names.empty())
@@ -1325,10 +1333,6 @@ std::vector<Screen> hud_screens() {
 // one frame more with the pointer still, pressed there when the screen says so.
 std::vector<std::string> judge_screen(AppState& state, FrameInput& input, const RecordingGfx& gfx,
                                       const std::function<void()>& step, const Screen& screen, bool over_hud) {
-    if (screen.editor_notice) {
-        const Vec2 room = ui_screen_size(state.ui);
-        if (room.x < screen.notice_from.x || room.y < screen.notice_from.y) return {};
-    }
     screen.show(state);
     input.mouse = over_hud ? Vec2{input.window_size.x / 2, input.window_size.y / 2} : Vec2{-5000.0f, -5000.0f};
     step();
@@ -1364,7 +1368,8 @@ std::vector<std::string> judge_screen(AppState& state, FrameInput& input, const 
     // (The help page over the match has no buttons.)
     if ((drawn.buttons.empty() && !over_hud) || drawn.texts.empty()) faults.push_back("nothing drawn to judge");
     const float scale = static_cast<float>(ui_scale(state.ui));
-    const std::optional<Rect> view = screen.view(scale, room.x, room.y);
+    const std::optional<Rect> view =
+        screen.view(scale, room.x, screen.view_above_band ? page_room_bottom(gfx, room) : room.y);
     if (screen.editor_notice) without_panels(drawn);
     for (std::string& fault : screen.toast ? toast_faults(drawn, gfx, room, state.hud)
                                            : layout_faults(drawn, room.x, room.y, view, screen.values_whole, !over_hud))
