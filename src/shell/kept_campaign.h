@@ -37,8 +37,8 @@ struct KeptCampaign {
     // How many keeps this run handed to the store (0: none yet); how they went is the store's
     // (record_outcome).
     uint64_t queued = 0;
-    // A failure has been told and no write has landed since: it is told once, and its notice
-    // (`failure_text`) is replaced by the word that the work is kept once a write lands.
+    // A failure has been told and no write has landed since: it is told once. When a write lands,
+    // its notice (`failure_text`) is taken back and "kept now" is shown in its place.
     bool failure_told = false;
     std::string failure_text;
     // When the editor's campaign is looked at next (the clock of the frame).
