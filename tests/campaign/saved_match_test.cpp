@@ -117,14 +117,14 @@ TEST_P(SavedMatch, ContinuesWithTheSameTextWhenTheUnsavedValuesAreRestored) {
     }
 }
 
-TEST_P(SavedMatch, ContinuesWithTheSameHashFromAQuietStep) {
-    HeadlessMatch a = played(GetParam());
-    // A step on the script's beat with no forge work or gold on its way.
+// On to a step on the script's beat with no forge work or gold on its way.
+void to_a_quiet_step(HeadlessMatch& a) {
     for (int n = 0; n < 500 && (a.game.tick % 5 != 0 || a.game.forge_work != 0.0f || !a.game.incoming.empty()); ++n)
         run_headless_steps(a, 1);
-    ASSERT_EQ(a.game.tick % 5, 0u);
-    const uint64_t saved_tick = a.game.tick;
-    HeadlessMatch b = loaded_copy(a, write_save(a.game));
+}
+
+// The match and its loaded copy played on side by side for ten minutes: the same hash each minute.
+void play_on_side_by_side(HeadlessMatch& a, HeadlessMatch& b, uint64_t saved_tick) {
     for (int minute = 1; minute <= 10; ++minute) {
         run_headless_steps(a, steps_per_minute);
         run_headless_steps(b, steps_per_minute);
@@ -134,6 +134,15 @@ TEST_P(SavedMatch, ContinuesWithTheSameHashFromAQuietStep) {
         probe.tick += saved_tick;
         ASSERT_EQ(game_state_hash(probe), game_state_hash(a.game));
     }
+}
+
+TEST_P(SavedMatch, ContinuesWithTheSameHashFromAQuietStep) {
+    HeadlessMatch a = played(GetParam());
+    to_a_quiet_step(a);
+    ASSERT_EQ(a.game.tick % 5, 0u);
+    const uint64_t saved_tick = a.game.tick;
+    HeadlessMatch b = loaded_copy(a, write_save(a.game));
+    play_on_side_by_side(a, b, saved_tick);
 }
 
 // A free game whose mission script is under way: threads waiting inside a loop, triggers fired,
@@ -228,19 +237,11 @@ TEST(SavedRivalMatch, AMatchSavedAfterARivalFellGoesOnAsTheMatchNeverSaved) {
     ASSERT_EQ(fallen(), 1) << "no rival fell in 40 minutes";
     ASSERT_EQ(a.game.state, 0);
     ASSERT_EQ(a.game.out_sides.size(), 1u);
-    for (int n = 0; n < 500 && (a.game.tick % 5 != 0 || a.game.forge_work != 0.0f || !a.game.incoming.empty()); ++n)
-        run_headless_steps(a, 1);
+    to_a_quiet_step(a);
     const uint64_t saved_tick = a.game.tick;
     HeadlessMatch b = loaded_copy(a, write_save(a.game));
     EXPECT_EQ(b.game.out_sides, a.game.out_sides);
-    for (int minute = 1; minute <= 10; ++minute) {
-        run_headless_steps(a, steps_per_minute);
-        run_headless_steps(b, steps_per_minute);
-        SCOPED_TRACE(minute);
-        Game probe = b.game;
-        probe.tick += saved_tick;
-        ASSERT_EQ(game_state_hash(probe), game_state_hash(a.game));
-    }
+    play_on_side_by_side(a, b, saved_tick);
 }
 
 INSTANTIATE_TEST_SUITE_P(Matches, SavedMatch,
