@@ -67,6 +67,16 @@ std::u32string decode_utf8(const char* text) {
     return out;
 }
 
+// The window's logical and drawable sizes as SDL knows them now, and the pixels per logical pixel.
+void read_window_size(SDL_Window* window, FrameInput& input) {
+    int lw = 0, lh = 0, pw = 0, ph = 0;
+    SDL_GetWindowSize(window, &lw, &lh);
+    SDL_GL_GetDrawableSize(window, &pw, &ph);
+    input.window_size = {static_cast<float>(lw), static_cast<float>(lh)};
+    input.screen_size = {static_cast<float>(pw), static_cast<float>(ph)};
+    input.dpi_scale = lw > 0 ? static_cast<float>(pw) / static_cast<float>(lw) : 1.0f;
+}
+
 bool icon_complete(const Image& icon) {
     return icon.width > 0 && icon.pixels.size() >= static_cast<size_t>(icon.width) * icon.height * 4;
 }
@@ -321,12 +331,7 @@ Status run_window(const WindowConfig& config, const FrameFunction& frame, const 
         for (MouseButton* b : {&input.left, &input.right, &input.middle}) b->pressed = b->released = false;
         age_touches(input.touches);
 
-        int lw = 0, lh = 0, pw = 0, ph = 0;
-        SDL_GetWindowSize(session.window, &lw, &lh);
-        SDL_GL_GetDrawableSize(session.window, &pw, &ph);
-        input.window_size = {static_cast<float>(lw), static_cast<float>(lh)};
-        input.screen_size = {static_cast<float>(pw), static_cast<float>(ph)};
-        input.dpi_scale = lw > 0 ? static_cast<float>(pw) / static_cast<float>(lw) : 1.0f;
+        read_window_size(session.window, input);
 
         SDL_Event e;
         while (SDL_PollEvent(&e) != 0) {
@@ -393,6 +398,8 @@ Status run_window(const WindowConfig& config, const FrameFunction& frame, const 
             }
         }
         if (!running) break;
+        // Again after the events: a resize they bring is drawn by this frame, not the next.
+        read_window_size(session.window, input);
         // Another program destroyed the window: the game ends as its close ends it.
         if (is_window_gone()) break;
         // A hidden or minimised window shows nothing: no frame runs, and the loop sleeps until

@@ -3,6 +3,7 @@
 
 #include "base/lang.h"
 #include "base/numeric.h"
+#include "base/unicode_text.h"
 #include "gfx/short_text.h"
 #include "gfx/text_widgets.h"
 #include "model/game.h"
@@ -153,15 +154,41 @@ std::vector<uint64_t> palette_slots(const Game& game, uint64_t category) {
     return slots;
 }
 
+namespace {
+
+// The cells of a palette's buttons: those of the bar's, or more where the longest label of the
+// category needs them whole, as long as the palette keeps its rows and fits the screen.
+int32_t palette_button_cells(const HudGrid& grid, uint64_t category, int32_t n) {
+    const int32_t bar = command_button_cells(grid.cols);
+    size_t longest = 0;
+    if (category < tool_category_count)
+        for (uint64_t slot : tool_category(category).slots)
+            longest = std::max(longest, text_cells(tool_info(tool_at_slot(slot)).label));
+    // A label is drawn at the bar's scale, six pixels a character, five clear of each side of
+    // a button twelve pixels a cell.
+    const int32_t wanted = static_cast<int32_t>((6 * longest + 10 + 11) / 12);
+    const auto rows_at = [&](int32_t cells) {
+        const int32_t per_row = std::max(std::min(n, (grid.cols - 2) / cells), 1);
+        return (n + per_row - 1) / per_row;
+    };
+    int32_t cells = bar;
+    while (cells < wanted && cells + 1 <= grid.cols - 2 && rows_at(cells + 1) == rows_at(bar)) ++cells;
+    return cells;
+}
+
+}  // namespace
+
 PaletteLayout palette_layout(const HudGrid& grid, uint64_t category, size_t count, int32_t note_rows) {
     const float s = grid.s;
     const int32_t bw = command_button_cells(grid.cols);
     const float bwp = grid.cell_w * static_cast<float>(bw);
     const int32_t n = std::max<int32_t>(static_cast<int32_t>(count), 1);
     PaletteLayout lay;
-    lay.per_row = std::max(std::min(n, (grid.cols - 2) / bw), 1);
+    const int32_t cells = palette_button_cells(grid, category, n);
+    lay.button_w = grid.cell_w * static_cast<float>(cells);
+    lay.per_row = std::max(std::min(n, (grid.cols - 2) / cells), 1);
     lay.rows = (n + lay.per_row - 1) / lay.per_row;
-    lay.w = static_cast<float>(lay.per_row) * bwp + 24.0f * s;
+    lay.w = static_cast<float>(lay.per_row) * lay.button_w + 24.0f * s;
     lay.h = static_cast<float>(3 * lay.rows + 2 + std::max(note_rows, 0)) * grid.cell_h;
     const float x0 = command_bar_left(grid);
     const float raw = grid.cell_w * std::floor((static_cast<float>(category) * bwp + x0 + bwp / 2.0f - lay.w / 2.0f) /
@@ -209,8 +236,7 @@ namespace {
 // The top left corner of the palette's button `j`.
 Vec2 palette_button_at(const PaletteLayout& lay, const HudGrid& grid, size_t j) {
     const int32_t jj = static_cast<int32_t>(j);
-    const float bwp = grid.cell_w * static_cast<float>(command_button_cells(grid.cols));
-    return {lay.x + 12.0f * grid.s + static_cast<float>(jj % lay.per_row) * bwp,
+    return {lay.x + 12.0f * grid.s + static_cast<float>(jj % lay.per_row) * lay.button_w,
             lay.buttons_y + static_cast<float>(jj / lay.per_row) * 48.0f * grid.s};
 }
 
@@ -220,11 +246,10 @@ std::optional<uint64_t> palette_hovered_slot(const HudState& hud, const Game& ga
     const std::optional<PaletteLayout> lay = open_palette_layout(hud, game, grid, now);
     if (!lay) return std::nullopt;
     const std::vector<uint64_t> slots = palette_slots(game, hud.open_category);
-    const float bwp = grid.cell_w * static_cast<float>(command_button_cells(grid.cols));
     std::optional<uint64_t> hovered;
     for (size_t j = 0; j < slots.size(); ++j) {
         const Vec2 at = palette_button_at(*lay, grid, j);
-        if (hovering(grid, at.x, at.y, bwp)) hovered = slots[j];
+        if (hovering(grid, at.x, at.y, lay->button_w)) hovered = slots[j];
     }
     return hovered;
 }
@@ -239,7 +264,7 @@ PaletteResult draw_palette(Gfx& gfx, HudState& hud, const Game& game, const Bitm
     const std::vector<std::string> notes = palette_refusal_lines(hud, game, grid, context.now);
     const PaletteLayout lay = palette_layout(grid, k, slots.size(), static_cast<int32_t>(notes.size()));
     const float s = grid.s;
-    const float bwp = grid.cell_w * static_cast<float>(command_button_cells(grid.cols));
+    const float bwp = lay.button_w;
     draw_hud_panel(gfx, font, grid, to_i32(lay.w / grid.cell_w), to_i32(lay.h / grid.cell_h), lay.x, lay.y,
                    hud_color::highlight, tr(tool_category(k).key), hud_color::highlight);
     hud.panels.push_back({lay.x, lay.y, lay.w, lay.h});

@@ -41,6 +41,7 @@ struct PaletteLayout {
     float w = 0.0f;
     float h = 0.0f;
     float buttons_y = 0.0f;  // the top of the first row of buttons, the same with a refusal or without
+    float button_w = 0.0f;   // as wide as the bar's buttons, or wider where a label needs it whole
 };
 PaletteLayout palette_layout(const HudGrid& grid, uint64_t category, size_t count, int32_t note_rows = 0);
 

@@ -46,6 +46,7 @@
 #include "pause_check.h"
 #include "recorded_frame_check.h"
 #include "window_minimum_check.h"
+#include "resize_redraw_check.h"
 #include "window_place_check.h"
 #include "pointer_leave_check.h"
 #include "saves_check.h"
@@ -506,6 +507,7 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::string(argv[1]) == "recorded-frames") return run_recorded_frames();
     if (argc > 1 && std::string(argv[1]) == "window-place") return run_window_place();
     if (argc > 1 && std::string(argv[1]) == "window-minimum") return run_window_minimum();
+    if (argc > 1 && std::string(argv[1]) == "resize-redraw") return run_resize_redraw();
     if (argc > 1 && std::string(argv[1]) == "start-words") return run_start_words();
     if (argc > 1 && std::string(argv[1]) == "pointer-leave") return run_pointer_leave();
     if (argc > 1 && std::string(argv[1]) == "figures") return run_figures();

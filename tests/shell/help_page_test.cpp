@@ -428,5 +428,52 @@ TEST(HelpPage, TheLastLineBeginsTheMatchOrGoesBackToIt) {
     w.key(key_escape);
 }
 
+// The goal of the opponents the New game screen names, read off its drawing by the first words of
+// its line of opponents.
+std::string new_game_goal(const test::FrameWindow& w) {
+    const std::pair<const char*, const char*> lines[] = {{"newgame.opponents_humans", "help.goal"},
+                                                         {"newgame.opponents_both", "help.goal_both"},
+                                                         {"newgame.opponents_rivals1", "help.goal_rival"},
+                                                         {"newgame.opponents_rivals2", "help.goal_rivals"}};
+    const std::vector<hud_test::DrawnText> texts = hud_test::drawn_texts(w.gfx.calls, w.state.font);
+    for (const auto& [line, goal] : lines) {
+        const std::string first_words = tr(line).substr(0, 14);
+        for (const hud_test::DrawnText& t : texts)
+            if (t.text.rfind(first_words, 0) == 0) return goal;
+    }
+    return {};
+}
+
+// From the first run's language screen, English chosen, through New game and Start, as a newcomer
+// goes, over many start-up seeds: the opponents the New game screen names, the help's goal line
+// and what the match holds are the same.
+TEST(HelpPage, TheFirstRunsNewGameScreenHelpAndMatchNameTheSameOpponents) {
+    std::set<std::string> goals;
+    for (uint32_t seed = 1; seed <= 24; ++seed) {
+        SCOPED_TRACE(testing::Message() << "start-up seed " << seed * 2654435761u);
+        test::FrameWindow w(test::DataFolder::Fresh);
+        ASSERT_TRUE(w.state.hud.language_select);
+        w.state.new_game_seed = seed * 2654435761u;
+        w.step();
+        for (const auto& [rect, code] : w.state.hud.language_buttons)
+            if (code == "en") w.click_rect(rect.x, rect.y, rect.w, rect.h);
+        ASSERT_FALSE(w.state.hud.language_select);
+        ASSERT_EQ(w.state.settings.language, "en");
+        w.steps(3);
+        w.click(MenuItemTag::NewGame);
+        w.step();
+        const std::string named = new_game_goal(w);
+        w.click(MenuItemTag::StartNewGame);
+        ASSERT_FALSE(w.state.game.demo);
+        ASSERT_TRUE(w.state.hud.help_shown);
+        const std::string goal = goal_text_of(help_page(w));
+        const char* held = goal_of(rival_cores_on_the_map(w.state.game).size(), gate_on_the_map(w.state.game));
+        goals.insert(held);
+        EXPECT_EQ(goal, tr(held));
+        EXPECT_EQ(named, held);
+    }
+    EXPECT_GE(goals.size(), 2u);
+}
+
 }  // namespace
 }  // namespace bm

@@ -9,7 +9,8 @@ Python 3, standard library only; not part of the build. Run from anywhere:
     python3 tools/fonts/make_fonts.py --check    # only reports what is missing
 
 A glyph comes from 5x8 first (the few in FROM_5X7 the other way round), then from 5x7, then is composed of a base letter and a mark,
-and last from extra_glyphs.txt. Every glyph sits in the left five columns of its 6x8 cell on
+and last from extra_glyphs.txt; the few letters in OVER_FONTS come from extra_glyphs.txt whatever the
+fonts hold. Every glyph sits in the left five columns of its 6x8 cell on
 the fonts' common baseline (row 6 is the last row above it). The tool writes nothing while a
 cell that the game expects inked is empty.
 """
@@ -42,6 +43,11 @@ OPTIONAL_RANGES = [(0x0500, 0x05FF)]
 # under the baseline, which reads as a small plus at the game's sizes; 5x7's is a square dot on
 # the baseline, the same dot as the colon's.
 FROM_5X7 = {0x002E}
+
+# Letters that both fonts draw as another letter, replaced by their drawings in extra_glyphs.txt:
+# the comma below T and t hooks off the stem's end like a J, Cyrillic Yo lacks its dots, and
+# small theta is the capital's drawing.
+OVER_FONTS = {0x0162, 0x0163, 0x021A, 0x021B, 0x0401, 0x03B8}
 
 # Code page 437, cells 1-31 and 127; 128-255 come from Python's codec.
 CP437_LOW = "☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼"
@@ -340,6 +346,8 @@ def main():
     extra = read_extra(os.path.join(HERE, "extra_glyphs.txt"), from_fonts)
 
     def glyph(code):
+        if code in OVER_FONTS:
+            return extra[code]
         return from_fonts(code) or compose(code, glyph) or extra.get(code)
 
     must = [c for lo, hi in INKED_RANGES for c in range(lo, hi + 1)]
@@ -347,7 +355,9 @@ def main():
     missing = [c for c in must if not (glyph(c) and has_ink(glyph(c)))]
     counts = {"5x8": 0, "5x7": 0, "composed": 0, "hand-made": 0}
     for c in must:
-        if from_fonts(c) is not None:
+        if c in OVER_FONTS:
+            counts["hand-made"] += 1
+        elif from_fonts(c) is not None:
             counts["5x8" if c in font8 and has_ink(font8[c]) and c not in FROM_5X7 else "5x7"] += 1
         elif compose(c, glyph) is not None:
             counts["composed"] += 1
@@ -358,7 +368,8 @@ def main():
         print(f"{len(missing)} must-have cells are empty:")
         print(" ".join(f"{c:04X}" for c in missing))
         return 1
-    unused = sorted(c for c in extra if c not in must or from_fonts(c) or compose(c, glyph))
+    unused = sorted(c for c in extra
+                    if c not in must or (c not in OVER_FONTS and (from_fonts(c) or compose(c, glyph))))
     if unused:
         print("extra_glyphs.txt entries not used:", " ".join(f"{c:04X}" for c in unused))
 
