@@ -74,10 +74,9 @@ void close_claim_threats() {
 
 void reserve_claim_threat_lists(size_t units) { claim_threats().armed.reserve(units); }
 
-bool claim_threatened(const Game& game, TileIndex tile, SideIndex side) {
-    if (tile >= game.map.t.size()) return false;
-    const MapPoint c = tile_center(tile);
-    Hostility hostile(game, side);
+namespace {
+
+bool under_tower(const Game& game, MapPoint c, Hostility& hostile) {
     for (const Tower& tower : game.towers) {
         if (tower.tile >= game.map.t.size()) continue;
         const Side owner = game.map.t[tower.tile].o;
@@ -86,6 +85,22 @@ bool claim_threatened(const Game& game, TileIndex tile, SideIndex side) {
         const MapPoint at = tile_center(tower.tile);
         if (hostile(of) && within(at.x, at.y, c, tower_range(tower))) return true;
     }
+    return false;
+}
+
+}  // namespace
+
+bool under_enemy_tower(const Game& game, TileIndex tile, SideIndex side) {
+    if (tile >= game.map.t.size() || game.towers.empty()) return false;
+    Hostility hostile(game, side);
+    return under_tower(game, tile_center(tile), hostile);
+}
+
+bool claim_threatened(const Game& game, TileIndex tile, SideIndex side) {
+    if (tile >= game.map.t.size()) return false;
+    const MapPoint c = tile_center(tile);
+    Hostility hostile(game, side);
+    if (under_tower(game, c, hostile)) return true;
     bool guarded = false;
     const auto look = [&](float x, float y, SideIndex of) {
         if (!within(x, y, c, threat_reach)) return false;

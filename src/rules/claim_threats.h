@@ -26,4 +26,8 @@ void reserve_claim_threat_lists(size_t units);
 // range of a tower of the heroes or of a master not allied with it.
 bool claim_threatened(const Game& game, TileIndex tile, SideIndex side);
 
+// Whether `tile` lies within the range of a tower of the heroes or of a master not allied with
+// `side`: a worker claiming even ground nobody owns there is shot where it stands.
+bool under_enemy_tower(const Game& game, TileIndex tile, SideIndex side);
+
 }  // namespace bm

@@ -77,13 +77,13 @@ void show_strike(Game& game, const Ent& a, float tx, float ty) {
     queue_sound_at(game, 7, tx, ty);
 }
 
-// A side blow that a shield does not soften.
-void side_blow(Game& game, size_t index, float amount) {
+// A side blow that a shield does not soften; a kill is the striker's side's.
+void side_blow(Game& game, SideIndex by, size_t index, float amount) {
     Ent& e = game.ents[index];
     if (!e.alive) return;
     e.hp -= amount;
     e.flash = 0.15f;
-    if (e.hp <= 0.0f) kill_unit(game, index);
+    if (e.hp <= 0.0f) kill_unit_by(game, index, by);
 }
 
 bool splashes(UnitKind kind) {
@@ -103,7 +103,7 @@ void splash(Game& game, const Ent& a, size_t target, float damage) {
         if (i == target || !e.alive || e.held || effective_side(e) == own || e.captive != 0) continue;
         if (dist_sq(e.x, e.y, tx, ty) < r2) hit.push_back(i);
     }
-    for (size_t i : hit) side_blow(game, i, 0.5f * damage);
+    for (size_t i : hit) side_blow(game, own, i, 0.5f * damage);
 }
 
 // The Chainbreaker's swing catches at most one more foe beside it.
@@ -115,7 +115,7 @@ void cleave(Game& game, const Ent& a, size_t target, float damage) {
         if (!(dist_sq(e.x, e.y, a.x, a.y) < 2.6f)) continue;
         constexpr Rgba orange{255, 160, 64, 255};
         add_effect(game, EffectShape{2, 0, 0.25f, 0.4f, 0.45f, strike_size(a)}, orange, e.x, e.y, e.x, e.y);
-        side_blow(game, i, 0.5f * damage);
+        side_blow(game, own, i, 0.5f * damage);
         return;
     }
 }
@@ -137,7 +137,8 @@ void land_blow(Game& game, Ent& a, size_t index, float damage) {
         t.path.clear();
         note_unit_changed(t);
     }
-    if (t.hp <= 0.0f) kill_unit(game, index);
+    // The loot and its news are the striker's side's, whoever's turn the blow falls in.
+    if (t.hp <= 0.0f) kill_unit_by(game, index, effective_side(a));
 }
 
 void strike(Game& game, Ent& a, size_t target) {

@@ -177,6 +177,41 @@ void damage_core(Game& game, Ent& attacker, SideIndex seat) {
 
 void raise_core_alarm(Game& game) { raise_alarm(game, hint_slot::core_attacked, "hint.core_attacked", warning_sound); }
 
+namespace {
+
+bool owned_by(const Game& game, TileIndex tile, Side owner) {
+    return tile < game.map.t.size() && game.map.t[tile].o == owner;
+}
+
+// What a master built falls with its Core: its towers, traps and doors go without a word to
+// anyone, and the prisoners in its cells walk free. Left standing on ground nobody owns, they
+// would be nobody's, yet counted as the player's by every rule that asks whose ground they stand on.
+void fall_with_core(Game& game, Side owner) {
+    std::erase_if(game.towers, [&](const Tower& tower) {
+        if (tower.hero || !owned_by(game, tower.tile, owner)) return false;
+        game.map.t[tower.tile].k = TileKind::Floor;
+        return true;
+    });
+    std::erase_if(game.traps, [&](const Trap& trap) {
+        if (!owned_by(game, trap.tile, owner)) return false;
+        Tile& t = game.map.t[trap.tile];
+        if (t.k == TileKind::Door) {
+            t.k = TileKind::Floor;
+            t.rs = 0;
+        }
+        return true;
+    });
+    for (Ent& e : game.ents) {
+        if (!e.alive || e.captive != 3 || !owned_by(game, tile_at(e.x, e.y), owner)) continue;
+        e.captive = 0;
+        e.hp = 0.3f * e.max_hp;
+        clear_tile_claims(game, e);
+        note_unit_changed(e);
+    }
+}
+
+}  // namespace
+
 void core_destroyed(Game& game, size_t index) {
     Rival& rival = game.rivals[index];
     const SideIndex side = rival.side;
@@ -201,6 +236,7 @@ void core_destroyed(Game& game, size_t index) {
     }
     const Side owner = owner_of_side(side);
     if (owner == Side::None) return;
+    fall_with_core(game, owner);
     for (Tile& t : game.map.t) {
         if (t.o != owner) continue;
         if (t.k == TileKind::Core) t.k = TileKind::Floor;

@@ -6,6 +6,7 @@
 
 #include "base/numeric.h"
 #include "model/feedback.h"
+#include "model/master_swap.h"
 #include "model/names.h"
 #include "model/stats.h"
 #include "model/thread_state.h"
@@ -131,7 +132,9 @@ void tell_loss(Game& game, const Ent& unit, bool stone) {
     if (!stone) post_message_for_side(game, unit.side, "msg.creature_died", {unit_ref(unit)});
 }
 
-void die(Game& game, size_t index) {
+// `rewarded`: the acting side made the kill and takes its loot; a death nobody is paid for is
+// told to its owner alone.
+void die(Game& game, size_t index, bool rewarded) {
     game.ents[index].alive = false;
     note_unit_changed(game.ents[index]);
     free_claims(game, game.ents[index]);
@@ -141,6 +144,14 @@ void die(Game& game, size_t index) {
     glitter(game, 3, Rgba{112, 80, 80, 255}, 0.7f, unit.x, unit.y);
     if (unit.kind != UnitKind::Worker && unit.kind != UnitKind::Revenant) dig_grave(game, unit.x, unit.y);
     const UnitKindInfo& info = unit_kind_info(unit.kind);
+    if (!rewarded) {
+        queue_sound_at(game, unit.hero || unit.side == neutral_side ? 10 : 9, unit.x, unit.y);
+        if (!unit.hero && unit.side != neutral_side) {
+            if (unit.side == game.viewer_side) count_viewer_stat(game, StatKind::Lost);
+            tell_loss(game, unit, stone);
+        }
+        return;
+    }
     if (unit.hero) {
         count_viewer_stat(game, StatKind::Heroes);
         float reward = static_cast<float>(info.bounty);
@@ -195,7 +206,26 @@ void kill_unit(Game& game, size_t index) {
         capture(game, index);
         return;
     }
-    die(game, index);
+    die(game, index, true);
+}
+
+void kill_unit_by(Game& game, size_t index, SideIndex by) {
+    if (by == game.cur_side) {
+        kill_unit(game, index);
+        return;
+    }
+    const bool in_match = std::find(game.out_sides.begin(), game.out_sides.end(), by) == game.out_sides.end();
+    if (!in_match || !has_master(game, by)) {
+        // Heroes, beasts and dwarves take no loot, and no master is paid for their kills.
+        game.ents[index].boss = 0;
+        die(game, index, false);
+        return;
+    }
+    // The kill's loot, tame or capture is the killer's: the death is dealt under its master.
+    const SideIndex acting = game.cur_side;
+    switch_master(game, by);
+    kill_unit(game, index);
+    switch_master(game, acting);
 }
 
 void burn_unit(Game& game, size_t index) {

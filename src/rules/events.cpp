@@ -20,6 +20,12 @@
 namespace bm {
 namespace {
 
+bool has_imp(const Game& game, SideIndex side) {
+    return std::any_of(game.ents.begin(), game.ents.end(), [side](const Ent& e) {
+        return e.alive && !e.hero && e.side == side && e.kind == UnitKind::Worker;
+    });
+}
+
 bool is_master_owner(Side o) {
     return o == Side::Player || o == Side::Rival1 || o == Side::Rival2 || o == Side::Rival3;
 }
@@ -233,7 +239,8 @@ void event_gold_vein(Game& game) {
         game.map.t[s].k = TileKind::Gold;
         game.map.t[s].g = 900;
     }
-    post_event_direction(game, "msg.event_vein", centre);
+    // The vein is the imps' news: a master without one hears nothing of it.
+    post_event_direction(game, "msg.event_vein", centre, EventHeard::ByImps);
 }
 
 bool event_lava_or_flood(Game& game, TileKind liquid) {
@@ -253,12 +260,13 @@ bool event_lava_or_flood(Game& game, TileKind liquid) {
     return true;
 }
 
-void post_event_direction(Game& game, std::string_view key, TileIndex tile) {
+void post_event_direction(Game& game, std::string_view key, TileIndex tile, EventHeard heard) {
     const TilePoint p = tile_xy(tile);
     const MessageArg where{"@", entry_direction(game.map.core, p)};
 
     const SideIndex first = game.cur_side;
     for (SideIndex side : master_side_list(game)) {
+        if (heard == EventHeard::ByImps && !has_imp(game, side)) continue;
         if (side != game.cur_side) switch_master(game, side);
         post_message(game, key, {where});
         queue_sound(game, 17);

@@ -32,9 +32,12 @@ void event_gold_vein(Game& game);
 // Lava or water spills over up to 8 floor tiles near its bank; false when it has nowhere to go.
 bool event_lava_or_flood(Game& game, TileKind liquid);
 
-// Tells every master, in compass words seen from the acting master's core, where the event at
-// `tile` happened, and leaves a debug marker there.
-void post_event_direction(Game& game, std::string_view key, TileIndex tile);
+// Who hears of an event: every master, or only those with an imp to bring the news.
+enum class EventHeard : uint8_t { ByAll, ByImps };
+
+// Tells every master (or every master with an imp of its own), in compass words seen from the
+// acting master's core, where the event at `tile` happened, and leaves a debug marker there.
+void post_event_direction(Game& game, std::string_view key, TileIndex tile, EventHeard heard = EventHeard::ByAll);
 
 // One 0.02-second step of the event timer; when it runs out one event happens. Nothing without
 // `happenings`.

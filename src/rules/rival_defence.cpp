@@ -116,12 +116,24 @@ const char* turn_back_key(SideIndex rival_side) {
     return "msg.rival3_retreat";
 }
 
+// A rival's attack on the viewer is told once each way: `attack_t` holds the game time at which
+// the viewer was last told that an army turns back (0 while an announced attack runs or none was
+// called off). An attack launched again within a minute of that is neither announced nor, when it
+// turns back once more, told: an army that wavers at its border does not flood the feed.
+constexpr float relaunch_quiet = 60.0f;
+
+bool relaunch_is_quiet(const Game& game, const Rival& rival) {
+    return rival.attack_t > 0.0f && game.time - rival.attack_t < relaunch_quiet;
+}
+
 // An attack on the viewer, which was announced at its launch, is called off: the viewer hears
 // that the army turns back, with the creatures the rival has left.
-void tell_called_off(Game& game, const Rival& rival) {
+void tell_called_off(Game& game, Rival& rival) {
     if (!game.flag || rival.side == game.viewer_side) return;
     const std::optional<CoreOf> core = core_of(game, game.viewer_side);
     if (!core || !(core->hp > 0.0f) || !beside_core(core->at, tile_xy(*game.flag))) return;
+    if (rival.attack_t > 0.0f) return;
+    rival.attack_t = game.time;
     notify_viewer(game, turn_back_key(rival.side), {std::to_string(creature_count(game.ents))}, no_sound);
 }
 
@@ -303,7 +315,8 @@ void start_attack(Game& game, Rival& rival, float power) {
         set_flag(game, index_of(game, *destination));
         rival.attacking = true;
         rival.army0 = power;
-        if (*target == game.viewer_side) {
+        if (*target == game.viewer_side && !relaunch_is_quiet(game, rival)) {
+            rival.attack_t = 0.0f;
             notify_viewer(game, attack_key(rival.side), {std::to_string(creature_count(game.ents))}, 15);
         }
         return;

@@ -98,8 +98,10 @@ bool can_claim(const Game& game, TileIndex tile, uint32_t key) {
     if (t.r != 0 && t.r != key) return false;
     if (!own_neighbour(game, tile)) return false;
     // Another master's ground is claimed only where the side's own army guards it, out of reach of
-    // the enemy's army and towers: a worker that claims it unguarded dies there.
-    return t.o == Side::None || t.o == Side::Hero || !claim_threatened(game, tile, game.cur_side);
+    // the enemy's army and towers: a worker that claims it unguarded dies there. Ground nobody
+    // owns is claimed anywhere but under an enemy tower, which shoots every worker sent there.
+    if (t.o == Side::None || t.o == Side::Hero) return !under_enemy_tower(game, tile, game.cur_side);
+    return !claim_threatened(game, tile, game.cur_side);
 }
 
 namespace {

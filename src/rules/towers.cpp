@@ -113,13 +113,13 @@ std::optional<size_t> nearest_unit(const Game& game, float x, float y, float ran
 // Heroes hit by a tower's splash or chain: free, living, unheld heroes.
 bool free_hero(const Ent& e) { return e.alive && !e.held && e.hero && e.captive == 0; }
 
-// A tower's hurt: half while shielded; the unit dies at 0.
-void hurt(Game& game, size_t index, float amount) {
+// A tower's hurt: half while shielded; the unit dies at 0, the tower's side's kill.
+void hurt(Game& game, const Tower& tower, size_t index, float amount) {
     Ent& e = game.ents[index];
     if (!e.alive) return;
     e.hp -= e.shield > 0.0f ? amount / 2.0f : amount;
     e.flash = 0.15f;
-    if (e.hp <= 0.0f) kill_unit(game, index);
+    if (e.hp <= 0.0f) kill_unit_by(game, index, tower_side(game, tower));
 }
 
 // ---- shots at units ----------------------------------------------------------------------
@@ -170,7 +170,7 @@ void shoot_arrow(Game& game, const Tower& tower, size_t target, float damage) {
         const float across = ux * dy - uy * dx;
         if (along > 0.0f && along <= range && across * across < 0.45f * 0.45f) struck.emplace_back(i, 0.6f * damage);
     }
-    for (const auto& [i, amount] : struck) hurt(game, i, amount);
+    for (const auto& [i, amount] : struck) hurt(game, tower, i, amount);
 }
 
 void fire_cannon(Game& game, const Tower& tower, size_t target, float damage) {
@@ -201,7 +201,7 @@ void fire_cannon(Game& game, const Tower& tower, size_t target, float damage) {
         const float kx = away < 1e-6f ? 0.0f : 0.7f * (e.x - fx) / away;
         const float ky = away < 1e-6f ? 0.0f : 0.7f * (e.y - fy) / away;
         push_unit(game, i, kx, ky);
-        hurt(game, i, amount);
+        hurt(game, tower, i, amount);
     }
 }
 
@@ -215,12 +215,12 @@ void cast_magic(Game& game, const Tower& tower, size_t target, float damage) {
     game.ents[target].slow = 2.0f;
     const std::optional<size_t> chain =
         nearest_unit(game, px, py, 9.0f, [&](size_t i, const Ent& e) { return i != target && free_hero(e); });
-    hurt(game, target, damage);
+    hurt(game, tower, target, damage);
     if (!chain) return;
     Ent& next = game.ents[*chain];
     add_effect(game, EffectShape{0, 0, 0.2f, 0.45f, 0.45f, 1.0f}, colour, px, py, next.x, next.y);
     next.slow = 2.0f;
-    hurt(game, *chain, 0.6f * damage);
+    hurt(game, tower, *chain, 0.6f * damage);
 }
 
 void cast_rune(Game& game, const Tower& tower, size_t target, float damage) {
@@ -231,7 +231,7 @@ void cast_rune(Game& game, const Tower& tower, size_t target, float damage) {
     add_effect(game, EffectShape{0, 7, 0.25f, shot_height(tower), 0.45f, 1.0f}, gold, c.x, c.y, px, py);
     add_effect(game, EffectShape{2, 0, 0.35f, 0.4f, 0.45f, 1.0f}, Rgba{64, 192, 255, 255}, px, py, px, py);
     queue_sound_at(game, 31, c.x, c.y);
-    hurt(game, target, damage);
+    hurt(game, tower, target, damage);
     // The bolt jumps on to up to three foes, each not struck before by this shot.
     std::vector<size_t> struck{target};
     size_t last = target;
@@ -245,7 +245,7 @@ void cast_rune(Game& game, const Tower& tower, size_t target, float damage) {
         if (!next) return;
         const Ent& e = game.ents[*next];
         add_effect(game, EffectShape{0, 0, 0.25f, 0.45f, 0.45f, 1.0f}, gold, qx, qy, e.x, e.y);
-        hurt(game, *next, (0.75f - 0.1f * static_cast<float>(j)) * damage);
+        hurt(game, tower, *next, (0.75f - 0.1f * static_cast<float>(j)) * damage);
         struck.push_back(*next);
         last = *next;
     }

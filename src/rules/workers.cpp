@@ -7,6 +7,7 @@
 #include "model/feedback.h"
 #include "model/stats.h"
 #include "rules/bridges.h"
+#include "rules/claim_threats.h"
 #include "rules/heroes.h"
 #include "rules/movement.h"
 #include "rules/tile_changes.h"
@@ -15,6 +16,7 @@
 #include "rules/wood_graves.h"
 #include "rules/worker_jobs.h"
 #include "world/job_search.h"
+#include "world/masters.h"
 #include "world/paths.h"
 #include "model/claim_list.h"
 #include "model/work_ledger.h"
@@ -86,9 +88,27 @@ std::optional<Path> path_to_claimable(const Game& game, TileIndex from, uint32_t
                          [&](TileIndex t) { return can_claim(game, t, key); });
 }
 
+// Whether a claim walk crosses the ground of a master not allied with the acting side where the
+// guard rule would keep the side's workers from claiming: the enemy's army or towers kill a
+// worker passing there as surely as one claiming it.
+bool walk_crosses_guarded_ground(const Game& game, const Path& path) {
+    for (size_t i = 0; i + 1 < path.size(); ++i) {
+        const Tile& t = game.map.t[path[i]];
+        if (t.o == Side::None || t.o == Side::Hero || t.o == game.cur_owner) continue;
+        const SideIndex owner = static_cast<SideIndex>(static_cast<uint8_t>(t.o) - 1);
+        if (are_allied(game, game.cur_side, owner)) continue;
+        if (claim_threatened(game, path[i], game.cur_side)) return true;
+    }
+    return false;
+}
+
 bool take_claim(Game& game, Ent& unit, TileIndex from) {
     std::optional<Path> path = path_to_claimable(game, from, reservation_key(unit));
     if (!path) return false;
+    if (walk_crosses_guarded_ground(game, *path)) {
+        recycle_path(std::move(*path));
+        return false;
+    }
     const TileIndex end = path_end(*path, from);
     game.map.t[end].r = reservation_key(unit);
     note_claim(game, end);

@@ -10,12 +10,14 @@
 #include "base/numeric.h"
 #include "model/game.h"
 #include "model/unit_kinds.h"
+#include "rules/claim_threats.h"
 #include "rules/economy.h"
 #include "rules/research.h"
 #include "rules/wages.h"
 #include "ui/creature_overview.h"
 #include "ui/hud_state.h"
 #include "ui/tools.h"
+#include "world/masters.h"
 
 namespace bm {
 namespace {
@@ -64,6 +66,18 @@ std::string kind_name(UnitKind kind) { return tr(unit_kind_info(kind).name); }
 std::string owner_text(Side o) {
     const size_t i = static_cast<size_t>(o);
     return tr(i < owner_keys.size() ? owner_keys[i] : owner_keys[0]);
+}
+
+// Why the viewer's imps leave a floor tile unclaimed when the guard rule keeps them off it: the
+// ground of a master not allied with the viewer that no creature of the viewer's guards (or an
+// enemy's army or tower watches), or ground nobody owns under an enemy tower.
+const char* claim_refusal_key(const Game& game, TileIndex i, const Tile& t) {
+    const SideIndex viewer = game.cur_side;
+    if (t.o == game.cur_owner) return nullptr;
+    if (t.o == Side::None || t.o == Side::Hero) return under_enemy_tower(game, i, viewer) ? "tile.claim_under_tower" : nullptr;
+    const SideIndex owner = static_cast<SideIndex>(static_cast<uint8_t>(t.o) - 1);
+    if (are_allied(game, viewer, owner)) return nullptr;
+    return claim_threatened(game, i, viewer) ? "tile.claim_unguarded" : nullptr;
 }
 
 void unit_lines(const Game& game, const Ent& u, std::vector<HoverLine>& out) {
@@ -258,7 +272,10 @@ void tile_lines(const Game& game, int32_t x, int32_t y, std::vector<HoverLine>& 
     case TileKind::Silver: two("tile.silver", hud_color::gold, tr_args("tile.gold_amount", {num(t.g)}), hud_color::gold); break;
     case TileKind::Ruby: two("tile.ruby", hud_color::gold, tr_args("tile.gold_amount", {num(t.g)}), hud_color::gold); break;
     case TileKind::Diamond: two("tile.diamond", hud_color::gold, tr_args("tile.gold_amount", {num(t.g)}), hud_color::gold); break;
-    case TileKind::Floor: two("tile.floor", hud_color::text, owner_text(t.o), hud_color::dim); break;
+    case TileKind::Floor:
+        two("tile.floor", hud_color::text, owner_text(t.o), hud_color::dim);
+        if (const char* why = claim_refusal_key(game, i, t)) out.push_back({tr(why), hud_color::alarm});
+        break;
     case TileKind::Core:
         two("tile.core", hud_color::alarm, tr_args("info.hp", {num(to_i64(game.core_hp)), "2000"}), hud_color::alarm);
         break;

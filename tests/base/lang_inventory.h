@@ -22,7 +22,7 @@ help 34: goal, goal_rival, goal_rivals, goal_both, goal_mission, goal_orders, go
 end 24: victory, defeat, victory_sub, defeat_sub, victory_sub_rivals, victory_sub_both, defeat_sub_rival, stats, new, mission_won, mission_won_sub, tutorial_won_sub, mission_won_unplaced, mission_won_own, campaign_won_sub, test_won_sub, mission_lost, mission_lost_sub, again, next, campaign, to_campaign, stats2, progress_unsaved
 info 18: level, hp, guard, intruder, needs, mood, wage, carries, tower, tower_stats, tower_upgrade, unconscious, carried, tortured, prison, rank, dwarf, dwarf_neutral
 mood 3: happy, grumpy, angry
-tile 46: rock, indestructible, earth, gold, gold_amount, floor, core, portal, gate, marked, reinforced, reinforced_info, water, water_info, lava, lava_info, bridge, lavabridge, mushroom, mushroom_grown, mushroom_growing, grove, grove_info, tree, plant_info, drawbridge, drawbridge_up, drawbridge_down, drawbridge_auto, drawbridge_auto_up, obsidian, obsidian_info, bridge_burning, bridge_worn, shard, shard_info, silver, ruby, diamond, steel, steel_info, rune_chest, rune_chest_info, unexplored, memorial, memorial_info
+tile 48: rock, indestructible, earth, gold, gold_amount, floor, core, portal, gate, marked, claim_unguarded, claim_under_tower, reinforced, reinforced_info, water, water_info, lava, lava_info, bridge, lavabridge, mushroom, mushroom_grown, mushroom_growing, grove, grove_info, tree, plant_info, drawbridge, drawbridge_up, drawbridge_down, drawbridge_auto, drawbridge_auto_up, obsidian, obsidian_info, bridge_burning, bridge_worn, shard, shard_info, silver, ruby, diamond, steel, steel_info, rune_chest, rune_chest_info, unexplored, memorial, memorial_info
 owner 6: player, hero, none, rival1, rival2, rival3
 portal 2: claimed, neutral
 farm 1: food

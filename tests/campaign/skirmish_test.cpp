@@ -95,6 +95,7 @@ TEST(StartSkirmish, AGateGameOnALargeMapPutsTheRivalAwayFromTheGate) {
     ASSERT_EQ(s.game.rivals.size(), 1u);
     int32_t row = s.game.rivals[0].core.y + 1;
     EXPECT_EQ(row, s.game.map.gate.y >= 80 ? 40 : 120);
+    ASSERT_GE(s.game.log.size(), 3u);
     EXPECT_EQ(s.game.log[2].key, "msg.welcome_both");
     int32_t d = std::abs(s.game.map.core.x - s.game.map.gate.x) + std::abs(s.game.map.core.y - s.game.map.gate.y);
     EXPECT_FLOAT_EQ(s.game.wave_timer, 300.0f + std::min(300.0f, std::max(0.0f, 1.5f * static_cast<float>(d - 45))));

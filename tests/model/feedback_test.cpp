@@ -83,6 +83,7 @@ TEST(ShowHint, ThrottledPerSlotByGameTime) {
         expected += s.shown ? 1 : 0;
         ASSERT_EQ(game.log.size(), expected);
         if (s.shown) {
+            ASSERT_FALSE(game.log.empty());
             EXPECT_EQ(game.log.back().key, s.key);
         }
     }

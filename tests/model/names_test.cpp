@@ -13,7 +13,7 @@ namespace {
 std::string posted(const MessageArg& arg) {
     Game game;
     append_log(game, "msg.x", {arg});
-    return game.log.back().args.at(0);
+    return game.log.empty() ? std::string() : game.log.back().args.at(0);
 }
 
 TEST(UnitRef, NamedUnitsByKindSeedAndLevelOthersByKindKey) {

@@ -509,6 +509,26 @@ int run_layout_pictures(int width, int height, int factor, const char* code) {
              const Vec2 at = project_to_screen(screen_matrix(s.cam, s.cam_follow, screen), middle, screen);
              push_motion(at.x, at.y);
          }},
+        // A floor of a rival's beside the player's Core, which no creature of the player's guards:
+        // its hover says why the imps leave it.
+        {"claim_hover",
+         [&](AppState& s) {
+             over_match(s);
+             s.new_game_seed = 4321;
+             start_free_game(s);
+             s.hud.help_shown = false;
+             s.toasts.text.reset();
+             s.toasts.waiting.clear();
+             const std::optional<test::DigRun> spot = test::free_floor(s.game, 1, 1, s.game.map.core);
+             if (!spot) return;
+             s.game.map.t[static_cast<size_t>(spot->from.y) * s.game.map.w + static_cast<size_t>(spot->from.x)].o =
+                 Side::Rival1;
+             for (int i = 0; i < 2; ++i) update_frame(s.game, 0.1f);
+             const ScreenMetrics screen{s.ui.screen_size.x, s.ui.screen_size.y, s.ui.dpi_scale};
+             const Vec3 middle{static_cast<float>(spot->from.x) + 0.5f, 0.0f, static_cast<float>(spot->from.y) + 0.5f};
+             const Vec2 at = project_to_screen(screen_matrix(s.cam, s.cam_follow, screen), middle, screen);
+             push_motion(at.x, at.y);
+         }},
         // The editor's Open dialog over its campaign page: the page hidden whole behind it.
         {"editor_open_dialog",
          [](AppState& s) {

@@ -244,6 +244,7 @@ TEST(ProfileTick, LegendWyrmAndFullHandFromTheActingSide) {
     rig.play(50);
     EXPECT_EQ(rig.profile.unlocked.size(), 3u);
     EXPECT_EQ(rig.game.log.size(), 3u);
+    ASSERT_FALSE(rig.game.log.empty());
     EXPECT_EQ(tr_args(rig.game.log[0].key, rig.game.log[0].args), "Achievement unlocked: Living Legend!");
 }
 

@@ -82,6 +82,7 @@ TEST(IgniteBridgeAt, OnlyFlammableBridgesNotAlreadyBurningAndNotInTheRain) {
         EXPECT_EQ(d.game.bridgework.burning.size(), c.catches ? 1u : 0u);
         EXPECT_EQ(!d.game.log.empty(), c.catches);
         if (!c.catches) continue;
+        ASSERT_FALSE(d.game.log.empty());
         EXPECT_EQ(d.game.log.front().key, "msg.bridge_fire");
         EXPECT_EQ(d.game.log.back().key, "hint.bridge_fire");
         d.game.log.clear();
@@ -110,6 +111,7 @@ TEST(BurningBridges, BurnSixSecondsHurtWalkersAndFall) {
     EXPECT_EQ(d.tile(1, 0).k, TileKind::Water);
     EXPECT_EQ(d.tile(1, 0).o, Side::None);
     // Fire brought it down, not the heroes: the owner is told so.
+    ASSERT_FALSE(d.game.log.empty());
     EXPECT_EQ(d.game.log.back().key, "msg.bridge_burnt");
 }
 
@@ -199,6 +201,7 @@ TEST(WearBridge, HeroesTearItDownAtOne) {
     for (int i = 0; i < 4; ++i) wear_bridge(d.game, at(1, 0), 0.0024f);
     EXPECT_EQ(d.tile(1, 0).k, TileKind::Water);
     EXPECT_TRUE(d.game.bridgework.wear.empty());  // water is not worn
+    ASSERT_FALSE(d.game.log.empty());
     EXPECT_EQ(d.game.log.back().key, "msg.bridge_torn");
 }
 

@@ -113,6 +113,7 @@ TEST(SellAct, SellingTreasuryLowersTheCapBeforeTheRefund) {
     EXPECT_EQ(d.game.counts[0], 0u);
     EXPECT_FLOAT_EQ(d.game.gold, 2480.0f);  // cap 2000 now: nothing fits
     EXPECT_TRUE(d.game.incoming.empty());
+    ASSERT_FALSE(d.game.log.empty());
     EXPECT_EQ(d.game.log.back().args, (std::vector<std::string>{"0"}));
 }
 
@@ -374,6 +375,7 @@ TEST(DrawbridgeAct, CyclesLoweredRaisedAutomatic) {
         apply_drawbridge(d.game, rect(0, 0, 0, 0));
         EXPECT_EQ(d.tile(0, 0).rs, rs);
         EXPECT_EQ(d.tile(1, 0).rs & 3, rs & 3);  // the group moves together
+        ASSERT_FALSE(d.game.log.empty());
         EXPECT_EQ(d.game.log.back().key, message);
         EXPECT_TRUE(sounded(d.game, 27));
     }
@@ -437,6 +439,7 @@ TEST(TrapAct, LocksAndUnlocksOnlyOwnInstalledDoors) {
     apply_trap(d.game, TrapKind::Spikes, TilePoint{1, 0});
     EXPECT_TRUE(d.game.traps[0].locked);
     EXPECT_EQ(d.tile(1, 0).rs, 1);
+    ASSERT_FALSE(d.game.log.empty());
     EXPECT_EQ(d.game.log.back().key, "msg.door_locked");
     apply_trap(d.game, TrapKind::Spikes, TilePoint{1, 0});
     EXPECT_FALSE(d.game.traps[0].locked);

@@ -77,6 +77,7 @@ TEST(ApplyCommand, AttackOnAnEnemySendsTheFitCreaturesNearby) {
     EXPECT_EQ(m.game.ents[1].job, job_on(JobKind::Attack, target));
     for (size_t i = 2; i < m.game.ents.size(); ++i) EXPECT_NE(m.game.ents[i].job, job_on(JobKind::Attack, target)) << i;
     ASSERT_TRUE(m.logged("msg.order_attack"));
+    ASSERT_FALSE(m.game.log.empty());
     EXPECT_EQ(m.game.log.back().args, std::vector<std::string>{"1"});
 }
 

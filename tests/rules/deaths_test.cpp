@@ -182,8 +182,9 @@ TEST(KillUnit, TheOwnerHearsOfItsLossWhoeverActs) {
         SideIndex side;   // the lost unit's
         SideIndex acting;
         bool burnt;
-        std::vector<std::string> heard;  // by the player
+        std::vector<std::string> heard;  // by the viewer
         size_t sounds;
+        SideIndex viewer = player_side;
     };
     const Case cases[] = {
         {"the player's imp slain in its own turn", 0, 0, false, {"msg.creature_died"}, 1},
@@ -193,11 +194,16 @@ TEST(KillUnit, TheOwnerHearsOfItsLossWhoeverActs) {
         {"the player's imp drowned in its own turn", 0, 0, true, {"msg.creature_burned"}, 1},
         {"the player's imp drowned in Mossgrim's turn", 0, 2, true, {"msg.creature_burned"}, 1},
         {"Mossgrim's imp drowned in the player's turn", 2, 0, true, {}, 1},
+        // Mossgrim's seat watching: his losses in the player's turn are his news.
+        {"Mossgrim's imp slain in the player's turn, seen by Mossgrim", 2, 0, false, {"msg.creature_died"}, 1, 2},
+        {"Mossgrim's imp drowned in the player's turn, seen by Mossgrim", 2, 0, true, {"msg.creature_burned"}, 1, 2},
+        {"the player's imp slain in Mossgrim's turn, seen by Mossgrim", 0, 2, false, {}, 1, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Drawn d({"....", "WWWW"});
         add_master(d.game, 2, 0, 0);
+        d.game.viewer_side = c.viewer;
         const size_t imp = d.add(UnitKind::Worker, 1, 1, c.side);
         if (c.acting != d.game.cur_side) switch_master(d.game, c.acting);
         if (c.burnt) {
@@ -211,6 +217,7 @@ TEST(KillUnit, TheOwnerHearsOfItsLossWhoeverActs) {
         EXPECT_EQ(heard, c.heard);
         EXPECT_EQ(d.game.sounds.size(), c.sounds);
         if (heard == c.heard && !heard.empty() && heard[0] != "msg.rival_unit_slain") {
+            ASSERT_FALSE(d.game.log.empty());
             EXPECT_EQ(d.game.log[0].args, std::vector<std::string>{"@unit.worker"});
         }
     }

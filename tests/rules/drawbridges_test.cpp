@@ -103,6 +103,7 @@ TEST(DrawbridgeCommand, CyclesHandRaisedAutomaticLowered) {
         SCOPED_TRACE(message);
         apply_command(d.game, click);
         EXPECT_EQ(rs_of(d, 1, 0), rs);
+        ASSERT_FALSE(d.game.log.empty());
         EXPECT_EQ(d.game.log.back().key, message);
     }
 }

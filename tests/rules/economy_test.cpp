@@ -77,6 +77,7 @@ TEST(Payday, AssignsWagesWithOneDrawPerCreatureAndTheTrainingBill) {
     rng_next(expect);
     EXPECT_EQ(m.game.rng.state, expect.state);
     ASSERT_TRUE(m.logged("msg.payday_walk"));
+    ASSERT_FALSE(m.game.log.empty());
     EXPECT_EQ(m.game.log.back().args, (std::vector<std::string>{"2", "280"}));
     EXPECT_TRUE(m.sounded(23));
 }
@@ -97,6 +98,7 @@ TEST(PaydayWarning, WarnsOnceTwentySecondsAhead) {
     m.game.payday = 20.01f;
     payday_warning(m.game);
     ASSERT_TRUE(m.logged("msg.payday_soon"));
+    ASSERT_FALSE(m.game.log.empty());
     EXPECT_EQ(m.game.log[0].args, (std::vector<std::string>{"20", "210"}));
     EXPECT_TRUE(m.logged("hint.payday_short"));
     size_t lines = m.game.log.size();
@@ -239,6 +241,7 @@ TEST(PortalArrivals, AKoboldArrivesAtThePortalCentre) {
     EXPECT_EQ(e.job, job_of(JobKind::Register));
     EXPECT_FLOAT_EQ(e.timer, 2.0f);
     ASSERT_TRUE(d.logged("msg.creature_arrived"));
+    ASSERT_FALSE(d.game.log.empty());
     EXPECT_EQ(d.game.log.back().args, std::vector<std::string>{"@unit.kobold"});
     // 8 / (3 + 0 + 2) = 1.6, times a period of 20-34 s over one portal.
     EXPECT_GE(d.game.portal_timer, 1.6f * 20.0f);

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include "base/lang.h"
+#include "model/feedback.h"
 #include "model/master_swap.h"
 #include "rules_fixture.h"
 #include "world/masters.h"
@@ -133,6 +135,7 @@ TEST(EventSites, TheOnePassCollectionFindsWhatTheIteratorsYield) {
 TEST(EventEffects, AVeinTurnsTheEarthNearItsCentreToGold) {
     EventMatch m(30, 30, 15, 15);
     for (int32_t x = 12; x <= 18; ++x) m.at(x, 12) = Tile{.k = TileKind::Earth, .h = 2.5f};
+    m.add_unit(UnitKind::Worker, 15.5f, 15.5f);  // an imp of the player's to bring the news
     m.game.rng.state = 5;
     event_gold_vein(m.game);
     int gold = 0;
@@ -146,6 +149,50 @@ TEST(EventEffects, AVeinTurnsTheEarthNearItsCentreToGold) {
     EXPECT_LE(gold, 5);
     EXPECT_TRUE(m.logged("msg.event_vein"));
     EXPECT_TRUE(m.sounded(17));
+}
+
+// The vein is the imps' news: a master with no imp of its own hears nothing of it, though the
+// vein is there all the same.
+TEST(EventEffects, OnlyAMasterWithAnImpHearsOfAVein) {
+    struct Row {
+        const char* what;
+        int player_imps;
+        bool player_imp_dead;
+        int rival_imps;
+        bool told;
+    };
+    const Row rows[] = {
+        {"the player has an imp", 1, false, 0, true},
+        {"the player has none, the rival has two", 0, false, 2, false},
+        {"the player's only imp has died", 1, true, 1, false},
+        {"nobody has an imp", 0, false, 0, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        EventMatch m(30, 30, 15, 15);
+        for (int32_t x = 14; x <= 16; ++x) m.at(x, 12) = Tile{.k = TileKind::Earth};  // north of the core
+        add_master(m.game, 2, 3, 3);
+        for (int i = 0; i < row.player_imps; ++i) m.add_unit(UnitKind::Worker, 15.5f, 15.5f).alive = !row.player_imp_dead;
+        for (int i = 0; i < row.rival_imps; ++i) m.add_unit(UnitKind::Worker, 4.5f, 4.5f, 2);
+        m.game.rng.state = 5;
+        event_gold_vein(m.game);
+        EXPECT_EQ(m.game.cur_side, 0);
+        int gold = 0;
+        for (int32_t x = 14; x <= 16; ++x) gold += m.at(x, 12).k == TileKind::Gold ? 1 : 0;
+        EXPECT_EQ(gold, 3);
+        EXPECT_EQ(m.sounded(17), row.told);
+        if (!row.told) {
+            EXPECT_TRUE(m.game.log.empty());
+            continue;
+        }
+        ASSERT_EQ(m.game.log.size(), 1u);
+        const LogMessage& said = m.game.log[0];
+        EXPECT_EQ(said.key, "msg.event_vein");
+        EXPECT_EQ(tr_args(said.key, said.args), "The imps report a new gold vein in the north!");
+        select_language("de");
+        EXPECT_EQ(tr_args(said.key, said.args), "Die Wichtel melden eine neue Goldader im Norden!");
+        select_language("en");
+    }
 }
 
 TEST(EventEffects, AnOverflowFloodsAtMostEightOfTheLowestSitesNearItsCentre) {
@@ -171,6 +218,7 @@ TEST(EventEffects, AQuakeThatChangesNothingBecomesAVein) {
         m.at(x, 15).k = TileKind::Floor;
         m.add_unit(UnitKind::Kobold, static_cast<float>(x) + 0.5f, 15.5f);  // every site is occupied
     }
+    m.add_unit(UnitKind::Worker, 17.5f, 15.5f);  // an imp of the player's to bring the news
     m.at(15, 11).k = TileKind::Earth;
     m.game.happenings = Events{0.01f};
     // Draws that pick the earthquake.

@@ -43,11 +43,16 @@ TEST(GateStages, OneHeavyBlowReleasesEveryMissingStageInOrder) {
         EXPECT_EQ(e.boss, 0);
     }
     // The third group is led by the Paladin, counted apart in its message.
+    ASSERT_GE(m.game.log.size(), 2u);
+    ASSERT_FALSE(m.game.log[0].args.empty());
+    ASSERT_FALSE(m.game.log[1].args.empty());
     const std::string& defenders = m.game.log[0].args[0];
     const std::string& second = m.game.log[1].args[0];
     const size_t third_first = std::stoul(defenders) + std::stoul(second);
     ASSERT_LT(third_first, m.game.ents.size());
     EXPECT_EQ(m.game.ents[third_first].kind, UnitKind::Paladin);
+    ASSERT_GE(m.game.log.size(), 3u);
+    ASSERT_FALSE(m.game.log[2].args.empty());
     EXPECT_EQ(m.game.log[2].args[0], std::to_string(m.game.ents.size() - third_first - 1));
     // Levels: stage i + wave / 3 + 3 at the least.
     EXPECT_GE(m.game.ents[0].level, 3u);

@@ -388,6 +388,7 @@ TEST(SendGold, TheAllyTakesWhatItsTreasuryHolds) {
     EXPECT_EQ(m.game.cur_side, 0);
     EXPECT_FLOAT_EQ(m.game.masters.back().gold, 2000.0f);
     ASSERT_TRUE(m.logged("msg.gold_sent"));
+    ASSERT_FALSE(m.game.log.empty());
     EXPECT_EQ(m.game.log.back().args, (std::vector<std::string>{"300", "@net.side2"}));
     EXPECT_TRUE(m.sounded(4));
 

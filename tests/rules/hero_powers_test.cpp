@@ -63,6 +63,7 @@ TEST(Thief, EscapesThroughTheGateWithItsLoad) {
     EXPECT_EQ(thief_step(m.game, thief, 0.02f), ThiefStep::Ended);
     EXPECT_FALSE(thief.alive);
     ASSERT_TRUE(m.logged("msg.thief_escaped"));
+    ASSERT_FALSE(m.game.log.empty());
     EXPECT_EQ(m.game.log.back().args, std::vector<std::string>{"250"});
 
     // Without a gate of its own the match leaves the Thief to the common behaviour.
@@ -117,6 +118,7 @@ TEST(Inquisitor, ConvertsTheNearestKoboldOrSpiderInClearSight) {
     EXPECT_FALSE(m.game.ents[0].hero);
     EXPECT_FALSE(m.game.ents[2].hero);
     ASSERT_TRUE(m.logged("msg.converted"));
+    ASSERT_FALSE(m.game.log.empty());
     EXPECT_EQ(m.game.log.back().args, std::vector<std::string>{"@unit.kobold"});
 
     inquisitor.skill_cd = 0.0f;

@@ -133,12 +133,14 @@ TEST(NetworkEnd, TheLastTeamStandingWinsAndCoOpNeedsTheGate) {
     rivals.out_sides = {0};
     end_of_match(rivals);
     EXPECT_EQ(rivals.state, 2);
+    ASSERT_FALSE(rivals.log.empty());
     EXPECT_EQ(rivals.log[0].key, "msg.match_lost");
 
     Game winners = two_players();
     winners.out_sides = {2};
     end_of_match(winners);
     EXPECT_EQ(winners.state, 1);
+    ASSERT_FALSE(winners.log.empty());
     EXPECT_EQ(winners.log[0].key, "msg.match_won");
 
     Game coop = two_players();
@@ -155,6 +157,7 @@ TEST(NetworkEnd, TheLastTeamStandingWinsAndCoOpNeedsTheGate) {
     wiped.out_sides = {0, 2};
     end_of_match(wiped);
     EXPECT_EQ(wiped.state, 2);
+    ASSERT_FALSE(wiped.log.empty());
     EXPECT_EQ(wiped.log[0].key, "msg.defeat");
 }
 

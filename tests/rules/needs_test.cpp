@@ -30,6 +30,7 @@ TEST(CreatureNeeds, LeavesOnlyWhenItsMoodIsGone) {
     EXPECT_EQ(gone.job.kind, JobKind::Leave);
     EXPECT_EQ(gone.path.back(), d.index(12, 12));
     ASSERT_TRUE(d.logged("msg.creature_leaves"));
+    ASSERT_FALSE(d.game.log.empty());
     EXPECT_EQ(d.game.log.back().args, std::vector<std::string>{"@unit.ogre"});
 
     Ent stays = d.creature(UnitKind::Ogre, 2, 2);

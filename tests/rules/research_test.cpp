@@ -51,6 +51,7 @@ TEST(Research, BuysTheOpenItemsStrictlyInOrder) {
     EXPECT_FALSE(m.game.known[10]);  // one item a step
     ASSERT_TRUE(m.logged("msg.researched"));
     // The name goes in as its key, so the message reads in the language it is shown in.
+    ASSERT_FALSE(m.game.log.empty());
     EXPECT_EQ(m.game.log.back().args, (std::vector<std::string>{"@room.training"}));
     research_step(m.game);
     EXPECT_TRUE(m.game.known[10]);
@@ -98,6 +99,7 @@ TEST(Research, UpgradeRaisesTheRoomAndRecordsItOnTheMap) {
     EXPECT_FLOAT_EQ(m.game.research, 20);
     EXPECT_EQ(m.game.map.upgrades, (std::vector<RoomUpgrade>{RoomUpgrade{2, 1, 2}, RoomUpgrade{0, 1, 2}}));
     ASSERT_TRUE(m.logged("msg.room_upgraded"));
+    ASSERT_FALSE(m.game.log.empty());
     EXPECT_EQ(m.game.log.back().args, (std::vector<std::string>{"@room.lair", "II"}));
 }
 
@@ -151,6 +153,7 @@ TEST(ForgeStep, AFinishedTrapGoesToTheForgeTileByItsId) {
     EXPECT_EQ(f.game.traps[0].crate_tile, 2u);  // 7 mod 3 = 1: the second forge tile
     EXPECT_EQ(f.game.forge_work, 0.0f);
     ASSERT_TRUE(f.logged("msg.trap_made"));
+    ASSERT_FALSE(f.game.log.empty());
     EXPECT_EQ(f.game.log.back().args, std::vector<std::string>{"@trap.spikes"});
 }
 

@@ -70,6 +70,7 @@ TEST(RivalAttack, OnlyTheAttackedViewerHearsAndTheKeyNamesTheAttacker) {
         const bool heard = m.logged("msg.rival1_attack");
         EXPECT_EQ(heard, viewer == 0);
         if (heard) {
+            ASSERT_FALSE(m.game.log.empty());
             EXPECT_EQ(m.game.log.back().args, (std::vector<std::string>{"4"}));
             EXPECT_TRUE(m.sounded(15));
         }

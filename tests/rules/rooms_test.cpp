@@ -265,6 +265,7 @@ TEST(CastSummon, ShortOfManaNamesTheCost) {
     m.game.mana = 79;
     cast_summon(m.game, 1.5f, 1.5f);
     ASSERT_TRUE(m.logged("msg.no_mana_cost"));
+    ASSERT_FALSE(m.game.log.empty());
     EXPECT_EQ(m.game.log.back().args, std::vector<std::string>{"80"});
     EXPECT_TRUE(m.game.ents.empty());
 }

@@ -83,6 +83,7 @@ TEST(ScriptStatements, VarsMessagesAndEnd) {
     EXPECT_EQ(m.game.state, 1);
     EXPECT_EQ(m.game.log.back().key, "msg.mission_won");
     EXPECT_TRUE(m.sounded(25));
+    ASSERT_FALSE(m.script().log.empty());
     EXPECT_EQ(m.script().log.back().text, "win");
 }
 

@@ -78,6 +78,7 @@ TEST(CastSpell, ShortOfManaOnlyTellsTheWholeCost) {
     const Game before = m.game;
     cast_spell(m.game, Spell::GoldRain, 4.5f, 4.5f);
     ASSERT_TRUE(m.logged("msg.no_mana_cost"));
+    ASSERT_FALSE(m.game.log.empty());
     EXPECT_EQ(m.game.log.back().args, std::vector<std::string>{"70"});
     EXPECT_TRUE(m.sounded(28));
     EXPECT_TRUE(m.game.script->events.empty());

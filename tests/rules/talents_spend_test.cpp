@@ -36,6 +36,7 @@ TEST(LearnTalent, NeedsAFreePointAndARankBelowFive) {
     learn_talent(m.game, 2);
     EXPECT_EQ(m.game.talents.lv[2], 1);
     ASSERT_TRUE(m.logged("msg.talent_learned"));
+    ASSERT_FALSE(m.game.log.empty());
     EXPECT_EQ(m.game.log.back().args, (std::vector<std::string>{"@talent.warlock", "1"}));
     EXPECT_TRUE(m.sounded(20));
 

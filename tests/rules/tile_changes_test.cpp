@@ -4,6 +4,7 @@
 
 #include "model/stats.h"
 #include "model/thread_state.h"
+#include "rules/claim_threats.h"
 #include "worker_fixture.h"
 
 #include <gtest/gtest.h>
@@ -83,7 +84,12 @@ TEST(CanClaim, ByOwnerKindDangerReservationContactAndGuard) {
         {"enemy portal", TileKind::Portal, Side::Rival1, false, 0, true, false, own_creature, false},
         {"enemy floor held by enemies", TileKind::Floor, Side::Rival1, true, 0, true, false, own_creature, false},
         {"allied floor", TileKind::Floor, Side::Rival1, false, 0, true, true, own_creature, false},
+        {"unowned floor in an enemy tower's range", TileKind::Floor, Side::None, false, 0, true, false, enemy_tower,
+         false},
+        {"unowned floor guarded in an enemy tower's range", TileKind::Floor, Side::None, false, 0, true, false,
+         own_creature | enemy_tower, false},
         {"hero floor", TileKind::Floor, Side::Hero, false, 0, true, false, nobody, true},
+        {"hero floor in an enemy tower's range", TileKind::Floor, Side::Hero, false, 0, true, false, enemy_tower, false},
         {"hero floor in danger", TileKind::Floor, Side::Hero, true, 0, true, false, nobody, false},
         {"own floor", TileKind::Floor, Side::Player, false, 0, true, false, nobody, false},
         {"reserved by another", TileKind::Floor, Side::None, false, 9, true, false, nobody, false},
@@ -112,6 +118,36 @@ TEST(CanClaim, ByOwnerKindDangerReservationContactAndGuard) {
             d.game.towers.push_back(Tower{.id = 50, .kind = TowerKind::Arrow, .tile = at(3, 3), .level = 1, .hp = 300.0f});
         }
         EXPECT_EQ(can_claim(d.game, at(1, 1), 5), c.expected);
+    }
+}
+
+// Within the unit step every claim looks at the armed units where they stood when the step
+// began, whatever their turns have done since; outside it, where they stand.
+TEST(ClaimThreats, WithinTheStepTheArmyStandsWhereTheStepFoundIt) {
+    struct Row {
+        const char* what;
+        SideIndex side;       // of the kobold
+        int from_x, to_x;     // on row 1, before and after its turn
+        bool in_step;         // threatened while the step runs
+        bool after;           // threatened once it is over
+    };
+    const Row rows[] = {
+        {"the player's guard walks off", 0, 2, 13, false, true},
+        {"the player's guard walks up", 0, 13, 2, true, false},
+        {"a rival's kobold walks up", 2, 13, 2, false, true},
+        {"a rival's kobold walks off", 2, 4, 13, true, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Drawn d({"PPPPPPPPPPPPPPPP", "QQQQQQQQQQQQQQQQ"});
+        const size_t k = d.add(UnitKind::Kobold, row.from_x, 1, row.side);
+        if (row.side != 0) d.add(UnitKind::Kobold, 2, 0, 0);  // a guard of the player's too
+        begin_claim_threats(d.game);
+        for (const Ent& e : d.game.ents) see_claim_threat_unit(e);
+        d.unit(k).x = static_cast<float>(row.to_x) + 0.5f;
+        EXPECT_EQ(claim_threatened(d.game, at(0, 1), 0), row.in_step);
+        close_claim_threats();
+        EXPECT_EQ(claim_threatened(d.game, at(0, 1), 0), row.after);
     }
 }
 

@@ -69,6 +69,7 @@ TEST(PlaceTower, UpgradesKeepTheDamageTaken) {
     EXPECT_EQ(d.game.towers[0].level, 2u);
     EXPECT_FLOAT_EQ(d.game.towers[0].hp, 400.0f + 450.0f * 0.4f);
     EXPECT_FLOAT_EQ(d.game.gold, 2000.0f - 450.0f - 350.0f);
+    ASSERT_FALSE(d.game.log.empty());
     EXPECT_EQ(d.game.log.back().args, (std::vector<std::string>{"@tower.cannon", "2"}));
     place_tower(d.game, TowerKind::Cannon, 0, 0);
     EXPECT_EQ(d.game.towers[0].level, 3u);
@@ -290,7 +291,8 @@ TEST(UpdateTowers, CampsShootEachOtherAndTheMastersShootTheGate) {
     ASSERT_EQ(d.game.towers.size(), 2u);
     EXPECT_EQ(d.tile(5, 1).k, TileKind::Floor);
     EXPECT_EQ(d.game.towers_razed, 1u);
-    EXPECT_TRUE(logged(d.game, "msg.enemy_tower_destroyed"));
+    ASSERT_TRUE(logged(d.game, "msg.enemy_tower_destroyed"));
+    ASSERT_FALSE(d.game.log.empty());
     EXPECT_EQ(d.game.log.back().args, (std::vector<std::string>{"@tower.arrow"}));
 
     Drawn g({"..........", "..........", "..........", ".......HHH", ".......HHH", ".......HHH"});

@@ -50,6 +50,7 @@ TEST(Traders, TheFirstComesAfterSevenMinutesWithOneOffer) {
     EXPECT_EQ(trader.happy, 1.0f);
     ASSERT_TRUE(m.logged("msg.trader_arrives"));
     const TraderOffer& offer = trader_offer(visit.offer);
+    ASSERT_FALSE(m.game.log.empty());
     EXPECT_EQ(m.game.log.back().args,
               (std::vector<std::string>{"@" + std::string(offer.key), std::to_string(static_cast<int>(offer.price))}));
     EXPECT_TRUE(m.sounded(4));

@@ -60,6 +60,7 @@ TEST(DoorAttacked, OnlyAnInstalledDoorHoldsAUnit) {
     }
     EXPECT_TRUE(d.game.traps.empty());
     EXPECT_EQ(d.tile(1, 0).k, TileKind::Floor);
+    ASSERT_FALSE(d.game.log.empty());
     EXPECT_EQ(d.game.log.back().key, "msg.door_broken");
 }
 
@@ -239,6 +240,7 @@ TEST(UpdateTraps, TheAlarmSendsTheActingMastersCreatures) {
     EXPECT_EQ(f.unit(worker).job.kind, JobKind::None);
     EXPECT_EQ(f.unit(busy).job, job_on(JobKind::Attack, 999));
     EXPECT_EQ(f.unit(rival).job.kind, JobKind::None);
+    ASSERT_FALSE(f.game.log.empty());
     EXPECT_EQ(f.game.log.back().key, "msg.alarm");
     EXPECT_FLOAT_EQ(f.game.traps[0].cd, 20.0f);
 }
@@ -407,6 +409,7 @@ TEST(DoorAttacked, ABrokenDoorLeavesFloor) {
     EXPECT_TRUE(d.game.traps.empty());
     EXPECT_EQ(d.tile(2, 0).k, TileKind::Floor);
     EXPECT_EQ(d.tile(2, 0).rs, 0);
+    ASSERT_FALSE(d.game.log.empty());
     EXPECT_EQ(d.game.log.back().key, "msg.door_broken");
 }
 
@@ -419,6 +422,7 @@ TEST(TrapCommand, LocksAndUnlocksOnlyTheMastersOwnDoors) {
     apply_command(d.game, lock);
     EXPECT_TRUE(d.game.traps[0].locked);
     EXPECT_EQ(d.tile(1, 0).rs & rs_closed_bit, rs_closed_bit);
+    ASSERT_FALSE(d.game.log.empty());
     EXPECT_EQ(d.game.log.back().key, "msg.door_locked");
     apply_command(d.game, lock);
     EXPECT_FALSE(d.game.traps[0].locked);

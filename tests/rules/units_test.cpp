@@ -344,6 +344,7 @@ TEST(Chained, FreedBesideItsSidesGroundEvenDiagonally) {
         EXPECT_FLOAT_EQ(after.timer, 1.0f);
         EXPECT_EQ(d.game.freed, 1u);
         ASSERT_TRUE(d.logged("msg.creature_freed"));
+        ASSERT_FALSE(d.game.log.empty());
         EXPECT_EQ(d.game.log.back().args, std::vector<std::string>{"@unit.ogre"});
     }
 }

@@ -81,6 +81,12 @@ struct Field : test::Match {
         return id;
     }
 
+    Ent& find(uint32_t id) {
+        for (Ent& e : game.ents)
+            if (e.id == id) return e;
+        return game.ents.back();
+    }
+
     const Ent* unit(uint32_t id) const {
         for (const Ent& e : game.ents)
             if (e.id == id) return &e;
@@ -302,6 +308,133 @@ TEST(ViewerTold, ATowersFallIsToldToItsOwnerAndToTheSideThatFelledIt) {
         EXPECT_EQ(told, row.told);
         if (!told.empty()) expect_said(f.told(told[0])[0], row.words);
     }
+}
+
+// When Mossgrim's Core falls, what he built falls with it: heroes that come by later find no
+// tower of his to raze, and nobody is told of one as their own.
+TEST(ViewerTold, AFallenMastersTowerIsToldToNobodyAsTheirOwn) {
+    Field f;
+    f.rival_tower(TowerKind::Arrow, 29, 11);
+    f.spawn(player_side, UnitKind::Worker, 4.5f, 4.5f);
+    ASSERT_EQ(f.game.towers.size(), 1u);
+    core_destroyed(f.game, 0);
+    f.siege_train(24.5f);
+    f.play(150.0f);
+    EXPECT_TRUE(f.told("msg.tower_destroyed").empty());
+    EXPECT_TRUE(f.told("msg.enemy_tower_destroyed").empty());
+    EXPECT_TRUE(f.game.towers.empty());
+    EXPECT_EQ(f.at(29, 11).k, TileKind::Floor);
+}
+
+// A kill pays its loot and tells its news to the side whose unit or tower made it, whoever acts
+// when the blow falls: kills in the player's part of the step that the player did not make pay
+// and tell the player nothing.
+struct Kill {
+    const char* what;
+    std::function<uint32_t(Field&)> set_up;  // gives the victim
+    const char* told;                        // what the player hears of it, or null
+    std::vector<Said> words;
+};
+
+TEST(ViewerTold, TheLootOfAKillGoesToTheSideThatMadeIt) {
+    constexpr SideIndex brakka = 3;
+    const Kill rows[] = {
+        {"Mossgrim's tower shoots a hero",
+         [](Field& f) {
+             f.rival_tower(TowerKind::Arrow, 29, 11);
+             const uint32_t id = f.spawn(hero_side, UnitKind::Knight, 27.5f, 11.5f);
+             f.find(id).hp = 1.0f;
+             return id;
+         },
+         nullptr,
+         {}},
+        {"Mossgrim's tower shoots a kobold of Brakka's",
+         [](Field& f) {
+             place_core(f.game, brakka, 20, 1, 0);
+             f.rival_tower(TowerKind::Arrow, 29, 11);
+             const uint32_t id = f.spawn(brakka, UnitKind::Kobold, 27.5f, 11.5f);
+             f.find(id).hp = 1.0f;
+             return id;
+         },
+         nullptr,
+         {}},
+        {"a hero slays Mossgrim's kobold in the player's turn",
+         [](Field& f) {
+             const uint32_t id = f.spawn(mossgrim, UnitKind::Kobold, 20.5f, 11.5f);
+             f.find(id).hp = 1.0f;
+             f.spawn(player_side, UnitKind::Worker, 4.5f, 4.5f);  // the hero acts under the player
+             f.spawn(hero_side, UnitKind::Knight, 21.5f, 11.5f);
+             return id;
+         },
+         nullptr,
+         {}},
+        {"the player's tower shoots a hero",
+         [](Field& f) {
+             f.order(act_with_tile(CommandTag::Tower, TilePoint{11, 11}, 0));
+             const uint32_t id = f.spawn(hero_side, UnitKind::Knight, 13.5f, 11.5f);
+             f.find(id).hp = 1.0f;
+             return id;
+         },
+         "msg.hero_slain",
+         {{"en", "Hero slain: Knight. Bounty: 120 gold."}, {"de", "Held erschlagen: Ritter. Kopfgeld: 120 Gold."}}},
+    };
+    for (const Kill& row : rows) {
+        SCOPED_TRACE(row.what);
+        Field f;
+        const uint32_t victim = row.set_up(f);
+        f.game.gold = 0.0f;
+        const float gold = f.game.gold;
+        f.play(30.0f, [&] { return f.unit(victim) == nullptr || !f.unit(victim)->alive; });
+        ASSERT_TRUE(f.unit(victim) == nullptr || !f.unit(victim)->alive);
+        std::vector<Heard> loot;
+        for (const Heard& h : f.heard)
+            if (h.key == "msg.hero_slain" || h.key == "msg.rival_unit_slain" || h.key == "msg.hero_captured")
+                loot.push_back(h);
+        if (row.told == nullptr) {
+            EXPECT_TRUE(loot.empty());
+            EXPECT_EQ(f.game.gold, gold);
+            continue;
+        }
+        ASSERT_EQ(loot.size(), 1u);
+        EXPECT_EQ(loot[0].key, row.told);
+        EXPECT_GT(f.game.gold, gold);
+        expect_said(loot[0], row.words);
+    }
+}
+
+// An army that wavers at its border is told once each way: Mossgrim's attack is announced, turns
+// back when a hero comes onto his land, and goes out again within the minute once the hero is
+// slain; the relaunch and its second turning back are not told again.
+TEST(ViewerTold, AnAttackCalledOffAndRelaunchedWithinAMinuteIsToldOnceEachWay) {
+    Field f;
+    f.muster();
+    f.play(60.0f, [&] { return !f.told("msg.rival1_attack").empty(); });
+    ASSERT_EQ(f.told("msg.rival1_attack").size(), 1u);
+    int launches = 1;
+    bool was = f.game.rivals[0].attacking;
+    const auto count = [&] {
+        const bool now = f.game.rivals[0].attacking;
+        if (now && !was) ++launches;
+        was = now;
+        return false;
+    };
+    const float start = f.game.time;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        f.play(40.0f, [&] { count(); return f.game.rivals[0].attacking && !f.told("hint.core_attacked").empty(); });
+        const uint32_t knight = f.spawn(hero_side, UnitKind::Knight, 35.5f, 10.5f);
+        f.play(30.0f, [&] { count(); return !f.game.rivals[0].attacking; });
+        EXPECT_FALSE(f.game.rivals[0].attacking);
+        f.play(25.0f, [&] { count(); return f.game.rivals[0].attacking; });
+    }
+    EXPECT_LT(f.game.time - start, 120.0f);
+    EXPECT_GE(launches, 2);
+    EXPECT_EQ(f.told("msg.rival1_attack").size(), 1u);
+    const std::vector<Heard> back = f.told("msg.rival1_retreat");
+    ASSERT_EQ(back.size(), 1u);
+    const std::string left = back[0].args.empty() ? std::string() : back[0].args[0];
+    expect_said(back[0], {{"en", "Mossgrim turns back! Creatures: " + left + "."},
+                          {"de", "Mossgrim zieht sich zurück! Kreaturen: " + left + "."}});
 }
 
 }  // namespace

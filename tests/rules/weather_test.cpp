@@ -190,6 +190,7 @@ TEST(Lightning, StrikesAUnitATreeOrBareGround) {
             unit_hit = true;
             EXPECT_EQ(m.game.ents[1].bane, bane_lightning);
             ASSERT_TRUE(m.logged("msg.lightning_unit"));
+            ASSERT_FALSE(m.game.log.empty());
             EXPECT_EQ(m.game.log.back().args, (std::vector<std::string>{"@unit.kobold"}));
             EXPECT_EQ(m.at(1, 1).k, TileKind::Tree);
         } else if (m.at(1, 1).k == TileKind::Floor) {

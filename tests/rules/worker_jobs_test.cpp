@@ -338,5 +338,33 @@ TEST(HelpJob, EndsWhenItsThinkingTimeRunsOut) {
     EXPECT_EQ(d.unit(helper).job.kind, JobKind::None);
 }
 
+// A helper stays only while a worker of its own side works the tile: a rival's worker digging,
+// claiming or reinforcing the same tile keeps nobody of the player's there.
+TEST(HelpJob, OnlyItsOwnSidesWorkKeepsAHelper) {
+    struct Row {
+        const char* what;
+        SideIndex worker_side;
+        JobKind work;
+        bool stays;
+    };
+    const Row rows[] = {
+        {"the player's digger", 0, JobKind::Dig, true},
+        {"the player's claimer", 0, JobKind::Claim, true},
+        {"a rival's digger", 2, JobKind::Dig, false},
+        {"a rival's claimer", 2, JobKind::Claim, false},
+        {"a rival's reinforcer", 3, JobKind::Reinforce, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Drawn d({"PPP", "PEP", "PPP"});
+        d.unit(d.add(UnitKind::Worker, 0, 1, row.worker_side)).job = job_at(row.work, at(1, 1));
+        const size_t helper = d.add(UnitKind::Worker, 1, 0);
+        d.unit(helper).job = job_at(JobKind::Help, at(1, 1));
+        d.unit(helper).think = 1.5f;
+        d.step(helper);
+        EXPECT_EQ(d.unit(helper).job.kind == JobKind::Help, row.stays);
+    }
+}
+
 }  // namespace
 }  // namespace bm

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 namespace bm {
 namespace {
 
@@ -389,6 +392,36 @@ TEST(WorkerStep, ACreatureJobIsDropped) {
     d.unit(u).job = job_at(JobKind::March, 1);
     d.step(u);
     EXPECT_EQ(d.unit(u).job.kind, JobKind::None);
+}
+
+// A claim walk keeps off enemy ground that the guard rule keeps the worker from claiming: the
+// only way to the free tile at (5, 0), beside the player's lone tile below it, runs over
+// Mossgrim's floor.
+TEST(WorkerDecision, AClaimWalkKeepsOffEnemyGroundItMayNotClaim) {
+    struct Case {
+        const char* what;
+        char between;                    // the ground of (1..4, 0)
+        bool guard;                      // a kobold of the player's stands by
+        std::optional<TileIndex> claim;  // the tile claimed
+    };
+    const Case cases[] = {
+        {"over Mossgrim's unguarded floor", 'Q', false, std::nullopt},
+        {"over Mossgrim's floor under the player's guard", 'Q', true, at(1, 0)},
+        {"over nobody's floor", '.', false, at(1, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string top = std::string("P") + std::string(4, c.between) + ".";
+        Drawn d({top, "#####P"});
+        const size_t u = d.add(UnitKind::Worker, 0, 0);
+        if (c.guard) d.add(UnitKind::Kobold, 0, 0);
+        d.step(u);
+        if (!c.claim) {
+            EXPECT_NE(d.unit(u).job.kind, JobKind::Claim);
+            continue;
+        }
+        EXPECT_EQ(d.unit(u).job, job_at(JobKind::Claim, *c.claim));
+    }
 }
 
 }  // namespace

@@ -145,6 +145,7 @@ TEST_F(CoopTurns, TheDesyncMessageKeepsTheLogLimit) {
     for (int i = 0; i < 60; ++i) game().net_sums_in.push_back({10, own + 1});
     run_coop_turns(game(), state_.lobby);
     EXPECT_EQ(game().log.size(), max_log_messages);
+    ASSERT_FALSE(game().log.empty());
     EXPECT_EQ(game().log.back().key, "net.desync");
 }
 

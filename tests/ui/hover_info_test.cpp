@@ -10,6 +10,7 @@
 #include "model/game.h"
 #include "model/thread_state.h"
 #include "rules/research.h"
+#include "model/defences.h"
 
 namespace bm {
 namespace {
@@ -263,6 +264,86 @@ TEST(HoverInfo, BridgeBurningAndWorn) {
     game.bridgework.burning.clear();
     game.bridgework.wear = {{36, 0.0f}};
     EXPECT_EQ(tile_info(game, 4, 4).size(), 2u);
+}
+
+// The player's imps leave another master's floor unclaimed where no creature of the player's
+// guards it or an enemy's creature or tower watches it, and ground nobody owns under an enemy
+// tower; the hover says why, in the player's language. A 24 x 8 floor: the player's ground at
+// x < 8, Mossgrim's beyond.
+struct GuardCase {
+    const char* what;
+    bool unowned;                      // the hovered tile (10, 4) belongs to nobody
+    std::optional<float> guard_x;      // a kobold of the player's on row 4
+    std::optional<float> intruder_x;   // a kobold of Mossgrim's on row 4
+    std::optional<int> tower_x;        // an arrow tower of Mossgrim's on row 4 (range 6)
+    const char* en;                    // the reason shown, empty for none
+    const char* de;
+};
+
+TEST(HoverInfo, AFloorTheImpsWillNotClaimSaysWhy) {
+    const char* unguarded_en =
+        "Your imps will not claim this ground: none of your creatures guards it, or an enemy creature or tower is near.";
+    const char* unguarded_de =
+        "Eure Wichtel nehmen diesen Boden nicht ein: Keine Eurer Kreaturen bewacht ihn, oder eine feindliche Kreatur "
+        "oder ein feindlicher Turm ist in der Nähe.";
+    const char* tower_en = "Your imps will not claim this ground: an enemy tower has it in range.";
+    const char* tower_de = "Eure Wichtel nehmen diesen Boden nicht ein: Ein feindlicher Turm hat ihn in Reichweite.";
+    const GuardCase cases[] = {
+        {"no creature of the player's near", false, std::nullopt, std::nullopt, std::nullopt, unguarded_en, unguarded_de},
+        {"guarded from 4 tiles", false, 6.5f, std::nullopt, std::nullopt, "", ""},
+        {"guarded from 9 tiles: too far", false, 1.5f, std::nullopt, std::nullopt, unguarded_en, unguarded_de},
+        {"guarded, but Mossgrim's kobold stands near", false, 6.5f, 15.5f, std::nullopt, unguarded_en, unguarded_de},
+        {"guarded, but under Mossgrim's tower", false, 6.5f, std::nullopt, 14, unguarded_en, unguarded_de},
+        {"nobody's ground under Mossgrim's tower", true, std::nullopt, std::nullopt, 14, tower_en, tower_de},
+        {"nobody's ground out of the tower's range", true, std::nullopt, std::nullopt, 20, "", ""},
+        {"nobody's ground, no tower", true, std::nullopt, std::nullopt, std::nullopt, "", ""},
+    };
+    ScopedMapSize size(24, 8);
+    ScopedCurrentSide side(0);
+    for (const GuardCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Game game;
+        game.map.w = 24;
+        game.map.h = 8;
+        game.map.t.assign(24 * 8, Tile{});
+        for (size_t i = 0; i < game.map.t.size(); ++i) {
+            game.map.t[i].k = TileKind::Floor;
+            game.map.t[i].o = i % 24 < 8 ? Side::Player : Side::Rival1;
+        }
+        if (c.unowned) game.map.t[4 * 24 + 10].o = Side::None;
+        const auto kobold = [&](float x, SideIndex of) {
+            Ent e;
+            e.id = game.next_id++;
+            e.kind = UnitKind::Kobold;
+            e.alive = true;
+            e.side = of;
+            e.x = x;
+            e.y = 4.5f;
+            e.hp = e.max_hp = 100.0f;
+            game.ents.push_back(e);
+        };
+        if (c.guard_x) kobold(*c.guard_x, 0);
+        if (c.intruder_x) kobold(*c.intruder_x, 2);
+        if (c.tower_x) {
+            const TileIndex t = static_cast<TileIndex>(4 * 24 + *c.tower_x);
+            game.map.t[t].k = TileKind::Tower;
+            Tower tower;
+            tower.id = game.next_id++;
+            tower.tile = t;
+            tower.hp = 300.0f;
+            game.towers.push_back(tower);
+        }
+        for (const auto& [language, expected] : {std::pair{"en", c.en}, std::pair{"de", c.de}}) {
+            SCOPED_TRACE(language);
+            select_language(language);
+            const auto lines = tile_info(game, 10, 4);
+            ASSERT_GE(lines.size(), 2u);
+            EXPECT_EQ(lines[0].text, tr("tile.floor"));
+            std::string reason = lines.size() > 2 ? lines[2].text : "";
+            EXPECT_EQ(reason, expected);
+        }
+        select_language("en");
+    }
 }
 
 }  // namespace
