@@ -108,6 +108,57 @@ bool rival_land(const Game& game, float x, float y) {
 // How far from its Core a player goes for a portal in its opening.
 constexpr int32_t portal_reach = 32;
 
+// The rival whose own ground the tile is, by its place in the rival list.
+std::optional<size_t> rival_owning(const Game& game, float x, float y) {
+    const TileIndex t = tile_at(x, y);
+    if (t >= game.map.t.size() || game.map.t[t].o == Side::None) return std::nullopt;
+    for (size_t i = 0; i < game.rivals.size(); ++i)
+        if (owner_of_side(game.rivals[i].side) == game.map.t[t].o) return i;
+    return std::nullopt;
+}
+
+// The player's workers a rival's unit was attacking at a look, with the rival's place in the list:
+// dead units leave the unit list, and with them what struck them.
+struct Hunted {
+    uint32_t worker = 0;
+    size_t rival = 0;
+};
+
+void note_hunted(const Game& game, std::vector<Hunted>& hunted) {
+    hunted.clear();
+    for (const Ent& e : game.ents) {
+        if (!e.alive || e.hero || e.job.kind != JobKind::Attack) continue;
+        for (size_t i = 0; i < game.rivals.size(); ++i)
+            if (game.rivals[i].side == e.side) hunted.push_back({static_cast<uint32_t>(e.job.target), i});
+    }
+}
+
+std::optional<size_t> hunter_of(uint32_t worker, const std::vector<Hunted>& before, const std::vector<Hunted>& now) {
+    for (const std::vector<Hunted>* list : {&before, &now})
+        for (const Hunted& h : *list)
+            if (h.worker == worker) return h.rival;
+    return std::nullopt;
+}
+
+// A rival's tiles, room tiles and creatures at a look.
+struct RivalSize {
+    uint64_t tiles = 0;
+    uint64_t rooms = 0;
+    uint64_t creatures = 0;
+};
+
+RivalSize rival_size(const Game& game, const Rival& rival) {
+    RivalSize size;
+    const Side owner = owner_of_side(rival.side);
+    for (const Tile& t : game.map.t)
+        if (t.o == owner) ++size.tiles;
+    if (const MasterState* master = waiting_master(game, rival.side))
+        for (uint64_t n : master->counts) size.rooms += n;
+    for (const Ent& e : game.ents)
+        if (is_creature(e) && e.side == rival.side) ++size.creatures;
+    return size;
+}
+
 }  // namespace
 
 std::vector<ScriptedCommand> portal_dig_orders(const Game& game, uint64_t first_step) {
@@ -149,6 +200,19 @@ std::vector<RivalTrialCase> rival_trial_cases() {
             for (uint8_t d = 0; d <= 2; ++d) cases.push_back({std::nullopt, seed, size, Opponents::Any, d, minutes});
     }
     for (const uint64_t mission : {4u, 9u, 15u, 19u, 24u, 29u}) cases.push_back({mission, 0, 0, Opponents::Any, 0, 40});
+    // The opening: past every rival's hour and the half hour in which it must still be growing. A
+    // free game already in the list, played longer, is not played again.
+    constexpr uint64_t opening_minutes = 30;
+    const auto add = [&](uint32_t seed, uint64_t size, uint8_t d) {
+        const bool listed = std::any_of(cases.begin(), cases.end(), [&](const RivalTrialCase& c) {
+            return !c.mission && c.seed == seed && c.size == size && c.difficulty == d;
+        });
+        if (!listed) cases.push_back({std::nullopt, seed, size, Opponents::Any, d, opening_minutes, false});
+    };
+    for (const uint8_t d : {uint8_t{1}, uint8_t{2}})
+        for (uint32_t s = 1; s <= 20; ++s) add(seed_with_opponents(s, Opponents::Rivals), 64, d);
+    for (uint32_t s = 1; s <= 8; ++s) add(seed_with_opponents(s, Opponents::Rivals), 128, 1);
+    add(seed_with_opponents(5150, Opponents::Gate), 256, 0);
     return cases;
 }
 
@@ -171,12 +235,14 @@ std::vector<RivalTrialRow> play_rival_trial(const RivalTrialCase& trial, bool un
         row.difficulty = r.difficulty;
         row.side = r.side;
         row.aims_at = nearest_enemy(match.game, r);
+        row.abroad_judged = trial.abroad_judged;
         rows.push_back(row);
     }
     const uint64_t steps = trial.minutes * steps_per_minute;
     const float limit = rival_trial_arrival_limit(match.game.map.w);
     std::vector<AttackWatch> watches(rows.size());
     std::vector<WorkerSeen> workers, workers_now;
+    std::vector<Hunted> hunted, hunted_now;
     uint32_t workers_lost = 0, sleepers = 0;
     while (match.step < steps && match.game.state == 0) {
         run_headless_steps(match, look_every);
@@ -218,7 +284,29 @@ std::vector<RivalTrialRow> play_rival_trial(const RivalTrialCase& trial, bool un
             }
             w.running = on_player;
         }
+        for (size_t i = 0; i < rows.size() && i < game.rivals.size(); ++i) {
+            const Rival& r = game.rivals[i];
+            RivalTrialRow& row = rows[i];
+            if (!r.alive || now < 10.0f || now > 30.0f) continue;
+            const RivalSize size = rival_size(game, r);
+            if (!row.tiles_at_10) {
+                row.tiles_at_10 = size.tiles;
+                row.rooms_at_10 = size.rooms;
+            }
+            if (now >= 30.0f) {
+                row.tiles_at_30 = size.tiles;
+                row.rooms_at_30 = size.rooms;
+            }
+            row.most_creatures_10_30 = std::max(row.most_creatures_10_30, size.creatures);
+        }
+        // A unit of the player's on a rival's land.
+        for (const Ent& e : game.ents) {
+            if (!e.alive || e.hero || e.side != player_side) continue;
+            if (const std::optional<size_t> i = rival_owning(game, e.x, e.y); i && *i < rows.size() && !rows[*i].entered)
+                rows[*i].entered = now;
+        }
         // The player's workers that were alive at the last look and are no more.
+        note_hunted(game, hunted_now);
         workers_now.clear();
         for (const Ent& e : game.ents)
             if (e.alive && !e.hero && e.side == player_side && e.kind == UnitKind::Worker)
@@ -228,10 +316,14 @@ std::vector<RivalTrialRow> play_rival_trial(const RivalTrialCase& trial, bool un
                                             [&](const WorkerSeen& w) { return w.id == seen.id; });
             if (still != workers_now.end()) continue;
             const auto body = std::find_if(game.ents.begin(), game.ents.end(), [&](const Ent& e) { return e.id == seen.id; });
-            const bool died_there = body != game.ents.end() ? rival_land(game, body->x, body->y) : rival_land(game, seen.x, seen.y);
-            if (died_there) ++workers_lost;
+            const float x = body != game.ents.end() ? body->x : seen.x, y = body != game.ents.end() ? body->y : seen.y;
+            if (rival_land(game, x, y)) ++workers_lost;
+            const std::optional<size_t> killer = hunter_of(seen.id, hunted, hunted_now);
+            if (!killer || *killer >= rows.size() || rows[*killer].entered) continue;
+            if (game.time < rival_tier(game.rivals[*killer].difficulty).attack_earliest) ++rows[*killer].early_kills;
         }
         std::swap(workers, workers_now);
+        std::swap(hunted, hunted_now);
         // Creatures asleep on a march with an enemy within 8 tiles.
         for (const Ent& e : game.ents) {
             if (!is_creature(e) || e.job.kind != JobKind::Sleep || !e.path.empty() || !on_the_march(e)) continue;
@@ -285,12 +377,20 @@ std::vector<std::string> rival_trial_faults(const std::vector<RivalTrialRow>& ro
             faults.push_back(who + std::to_string(row.late) + " of " + std::to_string(row.launched) +
                              " attacks on the player not at its Core within the time");
         if (all && row.creatures_at_15 == uint64_t{0}) faults.push_back(who + "no creatures at 15 minutes");
+        if (row.early_kills > 0)
+            faults.push_back(who + std::to_string(row.early_kills) +
+                             " of the player's workers killed by its units before its earliest attack time");
+        if (all && row.tiles_at_30 && row.most_creatures_10_30 == 0)
+            faults.push_back(who + "no creatures from minute 10 to 30");
+        if (all && row.tiles_at_30 && *row.tiles_at_30 <= row.tiles_at_10.value_or(0) &&
+            row.rooms_at_30.value_or(0) <= row.rooms_at_10.value_or(0))
+            faults.push_back(who + "neither its tiles nor its rooms grew from minute 10 to 30");
         if (row.match == last_match) continue;
         last_match = row.match;
         if (row.march_sleepers > 0)
             faults.push_back(row.match + ": " + std::to_string(row.march_sleepers) +
                              " looks at a creature asleep on a march within 8 tiles of an enemy");
-        if (all && row.workers_lost_abroad > 0)
+        if (all && row.abroad_judged && row.workers_lost_abroad > 0)
             faults.push_back(row.match + ": " + std::to_string(row.workers_lost_abroad) +
                              " of the player's workers died on a rival's land");
     }
@@ -299,10 +399,12 @@ std::vector<std::string> rival_trial_faults(const std::vector<RivalTrialRow>& ro
 
 std::string rival_trial_table(const std::vector<RivalTrialRow>& rows) {
     std::string out;
-    char line[320];
-    std::snprintf(line, sizeof line, "%-20s %-9s %-7s %-6s %-9s %-13s %-9s %-6s %-7s %-21s %-8s %-6s %-13s %-15s %s\n", "match",
-                  "size", "level", "rival", "aims at", "first attack", "on land", "fell", "played",
-                  "attacks/at core/off", "late", "at 15", "workers lost", "march sleepers", "wage walks");
+    char line[480];
+    std::snprintf(line, sizeof line,
+                  "%-20s %-9s %-7s %-6s %-9s %-13s %-9s %-6s %-7s %-21s %-8s %-6s %-13s %-15s %-11s %-9s %-12s %-13s %-11s %s\n",
+                  "match", "size", "level", "rival", "aims at", "first attack", "on land", "fell", "played",
+                  "attacks/at core/off", "late", "at 15", "workers lost", "march sleepers", "wage walks", "entered",
+                  "early kills", "tiles 10/30", "rooms 10/30", "creatures 10-30");
     out += line;
     for (const RivalTrialRow& row : rows) {
         const std::string size = std::to_string(row.w) + "x" + std::to_string(row.h);
@@ -310,12 +412,18 @@ std::string rival_trial_table(const std::vector<RivalTrialRow>& rows) {
         const std::string attacks = std::to_string(row.launched) + "/" + std::to_string(row.arrived) + "/" +
                                     std::to_string(row.called_off) + " (" + (row.slowest ? cell(row.slowest) : "-") + ")";
         const std::string at_15 = row.creatures_at_15 ? std::to_string(*row.creatures_at_15) : "-";
-        std::snprintf(line, sizeof line, "%-20s %-9s %-7s %-6u %-9s %-13s %-9s %-6s %-7.1f %-21s %-8u %-6s %-13u %-15u %u\n",
+        const auto then = [](const std::optional<uint64_t>& a, const std::optional<uint64_t>& b) {
+            return (a ? std::to_string(*a) : "-") + "/" + (b ? std::to_string(*b) : "-");
+        };
+        const std::string tiles = then(row.tiles_at_10, row.tiles_at_30), rooms = then(row.rooms_at_10, row.rooms_at_30);
+        std::snprintf(line, sizeof line,
+                      "%-20s %-9s %-7s %-6u %-9s %-13s %-9s %-6s %-7.1f %-21s %-8u %-6s %-13u %-15u %-11u %-9s %-12u %-13s %-11s %u\n",
                       row.match.c_str(), size.c_str(), difficulty_name(row.difficulty), static_cast<unsigned>(row.side),
                       aims.c_str(), cell(row.attack).c_str(), cell(row.on_land).c_str(), row.fell ? cell(row.fell).c_str() : "-",
                       static_cast<double>(row.played), attacks.c_str(), static_cast<unsigned>(row.late), at_15.c_str(),
                       static_cast<unsigned>(row.workers_lost_abroad), static_cast<unsigned>(row.march_sleepers),
-                      static_cast<unsigned>(row.wage_walks));
+                      static_cast<unsigned>(row.wage_walks), cell(row.entered).c_str(), static_cast<unsigned>(row.early_kills),
+                      tiles.c_str(), rooms.c_str(), static_cast<unsigned>(row.most_creatures_10_30));
         out += line;
     }
     return out;

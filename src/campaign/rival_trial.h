@@ -20,6 +20,10 @@ struct RivalTrialCase {
     Opponents opponents = Opponents::Any;
     uint8_t difficulty = 1;
     uint64_t minutes = 40;
+    // Whether the player's workers lost on a rival's land break the case's promises: the opening's
+    // rows print them but judge the rivals' hunting, where a rival's tower shooting at claims
+    // beside its land is no hunt.
+    bool abroad_judged = true;
 };
 
 // What one rival of a trial match did, in game minutes from the start.
@@ -43,11 +47,20 @@ struct RivalTrialRow {
     std::optional<float> slowest;      // minutes from a launch to its army at the Core
     uint32_t wage_walks = 0;           // the most of its creatures seen walking for a wage in an attack
     std::optional<uint64_t> creatures_at_15;  // its creatures at 15 game minutes, while it stood
+    // A unit of the player's first standing on its land, and the player's workers its units killed
+    // before its earliest attack time while none had.
+    std::optional<float> entered;
+    uint32_t early_kills = 0;
+    // Its tiles and room tiles at 10 and 30 game minutes, and the most creatures it had between,
+    // while it stood.
+    std::optional<uint64_t> tiles_at_10, tiles_at_30, rooms_at_10, rooms_at_30;
+    uint64_t most_creatures_10_30 = 0;
     // Of the whole match, repeated on each of its rows: the player's workers that died on a
     // rival's land, and the looks at which a creature lay asleep on a march within 8 tiles of an
     // enemy unit.
     uint32_t workers_lost_abroad = 0;
     uint32_t march_sleepers = 0;
+    bool abroad_judged = true;
 };
 
 // The minutes an attack on the player has to bring its army to the player's Core: 8 on maps up
@@ -55,8 +68,10 @@ struct RivalTrialRow {
 float rival_trial_arrival_limit(uint64_t map_w);
 
 // What the rows break of the trial's promises, one line each: attacks late at the player's Core,
-// creatures asleep on a march beside an enemy, and, with `all`, the player's workers lost on a
-// rival's land and rivals without creatures at 15 minutes.
+// creatures asleep on a march beside an enemy, the player's workers killed by a rival's units
+// before its hour while the player kept off its land, and, with `all`, the player's workers lost
+// on a rival's land (where the case judges them), rivals without creatures at 15 minutes and
+// rivals without creatures or without growth (tiles or room tiles) from minute 10 to 30.
 std::vector<std::string> rival_trial_faults(const std::vector<RivalTrialRow>& rows, bool all);
 
 // The dig orders, one tile a step from `first_step` on, of the way from beside the player's Core
@@ -69,8 +84,11 @@ std::vector<ScriptedCommand> portal_dig_orders(const Game& game, uint64_t first_
 std::vector<ScriptedCommand> rival_trial_opening(const Game& game);
 
 // The free game at 64, 128, 192 and 256 tiles with two seeds each (at 192 and 256 one with the
-// Hero Gate and one rival, one with two rivals; below that, rivals only) at each difficulty, and
-// the missions whose maps set rivals against the player (5, 10, 16, 20, 25 and 30 in play order).
+// Hero Gate and one rival, one with two rivals; below that, rivals only) at each difficulty, the
+// missions whose maps set rivals against the player (5, 10, 16, 20, 25 and 30 in play order),
+// then the opening's rows: the default free game (64, one rival) at Medium and at Hard with 20
+// seeds each, 128 at Medium with 8, and 256 at Easy with the Hero Gate whose rival once stopped
+// growing.
 std::vector<RivalTrialCase> rival_trial_cases();
 
 // Plays one case, one step at a time, and notes each rival's first attack on the player, the

@@ -4,6 +4,7 @@
 
 #include "model/feedback.h"
 #include "model/unit_kinds.h"
+#include "rules/rival_ai.h"
 #include "rules/unit_index.h"
 #include "world/masters.h"
 #include "model/claim_list.h"
@@ -64,6 +65,14 @@ bool on_the_march(const Ent& unit) {
         case JobKind::Sleep: return unit.bed && unit.job.target != *unit.bed;
         default: return false;
     }
+}
+
+bool holds_off(const Game& game, const Ent& unit, const Ent& foe) {
+    if (unit.hero || foe.hero || foe.side == neutral_side) return false;
+    const auto rival = std::find_if(game.rivals.begin(), game.rivals.end(), [&](const Rival& r) { return r.side == unit.side; });
+    if (rival == game.rivals.end() || !(game.time < rival_tier(rival->difficulty).attack_earliest)) return false;
+    const TileIndex at = tile_at(foe.x, foe.y);
+    return at >= game.map.t.size() || game.map.t[at].o != owner_of_side(unit.side);
 }
 
 namespace {

@@ -48,6 +48,11 @@ bool enemy_in_reach(const Game& game, const Ent& unit);
 // Marching to the rally flag or an attack mark, or lying down on the way (asleep off its bed).
 bool on_the_march(const Ent& unit);
 
+// Whether a rival master's creature leaves the foe alone: before its master's earliest attack
+// time it hunts an enemy master's units only on its own land, so the opening is the enemy's own
+// (heroes and neutrals it hunts anywhere, and it still strikes what comes within its reach).
+bool holds_off(const Game& game, const Ent& unit, const Ent& foe);
+
 // The alive unit with that id that nobody holds, if any.
 Ent* free_unit(Game& game, uint32_t id);
 

@@ -211,6 +211,22 @@ bool retreat(Game& game, Ent& unit) {
     return true;
 }
 
+// The nearest hostile within `range_sq` that the creature does not hold off from (see holds_off);
+// the first in list order among equally near ones.
+const Ent* nearest_hunted(const Game& game, const Ent& unit, float range_sq) {
+    const Ent* best = nullptr;
+    float best_d2 = range_sq;
+    for (const Ent& e : game.ents) {
+        if (!is_hostile_to(game, effective_side(unit), e) || holds_off(game, unit, e)) continue;
+        const float d2 = dist_sq(unit.x, unit.y, e.x, e.y);
+        if (d2 < best_d2) {
+            best_d2 = d2;
+            best = &e;
+        }
+    }
+    return best;
+}
+
 void look_for_enemies(Game& game, Ent& unit) {
     float radius = sight_radius(unit.kind);
     if (job_is(unit, {JobKind::Rally, JobKind::March})) radius = 8.5f;
@@ -218,6 +234,8 @@ void look_for_enemies(Game& game, Ent& unit) {
     if (unit.job.kind == JobKind::Sleep && on_the_march(unit)) radius = std::max(radius, 8.5f);
     if (unit.job.kind == JobKind::Guard) radius = 10.0f;
     const Ent* best = nearest_hostile(game, effective_side(unit), unit.x, unit.y, radius * radius);
+    if (best != nullptr && holds_off(game, unit, *best))
+        best = nearest_hunted(game, unit, radius * radius);
     if (best != nullptr) {
         release_reservations(game, unit_key(unit));
         unit.job = job_on(JobKind::Attack, best->id);

@@ -284,7 +284,19 @@ struct SweepState {
     bool full() const { return placed > 10; }
 };
 
-void sweep_marks(Game& game, const std::vector<uint8_t>& reach, Centre c, int32_t half, bool earth_too,
+// What a sweep marks: ore, earth and ore, or trees (whose wood its workers cut).
+enum class SweepKinds : uint8_t { Ore, EarthAndOre, Trees };
+
+bool swept(TileKind k, SweepKinds kinds) {
+    switch (kinds) {
+        case SweepKinds::Ore: return is_ore_kind(k);
+        case SweepKinds::EarthAndOre: return is_ore_kind(k) || k == TileKind::Earth;
+        case SweepKinds::Trees: return k == TileKind::Tree;
+    }
+    return false;
+}
+
+void sweep_marks(Game& game, const std::vector<uint8_t>& reach, Centre c, int32_t half, SweepKinds kinds,
                  SideIndex side, SweepState& state) {
     const int64_t w = static_cast<int64_t>(game.map.w), h = static_cast<int64_t>(game.map.h);
     for (int64_t y = static_cast<int64_t>(c.y) - half; y <= static_cast<int64_t>(c.y) + half; ++y) {
@@ -293,8 +305,7 @@ void sweep_marks(Game& game, const std::vector<uint8_t>& reach, Centre c, int32_
             if (x < 2 || x > w - 3 || y < 2 || y > h - 3) continue;
             const TileIndex i = index_of(game, x, y);
             Tile& t = game.map.t[i];
-            const bool kind_ok = is_ore_kind(t.k) || (earth_too && t.k == TileKind::Earth);
-            if (t.m || !kind_ok || t.rf) continue;
+            if (t.m || !swept(t.k, kinds) || t.rf) continue;
             if (t.o != Side::None && t.o != game.cur_owner) continue;
             if (!reach[i]) continue;
             t.m = true;
@@ -302,6 +313,30 @@ void sweep_marks(Game& game, const std::vector<uint8_t>& reach, Centre c, int32_
             ++state.placed;
         }
     }
+}
+
+// The path a reach search writes and drops, kept per thread.
+Path& marks_reach_path() {
+    static thread_local Path path;
+    return path;
+}
+
+// Whether the rival's workers can walk from beside its core to a tile beside one of its marks
+// within `half` of the core centre. With no way out of the core's ring they can reach nothing.
+bool marks_in_reach(const Game& game, SideIndex side, Centre c, int32_t half) {
+    const std::optional<TilePoint> start = rival_start_tile(game, c.x, c.y);
+    if (!start) return false;
+    const auto beside_mark = [&](TileIndex i) {
+        const TilePoint p = tile_xy(i);
+        for (const StepDir d : orthogonal_dirs) {
+            const int64_t nx = static_cast<int64_t>(p.x) + d.dx, ny = static_cast<int64_t>(p.y) + d.dy;
+            if (std::abs(nx - c.x) > half || std::abs(ny - c.y) > half || !on_map(game, nx, ny)) continue;
+            if (rival_marked(game.map.t[index_of(game, nx, ny)], side)) return true;
+        }
+        return false;
+    };
+    return search_path_into(marks_reach_path(), game.map.t, SearchSetup{PathRule::Walk}, index_of(game, start->x, start->y),
+                            goal_test(beside_mark));
 }
 
 void mark_digging(Game& game, Rival& rival, const RivalTier& tier, Centre c, ThinkReach& think_reach) {
@@ -312,12 +347,20 @@ void mark_digging(Game& game, Rival& rival, const RivalTier& tier, Centre c, Thi
             if (on_map(game, x, y) && rival_marked(game.map.t[index_of(game, x, y)], rival.side)) ++marked;
         }
     }
+    // Marks none of which its workers can walk up to (ore sealed in rock, say, or beyond water) can
+    // never be dug: they count as none, or they would hold the rival's digging and its radius for
+    // good.
+    if (marked > 0 && !marks_in_reach(game, rival.side, c, r + 4)) marked = 0;
     if (marked > 4 * count_workers(game)) return;
     const std::vector<uint8_t>& reach = think_reach.get();
     SweepState state;
-    sweep_marks(game, reach, c, r + 3, false, rival.side, state);
-    sweep_marks(game, reach, c, r, true, rival.side, state);
+    sweep_marks(game, reach, c, r + 3, SweepKinds::Ore, rival.side, state);
+    sweep_marks(game, reach, c, r, SweepKinds::EarthAndOre, rival.side, state);
     if (marked == 0 && state.placed == 0 && r < tier.radius_limit) rival.radius = r + 2;
+    // With nothing left to dig within its widest radius, its workers cut the trees there, or a
+    // rival ringed by a forest would never grow again.
+    if (marked == 0 && state.placed == 0 && r >= tier.radius_limit)
+        sweep_marks(game, reach, c, r, SweepKinds::Trees, rival.side, state);
 }
 
 // ---- the room a turn wants ----
@@ -857,7 +900,8 @@ void mark_tunnel(Game& game, const Path& path, const std::vector<uint8_t>& reach
         const TileIndex i = path[k];
         if (i >= game.map.t.size()) continue;
         Tile& t = game.map.t[i];
-        if (t.k != TileKind::Earth && !is_ore_kind(t.k)) continue;
+        // Trees on the way are cut like earth is dug: the way stays shut until they are.
+        if (t.k != TileKind::Earth && t.k != TileKind::Tree && !is_ore_kind(t.k)) continue;
         if (t.o != Side::None && t.o != game.cur_owner && !t.rf) continue;
         if (t.m && t.mb != side) continue;
         if (!reach[i] && !stretch.holds(k)) continue;

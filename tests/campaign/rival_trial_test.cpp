@@ -88,6 +88,32 @@ TEST(RivalTrial, WorkersLeftIdleBeyondGroundTheyCannotClaimWalkHome) {
     EXPECT_GT(idle_home, 0u);
 }
 
+// The default free game (64 tiles, one rival) of seeds whose rival's creatures once hunted every
+// worker of a player playing its opening through its dungeon, minutes before the rival's hour,
+// while no unit of the player's had set foot on the rival's land: now none dies to them before
+// it (until a unit of the player's goes onto the rival's land, where its defence meets it), and
+// the rival still launches its attack at its hour.
+TEST(RivalTrial, ARivalsCreaturesHuntNoWorkerOfThePlayersBeforeTheRivalsHour) {
+    struct Case {
+        uint32_t seed;
+        uint8_t difficulty;
+    };
+    for (const Case c : {Case{2, 1}, Case{10, 1}, Case{14, 1}, Case{16, 1}, Case{2, 2}, Case{8, 2}, Case{18, 2}}) {
+        SCOPED_TRACE(testing::Message() << "seed " << c.seed << ", difficulty " << int{c.difficulty});
+        RivalTrialCase trial;
+        trial.seed = seed_with_opponents(c.seed, Opponents::Rivals);
+        trial.difficulty = c.difficulty;
+        const float hour = c.difficulty == 1 ? 625.0f / 60.0f : 430.0f / 60.0f;
+        trial.minutes = static_cast<uint64_t>(hour) + 2;
+        const std::vector<RivalTrialRow> rows = play_rival_trial(trial);
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0].early_kills, 0u);
+        ASSERT_TRUE(rows[0].attack);
+        EXPECT_GE(*rows[0].attack, hour);
+        EXPECT_LT(*rows[0].attack, hour + 0.5f);
+    }
+}
+
 TEST(RivalTrial, TheTableNamesEachRivalAndWhatCameWhen) {
     RivalTrialRow came;
     came.match = "free 128 seed 3";

@@ -88,8 +88,8 @@ TEST(RivalDigMarks, MarksOreFirstThenEarthWithinReachAndNeverTheRim) {
 
 TEST(RivalDigMarks, TooManyMarksHoldTheRadiusAndAnEmptyNeighbourhoodGrowsIt) {
     RivalMatch busy(40, 40, 20, 20, 0);
-    busy.at(20, 13).m = true;
-    busy.at(20, 13).mb = 2;  // one mark, no workers: 1 > 4 x 0
+    busy.at(20, 15).m = true;
+    busy.at(20, 15).mb = 2;  // one mark beside its land, no workers: 1 > 4 x 0
     busy.game.mana = 0.0f;   // and none summoned
     take_turn(busy);
     EXPECT_EQ(busy.marked_tiles(), 1u);
@@ -108,6 +108,45 @@ TEST(RivalDigMarks, TooManyMarksHoldTheRadiusAndAnEmptyNeighbourhoodGrowsIt) {
     }
 }
 
+// What a rival has left to dig: marks its workers cannot walk up to hold nothing, and once its
+// radius is at its limit with nothing else to dig, the trees within it are cut.
+TEST(RivalDigMarks, MarksOutOfItsWorkersReachHoldNothingAndTreesAreCutLast) {
+    struct Case {
+        const char* what;
+        TileKind ground;
+        bool sealed_mark;     // a marked gold tile sealed in the ground, beyond its workers
+        bool at_limit;        // its radius already at its difficulty's limit
+        int32_t radius_after;
+        bool trees_marked;
+    };
+    const Case cases[] = {
+        {"rock, a sealed mark", TileKind::Rock, true, false, 7, false},
+        {"rock, no mark", TileKind::Rock, false, false, 7, false},
+        {"forest, radius below its limit", TileKind::Tree, false, false, 7, false},
+        {"forest, radius at its limit", TileKind::Tree, false, true, 11, true},
+        {"forest, a sealed mark, radius at its limit", TileKind::Tree, true, true, 11, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RivalMatch m(60, 60, 30, 30, 0, c.ground);
+        m.add_rival_unit(UnitKind::Worker, 30.5f, 32.5f);
+        m.game.mana = 0.0f;
+        if (c.sealed_mark) {
+            m.at(30, 22).k = TileKind::Gold;
+            m.at(30, 22).m = true;
+            m.at(30, 22).mb = 2;
+        }
+        if (c.at_limit) m.rival().radius = 11;
+        take_turn(m);
+        EXPECT_EQ(m.rival().radius, c.radius_after);
+        uint64_t trees = 0;
+        for (const Tile& t : m.game.map.t)
+            if (t.k == TileKind::Tree && t.m && t.mb == 2) ++trees;
+        EXPECT_EQ(trees > 0, c.trees_marked) << trees;
+        EXPECT_LE(trees, 11u);
+    }
+}
+
 TEST(RivalGold, ShortOfMoneyItTunnelsTowardTheNearestOre) {
     RivalMatch m(40, 30, 10, 15, 1, TileKind::Rock);
     for (int32_t x = 15; x <= 30; ++x) m.at(x, 17).k = TileKind::Earth;
@@ -121,6 +160,17 @@ TEST(RivalGold, ShortOfMoneyItTunnelsTowardTheNearestOre) {
     EXPECT_TRUE(m.at(19, 17).m);
     EXPECT_FALSE(m.at(20, 17).m);
     EXPECT_FALSE(m.at(31, 17).m);
+
+    // A tree on the way is cut as the earth is dug.
+    RivalMatch wooded(40, 30, 10, 15, 1, TileKind::Rock);
+    for (int32_t x = 15; x <= 30; ++x) wooded.at(x, 17).k = x == 17 ? TileKind::Tree : TileKind::Earth;
+    wooded.at(31, 17).k = TileKind::Gold;
+    wooded.game.gold = 900.0f;
+    wooded.game.mana = 0.0f;
+    take_turn(wooded);
+    EXPECT_TRUE(wooded.at(16, 17).m);
+    EXPECT_TRUE(wooded.at(17, 17).m);
+    EXPECT_TRUE(wooded.at(19, 17).m);
 
     RivalMatch rich(40, 30, 10, 15, 1, TileKind::Rock);
     for (int32_t x = 15; x <= 30; ++x) rich.at(x, 17).k = TileKind::Earth;
