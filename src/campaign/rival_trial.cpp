@@ -207,7 +207,7 @@ std::vector<RivalTrialCase> rival_trial_cases() {
         const bool listed = std::any_of(cases.begin(), cases.end(), [&](const RivalTrialCase& c) {
             return !c.mission && c.seed == seed && c.size == size && c.difficulty == d;
         });
-        if (!listed) cases.push_back({std::nullopt, seed, size, Opponents::Any, d, opening_minutes, false});
+        if (!listed) cases.push_back({std::nullopt, seed, size, Opponents::Any, d, opening_minutes});
     };
     for (const uint8_t d : {uint8_t{1}, uint8_t{2}})
         for (uint32_t s = 1; s <= 20; ++s) add(seed_with_opponents(s, Opponents::Rivals), 64, d);
@@ -235,7 +235,6 @@ std::vector<RivalTrialRow> play_rival_trial(const RivalTrialCase& trial, bool un
         row.difficulty = r.difficulty;
         row.side = r.side;
         row.aims_at = nearest_enemy(match.game, r);
-        row.abroad_judged = trial.abroad_judged;
         rows.push_back(row);
     }
     const uint64_t steps = trial.minutes * steps_per_minute;
@@ -390,7 +389,7 @@ std::vector<std::string> rival_trial_faults(const std::vector<RivalTrialRow>& ro
         if (row.march_sleepers > 0)
             faults.push_back(row.match + ": " + std::to_string(row.march_sleepers) +
                              " looks at a creature asleep on a march within 8 tiles of an enemy");
-        if (all && row.abroad_judged && row.workers_lost_abroad > 0)
+        if (all && row.workers_lost_abroad > 0)
             faults.push_back(row.match + ": " + std::to_string(row.workers_lost_abroad) +
                              " of the player's workers died on a rival's land");
     }

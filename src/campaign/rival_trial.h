@@ -20,10 +20,6 @@ struct RivalTrialCase {
     Opponents opponents = Opponents::Any;
     uint8_t difficulty = 1;
     uint64_t minutes = 40;
-    // Whether the player's workers lost on a rival's land break the case's promises: the opening's
-    // rows print them but judge the rivals' hunting, where a rival's tower shooting at claims
-    // beside its land is no hunt.
-    bool abroad_judged = true;
 };
 
 // What one rival of a trial match did, in game minutes from the start.
@@ -60,7 +56,6 @@ struct RivalTrialRow {
     // enemy unit.
     uint32_t workers_lost_abroad = 0;
     uint32_t march_sleepers = 0;
-    bool abroad_judged = true;
 };
 
 // The minutes an attack on the player has to bring its army to the player's Core: 8 on maps up
