@@ -57,15 +57,6 @@ bool enemy_in_reach(const Game& game, const Ent& unit) {
     return nearest_hostile(game, own, unit.x, unit.y, enemy_reach * enemy_reach) != nullptr;
 }
 
-bool on_the_march(const Ent& unit) {
-    switch (unit.job.kind) {
-        case JobKind::Rally:
-        case JobKind::March: return true;
-        case JobKind::Sleep: return unit.bed && unit.job.target != *unit.bed;
-        default: return false;
-    }
-}
-
 namespace {
 
 Ent* scan_free_unit(Game& game, uint32_t id) {

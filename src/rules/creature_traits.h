@@ -45,9 +45,6 @@ bool tired_on_the_march(const Ent& unit);
 // under it. A creature never lies down there.
 bool enemy_in_reach(const Game& game, const Ent& unit);
 
-// Marching to the rally flag or an attack mark, or lying down on the way (asleep off its bed).
-bool on_the_march(const Ent& unit);
-
 // The alive unit with that id that nobody holds, if any.
 Ent* free_unit(Game& game, uint32_t id);
 
