@@ -5,15 +5,14 @@
 
 #include "model/units.h"
 #include "rules/creature_traits.h"
-#include "rules/rival_ai.h"
 #include "rules/rival_defence.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <map>
 #include <atomic>
 #include <cstdio>
+#include <map>
 #include <optional>
 #include <string>
 #include <thread>
