@@ -5,6 +5,7 @@
 #include "campaign/builtin_missions.h"
 #include "model/master_swap.h"
 #include "rules/creature_traits.h"
+#include "rules/flag.h"
 #include "rules/rival_ai.h"
 #include "rules/tile_changes.h"
 #include "world/paths.h"
@@ -325,7 +326,7 @@ std::vector<RivalTrialRow> play_rival_trial(const RivalTrialCase& trial, bool un
         std::swap(hunted, hunted_now);
         // Creatures asleep on a march with an enemy within 8 tiles.
         for (const Ent& e : game.ents) {
-            if (!is_creature(e) || e.job.kind != JobKind::Sleep || !e.path.empty() || !on_the_march(e)) continue;
+            if (!is_creature(e) || e.job.kind != JobKind::Sleep || !e.path.empty() || !on_the_attack(game, e)) continue;
             if (nearest_hostile(game, effective_side(e), e.x, e.y, 64.0f) != nullptr) ++sleepers;
         }
         for (const Ent& e : game.ents) {

@@ -78,6 +78,12 @@ void attack(Game& game, const CommandAct& act) {
         ++sent;
     }
     if (sent == 0) {
+        // No creature near enough to take the unit on: the order is the army's, and a mark where
+        // the player clicked sends it, as a click on open ground would.
+        if (unit_id) {
+            place_order_mark(game, floor_i32(p.x), floor_i32(p.y), MarkKind::Attack);
+            return;
+        }
         show_hint(game, hint_slot::orders, "hint.order_nobody");
         return;
     }

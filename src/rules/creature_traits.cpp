@@ -58,15 +58,6 @@ bool enemy_in_reach(const Game& game, const Ent& unit) {
     return nearest_hostile(game, own, unit.x, unit.y, enemy_reach * enemy_reach) != nullptr;
 }
 
-bool on_the_march(const Ent& unit) {
-    switch (unit.job.kind) {
-        case JobKind::Rally:
-        case JobKind::March: return true;
-        case JobKind::Sleep: return unit.bed && unit.job.target != *unit.bed;
-        default: return false;
-    }
-}
-
 bool holds_off(const Game& game, const Ent& unit, const Ent& foe) {
     if (unit.hero || foe.hero || foe.side == neutral_side) return false;
     const auto rival = std::find_if(game.rivals.begin(), game.rivals.end(), [&](const Rival& r) { return r.side == unit.side; });

@@ -45,9 +45,6 @@ bool tired_on_the_march(const Ent& unit);
 // under it. A creature never lies down there.
 bool enemy_in_reach(const Game& game, const Ent& unit);
 
-// Marching to the rally flag or an attack mark, or lying down on the way (asleep off its bed).
-bool on_the_march(const Ent& unit);
-
 // Whether a rival master's creature leaves the foe alone: before its master's earliest attack
 // time it hunts an enemy master's units only on its own land, so the opening is the enemy's own
 // (heroes and neutrals it hunts anywhere, and it still strikes what comes within its reach).

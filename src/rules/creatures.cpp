@@ -118,9 +118,9 @@ void siege_rule(Game& game, Ent& unit, float pace) {
 
 // ---- upkeep and the Priestess's healing ---------------------------------------------------------
 
-void upkeep(Ent& unit, float pace) {
-    // Hunger waits while it marches: a meal is a walk home, and the army would scatter.
-    if (!on_the_march(unit)) unit.hunger += pace / 75.0f;
+void upkeep(const Game& game, Ent& unit, float pace) {
+    // Hunger waits while it is on the attack: a meal is a walk home, and the army would scatter.
+    if (!on_the_attack(game, unit)) unit.hunger += pace / 75.0f;
     if (unit.job.kind != JobKind::Sleep) unit.energy -= pace / energy_seconds;
     if (unit.hunger > 1.8f) unit.happy -= 0.004f * pace;
 }
@@ -227,13 +227,48 @@ const Ent* nearest_hunted(const Game& game, const Ent& unit, float range_sq) {
     return best;
 }
 
+// The longest way a marching creature takes to an enemy it has seen; one it cannot reach within
+// this (behind a wall, or a sealed camp beside the way) would only turn it from its march.
+constexpr size_t march_chase_steps = 26;
+// How many enemies in sight a marching creature tries, nearest first, before it marches on.
+constexpr size_t march_chase_tries = 4;
+
+bool reachable(const Game& game, const Ent& unit, const Ent& enemy) {
+    std::optional<Path> way = find_short_path(game.map.t, is_flyer(unit.kind), tile_at(unit.x, unit.y),
+                                              tile_at(enemy.x, enemy.y), march_chase_steps);
+    if (!way) return false;
+    recycle_path(std::move(*way));
+    return true;
+}
+
+// The nearest hostile within `radius` that the marching creature can reach; the first in list
+// order among equally near ones.
+const Ent* reachable_hostile(const Game& game, const Ent& unit, float radius) {
+    const SideIndex own = effective_side(unit);
+    const Ent* nearest = nearest_hostile(game, own, unit.x, unit.y, radius * radius);
+    if (nearest == nullptr || reachable(game, unit, *nearest)) return nearest;
+    std::vector<std::pair<float, const Ent*>> seen;
+    for (const Ent& e : game.ents) {
+        if (&e == nearest || !is_hostile_to(game, own, e)) continue;
+        const float d2 = dist_sq(unit.x, unit.y, e.x, e.y);
+        if (d2 < radius * radius) seen.emplace_back(d2, &e);
+    }
+    std::stable_sort(seen.begin(), seen.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (size_t i = 0; i < seen.size() && i + 1 < march_chase_tries; ++i) {
+        if (reachable(game, unit, *seen[i].second)) return seen[i].second;
+    }
+    return nullptr;
+}
+
 void look_for_enemies(Game& game, Ent& unit) {
     float radius = sight_radius(unit.kind);
-    if (job_is(unit, {JobKind::Rally, JobKind::March})) radius = 8.5f;
+    const bool marching = job_is(unit, {JobKind::Rally, JobKind::March});
+    if (marching) radius = 8.5f;
     // Asleep on the way it wakes for an enemy as far as it would see one marching.
-    if (unit.job.kind == JobKind::Sleep && on_the_march(unit)) radius = std::max(radius, 8.5f);
+    if (unit.job.kind == JobKind::Sleep && on_the_attack(game, unit)) radius = std::max(radius, 8.5f);
     if (unit.job.kind == JobKind::Guard) radius = 10.0f;
-    const Ent* best = nearest_hostile(game, effective_side(unit), unit.x, unit.y, radius * radius);
+    const Ent* best = marching ? reachable_hostile(game, unit, radius)
+                               : nearest_hostile(game, effective_side(unit), unit.x, unit.y, radius * radius);
     if (best != nullptr && holds_off(game, unit, *best))
         best = nearest_hunted(game, unit, radius * radius);
     if (best != nullptr) {
@@ -252,6 +287,23 @@ void look_for_enemies(Game& game, Ent& unit) {
     }
 }
 
+constexpr size_t farm_room = 2;
+
+// Standing at its goal with nothing to fight, a creature on a march that is tired or hungry lets
+// the march go: it sleeps and eats as any other, and its orders take it back once it is fit.
+void march_over_when_in_need(Game& game, Ent& unit) {
+    std::optional<TileIndex> goal;
+    if (unit.job.kind == JobKind::March) goal = unit.job.target;
+    if (unit.job.kind == JobKind::Rally) goal = game.flag;
+    if (!goal) return;
+    const bool tired = unit.energy < 0.25f;
+    const bool hungry = unit.hunger > 1.0f && game.counts[farm_room] > 0;
+    if (!tired && !hungry) return;
+    if (!at_peace_at_goal(game, unit, *goal)) return;
+    release_reservations(game, unit_key(unit));
+    drop_job(unit);
+}
+
 // True when the decision ended the creature's step.
 bool decide(Game& game, Ent& unit) {
     unit.think = 0.4f + 0.3f * rng_real(game.rng);
@@ -265,6 +317,7 @@ bool decide(Game& game, Ent& unit) {
         if (retreat(game, unit)) return true;
     }
     if (!job_is(unit, {JobKind::Attack, JobKind::Leave, JobKind::Rest, JobKind::Brawl})) look_for_enemies(game, unit);
+    march_over_when_in_need(game, unit);
     return false;
 }
 
@@ -418,10 +471,37 @@ bool arrival_job(JobKind k) {
     }
 }
 
+// A fight on the way is over: a creature that was fighting on the attack takes up the march again,
+// to the nearest of its master's attack marks and the flag (a mark first among equals).
+void take_up_march(const Game& game, Ent& unit, bool was_on_the_attack) {
+    if (!was_on_the_attack) return;
+    std::optional<TileIndex> goal;
+    float best = 0.0f;
+    const auto consider = [&](TileIndex tile) {
+        const MapPoint c = tile_center(tile);
+        const float d2 = dist_sq(unit.x, unit.y, c.x, c.y);
+        if (!goal || d2 < best) {
+            goal = tile;
+            best = d2;
+        }
+    };
+    for (const TileIndex mark : game.attack_marks) consider(mark);
+    if (game.flag) consider(*game.flag);
+    if (!goal) return;
+    const bool to_flag = game.flag == goal &&
+                         std::find(game.attack_marks.begin(), game.attack_marks.end(), *goal) == game.attack_marks.end();
+    unit.job = to_flag ? job_of(JobKind::Rally) : job_at(JobKind::March, *goal);
+    unit.repath = 0.0f;
+}
+
 void carry_out_job(Game& game, Ent& unit, float pace) {
     switch (unit.job.kind) {
         case JobKind::Attack:
-            if (!attack_unit(game, unit, static_cast<uint32_t>(unit.job.target), pace)) drop_job(unit);
+            if (!attack_unit(game, unit, static_cast<uint32_t>(unit.job.target), pace)) {
+                const bool on_the_attack_before = on_the_attack(game, unit);
+                drop_job(unit);
+                take_up_march(game, unit, on_the_attack_before);
+            }
             return;
         case JobKind::Brawl: brawl_step(game, unit, static_cast<uint32_t>(unit.job.target), pace); return;
         case JobKind::Rally:
@@ -544,7 +624,7 @@ void creature_step(Game& game, Ent& unit, float pace) {
         unit.hunger = 0.0f;
         unit.energy = 1.0f;
     } else {
-        upkeep(unit, pace);
+        upkeep(game, unit, pace);
         if (unit.kind == UnitKind::Priestess && unit.skill_cd <= 0.0f) priestess_heals(game, unit);
     }
     if (unit.think <= 0.0f && decide(game, unit)) return;

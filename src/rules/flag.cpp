@@ -31,6 +31,8 @@ namespace {
 constexpr float catch_radius_sq = 64.0f;
 constexpr float arrived_radius = 1.5f;
 constexpr float repath_wait = 1.5f;
+// How far a marching creature looks for enemies.
+constexpr float enemy_sight = 8.5f;
 constexpr Rgba bolt_colour{170, 238, 255, 255};
 
 bool own_creature(const Ent& e) {
@@ -101,6 +103,10 @@ std::optional<SideIndex> enemy_core_near(const Game& game, SideIndex own, MapPoi
     return std::nullopt;
 }
 
+bool gate_near(const Game& game, MapPoint flag) {
+    return game.gate_hp > 0.0f && dist_sq(centre_of_structure(game.map.gate), flag) <= catch_radius_sq;
+}
+
 void walk_toward(Game& game, Ent& unit, TileIndex goal, float dt) {
     if (!unit.path.empty() && unit.repath > 0.0f) {
         step_along_path(game, unit, dt);
@@ -161,8 +167,10 @@ void toggle_flag(Game& game, int32_t x, int32_t y) {
 }
 
 void go_to_flag(Game& game, Ent& unit, TileIndex tile, float dt) {
-    // Spent within reach of an enemy, it marches on: lying down there is death.
-    const bool spent_near_enemy = spent_but_sound(unit) && enemy_in_reach(game, unit);
+    // Spent within reach of an enemy, it marches on: lying down there is death. Once it stands at
+    // its goal with nothing to fight, the march is over and it goes to rest like any other.
+    const bool spent_near_enemy =
+        spent_but_sound(unit) && enemy_in_reach(game, unit) && !at_peace_at_goal(game, unit, tile);
     if (!battle_ready(unit) && !spent_near_enemy) {
         unit.path.clear();
         // Far from its bed it lies down where it stands and marches on once rested.
@@ -183,7 +191,7 @@ void go_to_flag(Game& game, Ent& unit, TileIndex tile, float dt) {
 
     TileIndex goal = tile;
     const MapPoint gate = centre_of_structure(game.map.gate);
-    if (game.gate_hp > 0.0f && dist_sq(gate, flag) <= catch_radius_sq) {
+    if (gate_near(game, flag)) {
         const float d = std::sqrt(dist_sq(MapPoint{unit.x, unit.y}, gate));
         const float reach = unit_kind_info(unit.kind).reach;
         const bool is_ranged = ranged(unit.kind);
@@ -201,6 +209,37 @@ void go_to_flag(Game& game, Ent& unit, TileIndex tile, float dt) {
         return;
     }
     walk_toward(game, unit, goal, dt);
+}
+
+namespace {
+
+bool on_own_ground(const Game& game, const Ent& unit) {
+    const TileIndex here = tile_at(unit.x, unit.y);
+    return here < game.map.t.size() && game.map.t[here].o == owner_of_side(effective_side(unit));
+}
+
+}  // namespace
+
+bool at_peace_at_goal(const Game& game, const Ent& unit, TileIndex goal) {
+    if (!unit.path.empty()) return false;
+    const MapPoint f = tile_center(goal);
+    if (!(dist_sq(MapPoint{unit.x, unit.y}, f) < arrived_radius * arrived_radius)) return false;
+    const SideIndex own = effective_side(unit);
+    if (enemy_core_near(game, own, f) || gate_near(game, f)) return false;
+    return nearest_hostile(game, own, unit.x, unit.y, enemy_sight * enemy_sight) == nullptr;
+}
+
+bool on_the_attack(const Game& game, const Ent& unit) {
+    switch (unit.job.kind) {
+        case JobKind::March: return !at_peace_at_goal(game, unit, unit.job.target);
+        case JobKind::Rally: return game.flag && !at_peace_at_goal(game, unit, *game.flag);
+        // Fighting away from its own ground while its master's attack mark or flag stands: the
+        // army fights its way there (a defender at home fights on its own ground).
+        case JobKind::Attack: return (!game.attack_marks.empty() || game.flag) && !on_own_ground(game, unit);
+        // Lying down off its bed: only a march lays a creature down there.
+        case JobKind::Sleep: return unit.bed && unit.job.target != *unit.bed;
+        default: return false;
+    }
 }
 
 void cast_lightning(Game& game, float x, float y) {

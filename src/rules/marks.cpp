@@ -24,6 +24,44 @@ bool may_carry_attack_mark(const Tile& t) {
 
 bool may_carry_guard_mark(const Game& game, const Tile& t) { return t.o == game.cur_owner && standable(t); }
 
+// Ground the player has not seen yet: it says nothing of what lies there.
+bool unexplored(const Game& game, size_t tile) {
+    const Map& map = game.map;
+    return tile < map.explored.size() && !map.explored[tile] && !(tile < map.sky.size() && map.sky[tile]);
+}
+
+// A click on an enemy's Core means its Core: the mark goes on the open tile beside the Core
+// nearest to the click (the first in row order among equals), where the creatures sent fight for it.
+std::optional<size_t> beside_enemy_core(const Game& game, int32_t x, int32_t y) {
+    const size_t w = game.map.w;
+    const Tile& clicked = game.map.t[static_cast<size_t>(y) * w + static_cast<size_t>(x)];
+    if (clicked.k != TileKind::Core || clicked.o == game.cur_owner) return std::nullopt;
+    auto core_at = [&](int64_t cx, int64_t cy) {
+        if (!on_map(game, cx, cy)) return false;
+        const Tile& t = game.map.t[static_cast<size_t>(cy) * w + static_cast<size_t>(cx)];
+        return t.k == TileKind::Core && t.o == clicked.o;
+    };
+    std::optional<size_t> best;
+    int64_t best_d2 = 0;
+    for (int64_t dy = -3; dy <= 3; ++dy) {
+        for (int64_t dx = -3; dx <= 3; ++dx) {
+            const int64_t nx = x + dx, ny = y + dy;
+            if (!on_map(game, nx, ny)) continue;
+            const size_t tile = static_cast<size_t>(ny) * w + static_cast<size_t>(nx);
+            if (!may_carry_attack_mark(game.map.t[tile])) continue;
+            bool beside = false;
+            for (int64_t ey = -1; ey <= 1 && !beside; ++ey)
+                for (int64_t ex = -1; ex <= 1 && !beside; ++ex) beside = core_at(nx + ex, ny + ey);
+            const int64_t d2 = dx * dx + dy * dy;
+            if (beside && (!best || d2 < best_d2)) {
+                best = tile;
+                best_d2 = d2;
+            }
+        }
+    }
+    return best;
+}
+
 float center_dist2(const Game& game, uint64_t tile, float x, float y) {
     auto [cx, cy] = tile_center(static_cast<size_t>(tile));
     float dx = cx - x, dy = cy - y;
@@ -53,10 +91,21 @@ void say_removed(Game& game) {
 void place_order_mark(Game& game, int32_t x, int32_t y, MarkKind kind) {
     if (!on_map(game, x, y)) return;
     size_t tile = static_cast<size_t>(y) * game.map.w + static_cast<size_t>(x);
-    const Tile& t = game.map.t[tile];
     const bool attack = kind == MarkKind::Attack;
+    if (attack) {
+        if (const std::optional<size_t> beside = beside_enemy_core(game, x, y)) {
+            tile = *beside;
+            auto [bx, by] = tile_xy(tile);
+            x = static_cast<int32_t>(bx);
+            y = static_cast<int32_t>(by);
+        }
+    }
+    const Tile& t = game.map.t[tile];
     if (attack ? !may_carry_attack_mark(t) : !may_carry_guard_mark(game, t)) {
-        show_hint(game, hint_slot::orders, attack ? "hint.order_attack" : "hint.order_guard");
+        const char* why = !attack                 ? "hint.order_guard"
+                          : unexplored(game, tile) ? "hint.order_attack_unexplored"
+                                                   : "hint.order_attack";
+        show_hint(game, hint_slot::orders, why);
         queue_sound(game, 28);
         return;
     }

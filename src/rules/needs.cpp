@@ -155,7 +155,10 @@ Choice choose(Game& game, Ent& unit) {
         go_to_sleep(game, unit, from);
         return Choice::Done;
     }
-    if (unit.hunger > 1.0f && !(unit.hunger < 1.5f && game.flag)) {
+    // A creature not yet at the flag answers it before it eats; one standing there eats first.
+    const bool flag_to_answer =
+        game.flag && !(dist_sq(unit.x, unit.y, tile_center(*game.flag).x, tile_center(*game.flag).y) < 2.25f);
+    if (unit.hunger > 1.0f && !(unit.hunger < 1.5f && flag_to_answer)) {
         std::optional<Path> path = path_to_room(game, unit, TileKind::Farm, unit_key(unit), true);
         if (path) {
             const TileIndex farm = path->empty() ? from : path->back();

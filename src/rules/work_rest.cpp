@@ -5,6 +5,7 @@
 #include "base/numeric.h"
 #include "model/feedback.h"
 #include "rules/creature_traits.h"
+#include "rules/flag.h"
 #include "rules/movement.h"
 #include "rules/needs.h"
 #include "rules/research.h"
@@ -73,13 +74,13 @@ void eat(Game& game, Ent& unit, float pace) {
     finish(game, unit);
 }
 
-void sleep(Ent& unit, float pace) {
+void sleep(const Game& game, Ent& unit, float pace) {
     unit.energy += pace / 14.0f;
     unit.hp = std::min(unit.hp + pace * unit.max_hp / 25.0f, unit.max_hp);
     if (unit.energy >= 1.0f) {
         unit.energy = 1.0f;
         // Woken on a march it waits a second where it lay, for its orders to take it on.
-        const bool marching = on_the_march(unit);
+        const bool marching = on_the_attack(game, unit);
         unit.job = job_none();
         if (marching) {
             unit.job = job_of(JobKind::Wander);
@@ -239,8 +240,8 @@ bool wage_and_rest_step(Game& game, Ent& unit, float pace) {
         unit.pay_t -= pace;
         const JobKind k = unit.job.kind;
         if (unit.pay_t <= 0.0f && k != JobKind::Leave && k != JobKind::Rest && k != JobKind::FetchWage) {
-            // On a march the wage comes to it: the walk home for it would scatter the army.
-            if (on_the_march(unit)) {
+            // On the attack the wage comes to it: the walk home for it would scatter the army.
+            if (on_the_attack(game, unit)) {
                 pay_wage(game, unit, std::nullopt);
             } else {
                 release_reservations(game, unit_key(unit));
@@ -263,7 +264,7 @@ void job_arrival_step(Game& game, Ent& unit, float pace) {
             unit.timer -= pace;
             if (unit.timer <= 0.0f) unit.job = job_none();
             return;
-        case JobKind::Sleep: sleep(unit, pace); return;
+        case JobKind::Sleep: sleep(game, unit, pace); return;
         case JobKind::Eat: eat(game, unit, pace); return;
         case JobKind::Train: {
             const bool paid = game.gold >= game.training_bill + 1.0f;

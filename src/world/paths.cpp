@@ -522,10 +522,15 @@ std::optional<Path> find_path_walking(std::span<const Tile> tiles, TileIndex sta
 }
 
 std::optional<Path> find_short_walk(std::span<const Tile> tiles, TileIndex start, TileIndex goal, size_t max_steps) {
+    return find_short_path(tiles, false, start, goal, max_steps);
+}
+
+std::optional<Path> find_short_path(std::span<const Tile> tiles, bool flying, TileIndex start, TileIndex goal,
+                                    size_t max_steps) {
     // No step costs more than a diagonal one (14): a walk of at most `max_steps` steps costs at
     // most this, and a dearer least-cost path has more steps.
     const uint64_t limit = 14 * static_cast<uint64_t>(max_steps);
-    std::optional<Path> path = to_tile(tiles, SearchSetup{PathRule::Walk}, start, goal,
+    std::optional<Path> path = to_tile(tiles, SearchSetup{flying ? PathRule::Fly : PathRule::Walk}, start, goal,
                                        static_cast<uint32_t>(std::min<uint64_t>(limit, UINT32_MAX)));
     if (path && path->size() > max_steps) {
         recycle_path(std::move(*path));

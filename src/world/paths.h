@@ -209,6 +209,9 @@ std::optional<Path> find_path_walking(std::span<const Tile> tiles, TileIndex sta
 // find_path_walking's path when it has at most `max_steps` steps, else nothing; a goal farther
 // than that, or out of reach, costs only the search of the ground within that walk.
 std::optional<Path> find_short_walk(std::span<const Tile> tiles, TileIndex start, TileIndex goal, size_t max_steps);
+// The same for a walker or a flyer, as `find_path` searches.
+std::optional<Path> find_short_path(std::span<const Tile> tiles, bool flying, TileIndex start, TileIndex goal,
+                                    size_t max_steps);
 
 // The digging search to `goal`.
 std::optional<Path> dig_path_to(std::span<const Tile> tiles, TileIndex start, TileIndex goal);

@@ -2,6 +2,7 @@
 #include "campaign/rival_trial.h"
 
 #include "rules/creature_traits.h"
+#include "rules/flag.h"
 #include "rules/rival_ai.h"
 #include "rules/rival_defence.h"
 #include "world/paths.h"
@@ -66,7 +67,7 @@ TEST(MarchTrial, ThePlayersAttackMarkAcrossA192MapBringsItsArmyToTheRival) {
         run_headless_steps(match, 1);
         for (const Ent& e : game.ents) {
             if (!e.alive || e.hero || e.kind == UnitKind::Worker) continue;
-            if (e.job.kind == JobKind::Sleep && e.path.empty() && on_the_march(e) &&
+            if (e.job.kind == JobKind::Sleep && e.path.empty() && on_the_attack(game, e) &&
                 nearest_hostile(game, effective_side(e), e.x, e.y, 64.0f) != nullptr)
                 ++sleepers;
             if (e.side != player_side) continue;

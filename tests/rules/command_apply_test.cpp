@@ -81,5 +81,41 @@ TEST(ApplyCommand, AttackOnAnEnemySendsTheFitCreaturesNearby) {
     EXPECT_EQ(m.game.log.back().args, std::vector<std::string>{"1"});
 }
 
+// An attack on an enemy with none of the player's creatures near enough to take it on is the
+// army's order: the mark goes where the player clicked, and the creatures far off are sent by it.
+// A tower of the heroes with nobody near is still refused.
+TEST(ApplyCommand, AttackOnAnEnemyWithNobodyNearSetsAMarkThere) {
+    struct Case {
+        const char* what;
+        bool given;  // the enemy named by the click, or found beside the point
+        bool tower;
+    };
+    for (const Case c : {Case{"an enemy clicked", true, false}, Case{"an enemy beside the point", false, false},
+                         Case{"a tower of the heroes", false, true}}) {
+        SCOPED_TRACE(c.what);
+        Match m(60, 8);
+        std::optional<uint32_t> clicked;
+        if (c.tower) {
+            m.game.towers.push_back(Tower{});
+            m.game.towers.back().id = 9;
+            m.game.towers.back().tile = 3 * 60 + 3;
+            m.game.towers.back().hero = true;
+        } else {
+            Ent& guard = m.add_unit(UnitKind::Kobold, 3.5f + 1.0f, 3.5f, 2);
+            if (c.given) clicked = guard.id;
+        }
+        m.add_unit(UnitKind::Ogre, 50.5f, 3.5f);  // far from the enemy: more than 18 tiles
+        apply_command(m.game, cmd(act_attack(MapPoint{3.5f, 3.5f}, clicked)));
+        if (c.tower) {
+            EXPECT_TRUE(m.game.attack_marks.empty());
+            EXPECT_TRUE(m.logged("hint.order_nobody"));
+            continue;
+        }
+        EXPECT_EQ(m.game.attack_marks, std::vector<TileIndex>{3 * 60 + 3});
+        EXPECT_TRUE(m.logged("msg.mark_attack"));
+        EXPECT_FALSE(m.logged("hint.order_nobody"));
+    }
+}
+
 }  // namespace
 }  // namespace bm

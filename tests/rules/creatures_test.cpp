@@ -53,30 +53,49 @@ TEST(CreatureUpkeep, HungerTiresAndSulksOnlyPastItsLimits) {
     EXPECT_EQ(rev.energy, 1.0f);
 }
 
-// A creature marching (to the flag or a mark) or asleep on the way, away from its bed, feels no
-// hunger: a meal is a walk home. At home it does.
-TEST(CreatureUpkeep, HungerWaitsOnAMarch) {
+// A creature on the attack feels no hunger: on its way to the flag or a mark, asleep on the way
+// off its bed, or fighting off its own ground while a mark stands. Once it stands at its goal
+// with nothing to fight, or fights at home, it does, as it does in its bed.
+TEST(CreatureUpkeep, HungerWaitsOnlyWhileOnTheAttack) {
     struct Case {
         const char* what;
         JobKind job;
-        bool on_bed;
+        bool at_goal;
+        bool enemy_in_sight;
         bool hungers;
     };
     const Case cases[] = {
-        {"to the flag", JobKind::Rally, false, false}, {"to an attack mark", JobKind::March, false, false},
-        {"asleep on the way", JobKind::Sleep, false, false}, {"asleep in its bed", JobKind::Sleep, true, true},
-        {"wandering", JobKind::Wander, false, true},
+        {"on its way to the flag", JobKind::Rally, false, false, false},
+        {"on its way to an attack mark", JobKind::March, false, false, false},
+        {"asleep on the way", JobKind::Sleep, false, false, false},
+        {"asleep in its bed", JobKind::Sleep, true, false, true},
+        {"wandering", JobKind::Wander, false, false, true},
+        {"standing at the flag with nothing to fight", JobKind::Rally, true, false, true},
+        {"standing at its attack mark with nothing to fight", JobKind::March, true, false, true},
+        {"standing at the flag with an enemy in sight", JobKind::Rally, true, true, false},
+        {"fighting on the way, off its own ground", JobKind::Attack, false, true, false},
+        {"fighting at home", JobKind::Attack, true, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Dungeon d;
-        d.game.flag = d.index(15, 15);
+        d.game.gate_hp = 0.0f;  // no Hero Gate in this match
+        const TileIndex goal = c.at_goal ? d.index(5, 5) : d.index(15, 15);
+        d.game.flag = goal;
+        d.game.attack_marks.push_back(goal);
+        Ent hero = d.creature(UnitKind::Knight, 11, 5, hero_side);
+        hero.hero = true;
+        if (c.enemy_in_sight) d.place(hero);
         Ent k = quiet(d, UnitKind::Kobold, 5, 5);
-        k.bed = c.on_bed ? d.index(5, 5) : d.index(0, 0);
-        k.job = c.job == JobKind::March ? job_at(JobKind::March, d.index(15, 15)) : job_at(c.job, d.index(5, 5));
+        k.bed = c.at_goal ? d.index(5, 5) : d.index(0, 0);
         k.timer = 100.0f;
         k.hunger = 0.5f;
-        if (c.job == JobKind::March) d.game.attack_marks.push_back(d.index(15, 15));
+        if (c.job == JobKind::Attack) {
+            if (!c.at_goal) d.at(5, 5).o = Side::None;
+            k.job = job_on(JobKind::Attack, hero.id);
+        } else {
+            k.job = c.job == JobKind::Rally ? job_of(JobKind::Rally) : job_at(c.job, c.job == JobKind::March ? goal : d.index(5, 5));
+        }
         creature_step(d.game, k, 0.02f);
         EXPECT_EQ(k.hunger > 0.5f, c.hungers);
     }
@@ -97,6 +116,134 @@ TEST(CreatureDecisions, AsleepOnAMarchItGetsUpForAnEnemyWithinReach) {
         u.job = job_at(JobKind::Sleep, d.index(2, 2));
         creature_step(d.game, u, 0.02f);
         EXPECT_EQ(u.job.kind == JobKind::Sleep && u.path.empty(), distance > 8);
+    }
+}
+
+// A fight on the way does not end a march: once the enemy is dead, a creature fighting on the
+// rival's land takes its march up again, to the nearest of its master's marks and flag, worn out
+// or not; one that fought at home, or whose mark is gone, is idle again.
+TEST(CreatureDecisions, AFightOnTheWayDoesNotEndTheMarch) {
+    struct Case {
+        const char* what;
+        JobKind sent;      // Wander: at home when the enemy came
+        bool mark;         // an attack mark at (15, 15) after the fight
+        bool flag;         // the flag at (3, 14)
+        float energy;
+        JobKind after;
+    };
+    const Case cases[] = {
+        {"sent by a mark", JobKind::March, true, false, 1.0f, JobKind::March},
+        {"sent by the flag", JobKind::Rally, false, true, 1.0f, JobKind::Rally},
+        {"sent by a mark, spent on the rival's land", JobKind::March, true, false, 0.05f, JobKind::March},
+        {"sent by a mark taken away meanwhile", JobKind::March, false, false, 1.0f, JobKind::None},
+        {"wandering at home", JobKind::Wander, true, false, 1.0f, JobKind::None},
+        {"sent by a mark, the flag nearer", JobKind::March, true, true, 1.0f, JobKind::Rally},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Dungeon d;
+        d.game.gate_hp = 0.0f;
+        d.room(0, 8, 15, 15, TileKind::Floor, Side::Rival1);
+        const TileIndex mark = d.index(15, 15);
+        d.game.attack_marks.push_back(mark);
+        if (c.flag) d.game.flag = d.index(3, 14);
+        Ent hero = d.creature(UnitKind::Knight, 9, 6, hero_side);
+        hero.hero = true;
+        const size_t h = d.place(hero);
+        const bool home = c.sent == JobKind::Wander;
+        Ent u = quiet(d, UnitKind::Ogre, 3, home ? 6 : 9);
+        u.think = 0.0f;
+        u.energy = c.energy;
+        u.job = c.sent == JobKind::March ? job_at(JobKind::March, mark) : job_of(c.sent);
+        u.timer = 100.0f;
+        creature_step(d.game, u, 0.02f);
+        ASSERT_EQ(u.job, job_on(JobKind::Attack, hero.id));
+        d.game.ents[h].alive = false;
+        if (!c.mark) d.game.attack_marks.clear();
+        u.think = 100.0f;
+        creature_step(d.game, u, 0.02f);
+        if (c.after == JobKind::None) {
+            EXPECT_NE(u.job.kind, JobKind::March);
+            EXPECT_NE(u.job.kind, JobKind::Rally);
+            continue;
+        }
+        EXPECT_EQ(u.job.kind, c.after);
+        if (c.after == JobKind::March) EXPECT_EQ(u.job.target, mark);
+        creature_step(d.game, u, 0.02f);
+        EXPECT_EQ(u.job.kind, c.after);
+        EXPECT_FALSE(u.path.empty());  // on its way again
+    }
+}
+
+// A marching creature takes on only an enemy it can reach: one in a sealed camp beside the way is
+// no target, and the march goes on.
+TEST(CreatureDecisions, AMarchingCreatureIgnoresAnEnemyItHasNoWayTo) {
+    for (const bool sealed : {false, true}) {
+        SCOPED_TRACE(sealed ? "sealed in rock" : "in the open");
+        Dungeon d;
+        d.game.gate_hp = 0.0f;
+        if (sealed) {
+            for (int32_t y = 0; y <= 4; ++y)
+                for (int32_t x = 8; x <= 12; ++x)
+                    if (y == 4 || x == 8 || x == 12) d.at(x, y).k = TileKind::Rock;
+        }
+        Ent dwarf = d.creature(UnitKind::Dwarf, 10, 1, 6);
+        d.place(dwarf);
+        const TileIndex mark = d.index(15, 15);
+        d.game.attack_marks.push_back(mark);
+        Ent u = quiet(d, UnitKind::Ogre, 5, 5);
+        u.think = 0.0f;
+        u.job = job_at(JobKind::March, mark);
+        creature_step(d.game, u, 0.02f);
+        if (sealed) {
+            EXPECT_EQ(u.job, job_at(JobKind::March, mark));
+        } else {
+            EXPECT_EQ(u.job, job_on(JobKind::Attack, dwarf.id));
+        }
+    }
+}
+
+// Standing at the flag or its attack mark with nothing to fight, a creature that is hungry or
+// tired lets the march go and eats or sleeps as any other; with an enemy in sight it stays.
+TEST(CreatureDecisions, AtItsGoalWithNothingToFightItEatsAndSleepsAsAnyOther) {
+    struct Case {
+        const char* what;
+        JobKind job;
+        float hunger;
+        float energy;
+        bool enemy;
+        JobKind after;
+    };
+    const Case cases[] = {
+        {"hungry at the flag", JobKind::Rally, 1.2f, 1.0f, false, JobKind::Eat},
+        {"tired at the flag", JobKind::Rally, 0.0f, 0.2f, false, JobKind::Sleep},
+        {"hungry at its mark", JobKind::March, 1.2f, 1.0f, false, JobKind::Eat},
+        {"fed and rested at the flag", JobKind::Rally, 0.5f, 1.0f, false, JobKind::Rally},
+        {"hungry at the flag, an enemy in sight", JobKind::Rally, 1.2f, 1.0f, true, JobKind::Attack},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Dungeon d;
+        d.game.gate_hp = 0.0f;
+        d.room(0, 12, 3, 15, TileKind::Farm);
+        for (int32_t y = 12; y <= 15; ++y)
+            for (int32_t x = 0; x <= 3; ++x) d.at(x, y).f = 5.0f;
+        d.room(12, 12, 15, 15, TileKind::Lair);
+        const TileIndex goal = d.index(8, 4);
+        if (c.job == JobKind::Rally) d.game.flag = goal;
+        d.game.attack_marks.push_back(goal);
+        if (c.enemy) {
+            Ent hero = d.creature(UnitKind::Knight, 8, 10, hero_side);
+            hero.hero = true;
+            d.place(hero);
+        }
+        Ent u = quiet(d, UnitKind::Ogre, 8, 4);
+        u.think = 0.0f;
+        u.hunger = c.hunger;
+        u.energy = c.energy;
+        u.job = c.job == JobKind::Rally ? job_of(JobKind::Rally) : job_at(JobKind::March, goal);
+        creature_step(d.game, u, 0.02f);
+        EXPECT_EQ(u.job.kind, c.after);
     }
 }
 

@@ -165,6 +165,38 @@ TEST(GoToFlag, WornOutFarFromItsBedItLiesDownWhereItStands) {
     }
 }
 
+// What keeps a spent creature on its feet on the rival's land ends where its march ends: standing
+// at the flag with nothing to fight it goes to rest (its bed is far: it lies down, to be woken on
+// that land and sent home), while on the way there, or with a rival's creature in sight, it marches
+// on.
+TEST(GoToFlag, SpentAtItsGoalWithNothingToFightItGoesToRest) {
+    struct Case {
+        const char* what;
+        int flag;            // the flag's column; the Ogre stands at 60
+        bool rival_in_sight;
+        bool marches_on;
+    };
+    const Case cases[] = {
+        {"on its way", 79, false, true},
+        {"at the flag", 60, false, false},
+        {"at the flag, a rival's creature in sight", 60, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Drawn d({std::string(80, 'P')});
+        d.game.gate_hp = 0.0f;
+        for (int x = 40; x < 80; ++x) d.tile(x, 0).o = Side::Rival1;
+        if (c.rival_in_sight) d.add(UnitKind::Kobold, 66, 0, 2);
+        const size_t u = d.add(UnitKind::Ogre, 60, 0);
+        Ent& ogre = d.unit(u);
+        ogre.energy = 0.05f;
+        ogre.bed = at(0, 0);
+        ogre.job = job_of(JobKind::Rally);
+        go_to_flag(d.game, ogre, at(c.flag, 0), 0.02f);
+        EXPECT_EQ(ogre.job.kind == JobKind::Rally, c.marches_on);
+    }
+}
+
 TEST(GoToFlag, ArrivesAndWaitsOrWandersWhenUnreachable) {
     Drawn d({"PP#P"});
     d.game.gate_hp = 0.0f;

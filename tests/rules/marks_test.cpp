@@ -44,6 +44,55 @@ TEST(PlaceOrderMark, TilesThatMayCarryAMark) {
     }
 }
 
+// A refused attack mark says why: ground the player has not explored, or ground that is not open.
+TEST(PlaceOrderMark, ARefusedAttackMarkSaysWhy) {
+    struct Case {
+        const char* what;
+        TileKind kind;
+        bool explored;
+        const char* told;
+    };
+    for (const Case c : {Case{"rock seen", TileKind::Rock, true, "hint.order_attack"},
+                         Case{"earth never seen", TileKind::Earth, false, "hint.order_attack_unexplored"},
+                         Case{"the player's own Core", TileKind::Core, true, "hint.order_attack"}}) {
+        SCOPED_TRACE(c.what);
+        Match m(5, 5);
+        m.game.map.explored.assign(25, true);
+        m.at(2, 2).k = c.kind;
+        m.game.map.explored[2 * 5 + 2] = c.explored;
+        place_order_mark(m.game, 2, 2, MarkKind::Attack);
+        EXPECT_TRUE(m.game.attack_marks.empty());
+        ASSERT_EQ(m.game.log.size(), 1u);
+        EXPECT_EQ(m.game.log.front().key, c.told);
+        EXPECT_TRUE(m.sounded(28));
+    }
+}
+
+// A click on an enemy's Core marks the open tile beside the Core nearest to the click, where the
+// creatures sent fight for the Core.
+TEST(PlaceOrderMark, AClickOnAnEnemysCoreMarksTheGroundBesideIt) {
+    struct Case {
+        const char* what;
+        int32_t x, y;
+        int32_t mx, my;
+    };
+    // The rival's Core fills (4..6, 4..6); earth closes its west side.
+    for (const Case c : {Case{"its east edge", 6, 5, 7, 5}, Case{"its north-east corner", 6, 4, 6, 3},
+                         Case{"its middle", 5, 5, 5, 3}}) {
+        SCOPED_TRACE(c.what);
+        Match m(11, 11);
+        for (int32_t y = 4; y <= 6; ++y)
+            for (int32_t x = 4; x <= 6; ++x) {
+                m.at(x, y).k = TileKind::Core;
+                m.at(x, y).o = Side::Rival1;
+            }
+        for (int32_t y = 0; y <= 10; ++y) m.at(3, y).k = TileKind::Earth;
+        place_order_mark(m.game, c.x, c.y, MarkKind::Attack);
+        EXPECT_EQ(m.game.attack_marks, std::vector<TileIndex>{static_cast<TileIndex>(c.my * 11 + c.mx)});
+        EXPECT_TRUE(m.logged("msg.mark_attack"));
+    }
+}
+
 TEST(PlaceOrderMark, OffTheMapDoesNothing) {
     Match m(4, 4);
     place_order_mark(m.game, -1, 2, MarkKind::Attack);

@@ -125,23 +125,59 @@ TEST(Wages, ADueWageSendsItToTheTreasuryAndIsPaidThere) {
     EXPECT_FLOAT_EQ(k.happy, 0.7f);
 }
 
-// On a march (to the flag, to an attack mark, or asleep on the way off its bed) the wage falling
-// due is paid where the creature stands, out of the master's gold, and the march goes on.
-TEST(Wages, OnAMarchTheWageIsPaidWhereItStands) {
-    for (const JobKind job : {JobKind::Rally, JobKind::March, JobKind::Sleep}) {
-        SCOPED_TRACE(static_cast<int>(job));
+// On the attack (on its way to the flag or an attack mark, asleep on the way off its bed, or
+// fighting off its own ground while a mark stands) the wage falling due is paid where the creature stands, out of the
+// master's gold, and the march goes on. Standing at its goal with nothing to fight, or fighting at
+// home, it walks to the treasury for it as any other.
+TEST(Wages, OnTheAttackTheWageIsPaidWhereItStands) {
+    struct Case {
+        const char* what;
+        JobKind job;
+        bool at_goal;
+        bool paid_here;
+    };
+    const Case cases[] = {
+        {"on its way to the flag", JobKind::Rally, false, true},
+        {"on its way to an attack mark", JobKind::March, false, true},
+        {"asleep on the way", JobKind::Sleep, false, true},
+        {"fighting on the way", JobKind::Attack, false, true},
+        {"standing at the flag", JobKind::Rally, true, false},
+        {"standing at its attack mark", JobKind::March, true, false},
+        {"fighting at home", JobKind::Attack, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         Dungeon d;
+        d.game.gate_hp = 0.0f;  // no Hero Gate in this match
         d.room(10, 2, 10, 2, TileKind::Treasury);
         d.at(10, 2).g = 30;
         d.game.gold = 100.0f;
+        const TileIndex goal = c.at_goal ? d.index(2, 2) : d.index(14, 2);
+        d.game.flag = goal;
+        d.game.attack_marks.push_back(goal);
         Ent k = d.creature(UnitKind::Kobold, 2, 2);
         k.bed = d.index(14, 14);
         k.pay_due = 20.0f;
         k.pay_t = 0.01f;
         k.happy = 0.5f;
-        k.job = job_at(job, d.index(2, 2));
+        switch (c.job) {
+            case JobKind::Rally: k.job = job_of(JobKind::Rally); break;
+            case JobKind::March: k.job = job_at(JobKind::March, goal); break;
+            case JobKind::Sleep: k.job = job_at(JobKind::Sleep, d.index(2, 2)); break;
+            default:
+                k.job = job_on(JobKind::Attack, 77);
+                if (!c.at_goal) d.at(2, 2).o = Side::None;  // off its own ground
+                break;
+        }
+        const Job job = k.job;
+        if (!c.paid_here) {
+            EXPECT_TRUE(wage_and_rest_step(d.game, k, 0.02f));
+            EXPECT_EQ(k.job.kind, JobKind::FetchWage);
+            EXPECT_EQ(k.pay_due, 20.0f);
+            continue;
+        }
         EXPECT_FALSE(wage_and_rest_step(d.game, k, 0.02f));
-        EXPECT_EQ(k.job, job_at(job, d.index(2, 2)));
+        EXPECT_EQ(k.job, job);
         EXPECT_EQ(k.pay_due, 0.0f);
         EXPECT_FLOAT_EQ(d.game.gold, 80.0f);
         EXPECT_FLOAT_EQ(k.happy, 0.7f);

@@ -1,0 +1,202 @@
+// army_attack: an army the player sends on the rival's Core fights its way there and stays on the
+// attack: 40 creatures of level 4, gathered at the rally flag on the player's own ground, then
+// sent by an attack mark beside the rival's Core, as the player clicks it.
+#include "campaign/rival_trial.h"
+
+#include "model/units.h"
+#include "rules/creature_traits.h"
+#include "rules/rival_defence.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace bm {
+namespace {
+
+constexpr uint64_t steps_per_second = 50;
+constexpr uint64_t army_size = 40;
+
+struct ArmyCase {
+    const char* name;
+    std::optional<uint64_t> mission;  // an index of the built-in campaign
+    uint32_t seed = 1;
+    uint64_t size = 128;
+    uint64_t minutes = 6;             // watched after the mark
+};
+
+struct ArmyRow {
+    std::string error;                // set when the case could not be played as planned
+    uint64_t sent = 0;                // creatures that ever marched on the mark
+    uint64_t near_core = 0;           // of them, those that stood within 6 tiles of the Core
+    std::optional<float> fell;        // seconds from the mark to the Core's fall
+    uint64_t left_attack = 0;         // looks at a sound creature of the army on the rival's land
+                                      // gone from its march or a fight to sleep or for its wage
+};
+
+// The player's own open tiles nearest to (cx, cy), nearest first (row order among equals).
+std::vector<TilePoint> own_floor_near(const Game& game, int32_t cx, int32_t cy, size_t n) {
+    std::vector<std::pair<int64_t, TilePoint>> found;
+    for (int32_t y = cy - 12; y <= cy + 12; ++y) {
+        for (int32_t x = cx - 12; x <= cx + 12; ++x) {
+            if (x < 0 || y < 0 || static_cast<uint64_t>(x) >= game.map.w || static_cast<uint64_t>(y) >= game.map.h) continue;
+            const Tile& t = game.map.t[static_cast<size_t>(y) * game.map.w + static_cast<size_t>(x)];
+            if (t.o != Side::Player || !is_walkable_tile(t)) continue;
+            const int64_t dx = x - cx, dy = y - cy;
+            found.push_back({dx * dx + dy * dy, TilePoint{x, y}});
+        }
+    }
+    std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<TilePoint> out;
+    for (size_t i = 0; i < found.size() && i < n; ++i) out.push_back(found[i].second);
+    return out;
+}
+
+bool rival_out(const Game& game, SideIndex side) {
+    if (std::find(game.out_sides.begin(), game.out_sides.end(), side) != game.out_sides.end()) return true;
+    return std::any_of(game.rivals.begin(), game.rivals.end(), [&](const Rival& r) { return r.side == side && !r.alive; });
+}
+
+ArmyRow play_army_case(const ArmyCase& c) {
+    ArmyRow row;
+    HeadlessMatchSetup setup;
+    setup.seed = c.seed;
+    setup.mission = c.mission;
+    setup.settings.map_w = setup.settings.map_h = c.size;
+    setup.settings.difficulty = 1;
+    HeadlessMatch match = start_headless_match(setup);
+    match.script = rival_trial_opening(match.game);
+    Game& game = match.game;
+    if (game.rivals.empty()) {
+        row.error = "no rival";
+        return row;
+    }
+    const Rival rival = game.rivals[0];
+    const Side rival_land = owner_of_side(rival.side);
+    const float tx = static_cast<float>(rival.core.x) + 1.5f, ty = static_cast<float>(rival.core.y) + 1.5f;
+    const std::vector<TilePoint> around{{0, -1}, {1, 0}, {0, 1}, {-1, 0}, {1, -1}, {1, 1}, {-1, 1}, {-1, -1}};
+    const std::optional<TilePoint> mark = next_open_tile_around(game, rival.core.x, rival.core.y, around);
+    if (!mark) {
+        row.error = "no open ground beside the rival's Core";
+        return row;
+    }
+    const TileIndex mark_tile = static_cast<TileIndex>(mark->y) * game.map.w + static_cast<TileIndex>(mark->x);
+
+    // The opening's eight minutes, then the army: given beside the Core, and the wages kept paid.
+    run_headless_steps(match, 8 * 60 * steps_per_second);
+    const int32_t hx = game.map.core.x + 1, hy = game.map.core.y + 1;
+    const std::vector<TilePoint> floor = own_floor_near(game, hx, hy, 200);
+    if (floor.size() < 12 || game.cur_side != player_side) {
+        row.error = "no room beside the player's Core";
+        return row;
+    }
+    constexpr UnitKind kinds[] = {UnitKind::Ogre, UnitKind::Kobold, UnitKind::Spider, UnitKind::Mage,
+                                  UnitKind::Ogre, UnitKind::Kobold, UnitKind::Spider, UnitKind::Priestess};
+    for (uint64_t i = 0; i < army_size; ++i) {
+        const TilePoint at = floor[(i * 7) % floor.size()];
+        spawn_unit(game, kinds[i % std::size(kinds)], false, 4, static_cast<float>(at.x) + 0.5f,
+                   static_cast<float>(at.y) + 0.5f);
+    }
+    const auto keep_wages = [&] { game.gold = std::max(game.gold, 20000.0f); };
+    keep_wages();
+
+    // The flag on the player's own ground; the army gathers there for a minute.
+    const TilePoint flag = floor[floor.size() / 2];
+    match.script.push_back({match.step, act_with_tile(CommandTag::Flag, flag)});
+    for (int s = 0; s < 60; ++s) {
+        run_headless_steps(match, steps_per_second);
+        keep_wages();
+    }
+    // The flag taken up and the attack mark clicked beside the rival's Core.
+    const MapPoint click{static_cast<float>(mark->x) + 0.5f, static_cast<float>(mark->y) + 0.5f};
+    match.script.push_back({match.step, act_with_tile(CommandTag::Flag, flag)});
+    match.script.push_back({match.step, act_attack(click, std::nullopt)});
+    const uint64_t marked_at = match.step;
+    run_headless_steps(match, 1);
+    if (std::find(game.attack_marks.begin(), game.attack_marks.end(), mark_tile) == game.attack_marks.end()) {
+        row.error = "the click placed no mark";
+        return row;
+    }
+
+    std::vector<uint32_t> sent, near;
+    std::map<uint32_t, JobKind> last_job;  // the army's jobs at the last look
+    const uint64_t until = marked_at + c.minutes * 60 * steps_per_second;
+    while (match.step < until && game.state == 0) {
+        run_headless_steps(match, 1);
+        if (match.step % steps_per_second == 0) keep_wages();
+        if (!row.fell && rival_out(game, rival.side))
+            row.fell = static_cast<float>(match.step - marked_at) / static_cast<float>(steps_per_second);
+        for (const Ent& e : game.ents) {
+            if (!e.alive || e.hero || e.side != player_side || e.kind == UnitKind::Worker) continue;
+            const bool in_army = std::find(sent.begin(), sent.end(), e.id) != sent.end();
+            if (!in_army) {
+                if (e.job == job_at(JobKind::March, mark_tile)) sent.push_back(e.id);
+                continue;
+            }
+            if (dist_sq(e.x, e.y, tx, ty) <= 36.0f && std::find(near.begin(), near.end(), e.id) == near.end())
+                near.push_back(e.id);
+            if (row.fell) continue;
+            const TileIndex under = tile_at(e.x, e.y);
+            const bool abroad = under < game.map.t.size() && game.map.t[under].o == rival_land;
+            const bool sound = e.hp >= 0.3f * e.max_hp && e.hunger <= 2.2f;
+            const bool leaves = e.job.kind == JobKind::FetchWage || (e.job.kind == JobKind::Sleep && !e.path.empty());
+            // From the march or a fight straight to the walk home.
+            const JobKind before = last_job[e.id];
+            last_job[e.id] = e.job.kind;
+            const bool was_on_the_attack = before == JobKind::March || before == JobKind::Attack;
+            if (abroad && sound && leaves && was_on_the_attack) ++row.left_attack;
+        }
+    }
+    row.sent = sent.size();
+    row.near_core = near.size();
+    return row;
+}
+
+// No creature of the army, sound on the rival's land, goes from its march or a fight straight to a
+// walk home to sleep or for its wage, in the free games of 128 tiles at Medium from seeds 1, 5, 9
+// and 13, in mission 10 and across a 192 map; in mission 10 the Core falls within 6 game minutes
+// of the mark. The table printed tells, for each, the creatures sent, those that stood within 6
+// tiles of the Core and when it fell.
+TEST(ArmyAttack, AnArmySentOnTheRivalsCoreStaysOnTheAttack) {
+    const std::vector<ArmyCase> cases = {
+        {"free 128 seed 1", std::nullopt, seed_with_opponents(1, Opponents::Rivals), 128, 6},
+        {"free 128 seed 5", std::nullopt, seed_with_opponents(5, Opponents::Rivals), 128, 6},
+        {"free 128 seed 9", std::nullopt, seed_with_opponents(9, Opponents::Rivals), 128, 6},
+        {"free 128 seed 13", std::nullopt, seed_with_opponents(13, Opponents::Rivals), 128, 6},
+        {"mission 10", uint64_t{9}, 1, 0, 6},
+        {"free 192 seed 1 with the Gate", std::nullopt, seed_with_opponents(1, Opponents::Gate), 192, 12},
+    };
+    std::vector<ArmyRow> rows(cases.size());
+    std::atomic<size_t> next{0};
+    const auto work = [&] {
+        for (size_t i = next++; i < cases.size(); i = next++) rows[i] = play_army_case(cases[i]);
+    };
+    std::vector<std::thread> pool;
+    for (int t = 1; t < 3; ++t) pool.emplace_back(work);
+    work();
+    for (std::thread& t : pool) t.join();
+
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const ArmyRow& r = rows[i];
+        std::printf("%-32s sent %2llu  near the Core %2llu  fell %s  left the attack %llu %s\n", cases[i].name,
+                    static_cast<unsigned long long>(r.sent), static_cast<unsigned long long>(r.near_core),
+                    r.fell ? (std::to_string(static_cast<int>(*r.fell)) + " s").c_str() : "never",
+                    static_cast<unsigned long long>(r.left_attack), r.error.c_str());
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_TRUE(r.error.empty()) << r.error;
+        EXPECT_EQ(r.left_attack, 0u);
+        if (cases[i].mission) {
+            EXPECT_TRUE(r.fell && *r.fell <= 360.0f);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace bm
