@@ -62,6 +62,23 @@ void expect_fits(const FrameWindow& w, Rect box, const std::vector<Rect>& help) 
     EXPECT_LE(box.w, 70.0f * 12.0f * s + 48.0f * s);
 }
 
+// The campaign page's name field given a name of forty letters, as the maker types it.
+void name_campaign_at_length(FrameWindow& w) {
+    const std::optional<hud_test::DrawnText> label =
+        hud_test::find_text(hud_test::drawn_texts(w.gfx.calls, w.state.font), tr("ed.name"));
+    ASSERT_TRUE(label);
+    const float s = w.state.editor->frame.scale;
+    w.click_ui(Vec2{label->x + 6.0f * label->scale * static_cast<float>(text_cells(tr("ed.name"))) + 24.0f * s,
+                    (46.4f + 12.0f) * s});
+    w.input.keys_down = {key_left_control, 'A'};
+    w.input.keys_pressed = {'A'};
+    w.step();
+    w.input.typed = U"A campaign with a name of forty letters!";
+    w.step();
+    w.key(key_enter);
+    ASSERT_EQ(w.state.editor->doc.name, "A campaign with a name of forty letters!");
+}
+
 class EditorNotices : public testing::TestWithParam<Vec2> {};
 
 TEST_P(EditorNotices, ASavedCampaignsNoticeKeepsInsideTheWindowAndOffTheHelp) {
@@ -72,19 +89,8 @@ TEST_P(EditorNotices, ASavedCampaignsNoticeKeepsInsideTheWindowAndOffTheHelp) {
     w.step();
     ASSERT_TRUE(w.state.editor);
     // A long name typed: the notice names the file and its folder over several lines.
-    const std::optional<hud_test::DrawnText> label =
-        hud_test::find_text(hud_test::drawn_texts(w.gfx.calls, w.state.font), tr("ed.name"));
-    ASSERT_TRUE(label);
+    name_campaign_at_length(w);
     const float s = w.state.editor->frame.scale;
-    w.click_ui(Vec2{label->x + 6.0f * label->scale * static_cast<float>(tr("ed.name").size()) + 24.0f * s,
-                    (46.4f + 12.0f) * s});
-    w.input.keys_down = {key_left_control, 'A'};
-    w.input.keys_pressed = {'A'};
-    w.step();
-    w.input.typed = U"A campaign with a name of forty letters!";
-    w.step();
-    w.key(key_enter);
-    ASSERT_EQ(w.state.editor->doc.name, "A campaign with a name of forty letters!");
     test::press_text(w, tr("ed.save_file"));
     wait_for_writes(process_writer());
     w.step();
@@ -144,15 +150,29 @@ bool marks_more(const FrameWindow& w) {
            });
 }
 
+// The top of what the page shows above a notice: the band the notice stands on (an opaque fill
+// the window wide along its bottom edge), else the window's bottom.
+float shown_bottom(const FrameWindow& w) {
+    const float W = w.state.editor->frame.width, H = w.state.editor->frame.height;
+    float bottom = H;
+    for (const GfxCall& c : w.gfx.calls)
+        if (c.op == GfxOp::DrawRect && c.color.a == 255 && c.rect.x <= 0.0f && c.rect.w >= W && c.rect.y > 0.0f &&
+            c.rect.y + c.rect.h >= H - 0.5f)
+            bottom = std::min(bottom, c.rect.y);
+    return bottom;
+}
+
 class CampaignBroughtBack : public testing::TestWithParam<const char*> {};
 
 TEST_P(CampaignBroughtBack, LeavesEveryStepperOfTheGeneralTabWholeAndClickable) {
     test::ScopedDataDir data;
     {
-        // Hero waves turned on and not saved when the game ends.
+        // A long name given and hero waves turned on, not saved when the game ends: the notice
+        // that brings them back takes three lines on the small window.
         FrameWindow w;
         speak(w, GetParam());
         test::open_campaign_editor(w);
+        name_campaign_at_length(w);
         open_first_mission(w);
         test::press_text(w, tr("ed.waves"));
         ASSERT_TRUE(w.state.editor->doc.missions[0].waves);
@@ -185,8 +205,8 @@ TEST_P(CampaignBroughtBack, LeavesEveryStepperOfTheGeneralTabWholeAndClickable) 
         SCOPED_TRACE(stepper.shown);
         ASSERT_EQ(w.state.toasts.text, back);
         const Rect notice = w.state.toasts.drawn.box;
-        // A stepper the page shows is whole above the notice; one the notice's band hides is marked,
-        // and the wheel over the labels brings it up.
+        // A stepper the page shows whole stands above the notice; one the notice's band hides or
+        // cuts is marked, and the wheel over the labels brings it up.
         std::optional<Rect> rect;
         for (int turn = 0; turn < 8 && !rect; ++turn) {
             const std::optional<hud_test::DrawnText> value =
@@ -195,7 +215,7 @@ TEST_P(CampaignBroughtBack, LeavesEveryStepperOfTheGeneralTabWholeAndClickable) 
             // The stepper is 216 s wide and 25.6 s high, its value centred in it.
             const float middle = value->x + 6.0f * value->scale * static_cast<float>(text_cells(stepper.shown)) / 2.0f;
             const Rect at{middle - 108.0f * s, value->y - 4.8f * s, 216.0f * s, 25.6f * s};
-            if (at.y + at.h <= notice.y) {
+            if (at.y + at.h <= std::min(notice.y, shown_bottom(w))) {
                 rect = at;
                 break;
             }
@@ -203,7 +223,7 @@ TEST_P(CampaignBroughtBack, LeavesEveryStepperOfTheGeneralTabWholeAndClickable) 
             const float f = interface_factor(w.state.ui);
             w.input.mouse = Vec2{30.0f * s / f, 200.0f * s / f};
             w.input.wheel = {0.0f, -1.0f};
-            w.step();
+            w.steps(2);  // the tab is drawn where the wheel left it from the next frame on
         }
         ASSERT_TRUE(rect);
         const Rect& r = *rect;
