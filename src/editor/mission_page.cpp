@@ -56,16 +56,16 @@ void run_tabs(Gfx& gfx, EditorState& ed, const BitmapFont& font) {
     }
 }
 
-// Scrolls the tab whose content ran from `top` to `bottom` (as drawn, scrolled) by the wheel over
-// the page, or by Page Up and Page Down, and keeps the scroll where the content still fills the
-// page: a window made larger shows more, never an empty page below the content.
-// The tab scrolls above the band a notice stands on, and what lies under the band is neither seen
-// nor pressed, so that the notice covers none of the tab's controls.
 // The lowest line of the tab's view: the page's lower margin, or the top of a notice's band.
 float tab_view_bottom(const EditorState& ed, float band_top) {
     return std::min(ed.frame.height - 16.0f * ed.frame.scale, band_top);
 }
 
+// Scrolls the tab whose content ran from `top` to `bottom` (as drawn, scrolled) by the wheel over
+// the page, or by Page Up and Page Down, and keeps the scroll where the content still fills the
+// page: a window made larger shows more, never an empty page below the content.
+// The tab scrolls above the band a notice stands on, and what lies under the band is neither seen
+// nor pressed, so that the notice covers none of the tab's controls.
 void scroll_tab(EditorState& ed, float top, float bottom, float band_top) {
     const float s = ed.frame.scale;
     const float view_top = mission_header_height(s);
