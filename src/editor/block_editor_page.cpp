@@ -21,7 +21,8 @@ namespace bm {
 
 namespace {
 
-constexpr Color panel = unit_color(0.07f, 0.05f, 0.06f, 0.96f);
+// Opaque: nothing of the canvas or the page under it shows through.
+constexpr Color panel = unit_color(0.07f, 0.05f, 0.06f);
 constexpr Color tan = unit_color(0.62f, 0.52f, 0.36f);
 constexpr Color gold = unit_color(0.95f, 0.8f, 0.4f);
 constexpr Color text_colour = unit_color(0.9f, 0.86f, 0.78f);
@@ -275,6 +276,12 @@ bool draw_block_editor(Gfx& gfx, BlockEditorState& state, EditorState& editor, c
                      360.0f * s, 83.2f * s - state.scroll, 2.0f * s, dim);
     }
     apply_canvas_events(state, list, events);
+    // Where the list runs on above or below the canvas, a mark in the strip right of its blocks:
+    // the wheel brings the rest.
+    const float mark_x = std::floor(W - 18.0f * s);
+    if (state.scroll > 0.0f) draw_glyph(gfx, font, 0x25B2, mark_x, std::floor(canvas.y + 4.0f * s), 2.0f * s, gold);
+    if (top + h > canvas.y + canvas.h + 0.5f)
+        draw_glyph(gfx, font, 0x25BC, mark_x, std::floor(canvas.y + canvas.h - 20.0f * s), 2.0f * s, gold);
 
     // Drag and drop.
     if (state.drag.kind != BlockDragKind::None && state.drag.block) {

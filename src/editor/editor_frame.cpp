@@ -24,7 +24,7 @@ namespace bm {
 namespace {
 
 constexpr Color background = {4, 3, 5, 255};
-constexpr Color tooltip_fill = unit_color(0.04f, 0.03f, 0.03f, 0.97f);
+constexpr Color tooltip_fill = unit_color(0.04f, 0.03f, 0.03f);
 // The room left below a toast, where a page's single line of help stands, times the interface
 // scale.
 constexpr float toast_floor = 30.4f;
@@ -62,7 +62,7 @@ EditorAction run_page(Gfx& gfx, EditorState& ed, const BitmapFont& font, EditorV
             return editor_action::None{};
         }
         begin_page_picture(gfx, view);
-        // The palette and the help bar stand above a notice that stays.
+        // The palette and the help bar stand above a notice.
         const RoomAboveNotice room = enter_room_above_notice(ed, 192.0f * ed.frame.scale);
         const bool close = draw_block_editor(gfx, ed.block_editor, ed, font, ed.doc.missions[blocks.mission], blocks.target);
         leave_room_above_notice(gfx, ed, room);
@@ -206,6 +206,12 @@ EditorAction editor_frame(Gfx& gfx, EditorState& ed, const BitmapFont& font, Edi
     if (ed.page != page_before && ed.pending_delete == armed) ed.pending_delete.reset();
     // A question goes with its armed button: once it is done, disarmed or left.
     if (ed.question && ed.pending_delete != ed.question->key) take_back_question(ed, now);
+    // Until then it stands: a notice raised meanwhile, or its own time running out, does not take
+    // its place; what stood waits behind it.
+    else if (ed.question) {
+        advance_toasts(*ed.toasts, now);
+        if (ed.toasts->text != ed.question->text) ask_toast(*ed.toasts, now, ed.question->text);
+    }
     // The overlays go on the interface picture whatever the page left as the target.
     begin_pixel_target(gfx, *view.cells);
     draw_editor_toast(gfx, ed, font, *view.cells, now);

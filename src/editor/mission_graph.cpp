@@ -22,7 +22,7 @@ namespace {
 constexpr Color next_color = unit_color(0.95f, 0.8f, 0.4f);
 constexpr Color branch_color = unit_color(0.5f, 0.75f, 1.0f);
 constexpr Color dragged_link = unit_color(1.0f, 0.84f, 0.25f);
-constexpr Color card_fill = unit_color(0.1f, 0.07f, 0.06f, 0.97f);
+constexpr Color card_fill = unit_color(0.1f, 0.07f, 0.06f);
 constexpr Color card_outline = unit_color(0.62f, 0.52f, 0.36f);
 constexpr Color grey = unit_color(0.6f, 0.56f, 0.5f);
 constexpr Color goals_ink = unit_color(0.9f, 0.86f, 0.78f);

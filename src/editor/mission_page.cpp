@@ -56,15 +56,20 @@ void run_tabs(Gfx& gfx, EditorState& ed, const BitmapFont& font) {
     }
 }
 
+// The lowest line of the tab's view: the page's lower margin, or the top of a notice's band.
+float tab_view_bottom(const EditorState& ed, float band_top) {
+    return std::min(ed.frame.height - 16.0f * ed.frame.scale, band_top);
+}
+
 // Scrolls the tab whose content ran from `top` to `bottom` (as drawn, scrolled) by the wheel over
 // the page, or by Page Up and Page Down, and keeps the scroll where the content still fills the
 // page: a window made larger shows more, never an empty page below the content.
-// The tab scrolls above the band a notice that stays stands on, and what lies under the band is
-// neither seen nor pressed, so that the notice covers none of the tab's controls.
+// The tab scrolls above the band a notice stands on, and what lies under the band is neither seen
+// nor pressed, so that the notice covers none of the tab's controls.
 void scroll_tab(EditorState& ed, float top, float bottom, float band_top) {
     const float s = ed.frame.scale;
     const float view_top = mission_header_height(s);
-    const float view_bottom = std::min(ed.frame.height - 16.0f * s, band_top);
+    const float view_bottom = tab_view_bottom(ed, band_top);
     const float content = bottom - top + 16.0f * s;
     const float most = std::max(content - (view_bottom - (96.0f * s)), 0.0f);
     float wanted = ed.tab_scroll;
@@ -79,6 +84,19 @@ void scroll_tab(EditorState& ed, float top, float bottom, float band_top) {
         if (key_pressed(ed, key_page_up)) wanted -= page;
     }
     ed.tab_scroll = std::clamp(wanted, 0.0f, most);
+}
+
+// The marks of a tab cut by its view, in the strip right of every tab's rows: above, where it was
+// scrolled up beneath the header; below, where it runs on under the view's lower edge (the
+// window's, or a notice's band). The wheel brings the rest.
+void draw_cut_marks(Gfx& gfx, const EditorState& ed, const BitmapFont& font, float top, float bottom, float band_top) {
+    const float s = ed.frame.scale;
+    const float x = std::floor(ed.frame.width - 16.0f * s);
+    if (top < 96.0f * s - 0.5f)
+        draw_glyph(gfx, font, 0x25B2, x, std::floor(mission_header_height(s) + 4.0f * s), 2.0f * s, ed_color::gold);
+    const float view_bottom = tab_view_bottom(ed, band_top);
+    if (bottom > view_bottom + 0.5f)
+        draw_glyph(gfx, font, 0x25BC, x, std::floor(view_bottom - 20.0f * s), 2.0f * s, ed_color::gold);
 }
 
 std::string whole_number_text(float v) { return std::to_string(to_i32(v)); }
@@ -240,6 +258,7 @@ EditorAction draw_mission_page(Gfx& gfx, EditorState& ed, const BitmapFont& font
 
     gfx.draw_rect(Rect{0.0f, 0.0f, W, header_h}, ed_color::header_fill);
     gfx.draw_line(Vec2{0.0f, header_h}, Vec2{W, header_h}, 1.0f, ed_color::dim);
+    draw_cut_marks(gfx, ed, font, origin.y, bottom, band_top);
     gfx.draw_rect_lines(panel, 2.0f, ed_color::tan);
     const bool back = ed_button(gfx, ed, font, Rect{12.0f * s, 9.6f * s, 168.0f * s, 27.2f * s}, tr("ed.back_graph"),
                                 ed_color::tan);

@@ -114,9 +114,15 @@ void keep_notice_clear(EditorState& ed, Rect rect) { ed.notice_clear.push_back(r
 float notice_band_top(const EditorState& ed, float least) {
     const float s = ed.frame.scale, H = ed.frame.height;
     const ToastQueue* queue = ed.toasts;
-    if (!queue || !queue->text || !toast_stays(queue->kind) || queue->drawn.box.h <= 0.0f) return H;
+    // Every notice takes the band, the one that goes on its time too: on a page full to its bottom
+    // edge there is no other place clear of the controls. Measured from its text, so that the band
+    // stands from the notice's first frame on.
+    if (!queue || !queue->text) return H;
     // As the frame places a notice: 30.4 s above the bottom edge, with a gap of 4 s above it.
-    const float top = H - 30.4f * s - queue->drawn.box.h - 8.0f * s;
+    ToastLook look = toast_look(*queue);
+    look.bottom = H - 30.4f * s;
+    const Vec2 box = toast_size(Vec2{std::round(ed.frame.width), std::round(H)}, s, *queue->text, look);
+    const float top = H - 30.4f * s - box.y - 8.0f * s;
     return std::clamp(top, least, H);
 }
 

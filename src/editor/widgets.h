@@ -28,11 +28,11 @@ constexpr Color value = unit_color(1.0f, 0.84f, 0.25f);
 constexpr Color arrow = unit_color(0.6f, 0.56f, 0.5f);
 // A page's help and the labels beside its fields.
 constexpr Color help = unit_color(0.6f, 0.56f, 0.5f);
-constexpr Color popup_fill = unit_color(0.05f, 0.035f, 0.04f, 0.99f);
+constexpr Color popup_fill = unit_color(0.05f, 0.035f, 0.04f);
 // Beyond the widgets: the pages' green play buttons, red warnings and dark panels.
 constexpr Color green = unit_color(0.45f, 0.9f, 0.45f);
 constexpr Color red = unit_color(0.95f, 0.3f, 0.3f);
-constexpr Color panel_fill = unit_color(0.07f, 0.05f, 0.06f, 0.96f);
+constexpr Color panel_fill = unit_color(0.07f, 0.05f, 0.06f);
 // A page's header over its scrolled content: the panel's colour, hiding all under it.
 constexpr Color header_fill = unit_color(0.07f, 0.05f, 0.06f);
 }  // namespace ed_color
@@ -86,12 +86,12 @@ void ed_draw_text(Gfx& gfx, const BitmapFont& font, std::string_view text, float
 // and a page records its own controls and help (interface pixels).
 void keep_notice_clear(EditorState& ed, Rect rect);
 
-// The top of the band a notice that stays stands on along the page's bottom, where the frame puts
-// it (its height as the last frame drew it), kept at or below `least`; the window's height when no
-// such notice is shown.
+// The top of the band a notice stands on along the page's bottom, where the frame puts it (its
+// height as the last frame drew it), kept at or below `least`; the window's height when no notice
+// is shown.
 float notice_band_top(const EditorState& ed, float least);
 
-// A page laid out in the room above a notice that stays: while it draws, the frame's height is
+// A page laid out in the room above a notice: while it draws, the frame's height is
 // the band's top and the pointer over the band reaches nothing; `leave_room_above_notice` gives
 // the frame back, fills the band over whatever ran into it, and leaves the notice its band.
 struct RoomAboveNotice {

@@ -131,26 +131,48 @@ Vec2 toast_place(const MenuUi& ui, float bottom, float bw, float bh, std::span<c
     return usual;
 }
 
-ToastDrawn draw_toast(const MenuUi& ui, const std::string& text, std::span<const Rect> buttons,
-                      const ToastLook& look) {
-    const float s = ui.s;
-    const float cols = std::max(std::trunc(ui.w / (12.0f * s)) - 8.0f, 0.0f);
+// The lines of a toast and the box that holds them, for a surface `w` wide at scale `s`.
+struct ToastLayout {
+    std::vector<std::string> lines;
+    std::string close;
+    size_t scroll = 0;
+    size_t max_scroll = 0;
+    size_t shown = 0;
+    float bw = 0.0f;
+    float bh = 0.0f;
+    float bottom = 0.0f;
+};
+
+ToastLayout toast_layout(float w, float h, float s, const std::string& text, const ToastLook& look) {
+    ToastLayout out;
+    const float cols = std::max(std::trunc(w / (12.0f * s)) - 8.0f, 0.0f);
     const size_t width = static_cast<size_t>(std::clamp(cols, 10.0f, 70.0f));
     // No more lines than stand above the toast's usual place, one of them for the way to close a
     // notice that stays: the rest is scrolled to, never left out.
-    const std::vector<std::string> lines = wrap_marked(text, width);
-    const float bottom = look.bottom.value_or(ui.h - 128.0f * s);
-    const size_t rows = static_cast<size_t>(std::max(std::trunc(bottom / (16.0f * s)) - 1.0f, 1.0f));
-    const std::string close = look.stays ? shorten_text(tr("notice.close"), width) : std::string();
+    out.lines = wrap_marked(text, width);
+    out.bottom = look.bottom.value_or(h - 128.0f * s);
+    const size_t rows = static_cast<size_t>(std::max(std::trunc(out.bottom / (16.0f * s)) - 1.0f, 1.0f));
+    out.close = look.stays ? shorten_text(tr("notice.close"), width) : std::string();
     const size_t text_rows = std::max<size_t>(look.stays && rows > 1 ? rows - 1 : rows, 1);
-    const size_t max_scroll = lines.size() > text_rows ? lines.size() - text_rows : 0;
-    const size_t scroll = std::min(look.scroll, max_scroll);
-    const size_t shown = std::min(lines.size() - std::min(lines.size(), scroll), text_rows);
-    size_t longest = text_cells(close);
-    for (size_t i = scroll; i < scroll + shown; ++i) longest = std::max(longest, text_cells(lines[i]));
-    const float bw = static_cast<float>(longest) * 12.0f * s + 48.0f * s;
-    const size_t drawn_rows = shown + (look.stays ? 1 : 0);
-    const float bh = static_cast<float>(drawn_rows + 1) * 16.0f * s;
+    out.max_scroll = out.lines.size() > text_rows ? out.lines.size() - text_rows : 0;
+    out.scroll = std::min(look.scroll, out.max_scroll);
+    out.shown = std::min(out.lines.size() - std::min(out.lines.size(), out.scroll), text_rows);
+    size_t longest = text_cells(out.close);
+    for (size_t i = out.scroll; i < out.scroll + out.shown; ++i) longest = std::max(longest, text_cells(out.lines[i]));
+    out.bw = static_cast<float>(longest) * 12.0f * s + 48.0f * s;
+    const size_t drawn_rows = out.shown + (look.stays ? 1 : 0);
+    out.bh = static_cast<float>(drawn_rows + 1) * 16.0f * s;
+    return out;
+}
+
+ToastDrawn draw_toast(const MenuUi& ui, const std::string& text, std::span<const Rect> buttons,
+                      const ToastLook& look) {
+    const float s = ui.s;
+    const ToastLayout layout = toast_layout(ui.w, ui.h, s, text, look);
+    const std::vector<std::string>& lines = layout.lines;
+    const std::string& close = layout.close;
+    const float bottom = layout.bottom, bw = layout.bw, bh = layout.bh;
+    const size_t scroll = layout.scroll, max_scroll = layout.max_scroll, shown = layout.shown;
     const Vec2 at = toast_place(ui, bottom, bw, bh, buttons);
     // Opaque: over the play it stands on the message feed, whose text must not show through.
     ui.gfx.draw_rect(Rect{at.x, at.y, bw, bh}, unit_color(0.05f, 0.03f, 0.04f, 1.0f));
@@ -209,6 +231,11 @@ void draw_menu(Gfx& gfx, const BitmapFont& font, const InterfaceCells& cells, Me
 ToastDrawn draw_toast(Gfx& gfx, const BitmapFont& font, const InterfaceCells& cells, const std::string& text,
                       double now, std::span<const Rect> buttons, const ToastLook& look) {
     return draw_toast(menu_ui(gfx, font, cells, now), text, buttons, look);
+}
+
+Vec2 toast_size(Vec2 room, float scale, const std::string& text, const ToastLook& look) {
+    const ToastLayout layout = toast_layout(room.x, room.y, scale, text, look);
+    return Vec2{layout.bw, layout.bh};
 }
 
 }  // namespace bm

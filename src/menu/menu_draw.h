@@ -75,4 +75,8 @@ void draw_menu(Gfx& gfx, const BitmapFont& font, const InterfaceCells& cells, Me
 ToastDrawn draw_toast(Gfx& gfx, const BitmapFont& font, const InterfaceCells& cells, const std::string& text,
                       double now, std::span<const Rect> buttons, const ToastLook& look = {});
 
+// The size of the box draw_toast draws for `text` on an interface surface of `room` at `scale`,
+// before it is drawn: a page can leave it its room in the frame the toast first shows.
+Vec2 toast_size(Vec2 room, float scale, const std::string& text, const ToastLook& look = {});
+
 }  // namespace bm

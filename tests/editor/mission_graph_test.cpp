@@ -248,7 +248,7 @@ TEST(MissionGraph, TheCardFillIsDrawnAtTheCard) {
     bool found = false;
     for (const GfxCall& c : p.gfx.calls)
         if (c.op == GfxOp::DrawRect && c.rect.x == card.x && c.rect.y == card.y && c.rect.w == 312.0f)
-            found = c.color == unit_color(0.1f, 0.07f, 0.06f, 0.97f);
+            found = c.color == unit_color(0.1f, 0.07f, 0.06f);
     EXPECT_TRUE(found);
 }
 

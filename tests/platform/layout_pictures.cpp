@@ -300,6 +300,23 @@ int run_layout_pictures(int width, int height, int factor, const char* code) {
                         tr_args("write.editor_campaign", {tr("reason.no_space"), store_folder().string()}),
                         ToastKind::FailedWrite);
          }},
+        // The campaign brought back over the General tab with its wave steppers, and a failed
+        // keep over the random map's tab: each notice stands on a band, the tab marked where it
+        // runs on beneath it.
+        {"editor_general_brought_back",
+         [](AppState& s) {
+             test::show_editor_page(s, editor_page::Mission{0});
+             s.editor->doc.name = "A campaign with a name of forty letters!";
+             s.editor->doc.missions[0].waves = true;
+             show_toast(s.toasts, s.now, tr_args("ed.kept_back", {s.editor->doc.name}));
+         }},
+        {"editor_map_tab_failed_keep",
+         [](AppState& s) {
+             test::show_editor_page(s, editor_page::Mission{0}, MissionTab::Map, true);
+             show_toast(s.toasts, s.now,
+                        tr_args("write.editor_campaign", {tr("reason.no_space"), store_folder().string()}),
+                        ToastKind::FailedWrite);
+         }},
         {"painter_failed_keep",
          [](AppState& s) {
              test::show_editor_page(s, editor_page::Campaign{});

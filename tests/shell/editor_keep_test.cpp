@@ -1,9 +1,11 @@
 // The editor's once-a-second keep: it holds what the map painter has drawn and not yet stored by
 // "Done", so a game ended by force (killed, its display lost) loses at most the last second; a
 // keep that could not be written is told at once in the editor and written again at the next
-// look, at Close and at the end until one lands.
+// look, at Close and at the end until one lands. It waits behind the question the painter's Back
+// asks, which stands until it is answered.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -227,6 +229,43 @@ INSTANTIATE_TEST_SUITE_P(Stores, EditorKeepUnwritable, testing::Values(Unwritabl
                              return info.param == Unwritable::Immutable ? std::string("Immutable")
                                                                         : std::string("FullDisk");
                          });
+
+// The painter's Back asked and not yet answered when a keep fails: the question stands, past its
+// own time too, while the failure waits behind it; Esc then leaves the painter as the question
+// said, and the failure is told.
+class BackAsked : public testing::TestWithParam<const char*> {};
+
+TEST_P(BackAsked, AFailedKeepWaitsUntilTheQuestionIsAnswered) {
+    test::ScopedDataDir data;
+    FrameWindow w;
+    w.state.settings.language = GetParam();
+    w.state.settings_changed = true;
+    w.step();
+    ASSERT_EQ(current_language(), GetParam());
+    test::open_map_page(w);
+    const TilePoint core = test::painter_of(w).game.map.core;
+    paint_lava_stroke(w, TilePoint{core.x + 2, core.y + 3}, 2);
+    press_text(w, tr("ed.back"));
+    const std::string question = tr("ed.map_leave_ask");
+    ASSERT_EQ(w.state.toasts.text, question);
+    StoreLock store{Unwritable::FullDisk};
+    ASSERT_EQ(store.lock(), "");
+    past_a_look(w);
+    wait_for_writes(process_writer());
+    w.steps(2);
+    EXPECT_EQ(w.state.toasts.text, question);
+    EXPECT_TRUE(std::any_of(w.state.toasts.waiting.begin(), w.state.toasts.waiting.end(),
+                            [](const WaitingToast& t) { return t.text.starts_with(failed_keep_words()); }));
+    w.steps(static_cast<int>(toast_seconds / 0.05) + 10);
+    EXPECT_EQ(w.state.toasts.text, question);
+    ASSERT_TRUE(test::on_map_page(w));
+    w.key(key_escape);
+    EXPECT_FALSE(test::on_map_page(w));
+    w.step();
+    EXPECT_TRUE(tells_failed_keep(w)) << w.state.toasts.text.value_or("(no notice)");
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, BackAsked, testing::Values("en", "fi"));
 
 // A record of an older game holds the campaign as a text inside the record: it still reads.
 TEST(EditorKeep, ARecordHoldingTheCampaignAsATextStillReads) {

@@ -157,7 +157,11 @@ std::vector<LimitEdge> limit_edges() {
     const auto add_goal = [](FrameWindow& w) { press_text(w, tr("ed.add_goal")); };
     const auto missions = [](const CampaignDoc& d) { return d.missions.size(); };
     const auto first_goals = [](const CampaignDoc& d) { return d.missions.at(0).goals.size(); };
-    const auto to_goals = [](FrameWindow& w) { open_first_mission(w, "ed.tab_goals"); };
+    // The goals tab scrolled to its end with Page Down, where "+ Goal" stands below the goals.
+    const auto to_goals = [](FrameWindow& w) {
+        open_first_mission(w, "ed.tab_goals");
+        for (int page = 0; page < 40; ++page) w.key(key_page_down);
+    };
     return {
         {"Missions", CampaignLimit::Missions, missions_short_of_the_limit, [](FrameWindow&) {}, add_mission_card, missions},
         {"ListEntries", CampaignLimit::ListEntries, goals_short_of_the_list_limit, to_goals, add_goal, first_goals},

@@ -359,6 +359,14 @@ void raise_failed_keep(AppState& s) {
                ToastKind::FailedWrite);
 }
 
+// The campaign brought back at the editor's opening after the game ended with changes not saved:
+// a notice that goes on its time, raised alone.
+void raise_campaign_back(AppState& s) {
+    s.toasts.text.reset();
+    s.toasts.waiting.clear();
+    show_toast(s.toasts, s.now, tr_args("ed.kept_back", {s.editor ? s.editor->doc.name : std::string()}));
+}
+
 struct Screen {
     const char* name;
     std::function<void(AppState&)> show;
@@ -380,8 +388,10 @@ struct Screen {
     bool press = false;
     // An editor page under a notice that stays: the notice covers none of its controls or help.
     bool editor_notice = false;
-    // The scrolling view ends where the page's room does: above the band of a notice that stays.
+    // The scrolling view ends where the page's room does: above the band of a notice.
     bool view_above_band = false;
+    // A page of the editor: every panel of it hides what lies under it.
+    bool opaque_panels = false;
 };
 
 // The longest translation of the failed download's toast, raised alone over the screen.
@@ -532,22 +542,26 @@ std::vector<Screen> screens() {
         "full mission general at its end", "full mission goals at its end", "full mission map at its end",
         "full mission scripts at its end", "full campaign page", "full block editor", "map painter zones",
         "mission map (random)"};
+    // And under a notice that goes on its time (the campaign brought back): neither does it.
+    for (Screen& screen : list)
+        if (editor_pages.count(screen.name)) screen.opaque_panels = true;
     static std::vector<std::string> noticed_names;
     std::vector<Screen> noticed;
-    for (const Screen& screen : list) {
-        if (!editor_pages.count(screen.name)) continue;
-        Screen over = screen;
-        over.show = [show = screen.show](AppState& s) {
-            show(s);
-            raise_failed_keep(s);
-        };
-        over.toast = true;
-        over.editor_notice = true;
-        over.view_above_band = canvas_pages.count(screen.name) > 0;
-        noticed.push_back(std::move(over));
-    }
-    if (noticed_names.empty())
-        for (const Screen& screen : noticed) noticed_names.push_back(std::string(screen.name) + " under a notice");
+    for (const auto& [raise, kind] : {std::pair{&raise_failed_keep, " under a notice"},
+                                      std::pair{&raise_campaign_back, " under a passing notice"}})
+        for (const Screen& screen : list) {
+            if (!editor_pages.count(screen.name)) continue;
+            Screen over = screen;
+            over.show = [show = screen.show, raise = raise](AppState& s) {
+                show(s);
+                raise(s);
+            };
+            over.toast = true;
+            over.editor_notice = true;
+            over.view_above_band = canvas_pages.count(screen.name) > 0;
+            if (noticed_names.size() < 2 * editor_pages.size()) noticed_names.push_back(std::string(screen.name) + kind);
+            noticed.push_back(std::move(over));
+        }
     for (size_t k = 0; k < noticed.size(); ++k) noticed[k].name = noticed_names[k].c_str();
     list.insert(list.end(), noticed.begin(), noticed.end());
     return list;
@@ -1328,6 +1342,61 @@ std::vector<Screen> hud_screens() {
     return list;
 }
 
+// What is wrong with a page a notice's band cuts: a control or a line of it runs on under the
+// band (the last opaque fill the window wide along its bottom edge), and no mark of more (a "▼"
+// that is no box's own arrow) stands above the band.
+std::vector<std::string> unmarked_band_cut_faults(const RecordingGfx& gfx, const BitmapFont& font, Vec2 room) {
+    std::optional<size_t> band;
+    for (size_t i = 0; i < gfx.calls.size(); ++i) {
+        const GfxCall& c = gfx.calls[i];
+        if (c.op == GfxOp::DrawRect && c.color.a >= 230 && c.rect.x <= 0.0f && c.rect.w >= room.x && c.rect.y > 0.0f &&
+            c.rect.y + c.rect.h >= room.y - 0.5f)
+            band = i;
+    }
+    if (!band) return {};
+    const float top = gfx.calls[*band].rect.y;
+    RecordingGfx page;
+    page.calls.assign(gfx.calls.begin(), gfx.calls.begin() + static_cast<std::ptrdiff_t>(*band));
+    DrawnLayout before = read_layout(page, font, room);
+    without_panels(before);
+    const auto runs_under = [&](const Rect& r) { return r.y + r.h > top + 0.5f && r.y < room.y - 0.5f; };
+    std::vector<Rect> cut;
+    for (const Rect& b : before.buttons)
+        if (runs_under(b)) cut.push_back(b);
+    for (const DrawnText& t : before.texts)
+        if (runs_under(t.rect)) cut.push_back(t.rect);
+    if (cut.empty()) return {};
+    const std::optional<GlyphCell> more = glyph_cell(font, 0x25BC);
+    const DrawnLayout all = read_layout(gfx, font, room);
+    for (const GfxCall& c : gfx.calls) {
+        if (!glyph_call(c, font) || !more || c.texture_draw.source.x != static_cast<float>(more->x) ||
+            c.texture_draw.source.y != static_cast<float>(more->y))
+            continue;
+        const Rect mark = glyph_box(c);
+        const bool in_box = std::any_of(all.buttons.begin(), all.buttons.end(), [&](const Rect& b) {
+            return contains(b, mark) && !same_rect(b, Rect{0.0f, 0.0f, room.x, room.y});
+        });
+        if (!in_box && mark.y + mark.h <= top + 0.5f) return {};
+    }
+    return {"the band at " + std::to_string(top) + " cuts " + describe(cut.front()) + " with no mark of more"};
+}
+
+// What is wrong with a page whose panels must hide what lies under them: a panel, a box or a
+// fill of the interface that lets it show through.
+std::vector<std::string> translucent_panel_faults(const RecordingGfx& gfx, Vec2 room) {
+    const std::vector<bool> interface = interface_calls(gfx.calls);
+    std::vector<std::string> faults;
+    for (size_t i = 0; i < gfx.calls.size(); ++i) {
+        const GfxCall& c = gfx.calls[i];
+        if (!interface[i] || c.op != GfxOp::DrawRect || c.color.a == 255) continue;
+        const bool box = i + 1 < gfx.calls.size() && gfx.calls[i + 1].op == GfxOp::DrawRectLines &&
+                         same_rect(c.rect, gfx.calls[i + 1].rect);
+        if (box || c.rect.w * c.rect.h >= room.x * room.y / 50.0f)
+            faults.push_back("the panel " + describe(c.rect) + " is see-through");
+    }
+    return faults;
+}
+
 // What is wrong with one screen shown through the real frame: shown, drawn twice with the pointer
 // at rest (on the view over a match, else off the window), moved to where the screen puts it, then
 // one frame more with the pointer still, pressed there when the screen says so.
@@ -1374,8 +1443,12 @@ std::vector<std::string> judge_screen(AppState& state, FrameInput& input, const 
     for (std::string& fault : screen.toast ? toast_faults(drawn, gfx, room, state.hud)
                                            : layout_faults(drawn, room.x, room.y, view, screen.values_whole, !over_hud))
         faults.push_back(std::move(fault));
-    if (screen.editor_notice)
+    if (screen.editor_notice) {
         for (std::string& fault : notice_over_page_faults(gfx, state.font, room)) faults.push_back(std::move(fault));
+        for (std::string& fault : unmarked_band_cut_faults(gfx, state.font, room)) faults.push_back(std::move(fault));
+    }
+    if (screen.opaque_panels)
+        for (std::string& fault : translucent_panel_faults(gfx, room)) faults.push_back(std::move(fault));
     if (screen.keeps_bar)
         for (std::string& fault : bar_faults(state.hud, room.x)) faults.push_back(std::move(fault));
     if (over_hud && !screen.toast)
