@@ -347,7 +347,9 @@ Game start_custom_mission(const MissionDoc& d, uint64_t index, uint32_t run_seed
         game = std::move(*fixed);
         if (multiplayer && !game.rivals.empty()) remove_rival_masters(game);
     } else {
-        game = custom_mission_setup(d, index, run_seed, multiplayer);
+        // The map is the one the mission's own seed makes, the one its maker painted from and
+        // judged; the run's seed moves only its scripts' chances.
+        game = custom_mission_setup(d, index, d.seed, multiplayer);
     }
 
     game.log.clear();
