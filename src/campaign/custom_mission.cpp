@@ -76,6 +76,35 @@ uint64_t count_tiles(const Game& game, TileKind kind) {
         std::count_if(game.map.t.begin(), game.map.t.end(), [&](const Tile& t) { return t.k == kind; }));
 }
 
+// Whether a block of kind `Kind` stands in the list, at any depth.
+template <typename Kind>
+bool blocks_hold(const std::vector<Block>& blocks) {
+    for (const Block& b : blocks) {
+        const bool holds = std::visit(
+            [](const auto& v) {
+                using T = std::decay_t<decltype(v)>;
+                if constexpr (std::is_same_v<T, Kind>) return true;
+                else if constexpr (std::is_same_v<T, block::If>) return blocks_hold<Kind>(v.then) || blocks_hold<Kind>(v.els);
+                else if constexpr (std::is_same_v<T, block::Repeat> || std::is_same_v<T, block::Until> ||
+                                   std::is_same_v<T, block::DoUntil>)
+                    return blocks_hold<Kind>(v.body);
+                else return false;
+            },
+            b.b);
+        if (holds) return true;
+    }
+    return false;
+}
+
+// Whether a script of the mission that runs (its start, tick or a trigger's script) holds a block
+// of kind `Kind`.
+template <typename Kind>
+bool scripts_hold(const MissionScripts& scripts) {
+    if (blocks_hold<Kind>(scripts.start) || blocks_hold<Kind>(scripts.tick)) return true;
+    return std::any_of(scripts.triggers.begin(), scripts.triggers.end(),
+                       [](const TriggerDoc& t) { return blocks_hold<Kind>(t.script); });
+}
+
 // How much of what the goal asks the started map holds, and whether that is enough.
 struct Reach {
     uint64_t held = 0;
@@ -104,9 +133,10 @@ Reach goal_reach(const Game& game, const MissionDoc& d, const Goal& goal) {
                                                             [](const Tower& t) { return t.hero; })),
                         1);
     case GoalKind::Survive: {
-        // Waves stop at the limit, unless a script of the mission may raise it.
+        // Waves stop at the limit, unless a script of the mission may raise it: only a Wave block
+        // does.
         if (!d.waves) return Reach{0, false};
-        if (d.wave_limit == 0 || has_block_scripts(d.scripts)) return Reach{goal.count, true};
+        if (d.wave_limit == 0 || scripts_hold<block::Wave>(d.scripts)) return Reach{goal.count, true};
         return at_least(d.wave_limit, goal.count);
     }
     case GoalKind::Rivals: return at_least(game.rivals.size(), 1);
@@ -242,24 +272,6 @@ std::vector<GoalOutOfReach> out_of_reach(const Game& game, const MissionDoc& d, 
     return out;
 }
 
-bool blocks_can_win(const std::vector<Block>& blocks) {
-    for (const Block& b : blocks) {
-        const bool wins = std::visit(
-            [](const auto& v) {
-                using T = std::decay_t<decltype(v)>;
-                if constexpr (std::is_same_v<T, block::Win>) return true;
-                else if constexpr (std::is_same_v<T, block::If>) return blocks_can_win(v.then) || blocks_can_win(v.els);
-                else if constexpr (std::is_same_v<T, block::Repeat> || std::is_same_v<T, block::Until> ||
-                                   std::is_same_v<T, block::DoUntil>)
-                    return blocks_can_win(v.body);
-                else return false;
-            },
-            b.b);
-        if (wins) return true;
-    }
-    return false;
-}
-
 }  // namespace
 
 BuiltinMission generated_mission_record(const MissionDoc& d, uint64_t index, uint32_t seed) {
@@ -335,7 +347,9 @@ Game start_custom_mission(const MissionDoc& d, uint64_t index, uint32_t run_seed
         game = std::move(*fixed);
         if (multiplayer && !game.rivals.empty()) remove_rival_masters(game);
     } else {
-        game = custom_mission_setup(d, index, run_seed, multiplayer);
+        // The map is the one the mission's own seed makes, the one its maker painted from and
+        // judged; the run's seed moves only its scripts' chances.
+        game = custom_mission_setup(d, index, d.seed, multiplayer);
     }
 
     game.log.clear();
@@ -373,10 +387,6 @@ GoalsOutOfReach goals_out_of_reach(const MissionDoc& d, uint64_t index, uint32_t
     return GoalsOutOfReach{out_of_reach(game, d, d.goals, true), out_of_reach(game, d, branch_goals, false)};
 }
 
-bool script_can_win(const MissionScripts& scripts) {
-    if (blocks_can_win(scripts.start) || blocks_can_win(scripts.tick)) return true;
-    return std::any_of(scripts.triggers.begin(), scripts.triggers.end(),
-                       [](const TriggerDoc& t) { return blocks_can_win(t.script); });
-}
+bool script_can_win(const MissionScripts& scripts) { return scripts_hold<block::Win>(scripts); }
 
 }  // namespace bm

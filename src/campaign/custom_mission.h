@@ -19,8 +19,9 @@ BuiltinMission generated_mission_record(const MissionDoc& mission, uint64_t inde
 // The match of a mission whose map is generated: the record above, started without a carry.
 Game custom_mission_setup(const MissionDoc& mission, uint64_t index, uint32_t seed, bool multiplayer);
 
-// The match of a campaign-file mission. A fixed map that cannot be read falls back to the
-// generated one; for co-operative play a fixed map loses its rival masters. The goals the map
+// The match of a campaign-file mission. A random map is generated from the mission's own seed,
+// the same in every run; `run_seed` seeds its scripts. A fixed map that cannot be read falls back
+// to the generated one; for co-operative play a fixed map loses its rival masters. The goals the map
 // cannot support are dropped, every tool is open, block scripts get a fresh interpreter state.
 // The map size of this thread is left at the match's.
 Game start_custom_mission(const MissionDoc& mission, uint64_t index, uint32_t run_seed, bool multiplayer);

@@ -125,6 +125,8 @@ void run_block_command(BlockEditorState& state, std::vector<Block>& list, BlockC
         std::vector<std::string>& from = undo ? state.undo : state.redo;
         std::vector<std::string>& to = undo ? state.redo : state.undo;
         if (from.empty()) return;
+        state.step = BlockHistoryStep{undo ? HistoryStepKind::Undo : HistoryStepKind::Redo, state.baseline, {}, {},
+                                      false, state.last_change};
         std::string text = std::move(from.back());
         from.pop_back();
         to.push_back(frame_start);
@@ -144,13 +146,42 @@ void check_block_changes(BlockEditorState& state, const std::vector<Block>& list
         return;
     }
     if (text == state.baseline) return;
+    BlockHistoryStep step{HistoryStepKind::Change, state.baseline, std::move(state.redo), {}, false, state.last_change};
     if (!(had_focus && now - state.last_change < 1.0)) {
         state.undo.push_back(state.baseline);
-        if (state.undo.size() > undo_limit) state.undo.erase(state.undo.begin());
+        step.pushed = true;
+        if (state.undo.size() > undo_limit) {
+            step.trimmed = std::move(state.undo.front());
+            state.undo.erase(state.undo.begin());
+        }
     }
     state.redo.clear();
     state.last_change = now;
     state.baseline = std::move(text);
+    state.step = std::move(step);
+}
+
+void forget_refused_step(BlockEditorState& state) {
+    if (!state.step) return;
+    BlockHistoryStep step = std::move(*state.step);
+    state.step.reset();
+    switch (step.kind) {
+    case HistoryStepKind::Change:
+        if (step.pushed && !state.undo.empty()) state.undo.pop_back();
+        if (step.trimmed) state.undo.insert(state.undo.begin(), std::move(*step.trimmed));
+        state.redo = std::move(step.redo);
+        state.last_change = step.last_change;
+        break;
+    // The state the command went to cannot be held: it is dropped, and the command's next use
+    // goes on past it; the list's state it left is not pushed the other way either.
+    case HistoryStepKind::Undo:
+        if (!state.redo.empty()) state.redo.pop_back();
+        break;
+    case HistoryStepKind::Redo:
+        if (!state.undo.empty()) state.undo.pop_back();
+        break;
+    }
+    state.baseline = std::move(step.baseline);
 }
 
 void apply_canvas_events(BlockEditorState& state, std::vector<Block>& list,

@@ -64,6 +64,11 @@ void run_block_command(BlockEditorState& state, std::vector<Block>& list, BlockC
 void check_block_changes(BlockEditorState& state, const std::vector<Block>& list, BlockCommand chosen,
                          bool had_focus, double now);
 
+// Takes this frame's step back out of the history when the campaign's limits refused what it
+// led to and the campaign was put back as the frame found it: a refused change leaves no undo
+// step, and an Undo or Redo to a state the limits refuse drops that state, so the next one goes on.
+void forget_refused_step(BlockEditorState& state);
+
 // Applies the canvas's events in order: Delete, Select, Drag.
 void apply_canvas_events(BlockEditorState& state, std::vector<Block>& list,
                          const std::vector<CanvasEvent>& events);

@@ -201,6 +201,7 @@ bool draw_block_editor(Gfx& gfx, BlockEditorState& state, EditorState& editor, c
     context.target = target;
     const std::string frame_start = block_list_text(list);
     if (state.baseline.empty()) state.baseline = frame_start;
+    state.step.reset();
 
     // Top bar.
     gfx.draw_rect({0, 0, W, 51.2f * s}, panel);

@@ -57,6 +57,7 @@ void reset_block_editor(BlockEditorState& state) {
     state.undo.clear();
     state.redo.clear();
     state.baseline.clear();
+    state.step.reset();
     state.selection.reset();
     state.drag = BlockDrag{};
     state.scroll = 0.0f;

@@ -40,6 +40,19 @@ struct BlockDrag {
     size_t from_index = 0;
 };
 
+enum class HistoryStepKind : uint8_t { Change, Undo, Redo };
+
+// What this frame's command and change check did to the undo history, held to the frame's end so
+// that a change the campaign's limits refuse can be taken out of the history again.
+struct BlockHistoryStep {
+    HistoryStepKind kind = HistoryStepKind::Change;
+    std::string baseline;           // the baseline before the step
+    std::vector<std::string> redo;  // a recorded change: the redo history it emptied
+    std::optional<std::string> trimmed;  // a recorded change: the oldest snapshot it pushed out
+    bool pushed = false;                 // a recorded change: whether it pushed a snapshot
+    double last_change = 0.0;
+};
+
 struct BlockEditorState {
     std::optional<uint64_t> num_edit_id;
     std::vector<std::string> undo;
@@ -56,6 +69,7 @@ struct BlockEditorState {
     size_t palette_scroll = 0;  // the category's first row shown, where not all fit
     double last_change = 0.0;
     float scroll = 0.0f;
+    std::optional<BlockHistoryStep> step;  // this frame's; none when it changed no history
 };
 
 // What one frame of a block page knows about its mission, built afresh every frame.

@@ -8,6 +8,7 @@
 #include "base/unicode_text.h"
 #include "base/utf8.h"
 #include "campaign/builtin_missions.h"
+#include "editor/block_commands.h"
 #include "editor/block_editor_page.h"
 #include "editor/campaign_page.h"
 #include "editor/map_mode.h"
@@ -200,7 +201,9 @@ EditorAction editor_frame(Gfx& gfx, EditorState& ed, const BitmapFont& font, Edi
     }
     // What an act just did that takes the campaign beyond what a campaign file may hold is undone,
     // and told.
-    keep_within_limits(ed, now);
+    // A refused change of a block list leaves no step in that list's undo history.
+    if (keep_within_limits(ed, now) && std::holds_alternative<editor_page::Blocks>(page_before))
+        forget_refused_step(ed.block_editor);
     if (clicked && ed.pending_delete == armed) ed.pending_delete.reset();
     // A button armed on a page is not armed on the next one.
     if (ed.page != page_before && ed.pending_delete == armed) ed.pending_delete.reset();

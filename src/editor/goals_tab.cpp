@@ -131,8 +131,9 @@ const GoalsOutOfReach& goals_lacked_by_map(EditorState& ed, size_t mission) {
 }
 
 // Which of the goals out of reach a list names: those the start leaves out, those it keeps though
-// the map holds too few for them, or those it keeps though the player cannot get to them.
-enum class Lacking { LeftOut, TooFew, Sealed, Any };
+// the map holds too few for them, Survive kept though the mission sends too few waves for it, or
+// those it keeps though the player cannot get to them.
+enum class Lacking { LeftOut, TooFew, FewWaves, Sealed, Any };
 
 // The places a goal lies out of reach at, "x, y" each, the first few of them.
 std::string places_text(const std::vector<TilePoint>& places) {
@@ -146,10 +147,12 @@ std::string places_text(const std::vector<TilePoint>& places) {
     return out;
 }
 
-bool lacks(const GoalOutOfReach& g, Lacking which) {
+bool lacks(const GoalOutOfReach& g, const std::string& goal, Lacking which) {
+    const bool waves = parse_name_count(goal).name == "Survive";
     switch (which) {
         case Lacking::LeftOut: return g.left_out;
-        case Lacking::TooFew: return !g.left_out && g.places.empty();
+        case Lacking::TooFew: return !g.left_out && g.places.empty() && !waves;
+        case Lacking::FewWaves: return !g.left_out && g.places.empty() && waves;
         case Lacking::Sealed: return !g.left_out && !g.places.empty();
         case Lacking::Any: return !g.left_out;
     }
@@ -164,7 +167,7 @@ std::string out_of_reach_list(const std::vector<GoalOutOfReach>& lacked, const s
                               Lacking which) {
     std::string names;
     for (const GoalOutOfReach& g : lacked) {
-        if (g.index >= goals.size() || !lacks(g, which)) continue;
+        if (g.index >= goals.size() || !lacks(g, goals[g.index], which)) continue;
         if (!names.empty()) names += ", ";
         const std::string goal = goal_display_text(goals[g.index]);
         if (g.left_out)
@@ -250,6 +253,11 @@ float draw_goals_tab(Gfx& gfx, EditorState& ed, const BitmapFont& font, size_t m
         !names.empty())
         draw_note(gfx, ed, font,
                   tr_args(script_wins ? "ed.goals_unwinnable_script" : "ed.goals_unwinnable", {names}), x0, y);
+    // The waves come from the mission, not the map: said in words of their own.
+    if (const std::string names = out_of_reach_list(lacked, ed.doc.missions[mission].goals, Lacking::FewWaves);
+        !names.empty())
+        draw_note(gfx, ed, font,
+                  tr_args(script_wins ? "ed.goals_few_waves_script" : "ed.goals_few_waves", {names}), x0, y);
     if (const std::string names = out_of_reach_list(lacked, ed.doc.missions[mission].goals, Lacking::Sealed);
         !names.empty())
         draw_note(gfx, ed, font, tr_args(script_wins ? "ed.goals_sealed_script" : "ed.goals_sealed", {names}), x0, y);

@@ -238,9 +238,11 @@ void run_painter(Gfx& gfx, EditorState& ed, const BitmapFont& font, EditorView& 
     draw_readouts(gfx, ed, font, p, hovered);
     const bool escape = key_pressed(ed, key_escape) && !ed.had_focus;
     if (act == MapPaletteAct::Back || escape) {
-        // The second click or Esc after the question leaves; the mission keeps the map it had.
+        // The second click or Esc after the question leaves; the mission keeps the map it had,
+        // and the zones it had.
         if (ed.pending_delete == armed_leave_painter) {
             ed.pending_delete.reset();
+            mission.zones = std::move(p.zones_at_open);
             ed.map_painter.reset();
             ed.page = editor_page::Mission{index};
         } else {

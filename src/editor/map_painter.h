@@ -9,6 +9,7 @@
 
 #include "model/camera.h"
 #include "model/game.h"
+#include "model/script_records.h"
 
 namespace bm {
 
@@ -71,6 +72,9 @@ struct MapPainter {
     // undo and redo): the keep of the editor's campaign makes the painted map again only when it
     // grew.
     uint64_t edits = 0;
+    // The mission's zones as they were when the painter opened: zones are drawn straight into the
+    // mission and stay out of the painter's undo, so leaving by Back puts these back.
+    std::vector<ZoneDoc> zones_at_open;
 };
 
 }  // namespace bm

@@ -96,6 +96,7 @@ void start_map_painting(EditorState& ed, size_t index) {
     copy.map = MapDoc{};
     Game game = start_custom_mission(copy, index, painting_run_seed(copy.seed), false);
     ed.map_painter = open_map_painter(std::move(game));
+    ed.map_painter->zones_at_open = ed.doc.missions[index].zones;
     ed.page = editor_page::Map{index};
 }
 
@@ -104,6 +105,7 @@ void edit_painted_map(EditorState& ed, size_t index) {
     Result<Game> game = game_from_json(ed.doc.missions[index].map.game);
     if (!game) return;
     ed.map_painter = open_map_painter(std::move(*game));
+    ed.map_painter->zones_at_open = ed.doc.missions[index].zones;
     ed.page = editor_page::Map{index};
 }
 

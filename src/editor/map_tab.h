@@ -20,7 +20,8 @@ inline constexpr size_t map_row_count = 10;
 // One stepper step (+-1, +-10 with Shift) on generator row `row` of the mission, within its bounds.
 void step_map_row(MissionDoc& mission, size_t row, int32_t step);
 
-// The run seed a map is generated with for painting: max(seed, 1) x 7, wrapping.
+// The run seed the game opened for painting is started with: max(seed, 1) x 7, wrapping. Its map
+// comes from the mission's own seed, as every run's does.
 uint32_t painting_run_seed(uint32_t seed);
 
 // "Generate and paint the map": the mission generated without its scripts, opened in a new

@@ -333,7 +333,8 @@ std::string at_text(TilePoint p) { return std::to_string(p.x) + ", " + std::to_s
 // Each line of the Goals tab is true of its mission: a rival whose core no way by walking or
 // digging joins to the player's (rock, water or lava around it) is named with where it stands, one
 // that the player can dig to is not; a mission whose script can run "Win the mission" is never
-// said to be one that cannot be won; Survive's count is named with the waves the mission sends.
+// said to be one that cannot be won; Survive's count is named with the waves the mission sends,
+// in words of the mission's waves.
 // In English and in Spanish.
 TEST(GoalsTab, EachLineOfTheGoalsTabIsTrueOfItsMission) {
     struct Case {
@@ -361,7 +362,7 @@ TEST(GoalsTab, EachLineOfTheGoalsTabIsTrueOfItsMission) {
          }},
         {"survive", {"Survive(5)"}, std::nullopt, false,
          [](TilePoint, uint64_t) {
-             return tr_args("ed.goals_unwinnable", {tr_args("ed.goal_waves", {goal_display_text("Survive(5)"), "3"})});
+             return tr_args("ed.goals_few_waves", {tr_args("ed.goal_waves", {goal_display_text("Survive(5)"), "3"})});
          }},
     };
     // The words that say a mission cannot be won, after the goals they name.
