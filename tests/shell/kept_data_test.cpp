@@ -743,7 +743,8 @@ TEST(KeptData, ANoticeOfAFailedRecordThatLandsBeforeItsTurnIsDropped) {
 }
 
 // A won mission's progress that fails to store says so on its end screen until it is stored: room
-// given back, the next look writes it and the end screen takes the word back, with no new notice.
+// given back, the next look writes it, the end screen takes the word back, and a notice answers
+// the failure's.
 // The mission is played up to its last step and saved there; won on a full disk, then loaded and
 // won again.
 TEST(KeptData, AWonMissionWhoseProgressFailedSaysSoUntilAWinIsStored) {
@@ -806,7 +807,9 @@ TEST(KeptData, AWonMissionWhoseProgressFailedSaysSoUntilAWinIsStored) {
         read_progress_text(read_whole_file(store_path(campaign_progress_key)).value_or(""));
     EXPECT_TRUE(stored && stored->done.at(0)) << "written again within two seconds";
     EXPECT_FALSE(drew_text_starting(w, tr("end.progress_unsaved"), 20));
-    EXPECT_TRUE(shown.empty()) << shown.front();
+    // The failure the player read is answered, once, with the other records that failed beside it.
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown.front().find(tr("write.progress_stored")), std::string::npos) << shown.front();
 
     w.click_end(2);  // back to the campaign, and to the title
     w.click(MenuItemTag::Back);
