@@ -17,6 +17,20 @@ JsonFault json_fault_of(std::string_view text, const JsonReader& failed) {
     return JsonFault{JsonFaultKind::Value, failed.line, failed.column};
 }
 
+std::optional<JsonFault> utf8_fault_of(std::string_view text) {
+    const std::string_view read = without_byte_order_mark(text);
+    for (size_t pos = 0; pos < read.size();) {
+        const size_t start = pos;
+        if (next_code_point(read, pos) != bad_code_point) continue;
+        // Named as the reader names a fault: at the column of what it read last, here the
+        // sequence's first byte.
+        JsonReader r = json_reader(read);
+        json_fail_at(r, read.data() + start + 1, "invalid unicode code point");
+        return JsonFault{JsonFaultKind::Syntax, r.line, r.column};
+    }
+    return std::nullopt;
+}
+
 std::string json_fault_text(const JsonFault& fault, std::string_view value_key) {
     const std::string line = std::to_string(fault.line);
     const std::string column = std::to_string(fault.column);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,12 @@ struct JsonFault {
 // blank text, a text that does not read as JSON of any shape (where it stops), else the value
 // where `failed` stopped.
 JsonFault json_fault_of(std::string_view text, const JsonReader& failed);
+
+// The place of the first byte of `text` that is no part of a UTF-8 character (a sequence cut
+// short or of a value no character has is named where it begins), as a fault of a text that does
+// not read as JSON, with lines and columns counted as the reader counts them; none when `text` is
+// all UTF-8.
+std::optional<JsonFault> utf8_fault_of(std::string_view text);
 
 // The sentence that tells a fault in the current language, with its line and column where there
 // is one; `value_key` is the text key that tells a Value fault of the record read ({0} the line,

@@ -67,7 +67,8 @@ void append_utf8(std::string& s, uint32_t cp) {
 }
 
 // Checks one UTF-8 sequence whose lead byte is at the cursor and steps over it. Byte input that
-// is not UTF-8 is refused, so no other text reaches the game's stores.
+// is not UTF-8 is refused, so no other text reaches the game's stores; a sequence cut short or
+// of a value no character has is named where it begins, not at the byte after it.
 bool step_utf8(JsonReader& r) {
     const auto* p = reinterpret_cast<const unsigned char*>(r.cur);
     const auto* e = reinterpret_cast<const unsigned char*>(r.end);
@@ -90,16 +91,12 @@ bool step_utf8(JsonReader& r) {
             r.cur = r.end;
             return json_fail(r, "EOF while parsing a string");
         }
-        if ((p[k] & 0xC0) != 0x80) {
-            r.cur += k + 1;
-            return json_fail(r, "invalid unicode code point");
-        }
+        if ((p[k] & 0xC0) != 0x80) return json_fail_at(r, r.cur + 1, "invalid unicode code point");
         cp = (cp << 6) | (p[k] & 0x3F);
     }
+    if (cp < lo || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        return json_fail_at(r, r.cur + 1, "invalid unicode code point");
     r.cur += len;
-    if (cp < lo || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-        return json_fail(r, "invalid unicode code point");
-    }
     return true;
 }
 
@@ -175,6 +172,9 @@ bool is_stopped(const JsonReader& r) { return r.stop && r.stop->load(std::memory
 }  // namespace
 
 JsonReader json_reader(std::string_view text) {
+    // A byte-order mark an editor left at the start reads as nothing, in every reader alike; the
+    // places named count from after it.
+    text = without_byte_order_mark(text);
     JsonReader r;
     r.begin = text.data();
     r.cur = text.data();

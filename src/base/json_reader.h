@@ -36,6 +36,8 @@ struct JsonReader {
 
 inline constexpr std::string_view json_stopped_text = "reading stopped";
 
+// A reader of the whole of `text`; a UTF-8 byte-order mark at its start is skipped, and lines and
+// columns count from after it.
 JsonReader json_reader(std::string_view text);
 
 // The fault with its position: "<text> at line L column C".

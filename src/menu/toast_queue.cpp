@@ -56,6 +56,11 @@ void show_toast(ToastQueue& queue, double now, std::string text, ToastKind kind)
         const bool last = shown ? queue.waiting.empty() : std::next(again) == queue.waiting.end();
         if (last || toast_stays(was) || toast_stays(kind)) {
             was = higher(was, kind);
+            // A failure raised again is a new failure, even while the notice of the last one
+            // stands: told on the terminal again, and the notice shown raised anew.
+            if (!toast_stays(kind)) return;
+            std::fprintf(stderr, "BryndleMarch: %s\n", text.c_str());
+            if (shown) show_now(queue, now, WaitingToast{std::move(text), was});
             return;
         }
         if (!shown) queue.waiting.erase(again);

@@ -235,9 +235,12 @@ SaveRead read_save(std::string_view text, const std::atomic<bool>* stop) {
 }
 
 SaveRead read_save_bytes(std::string_view bytes, const std::atomic<bool>* stop) {
+    // Refused before any JSON is read, and named where the first byte that is no character lies,
+    // as a reader of the text would name it.
     if (!is_valid_utf8(bytes)) {
         SaveRead refused;
         refused.detail = "not UTF-8";
+        refused.json = utf8_fault_of(bytes);
         return refused;
     }
     if (stop && stop->load(std::memory_order_relaxed))

@@ -118,6 +118,17 @@ bool rune_tower_allowed(const Game& game) {
                        [](const Tower& t) { return t.kind == TowerKind::Rune && !t.hero; });
 }
 
+// An order the pause drops says so in the feed, once a pause: the player clicked and nothing
+// happened. The key that carries on is named, as the pause box names it.
+void give_order(AppState& state, const CommandAct& act) {
+    Game& game = state.game;
+    queue_command(game, act);
+    if (!game.paused || match_over(game) || game.demo || state.hud.pause_refusal_told) return;
+    state.hud.pause_refusal_told = true;
+    const std::string key = command_key(state.settings.keys, KeyCommand::Pause);
+    post_message(game, "msg.paused_refused", {MessageArg(key)});
+}
+
 // Said in the feed, away from the tool: the refusal names it.
 void slot_refused(Game& game, uint64_t slot) {
     const LockedToolRefusal refusal = locked_tool_refusal(game, slot);
@@ -134,11 +145,11 @@ bool hand_on_unit(AppState& state, const InputFrame& frame, bool shift, Vec2 win
     const Ent& unit = game.ents[pick.index];
     if (!unit.hero && unit.side == neutral_side) return true;
     if (shift) {
-        queue_command(game, act_with_unit(CommandTag::Slap, unit.id));
+        give_order(state, act_with_unit(CommandTag::Slap, unit.id));
         state.hud.slap_flash =
             SlapFlash{static_cast<uint8_t>(1 + (unit.hero ? 1 : 0)), moving_view_time(state.view_clock, state.now)};
     } else {
-        queue_command(game, act_with_unit(CommandTag::Pickup, unit.id));
+        give_order(state, act_with_unit(CommandTag::Pickup, unit.id));
     }
     return true;
 }
@@ -257,8 +268,11 @@ void handle_hotkeys(AppState& state, const FrameInput& input, const InputFrame& 
             state.drag = {};
         }
         if (pressed(input, key_of(settings, command_action(KeyCommand::Help))) && !ended) state.hud.help_shown = true;
-        if (pressed(input, key_of(settings, command_action(KeyCommand::Pause))) && !ended)
+        if (pressed(input, key_of(settings, command_action(KeyCommand::Pause))) && !ended) {
             game.paused = !game.paused;
+            // A new pause says again why the orders given in it are dropped.
+            state.hud.pause_refusal_told = false;
+        }
         if (pressed(input, key_of(settings, command_action(KeyCommand::Outlines)))) {
             settings.outlines = !settings.outlines;
             state.settings_changed = true;
@@ -317,9 +331,9 @@ void carry_out_hud_action(AppState& state, const HudAction& action, const InputF
         case HudActionKind::ChatSend: send_chat_line(state); break;
         case HudActionKind::SendGold:
             // -1 is "all": every bit set, as the command reads it.
-            queue_command(game, act_send_gold(action.side, static_cast<uint32_t>(action.amount)));
+            give_order(state, act_send_gold(action.side, static_cast<uint32_t>(action.amount)));
             break;
-        case HudActionKind::LearnTalent: queue_command(game, act_plain(CommandTag::Talent, action.tree)); break;
+        case HudActionKind::LearnTalent: give_order(state, act_plain(CommandTag::Talent, action.tree)); break;
         case HudActionKind::NewGame: start_new_game_from_end(state); break;
         case HudActionKind::EndChoice1: continue_after_end(state); break;
         case HudActionKind::EndChoice2: back_after_end(state); break;
@@ -337,10 +351,10 @@ void pick_build_target(AppState& state, const InputFrame& frame, bool shift, Vec
     const MapPoint point{p.x, p.y};
     const TilePoint at{tile.x, tile.y};
     switch (tool.tag) {
-        case ToolTag::Lightning: queue_command(game, act_with_point(CommandTag::Lightning, point)); return;
-        case ToolTag::Heal: queue_command(game, act_with_point(CommandTag::Heal, point)); return;
-        case ToolTag::Summon: queue_command(game, act_with_point(CommandTag::Summon, point)); return;
-        case ToolTag::Spell: queue_command(game, act_with_point(CommandTag::Cast, point, tool.arg)); return;
+        case ToolTag::Lightning: give_order(state, act_with_point(CommandTag::Lightning, point)); return;
+        case ToolTag::Heal: give_order(state, act_with_point(CommandTag::Heal, point)); return;
+        case ToolTag::Summon: give_order(state, act_with_point(CommandTag::Summon, point)); return;
+        case ToolTag::Spell: give_order(state, act_with_point(CommandTag::Cast, point, tool.arg)); return;
         case ToolTag::Hand: {
             if (hand_on_unit(state, frame, shift, window)) return;
             if (!tile.found) return;
@@ -365,10 +379,10 @@ void pick_build_target(AppState& state, const InputFrame& frame, bool shift, Vec
                                                    frame.screen, window.x, window.y);
                 std::optional<uint32_t> unit;
                 if (pick.found) unit = game.ents[pick.index].id;
-                queue_command(game, act_attack(point, unit));
+                give_order(state, act_attack(point, unit));
                 return;
             }
-            if (tile.found) queue_command(game, act_with_tile(CommandTag::Guard, at));
+            if (tile.found) give_order(state, act_with_tile(CommandTag::Guard, at));
             return;
         default: break;
     }
@@ -378,10 +392,10 @@ void pick_build_target(AppState& state, const InputFrame& frame, bool shift, Vec
         return;
     }
     switch (tool.tag) {
-        case ToolTag::Flag: queue_command(game, act_with_tile(CommandTag::Flag, at)); break;
-        case ToolTag::Tower: queue_command(game, act_with_tile(CommandTag::Tower, at, tool.arg)); break;
-        case ToolTag::Siege: queue_command(game, act_with_tile(CommandTag::Siege, at, tool.arg)); break;
-        case ToolTag::Forge: queue_command(game, act_with_tile(CommandTag::Trap, at, tool.arg)); break;
+        case ToolTag::Flag: give_order(state, act_with_tile(CommandTag::Flag, at)); break;
+        case ToolTag::Tower: give_order(state, act_with_tile(CommandTag::Tower, at, tool.arg)); break;
+        case ToolTag::Siege: give_order(state, act_with_tile(CommandTag::Siege, at, tool.arg)); break;
+        case ToolTag::Forge: give_order(state, act_with_tile(CommandTag::Trap, at, tool.arg)); break;
         default: break;
     }
 }
@@ -393,15 +407,15 @@ void pick_tile(AppState& state, const InputFrame& frame, Vec2 window) {
     if (!tile.found) return;
     const TileRect rect{state.drag.x, state.drag.y, tile.x, tile.y};
     switch (tool.tag) {
-        case ToolTag::Dig: queue_command(game, act_with_rect(CommandTag::Dig, rect)); break;
+        case ToolTag::Dig: give_order(state, act_with_rect(CommandTag::Dig, rect)); break;
         case ToolTag::Room:
-            queue_command(game, act_with_rect(CommandTag::Room, rect, static_cast<uint8_t>(std::min<uint64_t>(tool.room, 255))));
+            give_order(state, act_with_rect(CommandTag::Room, rect, static_cast<uint8_t>(std::min<uint64_t>(tool.room, 255))));
             break;
-        case ToolTag::Sell: queue_command(game, act_with_rect(CommandTag::Sell, rect)); break;
-        case ToolTag::Bridge: queue_command(game, act_with_rect(CommandTag::Bridge, rect)); break;
-        case ToolTag::Steel: queue_command(game, act_with_rect(CommandTag::Steel, rect)); break;
-        case ToolTag::Drawbridge: queue_command(game, act_with_rect(CommandTag::Drawbridge, rect)); break;
-        case ToolTag::Wall: queue_command(game, act_with_rect(CommandTag::Wall, rect)); break;
+        case ToolTag::Sell: give_order(state, act_with_rect(CommandTag::Sell, rect)); break;
+        case ToolTag::Bridge: give_order(state, act_with_rect(CommandTag::Bridge, rect)); break;
+        case ToolTag::Steel: give_order(state, act_with_rect(CommandTag::Steel, rect)); break;
+        case ToolTag::Drawbridge: give_order(state, act_with_rect(CommandTag::Drawbridge, rect)); break;
+        case ToolTag::Wall: give_order(state, act_with_rect(CommandTag::Wall, rect)); break;
         default: break;
     }
 }
@@ -465,7 +479,7 @@ void handle_clicks(AppState& state, const FrameInput& input, const InputFrame& f
                     state.drag = {};
                     if (state.hud.current_tool.tag == ToolTag::Hand && !state.game.hand.empty()) {
                         const Vec2 p = floor_point(state, frame, window);
-                        queue_command(state.game, act_with_point(CommandTag::Drop, MapPoint{p.x, p.y}));
+                        give_order(state, act_with_point(CommandTag::Drop, MapPoint{p.x, p.y}));
                     } else {
                         state.hold = HoldInfo{true, Vec2{e.v[0], e.v[1]}, state.now};
                     }
@@ -501,11 +515,11 @@ void handle_clicks(AppState& state, const FrameInput& input, const InputFrame& f
         if (state.drag.set) {
             state.drag = {};
         } else if (!state.game.hand.empty()) {
-            queue_command(state.game, act_with_point(CommandTag::Drop, point));
+            give_order(state, act_with_point(CommandTag::Drop, point));
         } else if (tag == ToolTag::Flag || tag == ToolTag::Order) {
-            queue_command(state.game, act_with_point(CommandTag::Unmark, point));
+            give_order(state, act_with_point(CommandTag::Unmark, point));
         } else {
-            queue_command(state.game, act_with_point(CommandTag::Drop, point));
+            give_order(state, act_with_point(CommandTag::Drop, point));
         }
     }
 }

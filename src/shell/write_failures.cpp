@@ -57,26 +57,51 @@ std::string unkept_record_text(const RecordWrite& write, std::string_view text_k
     return tr_args(text_key, {reason_text(write.status.error())});
 }
 
-// A record's failure that has since landed no longer holds: its line goes from every failed-write
-// toast still waiting its turn, and a toast left with no line goes with it. The toast shown, which
-// the player may be reading, stays as it is.
-void take_back_waiting_line(ToastQueue& queue, std::string_view line) {
+// `text` without its lines equal to `line`.
+std::string without_line(std::string_view text, std::string_view line) {
+    std::string kept;
+    for (size_t start = 0; start <= text.size();) {
+        size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view piece = text.substr(start, end - start);
+        if (piece != line) {
+            if (!kept.empty()) kept += '\n';
+            kept += piece;
+        }
+        start = end + 1;
+    }
+    return kept;
+}
+
+// A record's failure that has since landed no longer holds: its line goes from the failed-write
+// toasts, and a toast left with no line goes with it. Gives whether the player was shown it (it
+// stands, or stood and was closed): then the landing is answered, as one never shown is not.
+bool take_back_failure_line(ToastQueue& queue, double now, std::string_view line) {
+    bool waited = false;
     for (WaitingToast& t : queue.waiting) {
         if (t.kind != ToastKind::FailedWrite) continue;
-        std::string kept;
-        for (size_t start = 0; start <= t.text.size();) {
-            size_t end = t.text.find('\n', start);
-            if (end == std::string::npos) end = t.text.size();
-            const std::string_view piece = std::string_view(t.text).substr(start, end - start);
-            if (piece != line) {
-                if (!kept.empty()) kept += '\n';
-                kept += piece;
-            }
-            start = end + 1;
-        }
+        std::string kept = without_line(t.text, line);
+        waited = waited || kept != t.text;
         t.text = std::move(kept);
     }
     std::erase_if(queue.waiting, [](const WaitingToast& t) { return t.kind == ToastKind::FailedWrite && t.text.empty(); });
+    if (waited) return false;
+    if (queue.text && queue.kind == ToastKind::FailedWrite) {
+        std::string kept = without_line(*queue.text, line);
+        if (kept.empty()) close_toast(queue, now);
+        else queue.text = std::move(kept);
+    }
+    return true;
+}
+
+// The words that a record whose failure was told is on the disk now.
+std::string_view stored_record_text_key(std::string_view key) {
+    if (key == autosave_key) return "write.autosave_stored";
+    if (key == settings_key) return "write.settings_stored";
+    if (key == campaign_progress_key) return "write.progress_stored";
+    if (key == coop_progress_key) return "write.coop_progress_stored";
+    if (key == profile_key) return "write.profile_stored";
+    return {};
 }
 
 }  // namespace
@@ -98,13 +123,18 @@ void report_record_writes(AppState& state, KeyValueStore& store) {
     const std::vector<RecordWrite> writes = take_record_writes(store);
     follow_end_progress_write(state, writes, all_done);
     std::string told;
+    std::string stored;
     for (const RecordWrite& write : writes) {
         // The editor's kept campaign tells its own failures, in the editor or over the menus.
         if (write.key == kept_campaign_key) continue;
         if (write.status) {
-            // Landed: a notice of its failure still waiting its turn no longer holds.
+            // Landed: the notice of its failure no longer holds. Unshown, it goes unsaid; shown,
+            // it is answered, as the editor's is.
             if (const auto unkept = state.unkept_records.find(write.key); unkept != state.unkept_records.end()) {
-                if (!unkept->second.empty()) take_back_waiting_line(state.toasts, unkept->second);
+                if (!unkept->second.empty() && take_back_failure_line(state.toasts, state.now, unkept->second)) {
+                    if (!stored.empty()) stored += '\n';
+                    stored += tr(stored_record_text_key(write.key));
+                }
                 state.unkept_records.erase(unkept);
             }
             continue;
@@ -124,6 +154,7 @@ void report_record_writes(AppState& state, KeyValueStore& store) {
         if (!told.empty()) told += '\n';
         told += unkept->second;
     }
+    if (!stored.empty()) show_toast(state.toasts, state.now, std::move(stored));
     if (!told.empty()) show_toast(state.toasts, state.now, std::move(told), ToastKind::FailedWrite);
     // What is still owed is written again once a look, never holding the frame.
     if (state.now >= state.next_record_look) {

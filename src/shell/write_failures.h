@@ -18,7 +18,9 @@ inline constexpr double record_look_period = 1.0;
 // Once a frame, after the frame's writes: a finished write of the autosave, the settings, either
 // progress or the profile that failed raises a toast naming the record and the system's reason,
 // once until a write of it is on the disk (any other record is told on the terminal alone). Failures
-// finished in the same frame share one toast, a line each. Once a look, every record whose newest
+// finished in the same frame share one toast, a line each. When the write lands, the failure's line
+// goes from the toasts; one the player was shown is answered by a notice that the record is stored
+// now. Once a look, every record whose newest
 // write failed is written again (write_held_records), and the title's Continue knows whether the
 // autosave it goes on with is on the disk. Also follows the write of a win settled in this frame
 // until it is known how it went (`end_progress_write`), and tells on the terminal the records set

@@ -134,6 +134,8 @@ struct HudState {
     // The won mission's progress could not be stored: its end screen says so.
     bool progress_unkept = false;
     std::optional<SlapFlash> slap_flash;
+    // An order dropped while the match is paused was told so in this pause.
+    bool pause_refusal_told = false;
 };
 
 // The character grid of one frame: s, the interface screen, columns and the bottom panel's top.

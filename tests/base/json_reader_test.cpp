@@ -74,8 +74,9 @@ TEST(JsonReader, LiteralAndStringFaults) {
         {"[\"a\\u12G4\"]", "invalid escape at line 1 column 8"},
         {"[\"a\nb\"]", "control character (\\u0000-\\u001F) found while parsing a string at line 2 column 0"},
         {"[\"\xff\"]", "invalid unicode code point at line 1 column 3"},
-        {"[\"\xc3\"]", "invalid unicode code point at line 1 column 4"},
-        {"[\"\xed\xa0\x80\"]", "invalid unicode code point at line 1 column 5"},
+        // A sequence cut short or of no character's value is named where it begins.
+        {"[\"\xc3\"]", "invalid unicode code point at line 1 column 3"},
+        {"[\"\xed\xa0\x80\"]", "invalid unicode code point at line 1 column 3"},
         {"[\"\\ud800\"]", "unexpected end of hex escape at line 1 column 8"},
         {"[\"\\udc00\"]", "lone leading surrogate in hex escape at line 1 column 8"},
     };

@@ -361,6 +361,17 @@ const UntouchedRow untouched_rows[] = {
          record_line_for((root / "saves" / "lnk" / ".." / ".." / "saves" / "Other game slot.txt~Ab12Cd~tmp").string(),
                          "Other game slot.txt");
      }},
+    {"ARecordLineThroughALinkIntoTheSavesFolder", false,
+     [](const fs::path& root) {
+         // elsewhere/lnk leads into saves: the text the line names lies in a folder the writer
+         // writes into, where no file of its name need stand beside it, whatever the spelling.
+         fs::create_directories(root / "saves");
+         fs::create_directories(root / "elsewhere");
+         fs::create_directory_symlink(root / "saves", root / "elsewhere" / "lnk");
+         write_file(root / "saves" / "Tale.bmcamp~Ab12Cd~tmp", "theirs");
+         record_line_for((root / "elsewhere" / "lnk" / "Tale.bmcamp~Ab12Cd~tmp").string(), "Tale.bmcamp");
+     },
+     1, "saves/Tale.bmcamp~Ab12Cd~tmp", "saves/Tale-changed.bmcamp"},
     {"TheDataFolderSpelledThroughALink", false,
      [](const fs::path& root) {
          // Recorded and marked in one spelling, the start run in the other: one kept text.

@@ -4,7 +4,9 @@
 #include "shell/main_loop.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -40,6 +42,7 @@
 #include "profile/profile_store.h"
 #include "save/save_file.h"
 #include "shell/saved_games.h"
+#include "shell/write_failures.h"
 
 namespace bm {
 namespace {
@@ -538,6 +541,159 @@ TEST(KeptData, AFailedAutosaveIsToldOnceUntilOneSucceedsAgain) {
     testing::internal::GetCapturedStderr();
 }
 
+// Whether the toast shown or one waiting holds `line`.
+bool in_toasts(const ToastQueue& toasts, const std::string& line) {
+    if (toasts.text && toasts.text->find(line) != std::string::npos) return true;
+    return std::any_of(toasts.waiting.begin(), toasts.waiting.end(),
+                       [&](const WaitingToast& t) { return t.text.find(line) != std::string::npos; });
+}
+
+// The standard error sent into a pipe while it lives: a limit on the size of files the test sets
+// holds for a capture into a file too, not for a pipe.
+class PipedStderr {
+public:
+    PipedStderr() {
+        std::fflush(stderr);
+        saved_ = ::dup(2);
+        if (::pipe2(fds_, O_NONBLOCK) != 0) ADD_FAILURE() << std::strerror(errno);
+        ::dup2(fds_[1], 2);
+    }
+    ~PipedStderr() {
+        std::fflush(stderr);
+        ::dup2(saved_, 2);
+        ::close(saved_);
+        ::close(fds_[0]);
+        ::close(fds_[1]);
+    }
+    PipedStderr(const PipedStderr&) = delete;
+    PipedStderr& operator=(const PipedStderr&) = delete;
+    // What was written since the last take.
+    std::string take() {
+        std::fflush(stderr);
+        std::string out;
+        char buf[4096];
+        for (ssize_t n; (n = ::read(fds_[0], buf, sizeof buf)) > 0;) out.append(buf, static_cast<size_t>(n));
+        return out;
+    }
+
+private:
+    int saved_ = -1;
+    int fds_[2] = {-1, -1};
+};
+
+// How often `line` stands on the terminal as the game tells a notice there.
+size_t terminal_lines(const std::string& told, const std::string& line) {
+    size_t n = 0;
+    for (size_t at = told.find("BryndleMarch: " + line); at != std::string::npos;
+         at = told.find("BryndleMarch: " + line, at + 1))
+        ++n;
+    return n;
+}
+
+// A record that fails, lands when room comes back and fails again, its notice left unclicked all
+// along: each failure is printed and raised, and the landing between answers the first. The
+// autosave by a match played on, the settings by the volume key on the title screen.
+TEST(KeptData, AFailureAfterALandedWriteIsToldAgainWithTheFirstNoticeUnclicked) {
+    struct Case {
+        const char* name;
+        std::string_view key;
+        bool in_match;
+    };
+    for (const Case& c : {Case{"the autosave", autosave_key, true}, Case{"the settings", settings_key, false}}) {
+        SCOPED_TRACE(c.name);
+        test::ScopedDataDir dir;
+        WriterThread writer;
+        test::FrameWindow w;
+        if (c.in_match) {
+            w.click(MenuItemTag::NewGame);
+            w.click(MenuItemTag::StartNewGame);
+            w.key(key_escape);  // the help
+            ASSERT_FALSE(w.state.menu.screen.has_value());
+        }
+        const std::string failed = tr_args(unkept_record_text_key(c.key), {reason_text(EFBIG)});
+        // Played on until the record is written once more, and the writer is done with it.
+        const auto write_once = [&] {
+            if (c.in_match) {
+                for (int i = 0; i < 400; ++i) {
+                    const float before = w.state.autosave_timer;
+                    w.step();
+                    if (w.state.autosave_timer < before) break;
+                }
+            } else {
+                w.key(key_kp_add);
+            }
+            wait_for_writes(process_writer());
+            w.step();
+        };
+        PipedStderr terminal;
+        std::string told;
+        std::optional<test::ScopedFileSizeLimit> full(std::in_place, 16);
+        write_once();
+        told += terminal.take();
+        ASSERT_TRUE(w.state.unkept_records.contains(c.key));
+        EXPECT_TRUE(in_toasts(w.state.toasts, failed));
+
+        // Room given back: the next look writes the record, and its notice is answered.
+        // The player has read and closed whatever stood before it (the profile may have failed
+        // too, in play); its own notice stands unclicked.
+        for (int i = 0; i < 20 && w.state.toasts.text && w.state.toasts.text->find(failed) == std::string::npos; ++i)
+            w.close_toast();
+        ASSERT_TRUE(w.state.toasts.text && w.state.toasts.text->find(failed) != std::string::npos);
+        full.reset();
+        for (int i = 0; i < 100 && w.state.unkept_records.contains(c.key); ++i) {
+            w.step();
+            wait_for_writes(process_writer());
+            told += terminal.take();
+        }
+        w.step();
+        ASSERT_FALSE(w.state.unkept_records.contains(c.key));
+        EXPECT_FALSE(in_toasts(w.state.toasts, failed)) << "a failure that no longer holds still stands";
+        EXPECT_TRUE(in_toasts(w.state.toasts, tr(std::string(unkept_record_text_key(c.key)) + "_stored")));
+
+        full.emplace(16);
+        write_once();
+        full.reset();
+        told += terminal.take();
+        EXPECT_TRUE(in_toasts(w.state.toasts, failed)) << "the second failure raised";
+        EXPECT_EQ(terminal_lines(told, failed), 2u) << told;
+    }
+}
+
+// Each record whose failure was told is answered when a write of it lands: the failure's notice
+// goes and one says the record is stored now.
+TEST(KeptData, EachRecordsFailureNoticeIsAnsweredWhenTheRecordLands) {
+    std::vector<KeptRecord> records = kept_records();
+    records.push_back({autosave_key, [](KeyValueStore& s) { store_autosave(s, write_save(Game{})); }});
+    for (const KeptRecord& record : records) {
+        SCOPED_TRACE(record.key);
+        test::ScopedDataDir dir;
+        WriterThread writer;
+        test::FrameWindow w;
+        w.until_toasts_told();
+        const std::string failed = tr_args(unkept_record_text_key(record.key), {reason_text(EFBIG)});
+        const std::string stored = tr(std::string(unkept_record_text_key(record.key)) + "_stored");
+        testing::internal::CaptureStderr();
+        std::optional<test::ScopedFileSizeLimit> full(std::in_place, 16);
+        record.read_then_write(process_store());
+        wait_for_writes(process_writer());
+        w.step();
+        EXPECT_EQ(w.state.toasts.text, failed);
+        w.steps(100);
+        EXPECT_EQ(w.state.toasts.text, failed) << "stands until closed or answered";
+
+        full.reset();
+        for (int i = 0; i < 100 && w.state.unkept_records.contains(record.key); ++i) {
+            w.step();
+            wait_for_writes(process_writer());
+        }
+        w.step();
+        testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(in_toasts(w.state.toasts, failed));
+        EXPECT_EQ(w.state.toasts.text, stored);
+        EXPECT_FALSE(toast_stays(w.state.toasts.kind)) << "the answer goes on its time";
+    }
+}
+
 // A failed autosave's notice that waits behind one the player has not closed yet (a failed export)
 // no longer holds once room comes back and the autosave lands: it is dropped before its turn, and
 // the player, closing the first, is told nothing that is no longer so.
@@ -587,7 +743,8 @@ TEST(KeptData, ANoticeOfAFailedRecordThatLandsBeforeItsTurnIsDropped) {
 }
 
 // A won mission's progress that fails to store says so on its end screen until it is stored: room
-// given back, the next look writes it and the end screen takes the word back, with no new notice.
+// given back, the next look writes it, the end screen takes the word back, and a notice answers
+// the failure's.
 // The mission is played up to its last step and saved there; won on a full disk, then loaded and
 // won again.
 TEST(KeptData, AWonMissionWhoseProgressFailedSaysSoUntilAWinIsStored) {
@@ -650,7 +807,9 @@ TEST(KeptData, AWonMissionWhoseProgressFailedSaysSoUntilAWinIsStored) {
         read_progress_text(read_whole_file(store_path(campaign_progress_key)).value_or(""));
     EXPECT_TRUE(stored && stored->done.at(0)) << "written again within two seconds";
     EXPECT_FALSE(drew_text_starting(w, tr("end.progress_unsaved"), 20));
-    EXPECT_TRUE(shown.empty()) << shown.front();
+    // The failure the player read is answered, once, with the other records that failed beside it.
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown.front().find(tr("write.progress_stored")), std::string::npos) << shown.front();
 
     w.click_end(2);  // back to the campaign, and to the title
     w.click(MenuItemTag::Back);

@@ -4,6 +4,7 @@
 // when it closes is shown over the menus.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -151,6 +152,46 @@ TEST(NoticeQueue, NoticesThatStayInTheEditorAndAfterItAreOneSequence) {
         const size_t at = terminal.find(line);
         EXPECT_NE(at, std::string::npos) << terminal;
         EXPECT_EQ(terminal.find(line, at + 1), std::string::npos) << terminal;
+    }
+}
+
+// A failure raised again while its equal notice stands is a new failure: told on the terminal
+// again each time, and raised anew where it is shown (its time starts again); where it waits, it
+// keeps its one place. A notice that goes on its time, raised again, is not told twice.
+TEST(NoticeQueue, AFailureRaisedAgainWhileItsNoticeStandsIsToldAgain) {
+    struct Case {
+        const char* name;
+        bool behind_another;  // the equal notice waits behind one that stays
+    };
+    for (const Case& c : {Case{"shown", false}, Case{"waiting", true}}) {
+        SCOPED_TRACE(c.name);
+        FrameWindow w(test::DataFolder::English);
+        w.until_toasts_told();
+        const std::string failed = "The autosave was not kept";
+        testing::internal::CaptureStderr();
+        if (c.behind_another) show_toast(w.state.toasts, w.state.now, "The export was not kept", ToastKind::FailedWrite);
+        show_toast(w.state.toasts, w.state.now, failed, ToastKind::FailedWrite);
+        w.steps(40);
+        const double first_shown = w.state.toasts.time;
+        show_toast(w.state.toasts, w.state.now, failed, ToastKind::FailedWrite);
+        show_toast(w.state.toasts, w.state.now, "Game loaded.");
+        show_toast(w.state.toasts, w.state.now, "Game loaded.");
+        const std::string terminal = testing::internal::GetCapturedStderr();
+        size_t lines = 0;
+        for (size_t at = terminal.find("BryndleMarch: " + failed + "\n"); at != std::string::npos;
+             at = terminal.find("BryndleMarch: " + failed + "\n", at + 1))
+            ++lines;
+        EXPECT_EQ(lines, 2u) << terminal;
+        EXPECT_EQ(terminal.find("Game loaded."), std::string::npos) << terminal;
+        if (c.behind_another) {
+            EXPECT_EQ(std::count_if(w.state.toasts.waiting.begin(), w.state.toasts.waiting.end(),
+                                    [&](const WaitingToast& t) { return t.text == failed; }),
+                      1);
+        } else {
+            ASSERT_EQ(w.state.toasts.text, failed);
+            EXPECT_GT(w.state.toasts.time, first_shown) << "raised anew";
+            EXPECT_TRUE(toast_stays(w.state.toasts.kind));
+        }
     }
 }
 

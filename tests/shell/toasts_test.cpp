@@ -115,6 +115,8 @@ TEST(Toasts, NoticesRaisedTogetherOrInARowEachStandTheirFullTimeInTurn) {
     // Followed by the saves folder of the case's data folder (see named_start).
     const std::string export_failed = "Could not save ";
     const std::string export_saved = tr_args("save.saved", {""});
+    const std::string settings_stored = tr("write.settings_stored");
+    enum class Goes { Clicked, OnItsTime, Answered };
     using Full = std::optional<test::ScopedFileSizeLimit>;
     struct Case {
         const char* name;
@@ -122,9 +124,9 @@ TEST(Toasts, NoticesRaisedTogetherOrInARowEachStandTheirFullTimeInTurn) {
         std::function<void(test::FrameWindow&)> prepare;
         // Raises the toasts on a disk that takes nothing more (`full`, which it may free).
         std::function<void(test::FrameWindow&, Full& full)> raise;
-        // The start of each toast, in the order they are to be shown, and whether it stays
-        // until clicked (a file not written).
-        std::vector<std::pair<std::string, bool>> shown;
+        // The start of each toast, in the order they are to be shown, and how it goes: clicked
+        // (a file not written), on its time, or answered once the record it tells of lands.
+        std::vector<std::pair<std::string, Goes>> shown;
         // Whether the toasts are raised once the disk has room again: a line written to the
         // captured standard error while the test's file size limit holds is cut by the limit.
         bool raised_with_room = false;
@@ -146,10 +148,11 @@ TEST(Toasts, NoticesRaisedTogetherOrInARowEachStandTheirFullTimeInTurn) {
              wait_for_writes(process_writer());
              full.reset();
          },
-         {{export_failed, true}},
+         {{export_failed, Goes::Clicked}},
          true},
         // The settings fail; then, with room again, the player exports the match: its "Saved"
-        // used to replace the failure in the next frames.
+        // used to replace the failure in the next frames. It waits until the settings land and
+        // their failure is answered, and the answer follows it.
         {"the settings failing, then an export", nothing,
          [](test::FrameWindow& w, Full& full) {
              press_volume_up(w);
@@ -160,9 +163,9 @@ TEST(Toasts, NoticesRaisedTogetherOrInARowEachStandTheirFullTimeInTurn) {
              w.click(MenuItemTag::SaveGame);
              wait_for_writes(process_writer());
          },
-         {{settings_unkept, true}, {export_saved, false}}},
+         {{settings_unkept, Goes::Answered}, {export_saved, Goes::OnItsTime}, {settings_stored, Goes::OnItsTime}}},
         // The settings fail; then the player drops a saved game: the loaded match clears what
-        // was said before it, but not the failure, which keeps its time.
+        // was said before it, but not the failure, which stands until the settings land.
         {"the settings failing, then a saved game loaded",
          [](test::FrameWindow& w) {
              w.click(MenuItemTag::SaveGame);
@@ -178,7 +181,7 @@ TEST(Toasts, NoticesRaisedTogetherOrInARowEachStandTheirFullTimeInTurn) {
              w.drop(exported_save());
              EXPECT_FALSE(w.state.menu.screen.has_value()) << "the saved game was loaded";
          },
-         {{settings_unkept, true}}},
+         {{settings_unkept, Goes::Answered}, {settings_stored, Goes::OnItsTime}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -206,10 +209,13 @@ TEST(Toasts, NoticesRaisedTogetherOrInARowEachStandTheirFullTimeInTurn) {
         for (size_t i = 0; i < std::min(shown.size(), c.shown.size()); ++i) {
             const ShownToast& t = shown[i];
             SCOPED_TRACE(t.text);
-            const auto& [start, stays] = c.shown[i];
+            const auto& [start, goes] = c.shown[i];
             EXPECT_EQ(t.text.rfind(named_start(start), 0), 0u);
-            EXPECT_EQ(t.closed, stays);
-            if (stays) {
+            EXPECT_EQ(t.closed, goes == Goes::Clicked);
+            if (goes == Goes::Answered) {
+                // Gone before the player would click it, and before a notice's time.
+                EXPECT_LT(t.last - t.first, toast_seconds);
+            } else if (goes == Goes::Clicked) {
                 // Until the click, past its four seconds; and on the terminal once.
                 EXPECT_GE(t.last - t.first, stays_for - 0.05 - 1e-6);
                 if (c.raised_with_room) {
