@@ -5,7 +5,10 @@
 
 #include "model/units.h"
 #include "rules/creature_traits.h"
+#include "rules/rival_ai.h"
 #include "rules/rival_defence.h"
+#include "rules/tile_changes.h"
+#include "world/paths.h"
 
 #include <gtest/gtest.h>
 
@@ -36,6 +39,7 @@ struct ArmyRow {
     std::string error;                // set when the case could not be played as planned
     uint64_t sent = 0;                // creatures that ever marched on the mark
     uint64_t near_core = 0;           // of them, those that stood within 6 tiles of the Core
+    uint64_t marked_at = 0;           // game seconds from the start to the mark
     std::optional<float> fell;        // seconds from the mark to the Core's fall
     uint64_t left_attack = 0;         // looks at a sound creature of the army on the rival's land
                                       // gone from its march or a fight to sleep or for its wage
@@ -57,6 +61,23 @@ std::vector<TilePoint> own_floor_near(const Game& game, int32_t cx, int32_t cy, 
     std::vector<TilePoint> out;
     for (size_t i = 0; i < found.size() && i < n; ++i) out.push_back(found[i].second);
     return out;
+}
+
+// The player's dig orders along the cheapest digging way from `from` to `goal`, one tile each
+// step from `first_step`: the way a player opens before it sends an army where none leads.
+std::vector<ScriptedCommand> dig_way_orders(const Game& game, TileIndex from, TileIndex goal, uint64_t first_step) {
+    Path path;
+    const int32_t half = static_cast<int32_t>(std::max(game.map.w, game.map.h));
+    const TilePoint anchor = tile_xy(from);
+    if (!rival_dig_search_into(path, game, from, anchor, half, goal_test([goal](TileIndex i) { return i == goal; })))
+        return {};
+    std::vector<ScriptedCommand> orders;
+    for (const TileIndex i : path) {
+        if (!is_diggable(game.map.t[i])) continue;
+        const TilePoint p = tile_xy(i);
+        orders.push_back({first_step + orders.size(), act_with_rect(CommandTag::Dig, TileRect{p.x, p.y, p.x, p.y})});
+    }
+    return orders;
 }
 
 bool rival_out(const Game& game, SideIndex side) {
@@ -114,11 +135,32 @@ ArmyRow play_army_case(const ArmyCase& c) {
         run_headless_steps(match, steps_per_second);
         keep_wages();
     }
+    // A player sends its army only where a walking way leads: where none does yet, it marks the
+    // digging way from the flag to the mark and waits, the army resting at the flag, until one does.
+    const TileIndex flag_tile = static_cast<TileIndex>(flag.y) * game.map.w + static_cast<TileIndex>(flag.x);
+    const auto way_open = [&] {
+        std::optional<Path> way = find_path_walking(game.map.t, flag_tile, mark_tile);
+        return way.has_value();
+    };
+    if (!way_open()) {
+        const std::vector<ScriptedCommand> dig = dig_way_orders(game, flag_tile, mark_tile, match.step);
+        match.script.insert(match.script.end(), dig.begin(), dig.end());
+    }
+    const uint64_t give_up = match.step + 20 * 60 * steps_per_second;
+    while (!way_open() && match.step < give_up && game.state == 0) {
+        run_headless_steps(match, steps_per_second);
+        keep_wages();
+    }
+    if (!way_open()) {
+        row.error = "no walking way to the mark in 20 game minutes";
+        return row;
+    }
     // The flag taken up and the attack mark clicked beside the rival's Core.
     const MapPoint click{static_cast<float>(mark->x) + 0.5f, static_cast<float>(mark->y) + 0.5f};
     match.script.push_back({match.step, act_with_tile(CommandTag::Flag, flag)});
     match.script.push_back({match.step, act_attack(click, std::nullopt)});
     const uint64_t marked_at = match.step;
+    row.marked_at = marked_at / steps_per_second;
     run_headless_steps(match, 1);
     if (std::find(game.attack_marks.begin(), game.attack_marks.end(), mark_tile) == game.attack_marks.end()) {
         row.error = "the click placed no mark";
@@ -185,8 +227,8 @@ TEST(ArmyAttack, AnArmySentOnTheRivalsCoreStaysOnTheAttack) {
 
     for (size_t i = 0; i < cases.size(); ++i) {
         const ArmyRow& r = rows[i];
-        std::printf("%-32s sent %2llu  near the Core %2llu  fell %s  left the attack %llu %s\n", cases[i].name,
-                    static_cast<unsigned long long>(r.sent), static_cast<unsigned long long>(r.near_core),
+        std::printf("%-32s marked at %4llu s  sent %2llu  near the Core %2llu  fell %s  left the attack %llu %s\n", cases[i].name,
+                    static_cast<unsigned long long>(r.marked_at), static_cast<unsigned long long>(r.sent), static_cast<unsigned long long>(r.near_core),
                     r.fell ? (std::to_string(static_cast<int>(*r.fell)) + " s").c_str() : "never",
                     static_cast<unsigned long long>(r.left_attack), r.error.c_str());
         SCOPED_TRACE(cases[i].name);
