@@ -128,15 +128,9 @@ ArmyRow play_army_case(const ArmyCase& c) {
     const auto keep_wages = [&] { game.gold = std::max(game.gold, 20000.0f); };
     keep_wages();
 
-    // The flag on the player's own ground; the army gathers there for a minute.
-    const TilePoint flag = floor[floor.size() / 2];
-    match.script.push_back({match.step, act_with_tile(CommandTag::Flag, flag)});
-    for (int s = 0; s < 60; ++s) {
-        run_headless_steps(match, steps_per_second);
-        keep_wages();
-    }
     // A player sends its army only where a walking way leads: where none does yet, it marks the
-    // digging way from the flag to the mark and waits, the army resting at the flag, until one does.
+    // digging way from its dungeon to the mark and waits until one does.
+    const TilePoint flag = floor[floor.size() / 2];
     const TileIndex flag_tile = static_cast<TileIndex>(flag.y) * game.map.w + static_cast<TileIndex>(flag.x);
     const auto way_open = [&] {
         std::optional<Path> way = find_path_walking(game.map.t, flag_tile, mark_tile);
@@ -154,6 +148,12 @@ ArmyRow play_army_case(const ArmyCase& c) {
     if (!way_open()) {
         row.error = "no walking way to the mark in 20 game minutes";
         return row;
+    }
+    // The flag on the player's own ground; the army gathers there for a minute.
+    match.script.push_back({match.step, act_with_tile(CommandTag::Flag, flag)});
+    for (int s = 0; s < 60; ++s) {
+        run_headless_steps(match, steps_per_second);
+        keep_wages();
     }
     // The flag taken up and the attack mark clicked beside the rival's Core.
     const MapPoint click{static_cast<float>(mark->x) + 0.5f, static_cast<float>(mark->y) + 0.5f};
