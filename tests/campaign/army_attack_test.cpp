@@ -110,26 +110,17 @@ ArmyRow play_army_case(const ArmyCase& c) {
     }
     const TileIndex mark_tile = static_cast<TileIndex>(mark->y) * game.map.w + static_cast<TileIndex>(mark->x);
 
-    // The opening's eight minutes, then the army: given beside the Core, and the wages kept paid.
+    // The opening's eight minutes.
     run_headless_steps(match, 8 * 60 * steps_per_second);
     const int32_t hx = game.map.core.x + 1, hy = game.map.core.y + 1;
     const std::vector<TilePoint> floor = own_floor_near(game, hx, hy, 200);
-    if (floor.size() < 12 || game.cur_side != player_side) {
+    if (floor.size() < 12) {
         row.error = "no room beside the player's Core";
         return row;
     }
-    constexpr UnitKind kinds[] = {UnitKind::Ogre, UnitKind::Kobold, UnitKind::Spider, UnitKind::Mage,
-                                  UnitKind::Ogre, UnitKind::Kobold, UnitKind::Spider, UnitKind::Priestess};
-    for (uint64_t i = 0; i < army_size; ++i) {
-        const TilePoint at = floor[(i * 7) % floor.size()];
-        spawn_unit(game, kinds[i % std::size(kinds)], false, 4, static_cast<float>(at.x) + 0.5f,
-                   static_cast<float>(at.y) + 0.5f);
-    }
-    const auto keep_wages = [&] { game.gold = std::max(game.gold, 20000.0f); };
-    keep_wages();
-
     // A player sends its army only where a walking way leads: where none does yet, it marks the
-    // digging way from its dungeon to the mark and waits until one does.
+    // digging way from its dungeon to the mark and waits until one does; the army, grown for
+    // the attack, is given when the way is open.
     const TilePoint flag = floor[floor.size() / 2];
     const TileIndex flag_tile = static_cast<TileIndex>(flag.y) * game.map.w + static_cast<TileIndex>(flag.x);
     const auto way_open = [&] {
@@ -141,14 +132,27 @@ ArmyRow play_army_case(const ArmyCase& c) {
         match.script.insert(match.script.end(), dig.begin(), dig.end());
     }
     const uint64_t give_up = match.step + 20 * 60 * steps_per_second;
-    while (!way_open() && match.step < give_up && game.state == 0) {
-        run_headless_steps(match, steps_per_second);
-        keep_wages();
-    }
+    while (!way_open() && match.step < give_up && game.state == 0) run_headless_steps(match, steps_per_second);
     if (!way_open()) {
         row.error = "no walking way to the mark in 20 game minutes";
         return row;
     }
+    if (game.cur_side != player_side) {
+        row.error = "the player is not acting";
+        return row;
+    }
+
+    // The army: given beside the Core, and the wages kept paid.
+    constexpr UnitKind kinds[] = {UnitKind::Ogre, UnitKind::Kobold, UnitKind::Spider, UnitKind::Mage,
+                                  UnitKind::Ogre, UnitKind::Kobold, UnitKind::Spider, UnitKind::Priestess};
+    for (uint64_t i = 0; i < army_size; ++i) {
+        const TilePoint at = floor[(i * 7) % floor.size()];
+        spawn_unit(game, kinds[i % std::size(kinds)], false, 4, static_cast<float>(at.x) + 0.5f,
+                   static_cast<float>(at.y) + 0.5f);
+    }
+    const auto keep_wages = [&] { game.gold = std::max(game.gold, 20000.0f); };
+    keep_wages();
+
     // The flag on the player's own ground; the army gathers there for a minute.
     match.script.push_back({match.step, act_with_tile(CommandTag::Flag, flag)});
     for (int s = 0; s < 60; ++s) {
