@@ -207,9 +207,10 @@ ArmyRow play_army_case(const ArmyCase& c) {
 
 // No creature of the army, sound on the rival's land, goes from its march or a fight straight to a
 // walk home to sleep or for its wage, in the free games of 128 tiles at Medium from seeds 1, 5, 9
-// and 13, in mission 10 and across a 192 map; in mission 10 the Core falls within 6 game minutes
-// of the mark. The table printed tells, for each, the creatures sent, those that stood within 6
-// tiles of the Core and when it fell.
+// and 13, in mission 10 and across a 192 map; in mission 10, and in at least four of the five
+// games of 128 tiles, the Core falls within 6 game minutes of the mark. The table printed tells,
+// for each, when the mark was clicked, the creatures sent, those that stood within 6 tiles of the
+// Core and when it fell.
 TEST(ArmyAttack, AnArmySentOnTheRivalsCoreStaysOnTheAttack) {
     const std::vector<ArmyCase> cases = {
         {"free 128 seed 1", std::nullopt, seed_with_opponents(1, Opponents::Rivals), 128, 6},
@@ -229,8 +230,14 @@ TEST(ArmyAttack, AnArmySentOnTheRivalsCoreStaysOnTheAttack) {
     work();
     for (std::thread& t : pool) t.join();
 
+    uint64_t fell_in_time = 0, medium_128 = 0;
     for (size_t i = 0; i < cases.size(); ++i) {
         const ArmyRow& r = rows[i];
+        const bool in_time = r.fell && *r.fell <= 360.0f;
+        if (cases[i].mission || cases[i].size == 128) {
+            ++medium_128;
+            if (in_time) ++fell_in_time;
+        }
         std::printf("%-32s marked at %4llu s  sent %2llu  near the Core %2llu  fell %s  left the attack %llu %s\n", cases[i].name,
                     static_cast<unsigned long long>(r.marked_at), static_cast<unsigned long long>(r.sent), static_cast<unsigned long long>(r.near_core),
                     r.fell ? (std::to_string(static_cast<int>(*r.fell)) + " s").c_str() : "never",
@@ -239,9 +246,10 @@ TEST(ArmyAttack, AnArmySentOnTheRivalsCoreStaysOnTheAttack) {
         EXPECT_TRUE(r.error.empty()) << r.error;
         EXPECT_EQ(r.left_attack, 0u);
         if (cases[i].mission) {
-            EXPECT_TRUE(r.fell && *r.fell <= 360.0f);
+            EXPECT_TRUE(in_time);
         }
     }
+    EXPECT_GE(fell_in_time + 1, medium_128) << fell_in_time << " of " << medium_128 << " Cores fell within 6 minutes";
 }
 
 }  // namespace
