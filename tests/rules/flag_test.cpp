@@ -198,10 +198,11 @@ TEST(GoToFlag, SpentAtItsGoalWithNothingToFightItGoesToRest) {
 }
 
 // Creatures marching on the same attack mark keep the pace of the slowest of them, so that the
-// army arrives together; a creature on another mark, at the flag or fallen sets no pace. A Spider
+// army arrives together; a creature on another mark, at the flag, fallen or of another master sets
+// no pace. A Spider
 // walks 2.9 tiles a second, an Ogre 1.8.
 TEST(GoToFlag, CreaturesMarchingOnOneMarkKeepThePaceOfTheSlowest) {
-    enum class Ogre { None, SameMark, OtherMark, AtTheFlag, Fallen };
+    enum class Ogre { None, SameMark, OtherMark, AtTheFlag, Fallen, OtherSide };
     struct Case {
         const char* what;
         Ogre ogre;
@@ -213,6 +214,7 @@ TEST(GoToFlag, CreaturesMarchingOnOneMarkKeepThePaceOfTheSlowest) {
         {"an Ogre on another mark", Ogre::OtherMark, 2.9f},
         {"an Ogre answering the flag", Ogre::AtTheFlag, 2.9f},
         {"a fallen Ogre that marched on the mark", Ogre::Fallen, 2.9f},
+        {"another master's Ogre marching on the same tile", Ogre::OtherSide, 2.9f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -221,7 +223,7 @@ TEST(GoToFlag, CreaturesMarchingOnOneMarkKeepThePaceOfTheSlowest) {
         d.game.attack_marks = {at(79, 0), at(79, 1)};
         d.game.flag = at(79, 1);
         if (c.ogre != Ogre::None) {
-            const size_t o = d.add(UnitKind::Ogre, 0, 1);
+            const size_t o = d.add(UnitKind::Ogre, 0, 1, c.ogre == Ogre::OtherSide ? SideIndex{2} : player_side);
             Ent& ogre = d.unit(o);
             ogre.job = c.ogre == Ogre::AtTheFlag   ? job_of(JobKind::Rally)
                        : c.ogre == Ogre::OtherMark ? job_at(JobKind::March, at(79, 1))
