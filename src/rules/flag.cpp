@@ -114,7 +114,8 @@ float column_pace(const Game& game, const Ent& unit) {
     const float own = unit_kind_info(unit.kind).speed;
     float slowest = own;
     for (const Ent& e : game.ents) {
-        if (e.alive && e.side == unit.side && e.job == unit.job) slowest = std::min(slowest, unit_kind_info(e.kind).speed);
+        if (e.alive && e.side == unit.side && e.job == unit.job)
+            slowest = std::min(slowest, unit_kind_info(e.kind).speed);
     }
     return own > 0.0f ? slowest / own : 1.0f;
 }

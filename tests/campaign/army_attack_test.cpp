@@ -65,12 +65,12 @@ std::vector<TilePoint> own_floor_near(const Game& game, int32_t cx, int32_t cy, 
 
 // The player's dig orders along the cheapest digging way from `from` to `goal`, one tile each
 // step from `first_step`: the way a player opens before it sends an army where none leads.
-std::vector<ScriptedCommand> dig_way_orders(const Game& game, TileIndex from, TileIndex goal, uint64_t first_step) {
+std::vector<ScriptedCommand> dig_way_orders(const Game& game, TileIndex from, TileIndex goal,
+                                            uint64_t first_step) {
     Path path;
     const int32_t half = static_cast<int32_t>(std::max(game.map.w, game.map.h));
-    const TilePoint anchor = tile_xy(from);
-    if (!rival_dig_search_into(path, game, from, anchor, half, goal_test([goal](TileIndex i) { return i == goal; })))
-        return {};
+    const auto at_goal = [goal](TileIndex i) { return i == goal; };
+    if (!rival_dig_search_into(path, game, from, tile_xy(from), half, goal_test(at_goal))) return {};
     std::vector<ScriptedCommand> orders;
     for (const TileIndex i : path) {
         if (!is_diggable(game.map.t[i])) continue;
@@ -238,8 +238,9 @@ TEST(ArmyAttack, AnArmySentOnTheRivalsCoreStaysOnTheAttack) {
             ++medium_128;
             if (in_time) ++fell_in_time;
         }
-        std::printf("%-32s marked at %4llu s  sent %2llu  near the Core %2llu  fell %s  left the attack %llu %s\n", cases[i].name,
-                    static_cast<unsigned long long>(r.marked_at), static_cast<unsigned long long>(r.sent), static_cast<unsigned long long>(r.near_core),
+        std::printf("%-32s marked at %4llu s  sent %2llu  near the Core %2llu  fell %s  left the attack %llu %s\n",
+                    cases[i].name, static_cast<unsigned long long>(r.marked_at),
+                    static_cast<unsigned long long>(r.sent), static_cast<unsigned long long>(r.near_core),
                     r.fell ? (std::to_string(static_cast<int>(*r.fell)) + " s").c_str() : "never",
                     static_cast<unsigned long long>(r.left_attack), r.error.c_str());
         SCOPED_TRACE(cases[i].name);
@@ -249,7 +250,8 @@ TEST(ArmyAttack, AnArmySentOnTheRivalsCoreStaysOnTheAttack) {
             EXPECT_TRUE(in_time);
         }
     }
-    EXPECT_GE(fell_in_time + 1, medium_128) << fell_in_time << " of " << medium_128 << " Cores fell within 6 minutes";
+    EXPECT_GE(fell_in_time + 1, medium_128)
+        << fell_in_time << " of " << medium_128 << " Cores fell within 6 minutes";
 }
 
 }  // namespace
