@@ -107,6 +107,19 @@ bool gate_near(const Game& game, MapPoint flag) {
     return game.gate_hp > 0.0f && dist_sq(centre_of_structure(game.map.gate), flag) <= catch_radius_sq;
 }
 
+// The share of its own pace at which a creature marching on an attack mark walks: the pace of the
+// slowest creature marching on the same mark, so that the army arrives together rather than its
+// quickest first and alone.
+float column_pace(const Game& game, const Ent& unit) {
+    const float own = unit_kind_info(unit.kind).speed;
+    float slowest = own;
+    for (const Ent& e : game.ents) {
+        if (e.alive && e.side == unit.side && e.job == unit.job)
+            slowest = std::min(slowest, unit_kind_info(e.kind).speed);
+    }
+    return own > 0.0f ? slowest / own : 1.0f;
+}
+
 void walk_toward(Game& game, Ent& unit, TileIndex goal, float dt) {
     if (!unit.path.empty() && unit.repath > 0.0f) {
         step_along_path(game, unit, dt);
@@ -184,9 +197,11 @@ void go_to_flag(Game& game, Ent& unit, TileIndex tile, float dt) {
     const MapPoint flag = tile_center(tile);
     const SideIndex own = unit.hero ? hero_side : unit.side;
 
+    const float pace = unit.job.kind == JobKind::March ? dt * column_pace(game, unit) : dt;
+
     if (const std::optional<SideIndex> core = enemy_core_near(game, own, flag)) {
         unit.target = *core;
-        if (march_on_core(game, unit, dt)) return;
+        if (march_on_core(game, unit, pace)) return;
     }
 
     TileIndex goal = tile;
@@ -208,7 +223,7 @@ void go_to_flag(Game& game, Ent& unit, TileIndex tile, float dt) {
     } else if (unit.path.empty() && dist_sq(MapPoint{unit.x, unit.y}, flag) < arrived_radius * arrived_radius) {
         return;
     }
-    walk_toward(game, unit, goal, dt);
+    walk_toward(game, unit, goal, pace);
 }
 
 namespace {

@@ -5,7 +5,10 @@
 
 #include "model/units.h"
 #include "rules/creature_traits.h"
+#include "rules/rival_ai.h"
 #include "rules/rival_defence.h"
+#include "rules/tile_changes.h"
+#include "world/paths.h"
 
 #include <gtest/gtest.h>
 
@@ -36,6 +39,7 @@ struct ArmyRow {
     std::string error;                // set when the case could not be played as planned
     uint64_t sent = 0;                // creatures that ever marched on the mark
     uint64_t near_core = 0;           // of them, those that stood within 6 tiles of the Core
+    uint64_t marked_at = 0;           // game seconds from the start to the mark
     std::optional<float> fell;        // seconds from the mark to the Core's fall
     uint64_t left_attack = 0;         // looks at a sound creature of the army on the rival's land
                                       // gone from its march or a fight to sleep or for its wage
@@ -57,6 +61,23 @@ std::vector<TilePoint> own_floor_near(const Game& game, int32_t cx, int32_t cy, 
     std::vector<TilePoint> out;
     for (size_t i = 0; i < found.size() && i < n; ++i) out.push_back(found[i].second);
     return out;
+}
+
+// The player's dig orders along the cheapest digging way from `from` to `goal`, one tile each
+// step from `first_step`: the way a player opens before it sends an army where none leads.
+std::vector<ScriptedCommand> dig_way_orders(const Game& game, TileIndex from, TileIndex goal,
+                                            uint64_t first_step) {
+    Path path;
+    const int32_t half = static_cast<int32_t>(std::max(game.map.w, game.map.h));
+    const auto at_goal = [goal](TileIndex i) { return i == goal; };
+    if (!rival_dig_search_into(path, game, from, tile_xy(from), half, goal_test(at_goal))) return {};
+    std::vector<ScriptedCommand> orders;
+    for (const TileIndex i : path) {
+        if (!is_diggable(game.map.t[i])) continue;
+        const TilePoint p = tile_xy(i);
+        orders.push_back({first_step + orders.size(), act_with_rect(CommandTag::Dig, TileRect{p.x, p.y, p.x, p.y})});
+    }
+    return orders;
 }
 
 bool rival_out(const Game& game, SideIndex side) {
@@ -89,14 +110,39 @@ ArmyRow play_army_case(const ArmyCase& c) {
     }
     const TileIndex mark_tile = static_cast<TileIndex>(mark->y) * game.map.w + static_cast<TileIndex>(mark->x);
 
-    // The opening's eight minutes, then the army: given beside the Core, and the wages kept paid.
+    // The opening's eight minutes.
     run_headless_steps(match, 8 * 60 * steps_per_second);
     const int32_t hx = game.map.core.x + 1, hy = game.map.core.y + 1;
     const std::vector<TilePoint> floor = own_floor_near(game, hx, hy, 200);
-    if (floor.size() < 12 || game.cur_side != player_side) {
+    if (floor.size() < 12) {
         row.error = "no room beside the player's Core";
         return row;
     }
+    // A player sends its army only where a walking way leads: where none does yet, it marks the
+    // digging way from its dungeon to the mark and waits until one does; the army, grown for
+    // the attack, is given when the way is open.
+    const TilePoint flag = floor[floor.size() / 2];
+    const TileIndex flag_tile = static_cast<TileIndex>(flag.y) * game.map.w + static_cast<TileIndex>(flag.x);
+    const auto way_open = [&] {
+        std::optional<Path> way = find_path_walking(game.map.t, flag_tile, mark_tile);
+        return way.has_value();
+    };
+    if (!way_open()) {
+        const std::vector<ScriptedCommand> dig = dig_way_orders(game, flag_tile, mark_tile, match.step);
+        match.script.insert(match.script.end(), dig.begin(), dig.end());
+    }
+    const uint64_t give_up = match.step + 20 * 60 * steps_per_second;
+    while (!way_open() && match.step < give_up && game.state == 0) run_headless_steps(match, steps_per_second);
+    if (!way_open()) {
+        row.error = "no walking way to the mark in 20 game minutes";
+        return row;
+    }
+    if (game.cur_side != player_side) {
+        row.error = "the player is not acting";
+        return row;
+    }
+
+    // The army: given beside the Core, and the wages kept paid.
     constexpr UnitKind kinds[] = {UnitKind::Ogre, UnitKind::Kobold, UnitKind::Spider, UnitKind::Mage,
                                   UnitKind::Ogre, UnitKind::Kobold, UnitKind::Spider, UnitKind::Priestess};
     for (uint64_t i = 0; i < army_size; ++i) {
@@ -108,7 +154,6 @@ ArmyRow play_army_case(const ArmyCase& c) {
     keep_wages();
 
     // The flag on the player's own ground; the army gathers there for a minute.
-    const TilePoint flag = floor[floor.size() / 2];
     match.script.push_back({match.step, act_with_tile(CommandTag::Flag, flag)});
     for (int s = 0; s < 60; ++s) {
         run_headless_steps(match, steps_per_second);
@@ -119,6 +164,7 @@ ArmyRow play_army_case(const ArmyCase& c) {
     match.script.push_back({match.step, act_with_tile(CommandTag::Flag, flag)});
     match.script.push_back({match.step, act_attack(click, std::nullopt)});
     const uint64_t marked_at = match.step;
+    row.marked_at = marked_at / steps_per_second;
     run_headless_steps(match, 1);
     if (std::find(game.attack_marks.begin(), game.attack_marks.end(), mark_tile) == game.attack_marks.end()) {
         row.error = "the click placed no mark";
@@ -161,9 +207,10 @@ ArmyRow play_army_case(const ArmyCase& c) {
 
 // No creature of the army, sound on the rival's land, goes from its march or a fight straight to a
 // walk home to sleep or for its wage, in the free games of 128 tiles at Medium from seeds 1, 5, 9
-// and 13, in mission 10 and across a 192 map; in mission 10 the Core falls within 6 game minutes
-// of the mark. The table printed tells, for each, the creatures sent, those that stood within 6
-// tiles of the Core and when it fell.
+// and 13, in mission 10 and across a 192 map; in mission 10, and in at least four of the five
+// games of 128 tiles, the Core falls within 6 game minutes of the mark. The table printed tells,
+// for each, when the mark was clicked, the creatures sent, those that stood within 6 tiles of the
+// Core and when it fell.
 TEST(ArmyAttack, AnArmySentOnTheRivalsCoreStaysOnTheAttack) {
     const std::vector<ArmyCase> cases = {
         {"free 128 seed 1", std::nullopt, seed_with_opponents(1, Opponents::Rivals), 128, 6},
@@ -183,9 +230,16 @@ TEST(ArmyAttack, AnArmySentOnTheRivalsCoreStaysOnTheAttack) {
     work();
     for (std::thread& t : pool) t.join();
 
+    uint64_t fell_in_time = 0, medium_128 = 0;
     for (size_t i = 0; i < cases.size(); ++i) {
         const ArmyRow& r = rows[i];
-        std::printf("%-32s sent %2llu  near the Core %2llu  fell %s  left the attack %llu %s\n", cases[i].name,
+        const bool in_time = r.fell && *r.fell <= 360.0f;
+        if (cases[i].mission || cases[i].size == 128) {
+            ++medium_128;
+            if (in_time) ++fell_in_time;
+        }
+        std::printf("%-32s marked at %4llu s  sent %2llu  near the Core %2llu  fell %s  left the attack %llu %s\n",
+                    cases[i].name, static_cast<unsigned long long>(r.marked_at),
                     static_cast<unsigned long long>(r.sent), static_cast<unsigned long long>(r.near_core),
                     r.fell ? (std::to_string(static_cast<int>(*r.fell)) + " s").c_str() : "never",
                     static_cast<unsigned long long>(r.left_attack), r.error.c_str());
@@ -193,9 +247,11 @@ TEST(ArmyAttack, AnArmySentOnTheRivalsCoreStaysOnTheAttack) {
         EXPECT_TRUE(r.error.empty()) << r.error;
         EXPECT_EQ(r.left_attack, 0u);
         if (cases[i].mission) {
-            EXPECT_TRUE(r.fell && *r.fell <= 360.0f);
+            EXPECT_TRUE(in_time);
         }
     }
+    EXPECT_GE(fell_in_time + 1, medium_128)
+        << fell_in_time << " of " << medium_128 << " Cores fell within 6 minutes";
 }
 
 }  // namespace

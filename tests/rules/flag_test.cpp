@@ -197,6 +197,46 @@ TEST(GoToFlag, SpentAtItsGoalWithNothingToFightItGoesToRest) {
     }
 }
 
+// Creatures marching on the same attack mark keep the pace of the slowest of them, so that the
+// army arrives together; a creature on another mark, at the flag, fallen or of another master sets
+// no pace. A Spider
+// walks 2.9 tiles a second, an Ogre 1.8.
+TEST(GoToFlag, CreaturesMarchingOnOneMarkKeepThePaceOfTheSlowest) {
+    enum class Ogre { None, SameMark, OtherMark, AtTheFlag, Fallen, OtherSide };
+    struct Case {
+        const char* what;
+        Ogre ogre;
+        float tiles;  // the Spider's walk in one second
+    };
+    const Case cases[] = {
+        {"alone", Ogre::None, 2.9f},
+        {"an Ogre on the same mark", Ogre::SameMark, 1.8f},
+        {"an Ogre on another mark", Ogre::OtherMark, 2.9f},
+        {"an Ogre answering the flag", Ogre::AtTheFlag, 2.9f},
+        {"a fallen Ogre that marched on the mark", Ogre::Fallen, 2.9f},
+        {"another master's Ogre marching on the same tile", Ogre::OtherSide, 2.9f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Drawn d({std::string(80, 'P'), std::string(80, 'P')});
+        d.game.gate_hp = 0.0f;
+        d.game.attack_marks = {at(79, 0), at(79, 1)};
+        d.game.flag = at(79, 1);
+        if (c.ogre != Ogre::None) {
+            const size_t o = d.add(UnitKind::Ogre, 0, 1, c.ogre == Ogre::OtherSide ? SideIndex{2} : player_side);
+            Ent& ogre = d.unit(o);
+            ogre.job = c.ogre == Ogre::AtTheFlag   ? job_of(JobKind::Rally)
+                       : c.ogre == Ogre::OtherMark ? job_at(JobKind::March, at(79, 1))
+                                                   : job_at(JobKind::March, at(79, 0));
+            ogre.alive = c.ogre != Ogre::Fallen;
+        }
+        const size_t s = d.add(UnitKind::Spider, 10, 0);
+        d.unit(s).job = job_at(JobKind::March, at(79, 0));
+        for (int step = 0; step < 50; ++step) go_to_flag(d.game, d.unit(s), at(79, 0), 0.02f);
+        EXPECT_NEAR(d.unit(s).x - 10.5f, c.tiles, 0.15f);
+    }
+}
+
 TEST(GoToFlag, ArrivesAndWaitsOrWandersWhenUnreachable) {
     Drawn d({"PP#P"});
     d.game.gate_hp = 0.0f;
