@@ -162,6 +162,16 @@ RivalSize rival_size(const Game& game, const Rival& rival) {
 
 }  // namespace
 
+std::vector<ScriptedCommand> dig_orders_along(const Game& game, const Path& path, uint64_t first_step) {
+    std::vector<ScriptedCommand> orders;
+    for (const TileIndex i : path) {
+        if (!is_diggable(game.map.t[i])) continue;
+        const TilePoint p = tile_xy(i);
+        orders.push_back({first_step + orders.size(), act_with_rect(CommandTag::Dig, TileRect{p.x, p.y, p.x, p.y})});
+    }
+    return orders;
+}
+
 std::vector<ScriptedCommand> portal_dig_orders(const Game& game, uint64_t first_step) {
     const int32_t cx = game.map.core.x + 1, cy = game.map.core.y + 1;
     const std::optional<TilePoint> start = rival_start_tile(game, cx, cy);
@@ -170,13 +180,7 @@ std::vector<ScriptedCommand> portal_dig_orders(const Game& game, uint64_t first_
     Path path;
     const TileIndex from = static_cast<TileIndex>(start->y) * game.map.w + static_cast<TileIndex>(start->x);
     if (!rival_dig_search_into(path, game, from, TilePoint{cx, cy}, portal_reach, goal_test(free_portal))) return {};
-    std::vector<ScriptedCommand> orders;
-    for (const TileIndex i : path) {
-        if (!is_diggable(game.map.t[i])) continue;
-        const TilePoint p = tile_xy(i);
-        orders.push_back({first_step + orders.size(), act_with_rect(CommandTag::Dig, TileRect{p.x, p.y, p.x, p.y})});
-    }
-    return orders;
+    return dig_orders_along(game, path, first_step);
 }
 
 std::vector<ScriptedCommand> rival_trial_opening(const Game& game) {

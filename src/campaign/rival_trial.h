@@ -3,6 +3,7 @@
 #pragma once
 
 #include "campaign/headless_match.h"
+#include "world/paths.h"
 
 #include <cstdint>
 #include <optional>
@@ -68,6 +69,10 @@ float rival_trial_arrival_limit(uint64_t map_w);
 // on a rival's land (where the case judges them), rivals without creatures at 15 minutes and
 // rivals without creatures or without growth (tiles or room tiles) from minute 10 to 30.
 std::vector<std::string> rival_trial_faults(const std::vector<RivalTrialRow>& rows, bool all);
+
+// The player's dig orders for the tiles of `path` that can be dug, one tile a step from
+// `first_step` on.
+std::vector<ScriptedCommand> dig_orders_along(const Game& game, const Path& path, uint64_t first_step);
 
 // The dig orders, one tile a step from `first_step` on, of the way from beside the player's Core
 // to the nearest unclaimed portal within 32 tiles of it, when the map holds one: its workers dig

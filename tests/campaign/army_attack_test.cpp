@@ -71,13 +71,7 @@ std::vector<ScriptedCommand> dig_way_orders(const Game& game, TileIndex from, Ti
     const int32_t half = static_cast<int32_t>(std::max(game.map.w, game.map.h));
     const auto at_goal = [goal](TileIndex i) { return i == goal; };
     if (!rival_dig_search_into(path, game, from, tile_xy(from), half, goal_test(at_goal))) return {};
-    std::vector<ScriptedCommand> orders;
-    for (const TileIndex i : path) {
-        if (!is_diggable(game.map.t[i])) continue;
-        const TilePoint p = tile_xy(i);
-        orders.push_back({first_step + orders.size(), act_with_rect(CommandTag::Dig, TileRect{p.x, p.y, p.x, p.y})});
-    }
-    return orders;
+    return dig_orders_along(game, path, first_step);
 }
 
 bool rival_out(const Game& game, SideIndex side) {

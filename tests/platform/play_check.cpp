@@ -263,8 +263,13 @@ int run_play() {
         } else if (stage == 3 && frames == stage_frame + 5) {
             const Image shown = gfx.read_window_pixels();
             keep(shown, "dropped");
-            if (!state.toasts.text || *state.toasts.text != tr("save.err_invalid")) {
-                if (fault.empty()) fault = "a dropped file that is no saved game showed no toast";
+            // The refusal names where the first byte that is no character stands: line 1, column 19.
+            const std::string refused = tr("save.err_invalid");
+            if (!state.toasts.text || state.toasts.text->rfind(refused, 0) != 0 ||
+                state.toasts.text->find("19") == std::string::npos) {
+                if (fault.empty())
+                    fault = "a dropped file that is no saved game showed no toast naming its fault's place (" +
+                            state.toasts.text.value_or("none") + ")";
             } else if (toast_pixels(shown) < toast_before + 200 && fault.empty()) {
                 fault = "the toast does not show (" + std::to_string(toast_pixels(shown)) + " pixels)";
             }
