@@ -55,7 +55,8 @@ TEST(CreatureUpkeep, HungerTiresAndSulksOnlyPastItsLimits) {
 
 // A creature on the attack feels no hunger: on its way to the flag or a mark, asleep on the way
 // off its bed, or fighting off its own ground while a mark stands. Once it stands at its goal
-// with nothing to fight, or fights at home, it does, as it does in its bed.
+// with nothing to fight, fights at home, or fights on after its mark and flag are taken away, it
+// does, as it does in its bed.
 TEST(CreatureUpkeep, HungerWaitsOnlyWhileOnTheAttack) {
     struct Case {
         const char* what;
@@ -63,6 +64,7 @@ TEST(CreatureUpkeep, HungerWaitsOnlyWhileOnTheAttack) {
         bool at_goal;
         bool enemy_in_sight;
         bool hungers;
+        bool mark_stands = true;
     };
     const Case cases[] = {
         {"on its way to the flag", JobKind::Rally, false, false, false},
@@ -75,14 +77,17 @@ TEST(CreatureUpkeep, HungerWaitsOnlyWhileOnTheAttack) {
         {"standing at the flag with an enemy in sight", JobKind::Rally, true, true, false},
         {"fighting on the way, off its own ground", JobKind::Attack, false, true, false},
         {"fighting at home", JobKind::Attack, true, true, true},
+        {"fighting off its own ground once the mark and the flag are gone", JobKind::Attack, false, true, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Dungeon d;
         d.game.gate_hp = 0.0f;  // no Hero Gate in this match
         const TileIndex goal = c.at_goal ? d.index(5, 5) : d.index(15, 15);
-        d.game.flag = goal;
-        d.game.attack_marks.push_back(goal);
+        if (c.mark_stands) {
+            d.game.flag = goal;
+            d.game.attack_marks.push_back(goal);
+        }
         Ent hero = d.creature(UnitKind::Knight, 11, 5, hero_side);
         hero.hero = true;
         if (c.enemy_in_sight) d.place(hero);
