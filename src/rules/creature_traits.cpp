@@ -8,6 +8,7 @@
 #include "rules/unit_index.h"
 #include "world/masters.h"
 #include "model/claim_list.h"
+#include "model/master_swap.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,6 +29,9 @@ constexpr float enemy_reach = 8.5f;
 constexpr float unfit_wounds = 0.3f;
 constexpr float spent_energy = 0.1f;
 constexpr float unfit_hunger = 2.2f;
+// How far from its master's Core its own ground is still home: a tunnel dug toward an enemy
+// reaches farther, and a creature out there is on its way, not at home.
+constexpr float home_reach = 24.0f;
 
 // Fit but for its energy.
 bool sound_in_body(const Ent& unit) { return unit.hp >= unfit_wounds * unit.max_hp && unit.hunger <= unfit_hunger; }
@@ -38,8 +42,21 @@ bool battle_ready(const Ent& unit) { return sound_in_body(unit) && unit.energy >
 
 bool spent_but_sound(const Ent& unit) { return !(unit.energy >= spent_energy) && sound_in_body(unit); }
 
-bool tired_on_the_march(const Ent& unit) {
-    if (!spent_but_sound(unit) || !unit.bed) return false;
+bool away_from_home(const Game& game, const Ent& unit) {
+    const SideIndex own = effective_side(unit);
+    const TileIndex here = tile_at(unit.x, unit.y);
+    if (!(here < game.map.t.size() && game.map.t[here].o == owner_of_side(own))) return true;
+    const MasterState* waiting = own == game.cur_side ? nullptr : waiting_master(game, own);
+    if (own != game.cur_side && !waiting) return false;
+    const TilePoint core = waiting ? waiting->core : game.map.core;
+    const float cx = static_cast<float>(core.x) + 1.5f, cy = static_cast<float>(core.y) + 1.5f;
+    return dist_sq(unit.x, unit.y, cx, cy) > home_reach * home_reach;
+}
+
+bool tired_on_the_march(const Game& game, const Ent& unit) {
+    if (!spent_but_sound(unit)) return false;
+    // Without a bed, only home offers it one to look for.
+    if (!unit.bed) return away_from_home(game, unit);
     const MapPoint bed = tile_center(*unit.bed);
     const float reach = std::max(unit.energy, 0.0f) * energy_seconds * unit_kind_info(unit.kind).speed;
     return dist_sq(unit.x, unit.y, bed.x, bed.y) > reach * reach;

@@ -37,9 +37,14 @@ bool battle_ready(const Ent& unit);
 // Unfit for its energy alone: spent, yet neither badly wounded nor starving.
 bool spent_but_sound(const Ent& unit);
 
-// Spent on a march, otherwise fit, with its bed farther than its last strength carries it: the
-// walk back would take as long as the march out, so it may lie down where it stands.
-bool tired_on_the_march(const Ent& unit);
+// Off its own ground, or on it but far from its master's Core (a tunnel dug toward an enemy):
+// where a creature fights or lies down on its way rather than at home.
+bool away_from_home(const Game& game, const Ent& unit);
+
+// Spent on a march, otherwise fit, with its bed farther than its last strength carries it (or
+// with no bed, off its own ground): the walk back would take as long as the march out, so it may
+// lie down where it stands.
+bool tired_on_the_march(const Game& game, const Ent& unit);
 
 // An enemy within reach of the creature: a hostile unit within 8.5 tiles, or an enemy's land
 // under it. A creature never lies down there.

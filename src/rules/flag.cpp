@@ -187,7 +187,7 @@ void go_to_flag(Game& game, Ent& unit, TileIndex tile, float dt) {
     if (!battle_ready(unit) && !spent_near_enemy) {
         unit.path.clear();
         // Far from its bed it lies down where it stands and marches on once rested.
-        if (tired_on_the_march(unit)) {
+        if (tired_on_the_march(game, unit)) {
             unit.job = job_at(JobKind::Sleep, tile_at(unit.x, unit.y));
             return;
         }
@@ -226,14 +226,6 @@ void go_to_flag(Game& game, Ent& unit, TileIndex tile, float dt) {
     walk_toward(game, unit, goal, pace);
 }
 
-namespace {
-
-bool on_own_ground(const Game& game, const Ent& unit) {
-    const TileIndex here = tile_at(unit.x, unit.y);
-    return here < game.map.t.size() && game.map.t[here].o == owner_of_side(effective_side(unit));
-}
-
-}  // namespace
 
 bool at_peace_at_goal(const Game& game, const Ent& unit, TileIndex goal) {
     if (!unit.path.empty()) return false;
@@ -248,11 +240,14 @@ bool on_the_attack(const Game& game, const Ent& unit) {
     switch (unit.job.kind) {
         case JobKind::March: return !at_peace_at_goal(game, unit, unit.job.target);
         case JobKind::Rally: return game.flag && !at_peace_at_goal(game, unit, *game.flag);
-        // Fighting away from its own ground while its master's attack mark or flag stands: the
-        // army fights its way there (a defender at home fights on its own ground).
-        case JobKind::Attack: return (!game.attack_marks.empty() || game.flag) && !on_own_ground(game, unit);
-        // Lying down off its bed: only a march lays a creature down there.
-        case JobKind::Sleep: return unit.bed && unit.job.target != *unit.bed;
+        // Fighting away from home while its master's attack mark or flag stands: the army fights
+        // its way there (a defender fights at home).
+        case JobKind::Attack: return (!game.attack_marks.empty() || game.flag) && away_from_home(game, unit);
+        // Lying down off its bed: only a march lays a creature down there. One without a bed lies
+        // down anywhere: away from home while the mark or flag stands, it lies on the march.
+        case JobKind::Sleep:
+            if (!unit.bed) return (!game.attack_marks.empty() || game.flag) && away_from_home(game, unit);
+            return unit.job.target != *unit.bed;
         default: return false;
     }
 }

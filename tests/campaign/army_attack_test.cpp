@@ -1,6 +1,6 @@
 // army_attack: an army the player sends on the rival's Core fights its way there and stays on the
-// attack: 40 creatures of level 4, gathered at the rally flag on the player's own ground, then
-// sent by an attack mark beside the rival's Core, as the player clicks it.
+// attack: 40 creatures of level 4, gathered and rested at the rally flag on the player's own
+// ground, then sent by an attack mark beside the rival's Core, as the player clicks it.
 #include "campaign/rival_trial.h"
 
 #include "model/units.h"
@@ -139,18 +139,36 @@ ArmyRow play_army_case(const ArmyCase& c) {
     // The army: given beside the Core, and the wages kept paid.
     constexpr UnitKind kinds[] = {UnitKind::Ogre, UnitKind::Kobold, UnitKind::Spider, UnitKind::Mage,
                                   UnitKind::Ogre, UnitKind::Kobold, UnitKind::Spider, UnitKind::Priestess};
+    std::vector<uint32_t> army;
     for (uint64_t i = 0; i < army_size; ++i) {
         const TilePoint at = floor[(i * 7) % floor.size()];
-        spawn_unit(game, kinds[i % std::size(kinds)], false, 4, static_cast<float>(at.x) + 0.5f,
-                   static_cast<float>(at.y) + 0.5f);
+        army.push_back(spawn_unit(game, kinds[i % std::size(kinds)], false, 4, static_cast<float>(at.x) + 0.5f,
+                                  static_cast<float>(at.y) + 0.5f));
     }
     const auto keep_wages = [&] { game.gold = std::max(game.gold, 20000.0f); };
     keep_wages();
 
-    // The flag on the player's own ground; the army gathers there for a minute.
+    // The flag on the player's own ground; the army gathers there and rests before its long march,
+    // as a player lets it: given together, it tires together, and it is sent once each of its
+    // creatures has slept and is up again (a minute at least, five at most).
     match.script.push_back({match.step, act_with_tile(CommandTag::Flag, flag)});
-    for (int s = 0; s < 60; ++s) {
-        run_headless_steps(match, steps_per_second);
+    std::vector<uint32_t> slept;
+    const auto in_army = [&](const Ent& e) { return std::find(army.begin(), army.end(), e.id) != army.end(); };
+    const auto rested = [&] {
+        return std::all_of(game.ents.begin(), game.ents.end(), [&](const Ent& e) {
+            if (!e.alive || !in_army(e)) return true;
+            return e.job.kind != JobKind::Sleep && std::find(slept.begin(), slept.end(), e.id) != slept.end();
+        });
+    };
+    for (uint64_t s = 0; s < 5 * 60 && (s < 60 || !rested()); ++s) {
+        for (uint64_t k = 0; k < steps_per_second; ++k) {
+            run_headless_steps(match, 1);
+            for (const Ent& e : game.ents) {
+                if (e.alive && e.job.kind == JobKind::Sleep && in_army(e) &&
+                    std::find(slept.begin(), slept.end(), e.id) == slept.end())
+                    slept.push_back(e.id);
+            }
+        }
         keep_wages();
     }
     // The flag taken up and the attack mark clicked beside the rival's Core.
@@ -201,10 +219,11 @@ ArmyRow play_army_case(const ArmyCase& c) {
 
 // No creature of the army, sound on the rival's land, goes from its march or a fight straight to a
 // walk home to sleep or for its wage, in the free games of 128 tiles at Medium from seeds 1, 5, 9
-// and 13, in mission 10 and across a 192 map; in mission 10, and in at least four of the five
-// games of 128 tiles, the Core falls within 6 game minutes of the mark. The table printed tells,
-// for each, when the mark was clicked, the creatures sent, those that stood within 6 tiles of the
-// Core and when it fell.
+// and 13, in mission 10 and across 192 maps with the Gate; in mission 10, and in at least four of
+// the five games of 128 tiles, the Core falls within 6 game minutes of the mark; across a 192 map,
+// two thirds of the creatures sent come within 6 tiles of the Core within 12 game minutes. The
+// table printed tells, for each, when the mark was clicked, the creatures sent, those that stood
+// within 6 tiles of the Core and when it fell.
 TEST(ArmyAttack, AnArmySentOnTheRivalsCoreStaysOnTheAttack) {
     const std::vector<ArmyCase> cases = {
         {"free 128 seed 1", std::nullopt, seed_with_opponents(1, Opponents::Rivals), 128, 6},
@@ -213,6 +232,7 @@ TEST(ArmyAttack, AnArmySentOnTheRivalsCoreStaysOnTheAttack) {
         {"free 128 seed 13", std::nullopt, seed_with_opponents(13, Opponents::Rivals), 128, 6},
         {"mission 10", uint64_t{9}, 1, 0, 6},
         {"free 192 seed 1 with the Gate", std::nullopt, seed_with_opponents(1, Opponents::Gate), 192, 12},
+        {"free 192 seed 2 with the Gate", std::nullopt, seed_with_opponents(2, Opponents::Gate), 192, 12},
     };
     std::vector<ArmyRow> rows(cases.size());
     std::atomic<size_t> next{0};
@@ -220,7 +240,7 @@ TEST(ArmyAttack, AnArmySentOnTheRivalsCoreStaysOnTheAttack) {
         for (size_t i = next++; i < cases.size(); i = next++) rows[i] = play_army_case(cases[i]);
     };
     std::vector<std::thread> pool;
-    for (int t = 1; t < 3; ++t) pool.emplace_back(work);
+    for (int t = 1; t < 4; ++t) pool.emplace_back(work);
     work();
     for (std::thread& t : pool) t.join();
 
@@ -242,6 +262,9 @@ TEST(ArmyAttack, AnArmySentOnTheRivalsCoreStaysOnTheAttack) {
         EXPECT_EQ(r.left_attack, 0u);
         if (cases[i].mission) {
             EXPECT_TRUE(in_time);
+        }
+        if (cases[i].size == 192) {
+            EXPECT_GE(3 * r.near_core, 2 * r.sent) << r.near_core << " of " << r.sent << " came near the Core";
         }
     }
     EXPECT_GE(fell_in_time + 1, medium_128)

@@ -3,6 +3,7 @@
 #include "rules/creatures.h"
 
 #include "creature_fixture.h"
+#include "rules/flag.h"
 #include "rules/strength.h"
 
 #include <gtest/gtest.h>
@@ -103,6 +104,80 @@ TEST(CreatureUpkeep, HungerWaitsOnlyWhileOnTheAttack) {
         }
         creature_step(d.game, k, 0.02f);
         EXPECT_EQ(k.hunger > 0.5f, c.hungers);
+    }
+}
+
+// Along its own tunnel far from its Core, a creature on the attack is as much away from home as on
+// a rival's land: lying down there without a bed, or fighting there while its master's mark
+// stands, its hunger waits and its wage comes to it; at home, near its Core, it does not. Spent
+// on the march without a bed, it lies down where it stands out there, but goes to find a free
+// bed at home.
+TEST(CreatureUpkeep, AlongItsOwnLongTunnelTheArmyIsAwayFromHome) {
+    struct Case {
+        const char* what;
+        JobKind job;
+        int32_t x;          // along the tunnel; the Core stands at its west end
+        Side ground;
+        bool mark_stands;
+        bool on_the_attack;
+    };
+    const Case cases[] = {
+        {"asleep without a bed beside its Core", JobKind::Sleep, 6, Side::Player, true, false},
+        {"asleep without a bed along its tunnel", JobKind::Sleep, 40, Side::Player, true, true},
+        {"asleep without a bed on open ground", JobKind::Sleep, 40, Side::None, true, true},
+        {"asleep without a bed out there, no mark standing", JobKind::Sleep, 40, Side::None, false, false},
+        {"fighting beside its Core", JobKind::Attack, 6, Side::Player, true, false},
+        {"fighting along its tunnel", JobKind::Attack, 40, Side::Player, true, true},
+        {"fighting along its tunnel, no mark standing", JobKind::Attack, 40, Side::Player, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::Match m(48, 8);
+        Game& game = m.game;
+        game.gate_hp = 0.0f;
+        for (int32_t y = 0; y < 3; ++y)
+            for (int32_t x = 0; x < 3; ++x) m.at(x, y + 2).k = TileKind::Core;
+        game.map.core = TilePoint{0, 2};
+        m.at(c.x, 4).o = c.ground;
+        if (c.mark_stands) game.attack_marks.push_back(static_cast<TileIndex>(4 * 48 + 46));
+        Ent& foe = m.add_unit(UnitKind::Knight, static_cast<float>(c.x) + 3.5f, 4.5f, hero_side);
+        foe.hero = true;
+        Ent u;
+        u.id = game.next_id++;
+        u.kind = UnitKind::Ogre;
+        u.x = static_cast<float>(c.x) + 0.5f;
+        u.y = 4.5f;
+        u.max_hp = u.hp = 100.0f;
+        u.energy = 0.5f;
+        u.job = c.job == JobKind::Sleep ? job_at(JobKind::Sleep, static_cast<TileIndex>(4 * 48 + c.x))
+                                        : job_on(JobKind::Attack, foe.id);
+        EXPECT_EQ(on_the_attack(game, u), c.on_the_attack);
+    }
+
+    for (const bool far : {false, true}) {
+        SCOPED_TRACE(far ? "spent along its tunnel" : "spent beside its Core");
+        test::Match m(48, 8);
+        Game& game = m.game;
+        game.gate_hp = 0.0f;
+        game.map.core = TilePoint{0, 0};
+        for (int32_t x = 0; x < 3; ++x) m.at(x, 7).k = TileKind::Lair;
+        recount_rooms(game);
+        const TileIndex mark = static_cast<TileIndex>(4 * 48 + 46);
+        game.attack_marks.push_back(mark);
+        Ent u;
+        u.id = game.next_id++;
+        u.kind = UnitKind::Ogre;
+        u.x = far ? 40.5f : 6.5f;
+        u.y = 4.5f;
+        u.max_hp = u.hp = 100.0f;
+        u.happy = 1.0f;
+        u.energy = 0.05f;
+        u.think = u.mood_t = u.ab_cd = 100.0f;
+        u.job = job_at(JobKind::March, mark);
+        creature_step(game, u, 0.02f);
+        creature_step(game, u, 0.02f);
+        ASSERT_EQ(u.job.kind, JobKind::Sleep);
+        EXPECT_EQ(u.path.empty(), far);  // at home it walks to a free bed
     }
 }
 

@@ -103,7 +103,8 @@ TEST(GoToFlag, OnlyBattleReadyCreaturesMarch) {
 // Worn out on the way, a creature goes home to bed when its bed lies within what its last
 // strength carries it (energy x 110 s x speed); farther off, the walk back would take as long as
 // the march out, so it lies down where it stands and, once rested, waits a second where it woke
-// for the flag or its mark to take it on. Within reach of an enemy (a hostile unit within 8.5
+// for the flag or its mark to take it on. Without a bed it lies down where it stands away from
+// home, and beside its Core goes to look for one. Within reach of an enemy (a hostile unit within 8.5
 // tiles, or the enemy's land underfoot) it never lies down: it marches on, unless it is starving
 // or badly hurt as well, when it goes home as before.
 TEST(GoToFlag, WornOutFarFromItsBedItLiesDownWhereItStands) {
@@ -114,13 +115,15 @@ TEST(GoToFlag, WornOutFarFromItsBedItLiesDownWhereItStands) {
         float hunger;
         Enemy enemy;
         JobKind after;  // None: goes home; Sleep: lies down; Rally: marches on
+        int32_t core = 0;  // the column of its master's Core
     };
     // An Ogre at 0.05 energy walks 0.05 x 110 x 1.8 = 9.9 tiles.
     const Case cases[] = {
         {"bed 9 tiles away", 69, 0, Enemy::None, JobKind::None},
         {"bed 11 tiles away", 71, 0, Enemy::None, JobKind::Sleep},
         {"bed at the far end", 0, 0, Enemy::None, JobKind::Sleep},
-        {"no bed", std::nullopt, 0, Enemy::None, JobKind::None},
+        {"no bed, far along its own ground", std::nullopt, 0, Enemy::None, JobKind::Sleep},
+        {"no bed, its Core beside it", std::nullopt, 0, Enemy::None, JobKind::None, 57},
         {"starving as well", 0, 2.3f, Enemy::None, JobKind::None},
         {"a hero 8 tiles ahead", 0, 0, Enemy::Knight8, JobKind::Rally},
         {"a hero 9 tiles ahead", 0, 0, Enemy::Knight9, JobKind::Sleep},
@@ -132,6 +135,7 @@ TEST(GoToFlag, WornOutFarFromItsBedItLiesDownWhereItStands) {
         SCOPED_TRACE(c.what);
         Drawn d({std::string(80, 'P')});
         d.game.gate_hp = 0.0f;
+        d.game.map.core = TilePoint{c.core, 0};
         if (c.enemy == Enemy::RivalLand)
             for (int x = 55; x < 80; ++x) d.tile(x, 0).o = Side::Rival1;
         if (c.enemy == Enemy::Knight8 || c.enemy == Enemy::Knight9) {
@@ -146,6 +150,7 @@ TEST(GoToFlag, WornOutFarFromItsBedItLiesDownWhereItStands) {
         if (c.bed) ogre.bed = at(*c.bed, 0);
         ogre.job = job_of(JobKind::Rally);
         ogre.path = {at(61, 0)};
+        d.game.flag = at(79, 0);
         go_to_flag(d.game, ogre, at(79, 0), 0.02f);
         EXPECT_EQ(ogre.job.kind, c.after);
         if (c.after == JobKind::Rally) {
