@@ -145,7 +145,7 @@ TEST(ToldInPlay, AFallenMastersTowersRazedByHeroesAreNobodysLoss) {
     EXPECT_TRUE(p.told_of("msg.tower_destroyed").empty());
     for (const char* language : {"en", "ro"}) {
         SCOPED_TRACE(language);
-        for (const char* kind : {"@tower.arrow", "@tower.cannon", "@tower.magic"})
+        for (const char* kind : {"@tower.arrow", "@tower.cannon", "@tower.magic", "@tower.rune"})
             EXPECT_FALSE(told_words(p, language, words(language, "msg.tower_destroyed", {kind}))) << kind;
     }
     select_language("en");
