@@ -36,18 +36,33 @@ struct Told {
     LogMessage message;
 };
 
+// A free game: its size, the seed given to seed_with_opponents with the opponents wished, and the
+// rivals' difficulty.
+struct FreeGame {
+    uint64_t size;
+    uint32_t seed;
+    Opponents opponents;
+    uint8_t difficulty;
+};
+
+std::string name_of(const FreeGame& g) {
+    const char* against = g.opponents == Opponents::Gate ? "Gate" : g.opponents == Opponents::Rivals ? "Rivals" : "Any";
+    return "free " + std::to_string(g.size) + " seed_with_opponents(" + std::to_string(g.seed) + ", " + against +
+           ") difficulty " + std::to_string(g.difficulty);
+}
+
 // A free game played with the trial's opening, one step at a time, keeping what the player is told
 // with its words' arguments (the feed shows them in the player's language).
 struct PlayedMatch {
     HeadlessMatch match;
     std::vector<Told> told;
 
-    PlayedMatch(uint64_t size, uint32_t seed, Opponents opponents, uint8_t difficulty) {
+    explicit PlayedMatch(const FreeGame& g) {
         HeadlessMatchSetup setup;
-        setup.seed = seed;
-        setup.opponents = opponents;
-        setup.settings.map_w = setup.settings.map_h = size;
-        setup.settings.difficulty = difficulty;
+        setup.seed = g.seed;
+        setup.opponents = g.opponents;
+        setup.settings.map_w = setup.settings.map_h = g.size;
+        setup.settings.difficulty = g.difficulty;
         match = start_headless_match(setup);
         match.script = rival_trial_opening(match.game);
     }
@@ -120,110 +135,130 @@ size_t towers_on(const Game& game, Side owner) {
 
 // Free 192 with the Hero Gate and one rival at Hard: the heroes break Mossgrim's Core at about 14
 // minutes; under the old rule his four arrow towers stood on nobody's ground and the heroes razing
-// them told the player, who built none, "Your Arrow tower has been destroyed!" four times.
+// them told the player, who built none, "Your Arrow tower has been destroyed!" four times. The
+// first of these matches whose rival falls with a tower standing, a minute before its end, is read
+// (the others are there should the rules move the first one's course).
 TEST(ToldInPlay, AFallenMastersTowersRazedByHeroesAreNobodysLoss) {
     English english;
-    PlayedMatch p(192, seed_with_opponents(2, Opponents::Gate), Opponents::Gate, 2);
-    ASSERT_TRUE(p.game().gate_on);
-    ASSERT_EQ(p.game().rivals.size(), 1u);
-    const Side rival = owner_of_side(p.game().rivals[0].side);
-    size_t rival_towers = 0;
-    std::optional<float> fell;
-    size_t most_player_towers = 0;
-    p.play_until(15.0f * 60.0f, [&] {
-        const Game& game = p.game();
-        most_player_towers = std::max(most_player_towers, towers_on(game, Side::Player));
-        if (!fell && game.rivals[0].alive) rival_towers = towers_on(game, rival);
-        if (!fell && !game.rivals[0].alive) fell = game.time;
-    });
-    ASSERT_TRUE(fell) << "Mossgrim stands at " << p.game().time << " s";
-    ASSERT_GE(rival_towers, 1u) << "Mossgrim had no tower when he fell";
-    ASSERT_GE(p.game().time - *fell, 60.0f) << "the match ended too soon after his fall";
-    EXPECT_EQ(most_player_towers, 0u);
-    // Nothing of his stands on the ground he left.
-    EXPECT_EQ(towers_on(p.game(), Side::None), 0u);
-    EXPECT_TRUE(p.told_of("msg.tower_destroyed").empty());
-    for (const char* language : {"en", "ro"}) {
-        SCOPED_TRACE(language);
-        for (const char* kind : {"@tower.arrow", "@tower.cannon", "@tower.magic", "@tower.rune"})
-            EXPECT_FALSE(told_words(p, language, words(language, "msg.tower_destroyed", {kind}))) << kind;
+    const FreeGame games[] = {
+        {192, 2, Opponents::Gate, 2},
+        {256, 1, Opponents::Gate, 0},
+    };
+    for (const FreeGame& g : games) {
+        PlayedMatch p(g);
+        if (!p.game().gate_on || p.game().rivals.size() != 1) continue;
+        const Side rival = owner_of_side(p.game().rivals[0].side);
+        size_t rival_towers = 0;
+        std::optional<float> fell;
+        size_t most_player_towers = 0;
+        while (p.game().time < 25.0f * 60.0f && p.game().state == 0 && !(fell && p.game().time > *fell + 60.0f)) {
+            p.step();
+            const Game& game = p.game();
+            most_player_towers = std::max(most_player_towers, towers_on(game, Side::Player));
+            if (!fell && game.rivals[0].alive) rival_towers = towers_on(game, rival);
+            if (!fell && !game.rivals[0].alive) fell = game.time;
+        }
+        if (!fell || rival_towers == 0 || p.game().time < *fell + 60.0f) continue;
+        SCOPED_TRACE(name_of(g));
+        EXPECT_EQ(most_player_towers, 0u);
+        // Nothing of his stands on the ground he left.
+        EXPECT_EQ(towers_on(p.game(), Side::None), 0u);
+        EXPECT_TRUE(p.told_of("msg.tower_destroyed").empty());
+        for (const char* language : {"en", "ro"}) {
+            SCOPED_TRACE(language);
+            for (const char* kind : {"@tower.arrow", "@tower.cannon", "@tower.magic", "@tower.rune"})
+                EXPECT_FALSE(told_words(p, language, words(language, "msg.tower_destroyed", {kind}))) << kind;
+        }
+        EXPECT_EQ(words("en", "msg.tower_destroyed", {"@tower.arrow"}), "Your Arrow tower has been destroyed!");
+        EXPECT_EQ(words("ro", "msg.tower_destroyed", {"@tower.arrow"}), "Turn distrus: Turn de săgeți!");
+        return;
     }
-    select_language("en");
-    EXPECT_EQ(words("en", "msg.tower_destroyed", {"@tower.arrow"}), "Your Arrow tower has been destroyed!");
-    EXPECT_EQ(words("ro", "msg.tower_destroyed", {"@tower.arrow"}), "Turn distrus: Turn de săgeți!");
+    FAIL() << "in none of the matches did a rival fall with a tower standing";
 }
 
 // Free 192 with two rivals at Hard: from about 9 minutes Mossgrim's and Lady Nightwell's units
 // kill each other's far from anything of the player's; under the old rule a kill made in the
 // player's part of the step was the player's, told as "Enemy Spider slain. Loot: 30 gold." and
 // paid. A kill with none of the player's units or towers within 20 tiles pays and tells nothing.
+// The first of these matches with such a kill in its first 11 minutes is read.
+struct Fallen {
+    float time;
+    UnitKind kind;
+    float gold_before;
+    float gold_after;
+    size_t told_from;  // the first line told in its step
+};
+
 TEST(ToldInPlay, AKillBetweenTwoRivalsPaysAndTellsThePlayerNothing) {
     English english;
-    PlayedMatch p(192, seed_with_opponents(2, Opponents::Rivals), Opponents::Rivals, 2);
-    ASSERT_EQ(p.game().rivals.size(), 2u);
-    struct Fallen {
-        float time;
-        UnitKind kind;
-        float gold_before;
-        float gold_after;
-        size_t told_from;  // the first line told in its step
+    const FreeGame games[] = {
+        {192, 2, Opponents::Rivals, 2},
+        {256, 4, Opponents::Rivals, 1},
+        {192, 1, Opponents::Rivals, 2},
     };
-    std::vector<Fallen> far_kills;
-    const auto near_the_player = [&](const Game& game, MapPoint at) {
-        constexpr float near = 20.0f * 20.0f;
-        const auto d2 = [&](float x, float y) { return (x - at.x) * (x - at.x) + (y - at.y) * (y - at.y); };
-        for (const Ent& e : game.ents)
-            if (e.alive && e.side == player_side && !e.hero && d2(e.x, e.y) < near) return true;
-        for (const Tower& t : game.towers) {
-            if (t.hero || game.map.t[t.tile].o != Side::Player) continue;
-            const MapPoint c = tile_center(t.tile);
-            if (d2(c.x, c.y) < near) return true;
+    for (const FreeGame& g : games) {
+        PlayedMatch p(g);
+        if (p.game().rivals.size() != 2) continue;
+        std::vector<Fallen> far_kills;
+        const auto near_the_player = [&](const Game& game, MapPoint at) {
+            constexpr float near = 20.0f * 20.0f;
+            const auto d2 = [&](float x, float y) { return (x - at.x) * (x - at.x) + (y - at.y) * (y - at.y); };
+            for (const Ent& e : game.ents)
+                if (e.alive && e.side == player_side && !e.hero && d2(e.x, e.y) < near) return true;
+            for (const Tower& t : game.towers) {
+                if (t.hero || game.map.t[t.tile].o != Side::Player) continue;
+                const MapPoint c = tile_center(t.tile);
+                if (d2(c.x, c.y) < near) return true;
+            }
+            return false;
+        };
+        const auto rival_unit = [](const Ent& e) {
+            return e.alive && !e.hero && e.side != player_side && e.side != neutral_side && e.side != hero_side;
+        };
+        while (p.game().time < 11.0f * 60.0f && p.game().state == 0) {
+            Game& game = p.game();
+            std::vector<Ent> alive;
+            for (const Ent& e : game.ents)
+                if (rival_unit(e)) alive.push_back(e);
+            const float gold = game.gold;
+            const size_t told_from = p.told.size();
+            p.step();
+            std::vector<Fallen> fallen;
+            bool any_near = false;
+            for (const Ent& was : alive) {
+                // A unit that fell may be gone from the list by the step's end: where it stood before.
+                const auto now =
+                    std::find_if(game.ents.begin(), game.ents.end(), [&](const Ent& e) { return e.id == was.id; });
+                if (now != game.ents.end() && now->alive) continue;
+                if (near_the_player(game, MapPoint{was.x, was.y})) any_near = true;
+                fallen.push_back({game.time, was.kind, gold, game.gold, told_from});
+            }
+            if (!any_near) far_kills.insert(far_kills.end(), fallen.begin(), fallen.end());
         }
-        return false;
-    };
-    const auto rival_unit = [](const Ent& e) {
-        return e.alive && !e.hero && e.side != player_side && e.side != neutral_side && e.side != hero_side;
-    };
-    while (p.game().time < 10.0f * 60.0f && p.game().state == 0) {
-        Game& game = p.game();
-        std::vector<Ent> alive;
-        for (const Ent& e : game.ents)
-            if (rival_unit(e)) alive.push_back(e);
-        const float gold = game.gold;
-        const size_t told_from = p.told.size();
-        p.step();
-        std::vector<Fallen> fallen;
-        bool any_near = false;
-        for (const Ent& was : alive) {
-            // A unit that fell may be gone from the list by the step's end: where it stood before.
-            const auto now =
-                std::find_if(game.ents.begin(), game.ents.end(), [&](const Ent& e) { return e.id == was.id; });
-            if (now != game.ents.end() && now->alive) continue;
-            if (near_the_player(game, MapPoint{was.x, was.y})) any_near = true;
-            fallen.push_back({game.time, was.kind, gold, game.gold, told_from});
-        }
-        if (!any_near) far_kills.insert(far_kills.end(), fallen.begin(), fallen.end());
-    }
-    ASSERT_GE(far_kills.size(), 1u) << "no rival's unit fell far from the player's";
-    const bool paid_kind = std::any_of(far_kills.begin(), far_kills.end(),
-                                       [](const Fallen& f) { return unit_kind_info(f.kind).wage > 0; });
-    EXPECT_TRUE(paid_kind) << "every far kill was of a unit with no loot";
-    for (const Fallen& f : far_kills) {
-        SCOPED_TRACE(std::to_string(f.time) + " s");
-        const std::string loot = std::to_string(unit_kind_info(f.kind).wage / 2);
-        const std::string kind = "@" + std::string(unit_kind_info(f.kind).name);
-        EXPECT_FALSE(f.gold_after > f.gold_before)
-            << "the player's gold rose from " << f.gold_before << " to " << f.gold_after;
-        for (size_t i = f.told_from; i < p.told.size() && p.told[i].time == f.time; ++i) {
-            EXPECT_NE(p.told[i].message.key, "msg.rival_unit_slain");
-            for (const char* language : {"en", "ro"}) {
-                const std::string slain = words(language, "msg.rival_unit_slain", {kind, loot});
-                EXPECT_NE(said(p.told[i].message, language), slain) << language;
+        const bool paid_kind = std::any_of(far_kills.begin(), far_kills.end(),
+                                           [](const Fallen& f) { return unit_kind_info(f.kind).wage > 0; });
+        // A kill of a unit with loot, so that a payment would show.
+        if (!paid_kind) continue;
+        SCOPED_TRACE(name_of(g));
+        for (const Fallen& f : far_kills) {
+            SCOPED_TRACE(std::to_string(f.time) + " s");
+            const std::string loot = std::to_string(unit_kind_info(f.kind).wage / 2);
+            const std::string kind = "@" + std::string(unit_kind_info(f.kind).name);
+            EXPECT_FALSE(f.gold_after > f.gold_before)
+                << "the player's gold rose from " << f.gold_before << " to " << f.gold_after;
+            for (size_t i = f.told_from; i < p.told.size() && p.told[i].time == f.time; ++i) {
+                EXPECT_NE(p.told[i].message.key, "msg.rival_unit_slain");
+                for (const char* language : {"en", "ro"}) {
+                    const std::string slain = words(language, "msg.rival_unit_slain", {kind, loot});
+                    EXPECT_NE(said(p.told[i].message, language), slain) << language;
+                }
             }
         }
+        EXPECT_EQ(words("en", "msg.rival_unit_slain", {"@unit.spider", "30"}), "Enemy Spider slain. Loot: 30 gold.");
+        EXPECT_EQ(words("ro", "msg.rival_unit_slain", {"@unit.spider", "30"}), "Dușman ucis: Păianjen. Pradă: 30 aur.");
+        return;
     }
-    EXPECT_EQ(words("en", "msg.rival_unit_slain", {"@unit.spider", "30"}), "Enemy Spider slain. Loot: 30 gold.");
-    EXPECT_EQ(words("ro", "msg.rival_unit_slain", {"@unit.spider", "30"}), "Dușman ucis: Păianjen. Pradă: 30 aur.");
+    FAIL() << "in none of the matches did a rival's unit with loot fall far from the player's";
 }
 
 // Free 64 at Hard: Mossgrim's attack at about 7 minutes turns back at his border and goes out again
@@ -231,33 +266,41 @@ TEST(ToldInPlay, AKillBetweenTwoRivalsPaysAndTellsThePlayerNothing) {
 // hears of the attack once and of its turning back once.
 TEST(ToldInPlay, AnAttackCalledOffAndRelaunchedWithinAMinuteIsToldOnceEachWay) {
     English english;
-    PlayedMatch p(64, seed_with_opponents(6, Opponents::Any), Opponents::Any, 2);
-    ASSERT_EQ(p.game().rivals.size(), 1u);
-    bool was = false;
-    std::vector<float> launched, called_off;
-    p.play_until(8.0f * 60.0f, [&] {
-        const Rival& rival = p.game().rivals[0];
-        if (rival.attacking && !was) launched.push_back(p.game().time);
-        if (!rival.attacking && was && rival.alive) called_off.push_back(p.game().time);
-        was = rival.attacking;
-    });
-    ASSERT_GE(called_off.size(), 1u) << "the attack never turned back";
-    const bool relaunched = std::any_of(called_off.begin(), called_off.end(), [&](float off) {
-        return std::any_of(launched.begin(), launched.end(), [&](float on) { return on > off && on - off < 60.0f; });
-    });
-    ASSERT_TRUE(relaunched) << "no attack went out again within a minute of turning back";
-    const std::vector<Told> attacks = p.told_of("msg.rival1_attack");
-    const std::vector<Told> back = p.told_of("msg.rival1_retreat");
-    ASSERT_EQ(attacks.size(), 1u);
-    ASSERT_EQ(back.size(), 1u);
-    EXPECT_LT(attacks[0].time, back[0].time);
-    ASSERT_EQ(attacks[0].message.args.size(), 1u);
-    ASSERT_EQ(back[0].message.args.size(), 1u);
-    const std::string out = attacks[0].message.args[0], left = back[0].message.args[0];
-    EXPECT_EQ(said(attacks[0].message, "en"), "Mossgrim attacks you! Creatures: " + out + ".");
-    EXPECT_EQ(said(attacks[0].message, "ro"), "Mossgrim te atacă! Creaturi: " + out + ".");
-    EXPECT_EQ(said(back[0].message, "en"), "Mossgrim turns back! Creatures: " + left + ".");
-    EXPECT_EQ(said(back[0].message, "ro"), "Mossgrim se retrage! Creaturi: " + left + ".");
+    const FreeGame games[] = {
+        {64, 6, Opponents::Any, 2},
+        {64, 2, Opponents::Any, 2},
+    };
+    for (const FreeGame& g : games) {
+        PlayedMatch p(g);
+        if (p.game().rivals.size() != 1) continue;
+        bool was = false;
+        std::vector<float> launched, called_off;
+        p.play_until(9.0f * 60.0f, [&] {
+            const Rival& rival = p.game().rivals[0];
+            if (rival.attacking && !was) launched.push_back(p.game().time);
+            if (!rival.attacking && was && rival.alive) called_off.push_back(p.game().time);
+            was = rival.attacking;
+        });
+        const bool relaunched = std::any_of(called_off.begin(), called_off.end(), [&](float off) {
+            return std::any_of(launched.begin(), launched.end(), [&](float on) { return on > off && on - off < 60.0f; });
+        });
+        if (!relaunched) continue;
+        SCOPED_TRACE(name_of(g));
+        const std::vector<Told> attacks = p.told_of("msg.rival1_attack");
+        const std::vector<Told> back = p.told_of("msg.rival1_retreat");
+        ASSERT_EQ(attacks.size(), 1u);
+        ASSERT_EQ(back.size(), 1u);
+        EXPECT_LT(attacks[0].time, back[0].time);
+        ASSERT_EQ(attacks[0].message.args.size(), 1u);
+        ASSERT_EQ(back[0].message.args.size(), 1u);
+        const std::string out = attacks[0].message.args[0], left = back[0].message.args[0];
+        EXPECT_EQ(said(attacks[0].message, "en"), "Mossgrim attacks you! Creatures: " + out + ".");
+        EXPECT_EQ(said(attacks[0].message, "ro"), "Mossgrim te atacă! Creaturi: " + out + ".");
+        EXPECT_EQ(said(back[0].message, "en"), "Mossgrim turns back! Creatures: " + left + ".");
+        EXPECT_EQ(said(back[0].message, "ro"), "Mossgrim se retrage! Creaturi: " + left + ".");
+        return;
+    }
+    FAIL() << "in none of the matches did an attack go out again within a minute of turning back";
 }
 
 // A gold vein opens in a free 64 at Easy: with one rival the player keeps its five imps and hears
@@ -281,7 +324,7 @@ TEST(ToldInPlay, OnlyAPlayerWithAnImpIsToldOfAGoldVein) {
     };
     for (const VeinCase& c : cases) {
         SCOPED_TRACE(c.what);
-        PlayedMatch p(64, seed_with_opponents(c.seed, c.opponents), c.opponents, 0);
+        PlayedMatch p(FreeGame{64, c.seed, c.opponents, 0});
         std::optional<float> vein;
         size_t imps_then = 0;
         size_t told_before = 0, told_after = 0;
