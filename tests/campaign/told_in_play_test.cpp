@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <optional>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -263,7 +263,8 @@ TEST(ToldInPlay, AKillBetweenTwoRivalsPaysAndTellsThePlayerNothing) {
 
 // Free 64 at Hard: Mossgrim's attack at about 7 minutes turns back at his border and goes out again
 // within seconds, twice; under the old rule each launch and each turning back was told. The player
-// hears of the attack once and of its turning back once.
+// hears of the attack once and of its turning back once, and of no attack within a minute of that.
+// The first of these matches whose attack goes out again within a minute is read.
 TEST(ToldInPlay, AnAttackCalledOffAndRelaunchedWithinAMinuteIsToldOnceEachWay) {
     English english;
     const FreeGame games[] = {
@@ -288,8 +289,22 @@ TEST(ToldInPlay, AnAttackCalledOffAndRelaunchedWithinAMinuteIsToldOnceEachWay) {
         SCOPED_TRACE(name_of(g));
         const std::vector<Told> attacks = p.told_of("msg.rival1_attack");
         const std::vector<Told> back = p.told_of("msg.rival1_retreat");
-        ASSERT_EQ(attacks.size(), 1u);
-        ASSERT_EQ(back.size(), 1u);
+        ASSERT_GE(attacks.size(), 1u);
+        ASSERT_GE(back.size(), 1u);
+        // Told in turn, an attack, then its turning back; none told again within a minute of that.
+        bool army_out = false;
+        std::optional<float> turned;
+        for (const Told& t : p.told) {
+            if (t.message.key == "msg.rival1_attack") {
+                EXPECT_FALSE(army_out) << "an attack told twice, at " << t.time << " s";
+                if (turned) EXPECT_GE(t.time - *turned, 60.0f) << "an attack told again at " << t.time << " s";
+                army_out = true;
+            } else if (t.message.key == "msg.rival1_retreat") {
+                EXPECT_TRUE(army_out) << "a turning back told with no attack out, at " << t.time << " s";
+                army_out = false;
+                turned = t.time;
+            }
+        }
         EXPECT_LT(attacks[0].time, back[0].time);
         ASSERT_EQ(attacks[0].message.args.size(), 1u);
         ASSERT_EQ(back[0].message.args.size(), 1u);
