@@ -19,6 +19,7 @@
 #include "tests/support/end_screen_keys.h"
 #include "tests/support/first_mission.h"
 #include "tests/support/held_dialog.h"
+#include "tests/support/hover_panel.h"
 #include "tests/ui/drawn_text.h"
 
 namespace bm {
@@ -27,25 +28,6 @@ namespace {
 using test::DungeonPlayer;
 
 std::vector<hud_test::DrawnText> texts_of(const DungeonPlayer& p) { return hud_test::drawn_texts(p.gfx.calls, p.state.font); }
-
-// The body of the hover panel the last frame drew under `title`, its wrapped lines joined again
-// by a space; empty when no such panel was drawn.
-std::string hover_body(const DungeonPlayer& p, const std::string& title) {
-    const std::vector<hud_test::DrawnText> texts = texts_of(p);
-    const auto head = std::find_if(texts.begin(), texts.end(), [&](const hud_test::DrawnText& t) { return t.text == title; });
-    if (head == texts.end()) return {};
-    // The smallest panel around the title is the hover panel.
-    std::optional<HudRect> panel;
-    for (const HudRect& r : p.state.hud.panels)
-        if (rect_contains(r, head->x, head->y) && (!panel || r.w * r.h < panel->w * panel->h)) panel = r;
-    if (!panel) return {};
-    std::string body;
-    for (auto t = head + 1; t != texts.end(); ++t) {
-        if (t->y <= head->y || !rect_contains(*panel, t->x, t->y)) continue;
-        body += (body.empty() ? "" : " ") + t->text;
-    }
-    return body;
-}
 
 // The player's lair tiles.
 std::vector<TilePoint> lair_tiles(const DungeonPlayer& p) {
