@@ -14,11 +14,9 @@ void remember(Game& game, SideIndex side, TileIndex tile, uint32_t tower) {
     std::vector<TowerDeath>& deaths = game.tower_deaths;
     const TowerDeath entry{tile, tower, side};
     if (std::find(deaths.begin(), deaths.end(), entry) != deaths.end()) return;
-    const size_t held = static_cast<size_t>(
-        std::count_if(deaths.begin(), deaths.end(), [&](const TowerDeath& d) { return d.side == side; }));
-    if (held >= tower_deaths_kept) {
-        deaths.erase(std::find_if(deaths.begin(), deaths.end(), [&](const TowerDeath& d) { return d.side == side; }));
-    }
+    const auto of_side = [&](const TowerDeath& d) { return d.side == side; };
+    if (static_cast<size_t>(std::count_if(deaths.begin(), deaths.end(), of_side)) >= tower_deaths_kept)
+        deaths.erase(std::find_if(deaths.begin(), deaths.end(), of_side));
     deaths.push_back(entry);
 }
 

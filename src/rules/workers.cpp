@@ -90,17 +90,7 @@ std::optional<Path> path_to_claimable(const Game& game, TileIndex from, uint32_t
                          [&](TileIndex t) { return can_claim(game, t, key); });
 }
 
-// Enemy ground the guard rule keeps the acting side's workers from claiming: the ground of a
-// master not allied with it, unguarded or within reach of the enemy's army or towers. The enemy
-// kills a worker passing there as surely as one claiming it.
-bool guarded_enemy_ground(const Game& game, TileIndex tile) {
-    const Tile& t = game.map.t[tile];
-    if (t.o == Side::None || t.o == Side::Hero || t.o == game.cur_owner) return false;
-    const SideIndex owner = static_cast<SideIndex>(static_cast<uint8_t>(t.o) - 1);
-    if (are_allied(game, game.cur_side, owner)) return false;
-    return claim_threatened(game, tile, game.cur_side);
-}
-
+// Whether a claim walk crosses enemy ground the guard rule keeps the side's workers from claiming.
 bool walk_crosses_guarded_ground(const Game& game, const Path& path) {
     for (size_t i = 0; i + 1 < path.size(); ++i)
         if (guarded_enemy_ground(game, path[i])) return true;
@@ -114,10 +104,11 @@ std::optional<Path> claim_walk(const Game& game, TileIndex from, uint32_t key) {
     std::optional<Path> path = path_to_claimable(game, from, key);
     if (!path || !walk_crosses_guarded_ground(game, *path)) return path;
     recycle_path(std::move(*path));
+    begin_guarded_ground_answers(game.map.t.size());
     return nearest_path_avoiding(
         std::span<const Tile>(game.map.t), from,
         [&](TileIndex t) { return can_claim(game, t, key) && !deadly_for_workers(game, game.cur_side, t); },
-        [&](TileIndex t) { return guarded_enemy_ground(game, t); });
+        [&](TileIndex t) { return guarded_enemy_ground_answered(game, t); });
 }
 
 bool take_claim(Game& game, Ent& unit, TileIndex from) {

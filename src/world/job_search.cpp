@@ -291,8 +291,8 @@ bool find_help_job(Game& game, Ent& worker) {
     };
 
     const TileIndex start = tile_at(worker.x, worker.y);
-    auto path = nearest_path(tiles, start, is_flyer(worker.kind),
-                             [&](TileIndex t) { return spot(t).has_value() && !deadly_for_workers(game, side, t); });
+    const auto helping = [&](TileIndex t) { return spot(t).has_value() && !deadly_for_workers(game, side, t); };
+    auto path = nearest_path(tiles, start, is_flyer(worker.kind), helping);
     if (!path) return false;
     const TileIndex last = path->empty() ? start : path->back();
     const TileIndex target = *spot(last);

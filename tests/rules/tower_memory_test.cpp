@@ -40,7 +40,9 @@ struct TwoTowers : test::Match {
         mossgrims = game.towers.at(1).id;
     }
 
-    TileIndex at_index(int32_t x, int32_t y) const { return static_cast<TileIndex>(y) * game.map.w + static_cast<TileIndex>(x); }
+    TileIndex at_index(int32_t x, int32_t y) const {
+        return static_cast<TileIndex>(y) * game.map.w + static_cast<TileIndex>(x);
+    }
 
     size_t index_of(uint32_t tower) const {
         for (size_t i = 0; i < game.towers.size(); ++i)
@@ -76,7 +78,8 @@ TEST(TowerMemory, ATowersKillsAreForgottenWhenItIsRazedSoldOrFallsWithItsCore) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TwoTowers f;
-        f.game.tower_deaths = {{f.at_index(26, 11), f.mossgrims, player_side}, {f.at_index(14, 11), f.players, mossgrim}};
+        f.game.tower_deaths = {{f.at_index(26, 11), f.mossgrims, player_side},
+                               {f.at_index(14, 11), f.players, mossgrim}};
         const TowerDeath kept = f.game.tower_deaths[c.players ? 0 : 1];
         c.end(f);
         ASSERT_EQ(f.index_of(c.players ? f.players : f.mossgrims), f.game.towers.size());
