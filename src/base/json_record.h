@@ -108,7 +108,7 @@ struct JsonRecord {
 };
 
 // The texts that name a record in faults: "struct Game" / "struct variant Val::Num", and with the
-// field count for a short array form: "struct Game with 71 elements", "struct Events with 1
+// field count for a short array form: "struct Game with 72 elements", "struct Events with 1
 // element".
 std::string json_expecting_text(std::string_view name, JsonRecordKind kind);
 std::string json_length_text(std::string_view name, JsonRecordKind kind, size_t fields);

@@ -116,6 +116,15 @@ struct Torch {
     bool operator==(const Torch&) const = default;
 };
 
+// A tile where a worker of `side` was shot dead by the tower `tower`, or that it was walking to
+// when it was: the side's workers are sent there no more while that tower stands.
+struct TowerDeath {
+    TileIndex tile = 0;
+    uint32_t tower = 0;          // the tower's id
+    SideIndex side = 0;
+    bool operator==(const TowerDeath&) const = default;
+};
+
 // A floor tile on which a side's workers are to raise a wall.
 struct WallPlan {
     TileIndex tile = 0;

@@ -108,6 +108,7 @@ struct Game {
     uint32_t rune_next = 0;                    // acting master
     uint32_t freed = 0;
     std::vector<MasterState> masters;          // the masters that are not acting
+    std::vector<TowerDeath> tower_deaths;      // every side's, at most 64 a side, oldest first
 
     // ---- not saved ----
     uint8_t session_mode = 2;                  // 2 local, 0 network, 1 network out of step

@@ -7,6 +7,7 @@
 #include "model/names.h"
 #include "model/stats.h"
 #include "model/thread_state.h"
+#include "model/tower_deaths.h"
 #include "model/unit_kinds.h"
 #include "model/units.h"
 #include "rules/commands.h"
@@ -107,6 +108,7 @@ float sell_tile(Game& game, TileIndex t) {
                 post_message(game, "msg.rune_back");
             }
         }
+        forget_tower_deaths(game, tower->id);
         game.towers.erase(tower);
         tile.k = TileKind::Floor;
         return refund;

@@ -4,6 +4,7 @@
 #include "model/defences.h"
 #include "world/masters.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -94,6 +95,58 @@ bool under_enemy_tower(const Game& game, TileIndex tile, SideIndex side) {
     if (tile >= game.map.t.size() || game.towers.empty()) return false;
     Hostility hostile(game, side);
     return under_tower(game, tile_center(tile), hostile);
+}
+
+bool guarded_enemy_ground(const Game& game, TileIndex tile) {
+    if (tile >= game.map.t.size()) return false;
+    const Side o = game.map.t[tile].o;
+    if (o == Side::None || o == Side::Hero || o == game.cur_owner) return false;
+    const SideIndex owner = static_cast<SideIndex>(static_cast<uint8_t>(o) - 1);
+    if (are_allied(game, game.cur_side, owner)) return false;
+    return claim_threatened(game, tile, game.cur_side);
+}
+
+namespace {
+
+// One search's answers: a tile's answer counts while its stamp is the current one.
+struct GuardedAnswers {
+    std::vector<uint32_t> stamp;
+    std::vector<uint8_t> guarded;
+    uint32_t current = 0;
+};
+
+GuardedAnswers& guarded_answers() {
+    static thread_local GuardedAnswers answers;
+    return answers;
+}
+
+}  // namespace
+
+void ready_guarded_ground_answers(size_t tiles) {
+    GuardedAnswers& a = guarded_answers();
+    if (a.stamp.size() >= tiles) return;
+    a.stamp.assign(tiles, 0);
+    a.guarded.assign(tiles, 0);
+    a.current = 0;
+}
+
+void begin_guarded_ground_answers(size_t tiles) {
+    ready_guarded_ground_answers(tiles);
+    GuardedAnswers& a = guarded_answers();
+    if (++a.current == 0) {
+        std::fill(a.stamp.begin(), a.stamp.end(), 0u);
+        a.current = 1;
+    }
+}
+
+bool guarded_enemy_ground_answered(const Game& game, TileIndex tile) {
+    GuardedAnswers& a = guarded_answers();
+    if (tile >= a.stamp.size()) return guarded_enemy_ground(game, tile);
+    if (a.stamp[tile] != a.current) {
+        a.stamp[tile] = a.current;
+        a.guarded[tile] = guarded_enemy_ground(game, tile) ? 1 : 0;
+    }
+    return a.guarded[tile] != 0;
 }
 
 bool claim_threatened(const Game& game, TileIndex tile, SideIndex side) {

@@ -30,4 +30,16 @@ bool claim_threatened(const Game& game, TileIndex tile, SideIndex side);
 // `side`: a worker claiming even ground nobody owns there is shot where it stands.
 bool under_enemy_tower(const Game& game, TileIndex tile, SideIndex side);
 
+// Whether `tile` is enemy ground the guard rule keeps the acting side's workers from claiming: the
+// ground of a master not allied with it where claim_threatened holds. The enemy kills a worker
+// passing there as surely as one claiming it.
+bool guarded_enemy_ground(const Game& game, TileIndex tile);
+
+// The same question for a search that asks it of each tile once for every neighbour: begin
+// before the search, and each tile is judged once until the next begin. Its table is made for a
+// map of `tiles` tiles by ready_guarded_ground_answers, ahead of the step that first needs it.
+void begin_guarded_ground_answers(size_t tiles);
+bool guarded_enemy_ground_answered(const Game& game, TileIndex tile);
+void ready_guarded_ground_answers(size_t tiles);
+
 }  // namespace bm

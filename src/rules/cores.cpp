@@ -9,6 +9,7 @@
 
 #include "model/feedback.h"
 #include "model/master_swap.h"
+#include "model/tower_deaths.h"
 #include "model/unit_kinds.h"
 #include "model/units.h"
 #include "rules/combat.h"
@@ -190,6 +191,7 @@ void fall_with_core(Game& game, Side owner) {
     std::erase_if(game.towers, [&](const Tower& tower) {
         if (tower.hero || !owned_by(game, tower.tile, owner)) return false;
         game.map.t[tower.tile].k = TileKind::Floor;
+        forget_tower_deaths(game, tower.id);
         return true;
     });
     std::erase_if(game.traps, [&](const Trap& trap) {

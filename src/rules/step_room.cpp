@@ -92,6 +92,7 @@ void make_step_room(Game& game, TreasurySurvey& survey) {
         // The tables the step's searches and passes work in, made for the map and written once.
         ready_search_tables(tiles);
         ready_failed_searches(tiles);
+        ready_guarded_ground_answers(tiles);
         ready_danger_map(game);
         ready_work_ledger(game.map.w, game.map.h, game.ents.size());
         if (!game.rivals.empty()) ready_rival_tables(tiles);

@@ -6,6 +6,7 @@
 #include "model/feedback.h"
 #include "model/stats.h"
 #include "model/thread_state.h"
+#include "model/tower_deaths.h"
 #include "rules/abilities.h"
 #include "rules/claim_threats.h"
 #include "world/masters.h"
@@ -200,6 +201,12 @@ void random_walkable_near(Game& game, Ent& unit, int32_t radius) {
         const Tile& t = game.map.t[cand];
         if (!is_walkable_tile(t) || t.o != game.cur_owner) continue;
         std::optional<Path> path = find_short_walk(game.map.t, from, cand, static_cast<size_t>(2 * radius + 2));
+        // A worker wanders neither to nor past a tile where a standing tower shot one of its side.
+        const auto deadly = [&](TileIndex t) { return deadly_for_workers(game, unit.side, t); };
+        if (path && unit.kind == UnitKind::Worker && std::any_of(path->begin(), path->end(), deadly)) {
+            recycle_path(std::move(*path));
+            continue;
+        }
         if (path) {
             set_unit_path(unit, std::move(*path));
             break;

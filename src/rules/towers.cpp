@@ -8,6 +8,7 @@
 #include "model/ground_side.h"
 #include "model/stats.h"
 #include "model/thread_state.h"
+#include "model/tower_deaths.h"
 #include "rules/combat.h"
 #include "rules/creature_traits.h"
 #include "rules/deaths.h"
@@ -119,7 +120,10 @@ void hurt(Game& game, const Tower& tower, size_t index, float amount) {
     if (!e.alive) return;
     e.hp -= e.shield > 0.0f ? amount / 2.0f : amount;
     e.flash = 0.15f;
-    if (e.hp <= 0.0f) kill_unit_by(game, index, tower_side(game, tower));
+    if (e.hp > 0.0f) return;
+    // Its side remembers where the tower shot it, before the death frees what it held.
+    remember_tower_death(game, e, tower.id);
+    kill_unit_by(game, index, tower_side(game, tower));
 }
 
 // ---- shots at units ----------------------------------------------------------------------
@@ -526,6 +530,7 @@ void remove_tower(Game& game, size_t index, SideIndex razed_by) {
     const Tower tower = game.towers[index];
     const SideIndex owner = tower_side(game, tower);
     game.towers.erase(game.towers.begin() + static_cast<std::ptrdiff_t>(index));
+    forget_tower_deaths(game, tower.id);
     if (tower.tile < game.map.t.size()) game.map.t[tower.tile].k = TileKind::Floor;
     const MapPoint c = tile_center(tower.tile);
     add_effect(game, EffectShape{3, 0, 1.0f, 0.4f, 0.45f, 1.0f}, Rgba{112, 80, 80, 255}, c.x, c.y, c.x, c.y);

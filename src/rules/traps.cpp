@@ -8,6 +8,7 @@
 #include "model/feedback.h"
 #include "model/ground_side.h"
 #include "model/thread_state.h"
+#include "model/tower_deaths.h"
 #include "model/unit_kinds.h"
 #include "rules/bridges.h"
 #include "rules/deaths.h"
@@ -378,6 +379,10 @@ std::optional<CrateRoute> path_to_trap_crate(const Game& game, TileIndex from) {
     std::optional<CrateRoute> best;
     for (const Trap& trap : game.traps) {
         if (trap.stage != 1 || trap.carrier != 0) continue;
+        // No worker fetches a crate, or carries it to a place, where a standing tower shot one.
+        if (deadly_for_workers(game, game.cur_side, trap.crate_tile) ||
+            deadly_for_workers(game, game.cur_side, trap.tile))
+            continue;
         std::optional<Path> path = find_path_walking(game.map.t, from, trap.crate_tile);
         if (!path) continue;
         if (best && best->path.size() <= path->size()) {

@@ -6,6 +6,7 @@
 #include "base/rng.h"
 #include "model/feedback.h"
 #include "model/stats.h"
+#include "model/tower_deaths.h"
 #include "rules/bridges.h"
 #include "rules/claim_threats.h"
 #include "rules/heroes.h"
@@ -67,7 +68,8 @@ void release_and_end(Game& game, Ent& unit) {
 // ---- the choice of a job -----------------------------------------------------------
 
 // The nearest tile from `from` that passes `goal`, for one of the searches a crowd of workers
-// may repeat in a step: one known to find nothing is not run again.
+// may repeat in a step: one known to find nothing is not run again. A tile where a tower shot a
+// worker of the side is no goal while that tower stands.
 template <typename Goal>
 std::optional<Path> worker_search(const Game& game, const SearchAsked& asked, const Goal& goal) {
     const bool known = known_to_fail(game, asked);
@@ -76,7 +78,7 @@ std::optional<Path> worker_search(const Game& game, const SearchAsked& asked, co
     const std::span<const Tile> tiles = game.map.t;
     std::optional<Path> path = nearest_path(tiles, asked.start, false, [&](TileIndex t) {
         if (settled != nullptr) settled->push_back(t);
-        return goal(t);
+        return goal(t) && !deadly_for_workers(game, asked.side, t);
     });
     if (!path) note_failed(game, asked);
     if (path && known) count_failed_search_disagreement();
@@ -88,27 +90,30 @@ std::optional<Path> path_to_claimable(const Game& game, TileIndex from, uint32_t
                          [&](TileIndex t) { return can_claim(game, t, key); });
 }
 
-// Whether a claim walk crosses the ground of a master not allied with the acting side where the
-// guard rule would keep the side's workers from claiming: the enemy's army or towers kill a
-// worker passing there as surely as one claiming it.
+// Whether a claim walk crosses enemy ground the guard rule keeps the side's workers from claiming.
 bool walk_crosses_guarded_ground(const Game& game, const Path& path) {
-    for (size_t i = 0; i + 1 < path.size(); ++i) {
-        const Tile& t = game.map.t[path[i]];
-        if (t.o == Side::None || t.o == Side::Hero || t.o == game.cur_owner) continue;
-        const SideIndex owner = static_cast<SideIndex>(static_cast<uint8_t>(t.o) - 1);
-        if (are_allied(game, game.cur_side, owner)) continue;
-        if (claim_threatened(game, path[i], game.cur_side)) return true;
-    }
+    for (size_t i = 0; i + 1 < path.size(); ++i)
+        if (guarded_enemy_ground(game, path[i])) return true;
     return false;
 }
 
+// The nearest claim reached by a walk that keeps off guarded enemy ground. The plain search is
+// asked first: when its walk keeps off that ground, the walk around it is the same walk, and the
+// dearer search is left for the claims that need it.
+std::optional<Path> claim_walk(const Game& game, TileIndex from, uint32_t key) {
+    std::optional<Path> path = path_to_claimable(game, from, key);
+    if (!path || !walk_crosses_guarded_ground(game, *path)) return path;
+    recycle_path(std::move(*path));
+    begin_guarded_ground_answers(game.map.t.size());
+    return nearest_path_avoiding(
+        std::span<const Tile>(game.map.t), from,
+        [&](TileIndex t) { return can_claim(game, t, key) && !deadly_for_workers(game, game.cur_side, t); },
+        [&](TileIndex t) { return guarded_enemy_ground_answered(game, t); });
+}
+
 bool take_claim(Game& game, Ent& unit, TileIndex from) {
-    std::optional<Path> path = path_to_claimable(game, from, reservation_key(unit));
+    std::optional<Path> path = claim_walk(game, from, reservation_key(unit));
     if (!path) return false;
-    if (walk_crosses_guarded_ground(game, *path)) {
-        recycle_path(std::move(*path));
-        return false;
-    }
     const TileIndex end = path_end(*path, from);
     game.map.t[end].r = reservation_key(unit);
     note_claim(game, end);
@@ -124,6 +129,10 @@ bool take_prisoner(Game& game, Ent& unit, TileIndex from) {
     if (!free_cell) return false;
     std::optional<Path> path = path_to_captive_hero(game.map.t, from, game.ents);
     if (!path) return false;
+    if (deadly_for_workers(game, unit.side, path_end(*path, from))) {
+        recycle_path(std::move(*path));
+        return false;
+    }
     const std::optional<uint32_t> prisoner = prisoner_near(game.ents, path_end(*path, from));
     if (!prisoner) return false;
     for (Ent& e : game.ents) {
@@ -195,7 +204,7 @@ bool take_wall_plan(Game& game, Ent& unit, TileIndex from) {
 bool take_worn_bridge(Game& game, Ent& unit, TileIndex from) {
     if (game.bridgework.wear.empty()) return false;  // no bridge could need mending
     std::optional<Path> path = nearest_path(std::span<const Tile>(game.map.t), from, false, [&](TileIndex t) {
-        return bridge_needs_mending(game, t).has_value();
+        return bridge_needs_mending(game, t).has_value() && !deadly_for_workers(game, unit.side, t);
     });
     if (!path) return false;
     const std::optional<TileIndex> bridge = bridge_needs_mending(game, path_end(*path, from));

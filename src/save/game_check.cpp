@@ -3,10 +3,12 @@
 #include "save/game_check.h"
 
 #include "save/map_json.h"
+#include "model/tower_deaths.h"
 #include "model/unit_kinds.h"
 #include "rules/research.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <unordered_set>
 
@@ -77,6 +79,22 @@ void check_unit(Ent& e, const Names& n) {
     if (e.bed && !n.tile(*e.bed)) e.bed.reset();
     if (e.waypoint && !n.point(*e.waypoint)) e.waypoint.reset();
     drop_if(e.patrol, [&](const TilePoint& p) { return !n.point(p); });
+}
+
+// A remembered death names a tile of the map, a standing tower and a master's side; a side keeps
+// its newest entries up to the limit.
+void check_tower_deaths(Game& game, const Names& n) {
+    std::vector<TowerDeath>& deaths = game.tower_deaths;
+    drop_if(deaths, [&](const TowerDeath& d) {
+        const bool stands = std::any_of(game.towers.begin(), game.towers.end(),
+                                        [&](const Tower& t) { return t.id == d.tower; });
+        return !n.tile(d.tile) || !stands || d.side >= neutral_side || d.side == hero_side;
+    });
+    std::array<size_t, neutral_side> later{};
+    for (size_t i = deaths.size(); i-- > 0;) {
+        size_t& seen = later[deaths[i].side];
+        if (seen++ >= tower_deaths_kept) deaths.erase(deaths.begin() + static_cast<std::ptrdiff_t>(i));
+    }
 }
 
 }  // namespace
@@ -154,6 +172,7 @@ Status check_loaded_game(Game& game) {
     drop_if(game.wall_plans, [&](const WallPlan& p) { return !n.tile(p.tile); });
     for (WallPlan& p : game.wall_plans) clamp_side(p.side);
     drop_if(game.snares, [&](TileIndex t) { return !n.tile(t); });
+    check_tower_deaths(game, n);
 
     // Rivals and mission.
     for (Rival& r : game.rivals) {

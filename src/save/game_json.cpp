@@ -107,8 +107,9 @@ constexpr JsonField<Game> game_fields[] = {
     json_field<&Game::rune_next>("rune_next", def),
     json_field<&Game::freed>("freed", def),
     json_field<&Game::masters>("masters", def),
+    json_field<&Game::tower_deaths>("tower_deaths", def),
 };
-static_assert(std::size(game_fields) == 71);
+static_assert(std::size(game_fields) == 72);
 constexpr JsonRecord<Game> game_record{"Game", game_fields};
 
 }  // namespace

@@ -10,7 +10,7 @@
 
 namespace bm {
 
-// The 71 saved fields as one compact object. Only with side 0's master inline: a read Game
+// The 72 saved fields as one compact object. Only with side 0's master inline: a read Game
 // always takes its inline fields as side 0's.
 void write_game_json(JsonWriter& w, const Game& game);
 std::string game_to_json(const Game& game);

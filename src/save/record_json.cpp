@@ -172,6 +172,22 @@ void write_json(JsonWriter& w, const WallPlan& v) {
 }
 JsonValue to_json_value(const WallPlan& v) { return json_array({json_u64(v.tile), json_u64(v.side)}); }
 
+bool read_json(JsonReader& r, TowerDeath& v) {
+    return read_tuple(r, 3, [&](size_t i) {
+        return i == 0 ? read_json(r, v.tile) : i == 1 ? read_json(r, v.tower) : read_json(r, v.side);
+    });
+}
+void write_json(JsonWriter& w, const TowerDeath& v) {
+    json_begin_array(w);
+    json_write_u64(w, v.tile);
+    json_write_u64(w, v.tower);
+    json_write_u64(w, v.side);
+    json_end_array(w);
+}
+JsonValue to_json_value(const TowerDeath& v) {
+    return json_array({json_u64(v.tile), json_u64(v.tower), json_u64(v.side)});
+}
+
 bool read_json(JsonReader& r, Reveal& v) {
     return read_tuple(r, 3, [&](size_t i) { return read_f32(r, i == 0 ? v.x : i == 1 ? v.y : v.t); });
 }

@@ -61,6 +61,10 @@ bool read_json(JsonReader& r, WallPlan& v);     // [tile, side]
 void write_json(JsonWriter& w, const WallPlan& v);
 JsonValue to_json_value(const WallPlan& v);
 
+bool read_json(JsonReader& r, TowerDeath& v);   // [tile, tower id, side]
+void write_json(JsonWriter& w, const TowerDeath& v);
+JsonValue to_json_value(const TowerDeath& v);
+
 bool read_json(JsonReader& r, Reveal& v);       // [x, y, seconds left]
 void write_json(JsonWriter& w, const Reveal& v);
 JsonValue to_json_value(const Reveal& v);

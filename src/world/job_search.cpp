@@ -7,6 +7,7 @@
 #include "model/feedback.h"
 #include "model/game.h"
 #include "model/thread_state.h"
+#include "model/tower_deaths.h"
 #include "world/paths.h"
 #include "model/claim_list.h"
 #include "model/work_ledger.h"
@@ -234,14 +235,16 @@ std::optional<std::vector<TileIndex>> path_to_dig_job(std::span<const Tile> tile
 
 std::optional<std::vector<TileIndex>> path_to_damaged_tower(const Game& game, TileIndex start) {
     if (!any_tower_needs_repair(game)) return std::nullopt;
-    return nearest_path(std::span<const Tile>(game.map.t), start, false,
-                        [&](TileIndex t) { return tower_needs_repair(game, t).has_value(); });
+    return nearest_path(std::span<const Tile>(game.map.t), start, false, [&](TileIndex t) {
+        return tower_needs_repair(game, t).has_value() && !deadly_for_workers(game, game.cur_side, t);
+    });
 }
 
 std::optional<std::vector<TileIndex>> path_to_wall_plan(const Game& game, TileIndex start, uint32_t key) {
     if (!any_wall_plan_open(game, key)) return std::nullopt;
-    return nearest_path(std::span<const Tile>(game.map.t), start, false,
-                        [&](TileIndex t) { return adjacent_wall_plan(game, t, key).has_value(); });
+    return nearest_path(std::span<const Tile>(game.map.t), start, false, [&](TileIndex t) {
+        return adjacent_wall_plan(game, t, key).has_value() && !deadly_for_workers(game, game.cur_side, t);
+    });
 }
 
 std::optional<std::vector<TileIndex>> path_to_reinforce_spot(const Game& game, TileIndex start, uint32_t key) {
@@ -288,7 +291,8 @@ bool find_help_job(Game& game, Ent& worker) {
     };
 
     const TileIndex start = tile_at(worker.x, worker.y);
-    auto path = nearest_path(tiles, start, is_flyer(worker.kind), [&](TileIndex t) { return spot(t).has_value(); });
+    const auto helping = [&](TileIndex t) { return spot(t).has_value() && !deadly_for_workers(game, side, t); };
+    auto path = nearest_path(tiles, start, is_flyer(worker.kind), helping);
     if (!path) return false;
     const TileIndex last = path->empty() ? start : path->back();
     const TileIndex target = *spot(last);
@@ -304,9 +308,10 @@ bool path_to_treasury(Game& game, Ent& worker) {
     const bool no_treasury = game.counts[0] == 0;
     const auto delivering = [&](TileIndex t) {
         const Tile& tile = tiles[t];
-        if (tile.k == TileKind::Treasury && tile.o == owner) return true;
         // A side without a Treasury delivers beside its own Core, never beside another's.
-        return no_treasury && adjacent_core(tiles, t, owner).has_value();
+        const bool place = (tile.k == TileKind::Treasury && tile.o == owner) ||
+                           (no_treasury && adjacent_core(tiles, t, owner).has_value());
+        return place && !deadly_for_workers(game, worker.side, t);
     };
     const TileIndex start = tile_at(worker.x, worker.y);
     auto path = no_treasury ? nearest_path(tiles, start, false, delivering)

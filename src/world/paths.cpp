@@ -156,6 +156,9 @@ StepInfo step_info(const Tile& t, const SearchSetup& setup, TileIndex start, Til
         if (t.k == TileKind::Water || t.k == TileKind::Lava) return StepInfo{10, true, true};
         const uint32_t c = dig_entry_tenths(t);
         return StepInfo{10 * c, c == 1, !dig_side_blocks(t)};
+    } else if constexpr (R == PathRule::WalkAvoiding) {
+        const bool pass = movement_passable(t, false) && !setup.closed.test(setup.closed.context, index);
+        return StepInfo{pass ? 10u : 0u, pass, pass};
     } else {
         // Tunnel: the target owner's ground is closed, apart from the start and the target.
         uint32_t c = dig_entry_tenths(t);
@@ -316,7 +319,8 @@ uint32_t box_distance(std::span<const TileBox> boxes, uint32_t x, uint32_t y) {
 // 14) of the sum being worked. A movement search's steps cost at most 14, so it keeps them in the
 // first 64 slots of the ring: fewer buckets grow to hold them.
 template <PathRule R>
-constexpr uint32_t led_ring_size = R == PathRule::Walk || R == PathRule::Fly ? 64 : ring_size;
+constexpr uint32_t led_ring_size =
+    R == PathRule::Walk || R == PathRule::Fly || R == PathRule::WalkAvoiding ? 64 : ring_size;
 static_assert(led_ring_size<PathRule::Walk> > 2 * 14 && ring_size > max_step + 14);
 
 // The search led toward the boxes: tiles are worked in order of their cost plus their distance to
@@ -423,6 +427,8 @@ bool led_search(Path& out, std::span<const Tile> tiles, const SearchSetup& setup
         case PathRule::Dig: return run_led<PathRule::Dig>(out, g, setup, start, goal, boxes, cost_limit);
         case PathRule::DigFly: return run_led<PathRule::DigFly>(out, g, setup, start, goal, boxes, cost_limit);
         case PathRule::Tunnel: return run_led<PathRule::Tunnel>(out, g, setup, start, goal, boxes, cost_limit);
+        case PathRule::WalkAvoiding:
+            return run_led<PathRule::WalkAvoiding>(out, g, setup, start, goal, boxes, cost_limit);
     }
     return false;
 }
@@ -456,6 +462,7 @@ bool search_path_into(Path& out, std::span<const Tile> tiles, const SearchSetup&
         case PathRule::Dig: return run_search<PathRule::Dig>(out, g, setup, start, goal);
         case PathRule::DigFly: return run_search<PathRule::DigFly>(out, g, setup, start, goal);
         case PathRule::Tunnel: return run_search<PathRule::Tunnel>(out, g, setup, start, goal);
+        case PathRule::WalkAvoiding: return run_search<PathRule::WalkAvoiding>(out, g, setup, start, goal);
     }
     return false;
 }

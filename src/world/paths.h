@@ -19,16 +19,24 @@ namespace bm {
 // The tiles from the first step to the goal, both included; empty when the start meets the goal.
 using Path = std::vector<TileIndex>;
 
-// How a search may step: walkers and flyers (the movement search), the digging search that
-// prices solid ground (for flyers also over Water and Lava), and the tunnel search that also
-// avoids the target owner's ground.
-enum class PathRule : uint8_t { Walk, Fly, Dig, DigFly, Tunnel };
+// A test of one tile by reference, called with the tile's index.
+struct GoalTest {
+    bool (*test)(const void* context, TileIndex tile) = nullptr;
+    const void* context = nullptr;
+};
 
-// Tunnel searches close every tile of `owner` except the start and `target`.
+// How a search may step: walkers and flyers (the movement search), the digging search that
+// prices solid ground (for flyers also over Water and Lava), the tunnel search that also avoids
+// the target owner's ground, and the walker kept off the tiles a test closes.
+enum class PathRule : uint8_t { Walk, Fly, Dig, DigFly, Tunnel, WalkAvoiding };
+
+// Tunnel searches close every tile of `owner` except the start and `target`; a WalkAvoiding
+// search also closes every tile `closed` passes, as if it were a wall.
 struct SearchSetup {
     PathRule rule = PathRule::Walk;
     Side owner = Side::None;
     TileIndex target = 0;
+    GoalTest closed;
 };
 
 // What a digging step into a tile costs, in tenths of a straight step: 0 closed; 1 open ground
@@ -56,12 +64,6 @@ inline uint32_t dig_entry_tenths(const Tile& t) {
     if (t.k == TileKind::Drawbridge && (t.rs & rs_closed_bit) != 0) return 0;
     return dig_tenths_by_kind[static_cast<size_t>(t.k)];
 }
-
-// A goal test by reference, called with each tile as it is settled.
-struct GoalTest {
-    bool (*test)(const void* context, TileIndex tile) = nullptr;
-    const void* context = nullptr;
-};
 
 // One uniform-cost search from `start` (a valid index) until a settled tile passes the goal.
 // Ties break by (cost, tile index) and neighbours go N, E, S, W, NE, SE, SW, NW. The path is
@@ -132,6 +134,14 @@ std::optional<Path> search_path(std::span<const Tile> tiles, const SearchSetup& 
 template <typename Goal>
 std::optional<Path> nearest_path(std::span<const Tile> tiles, TileIndex start, bool flying, const Goal& goal) {
     return search_path(tiles, SearchSetup{flying ? PathRule::Fly : PathRule::Walk}, start, goal);
+}
+
+// The walking search to the nearest tile passing `goal` that never steps onto a tile `closed`
+// passes: with no such tile on the way, the same path as nearest_path.
+template <typename Goal, typename Closed>
+std::optional<Path> nearest_path_avoiding(std::span<const Tile> tiles, TileIndex start, const Goal& goal,
+                                          const Closed& closed) {
+    return search_path(tiles, SearchSetup{PathRule::WalkAvoiding, Side::None, 0, goal_test(closed)}, start, goal);
 }
 
 // Whether any tile passes `goal`. A search for a goal that no tile meets floods everything it

@@ -330,13 +330,13 @@ TEST(CoopCampaign, EveryMissionStartsAsItAlwaysDid) {
         0x97d70586005b972full, 0x8d6ef2a1727bb167ull,
     };
     const uint64_t league_doc[20] = {
-        0x526947d14080c0c1ull, 0xd3d1483e99e708caull, 0x43f87e66aef39db6ull,
-        0xe97dc5d62574da6cull, 0xee0549f632dd11b3ull, 0x489110105b853847ull,
-        0xecbfa087d00e53a5ull, 0x8137d1a3bc92f4f6ull, 0x74f3d973eb971efcull,
-        0xa33916ed1dc12ad5ull, 0xbe389c965568d5d7ull, 0xe1a397cb04461d25ull,
-        0xc7dd38a970c3f929ull, 0xf9b872d8456009fcull, 0xd788c972eafbb68dull,
-        0xd871fb3cd8f34299ull, 0x40793d684211e3c9ull, 0x690e8323633c75f7ull,
-        0x83fe76bdec4beda0ull, 0x56db361b8081b860ull,
+        0xf66aa6ab814eebdcull, 0x6ef782fa60037e1bull, 0x37b5e8780fae2999ull,
+        0xf800061fc738a913ull, 0xdb67f8439ff8ae1cull, 0xbad87bde3673891eull,
+        0xb8bd993b818817c8ull, 0xa7860991eda382a1ull, 0xf7910813b5db4e13ull,
+        0xacf0a825fe0b2a5cull, 0x5c34b508db634c22ull, 0x0840ec093075b600ull,
+        0x09b3428b60142360ull, 0x1eea3ad21479c85bull, 0xb663155058aab3e2ull,
+        0x449988c6d3f1ba40ull, 0xd1703af56647bc56ull, 0xf25f21923e959ba8ull,
+        0xe85ffd51af20cc27ull, 0xd5f4da6bf677c237ull,
     };
     const KeptMapSize kept;
     for (uint64_t i = 0; i < 30; ++i) {

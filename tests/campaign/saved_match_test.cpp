@@ -1,6 +1,7 @@
 // Saved matches: a long headless match written, read back and written again gives the same text,
 // and a match loaded from its save goes on exactly as the one that was saved.
 #include "campaign/headless_match.h"
+#include "campaign/rival_trial.h"
 
 #include "model/units.h"
 #include "rules/hash.h"
@@ -242,6 +243,28 @@ TEST(SavedRivalMatch, AMatchSavedAfterARivalFellGoesOnAsTheMatchNeverSaved) {
     HeadlessMatch b = loaded_copy(a, write_save(a.game));
     EXPECT_EQ(b.game.out_sides, a.game.out_sides);
     play_on_side_by_side(a, b, saved_tick);
+}
+
+// A match saved once a rival's tower has shot a worker of the player's keeps the tile its workers
+// are no more sent to: read back it holds the same memory, and it goes on as the match never saved.
+TEST(SavedTowerDeathMatch, TheTilesWhereTowersShotWorkersAreKeptThroughTheSave) {
+    HeadlessMatchSetup setup;
+    setup.seed = seed_with_opponents(3, Opponents::Rivals);
+    setup.opponents = Opponents::Rivals;
+    setup.settings.map_w = setup.settings.map_h = 64;
+    setup.settings.difficulty = 2;
+    HeadlessMatch a = start_headless_match(setup);
+    a.script = rival_trial_opening(a.game);
+    for (uint64_t t = 0; t < 10 * steps_per_minute && a.game.tower_deaths.empty(); t += 50) run_headless_steps(a, 50);
+    ASSERT_FALSE(a.game.tower_deaths.empty()) << "no tower shot a worker in ten minutes";
+    to_a_quiet_step(a);
+    const uint64_t saved_tick = a.game.tick;
+    const std::string text = write_save(a.game);
+    HeadlessMatch b = loaded_copy(a, text);
+    EXPECT_EQ(b.game.tower_deaths, a.game.tower_deaths);
+    EXPECT_EQ(write_save(b.game), text);
+    play_on_side_by_side(a, b, saved_tick);
+    EXPECT_EQ(b.game.tower_deaths, a.game.tower_deaths);
 }
 
 INSTANTIATE_TEST_SUITE_P(Matches, SavedMatch,

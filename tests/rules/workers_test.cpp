@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -421,6 +422,34 @@ TEST(WorkerDecision, AClaimWalkKeepsOffEnemyGroundItMayNotClaim) {
             continue;
         }
         EXPECT_EQ(d.unit(u).job, job_at(JobKind::Claim, *c.claim));
+    }
+}
+
+// Where a way around Mossgrim's unguarded floor leads over the player's own ground, the claim
+// walk takes it instead of being refused; where rock bars the way around, the claim is refused.
+TEST(WorkerDecision, AClaimWalkGoesAroundEnemyGroundItMayNotClaim) {
+    struct Case {
+        const char* what;
+        const char* below;   // the row under Mossgrim's floor
+        bool claims;         // the free tile at (5, 0) is claimed
+    };
+    const Case cases[] = {
+        {"around over the player's own floor", "PPPPPP", true},
+        {"around barred by rock", "PP#PPP", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Drawn d({"PQQQQ.", c.below});
+        const size_t u = d.add(UnitKind::Worker, 0, 0);
+        d.step(u);
+        if (!c.claims) {
+            EXPECT_NE(d.unit(u).job.kind, JobKind::Claim);
+            continue;
+        }
+        ASSERT_EQ(d.unit(u).job, job_at(JobKind::Claim, at(5, 0)));
+        const bool over = std::any_of(d.unit(u).path.begin(), d.unit(u).path.end(),
+                                      [&](TileIndex t) { return d.game.map.t[t].o == Side::Rival1; });
+        EXPECT_FALSE(over);
     }
 }
 

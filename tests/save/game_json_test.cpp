@@ -3,6 +3,7 @@
 #include "save/game_json.h"
 
 #include "model/thread_state.h"
+#include "model/tower_deaths.h"
 
 #include <gtest/gtest.h>
 
@@ -114,12 +115,13 @@ TEST(GameDocument, TopLevelFaults) {
         {state_256, "invalid value: integer `256`, expected u8"},
         {state_float, "invalid type: floating point `1.0`, expected u8"},
         {wave_neg, "invalid value: integer `-1`, expected u32"},
-        {array_form(g, 16), "invalid length 19, expected struct Game with 71 elements"},
-        {array_form(g, 15), "invalid length 15, expected struct Game with 71 elements"},
-        {array_form(g, 24), "invalid length 24, expected struct Game with 71 elements"},
+        {array_form(g, 16), "invalid length 19, expected struct Game with 72 elements"},
+        {array_form(g, 15), "invalid length 15, expected struct Game with 72 elements"},
+        {array_form(g, 24), "invalid length 24, expected struct Game with 72 elements"},
         {array_form(g, 25), ""},
         {array_form(g, 71), ""},
-        {array_form(g, 72), "trailing characters"},
+        {array_form(g, 72), ""},
+        {array_form(g, 73), "trailing characters"},
         {set_member(g, "altar_last", "\"Worker\""), ""},
         {set_member(g, "altar_last", "{\"Worker\":null}"), ""},
         {set_member(g, "altar_last", "\"worker\""), "unknown variant `worker`, expected one of `Worker`"},
@@ -141,6 +143,50 @@ TEST(GameDocument, TopLevelFaults) {
             EXPECT_NE(got.error().find(" at line "), std::string::npos);
         }
     }
+}
+
+// The tiles where towers shot the sides' workers are kept through a save: written and read back
+// they are the same, and written again the same text; a document from before they were kept
+// (the object without the key, the array of 71 values) reads with none.
+TEST(GameDocument, TowerDeathsAreKeptAndOldDocumentsReadWithoutThem) {
+    Game g = small_game();
+    g.towers.push_back(Tower{.id = 9, .tile = 3});
+    g.tower_deaths = {TowerDeath{5, 9, 0}, TowerDeath{6, 9, 2}, TowerDeath{1, 9, 0}};
+    const std::string text = game_to_json(g);
+    auto got = game_from_json(text);
+    ASSERT_TRUE(got) << got.error();
+    EXPECT_EQ(got->tower_deaths, g.tower_deaths);
+    EXPECT_EQ(game_to_json(*got), text);
+
+    std::vector<std::string_view> keys = required_keys;
+    keys.push_back("towers");
+    const std::string old_object = only_keys(g, keys);
+    ASSERT_EQ(old_object.find("tower_deaths"), std::string::npos);
+    for (const std::string& old : {old_object, array_form(g, 71)}) {
+        SCOPED_TRACE(old.substr(0, 40));
+        auto read = game_from_json(old);
+        ASSERT_TRUE(read) << read.error();
+        EXPECT_TRUE(read->tower_deaths.empty());
+        EXPECT_EQ(read->towers, g.towers);
+    }
+}
+
+// A read memory names only tiles of the map, standing towers and the masters' sides, and keeps
+// at most 64 entries a side, the newest.
+TEST(GameDocument, TowerDeathsAreRepairedOnReading) {
+    Game g = small_game();
+    g.towers.push_back(Tower{.id = 9, .tile = 3});
+    std::vector<TowerDeath> kept;
+    g.tower_deaths = {TowerDeath{12, 9, 0}, TowerDeath{5, 4, 0}, TowerDeath{5, 9, 1}, TowerDeath{5, 9, 6}};
+    for (uint32_t i = 0; i < tower_deaths_kept + 3; ++i) {
+        g.tower_deaths.push_back(TowerDeath{i % 12, 9, 2});
+        if (i >= 3) kept.push_back(g.tower_deaths.back());
+    }
+    g.tower_deaths.push_back(TowerDeath{7, 9, 0});
+    kept.push_back(g.tower_deaths.back());
+    auto got = game_from_json(game_to_json(g));
+    ASSERT_TRUE(got) << got.error();
+    EXPECT_EQ(got->tower_deaths, kept);
 }
 
 TEST(GameDocument, FlagNullAndAbsentBothMeanNoFlag) {

@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
+#include <vector>
+
 namespace bm {
 namespace {
 
@@ -418,6 +422,50 @@ TEST(SparePaths, AUnitsOldPathIsReusedByTheNextSearch) {
     ASSERT_TRUE(found.has_value());
     EXPECT_EQ(found->data(), old);
     EXPECT_EQ(*found, (Path{1, 2}));
+}
+
+// A walk kept off closed tiles takes the plain walk where none lies on it, goes around them where
+// a way around exists, never cuts a corner past one, and finds nothing where they bar every way.
+TEST_F(Paths, AWalkKeptOffClosedTilesGoesAroundThem) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, int>> closed;
+        std::optional<size_t> length;  // of the path to (4, 1); none: no path
+        bool plain;                    // the same path as the plain walk
+    };
+    const Case cases[] = {
+        {"nothing closed", {}, 4, true},
+        {"closed off the way", {{0, 2}, {4, 0}}, 4, true},
+        {"closed on the way", {{2, 1}}, 4, false},
+        {"a wall with a gap at the top", {{2, 1}, {2, 2}}, 4, false},
+        {"a wall across", {{2, 0}, {2, 1}, {2, 2}}, std::nullopt, false},
+        {"the goal closed", {{4, 1}}, std::nullopt, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto tiles = grid({".....", ".....", "....."});
+        std::vector<TileIndex> shut;
+        for (auto [x, y] : c.closed) shut.push_back(at(x, y));
+        const auto closed = [&](TileIndex t) { return std::find(shut.begin(), shut.end(), t) != shut.end(); };
+        const auto goal = [](TileIndex t) { return t == at(4, 1); };
+        const std::span<const Tile> view(tiles);
+        const std::optional<Path> kept = nearest_path_avoiding(view, at(0, 1), goal, closed);
+        ASSERT_EQ(kept.has_value(), c.length.has_value());
+        if (!kept) continue;
+        EXPECT_EQ(kept->size(), *c.length);
+        EXPECT_EQ(kept->back(), at(4, 1));
+        TileIndex from = at(0, 1);
+        for (TileIndex t : *kept) {
+            EXPECT_FALSE(closed(t)) << "steps onto " << t;
+            const TilePoint a = tile_xy(from), b = tile_xy(t);
+            // A diagonal step passes two tiles beside it: neither may be closed.
+            if (a.x != b.x && a.y != b.y) {
+                EXPECT_FALSE(closed(at(a.x, b.y)) || closed(at(b.x, a.y))) << "cuts a corner into " << t;
+            }
+            from = t;
+        }
+        EXPECT_EQ(*kept == *nearest_path(view, at(0, 1), false, goal), c.plain);
+    }
 }
 
 // A walk searched only as far as its length allows is the walk itself when that short, and
