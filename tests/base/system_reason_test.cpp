@@ -45,7 +45,9 @@ TEST(SystemReason, TheReasonsAPlayerMeetsAreToldInTheirLanguage) {
             const std::string told = reason_text(err);
             EXPECT_NE(told, system);
             EXPECT_FALSE(told.empty());
-            if (code != "en") EXPECT_NE(told, english[err]) << "told in English";
+            if (code != "en") {
+                EXPECT_NE(told, english[err]) << "told in English";
+            }
             EXPECT_EQ(reason_text(std::string_view(system)), told);
         }
     }

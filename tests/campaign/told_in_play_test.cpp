@@ -297,7 +297,9 @@ TEST(ToldInPlay, AnAttackCalledOffAndRelaunchedWithinAMinuteIsToldOnceEachWay) {
         for (const Told& t : p.told) {
             if (t.message.key == "msg.rival1_attack") {
                 EXPECT_FALSE(army_out) << "an attack told twice, at " << t.time << " s";
-                if (turned) EXPECT_GE(t.time - *turned, 60.0f) << "an attack told again at " << t.time << " s";
+                if (turned) {
+                    EXPECT_GE(t.time - *turned, 60.0f) << "an attack told again at " << t.time << " s";
+                }
                 army_out = true;
             } else if (t.message.key == "msg.rival1_retreat") {
                 EXPECT_TRUE(army_out) << "a turning back told with no attack out, at " << t.time << " s";

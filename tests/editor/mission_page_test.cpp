@@ -185,8 +185,9 @@ TEST(MissionPage, TheBriefingsScrollMarkIsAnArrowBesideItsLines) {
     ASSERT_TRUE(first);
     EXPECT_EQ(first->y, arrow->y);
     for (const GfxCall& c : rig.gfx.calls)
-        if (c.op == GfxOp::DrawTexture && c.handle == rig.font.atlas.id && c.a.y == arrow->y && !is_glyph(c, 0x25B2))
+        if (c.op == GfxOp::DrawTexture && c.handle == rig.font.atlas.id && c.a.y == arrow->y && !is_glyph(c, 0x25B2)) {
             EXPECT_LE(c.a.x + c.texture_draw.size.x, arrow->x) << "a letter of the line under the mark";
+        }
 }
 
 }  // namespace

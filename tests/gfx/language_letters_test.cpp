@@ -279,8 +279,9 @@ TEST(LanguageLetters, NoTwoLettersOfALanguageLookTheSame) {
         std::map<std::pair<int, Glyph>, char32_t> seen;
         for (size_t i = 0; i < alphabet.size(); ++i) {
             const uint32_t cp = static_cast<uint32_t>(alphabet[i]);
-            if (letter_past_ascii(cp) && !plain_letter(cp))
+            if (letter_past_ascii(cp) && !plain_letter(cp)) {
                 EXPECT_TRUE(table.count(alphabet[i])) << utf8(alphabet[i]) << " has no row in the table of marked letters";
+            }
             const auto [at, fresh] = seen.emplace(std::make_pair(script_of(cp), drawn[i]), alphabet[i]);
             EXPECT_TRUE(fresh) << utf8(alphabet[i]) << " is drawn as " << utf8(at->second) << picture(drawn[i]);
         }

@@ -74,8 +74,9 @@ TEST(ShortenText, KeepingItsPoint) {
         EXPECT_LE(text_cells(shown), c.chars);
         EXPECT_NE(shown.front(), ' ');
         // Wherever the text holds the kept part and the room holds it and a mark, it stays whole.
-        if (std::string(c.text).find(c.kept) != std::string::npos && text_cells(c.kept) + 2 <= c.chars)
+        if (std::string(c.text).find(c.kept) != std::string::npos && text_cells(c.kept) + 2 <= c.chars) {
             EXPECT_NE(shown.find(c.kept), std::string::npos) << "the kept part is cut";
+        }
     }
 }
 

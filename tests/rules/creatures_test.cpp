@@ -248,7 +248,9 @@ TEST(CreatureDecisions, AFightOnTheWayDoesNotEndTheMarch) {
             continue;
         }
         EXPECT_EQ(u.job.kind, c.after);
-        if (c.after == JobKind::March) EXPECT_EQ(u.job.target, mark);
+        if (c.after == JobKind::March) {
+            EXPECT_EQ(u.job.target, mark);
+        }
         creature_step(d.game, u, 0.02f);
         EXPECT_EQ(u.job.kind, c.after);
         EXPECT_FALSE(u.path.empty());  // on its way again

@@ -702,11 +702,15 @@ TEST(SpellWords, BridgeWordsMatchWhoBurns) {
                     if (bridge.over_lava ? !claims(BridgeClaim::Lava) : !claims(BridgeClaim::Water)) continue;
                     const bool burns = !bridge.over_lava && !(claims(BridgeClaim::Rain) && sky.rain && sky.open);
                     EXPECT_EQ(run.caught, burns) << "the words say it " << (burns ? "burns" : "does not burn");
-                    if (claims(BridgeClaim::Falls)) EXPECT_EQ(run.fallen, burns) << bridge_claim_names[5];
-                    if (unit == UnitKind::Kobold && claims(BridgeClaim::Walkers))
+                    if (claims(BridgeClaim::Falls)) {
+                        EXPECT_EQ(run.fallen, burns) << bridge_claim_names[5];
+                    }
+                    if (unit == UnitKind::Kobold && claims(BridgeClaim::Walkers)) {
                         EXPECT_EQ(run.unit_hurt, burns) << bridge_claim_names[3];
-                    if (unit == UnitKind::Bat && claims(BridgeClaim::Flyers))
+                    }
+                    if (unit == UnitKind::Bat && claims(BridgeClaim::Flyers)) {
                         EXPECT_FALSE(run.unit_hurt) << bridge_claim_names[4];
+                    }
                 }
             }
         }

@@ -422,7 +422,7 @@ TEST(ViewerTold, AnAttackCalledOffAndRelaunchedWithinAMinuteIsToldOnceEachWay) {
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         f.play(40.0f, [&] { count(); return f.game.rivals[0].attacking && !f.told("hint.core_attacked").empty(); });
-        const uint32_t knight = f.spawn(hero_side, UnitKind::Knight, 35.5f, 10.5f);
+        f.spawn(hero_side, UnitKind::Knight, 35.5f, 10.5f);
         f.play(30.0f, [&] { count(); return !f.game.rivals[0].attacking; });
         EXPECT_FALSE(f.game.rivals[0].attacking);
         f.play(25.0f, [&] { count(); return f.game.rivals[0].attacking; });

@@ -360,7 +360,9 @@ fs::path write_campaign_elsewhere(EditorRun& run) {
 void open_file(EditorRun& run, test::HeldDialog& dialog, const fs::path& file) {
     ASSERT_TRUE(run.press_text("Open"));
     ASSERT_TRUE(run.press_text("Open a file"));
-    if (run.state.editor->open_dialog) ASSERT_TRUE(run.press_text("Open a file"));
+    if (run.state.editor->open_dialog) {
+        ASSERT_TRUE(run.press_text("Open a file"));
+    }
     dialog.pick_file(file);
     run.step();
     wait_campaign_reading(run.state.campaign_reading);

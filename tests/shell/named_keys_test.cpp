@@ -741,7 +741,9 @@ TEST(NamedKeys, TheLobbyNamesAGuestInTheLanguageShown) {
         menu.lobby_view = lobby_view_of(lobby);
         const std::vector<LobbyElement> elements = lobby_elements(menu, 1.0f, 1280.0f, 800.0f);
         EXPECT_TRUE(drawn_anywhere(elements, tr("net.guest"))) << tr("net.guest");
-        if (tr("net.guest") != english) EXPECT_FALSE(drawn_anywhere(elements, english));
+        if (tr("net.guest") != english) {
+            EXPECT_FALSE(drawn_anywhere(elements, english));
+        }
     }
     select_language("en");
 }
@@ -778,7 +780,9 @@ TEST(NamedKeys, DecimalFiguresUseTheLanguagesMark) {
         for (const HoverLine& l : draw_info_panel(game, std::nullopt, std::pair{2, 2})) texts.push_back(l.text);
         size_t decimals = 0;
         for (const std::string& t : texts) {
-            if (mark != ".") EXPECT_FALSE(point_between_digits(t)) << t;
+            if (mark != ".") {
+                EXPECT_FALSE(point_between_digits(t)) << t;
+            }
             for (size_t i = 1; i + 1 < t.size(); ++i)
                 if (t.compare(i, mark.size(), mark) == 0 && std::isdigit(static_cast<unsigned char>(t[i - 1])) &&
                     i + mark.size() < t.size() && std::isdigit(static_cast<unsigned char>(t[i + mark.size()])))

@@ -218,7 +218,9 @@ TEST_P(LateAnswers, ReachOnlyTheirAsker) {
 
         if (meanwhile == Meanwhile::Stays && fails(row.late)) {
             // The asker is told, where it asked, and nothing else changes.
-            if (row.asker == Asker::EditorOpen) ASSERT_TRUE(w.state.editor);
+            if (row.asker == Asker::EditorOpen) {
+                ASSERT_TRUE(w.state.editor);
+            }
             EXPECT_EQ(w.state.toasts.text, failure_told(row.late));
             EXPECT_TRUE(w.state.toasts.waiting.empty());
             const Scene now = scene_of(w);

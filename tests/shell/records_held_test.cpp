@@ -274,7 +274,9 @@ TEST_P(RecordsHeld, AFailedWriteIsToldOnceWrittenAgainWithinALookAndTheNextStart
         }
         wait_for_writes(process_writer());
         EXPECT_EQ(record_on_disk(row), landed);
-        if (record == Record::Autosave) EXPECT_EQ(continue_label(*w), "menu.continue_unkept");
+        if (record == Record::Autosave) {
+            EXPECT_EQ(continue_label(*w), "menu.continue_unkept");
+        }
 
         switch (ending) {
             case Ending::RoomGivenBack: {
@@ -287,7 +289,9 @@ TEST_P(RecordsHeld, AFailedWriteIsToldOnceWrittenAgainWithinALookAndTheNextStart
                 }
                 EXPECT_EQ(record_on_disk(row), last) << "not written again within 2 s";
                 w->steps(2);
-                if (record == Record::Autosave) EXPECT_EQ(continue_label(*w), "menu.continue");
+                if (record == Record::Autosave) {
+                    EXPECT_EQ(continue_label(*w), "menu.continue");
+                }
                 end_game_here(w);
                 break;
             }
@@ -310,7 +314,9 @@ TEST_P(RecordsHeld, AFailedWriteIsToldOnceWrittenAgainWithinALookAndTheNextStart
     FrameWindow next;
     const std::string expected = ending == Ending::EndedBeforeRoom ? landed : last;
     EXPECT_EQ(record_on_disk(row), expected);
-    if (record == Record::Autosave) EXPECT_EQ(continue_label(next), "menu.continue");
+    if (record == Record::Autosave) {
+        EXPECT_EQ(continue_label(next), "menu.continue");
+    }
 }
 
 std::string row_name(const testing::TestParamInfo<std::tuple<Record, Failure, Ending>>& info) {

@@ -165,7 +165,9 @@ TEST(Overlays, AHelpTallerThanTheScreenScrollsBetweenMarksAndKeepsItsWayBack) {
     for (const HelpEntry& e : page) {
         std::istringstream words(e.text);
         for (std::string w; words >> w;)
-            if (code_point_count(w) > 1) EXPECT_TRUE(words_seen.count(w)) << "never shown: " << w << " of " << e.text;
+            if (code_point_count(w) > 1) {
+                EXPECT_TRUE(words_seen.count(w)) << "never shown: " << w << " of " << e.text;
+            }
     }
     // Scrolled no further than its end, nor above its top.
     const int32_t last = hud.help_scroll_last;

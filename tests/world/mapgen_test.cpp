@@ -231,7 +231,9 @@ TEST(CarveRiver, ACrossingOpensItsBanksThroughRock) {
     EXPECT_EQ(tile(g, x, 45).k, TileKind::Earth);
     // Only the crossing's column opens: the rock beside it stands where the river is not.
     for (int32_t y = 20; y <= 44; ++y)
-        if (tile(g, x + 2, y).k != TileKind::Water) EXPECT_EQ(tile(g, x + 2, y).k, TileKind::Rock) << y;
+        if (tile(g, x + 2, y).k != TileKind::Water) {
+            EXPECT_EQ(tile(g, x + 2, y).k, TileKind::Rock) << y;
+        }
     EXPECT_TRUE(dig_path_to(g.map.t, static_cast<TileIndex>(10 * 64 + x), static_cast<TileIndex>(54 * 64 + x)));
     // The rock rim of the map stays, whatever the crossing meets there.
     Game rim = blank_game(64, 64, TileKind::Rock);
