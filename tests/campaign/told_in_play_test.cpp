@@ -24,8 +24,6 @@
 namespace bm {
 namespace {
 
-constexpr uint64_t steps_per_second = 50;
-
 struct English {
     ~English() { select_language("en"); }
 };
