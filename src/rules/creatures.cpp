@@ -630,7 +630,9 @@ void creature_step(Game& game, Ent& unit, float pace) {
     if (unit.think <= 0.0f && decide(game, unit)) return;
     if (unit.job.kind == JobKind::AttackTower) {
         if (attack_tower(game, unit, static_cast<uint32_t>(unit.job.target), pace)) return;
+        const bool on_the_attack_before = on_the_attack(game, unit);
         drop_job(unit);
+        take_up_march(game, unit, on_the_attack_before);
     }
     if (!unit.settled) {
         newcomer_step(game, unit, pace);

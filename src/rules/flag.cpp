@@ -240,9 +240,10 @@ bool on_the_attack(const Game& game, const Ent& unit) {
     switch (unit.job.kind) {
         case JobKind::March: return !at_peace_at_goal(game, unit, unit.job.target);
         case JobKind::Rally: return game.flag && !at_peace_at_goal(game, unit, *game.flag);
-        // Fighting away from home while its master's attack mark or flag stands: the army fights
-        // its way there (a defender fights at home).
-        case JobKind::Attack: return (!game.attack_marks.empty() || game.flag) && away_from_home(game, unit);
+        // Fighting a unit or a heroes' tower away from home while its master's attack mark or flag
+        // stands: the army fights its way there (a defender fights at home).
+        case JobKind::Attack:
+        case JobKind::AttackTower: return (!game.attack_marks.empty() || game.flag) && away_from_home(game, unit);
         // Lying down off its bed: only a march lays a creature down there. One without a bed lies
         // down anywhere: away from home while the mark or flag stands, it lies on the march.
         case JobKind::Sleep:

@@ -129,6 +129,8 @@ TEST(CreatureUpkeep, AlongItsOwnLongTunnelTheArmyIsAwayFromHome) {
         {"fighting beside its Core", JobKind::Attack, 6, Side::Player, true, false},
         {"fighting along its tunnel", JobKind::Attack, 40, Side::Player, true, true},
         {"fighting along its tunnel, no mark standing", JobKind::Attack, 40, Side::Player, false, false},
+        {"striking a heroes' tower beside its Core", JobKind::AttackTower, 6, Side::Player, true, false},
+        {"striking a heroes' tower along its tunnel", JobKind::AttackTower, 40, Side::Player, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -150,7 +152,7 @@ TEST(CreatureUpkeep, AlongItsOwnLongTunnelTheArmyIsAwayFromHome) {
         u.max_hp = u.hp = 100.0f;
         u.energy = 0.5f;
         u.job = c.job == JobKind::Sleep ? job_at(JobKind::Sleep, static_cast<TileIndex>(4 * 48 + c.x))
-                                        : job_on(JobKind::Attack, foe.id);
+                                        : job_on(c.job, foe.id);
         EXPECT_EQ(on_the_attack(game, u), c.on_the_attack);
     }
 
@@ -178,6 +180,38 @@ TEST(CreatureUpkeep, AlongItsOwnLongTunnelTheArmyIsAwayFromHome) {
         creature_step(game, u, 0.02f);
         ASSERT_EQ(u.job.kind, JobKind::Sleep);
         EXPECT_EQ(u.path.empty(), far);  // at home it walks to a free bed
+    }
+}
+
+// A heroes' tower struck on the way does not end the march either: once it is razed, a creature
+// striking it on the rival's land takes its march up again.
+TEST(CreatureDecisions, AHeroesTowerRazedOnTheWayDoesNotEndTheMarch) {
+    for (const bool mark_stays : {true, false}) {
+        SCOPED_TRACE(mark_stays ? "the mark stands" : "the mark taken away meanwhile");
+        Dungeon d;
+        d.game.gate_hp = 0.0f;
+        d.room(0, 8, 15, 15, TileKind::Floor, Side::Rival1);
+        const TileIndex mark = d.index(15, 15);
+        d.game.attack_marks.push_back(mark);
+        d.at(8, 9).k = TileKind::Tower;
+        d.game.towers.push_back(Tower{.id = 40, .kind = TowerKind::Arrow, .tile = d.index(8, 9), .level = 1,
+                                      .hp = 300.0f, .hero = true});
+        Ent u = quiet(d, UnitKind::Ogre, 3, 9);
+        u.think = 0.0f;
+        u.job = job_at(JobKind::March, mark);
+        creature_step(d.game, u, 0.02f);
+        ASSERT_EQ(u.job, job_on(JobKind::AttackTower, 40u));
+        EXPECT_TRUE(on_the_attack(d.game, u));
+        d.game.towers.clear();
+        d.at(8, 9).k = TileKind::Floor;
+        if (!mark_stays) d.game.attack_marks.clear();
+        u.think = 100.0f;
+        creature_step(d.game, u, 0.02f);
+        if (mark_stays) {
+            EXPECT_EQ(u.job, job_at(JobKind::March, mark));
+        } else {
+            EXPECT_NE(u.job.kind, JobKind::March);
+        }
     }
 }
 
