@@ -87,8 +87,8 @@ void ed_draw_text(Gfx& gfx, const BitmapFont& font, std::string_view text, float
 void keep_notice_clear(EditorState& ed, Rect rect);
 
 // The top of the band a notice stands on along the page's bottom, where the frame puts it (its
-// height as the last frame drew it), kept at or below `least`; the window's height when no notice
-// is shown.
+// height measured from the notice's text this frame, so that the band stands from the notice's
+// first frame on), kept at or below `least`; the window's height when no notice is shown.
 float notice_band_top(const EditorState& ed, float least);
 
 // Content that scrolls inside `area` and runs on beneath what stands around it (a header, a help
