@@ -27,6 +27,13 @@ struct English {
     ~English() { select_language("en"); }
 };
 
+// The player's language chosen in the settings, as the settings screen sets it.
+void speak(DungeonPlayer& p, const char* language) {
+    p.state.settings.language = language;
+    p.state.settings_changed = true;
+    p.step();
+}
+
 bool unit_on(const Game& game, int32_t x, int32_t y) {
     return std::any_of(game.ents.begin(), game.ents.end(), [&](const Ent& e) {
         return e.alive && static_cast<int32_t>(e.x) == x && static_cast<int32_t>(e.y) == y;
@@ -115,9 +122,7 @@ TEST(ClaimHover, ARivalsFloorTheImpsLeaveNamesTheGuardRule) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.language);
         DungeonPlayer p;
-        p.state.settings.language = c.language;
-        p.state.settings_changed = true;
-        p.step();
+        speak(p, c.language);
         ASSERT_EQ(current_language(), c.language);
         p.state.new_game_seed = 21;
         start_free_game(p.state);
@@ -200,9 +205,7 @@ TEST(ClaimHover, FloorAndPortalBeyondAGroveAndTheGroveSayWhyTheImpsLeaveThem) {
     for (const GroveCase& c : cases) {
         SCOPED_TRACE(c.language);
         DungeonPlayer p;
-        p.state.settings.language = c.language;
-        p.state.settings_changed = true;
-        p.step();
+        speak(p, c.language);
         ASSERT_EQ(current_language(), c.language);
         const uint32_t seed = seed_with_opponents(5, Opponents::Rivals);
         p.state.new_game_seed = menu_seed_for(seed);
