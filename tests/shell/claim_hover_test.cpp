@@ -106,8 +106,8 @@ struct Case {
 };
 
 // The default free game (64 tiles, one rival, Medium) of a fixed seed: the player watches while
-// the rival's tunnel comes toward its dungeon. None of the player's creatures guards the rival's
-// floor, so its imps leave it, and the hover says why.
+// the rival's tunnel comes up to its dungeon. None of the player's creatures guards the rival's
+// floor beside the player's, so its imps leave it, and the hover says why.
 TEST(ClaimHover, ARivalsFloorTheImpsLeaveNamesTheGuardRule) {
     English english;
     const Case cases[] = {
@@ -135,9 +135,7 @@ TEST(ClaimHover, ARivalsFloorTheImpsLeaveNamesTheGuardRule) {
             std::erase_if(tiles, [&](TilePoint t) { return !owned_beside(game, t, Side::Player); });
             return tiles;
         };
-        ASSERT_TRUE(p.wait_until([&] { return !bare_floor_seen(game, Side::Rival1).empty(); }, 1500))
-            << "no floor of the rival's in sight at " << game.time << " s";
-        ASSERT_TRUE(p.wait_until([&] { return !bordering().empty(); }, 3000))
+        ASSERT_TRUE(p.wait_until([&] { return !bordering().empty(); }, 1500))
             << "no floor of the rival's beside the player's at " << game.time << " s";
         // The player keeps no creature that could guard it.
         EXPECT_EQ(p.creatures(), 0u);
