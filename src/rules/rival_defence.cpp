@@ -116,25 +116,76 @@ const char* turn_back_key(SideIndex rival_side) {
     return "msg.rival3_retreat";
 }
 
-// A rival's attack on the viewer is told once each way: `attack_t` holds the game time at which
-// the viewer was last told that an army turns back (0 while an announced attack runs or none was
-// called off). An attack launched again within a minute of that is neither announced nor, when it
-// turns back once more, told: an army that wavers at its border does not flood the feed.
-constexpr float relaunch_quiet = 60.0f;
-
-bool relaunch_is_quiet(const Game& game, const Rival& rival) {
-    return rival.attack_t > 0.0f && game.time - rival.attack_t < relaunch_quiet;
+const char* attack_key(SideIndex rival_side) {
+    if (rival_side == 2) return "msg.rival1_attack";
+    if (rival_side == 3) return "msg.rival2_attack";
+    return "msg.rival3_attack";
 }
 
-// An attack on the viewer, which was announced at its launch, is called off: the viewer hears
-// that the army turns back, with the creatures the rival has left.
-void tell_called_off(Game& game, Rival& rival) {
-    if (!game.flag || rival.side == game.viewer_side) return;
+// What the viewer last heard of this rival's attacks on it is kept in `attack_t`:
+//   0      nothing yet, or that an attack is under way;
+//   -t     that an attack is under way, though it was called off at game time t and its turning
+//          back has not been told yet;
+//   t > 0  that the army turned back, told at game time t.
+// A turning back is told once it has held for `turn_back_held`: an army that wavers at its border
+// and goes on says nothing more. An attack after a told turning back is told again, though no
+// sooner than `attack_after_turn_back` after it. As a turning back is told at least
+// `turn_back_held` after its call-off, each of the two messages comes at most once a minute, and
+// the last word the viewer has is the true one within those seconds.
+constexpr float turn_back_held = 20.0f;
+constexpr float attack_after_turn_back = 40.0f;
+
+// Whether the viewer's Core stands and the rival's flag stands beside it: an attack on the viewer
+// under way, or being called off.
+bool flag_on_viewer(const Game& game, const Rival& rival) {
+    if (!game.flag || rival.side == game.viewer_side) return false;
     const std::optional<CoreOf> core = core_of(game, game.viewer_side);
-    if (!core || !(core->hp > 0.0f) || !beside_core(core->at, tile_xy(*game.flag))) return;
-    if (rival.attack_t > 0.0f) return;
+    return core && core->hp > 0.0f && beside_core(core->at, tile_xy(*game.flag));
+}
+
+// The viewer hears of the attack, or below that the army turns back, with the creatures the rival
+// has.
+void tell_attack(Game& game, Rival& rival) {
+    rival.attack_t = 0.0f;
+    notify_viewer(game, attack_key(rival.side), {std::to_string(creature_count(game.ents))}, 15);
+}
+
+void tell_turned_back(Game& game, Rival& rival) {
     rival.attack_t = game.time;
     notify_viewer(game, turn_back_key(rival.side), {std::to_string(creature_count(game.ents))}, no_sound);
+}
+
+// An attack on the viewer is launched: told at once unless a turning back was told lately; one
+// that goes out again before its turning back was told simply goes on.
+void note_launch_on_viewer(Game& game, Rival& rival) {
+    if (rival.attack_t < 0.0f) {
+        rival.attack_t = 0.0f;
+    } else if (rival.attack_t == 0.0f) {
+        tell_attack(game, rival);
+    }
+}
+
+// The attack is being called off (the flag still stands where it led): when it was told, its
+// turning back is told once it has held.
+void note_called_off(Game& game, Rival& rival) {
+    if (!flag_on_viewer(game, rival) || rival.attack_t != 0.0f) return;
+    rival.attack_t = -game.time;
+}
+
+// At the end of each turn the viewer is told what has held: an attack launched within the quiet
+// after a told turning back, once the quiet has passed, and a turning back once it has lasted.
+void settle_telling(Game& game, Rival& rival) {
+    const bool on_viewer = rival.attacking && flag_on_viewer(game, rival);
+    if (on_viewer && rival.attack_t > 0.0f && game.time - rival.attack_t >= attack_after_turn_back) {
+        tell_attack(game, rival);
+    } else if (!on_viewer && rival.attack_t < 0.0f && game.time + rival.attack_t >= turn_back_held) {
+        const std::optional<CoreOf> core = core_of(game, game.viewer_side);
+        if (core && core->hp > 0.0f) {
+            tell_turned_back(game, rival);
+        } else {
+            rival.attack_t = 0.0f;
+        }
+    }
 }
 
 // 7.3: the flag goes to the intruder nearest their midpoint, lightning strikes there and the
@@ -158,7 +209,7 @@ void defend(Game& game, Rival& rival, const std::vector<size_t>& foes) {
             first = false;
         }
     }
-    if (rival.attacking) tell_called_off(game, rival);
+    if (rival.attacking) note_called_off(game, rival);
     rival.attacking = false;
     rival.defending = true;
     const TileIndex tile = tile_at(target.x, target.y);
@@ -247,7 +298,7 @@ void watch_attack(Game& game, Rival& rival, float power) {
         }
     }
     if (near_core && !(power < 0.45f * rival.army0) && flag_in_reach(game, *game.flag)) return;
-    tell_called_off(game, rival);
+    note_called_off(game, rival);
     rival.attacking = false;
     game.flag.reset();
 }
@@ -270,12 +321,6 @@ bool marked_wall_in_reach(const Game& game, int32_t cx, int32_t cy) {
         return false;
     };
     return walk_from_core_reaches(game, cx, cy, goal_test(beside_marked_wall), true);
-}
-
-const char* attack_key(SideIndex rival_side) {
-    if (rival_side == 2) return "msg.rival1_attack";
-    if (rival_side == 3) return "msg.rival2_attack";
-    return "msg.rival3_attack";
 }
 
 // A rival with an army (four creatures) and no walking way to its target digs its tunnel from
@@ -315,10 +360,7 @@ void start_attack(Game& game, Rival& rival, float power) {
         set_flag(game, index_of(game, *destination));
         rival.attacking = true;
         rival.army0 = power;
-        if (*target == game.viewer_side && !relaunch_is_quiet(game, rival)) {
-            rival.attack_t = 0.0f;
-            notify_viewer(game, attack_key(rival.side), {std::to_string(creature_count(game.ents))}, 15);
-        }
+        if (*target == game.viewer_side) note_launch_on_viewer(game, rival);
         return;
     }
     const Side owner = *target <= 4 ? owner_of_side(*target) : Side::None;
@@ -345,21 +387,22 @@ void rival_fight_turn(Game& game, size_t index) {
         follow_partner(game);
         return;
     }
+    Rival& rival = game.rivals[index];
     const std::vector<size_t>& foes = intruders(game);
     if (!foes.empty() && intruder_in_reach(game, foes)) {
-        defend(game, game.rivals[index], foes);
-        return;
-    }
-    Rival& rival = game.rivals[index];
-    if (rival.defending) {
-        rival.defending = false;
-        game.flag.reset();
-    }
-    if (rival.attacking) {
-        watch_attack(game, rival, power);
+        defend(game, rival, foes);
     } else {
-        start_attack(game, rival, power);
+        if (rival.defending) {
+            rival.defending = false;
+            game.flag.reset();
+        }
+        if (rival.attacking) {
+            watch_attack(game, rival, power);
+        } else {
+            start_attack(game, rival, power);
+        }
     }
+    settle_telling(game, rival);
 }
 
 std::optional<TilePoint> next_open_tile_around(const Game& game, int32_t x, int32_t y,
