@@ -1,9 +1,10 @@
 // told_in_play: what the player is told of what other sides do, in free games played step by step
 // with the player's opening as scripted input: a fallen master's towers razed by heroes are nobody's
-// loss, a kill between two rivals pays the player nothing, an attack that wavers at its border is
-// told once each way, and a gold vein is news only where the player has an imp to bring it. Each
-// match is one where the old rule told the player what it should not; each message is read in
-// English and in Romanian as the player reads it.
+// loss, a kill between two rivals pays the player nothing, the last word of an attack before its
+// blow is the attack, whether it wavered within seconds or went out again after a told turning
+// back, and a gold vein is news only where the player has an imp to bring it. Each match is one
+// where the old rule told the player what it should not; each message is read in English and in
+// Romanian as the player reads it.
 #include "campaign/rival_trial.h"
 
 #include <gtest/gtest.h>
@@ -271,7 +272,9 @@ struct AttackCourse {
     std::optional<float> struck;
 };
 
-const char* rival_key_stem(SideIndex side) { return side == 2 ? "msg.rival1_" : side == 3 ? "msg.rival2_" : "msg.rival3_"; }
+const char* rival_key_stem(SideIndex side) {
+    return side == 2 ? "msg.rival1_" : side == 3 ? "msg.rival2_" : "msg.rival3_";
+}
 
 // Whether the rival of `side` attacks the player: its flag stands beside the player's Core.
 bool attacks_player(const Game& game, const Rival& rival) {
@@ -298,23 +301,22 @@ std::vector<AttackCourse> play_to_the_first_blow(PlayedMatch& p, float minutes) 
         courses.push_back({r.side, stem + "attack", stem + "retreat", {}, {}, std::nullopt});
     }
     std::vector<bool> was(courses.size(), false);
-    float core_hp = p.game().core_hp;
+    const Game& game = p.game();
     bool struck = false;
-    p.play_until(minutes * 60.0f, [&] {
-        const Game& game = p.game();
+    while (!struck && game.time < minutes * 60.0f && game.state == 0) {
+        const float core_hp = game.core_hp;
+        p.step();
         for (size_t i = 0; i < courses.size() && i < game.rivals.size(); ++i) {
             const bool on = attacks_player(game, game.rivals[i]);
             if (on && !was[i]) courses[i].launched.push_back(game.time);
             if (!on && was[i]) courses[i].called_off.push_back(game.time);
             was[i] = on;
-            if (game.core_hp < core_hp && at_player_core(game, courses[i].side) && !courses[i].struck) {
+            if (game.core_hp < core_hp && at_player_core(game, courses[i].side)) {
                 courses[i].struck = game.time;
                 struck = true;
             }
         }
-        core_hp = game.core_hp;
-    });
-    (void)struck;
+    }
     return courses;
 }
 
@@ -354,7 +356,8 @@ void expect_told_truly(const PlayedMatch& p, const AttackCourse& c) {
         last_back = t.time;
         army_out = false;
         // The army has stayed away since its last call-off, at least 20 s.
-        const auto off = std::find_if(c.called_off.rbegin(), c.called_off.rend(), [&](float o) { return o <= t.time; });
+        const auto off =
+            std::find_if(c.called_off.rbegin(), c.called_off.rend(), [&](float o) { return o <= t.time; });
         ASSERT_NE(off, c.called_off.rend());
         EXPECT_GE(t.time - *off, 20.0f);
         EXPECT_FALSE(std::any_of(c.launched.begin(), c.launched.end(), [&](float l) { return l > *off && l <= t.time; }));
@@ -364,9 +367,10 @@ void expect_told_truly(const PlayedMatch& p, const AttackCourse& c) {
                                               << last.time << " s";
     ASSERT_EQ(last.message.args.size(), 1u);
     const std::string n = last.message.args[0];
-    const bool mossgrim = c.side == 2;
-    EXPECT_EQ(said(last.message, "en"), (mossgrim ? "Mossgrim attacks you! Creatures: " : "Lady Nightwell attacks you! Creatures: ") + n + ".");
-    EXPECT_EQ(said(last.message, "ro"), (mossgrim ? "Mossgrim te atacă! Creaturi: " : "Lady Nightwell te atacă! Creaturi: ") + n + ".");
+    ASSERT_TRUE(c.side == 2 || c.side == 3);
+    const std::string name = c.side == 2 ? "Mossgrim" : "Lady Nightwell";
+    EXPECT_EQ(said(last.message, "en"), name + " attacks you! Creatures: " + n + ".");
+    EXPECT_EQ(said(last.message, "ro"), name + " te atacă! Creaturi: " + n + ".");
 }
 
 // Free 256 with two rivals at Medium: Lady Nightwell's attack, told at 34.9 minutes, is called off
@@ -389,15 +393,16 @@ TEST(ToldInPlay, AnAttackThatWaversWithinSecondsIsToldOnceAndIsTheLastWordBefore
             const float first_told = c.launched.front();
             // Called off after the first launch and out again within 20 s, before the blow.
             const bool wavered = std::any_of(c.called_off.begin(), c.called_off.end(), [&](float off) {
-                return off > first_told && off < *c.struck &&
-                       std::any_of(c.launched.begin(), c.launched.end(), [&](float on) { return on > off && on - off < 20.0f; });
+                const auto soon = [&](float on) { return on > off && on - off < 20.0f; };
+                return off > first_told && off < *c.struck && std::any_of(c.launched.begin(), c.launched.end(), soon);
             });
             if (!wavered) continue;
             SCOPED_TRACE(name_of(g) + ", rival side " + std::to_string(c.side));
             expect_told_truly(p, c);
             // Told once each way: the wavering adds no word.
             const std::vector<Told> told = told_of_attacks(p, c, *c.struck);
-            EXPECT_EQ(std::count_if(told.begin(), told.end(), [&](const Told& t) { return t.time >= first_told && t.message.key == c.attack_key; }), 1);
+            const auto attack_since = [&](const Told& t) { return t.time >= first_told && t.message.key == c.attack_key; };
+            EXPECT_EQ(std::count_if(told.begin(), told.end(), attack_since), 1);
             return;
         }
     }
@@ -407,13 +412,16 @@ TEST(ToldInPlay, AnAttackThatWaversWithinSecondsIsToldOnceAndIsTheLastWordBefore
 // Free 128 at Hard: Mossgrim's attack, told at 7.2 minutes, is called off at 8.0; the turning back
 // holds and is told at 8.4, and the army goes out again 34 s later and strikes the Core at 9.2;
 // under the old rule an attack within a minute of a told turning back was never told, and "turns
-// back" was the player's last word of it. The relaunch is told once the minute since the last
-// attack message has passed, before the blow. The first of these matches whose army goes out again
-// within a minute of a told turning back is read.
+// back" was the player's last word of it. The relaunch is told 40 s after the turning back's word,
+// before the blow. The first of these matches whose army goes out again within a minute of a told
+// turning back is read (the others, with the Hero Gate at Easy, are there should the rules move
+// the first one's course).
 TEST(ToldInPlay, AnAttackRelaunchedAfterAToldTurningBackIsToldAgainBeforeItsBlow) {
     English english;
     const FreeGame games[] = {
         {128, 21, Opponents::Any, 2},
+        {192, 1, Opponents::Gate, 0},
+        {256, 1, Opponents::Gate, 0},
     };
     for (const FreeGame& g : games) {
         PlayedMatch p(g);
@@ -422,8 +430,8 @@ TEST(ToldInPlay, AnAttackRelaunchedAfterAToldTurningBackIsToldAgainBeforeItsBlow
             if (!c.struck) continue;
             const std::vector<Told> told = told_of_attacks(p, c, *c.struck);
             const bool relaunched = std::any_of(told.begin(), told.end(), [&](const Told& t) {
-                return t.message.key == c.turn_back_key &&
-                       std::any_of(c.launched.begin(), c.launched.end(), [&](float on) { return on > t.time && on - t.time < 60.0f; });
+                const auto within_a_minute = [&](float on) { return on > t.time && on - t.time < 60.0f; };
+                return t.message.key == c.turn_back_key && std::any_of(c.launched.begin(), c.launched.end(), within_a_minute);
             });
             if (!relaunched) continue;
             SCOPED_TRACE(name_of(g) + ", rival side " + std::to_string(c.side));

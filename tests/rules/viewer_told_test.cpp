@@ -454,7 +454,8 @@ TEST(ViewerTold, AnAttackCalledOffAndRelaunchedWithinSecondsIsToldOnce) {
     const std::vector<Heard> out = f.told("msg.rival1_attack");
     ASSERT_EQ(out.size(), 1u);
     EXPECT_TRUE(f.told("msg.rival1_retreat").empty());
-    expect_said(out[0], {{"en", "Mossgrim attacks you! Creatures: 4."}, {"de", "Mossgrim greift Euch an! Kreaturen: 4."}});
+    expect_said(out[0], {{"en", "Mossgrim attacks you! Creatures: 4."},
+                         {"de", "Mossgrim greift Euch an! Kreaturen: 4."}});
 }
 
 // A turning back that held is told, and the attack that follows it is told again, 40 s after the

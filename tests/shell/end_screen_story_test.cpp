@@ -67,8 +67,9 @@ std::vector<float> army_line_heights(const DungeonPlayer& p) {
     const std::vector<GfxCall>& calls = p.gfx.calls;
     std::optional<Rect> box;
     for (size_t i = 0; i + 1 < calls.size(); ++i)
-        if (calls[i].op == GfxOp::DrawRect && calls[i].color == graph_fill && calls[i + 1].op == GfxOp::DrawRectLines &&
-            calls[i + 1].color == graph_outline && calls[i + 1].rect == calls[i].rect)
+        if (calls[i].op == GfxOp::DrawRect && calls[i].color == graph_fill &&
+            calls[i + 1].op == GfxOp::DrawRectLines && calls[i + 1].color == graph_outline &&
+            calls[i + 1].rect == calls[i].rect)
             box = calls[i].rect;
     std::vector<float> heights;
     if (!box) return heights;
@@ -139,7 +140,8 @@ TEST(EndScreenStory, ARivalsOnlyGameLostToTheRivalTellsTheTopBarsArmyAndTheRival
     // "Army 0", whatever towers the rival raised.
     const std::vector<float> army_heights = army_line_heights(p);
     ASSERT_FALSE(army_heights.empty()) << "no army curve drawn";
-    EXPECT_EQ(*std::max_element(army_heights.begin(), army_heights.end()), 0.0f) << "pixels over the bottom edge";
+    EXPECT_EQ(*std::max_element(army_heights.begin(), army_heights.end()), 0.0f)
+        << "pixels over the bottom edge";
     EXPECT_TRUE(drawn_within(p, "Gold earned ")) << "the gold line says what it counts";
     EXPECT_TRUE(drawn_within(p, "Wood gathered "));
     EXPECT_TRUE(drawn_within(p, "shattered under a rival"));
