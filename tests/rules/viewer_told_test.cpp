@@ -16,6 +16,7 @@
 #include "model/names.h"
 #include "model/units.h"
 #include "rules/cores.h"
+#include "rules/hash.h"
 #include "rules/step.h"
 #include "rules/towers.h"
 #include "rules_fixture.h"
@@ -498,6 +499,37 @@ TEST(ViewerTold, AnAttackAfterAToldTurningBackIsToldAgainOnceAMinuteHasPassed) {
     const std::string left = std::to_string(f.creatures_of(mossgrim));
     expect_said(out[1], {{"en", "Mossgrim attacks you! Creatures: " + left + "."},
                          {"de", "Mossgrim greift Euch an! Kreaturen: " + left + "."}});
+}
+
+// What the attacked player last heard is part of the match, so it is the same on every machine
+// of a network match whoever views it: the player's towers thin Mossgrim's attack, seen on the
+// attacked player's machine and on a fellow player's (side 3), the two matches step for step
+// alike; only the attacked player hears of it.
+TEST(ViewerTold, WhatTheAttackedPlayerHeardIsTheSameMatchOnEveryPlayersMachine) {
+    std::vector<uint64_t> hashes[2];
+    size_t words[2] = {0, 0};
+    for (const SideIndex viewer : {SideIndex{0}, SideIndex{3}}) {
+        SCOPED_TRACE(static_cast<int>(viewer));
+        Field f;
+        f.game.participants = {player_side, 3};
+        f.game.viewer_side = viewer;
+        f.muster();
+        f.order(act_with_tile(CommandTag::Tower, TilePoint{10, 5}, 0));
+        f.order(act_with_tile(CommandTag::Tower, TilePoint{10, 9}, 0));
+        std::vector<uint64_t>& seen = hashes[viewer == 0 ? 0 : 1];
+        int step = 0;
+        f.play(150.0f, [&] {
+            if (++step % 50 == 0) seen.push_back(game_state_hash(f.game));
+            return false;
+        });
+        words[viewer == 0 ? 0 : 1] = f.told("msg.rival1_attack").size() + f.told("msg.rival1_retreat").size();
+    }
+    EXPECT_EQ(words[0], 2u) << "the attacked player hears of the attack and its turning back";
+    EXPECT_EQ(words[1], 0u);
+    ASSERT_EQ(hashes[0].size(), hashes[1].size());
+    for (size_t i = 0; i < hashes[0].size(); ++i) {
+        ASSERT_EQ(hashes[0][i], hashes[1][i]) << "the matches part at " << i + 1 << " s";
+    }
 }
 
 }  // namespace
