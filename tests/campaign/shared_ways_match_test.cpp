@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 
 #include "campaign/headless_match.h"
@@ -30,6 +31,9 @@ const CrowdedStep crowded_steps[] = {
     {"hero_wave_for_a_far_core", 130, Opponents::Gate, 1, 68439},
     {"wave_entries_tried_against_the_gate", 129, Opponents::Any, 0, 68336},
 };
+
+// A failing case is named by its match.
+void PrintTo(const CrowdedStep& c, std::ostream* out) { *out << c.name; }
 
 class SharedWaysMatch : public testing::TestWithParam<CrowdedStep> {};
 
