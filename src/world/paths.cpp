@@ -772,8 +772,12 @@ std::optional<Path> shared_way(std::span<const Tile> tiles, const WayKey& key, T
     SharedWays& ways = shared_ways();
     ways.answered += 1;
     if (ways.check) {
+        // The check's own search is no work of the match's: it is left out of the tally.
+        const SearchTally tally = search_tally();
         Path plain = spare_path();
-        if (alone(plain, SIZE_MAX) != SearchEnd::Found) {
+        const SearchEnd plain_end = alone(plain, SIZE_MAX);
+        search_tally() = tally;
+        if (plain_end != SearchEnd::Found) {
             recycle_path(std::move(plain));
             if (way) ways.disagreements += 1;
         } else {

@@ -292,7 +292,7 @@ std::optional<Path> dig_path_to_target_core(std::span<const Tile> tiles, TileInd
 // gives the way it gives alone; a start with no way is answered at once. Outside, every search
 // runs alone.
 struct SharedWays {
-    bool check = false;          // tests: every answer from a table is also searched for alone
+    bool check = false;          // tests: every answer from a table is also searched for alone (untallied)
     uint64_t disagreements = 0;  // answers that differed from the search's alone
     uint64_t tables = 0;         // tables made
     uint64_t answered = 0;       // searches answered from a table
