@@ -589,6 +589,7 @@ struct WayTables {
     const Tile* tiles = nullptr;  // the map served; null while closed
     size_t n = 0;
     std::array<WayTable, way_tables_kept> tables;
+    std::vector<uint16_t> packed;  // the steps of the map, packed, while a table is made
     uint64_t uses = 0;
 };
 
@@ -598,6 +599,7 @@ WayTables& way_tables() {
 }
 
 void size_way_tables(WayTables& w, size_t n) {
+    if (w.packed.size() != n) w.packed.assign(n, 0);
     for (WayTable& t : w.tables) {
         if (t.cost.size() == n) continue;
         t.kept = false;
@@ -640,20 +642,35 @@ bool table_holds(WayTable& table, std::span<const Tile> tiles) {
 
 SearchSetup setup_of(const WayKey& key) { return SearchSetup{key.rule, key.owner, key.target}; }
 
+// What a step rule makes of a tile, packed for the search out from a goal: the cost of a straight
+// step into it in tenths (0 closed), whether a diagonal step may end on it and whether it lets a
+// diagonal step pass beside it. Two bytes a tile, so that the search reads the whole map's steps
+// from a table that stays in the processor's cache, not from the tiles.
+constexpr uint16_t packed_tenths = 0x1FF;
+constexpr uint16_t packed_diagonal = 1u << 9;
+constexpr uint16_t packed_side = 1u << 10;
+static_assert(max_step / 10 <= packed_tenths);
+
 // The search out from the goal: each tile's least cost of a way from it to the goal, the steps
 // taken backward. A step into a tile costs what the rule makes of that tile and, for a diagonal
 // step, of the two tiles beside both ends. No tile is a start here: a tunnel search's own start,
-// exempt from its closed owner, is never a step of a least-cost way from it.
+// exempt from its closed owner, is never a step of a least-cost way from it. The grid is whole
+// (its tiles fill it), as the shared ways serve only such a map.
 template <PathRule R>
-void flood_from_goal(WayTable& table, const Grid& g) {
+void flood_from_goal(WayTable& table, std::vector<uint16_t>& packed, const Grid& g) {
     ScratchLease lease;
     Scratch& s = lease.get();
     const size_t n = g.tiles.size();
     s.begin(n);
-    const Around a = around(g);
     const SearchSetup setup = setup_of(table.key);
     const TileIndex no_start = n;
+    for (size_t i = 0; i < n; ++i) {
+        const StepInfo info = step_info<R>(g.tiles[i], setup, no_start, i);
+        packed[i] = static_cast<uint16_t>(info.straight / 10 | (info.diagonal_target ? packed_diagonal : 0) |
+                                          (info.side_ok ? packed_side : 0));
+    }
     uint32_t* const cost = table.cost.data();
+    const uint16_t* const step_of = packed.data();
     WorkCount work(n);
     size_t pending = 0;
     const auto seed = [&](TileIndex t) {
@@ -671,6 +688,13 @@ void flood_from_goal(WayTable& table, const Grid& g) {
                 if (const std::optional<TileIndex> beside = neighbour_tile(i, d)) seed(*beside);
         }
     }
+    const uint32_t w = static_cast<uint32_t>(g.w);
+    const uint32_t h = static_cast<uint32_t>(g.h);
+    const Around a = around(g);
+    // The two side tiles of a diagonal step into a tile are its own straight neighbours toward the
+    // step's start: from NE, N and E.
+    constexpr int side_a[4] = {0, 2, 2, 0};
+    constexpr int side_b[4] = {1, 1, 3, 3};
     for (uint32_t c = 0; pending > 0; ++c) {
         std::vector<uint32_t>& bucket = s.buckets[c & (ring_size - 1)];
         for (size_t k = 0; k < bucket.size(); ++k) {
@@ -678,18 +702,28 @@ void flood_from_goal(WayTable& table, const Grid& g) {
             --pending;
             if (cost[t] != c) continue;  // stale
             ++work.worked;
-            const StepInfo into = step_info<R>(a.tiles[t], setup, no_start, t);
-            if (into.straight == 0) continue;  // no step enters it: it is only ever a start
-            uint32_t nb[8];
-            bool valid[8];
-            StepInfo info[8];
-            neighbours<R>(a, setup, no_start, t, nb, valid, info);
+            const uint16_t into = step_of[t];
+            const uint32_t tenths = into & packed_tenths;
+            if (tenths == 0) continue;  // no step enters it: it is only ever a start
+            const uint32_t x = t % w;
+            const uint32_t y = t / w;
+            // Away from the edge every neighbour exists (x - 1 wraps when x is 0).
+            const bool inner = x - 1 < w - 2 && y - 1 < h - 2;
             for (int e = 0; e < 8; ++e) {
-                if (!valid[e]) continue;
-                const uint32_t step = step_into(e, into, valid, info);
-                if (step == 0 || c + step >= cost[nb[e]]) continue;
-                cost[nb[e]] = c + step;
-                s.push(c + step, nb[e]);
+                if (!inner && (x + static_cast<uint32_t>(step_dirs[e].dx) >= w ||
+                               y + static_cast<uint32_t>(step_dirs[e].dy) >= h))
+                    continue;
+                uint32_t step = 10 * tenths;
+                if (e >= 4) {
+                    const uint32_t side1 = t + static_cast<uint32_t>(a.offset[side_a[e - 4]]);
+                    const uint32_t side2 = t + static_cast<uint32_t>(a.offset[side_b[e - 4]]);
+                    if ((into & packed_diagonal) == 0 || (step_of[side1] & step_of[side2] & packed_side) == 0) continue;
+                    step = 14;
+                }
+                const uint32_t u = t + static_cast<uint32_t>(a.offset[e]);
+                if (c + step >= cost[u]) continue;
+                cost[u] = c + step;
+                s.push(c + step, u);
                 ++pending;
             }
         }
@@ -709,7 +743,7 @@ void make_way_table(WayTable& table, std::span<const Tile> tiles, const Grid& g,
         if (table.bars.size() == bars_listed_at_most) table.bars_listed = false;
         else table.bars.push_back(i);
     }
-    with_rule(key.rule, [&](auto r) { flood_from_goal<decltype(r)::value>(table, g); });
+    with_rule(key.rule, [&](auto r) { flood_from_goal<decltype(r)::value>(table, way_tables().packed, g); });
     table.held_at = watched_writes(tiles);
     table.kept = true;
 }
