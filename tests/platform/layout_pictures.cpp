@@ -168,6 +168,14 @@ int run_layout_pictures(int width, int height, int factor, const char* code) {
              test::show_editor_page(s, editor_page::Campaign{});
              open_block_page(*s.editor, ScriptTarget{}, 0);
          }},
+        // A long start script scrolled down: the blocks run on beneath the top bar and the help bar.
+        {"block_editor_scrolled",
+         [](AppState& s) {
+             test::show_editor_page(s, editor_page::Campaign{});
+             s.editor->doc.missions[0].scripts.start.assign(60, Block{block::Message{"Hello"}});
+             open_block_page(*s.editor, ScriptTarget{}, 0);
+             s.editor->block_editor.scroll = 683.0f;
+         }},
         {"map_painter",
          [](AppState& s) {
              test::show_editor_page(s, editor_page::Campaign{});
