@@ -135,6 +135,7 @@ TEST(Wages, OnTheAttackTheWageIsPaidWhereItStands) {
         JobKind job;
         bool at_goal;
         bool paid_here;
+        bool on_its_way = false;  // marching on an enemy Core (its `target`) when the fight began
     };
     const Case cases[] = {
         {"on its way to the flag", JobKind::Rally, false, true},
@@ -144,6 +145,7 @@ TEST(Wages, OnTheAttackTheWageIsPaidWhereItStands) {
         {"standing at the flag", JobKind::Rally, true, false},
         {"standing at its attack mark", JobKind::March, true, false},
         {"fighting at home", JobKind::Attack, true, false},
+        {"fighting at home on its way to an enemy Core", JobKind::Attack, true, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -167,6 +169,7 @@ TEST(Wages, OnTheAttackTheWageIsPaidWhereItStands) {
             default:
                 k.job = job_on(JobKind::Attack, 77);
                 if (!c.at_goal) d.at(2, 2).o = Side::None;  // off its own ground
+                if (c.on_its_way) k.target = SideIndex{2};
                 break;
         }
         const Job job = k.job;
