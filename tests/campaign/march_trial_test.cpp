@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -85,6 +86,38 @@ TEST(MarchTrial, ThePlayersAttackMarkAcrossA192MapBringsItsArmyToTheRival) {
     EXPECT_EQ(sleepers, 0u);
     ASSERT_GE(sent.size(), 4u);
     EXPECT_GE(arrived.size() * 3, sent.size() * 2) << arrived.size() << " of " << sent.size();
+}
+
+// Two rivals on a 192 map at Medium fight each other along their far tunnels while the player plays
+// its opening: no creature of either, spent on its way, lies down off its bed within 8 tiles along
+// both axes of a hostile unit, in the first 22 game minutes, looked at every game second. (Their
+// creatures once lay down on their tunnel 8 tiles across and 6 down from the other rival's.)
+TEST(MarchTrial, NoCreatureLiesDownOnItsWayInSightOfAHostile) {
+    HeadlessMatchSetup setup;
+    setup.seed = 6011;
+    setup.settings.map_w = setup.settings.map_h = 192;
+    setup.settings.difficulty = 1;
+    HeadlessMatch match = start_headless_match(setup);
+    match.script = rival_trial_opening(match.game);
+    const Game& game = match.game;
+    ASSERT_EQ(game.rivals.size(), 2u);
+    uint64_t sleepers = 0, looks = 0;
+    while (match.step < 22 * 60 * steps_per_second && game.state == 0) {
+        run_headless_steps(match, steps_per_second);
+        for (const Ent& e : game.ents) {
+            if (!e.alive || e.hero || e.kind == UnitKind::Worker || e.job.kind != JobKind::Sleep || !e.path.empty()) continue;
+            if (e.bed && e.job.target == *e.bed) continue;
+            ++looks;
+            const bool hostile_near = std::any_of(game.ents.begin(), game.ents.end(), [&](const Ent& o) {
+                return is_hostile_to(game, effective_side(e), o) && std::abs(o.x - e.x) <= 8.0f &&
+                       std::abs(o.y - e.y) <= 8.0f;
+            });
+            if (hostile_near) ++sleepers;
+        }
+    }
+    std::printf("%llu looks at creatures lying down off their beds\n", static_cast<unsigned long long>(looks));
+    EXPECT_GT(looks, 0u);
+    EXPECT_EQ(sleepers, 0u);
 }
 
 }  // namespace
