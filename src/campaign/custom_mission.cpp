@@ -14,6 +14,7 @@
 #include "world/paths.h"
 
 #include <algorithm>
+#include <cmath>
 #include <type_traits>
 #include <variant>
 #include <utility>
@@ -76,33 +77,89 @@ uint64_t count_tiles(const Game& game, TileKind kind) {
         std::count_if(game.map.t.begin(), game.map.t.end(), [&](const Tile& t) { return t.k == kind; }));
 }
 
+// The inner lists of a block that holds blocks, each given to `visit(inner, loops)`, where `loops`
+// tells that the inner list runs again and again.
+template <typename Visit>
+void for_inner_lists(const Block& b, Visit&& visit) {
+    std::visit(
+        [&](const auto& v) {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, block::If>) {
+                visit(v.then, false);
+                visit(v.els, false);
+            } else if constexpr (std::is_same_v<T, block::Repeat> || std::is_same_v<T, block::Until> ||
+                                 std::is_same_v<T, block::DoUntil>) {
+                visit(v.body, true);
+            }
+        },
+        b.b);
+}
+
 // Whether a block of kind `Kind` stands in the list, at any depth.
 template <typename Kind>
 bool blocks_hold(const std::vector<Block>& blocks) {
     for (const Block& b : blocks) {
-        const bool holds = std::visit(
-            [](const auto& v) {
-                using T = std::decay_t<decltype(v)>;
-                if constexpr (std::is_same_v<T, Kind>) return true;
-                else if constexpr (std::is_same_v<T, block::If>) return blocks_hold<Kind>(v.then) || blocks_hold<Kind>(v.els);
-                else if constexpr (std::is_same_v<T, block::Repeat> || std::is_same_v<T, block::Until> ||
-                                   std::is_same_v<T, block::DoUntil>)
-                    return blocks_hold<Kind>(v.body);
-                else return false;
-            },
-            b.b);
+        bool holds = std::holds_alternative<Kind>(b.b);
+        for_inner_lists(b, [&](const std::vector<Block>& inner, bool) { holds = holds || blocks_hold<Kind>(inner); });
         if (holds) return true;
     }
     return false;
 }
 
-// Whether a script of the mission that runs (its start, tick or a trigger's script) holds a block
-// of kind `Kind`.
+// Whether a script of the mission holds a block of kind `Kind`: its start, the victory and defeat
+// checks and the clock, which run every second, or a trigger's script.
 template <typename Kind>
 bool scripts_hold(const MissionScripts& scripts) {
-    if (blocks_hold<Kind>(scripts.start) || blocks_hold<Kind>(scripts.tick)) return true;
+    for (const std::vector<Block>* list : {&scripts.start, &scripts.victory, &scripts.defeat, &scripts.tick})
+        if (blocks_hold<Kind>(*list)) return true;
     return std::any_of(scripts.triggers.begin(), scripts.triggers.end(),
                        [](const TriggerDoc& t) { return blocks_hold<Kind>(t.script); });
+}
+
+// The names of the triggers a Trigger block of the list turns on, at any depth: such a trigger
+// fires again, once-only or not.
+void triggers_turned_on(const std::vector<Block>& blocks, std::vector<std::string>& names) {
+    for (const Block& b : blocks) {
+        if (const auto* t = std::get_if<block::Trigger>(&b.b); t && t->on) names.push_back(t->name);
+        for_inner_lists(b, [&](const std::vector<Block>& inner, bool) { triggers_turned_on(inner, names); });
+    }
+}
+
+// How far the Wave blocks of a mission's scripts can raise its wave limit: each Wave block that
+// runs once raises it by its count at most (the wave under way plus the count, the wave under way
+// being at most the limit); one that can run again and again raises it without end.
+struct WaveRaise {
+    uint64_t most = 0;
+    bool endless = false;
+};
+
+void add_wave_raises(const std::vector<Block>& blocks, bool again, WaveRaise& raise) {
+    for (const Block& b : blocks) {
+        if (const auto* w = std::get_if<block::Wave>(&b.b)) {
+            if (again) raise.endless = true;
+            // A count the script works out as it runs may be any it allows: up to 20.
+            const auto* n = std::get_if<val::Num>(&w->count.v);
+            raise.most += n && std::isfinite(n->n) ? static_cast<uint64_t>(std::clamp(std::round(n->n), 1.0, 20.0)) : 20;
+        }
+        for_inner_lists(b, [&](const std::vector<Block>& inner, bool loops) { add_wave_raises(inner, again || loops, raise); });
+    }
+}
+
+WaveRaise wave_raise(const MissionScripts& scripts) {
+    std::vector<std::string> turned_on;
+    for (const std::vector<Block>* list : {&scripts.start, &scripts.victory, &scripts.defeat, &scripts.tick})
+        triggers_turned_on(*list, turned_on);
+    for (const TriggerDoc& t : scripts.triggers) triggers_turned_on(t.script, turned_on);
+    WaveRaise raise;
+    add_wave_raises(scripts.start, false, raise);
+    // The clock and the two checks run every second.
+    for (const std::vector<Block>* list : {&scripts.victory, &scripts.defeat, &scripts.tick})
+        add_wave_raises(*list, true, raise);
+    for (const TriggerDoc& t : scripts.triggers) {
+        const bool again = !t.once || std::find(turned_on.begin(), turned_on.end(), t.name) != turned_on.end();
+        add_wave_raises(t.script, again, raise);
+    }
+    return raise;
 }
 
 // How much of what the goal asks the started map holds, and whether that is enough.
@@ -133,11 +190,12 @@ Reach goal_reach(const Game& game, const MissionDoc& d, const Goal& goal) {
                                                             [](const Tower& t) { return t.hero; })),
                         1);
     case GoalKind::Survive: {
-        // Waves stop at the limit, unless a script of the mission may raise it: only a Wave block
-        // does.
+        // Waves stop at the limit, unless a script of the mission raises it: only a Wave block does,
+        // by its count each time it runs.
         if (!d.waves) return Reach{0, false};
-        if (d.wave_limit == 0 || scripts_hold<block::Wave>(d.scripts)) return Reach{goal.count, true};
-        return at_least(d.wave_limit, goal.count);
+        const WaveRaise raise = wave_raise(d.scripts);
+        if (d.wave_limit == 0 || raise.endless) return Reach{goal.count, true};
+        return at_least(d.wave_limit + raise.most, goal.count);
     }
     case GoalKind::Rivals: return at_least(game.rivals.size(), 1);
     case GoalKind::Springs: return at_least(count_tiles(game, TileKind::ManaSpring), goal.count);

@@ -56,8 +56,8 @@ struct GoalsOutOfReach {
 // The map size of this thread is left as it was.
 GoalsOutOfReach goals_out_of_reach(const MissionDoc& mission, uint64_t index, uint32_t run_seed);
 
-// Whether a script of the mission can run "Win the mission" (its start, tick or a trigger's
-// script): such a mission is won by it whatever its goals.
+// Whether a script of the mission can run "Win the mission" (its start, victory or defeat check,
+// clock or a trigger's script): such a mission is won by it whatever its goals.
 bool script_can_win(const MissionScripts& scripts);
 
 }  // namespace bm

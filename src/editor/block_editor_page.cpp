@@ -15,6 +15,7 @@
 #include "gfx/text_widgets.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace bm {
@@ -97,22 +98,73 @@ bool compact_tools(float s, float width) {
     return right + 6.0f * s - 234.0f * s < 168.0f * s + 12.0f * s * 8.0f;
 }
 
-// The five edit buttons, placed from the right edge leftwards; returns the clicked command and
-// the x of the leftmost (Undo).
-BlockCommand draw_toolbar(Gfx& gfx, EditorState& editor, const BitmapFont& font, float& undo_x) {
-    const float s = editor.frame.scale;
-    const bool compact = compact_tools(s, editor.frame.width);
-    BlockCommand clicked = BlockCommand::None;
-    float right = editor.frame.width - 12.0f * s;
-    for (const Tool& tool : edit_tools) {
-        const std::string label = tr(tool.key);
-        const float w = tool_width(tool, s, compact);
-        const float x = right - w;
-        if (ed_button(gfx, editor, font, {x, 11.2f * s, w, 27.2f * s}, label, tan)) clicked = tool.command;
-        undo_x = x;
-        right = x - 6.0f * s;
+// Where the top bar's controls stand: Back at the left, the five edit buttons against the right
+// edge (placed from right to left, in the order of `edit_tools`), the search field left of Undo and
+// the title between Back and the search field.
+struct TopBar {
+    bool compact = false;
+    Rect back;
+    std::array<Rect, std::size(edit_tools)> tools;
+    Rect search;
+    float title_x = 0.0f;
+};
+
+TopBar top_bar(float s, float W) {
+    TopBar bar;
+    bar.compact = compact_tools(s, W);
+    // On a narrow bar Back fits its label at half size, and the title and problem line keep a
+    // column of at least 14 half-size characters; the search field takes what is left.
+    const float back_w = bar.compact
+                             ? std::min(144.0f * s, 24.0f * s + 6.0f * s * static_cast<float>(text_cells(tr("ed.back"))))
+                             : 144.0f * s;
+    bar.back = {12.0f * s, 11.2f * s, back_w, 27.2f * s};
+    float right = W - 12.0f * s;
+    for (size_t k = 0; k < std::size(edit_tools); ++k) {
+        const float w = tool_width(edit_tools[k], s, bar.compact);
+        bar.tools[k] = {right - w, 11.2f * s, w, 27.2f * s};
+        right -= w + 6.0f * s;
     }
-    return clicked;
+    const float undo_x = bar.tools.back().x;
+    bar.title_x = back_w + 24.0f * s;
+    const float title_min = bar.compact ? 96.0f * s : 0.0f;
+    const float search_w = std::clamp(undo_x - 18.0f * s - bar.title_x - title_min, 48.0f * s, 216.0f * s);
+    bar.search = {undo_x - 18.0f * s - search_w, 11.2f * s, search_w, 27.2f * s};
+    return bar;
+}
+
+// The top bar is drawn after the canvas, over blocks scrolled up beneath it; its buttons take their
+// clicks before the canvas is drawn (ed_take_click), so that the command runs on the list first.
+void draw_top_bar(Gfx& gfx, BlockEditorState& state, EditorState& editor, const BitmapFont& font, const TopBar& bar,
+                  const EditedList& edited, size_t problems) {
+    const float s = editor.frame.scale, W = editor.frame.width;
+    gfx.draw_rect({0, 0, W, 51.2f * s}, panel);
+    gfx.draw_rect_lines({0, 0, W, 51.2f * s}, 2.0f, tan);
+    (void)ed_button(gfx, editor, font, bar.back, tr("ed.back"), tan);
+    for (size_t k = 0; k < std::size(edit_tools); ++k)
+        (void)ed_button(gfx, editor, font, bar.tools[k], tr(edit_tools[k].key), tan);
+    const Rect& search = bar.search;
+    (void)ed_text_field(gfx, editor, font, block_search_field_id, search, state.search, 24);
+    if (state.search.empty() && editor.focus != block_search_field_id) {
+        ed_draw_text(gfx, font, shorten_text(tr("ed.search"), chars_in(search.w - 12.0f * s, 12.0f * s)),
+                     search.x + 6.0f * s, 16.0f * s, 2.0f * s, dim);
+    }
+    // The title ends a character before the search field: at half size where it does not fit whole,
+    // and shortened with "…" only then, keeping a trigger's name whole.
+    const size_t full_room = chars_in(search.x - bar.title_x - 12.0f * s, 12.0f * s);
+    const bool half = bar.compact || text_cells(edited.title) > full_room;
+    const float title_g = half ? s : 2.0f * s;
+    const size_t title_room = chars_in(search.x - bar.title_x - 12.0f * s, 6.0f * title_g);
+    ed_draw_text(gfx, font, shorten_keeping(edited.title, edited.name, title_room), bar.title_x,
+                 half ? 18.4f * s : 16.0f * s, title_g, gold);
+    // The problem line under the title stops short of the search field too, its count never cut.
+    const size_t line_room = chars_in(search.x - bar.title_x - 6.0f * s, 6.0f * s);
+    if (problems > 0) {
+        const std::string count = std::to_string(problems);
+        ed_draw_text(gfx, font, shorten_keeping(tr_args("ed.problems", {count}), count, line_room), bar.title_x,
+                     35.2f * s, s, red);
+    } else {
+        ed_draw_text(gfx, font, shorten_text(tr("ed.no_problems"), line_room), bar.title_x, 35.2f * s, s, green);
+    }
 }
 
 void draw_palette(Gfx& gfx, BlockEditorState& state, EditorState& editor, const BitmapFont& font) {
@@ -203,46 +255,13 @@ bool draw_block_editor(Gfx& gfx, BlockEditorState& state, EditorState& editor, c
     if (state.baseline.empty()) state.baseline = frame_start;
     state.step.reset();
 
-    // Top bar.
-    gfx.draw_rect({0, 0, W, 51.2f * s}, panel);
-    gfx.draw_rect_lines({0, 0, W, 51.2f * s}, 2.0f, tan);
-    // On a narrow bar Back fits its label at half size, and the title and problem line keep a
-    // column of at least 14 half-size characters; the search field takes what is left.
-    const bool compact = compact_tools(s, W);
-    const std::string back = tr("ed.back");
-    const float back_w =
-        compact ? std::min(144.0f * s, 24.0f * s + 6.0f * s * static_cast<float>(text_cells(back))) : 144.0f * s;
-    bool close = ed_button(gfx, editor, font, {12.0f * s, 11.2f * s, back_w, 27.2f * s}, back, tan);
+    // The top bar's buttons take their clicks; the bar itself is drawn over the canvas below.
+    const TopBar bar = top_bar(s, W);
+    bool close = ed_take_click(editor, bar.back);
     if (key_pressed(editor, key_escape) && !editor.had_focus && state.drag.kind == BlockDragKind::None) close = true;
-    float undo_x = W;
-    const BlockCommand button = draw_toolbar(gfx, editor, font, undo_x);
-    const float title_x = back_w + 24.0f * s;
-    const float title_min = compact ? 96.0f * s : 0.0f;
-    const float search_w = std::clamp(undo_x - 18.0f * s - title_x - title_min, 48.0f * s, 216.0f * s);
-    const float search_x = undo_x - 18.0f * s - search_w;
-    (void)ed_text_field(gfx, editor, font, block_search_field_id, {search_x, 11.2f * s, search_w, 27.2f * s},
-                        state.search, 24);
-    if (state.search.empty() && editor.focus != block_search_field_id) {
-        ed_draw_text(gfx, font, shorten_text(tr("ed.search"), chars_in(search_w - 12.0f * s, 12.0f * s)),
-                     search_x + 6.0f * s, 16.0f * s, 2.0f * s, dim);
-    }
-    // The title ends a character before the search field: at half size where it does not fit whole,
-    // and shortened with "…" only then, keeping a trigger's name whole.
-    const size_t full_room = chars_in(search_x - title_x - 12.0f * s, 12.0f * s);
-    const bool half = compact || text_cells(edited.title) > full_room;
-    const float title_g = half ? s : 2.0f * s;
-    const size_t title_room = chars_in(search_x - title_x - 12.0f * s, 6.0f * title_g);
-    ed_draw_text(gfx, font, shorten_keeping(edited.title, edited.name, title_room), title_x, half ? 18.4f * s : 16.0f * s,
-                 title_g, gold);
-    // The problem line under the title stops short of the search field too, its count never cut.
-    const size_t line_room = chars_in(search_x - title_x - 6.0f * s, 6.0f * s);
-    if (!context.problems.empty()) {
-        const std::string count = std::to_string(context.problems.size());
-        ed_draw_text(gfx, font, shorten_keeping(tr_args("ed.problems", {count}), count, line_room), title_x, 35.2f * s, s,
-                     red);
-    } else {
-        ed_draw_text(gfx, font, shorten_text(tr("ed.no_problems"), line_room), title_x, 35.2f * s, s, green);
-    }
+    BlockCommand button = BlockCommand::None;
+    for (size_t k = 0; k < std::size(edit_tools); ++k)
+        if (ed_take_click(editor, bar.tools[k])) button = edit_tools[k].command;
 
     // Shortcuts and commands.
     const BlockKeys keys{editor.had_focus,          editor.ctrl,
@@ -268,8 +287,20 @@ bool draw_block_editor(Gfx& gfx, BlockEditorState& state, EditorState& editor, c
     std::vector<CanvasEvent> events;
     std::vector<DropTarget> targets;
     const float top = 67.2f * s - state.scroll;
+    // Blocks scrolled beyond the canvas lie beneath the top bar and the help bar, which are drawn
+    // over them: there the pointer reaches none of them.
+    const KeptPointer pointer = pointer_within(editor, canvas);
+    const size_t cleared_before = editor.notice_clear.size();
     const float h = draw_block_list(gfx, state, editor, font, list, {}, 360.0f * s, top, W - 384.0f * s, context,
                                     events, targets);
+    pointer_back(editor, pointer);
+    // What lies wholly beneath them is nothing a notice must stand clear of.
+    editor.notice_clear.erase(std::remove_if(editor.notice_clear.begin() + static_cast<std::ptrdiff_t>(cleared_before),
+                                             editor.notice_clear.end(),
+                                             [&](const Rect& r) { return r.y > canvas.y + canvas.h || r.y + r.h < canvas.y; }),
+                              editor.notice_clear.end());
+    // Nor is a block dropped where the canvas is not seen.
+    if (!over_canvas) targets.clear();
     state.scroll = std::min(state.scroll, std::max(0.0f, h - canvas.h / 2.0f));
     if (list.empty()) {
         const float empty_room = std::floor((W - 384.0f * s) / (12.0f * s));
@@ -292,12 +323,6 @@ bool draw_block_editor(Gfx& gfx, BlockEditorState& state, EditorState& editor, c
             gfx.draw_rect({r.x, r.y + r.h / 2.0f - 2.0f, canvas.w / 2.0f, 4.0f}, marker);
         } else if (over_canvas) {
             gfx.draw_rect({360.0f * s, top + h + 8.0f * s - 2.0f, canvas.w / 2.0f, 4.0f}, marker);
-        }
-        draw_dragged_block(gfx, editor, font, *state.drag.block);
-        if (!editor.held) {
-            const std::optional<DropPlace> place =
-                drop_place(targets, editor.mouse_x, editor.mouse_y, over_canvas, list.size());
-            release_block_drag(state, list, place, editor.mouse_x < 336.0f * s, target);
         }
     }
 
@@ -324,6 +349,18 @@ bool draw_block_editor(Gfx& gfx, BlockEditorState& state, EditorState& editor, c
             const float top = H - 16.0f * s - 4.0f * s * static_cast<float>(lines.size());
             for (size_t k = 0; k < lines.size(); ++k)
                 ed_draw_text(gfx, font, lines[k], 348.0f * s, top + 8.0f * s * static_cast<float>(k), s, text_colour);
+        }
+    }
+
+    draw_top_bar(gfx, state, editor, font, bar, edited, context.problems.size());
+
+    // The block in hand goes over everything, the top bar too; let go, it is dropped.
+    if (state.drag.kind != BlockDragKind::None && state.drag.block) {
+        draw_dragged_block(gfx, editor, font, *state.drag.block);
+        if (!editor.held) {
+            const std::optional<DropPlace> place =
+                drop_place(targets, editor.mouse_x, editor.mouse_y, over_canvas, list.size());
+            release_block_drag(state, list, place, editor.mouse_x < 336.0f * s, target);
         }
     }
 

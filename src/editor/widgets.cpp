@@ -126,6 +126,23 @@ float notice_band_top(const EditorState& ed, float least) {
     return std::clamp(top, least, H);
 }
 
+KeptPointer pointer_within(EditorState& ed, Rect area) {
+    const KeptPointer kept{ed.mouse_x, ed.mouse_y};
+    if (!point_in_rect(ed.mouse_x, ed.mouse_y, area)) ed.mouse_x = ed.mouse_y = -1.0e9f;
+    return kept;
+}
+
+void pointer_back(EditorState& ed, const KeptPointer& kept) {
+    ed.mouse_x = kept.mouse_x;
+    ed.mouse_y = kept.mouse_y;
+}
+
+bool ed_take_click(EditorState& ed, Rect rect) {
+    if (!ed.clicked || !pointer_in(ed, rect)) return false;
+    ed.clicked = false;
+    return true;
+}
+
 RoomAboveNotice enter_room_above_notice(EditorState& ed, float least) {
     const RoomAboveNotice room{notice_band_top(ed, least), ed.frame.height, ed.mouse_y};
     if (room.band_top >= room.height) return room;
@@ -364,11 +381,7 @@ bool ed_button(Gfx& gfx, EditorState& ed, const BitmapFont& font, Rect rect, std
     const float width = 6.0f * g * static_cast<float>(text_cells(shown));
     ed_draw_text(gfx, font, shown, std::floor(rect.x + (rect.w - width) / 2.0f), std::floor(rect.y + (rect.h - 8.0f * g) / 2.0f),
                  g, hovered ? ed_color::gold : ed_color::text);
-    if (ed.clicked && inside) {
-        ed.clicked = false;
-        return true;
-    }
-    return false;
+    return ed_take_click(ed, rect);
 }
 
 void open_choice_popup(EditorState& ed, uint64_t id, Rect rect, std::string_view label,

@@ -87,9 +87,23 @@ void ed_draw_text(Gfx& gfx, const BitmapFont& font, std::string_view text, float
 void keep_notice_clear(EditorState& ed, Rect rect);
 
 // The top of the band a notice stands on along the page's bottom, where the frame puts it (its
-// height as the last frame drew it), kept at or below `least`; the window's height when no notice
-// is shown.
+// height measured from the notice's text this frame, so that the band stands from the notice's
+// first frame on), kept at or below `least`; the window's height when no notice is shown.
 float notice_band_top(const EditorState& ed, float least);
+
+// Content that scrolls inside `area` and runs on beneath what stands around it (a header, a help
+// bar, a notice's band), which the page draws over it afterwards: while the content draws, the
+// pointer outside the area reaches none of it. `pointer_back` gives the pointer back.
+struct KeptPointer {
+    float mouse_x = 0.0f;
+    float mouse_y = 0.0f;
+};
+KeptPointer pointer_within(EditorState& ed, Rect area);
+void pointer_back(EditorState& ed, const KeptPointer& kept);
+
+// Takes this frame's click when it lands in `rect`: a control drawn over the page's content after
+// it acts before the content does.
+bool ed_take_click(EditorState& ed, Rect rect);
 
 // A page laid out in the room above a notice: while it draws, the frame's height is
 // the band's top and the pointer over the band reaches nothing; `leave_room_above_notice` gives

@@ -61,10 +61,11 @@ ToastLook toast_look(const ToastQueue& queue);
 
 // Shows `text` from `now` on when no toast stands; otherwise it waits until the toasts before it
 // have had their time, so that no toast is replaced before its time. A text shown or waiting
-// already is not raised twice while it is the last said, nor ever when it stays until closed
-// (shown, that one is raised anew: its time and scroll start again); one said before others is
-// said again after them. An interim toast shown or waiting gives way to it (see ToastKind). A
-// toast that stays is written to the standard error too, each time it is raised.
+// already gets no second copy while it is the last said, nor when it or the new one stays until
+// closed: the one there keeps its place and takes the higher kind of the two; raised again as one
+// that stays, it is shown anew when it is the one shown (its time and scroll start again). One
+// said before others is said again after them. An interim toast shown or waiting gives way to it
+// (see ToastKind). A toast that stays is written to the standard error too, each time it is raised.
 void show_toast(ToastQueue& queue, double now, std::string text, ToastKind kind = ToastKind::Notice);
 
 // A button's question before its second click, shown at once, since the second click must not

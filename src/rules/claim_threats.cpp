@@ -97,13 +97,26 @@ bool under_enemy_tower(const Game& game, TileIndex tile, SideIndex side) {
     return under_tower(game, tile_center(tile), hostile);
 }
 
+ClaimRefusal claim_guard(const Game& game, TileIndex tile) {
+    if (tile >= game.map.t.size()) return ClaimRefusal::None;
+    const Side o = game.map.t[tile].o;
+    if (o == game.cur_owner) return ClaimRefusal::None;
+    // Ground nobody owns is claimed anywhere but under an enemy tower, which shoots every worker
+    // sent there.
+    if (o == Side::None || o == Side::Hero)
+        return under_enemy_tower(game, tile, game.cur_side) ? ClaimRefusal::UnderEnemyTower : ClaimRefusal::None;
+    // Another master's ground is claimed only where the side's own army guards it, out of reach of
+    // the enemy's army and towers: a worker that claims it unguarded dies there.
+    const SideIndex owner = static_cast<SideIndex>(static_cast<uint8_t>(o) - 1);
+    if (are_allied(game, game.cur_side, owner)) return ClaimRefusal::None;
+    return claim_threatened(game, tile, game.cur_side) ? ClaimRefusal::Unguarded : ClaimRefusal::None;
+}
+
 bool guarded_enemy_ground(const Game& game, TileIndex tile) {
     if (tile >= game.map.t.size()) return false;
     const Side o = game.map.t[tile].o;
-    if (o == Side::None || o == Side::Hero || o == game.cur_owner) return false;
-    const SideIndex owner = static_cast<SideIndex>(static_cast<uint8_t>(o) - 1);
-    if (are_allied(game, game.cur_side, owner)) return false;
-    return claim_threatened(game, tile, game.cur_side);
+    if (o == Side::None || o == Side::Hero) return false;
+    return claim_guard(game, tile) != ClaimRefusal::None;
 }
 
 namespace {

@@ -6,6 +6,7 @@
 
 #include "model/ent.h"
 #include "model/game.h"
+#include "rules/claim_refusal.h"
 
 #include <cstddef>
 
@@ -30,8 +31,14 @@ bool claim_threatened(const Game& game, TileIndex tile, SideIndex side);
 // `side`: a worker claiming even ground nobody owns there is shot where it stands.
 bool under_enemy_tower(const Game& game, TileIndex tile, SideIndex side);
 
+// The guard rule of a claim for the acting side, the last test the claim rule asks: another
+// master's ground (not an ally's) is refused as Unguarded where claim_threatened holds, ground of
+// nobody or of the heroes as UnderEnemyTower within an enemy tower's range. None otherwise, and
+// for the side's own ground and an ally's, which the rule refuses before it asks.
+ClaimRefusal claim_guard(const Game& game, TileIndex tile);
+
 // Whether `tile` is enemy ground the guard rule keeps the acting side's workers from claiming: the
-// ground of a master not allied with it where claim_threatened holds. The enemy kills a worker
+// ground of a master not allied with it that claim_guard refuses. The enemy kills a worker
 // passing there as surely as one claiming it.
 bool guarded_enemy_ground(const Game& game, TileIndex tile);
 

@@ -48,13 +48,21 @@ PowerSums army_unit_sums(const Game& game) {
     return sums;
 }
 
+// The towers that stand on the side's own ground (owner code side + 1; for a side above 4,
+// nobody's ground), at half weight: another master's towers are no part of its army.
+void add_own_towers(PowerSums& sums, const Game& game, SideIndex side) {
+    const Side owner = owner_of_side(side);
+    for (const Tower& t : game.towers) {
+        if (t.hero || t.tile >= game.map.t.size() || game.map.t[t.tile].o != owner) continue;
+        add_tower(sums, t);
+    }
+}
+
 }  // namespace
 
 float army_power(const Game& game) {
     PowerSums sums = army_unit_sums(game);
-    for (const Tower& t : game.towers) {
-        if (!t.hero) add_tower(sums, t);
-    }
+    add_own_towers(sums, game, current_side());
     return std::sqrt(sums.d * sums.h);
 }
 
@@ -69,11 +77,7 @@ float side_power(const Game& game, SideIndex side) {
         if (!e.alive || e.hero || e.side != side || e.chained || e.kind == UnitKind::Worker) continue;
         add_unit(sums, e);
     }
-    const Side owner = owner_of_side(side);
-    for (const Tower& t : game.towers) {
-        if (t.hero || t.tile >= game.map.t.size() || game.map.t[t.tile].o != owner) continue;
-        add_tower(sums, t);
-    }
+    add_own_towers(sums, game, side);
     return std::sqrt(sums.d * sums.h);
 }
 

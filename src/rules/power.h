@@ -6,7 +6,8 @@
 namespace bm {
 
 // Power of the acting master's side (the thread's acting side): its alive, free creatures other
-// than Workers and Traders, and every non-hero tower at half weight; sqrt(D x H).
+// than Workers and Traders, and its towers (those on its own tiles, as side_power counts them)
+// at half weight; sqrt(D x H).
 float army_power(const Game& game);
 
 // As army_power from the creatures alone, without towers: 0 once the last one has fallen.

@@ -116,25 +116,120 @@ const char* turn_back_key(SideIndex rival_side) {
     return "msg.rival3_retreat";
 }
 
-// A rival's attack on the viewer is told once each way: `attack_t` holds the game time at which
-// the viewer was last told that an army turns back (0 while an announced attack runs or none was
-// called off). An attack launched again within a minute of that is neither announced nor, when it
-// turns back once more, told: an army that wavers at its border does not flood the feed.
-constexpr float relaunch_quiet = 60.0f;
-
-bool relaunch_is_quiet(const Game& game, const Rival& rival) {
-    return rival.attack_t > 0.0f && game.time - rival.attack_t < relaunch_quiet;
+const char* attack_key(SideIndex rival_side) {
+    if (rival_side == 2) return "msg.rival1_attack";
+    if (rival_side == 3) return "msg.rival2_attack";
+    return "msg.rival3_attack";
 }
 
-// An attack on the viewer, which was announced at its launch, is called off: the viewer hears
-// that the army turns back, with the creatures the rival has left.
-void tell_called_off(Game& game, Rival& rival) {
-    if (!game.flag || rival.side == game.viewer_side) return;
-    const std::optional<CoreOf> core = core_of(game, game.viewer_side);
-    if (!core || !(core->hp > 0.0f) || !beside_core(core->at, tile_xy(*game.flag))) return;
-    if (rival.attack_t > 0.0f) return;
+// The side a rival attacks and the top-left tile of its Core.
+struct Target {
+    SideIndex side = 0;
+    TilePoint core;
+};
+
+// The enemy a rival attacks: of the sides in play with a standing Core, neither its own nor
+// allied with it, the one whose Core lies nearest its own centre (|dx| + |dy|), the first on ties.
+std::optional<Target> attack_target(const Game& game) {
+    const int32_t cx = game.map.core.x + 1, cy = game.map.core.y + 1;
+    const SideIndex own = game.cur_side;
+    std::optional<Target> target;
+    int64_t best = 0;
+    for (SideIndex s : master_side_list(game)) {
+        if (s == own || listed(game.out_sides, s) || are_allied(game, own, s)) continue;
+        const std::optional<CoreOf> core = core_of(game, s);
+        if (!core || core->hp <= 0.0f) continue;
+        const int64_t d = std::abs(static_cast<int64_t>(core->at.x) - cx) + std::abs(static_cast<int64_t>(core->at.y) - cy);
+        if (!target || d < best) {
+            target = Target{s, core->at};
+            best = d;
+        }
+    }
+    return target;
+}
+
+// What the player a rival attacks last heard of its attacks is kept in `attack_t`:
+//   0      nothing yet, or that an attack is under way;
+//   -t     that an attack is under way, though it was called off at game time t and its turning
+//          back has not been told yet;
+//   t > 0  that the army turned back, told at game time t.
+// A turning back is told once it has held for `turn_back_held`: an army that wavers at its border
+// and goes on says nothing more. An attack after a told turning back is told again, though no
+// sooner than `attack_after_turn_back` after it. As a turning back is told at least
+// `turn_back_held` after its call-off, each of the two messages comes at most once a minute, and
+// the last word the player has is the true one within those seconds. The record follows the
+// attacked player whoever views the match, so that every machine of a network match keeps the
+// same; only the attacked player's own machine shows the words.
+constexpr float turn_back_held = 20.0f;
+constexpr float attack_after_turn_back = 40.0f;
+
+// Whether a side is a player's: the player's own, or any player's of a network match.
+bool is_player_side(const Game& game, SideIndex side) {
+    return side == player_side || listed(game.participants, side);
+}
+
+// The player the rival's attacks aim at, when its target is a player's side.
+std::optional<Target> attacked_player(const Game& game) {
+    const std::optional<Target> target = attack_target(game);
+    if (!target || !is_player_side(game, target->side)) return std::nullopt;
+    return target;
+}
+
+// Whether the rival's flag stands beside the target's Core: an attack on it under way, or being
+// called off.
+bool flag_beside(const Game& game, const Target& target) {
+    return game.flag && beside_core(target.core, tile_xy(*game.flag));
+}
+
+// The attacked player hears of the attack, or below that the army turns back, with the creatures
+// the rival has.
+void tell_attack(Game& game, Rival& rival, SideIndex player) {
+    rival.attack_t = 0.0f;
+    if (player != game.viewer_side) return;
+    notify_viewer(game, attack_key(rival.side), {std::to_string(creature_count(game.ents))}, 15);
+}
+
+void tell_turned_back(Game& game, Rival& rival, SideIndex player) {
     rival.attack_t = game.time;
+    if (player != game.viewer_side) return;
     notify_viewer(game, turn_back_key(rival.side), {std::to_string(creature_count(game.ents))}, no_sound);
+}
+
+// An attack on a player is launched: told at once unless a turning back was told lately; one
+// that goes out again before its turning back was told simply goes on.
+void note_launch(Game& game, Rival& rival, SideIndex target) {
+    if (!is_player_side(game, target)) return;
+    if (rival.attack_t < 0.0f) {
+        rival.attack_t = 0.0f;
+    } else if (rival.attack_t == 0.0f) {
+        tell_attack(game, rival, target);
+    }
+}
+
+// The attack is being called off (the flag still stands where it led): when it was told, its
+// turning back is told once it has held.
+void note_called_off(Game& game, Rival& rival) {
+    if (rival.attack_t != 0.0f) return;
+    const std::optional<Target> player = attacked_player(game);
+    if (player && flag_beside(game, *player)) rival.attack_t = -game.time;
+}
+
+// At the end of each turn the attacked player is told what has held: an attack launched within
+// the quiet after a told turning back, once the quiet has passed, and a turning back once it has
+// lasted.
+void settle_telling(Game& game, Rival& rival) {
+    if (rival.attack_t == 0.0f) return;
+    const std::optional<Target> player = attacked_player(game);
+    const bool attacking = player && rival.attacking && flag_beside(game, *player);
+    if (attacking && rival.attack_t > 0.0f && game.time - rival.attack_t >= attack_after_turn_back) {
+        tell_attack(game, rival, player->side);
+    } else if (!attacking && rival.attack_t < 0.0f && game.time + rival.attack_t >= turn_back_held) {
+        if (player) {
+            tell_turned_back(game, rival, player->side);
+        } else {
+            rival.attack_t = 0.0f;
+        }
+    }
 }
 
 // 7.3: the flag goes to the intruder nearest their midpoint, lightning strikes there and the
@@ -158,7 +253,7 @@ void defend(Game& game, Rival& rival, const std::vector<size_t>& foes) {
             first = false;
         }
     }
-    if (rival.attacking) tell_called_off(game, rival);
+    if (rival.attacking) note_called_off(game, rival);
     rival.attacking = false;
     rival.defending = true;
     const TileIndex tile = tile_at(target.x, target.y);
@@ -247,7 +342,7 @@ void watch_attack(Game& game, Rival& rival, float power) {
         }
     }
     if (near_core && !(power < 0.45f * rival.army0) && flag_in_reach(game, *game.flag)) return;
-    tell_called_off(game, rival);
+    note_called_off(game, rival);
     rival.attacking = false;
     game.flag.reset();
 }
@@ -272,12 +367,6 @@ bool marked_wall_in_reach(const Game& game, int32_t cx, int32_t cy) {
     return walk_from_core_reaches(game, cx, cy, goal_test(beside_marked_wall), true);
 }
 
-const char* attack_key(SideIndex rival_side) {
-    if (rival_side == 2) return "msg.rival1_attack";
-    if (rival_side == 3) return "msg.rival2_attack";
-    return "msg.rival3_attack";
-}
-
 // A rival with an army (four creatures) and no walking way to its target digs its tunnel from
 // then on, so that the way is open when its hour comes; it attacks only once the hour has come
 // and it is strong enough.
@@ -285,23 +374,9 @@ void start_attack(Game& game, Rival& rival, float power) {
     const RivalTier& tier = rival_tier(rival.difficulty);
     if (creature_count(game.ents) < 4) return;
     const int32_t cx = game.map.core.x + 1, cy = game.map.core.y + 1;
-    const SideIndex own = game.cur_side;
-
-    std::optional<SideIndex> target;
-    TilePoint at;
-    int64_t best = 0;
-    for (SideIndex s : master_side_list(game)) {
-        if (s == own || listed(game.out_sides, s) || are_allied(game, own, s)) continue;
-        const std::optional<CoreOf> core = core_of(game, s);
-        if (!core || core->hp <= 0.0f) continue;
-        const int64_t d = std::abs(static_cast<int64_t>(core->at.x) - cx) + std::abs(static_cast<int64_t>(core->at.y) - cy);
-        if (!target || d < best) {
-            target = s;
-            at = core->at;
-            best = d;
-        }
-    }
+    const std::optional<Target> target = attack_target(game);
     if (!target) return;
+    const TilePoint at = target->core;
 
     const std::optional<TilePoint> destination = next_open_tile_around(game, at.x, at.y, around_core);
     const std::optional<TilePoint> start = rival_start_tile(game, cx, cy);
@@ -311,17 +386,14 @@ void start_attack(Game& game, Rival& rival, float power) {
     if (way) {
         recycle_path(std::move(*way));
         // The army goes when its hour has come and it is strong enough.
-        if (game.time < tier.attack_earliest || side_power(game, *target) * tier.attack_factor > power) return;
+        if (game.time < tier.attack_earliest || side_power(game, target->side) * tier.attack_factor > power) return;
         set_flag(game, index_of(game, *destination));
         rival.attacking = true;
         rival.army0 = power;
-        if (*target == game.viewer_side && !relaunch_is_quiet(game, rival)) {
-            rival.attack_t = 0.0f;
-            notify_viewer(game, attack_key(rival.side), {std::to_string(creature_count(game.ents))}, 15);
-        }
+        note_launch(game, rival, target->side);
         return;
     }
-    const Side owner = *target <= 4 ? owner_of_side(*target) : Side::None;
+    const Side owner = target->side <= 4 ? owner_of_side(target->side) : Side::None;
     // While a reinforced wall that its workers can get to carries a dig mark a tunnel is already
     // being cut.
     if (marked_wall_in_reach(game, cx, cy)) return;
@@ -345,21 +417,22 @@ void rival_fight_turn(Game& game, size_t index) {
         follow_partner(game);
         return;
     }
+    Rival& rival = game.rivals[index];
     const std::vector<size_t>& foes = intruders(game);
     if (!foes.empty() && intruder_in_reach(game, foes)) {
-        defend(game, game.rivals[index], foes);
-        return;
-    }
-    Rival& rival = game.rivals[index];
-    if (rival.defending) {
-        rival.defending = false;
-        game.flag.reset();
-    }
-    if (rival.attacking) {
-        watch_attack(game, rival, power);
+        defend(game, rival, foes);
     } else {
-        start_attack(game, rival, power);
+        if (rival.defending) {
+            rival.defending = false;
+            game.flag.reset();
+        }
+        if (rival.attacking) {
+            watch_attack(game, rival, power);
+        } else {
+            start_attack(game, rival, power);
+        }
     }
+    settle_telling(game, rival);
 }
 
 std::optional<TilePoint> next_open_tile_around(const Game& game, int32_t x, int32_t y,

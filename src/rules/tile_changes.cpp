@@ -83,26 +83,28 @@ void dig_out_tile(Game& game, TileIndex tile) {
     queue_sound_at(game, 2, c.x, c.y);
 }
 
-bool can_claim(const Game& game, TileIndex tile, uint32_t key) {
-    if (tile >= game.map.t.size()) return false;
+ClaimRefusal claim_refusal(const Game& game, TileIndex tile, uint32_t key) {
+    if (tile >= game.map.t.size()) return ClaimRefusal::Kind;
     const Tile& t = game.map.t[tile];
-    if (t.o == game.cur_owner) return false;
+    if (t.o == game.cur_owner) return ClaimRefusal::Own;
     if (t.o == Side::None) {
-        if (!kind_in(t.k, claimable_unowned)) return false;
+        if (t.k == TileKind::Grove) return ClaimRefusal::GroveGround;
+        if (!kind_in(t.k, claimable_unowned)) return ClaimRefusal::Kind;
     } else {
         if (t.o != Side::Hero) {
             const SideIndex owner_side = static_cast<SideIndex>(static_cast<uint8_t>(t.o) - 1);
-            if (are_allied(game, game.cur_side, owner_side)) return false;
+            if (are_allied(game, game.cur_side, owner_side)) return ClaimRefusal::Allied;
         }
-        if (!kind_in(t.k, claimable_from_others) || in_danger(game, tile)) return false;
+        if (!kind_in(t.k, claimable_from_others)) return ClaimRefusal::Kind;
+        if (in_danger(game, tile)) return ClaimRefusal::EnemyNear;
     }
-    if (t.r != 0 && t.r != key) return false;
-    if (!own_neighbour(game, tile)) return false;
-    // Another master's ground is claimed only where the side's own army guards it, out of reach of
-    // the enemy's army and towers: a worker that claims it unguarded dies there. Ground nobody
-    // owns is claimed anywhere but under an enemy tower, which shoots every worker sent there.
-    if (t.o == Side::None || t.o == Side::Hero) return !under_enemy_tower(game, tile, game.cur_side);
-    return !claim_threatened(game, tile, game.cur_side);
+    if (t.r != 0 && t.r != key) return ClaimRefusal::Reserved;
+    if (!own_neighbour(game, tile)) return ClaimRefusal::NoOwnGroundBeside;
+    return claim_guard(game, tile);
+}
+
+bool can_claim(const Game& game, TileIndex tile, uint32_t key) {
+    return claim_refusal(game, tile, key) == ClaimRefusal::None;
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include "model/ent.h"
 #include "model/game.h"
 #include "model/map.h"
+#include "rules/claim_refusal.h"
 
 #include <cstdint>
 #include <span>
@@ -20,9 +21,14 @@ bool is_diggable(const Tile& tile);
 // go, its mark, reinforcement, reservation, hit points and ore are cleared; counts as dug.
 void dig_out_tile(Game& game, TileIndex tile);
 
-// Whether a worker holding reservation `key` may claim the tile for the acting side: a kind that
-// can be claimed from its owner, not an ally's, not held by enemies near it (unless unowned),
-// free or reserved by `key`, and touching the acting side's ground orthogonally.
+// The claim rule: why a worker holding reservation `key` may not claim the tile for the acting
+// side, or None when it may. It asks in this order: not the side's own, not an ally's, a kind
+// that can be claimed from its owner, not held by enemies near it (unless unowned), free or
+// reserved by `key`, touching the side's ground orthogonally, and the guard rule (claim_guard).
+// The workers' choice and the hover both read it.
+ClaimRefusal claim_refusal(const Game& game, TileIndex tile, uint32_t key);
+
+// Whether the claim rule lets a worker holding reservation `key` claim the tile.
 bool can_claim(const Game& game, TileIndex tile, uint32_t key);
 
 // Alive, non-hero Workers of every side; and those of them whose job is Claim.

@@ -10,14 +10,13 @@
 #include "base/numeric.h"
 #include "model/game.h"
 #include "model/unit_kinds.h"
-#include "rules/claim_threats.h"
 #include "rules/economy.h"
 #include "rules/research.h"
+#include "rules/tile_changes.h"
 #include "rules/wages.h"
 #include "ui/creature_overview.h"
 #include "ui/hud_state.h"
 #include "ui/tools.h"
-#include "world/masters.h"
 
 namespace bm {
 namespace {
@@ -68,16 +67,28 @@ std::string owner_text(Side o) {
     return tr(i < owner_keys.size() ? owner_keys[i] : owner_keys[0]);
 }
 
-// Why the viewer's imps leave a floor tile unclaimed when the guard rule keeps them off it: the
-// ground of a master not allied with the viewer that no creature of the viewer's guards (or an
-// enemy's army or tower watches), or ground nobody owns under an enemy tower.
+// Why the viewer's imps leave the tile unclaimed, as the claim rule the workers use answers it.
+// It is asked as the worker holding the tile would ask, so that a worker's booking hides no
+// reason. The side's own ground, an ally's and what the imps never claim from its owner (earth,
+// water, another master's farm) say nothing: nobody looks there for a claim.
 const char* claim_refusal_key(const Game& game, TileIndex i, const Tile& t) {
-    const SideIndex viewer = game.cur_side;
-    if (t.o == game.cur_owner) return nullptr;
-    if (t.o == Side::None || t.o == Side::Hero) return under_enemy_tower(game, i, viewer) ? "tile.claim_under_tower" : nullptr;
-    const SideIndex owner = static_cast<SideIndex>(static_cast<uint8_t>(t.o) - 1);
-    if (are_allied(game, viewer, owner)) return nullptr;
-    return claim_threatened(game, i, viewer) ? "tile.claim_unguarded" : nullptr;
+    switch (claim_refusal(game, i, t.r)) {
+    case ClaimRefusal::GroveGround: return "tile.claim_grove";
+    case ClaimRefusal::NoOwnGroundBeside: return "tile.claim_no_contact";
+    case ClaimRefusal::UnderEnemyTower: return "tile.claim_under_tower";
+    case ClaimRefusal::EnemyNear:
+    case ClaimRefusal::Unguarded: return "tile.claim_unguarded";
+    case ClaimRefusal::None:
+    case ClaimRefusal::Own:
+    case ClaimRefusal::Allied:
+    case ClaimRefusal::Kind:
+    case ClaimRefusal::Reserved: return nullptr;
+    }
+    return nullptr;
+}
+
+void claim_line(const Game& game, TileIndex i, const Tile& t, std::vector<HoverLine>& out) {
+    if (const char* why = claim_refusal_key(game, i, t)) out.push_back({tr(why), hud_color::alarm});
 }
 
 void unit_lines(const Game& game, const Ent& u, std::vector<HoverLine>& out) {
@@ -256,6 +267,7 @@ void tile_lines(const Game& game, int32_t x, int32_t y, std::vector<HoverLine>& 
         return;
     }
     const Tile& t = game.map.t[i];
+    const size_t titled = out.size();
     const auto two = [&](const char* a, Color ca, const std::string& b, Color cb) {
         out.push_back({tr(a), ca});
         out.push_back({b, cb});
@@ -274,7 +286,6 @@ void tile_lines(const Game& game, int32_t x, int32_t y, std::vector<HoverLine>& 
     case TileKind::Diamond: two("tile.diamond", hud_color::gold, tr_args("tile.gold_amount", {num(t.g)}), hud_color::gold); break;
     case TileKind::Floor:
         two("tile.floor", hud_color::text, owner_text(t.o), hud_color::dim);
-        if (const char* why = claim_refusal_key(game, i, t)) out.push_back({tr(why), hud_color::alarm});
         break;
     case TileKind::Core:
         two("tile.core", hud_color::alarm, tr_args("info.hp", {num(to_i64(game.core_hp)), "2000"}), hud_color::alarm);
@@ -335,6 +346,8 @@ void tile_lines(const Game& game, int32_t x, int32_t y, std::vector<HoverLine>& 
         break;
     }
     }
+    // A tile that tells what it is tells why the imps leave it, whatever its kind.
+    if (out.size() > titled) claim_line(game, i, t, out);
     marked();
 }
 

@@ -1,14 +1,16 @@
 // told_in_play: what the player is told of what other sides do, in free games played step by step
 // with the player's opening as scripted input: a fallen master's towers razed by heroes are nobody's
-// loss, a kill between two rivals pays the player nothing, an attack that wavers at its border is
-// told once each way, and a gold vein is news only where the player has an imp to bring it. Each
-// match is one where the old rule told the player what it should not; each message is read in
-// English and in Romanian as the player reads it.
+// loss, a kill between two rivals pays the player nothing, the last word of an attack before its
+// blow is the attack, whether it wavered within seconds or went out again after a told turning
+// back, and a gold vein is news only where the player has an imp to bring it. Each match is one
+// where the old rule told the player what it should not; each message is read in English and in
+// Romanian as the player reads it.
 #include "campaign/rival_trial.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <optional>
 #include <string>
@@ -17,6 +19,7 @@
 #include "base/lang.h"
 #include "model/feedback.h"
 #include "model/game.h"
+#include "model/master_swap.h"
 #include "model/unit_kinds.h"
 #include "rules/commands.h"
 #include "rules/step.h"
@@ -259,63 +262,184 @@ TEST(ToldInPlay, AKillBetweenTwoRivalsPaysAndTellsThePlayerNothing) {
     FAIL() << "in none of the matches did a rival's unit with loot fall far from the player's";
 }
 
-// Free 64 at Hard: Mossgrim's attack at about 7 minutes turns back at his border and goes out again
-// within seconds, twice; under the old rule each launch and each turning back was told. The player
-// hears of the attack once and of its turning back once, and of no attack within a minute of that.
-// The first of these matches whose attack goes out again within a minute is read.
-TEST(ToldInPlay, AnAttackCalledOffAndRelaunchedWithinAMinuteIsToldOnceEachWay) {
+// One rival's attacks on the player in a played match: when an attack on the player's Core went
+// out and when it was called off, the first blow its creatures struck at the Core, and the keys of
+// what the player is told of them.
+struct AttackCourse {
+    SideIndex side = 0;
+    std::string attack_key, turn_back_key;
+    std::vector<float> launched, called_off;
+    std::optional<float> struck;
+};
+
+const char* rival_key_stem(SideIndex side) {
+    return side == 2 ? "msg.rival1_" : side == 3 ? "msg.rival2_" : "msg.rival3_";
+}
+
+// Whether the rival of `side` attacks the player: its flag stands beside the player's Core.
+bool attacks_player(const Game& game, const Rival& rival) {
+    const MasterState* master = waiting_master(game, rival.side);
+    if (!rival.attacking || master == nullptr || !master->flag) return false;
+    const TilePoint f = tile_xy(*master->flag);
+    return std::abs(game.map.core.x + 1 - f.x) <= 4 && std::abs(game.map.core.y + 1 - f.y) <= 4;
+}
+
+// Whether a creature of `side` stands at the player's Core, where its blows fall.
+bool at_player_core(const Game& game, SideIndex side) {
+    const float cx = static_cast<float>(game.map.core.x) + 1.5f, cy = static_cast<float>(game.map.core.y) + 1.5f;
+    return std::any_of(game.ents.begin(), game.ents.end(), [&](const Ent& e) {
+        return e.alive && !e.hero && e.side == side && std::abs(e.x - cx) < 2.5f && std::abs(e.y - cy) < 2.5f;
+    });
+}
+
+// Plays the match until a rival's creatures strike the player's Core (or `minutes` have passed),
+// following each rival's attacks on the player.
+std::vector<AttackCourse> play_to_the_first_blow(PlayedMatch& p, float minutes) {
+    std::vector<AttackCourse> courses;
+    for (const Rival& r : p.game().rivals) {
+        const std::string stem = rival_key_stem(r.side);
+        courses.push_back({r.side, stem + "attack", stem + "retreat", {}, {}, std::nullopt});
+    }
+    std::vector<bool> was(courses.size(), false);
+    const Game& game = p.game();
+    bool struck = false;
+    while (!struck && game.time < minutes * 60.0f && game.state == 0) {
+        const float core_hp = game.core_hp;
+        p.step();
+        for (size_t i = 0; i < courses.size() && i < game.rivals.size(); ++i) {
+            const bool on = attacks_player(game, game.rivals[i]);
+            if (on && !was[i]) courses[i].launched.push_back(game.time);
+            if (!on && was[i]) courses[i].called_off.push_back(game.time);
+            was[i] = on;
+            if (game.core_hp < core_hp && at_player_core(game, courses[i].side)) {
+                courses[i].struck = game.time;
+                struck = true;
+            }
+        }
+    }
+    return courses;
+}
+
+// The rival's attack and turning-back messages told before `until`, in order.
+std::vector<Told> told_of_attacks(const PlayedMatch& p, const AttackCourse& c, float until) {
+    std::vector<Told> out;
+    for (const Told& t : p.told)
+        if (t.time <= until && (t.message.key == c.attack_key || t.message.key == c.turn_back_key)) out.push_back(t);
+    return out;
+}
+
+// What the player is told of a rival's attacks is true and never floods the feed: an attack
+// first, then its turning back, in turn; a turning back only once the army has stayed away 20 s;
+// each message at most once a minute; and the last word before its creatures strike the Core is
+// the attack, read in English and in Romanian.
+void expect_told_truly(const PlayedMatch& p, const AttackCourse& c) {
+    ASSERT_TRUE(c.struck);
+    const std::vector<Told> told = told_of_attacks(p, c, *c.struck);
+    ASSERT_FALSE(told.empty());
+    std::optional<float> last_attack, last_back;
+    bool army_out = false;
+    for (const Told& t : told) {
+        SCOPED_TRACE(t.message.key + " told at " + std::to_string(t.time) + " s");
+        if (t.message.key == c.attack_key) {
+            EXPECT_FALSE(army_out);
+            if (last_attack) {
+                EXPECT_GE(t.time - *last_attack, 60.0f);
+            }
+            last_attack = t.time;
+            army_out = true;
+            continue;
+        }
+        EXPECT_TRUE(army_out);
+        if (last_back) {
+            EXPECT_GE(t.time - *last_back, 60.0f);
+        }
+        last_back = t.time;
+        army_out = false;
+        // The army has stayed away since its last call-off, at least 20 s.
+        const auto off =
+            std::find_if(c.called_off.rbegin(), c.called_off.rend(), [&](float o) { return o <= t.time; });
+        ASSERT_NE(off, c.called_off.rend());
+        EXPECT_GE(t.time - *off, 20.0f);
+        EXPECT_FALSE(std::any_of(c.launched.begin(), c.launched.end(), [&](float l) { return l > *off && l <= t.time; }));
+    }
+    const Told& last = told.back();
+    ASSERT_EQ(last.message.key, c.attack_key) << "the last word before the blow at " << *c.struck << " s, told at "
+                                              << last.time << " s";
+    ASSERT_EQ(last.message.args.size(), 1u);
+    const std::string n = last.message.args[0];
+    ASSERT_TRUE(c.side == 2 || c.side == 3);
+    const std::string name = c.side == 2 ? "Mossgrim" : "Lady Nightwell";
+    EXPECT_EQ(said(last.message, "en"), name + " attacks you! Creatures: " + n + ".");
+    EXPECT_EQ(said(last.message, "ro"), name + " te atacă! Creaturi: " + n + ".");
+}
+
+// Free 256 with two rivals at Medium: Lady Nightwell's attack, told at 34.9 minutes, is called off
+// at 35.4 and goes out again within four seconds, twice, and her creatures strike the Core at 37.5;
+// under the old rule the player was told she turned back and never that she came on. An attack
+// called off and relaunched within seconds is told once, and the attack is the last word before
+// the blow. The first of these matches whose army wavers so before it strikes is read.
+TEST(ToldInPlay, AnAttackThatWaversWithinSecondsIsToldOnceAndIsTheLastWordBeforeItsBlow) {
     English english;
     const FreeGame games[] = {
+        {256, seed_with_opponents(1, Opponents::Rivals), Opponents::Rivals, 1},
         {64, 6, Opponents::Any, 2},
-        {64, 2, Opponents::Any, 2},
+        {64, 38, Opponents::Any, 2},
     };
     for (const FreeGame& g : games) {
         PlayedMatch p(g);
-        if (p.game().rivals.size() != 1) continue;
-        bool was = false;
-        std::vector<float> launched, called_off;
-        p.play_until(9.0f * 60.0f, [&] {
-            const Rival& rival = p.game().rivals[0];
-            if (rival.attacking && !was) launched.push_back(p.game().time);
-            if (!rival.attacking && was && rival.alive) called_off.push_back(p.game().time);
-            was = rival.attacking;
-        });
-        const bool relaunched = std::any_of(called_off.begin(), called_off.end(), [&](float off) {
-            return std::any_of(launched.begin(), launched.end(), [&](float on) { return on > off && on - off < 60.0f; });
-        });
-        if (!relaunched) continue;
-        SCOPED_TRACE(name_of(g));
-        const std::vector<Told> attacks = p.told_of("msg.rival1_attack");
-        const std::vector<Told> back = p.told_of("msg.rival1_retreat");
-        ASSERT_GE(attacks.size(), 1u);
-        ASSERT_GE(back.size(), 1u);
-        // Told in turn, an attack, then its turning back; none told again within a minute of that.
-        bool army_out = false;
-        std::optional<float> turned;
-        for (const Told& t : p.told) {
-            if (t.message.key == "msg.rival1_attack") {
-                EXPECT_FALSE(army_out) << "an attack told twice, at " << t.time << " s";
-                if (turned) {
-                    EXPECT_GE(t.time - *turned, 60.0f) << "an attack told again at " << t.time << " s";
-                }
-                army_out = true;
-            } else if (t.message.key == "msg.rival1_retreat") {
-                EXPECT_TRUE(army_out) << "a turning back told with no attack out, at " << t.time << " s";
-                army_out = false;
-                turned = t.time;
-            }
+        const std::vector<AttackCourse> courses = play_to_the_first_blow(p, 45.0f);
+        for (const AttackCourse& c : courses) {
+            if (!c.struck || c.launched.empty()) continue;
+            const float first_told = c.launched.front();
+            // Called off after the first launch and out again within 20 s, before the blow.
+            const bool wavered = std::any_of(c.called_off.begin(), c.called_off.end(), [&](float off) {
+                const auto soon = [&](float on) { return on > off && on - off < 20.0f; };
+                return off > first_told && off < *c.struck && std::any_of(c.launched.begin(), c.launched.end(), soon);
+            });
+            if (!wavered) continue;
+            SCOPED_TRACE(name_of(g) + ", rival side " + std::to_string(c.side));
+            expect_told_truly(p, c);
+            // Told once each way: the wavering adds no word.
+            const std::vector<Told> told = told_of_attacks(p, c, *c.struck);
+            const auto attack_since = [&](const Told& t) { return t.time >= first_told && t.message.key == c.attack_key; };
+            EXPECT_EQ(std::count_if(told.begin(), told.end(), attack_since), 1);
+            return;
         }
-        EXPECT_LT(attacks[0].time, back[0].time);
-        ASSERT_EQ(attacks[0].message.args.size(), 1u);
-        ASSERT_EQ(back[0].message.args.size(), 1u);
-        const std::string out = attacks[0].message.args[0], left = back[0].message.args[0];
-        EXPECT_EQ(said(attacks[0].message, "en"), "Mossgrim attacks you! Creatures: " + out + ".");
-        EXPECT_EQ(said(attacks[0].message, "ro"), "Mossgrim te atacă! Creaturi: " + out + ".");
-        EXPECT_EQ(said(back[0].message, "en"), "Mossgrim turns back! Creatures: " + left + ".");
-        EXPECT_EQ(said(back[0].message, "ro"), "Mossgrim se retrage! Creaturi: " + left + ".");
-        return;
     }
-    FAIL() << "in none of the matches did an attack go out again within a minute of turning back";
+    FAIL() << "in none of the matches did an attack on the player waver within seconds before it struck the Core";
+}
+
+// Free 128 at Hard: Mossgrim's attack, told at 7.2 minutes, is called off at 8.0; the turning back
+// holds and is told at 8.4, and the army goes out again 34 s later and strikes the Core at 9.2;
+// under the old rule an attack within a minute of a told turning back was never told, and "turns
+// back" was the player's last word of it. The relaunch is told 40 s after the turning back's word,
+// before the blow. The first of these matches whose army goes out again within a minute of a told
+// turning back is read (the others, with the Hero Gate at Easy, are there should the rules move
+// the first one's course).
+TEST(ToldInPlay, AnAttackRelaunchedAfterAToldTurningBackIsToldAgainBeforeItsBlow) {
+    English english;
+    const FreeGame games[] = {
+        {128, 21, Opponents::Any, 2},
+        {192, 1, Opponents::Gate, 0},
+        {256, 1, Opponents::Gate, 0},
+    };
+    for (const FreeGame& g : games) {
+        PlayedMatch p(g);
+        const std::vector<AttackCourse> courses = play_to_the_first_blow(p, 30.0f);
+        for (const AttackCourse& c : courses) {
+            if (!c.struck) continue;
+            const std::vector<Told> told = told_of_attacks(p, c, *c.struck);
+            const bool relaunched = std::any_of(told.begin(), told.end(), [&](const Told& t) {
+                const auto within_a_minute = [&](float on) { return on > t.time && on - t.time < 60.0f; };
+                return t.message.key == c.turn_back_key && std::any_of(c.launched.begin(), c.launched.end(), within_a_minute);
+            });
+            if (!relaunched) continue;
+            SCOPED_TRACE(name_of(g) + ", rival side " + std::to_string(c.side));
+            expect_told_truly(p, c);
+            return;
+        }
+    }
+    FAIL() << "in none of the matches did an attack on the player go out again within a minute of a told turning back";
 }
 
 // A gold vein opens in a free 64 at Easy: with one rival the player keeps its five imps and hears

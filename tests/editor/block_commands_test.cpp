@@ -178,6 +178,41 @@ TEST(BlockHistory, UndoThenRedoRestoresExactlyAndAddsNoStep) {
     EXPECT_TRUE(state.redo.empty());
 }
 
+// An Undo or Redo that the campaign's limits refuse: the frame puts the list back as it stood, and
+// the history forgets the step, so that the command's next use goes on past the refused state and
+// the way back the other way is as it was.
+TEST(BlockHistory, AStepBackOrForwardThatTheLimitsRefuseIsForgotten) {
+    for (const BlockCommand refused : {BlockCommand::Undo, BlockCommand::Redo}) {
+        SCOPED_TRACE(refused == BlockCommand::Undo ? "undo" : "redo");
+        BlockEditorState state;
+        std::vector<Block> list = {text("a"), text("b"), text("c")};
+        const std::vector<Block> three = list;
+        frame(state, list, BlockCommand::None, 0);
+        const auto drop_first = [](std::vector<Block>& l) { l.erase(l.begin()); };
+        frame(state, list, BlockCommand::None, 5, false, drop_first);
+        const std::vector<Block> two = list;
+        frame(state, list, BlockCommand::None, 10, false, drop_first);
+        const std::vector<Block> one = list;
+        // Back to two blocks; from there the history holds three behind and one ahead.
+        frame(state, list, BlockCommand::Undo, 15);
+        ASSERT_EQ(list, two);
+        // The step to three blocks (or forward to one) is refused and taken back, as the frame does.
+        frame(state, list, refused, 20);
+        ASSERT_NE(list, two);
+        list = two;
+        forget_refused_step(state);
+        EXPECT_EQ(state.baseline, block_list_text(two));
+        // The other way goes where it went before the refused step.
+        const BlockCommand other = refused == BlockCommand::Undo ? BlockCommand::Redo : BlockCommand::Undo;
+        frame(state, list, other, 25);
+        EXPECT_EQ(list, refused == BlockCommand::Undo ? one : three);
+        // And past the refused state there is nothing more that way.
+        frame(state, list, refused, 30);
+        EXPECT_EQ(list, two);
+        EXPECT_TRUE((refused == BlockCommand::Undo ? state.undo : state.redo).empty());
+    }
+}
+
 TEST(BlockHistory, AnUnreadableSnapshotLeavesTheList) {
     BlockEditorState state;
     std::vector<Block> list = sample();

@@ -82,6 +82,32 @@ int run_layout_pictures(int width, int height, int factor, const char* code) {
         hud.language_select = hud.category_open = false;
         return &hud;
     };
+    // A new free game of a fixed seed, the help and the notices put away.
+    auto fresh_free_game = [&over_match](AppState& s) {
+        over_match(s);
+        s.new_game_seed = 4321;
+        start_free_game(s);
+        s.hud.help_shown = false;
+        s.toasts.text.reset();
+        s.toasts.waiting.clear();
+    };
+    // A free game with one floor tile of the player's left of its Core (the middle of the outer
+    // column of a 2 x 3 of its floor) changed by `change`, and the pointer resting on it: a
+    // picture of its hover. The tile stands left in the view, clear of the hover panel and the
+    // feed: a panel over the pointer takes it off the view.
+    auto hover_changed_floor = [&fresh_free_game](AppState& s, const std::function<void(Game&, size_t)>& change) {
+        fresh_free_game(s);
+        const TilePoint left{s.game.map.core.x - 3, s.game.map.core.y + 1};
+        const std::optional<test::DigRun> spot = test::free_floor(s.game, 2, 3, left);
+        if (!spot) return;
+        const TilePoint middle{spot->from.x, spot->from.y + 1};
+        change(s.game, static_cast<size_t>(middle.y) * s.game.map.w + static_cast<size_t>(middle.x));
+        for (int i = 0; i < 2; ++i) update_frame(s.game, 0.1f);
+        const ScreenMetrics screen{s.ui.screen_size.x, s.ui.screen_size.y, s.ui.dpi_scale};
+        const Vec3 at3{static_cast<float>(middle.x) + 0.5f, 0.0f, static_cast<float>(middle.y) + 0.5f};
+        const Vec2 at = project_to_screen(screen_matrix(s.cam, s.cam_follow, screen), at3, screen);
+        push_motion(at.x, at.y);
+    };
     // The pointer on the middle of the HUD button of that kind, as the last frame drew it.
     auto point_at = [](const AppState& s, uint8_t kind) {
         const float f = interface_factor(s.ui);
@@ -141,6 +167,14 @@ int run_layout_pictures(int width, int height, int factor, const char* code) {
          [](AppState& s) {
              test::show_editor_page(s, editor_page::Campaign{});
              open_block_page(*s.editor, ScriptTarget{}, 0);
+         }},
+        // A long start script scrolled down: the blocks run on beneath the top bar and the help bar.
+        {"block_editor_scrolled",
+         [](AppState& s) {
+             test::show_editor_page(s, editor_page::Campaign{});
+             s.editor->doc.missions[0].scripts.start.assign(60, Block{block::Message{"Hello"}});
+             open_block_page(*s.editor, ScriptTarget{}, 0);
+             s.editor->block_editor.scroll = 683.0f;
          }},
         {"map_painter",
          [](AppState& s) {
@@ -510,12 +544,7 @@ int run_layout_pictures(int width, int height, int factor, const char* code) {
         // hover says why no creature comes.
         {"lair_hover",
          [&](AppState& s) {
-             over_match(s);
-             s.new_game_seed = 4321;
-             start_free_game(s);
-             s.hud.help_shown = false;
-             s.toasts.text.reset();
-             s.toasts.waiting.clear();
+             fresh_free_game(s);
              constexpr uint8_t lair = 1;
              const std::optional<test::DigRun> spot = test::free_floor(s.game, 2, 2, s.game.map.core);
              if (!spot) return;
@@ -530,21 +559,22 @@ int run_layout_pictures(int width, int height, int factor, const char* code) {
         // its hover says why the imps leave it.
         {"claim_hover",
          [&](AppState& s) {
-             over_match(s);
-             s.new_game_seed = 4321;
-             start_free_game(s);
-             s.hud.help_shown = false;
-             s.toasts.text.reset();
-             s.toasts.waiting.clear();
-             const std::optional<test::DigRun> spot = test::free_floor(s.game, 1, 1, s.game.map.core);
-             if (!spot) return;
-             s.game.map.t[static_cast<size_t>(spot->from.y) * s.game.map.w + static_cast<size_t>(spot->from.x)].o =
-                 Side::Rival1;
-             for (int i = 0; i < 2; ++i) update_frame(s.game, 0.1f);
-             const ScreenMetrics screen{s.ui.screen_size.x, s.ui.screen_size.y, s.ui.dpi_scale};
-             const Vec3 middle{static_cast<float>(spot->from.x) + 0.5f, 0.0f, static_cast<float>(spot->from.y) + 0.5f};
-             const Vec2 at = project_to_screen(screen_matrix(s.cam, s.cam_follow, screen), middle, screen);
-             push_motion(at.x, at.y);
+             hover_changed_floor(s, [](Game& g, size_t i) { g.map.t[i].o = Side::Rival1; });
+         }},
+        // A floor of nobody's with none of the player's ground beside it, and a mushroom grove:
+        // their hovers say why the imps leave them.
+        {"claim_hover_apart",
+         [&](AppState& s) {
+             hover_changed_floor(s, [](Game& g, size_t i) {
+                 for (const size_t n : {i, i - 1, i + 1, i - g.map.w, i + g.map.w}) g.map.t[n].o = Side::None;
+             });
+         }},
+        {"claim_hover_grove",
+         [&](AppState& s) {
+             hover_changed_floor(s, [](Game& g, size_t i) {
+                 g.map.t[i].k = TileKind::Grove;
+                 g.map.t[i].o = Side::None;
+             });
          }},
         // The editor's Open dialog over its campaign page: the page hidden whole behind it.
         {"editor_open_dialog",

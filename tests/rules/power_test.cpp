@@ -1,6 +1,7 @@
 // Tests of the wave target: candidates, scores and ties.
 #include "rules/power.h"
 
+#include "model/thread_state.h"
 #include "model/units.h"
 #include "world/masters.h"
 
@@ -45,6 +46,8 @@ TEST(StrongestSide, ArmiesAndAliveRivalsCount) {
     EXPECT_EQ(strongest_side(game), 0);  // nothing left: the acting side
 }
 
+// side_power and army_power alike count a tower for the side whose tile it stands on: a rival's
+// towers are no part of the acting side's army.
 TEST(SidePower, WorkersLeftOutTradersCountTowersByTheirTile) {
     Game game;
     game.map.t.assign(4, Tile{TileKind::Tower, Side::Rival1});
@@ -59,6 +62,12 @@ TEST(SidePower, WorkersLeftOutTradersCountTowersByTheirTile) {
     game.towers.push_back(tower);
     EXPECT_GT(side_power(game, 2), 0.0f);  // the tower stands on Rival1's tile
     EXPECT_EQ(side_power(game, 3), 0.0f);
+    EXPECT_EQ(army_power(game), 0.0f);
+    {
+        ScopedCurrentSide rival(2);
+        EXPECT_EQ(army_power(game), side_power(game, 2));
+    }
+    game.map.t[1].o = Side::Player;
     EXPECT_GT(army_power(game), 0.0f);
 }
 

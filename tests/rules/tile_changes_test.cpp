@@ -57,8 +57,10 @@ enum Near : uint8_t {
 };
 
 // Another master's ground is claimed only under the guard of an armed unit of the claiming side
-// within 8.5 tiles, with no hostile armed unit there and out of the enemy's towers' range.
+// within 8.5 tiles, with no hostile armed unit there and out of the enemy's towers' range. A tile
+// refused names the first test it fails, in the rule's order: that is what its hover tells.
 TEST(CanClaim, ByOwnerKindDangerReservationContactAndGuard) {
+    using enum ClaimRefusal;
     struct Case {
         const char* what;
         TileKind kind;
@@ -68,33 +70,41 @@ TEST(CanClaim, ByOwnerKindDangerReservationContactAndGuard) {
         bool own_beside;
         bool allied;
         uint8_t near;
-        bool expected;
+        ClaimRefusal expected;
     };
     const Case cases[] = {
-        {"unowned floor", TileKind::Floor, Side::None, false, 0, true, false, nobody, true},
-        {"unowned floor with enemies near", TileKind::Floor, Side::None, true, 0, true, false, enemy_creature, true},
-        {"unowned lair", TileKind::Lair, Side::None, false, 0, true, false, nobody, false},
-        {"unowned portal", TileKind::Portal, Side::None, false, 0, true, false, nobody, true},
-        {"enemy lair", TileKind::Lair, Side::Rival1, false, 0, true, false, own_creature, true},
-        {"enemy lair unguarded", TileKind::Lair, Side::Rival1, false, 0, true, false, nobody, false},
+        {"unowned floor", TileKind::Floor, Side::None, false, 0, true, false, nobody, None},
+        {"unowned floor with enemies near", TileKind::Floor, Side::None, true, 0, true, false, enemy_creature, None},
+        {"unowned lair", TileKind::Lair, Side::None, false, 0, true, false, nobody, Kind},
+        {"unowned grove", TileKind::Grove, Side::None, false, 0, true, false, nobody, GroveGround},
+        {"unowned grove apart in an enemy tower's range", TileKind::Grove, Side::None, false, 0, false, false,
+         enemy_tower, GroveGround},
+        {"unowned portal", TileKind::Portal, Side::None, false, 0, true, false, nobody, None},
+        {"enemy lair", TileKind::Lair, Side::Rival1, false, 0, true, false, own_creature, None},
+        {"enemy lair unguarded", TileKind::Lair, Side::Rival1, false, 0, true, false, nobody, Unguarded},
         {"enemy floor guarded by the claimer and the enemy", TileKind::Floor, Side::Rival1, false, 0, true, false,
-         own_creature | enemy_creature, false},
+         own_creature | enemy_creature, Unguarded},
         {"enemy floor guarded in an enemy tower's range", TileKind::Floor, Side::Rival1, false, 0, true, false,
-         own_creature | enemy_tower, false},
-        {"enemy portal", TileKind::Portal, Side::Rival1, false, 0, true, false, own_creature, false},
-        {"enemy floor held by enemies", TileKind::Floor, Side::Rival1, true, 0, true, false, own_creature, false},
-        {"allied floor", TileKind::Floor, Side::Rival1, false, 0, true, true, own_creature, false},
+         own_creature | enemy_tower, Unguarded},
+        {"enemy floor unguarded and apart", TileKind::Floor, Side::Rival1, false, 0, false, false, nobody,
+         NoOwnGroundBeside},
+        {"enemy portal", TileKind::Portal, Side::Rival1, false, 0, true, false, own_creature, Kind},
+        {"enemy floor held by enemies", TileKind::Floor, Side::Rival1, true, 0, true, false, own_creature, EnemyNear},
+        {"allied floor", TileKind::Floor, Side::Rival1, false, 0, true, true, own_creature, Allied},
         {"unowned floor in an enemy tower's range", TileKind::Floor, Side::None, false, 0, true, false, enemy_tower,
-         false},
+         UnderEnemyTower},
         {"unowned floor guarded in an enemy tower's range", TileKind::Floor, Side::None, false, 0, true, false,
-         own_creature | enemy_tower, false},
-        {"hero floor", TileKind::Floor, Side::Hero, false, 0, true, false, nobody, true},
-        {"hero floor in an enemy tower's range", TileKind::Floor, Side::Hero, false, 0, true, false, enemy_tower, false},
-        {"hero floor in danger", TileKind::Floor, Side::Hero, true, 0, true, false, nobody, false},
-        {"own floor", TileKind::Floor, Side::Player, false, 0, true, false, nobody, false},
-        {"reserved by another", TileKind::Floor, Side::None, false, 9, true, false, nobody, false},
-        {"reserved by this worker", TileKind::Floor, Side::None, false, 5, true, false, nobody, true},
-        {"own ground only diagonal", TileKind::Floor, Side::None, false, 0, false, false, nobody, false},
+         own_creature | enemy_tower, UnderEnemyTower},
+        {"unowned floor apart in an enemy tower's range", TileKind::Floor, Side::None, false, 0, false, false,
+         enemy_tower, NoOwnGroundBeside},
+        {"hero floor", TileKind::Floor, Side::Hero, false, 0, true, false, nobody, None},
+        {"hero floor in an enemy tower's range", TileKind::Floor, Side::Hero, false, 0, true, false, enemy_tower,
+         UnderEnemyTower},
+        {"hero floor in danger", TileKind::Floor, Side::Hero, true, 0, true, false, nobody, EnemyNear},
+        {"own floor", TileKind::Floor, Side::Player, false, 0, true, false, nobody, Own},
+        {"reserved by another", TileKind::Floor, Side::None, false, 9, true, false, nobody, Reserved},
+        {"reserved by this worker", TileKind::Floor, Side::None, false, 5, true, false, nobody, None},
+        {"own ground only diagonal", TileKind::Floor, Side::None, false, 0, false, false, nobody, NoOwnGroundBeside},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -117,7 +127,8 @@ TEST(CanClaim, ByOwnerKindDangerReservationContactAndGuard) {
             d.tile(3, 3).o = Side::Rival1;
             d.game.towers.push_back(Tower{.id = 50, .kind = TowerKind::Arrow, .tile = at(3, 3), .level = 1, .hp = 300.0f});
         }
-        EXPECT_EQ(can_claim(d.game, at(1, 1), 5), c.expected);
+        EXPECT_EQ(claim_refusal(d.game, at(1, 1), 5), c.expected);
+        EXPECT_EQ(can_claim(d.game, at(1, 1), 5), c.expected == None);
     }
 }
 

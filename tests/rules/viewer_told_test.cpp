@@ -16,6 +16,7 @@
 #include "model/names.h"
 #include "model/units.h"
 #include "rules/cores.h"
+#include "rules/hash.h"
 #include "rules/step.h"
 #include "rules/towers.h"
 #include "rules_fixture.h"
@@ -143,6 +144,14 @@ struct Field : test::Match {
         }));
     }
 
+    // Knights that march on Mossgrim's Core from the far side of his land, as a wave sent at him.
+    void march_on_mossgrim(int knights) {
+        for (int i = 0; i < knights; ++i) {
+            const uint32_t id = spawn(hero_side, UnitKind::Knight, 38.5f, 2.5f + static_cast<float>(i));
+            find(id).target = mossgrim;
+        }
+    }
+
     // Mossgrim's army of four kobolds beside his core, moments before an easy rival may first
     // attack.
     void muster() {
@@ -188,8 +197,8 @@ TEST(ViewerTold, ARivalsArmyOnTheCoreRaisesTheAlarmWithHintsOffAndItsKillsAreTol
 }
 
 // An attack on the player announced at its launch and then called off is told, with the
-// creatures Mossgrim has left: when the player's towers thin his army, and when a hero comes onto
-// his land and he turns home to drive it off.
+// creatures Mossgrim has left, once the turning back has held for 20 s: when the player's towers
+// thin his army, and when knights march on his Core and he turns home to drive them off.
 struct CallOff {
     const char* what;
     std::function<void(Field&)> before;  // the player's orders before the hour
@@ -204,8 +213,8 @@ TEST(ViewerTold, AnAttackOnThePlayerCalledOffIsTold) {
              f.order(act_with_tile(CommandTag::Tower, TilePoint{10, 9}, 0));
          },
          nullptr},
-        {"a knight comes onto Mossgrim's land while his army is away", [](Field&) {},
-         [](Field& f) { f.spawn(hero_side, UnitKind::Knight, 35.5f, 10.5f); }},
+        {"three knights march on Mossgrim's Core while his army is away", [](Field&) {},
+         [](Field& f) { f.march_on_mossgrim(3); }},
     };
     for (const CallOff& row : rows) {
         SCOPED_TRACE(row.what);
@@ -219,11 +228,16 @@ TEST(ViewerTold, AnAttackOnThePlayerCalledOffIsTold) {
             EXPECT_FALSE(f.told("hint.core_attacked").empty());
             row.after(f);
         }
-        f.play(90.0f, [&] { return !f.told("msg.rival1_retreat").empty(); });
+        float turned = 0.0f;
+        f.play(90.0f, [&] {
+            if (f.game.rivals[0].attacking) turned = f.game.time;
+            return !f.told("msg.rival1_retreat").empty();
+        });
         const std::vector<Heard> back = f.told("msg.rival1_retreat");
         EXPECT_EQ(back.size(), 1u);
         if (back.empty()) continue;
         EXPECT_FALSE(f.game.rivals[0].attacking);
+        EXPECT_GE(back[0].time - turned, 20.0f) << "told " << back[0].time << " s, turned back " << turned << " s";
         const std::string left = std::to_string(f.creatures_of(mossgrim));
         expect_said(back[0], {{"en", "Mossgrim turns back! Creatures: " + left + "."},
                               {"de", "Mossgrim zieht sich zurück! Kreaturen: " + left + "."}});
@@ -402,19 +416,25 @@ TEST(ViewerTold, TheLootOfAKillGoesToTheSideThatMadeIt) {
     }
 }
 
-// An army that wavers at its border is told once each way: Mossgrim's attack is announced, turns
-// back when a hero comes onto his land, and goes out again within the minute once the hero is
-// slain; the relaunch and its second turning back are not told again.
-TEST(ViewerTold, AnAttackCalledOffAndRelaunchedWithinAMinuteIsToldOnceEachWay) {
+// An army that wavers at its border says nothing more: Mossgrim's attack is announced, turns back
+// when a hero comes onto his land, and goes out again within seconds once the hero is slain,
+// twice; neither the relaunches nor the turnings back, none of which held, are told, and the
+// attack stays the player's last word of it.
+TEST(ViewerTold, AnAttackCalledOffAndRelaunchedWithinSecondsIsToldOnce) {
     Field f;
     f.muster();
     f.play(60.0f, [&] { return !f.told("msg.rival1_attack").empty(); });
     ASSERT_EQ(f.told("msg.rival1_attack").size(), 1u);
     int launches = 1;
     bool was = f.game.rivals[0].attacking;
+    float longest_off = 0.0f, off_since = 0.0f;
     const auto count = [&] {
         const bool now = f.game.rivals[0].attacking;
-        if (now && !was) ++launches;
+        if (now && !was) {
+            ++launches;
+            longest_off = std::max(longest_off, f.game.time - off_since);
+        }
+        if (!now && was) off_since = f.game.time;
         was = now;
         return false;
     };
@@ -428,13 +448,88 @@ TEST(ViewerTold, AnAttackCalledOffAndRelaunchedWithinAMinuteIsToldOnceEachWay) {
         f.play(25.0f, [&] { count(); return f.game.rivals[0].attacking; });
     }
     EXPECT_LT(f.game.time - start, 120.0f);
-    EXPECT_GE(launches, 2);
-    EXPECT_EQ(f.told("msg.rival1_attack").size(), 1u);
+    EXPECT_GE(launches, 3);
+    EXPECT_LT(longest_off, 20.0f);
+    f.play(30.0f);
+    EXPECT_TRUE(f.game.rivals[0].attacking);
+    const std::vector<Heard> out = f.told("msg.rival1_attack");
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_TRUE(f.told("msg.rival1_retreat").empty());
+    expect_said(out[0], {{"en", "Mossgrim attacks you! Creatures: 4."},
+                         {"de", "Mossgrim greift Euch an! Kreaturen: 4."}});
+}
+
+// A turning back that held is told, and the attack that follows it is told again, 40 s after the
+// turning back's word at the soonest, so that each word comes at most once a minute: Mossgrim's
+// army of eight strikes the player's Core, turns home when three knights march on his, and holds
+// there while three more follow; once they are slain it goes out again within seconds of the word.
+TEST(ViewerTold, AnAttackAfterAToldTurningBackIsToldAgainOnceAMinuteHasPassed) {
+    Field f;
+    f.muster();
+    for (int i = 0; i < 4; ++i) f.spawn(mossgrim, UnitKind::Kobold, 29.5f, 3.5f + static_cast<float>(i));
+    std::vector<float> launched{0.0f};
+    bool was = false;
+    const auto watch = [&] {
+        if (f.game.rivals[0].attacking && !was) launched.push_back(f.game.time);
+        was = f.game.rivals[0].attacking;
+        return false;
+    };
+    f.play(60.0f, [&] { watch(); return !f.told("hint.core_attacked").empty(); });
+    f.march_on_mossgrim(3);
+    f.play(16.0f, watch);
+    f.march_on_mossgrim(3);
+    f.play(90.0f, [&] { watch(); return f.told("msg.rival1_attack").size() > 1 || f.game.core_hp <= 0.0f; });
+
+    const std::vector<Heard> out = f.told("msg.rival1_attack");
     const std::vector<Heard> back = f.told("msg.rival1_retreat");
+    ASSERT_EQ(out.size(), 2u);
     ASSERT_EQ(back.size(), 1u);
-    const std::string left = back[0].args.empty() ? std::string() : back[0].args[0];
-    expect_said(back[0], {{"en", "Mossgrim turns back! Creatures: " + left + "."},
-                          {"de", "Mossgrim zieht sich zurück! Kreaturen: " + left + "."}});
+    EXPECT_LT(out[0].time, back[0].time);
+    EXPECT_LT(back[0].time, out[1].time);
+    // The army went out again within seconds of the word and a minute of the first attack's, and
+    // is told of at the first of Mossgrim's turns (5.2 s apart at most) once the 40 s have passed.
+    ASSERT_GE(launched.size(), 3u);
+    EXPECT_LT(launched.back() - back[0].time, 20.0f);
+    EXPECT_LT(launched.back() - out[0].time, 60.0f);
+    EXPECT_GE(out[1].time - back[0].time, 40.0f);
+    EXPECT_LT(out[1].time - back[0].time, 40.0f + 1.15f * 5.2f);
+    EXPECT_GE(out[1].time - out[0].time, 60.0f);
+    EXPECT_TRUE(f.game.rivals[0].attacking);
+    EXPECT_GT(f.game.core_hp, 0.0f);
+    const std::string left = std::to_string(f.creatures_of(mossgrim));
+    expect_said(out[1], {{"en", "Mossgrim attacks you! Creatures: " + left + "."},
+                         {"de", "Mossgrim greift Euch an! Kreaturen: " + left + "."}});
+}
+
+// What the attacked player last heard is part of the match, so it is the same on every machine
+// of a network match whoever views it: the player's towers thin Mossgrim's attack, seen on the
+// attacked player's machine and on a fellow player's (side 3), the two matches step for step
+// alike; only the attacked player hears of it.
+TEST(ViewerTold, WhatTheAttackedPlayerHeardIsTheSameMatchOnEveryPlayersMachine) {
+    std::vector<uint64_t> hashes[2];
+    size_t words[2] = {0, 0};
+    for (const SideIndex viewer : {SideIndex{0}, SideIndex{3}}) {
+        SCOPED_TRACE(static_cast<int>(viewer));
+        Field f;
+        f.game.participants = {player_side, 3};
+        f.game.viewer_side = viewer;
+        f.muster();
+        f.order(act_with_tile(CommandTag::Tower, TilePoint{10, 5}, 0));
+        f.order(act_with_tile(CommandTag::Tower, TilePoint{10, 9}, 0));
+        std::vector<uint64_t>& seen = hashes[viewer == 0 ? 0 : 1];
+        int step = 0;
+        f.play(150.0f, [&] {
+            if (++step % 50 == 0) seen.push_back(game_state_hash(f.game));
+            return false;
+        });
+        words[viewer == 0 ? 0 : 1] = f.told("msg.rival1_attack").size() + f.told("msg.rival1_retreat").size();
+    }
+    EXPECT_EQ(words[0], 2u) << "the attacked player hears of the attack and its turning back";
+    EXPECT_EQ(words[1], 0u);
+    ASSERT_EQ(hashes[0].size(), hashes[1].size());
+    for (size_t i = 0; i < hashes[0].size(); ++i) {
+        ASSERT_EQ(hashes[0][i], hashes[1][i]) << "the matches part at " << i + 1 << " s";
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // and one continued.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -15,6 +16,7 @@
 #include "base/save_writer.h"
 #include "base/store.h"
 #include "gfx/image.h"
+#include "gfx/recording_gfx.h"
 #include "tests/support/data_dir.h"
 #include "tests/support/dungeon_player.h"
 #include "tests/support/held_dialog.h"
@@ -56,6 +58,30 @@ std::optional<std::string> number_after(const DungeonPlayer& p, const std::strin
     return std::nullopt;
 }
 
+// The heights over the graph's bottom edge, in pixels, of the ends of each segment the last frame
+// drew in the end screen's army colour inside its graph box; none without a graph.
+std::vector<float> army_line_heights(const DungeonPlayer& p) {
+    constexpr Color graph_fill = unit_color(0.0f, 0.0f, 0.0f, 0.35f);
+    constexpr Color graph_outline = unit_color(0.4f, 0.3f, 0.2f);
+    constexpr Color army = unit_color(0.95f, 0.3f, 0.3f);
+    const std::vector<GfxCall>& calls = p.gfx.calls;
+    std::optional<Rect> box;
+    for (size_t i = 0; i + 1 < calls.size(); ++i)
+        if (calls[i].op == GfxOp::DrawRect && calls[i].color == graph_fill &&
+            calls[i + 1].op == GfxOp::DrawRectLines && calls[i + 1].color == graph_outline &&
+            calls[i + 1].rect == calls[i].rect)
+            box = calls[i].rect;
+    std::vector<float> heights;
+    if (!box) return heights;
+    const auto inside = [&](const Vec3& v) { return v.x >= box->x && v.x <= box->x + box->w; };
+    for (const GfxCall& c : calls) {
+        if (c.op != GfxOp::DrawLine || c.color != army || !inside(c.a) || !inside(c.b)) continue;
+        heights.push_back(box->y + box->h - c.a.y);
+        heights.push_back(box->y + box->h - c.b.y);
+    }
+    return heights;
+}
+
 // A new free game from the title with the seed before it, its help closed.
 void start_free_game(DungeonPlayer& p, uint32_t seed_before) {
     p.state.new_game_seed = seed_before;
@@ -88,7 +114,7 @@ bool map_shows_the_match(const DungeonPlayer& p) {
 }
 
 // A free game against one rival master, lost to it with the rival's towers standing: the end
-// screen's army is the top bar's, the player's own creatures; its figures of gold and wood say
+// screen's army is the top bar's, the player's own creatures, and so is its army curve; its figures of gold and wood say
 // that they count what was earned and gathered; its subtitle names the rival, no hero. N starts
 // a new game of the same size, whose map panel shows the new match from the first frame, under
 // its help.
@@ -110,6 +136,12 @@ TEST(EndScreenStory, ARivalsOnlyGameLostToTheRivalTellsTheTopBarsArmyAndTheRival
     ASSERT_TRUE(bar && end);
     EXPECT_EQ(*end, *bar);
     EXPECT_EQ(*end, "0");
+    // Its army curve is the player's too: the line runs along the graph's bottom edge beside
+    // "Army 0", whatever towers the rival raised.
+    const std::vector<float> army_heights = army_line_heights(p);
+    ASSERT_FALSE(army_heights.empty()) << "no army curve drawn";
+    EXPECT_EQ(*std::max_element(army_heights.begin(), army_heights.end()), 0.0f)
+        << "pixels over the bottom edge";
     EXPECT_TRUE(drawn_within(p, "Gold earned ")) << "the gold line says what it counts";
     EXPECT_TRUE(drawn_within(p, "Wood gathered "));
     EXPECT_TRUE(drawn_within(p, "shattered under a rival"));

@@ -255,6 +255,7 @@ TEST(HoverInfo, BridgeBurningAndWorn) {
     select_language("en");
     Game game = small_game();
     tile_at(game, 4, 4).k = TileKind::Bridge;
+    tile_at(game, 4, 4).o = Side::Player;  // the player's own: no claim line
     game.bridgework.burning = {{36, 1.0f}};
     game.bridgework.wear = {{36, 0.257f}};
     auto lines = tile_info(game, 4, 4);
@@ -266,13 +267,16 @@ TEST(HoverInfo, BridgeBurningAndWorn) {
     EXPECT_EQ(tile_info(game, 4, 4).size(), 2u);
 }
 
-// The player's imps leave another master's floor unclaimed where no creature of the player's
-// guards it or an enemy's creature or tower watches it, and ground nobody owns under an enemy
-// tower; the hover says why, in the player's language. A 24 x 8 floor: the player's ground at
-// x < 8, Mossgrim's beyond.
-struct GuardCase {
+// The player's imps leave a tile unclaimed for each reason of the claim rule, and the hover says
+// which, in the player's language: ground nobody owns with none of the player's beside it, a
+// mushroom grove, another master's floor no creature of the player's guards (or an enemy's
+// creature or tower watches), and ground nobody owns under an enemy tower. A 24 x 8 floor: the
+// player's ground at x < 10 (x < 8 where it does not reach the hovered tile), Mossgrim's beyond.
+struct ClaimCase {
     const char* what;
-    bool unowned;                      // the hovered tile (10, 4) belongs to nobody
+    TileKind kind;                     // of the hovered tile (10, 4)
+    bool unowned;                      // it belongs to nobody, else to Mossgrim
+    bool beside;                       // the player's ground reaches (9, 4)
     std::optional<float> guard_x;      // a kobold of the player's on row 4
     std::optional<float> intruder_x;   // a kobold of Mossgrim's on row 4
     std::optional<int> tower_x;        // an arrow tower of Mossgrim's on row 4 (range 6)
@@ -280,7 +284,7 @@ struct GuardCase {
     const char* de;
 };
 
-TEST(HoverInfo, AFloorTheImpsWillNotClaimSaysWhy) {
+TEST(HoverInfo, ATileTheImpsWillNotClaimSaysWhy) {
     const char* unguarded_en =
         "Your imps will not claim this ground: none of your creatures guards it, or an enemy creature or tower is near.";
     const char* unguarded_de =
@@ -288,29 +292,46 @@ TEST(HoverInfo, AFloorTheImpsWillNotClaimSaysWhy) {
         "oder ein feindlicher Turm ist in der Nähe.";
     const char* tower_en = "Your imps will not claim this ground: an enemy tower has it in range.";
     const char* tower_de = "Eure Wichtel nehmen diesen Boden nicht ein: Ein feindlicher Turm hat ihn in Reichweite.";
-    const GuardCase cases[] = {
-        {"no creature of the player's near", false, std::nullopt, std::nullopt, std::nullopt, unguarded_en, unguarded_de},
-        {"guarded from 4 tiles", false, 6.5f, std::nullopt, std::nullopt, "", ""},
-        {"guarded from 9 tiles: too far", false, 1.5f, std::nullopt, std::nullopt, unguarded_en, unguarded_de},
-        {"guarded, but Mossgrim's kobold stands near", false, 6.5f, 15.5f, std::nullopt, unguarded_en, unguarded_de},
-        {"guarded, but under Mossgrim's tower", false, 6.5f, std::nullopt, 14, unguarded_en, unguarded_de},
-        {"nobody's ground under Mossgrim's tower", true, std::nullopt, std::nullopt, 14, tower_en, tower_de},
-        {"nobody's ground out of the tower's range", true, std::nullopt, std::nullopt, 20, "", ""},
-        {"nobody's ground, no tower", true, std::nullopt, std::nullopt, std::nullopt, "", ""},
+    const char* apart_en = "Your imps will not claim this ground yet: none of your claimed ground lies beside it.";
+    const char* apart_de =
+        "Eure Wichtel nehmen diesen Boden noch nicht ein: Kein Boden, den Ihr eingenommen habt, grenzt an ihn.";
+    const char* grove_en = "Your imps never claim a mushroom grove: dig a way around it to claim the ground beyond.";
+    const char* grove_de =
+        "Eure Wichtel nehmen einen Pilzhain nie ein: Grabt einen Weg um ihn herum, um den Boden dahinter einzunehmen.";
+    constexpr TileKind floor = TileKind::Floor;
+    const std::nullopt_t none = std::nullopt;
+    const ClaimCase cases[] = {
+        {"no creature of the player's near", floor, false, true, none, none, none, unguarded_en, unguarded_de},
+        {"guarded from 4 tiles", floor, false, true, 6.5f, none, none, "", ""},
+        {"guarded from 9 tiles: too far", floor, false, true, 1.5f, none, none, unguarded_en, unguarded_de},
+        {"guarded, but Mossgrim's kobold stands near", floor, false, true, 6.5f, 15.5f, none, unguarded_en, unguarded_de},
+        {"guarded, but under Mossgrim's tower", floor, false, true, 6.5f, none, 14, unguarded_en, unguarded_de},
+        {"guarded, but none of the player's ground beside", floor, false, false, 6.5f, none, none, apart_en, apart_de},
+        {"nobody's ground under Mossgrim's tower", floor, true, true, none, none, 14, tower_en, tower_de},
+        {"nobody's ground out of the tower's range", floor, true, true, none, none, 20, "", ""},
+        {"nobody's ground, no tower", floor, true, true, none, none, none, "", ""},
+        {"nobody's ground, none of the player's beside", floor, true, false, none, none, none, apart_en, apart_de},
+        {"nobody's portal, none of the player's beside", TileKind::Portal, true, false, none, none, none, apart_en,
+         apart_de},
+        {"a grove beside the player's ground", TileKind::Grove, true, true, none, none, none, grove_en, grove_de},
+        {"a grove apart", TileKind::Grove, true, false, none, none, none, grove_en, grove_de},
     };
     ScopedMapSize size(24, 8);
     ScopedCurrentSide side(0);
-    for (const GuardCase& c : cases) {
+    for (const ClaimCase& c : cases) {
         SCOPED_TRACE(c.what);
         Game game;
         game.map.w = 24;
         game.map.h = 8;
         game.map.t.assign(24 * 8, Tile{});
+        const size_t reach = c.beside ? 10 : 8;
         for (size_t i = 0; i < game.map.t.size(); ++i) {
             game.map.t[i].k = TileKind::Floor;
-            game.map.t[i].o = i % 24 < 8 ? Side::Player : Side::Rival1;
+            game.map.t[i].o = i % 24 < reach ? Side::Player : Side::Rival1;
         }
-        if (c.unowned) game.map.t[4 * 24 + 10].o = Side::None;
+        Tile& hovered = game.map.t[4 * 24 + 10];
+        hovered.k = c.kind;
+        if (c.unowned) hovered.o = Side::None;
         const auto kobold = [&](float x, SideIndex of) {
             Ent e;
             e.id = game.next_id++;
@@ -333,14 +354,18 @@ TEST(HoverInfo, AFloorTheImpsWillNotClaimSaysWhy) {
             tower.hp = 300.0f;
             game.towers.push_back(tower);
         }
+        const char* title = c.kind == TileKind::Floor ? "tile.floor" : c.kind == TileKind::Grove ? "tile.grove" : "tile.portal";
         for (const auto& [language, expected] : {std::pair{"en", c.en}, std::pair{"de", c.de}}) {
             SCOPED_TRACE(language);
             select_language(language);
             const auto lines = tile_info(game, 10, 4);
             ASSERT_GE(lines.size(), 2u);
-            EXPECT_EQ(lines[0].text, tr("tile.floor"));
+            EXPECT_EQ(lines[0].text, tr(title));
             std::string reason = lines.size() > 2 ? lines[2].text : "";
             EXPECT_EQ(reason, expected);
+            if (lines.size() > 2) {
+                EXPECT_EQ(lines[2].color, hud_color::alarm);
+            }
         }
         select_language("en");
     }
