@@ -257,16 +257,31 @@ bool at_peace_at_goal(const Game& game, const Ent& unit, TileIndex goal) {
     return nearest_hostile(game, own, unit.x, unit.y, march_sight * march_sight) == nullptr;
 }
 
+namespace {
+
+// On its way to the enemy Core it was sent against (its `target`): a standing mark or the flag of
+// its master still lies beside that Core. A creature whose army has turned back to defend its home
+// keeps its old target but is a defender again.
+bool bound_for_its_target(const Game& game, const Ent& unit) {
+    if (!unit.target) return false;
+    const SideIndex own = effective_side(unit);
+    const auto beside_target = [&](TileIndex goal) { return enemy_core_near(game, own, tile_center(goal)) == unit.target; };
+    if (game.flag && beside_target(*game.flag)) return true;
+    return std::any_of(game.attack_marks.begin(), game.attack_marks.end(), beside_target);
+}
+
+}  // namespace
+
 bool on_the_attack(const Game& game, const Ent& unit) {
     switch (unit.job.kind) {
         case JobKind::March: return !at_peace_at_goal(game, unit, unit.job.target);
         case JobKind::Rally: return game.flag && !at_peace_at_goal(game, unit, *game.flag);
         // Fighting a unit or a heroes' tower while its master's attack mark or flag stands, away
-        // from home or, from its first step at home on, on its way to an enemy Core: the army
-        // fights its way there (a defender fights at home).
+        // from home or, from its first step at home on, on its way to the enemy Core the mark or
+        // flag stands beside: the army fights its way there (a defender fights at home).
         case JobKind::Attack:
         case JobKind::AttackTower:
-            return (!game.attack_marks.empty() || game.flag) && (unit.target || away_from_home(game, unit));
+            return (!game.attack_marks.empty() || game.flag) && (away_from_home(game, unit) || bound_for_its_target(game, unit));
         // Lying down off its bed: only a march lays a creature down there. One without a bed lies
         // down anywhere: away from home while the mark or flag stands, it lies on the march.
         case JobKind::Sleep:

@@ -67,7 +67,8 @@ TEST(CreatureUpkeep, HungerWaitsOnlyWhileOnTheAttack) {
         bool enemy_in_sight;
         bool hungers;
         bool mark_stands = true;
-        bool on_its_way = false;  // marching on an enemy Core when the fight began
+        bool on_its_way = false;  // marching on an enemy Core (its `target`) when the fight began
+        bool turned_back = false;  // its mark no longer beside that Core, the target kept
     };
     const Case cases[] = {
         {"on its way to the flag", JobKind::Rally, false, false, false},
@@ -81,6 +82,7 @@ TEST(CreatureUpkeep, HungerWaitsOnlyWhileOnTheAttack) {
         {"fighting on the way, off its own ground", JobKind::Attack, false, true, false},
         {"fighting at home", JobKind::Attack, true, true, true},
         {"fighting at home on its way to an enemy Core", JobKind::Attack, true, true, false, true, true},
+        {"fighting at home, its army turned back from the enemy Core", JobKind::Attack, true, true, true, true, true, true},
         {"fighting off its own ground once the mark and the flag are gone", JobKind::Attack, false, true, true, false},
     };
     for (const Case& c : cases) {
@@ -103,6 +105,7 @@ TEST(CreatureUpkeep, HungerWaitsOnlyWhileOnTheAttack) {
             if (!c.at_goal) d.at(5, 5).o = Side::None;
             k.job = job_on(JobKind::Attack, hero.id);
             if (c.on_its_way) k.target = SideIndex{2};
+            if (c.on_its_way && !c.turned_back) test::stand_rival_core(d.game, 2, TilePoint{7, 7});  // beside the mark
         } else {
             k.job = c.job == JobKind::Rally ? job_of(JobKind::Rally) : job_at(c.job, c.job == JobKind::March ? goal : d.index(5, 5));
         }
@@ -126,6 +129,7 @@ TEST(CreatureUpkeep, AlongItsOwnLongTunnelTheArmyIsAwayFromHome) {
         bool mark_stands;
         bool on_the_attack;
         bool on_its_way = false;  // marching on an enemy Core (its `target`) when the fight began
+        bool turned_back = false;  // its mark no longer beside that Core, the target kept
     };
     const Case cases[] = {
         {"asleep without a bed beside its Core", JobKind::Sleep, 6, Side::Player, true, false},
@@ -135,6 +139,8 @@ TEST(CreatureUpkeep, AlongItsOwnLongTunnelTheArmyIsAwayFromHome) {
         {"fighting beside its Core", JobKind::Attack, 6, Side::Player, true, false},
         {"fighting beside its Core on its way to an enemy Core", JobKind::Attack, 6, Side::Player, true, true, true},
         {"fighting beside its Core on its way, no mark standing", JobKind::Attack, 6, Side::Player, false, false, true},
+        {"fighting beside its Core, its army turned back from the enemy Core", JobKind::Attack, 6, Side::Player, true, false,
+         true, true},
         {"fighting along its tunnel", JobKind::Attack, 40, Side::Player, true, true},
         {"fighting along its tunnel, no mark standing", JobKind::Attack, 40, Side::Player, false, false},
         {"striking a heroes' tower beside its Core", JobKind::AttackTower, 6, Side::Player, true, false},
@@ -162,6 +168,7 @@ TEST(CreatureUpkeep, AlongItsOwnLongTunnelTheArmyIsAwayFromHome) {
         u.job = c.job == JobKind::Sleep ? job_at(JobKind::Sleep, static_cast<TileIndex>(4 * 48 + c.x))
                                         : job_on(c.job, foe.id);
         if (c.on_its_way) u.target = SideIndex{2};
+        if (c.on_its_way && !c.turned_back) test::stand_rival_core(game, 2, TilePoint{43, 1});  // beside the mark
         EXPECT_EQ(on_the_attack(game, u), c.on_the_attack);
     }
 
@@ -294,7 +301,10 @@ TEST(CreatureDecisions, AFightOnTheWayDoesNotEndTheMarch) {
         u.think = 0.0f;
         u.energy = c.energy;
         u.job = c.sent == JobKind::March ? job_at(JobKind::March, mark) : job_of(c.sent);
-        if (c.home && c.sent == JobKind::March) u.target = SideIndex{2};  // the rival's Core beyond the mark
+        if (c.home && c.sent == JobKind::March) {
+            u.target = SideIndex{2};
+            test::stand_rival_core(d.game, 2, TilePoint{12, 12});  // beside the mark
+        }
         u.timer = 100.0f;
         creature_step(d.game, u, 0.02f);
         ASSERT_EQ(u.job, job_on(JobKind::Attack, hero.id));

@@ -136,6 +136,7 @@ TEST(Wages, OnTheAttackTheWageIsPaidWhereItStands) {
         bool at_goal;
         bool paid_here;
         bool on_its_way = false;  // marching on an enemy Core (its `target`) when the fight began
+        bool turned_back = false;  // its mark no longer beside that Core, the target kept
     };
     const Case cases[] = {
         {"on its way to the flag", JobKind::Rally, false, true},
@@ -146,6 +147,7 @@ TEST(Wages, OnTheAttackTheWageIsPaidWhereItStands) {
         {"standing at its attack mark", JobKind::March, true, false},
         {"fighting at home", JobKind::Attack, true, false},
         {"fighting at home on its way to an enemy Core", JobKind::Attack, true, true, true},
+        {"fighting at home, its army turned back from the enemy Core", JobKind::Attack, true, false, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -170,6 +172,7 @@ TEST(Wages, OnTheAttackTheWageIsPaidWhereItStands) {
                 k.job = job_on(JobKind::Attack, 77);
                 if (!c.at_goal) d.at(2, 2).o = Side::None;  // off its own ground
                 if (c.on_its_way) k.target = SideIndex{2};
+                if (c.on_its_way && !c.turned_back) test::stand_rival_core(d.game, 2, TilePoint{4, 4});  // beside the mark
                 break;
         }
         const Job job = k.job;
