@@ -181,6 +181,11 @@ bool is_march_job(JobKind job) { return job == JobKind::March || job == JobKind:
 
 }  // namespace
 
+bool rival_fallen(const Game& game, SideIndex side) {
+    if (std::find(game.out_sides.begin(), game.out_sides.end(), side) != game.out_sides.end()) return true;
+    return std::any_of(game.rivals.begin(), game.rivals.end(), [&](const Rival& r) { return r.side == side && !r.alive; });
+}
+
 void MarchLeaving::look(const Game& game, const Ent& e, bool marching, bool stands) {
     auto seen = std::find_if(last_.begin(), last_.end(), [&](const auto& l) { return l.first == e.id; });
     if (seen == last_.end()) {

@@ -75,6 +75,9 @@ struct MarchLeaving {
     std::vector<std::pair<uint32_t, JobKind>> last_;
 };
 
+// Whether the rival master of `side` has fallen: out of the match, or its Core broken.
+bool rival_fallen(const Game& game, SideIndex side);
+
 // The minutes an attack on the player has to bring its army to the player's Core: 8 on maps up
 // to 128 tiles, 15 on larger ones.
 float rival_trial_arrival_limit(uint64_t map_w);

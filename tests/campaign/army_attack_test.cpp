@@ -73,11 +73,6 @@ std::vector<ScriptedCommand> dig_way_orders(const Game& game, TileIndex from, Ti
     return dig_orders_along(game, path, first_step);
 }
 
-bool rival_out(const Game& game, SideIndex side) {
-    if (std::find(game.out_sides.begin(), game.out_sides.end(), side) != game.out_sides.end()) return true;
-    return std::any_of(game.rivals.begin(), game.rivals.end(), [&](const Rival& r) { return r.side == side && !r.alive; });
-}
-
 ArmyRow play_army_case(const ArmyCase& c) {
     ArmyRow row;
     HeadlessMatchSetup setup;
@@ -188,7 +183,7 @@ ArmyRow play_army_case(const ArmyCase& c) {
     while (match.step < until && game.state == 0) {
         run_headless_steps(match, 1);
         if (match.step % steps_per_second == 0) keep_wages();
-        if (!row.fell && rival_out(game, rival.side))
+        if (!row.fell && rival_fallen(game, rival.side))
             row.fell = static_cast<float>(match.step - marked_at) / static_cast<float>(steps_per_second);
         const bool stands =
             !row.fell && std::find(game.attack_marks.begin(), game.attack_marks.end(), mark_tile) != game.attack_marks.end();
