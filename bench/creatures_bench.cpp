@@ -1,10 +1,12 @@
 // creatures_bench: steps per second and the closing hash of free games full of creatures: the
-// twenty-minute opening on a small map, and a large map whose crowded dungeon holds several hundred creatures.
+// twenty-minute opening on a small map, a large map whose crowded dungeon holds several hundred
+// creatures, and such a crowd sent on one attack mark.
 #include <benchmark/benchmark.h>
 
 #include <cinttypes>
 #include <cstdio>
 
+#include "alloc_count.h"
 #include "bench_games.h"
 #include "campaign/creature_opening.h"
 #include "campaign/headless_match.h"
@@ -57,5 +59,36 @@ void BM_CrowdedDungeon(benchmark::State& state) {
     report(state, match, steps);
 }
 BENCHMARK(BM_CrowdedDungeon)->Arg(3000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The crowded dungeon's creatures, so many tries placed, sent on one attack mark at its far corner:
+// every marcher asks for its column's pace and rest every step. Timed over 30 game seconds after
+// the first minute, with the allocations made in them.
+void BM_MarchingCrowd(benchmark::State& state) {
+    const uint64_t first_minute = 60 * 50, steps = 30 * 50;
+    bm::HeadlessMatch match;
+    uint64_t allocations = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        match = bm::start_headless_match(free_game(256, 256));
+        build_crowded_dungeon(match.game, 24);
+        place_crowd(match.game, static_cast<int32_t>(state.range(0)), 40.0f);
+        const bm::TilePoint core = match.game.map.core;
+        match.game.attack_marks = {static_cast<bm::TileIndex>(core.y + 22) * match.game.map.w +
+                                   static_cast<bm::TileIndex>(core.x + 22)};
+        bm::run_headless_steps(match, first_minute);
+        const uint64_t before = bench::allocation_count();
+        state.ResumeTiming();
+        bm::run_headless_steps(match, steps);
+        state.PauseTiming();
+        allocations = bench::allocation_count() - before;
+        state.ResumeTiming();
+    }
+    uint64_t marching = 0;
+    for (const bm::Ent& e : match.game.ents) marching += e.alive && e.job.kind == bm::JobKind::March ? 1 : 0;
+    report(state, match, steps);
+    state.counters["marching"] = static_cast<double>(marching);
+    state.counters["allocations"] = static_cast<double>(allocations);
+}
+BENCHMARK(BM_MarchingCrowd)->Arg(600)->Arg(2400)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -160,7 +160,69 @@ RivalSize rival_size(const Game& game, const Rival& rival) {
     return size;
 }
 
+// Jobs that take a creature to the work of its home: a wage, a meal or a room.
+bool home_work(JobKind job) {
+    switch (job) {
+        case JobKind::FetchWage:
+        case JobKind::Eat:
+        case JobKind::Train:
+        case JobKind::Study:
+        case JobKind::Pray:
+        case JobKind::Forge:
+        case JobKind::Spar:
+        case JobKind::Guard:
+        case JobKind::Torment:
+        case JobKind::HealCore: return true;
+        default: return false;
+    }
+}
+
+bool is_march_job(JobKind job) { return job == JobKind::March || job == JobKind::Rally; }
+
 }  // namespace
+
+bool rival_fallen(const Game& game, SideIndex side) {
+    if (std::find(game.out_sides.begin(), game.out_sides.end(), side) != game.out_sides.end()) return true;
+    return std::any_of(game.rivals.begin(), game.rivals.end(), [&](const Rival& r) { return r.side == side && !r.alive; });
+}
+
+void MarchLeaving::look(const Game& game, const Ent& e, bool marching, bool stands) {
+    auto seen = std::find_if(last_.begin(), last_.end(), [&](const auto& l) { return l.first == e.id; });
+    if (seen == last_.end()) {
+        last_.push_back({e.id, e.job.kind});
+        seen = last_.end() - 1;
+    }
+    const JobKind before = seen->second;
+    seen->second = e.job.kind;
+    const auto on = std::find(on_march_.begin(), on_march_.end(), e.id);
+    const bool was_on = on != on_march_.end();
+    if (!stands || !e.alive) {
+        if (was_on) on_march_.erase(on);
+        return;
+    }
+    // Off the march since the last look with little more than the wounds that send a creature
+    // home: a healer may have mended it between its drop and the look.
+    const bool dropped_wounded = (is_march_job(before) || before == JobKind::Attack || before == JobKind::AttackTower) &&
+                                 !is_march_job(e.job.kind) && e.hp < 0.6f * e.max_hp;
+    const bool lost_way = is_march_job(before) && e.job.kind == JobKind::Wander;
+    // Spent near home it goes to its bed as any other; off its own ground it lies down on the way.
+    const TileIndex at = tile_at(e.x, e.y);
+    const bool own_ground = at < game.map.t.size() && game.map.t[at].o == owner_of_side(e.side);
+    const bool unsound = e.hp < 0.3f * e.max_hp || e.hunger > 2.2f || (e.energy < 0.1f && own_ground);
+    const bool out = unsound || e.job.kind == JobKind::Rest || e.job.kind == JobKind::Leave || lost_way || dropped_wounded;
+    if (out) {
+        if (was_on) on_march_.erase(on);
+        return;
+    }
+    if (marching) {
+        if (!was_on) on_march_.push_back(e.id);
+        return;
+    }
+    const bool goes_home = home_work(e.job.kind) || (e.job.kind == JobKind::Sleep && !e.path.empty());
+    if (!was_on || !goes_home) return;
+    on_march_.erase(on);
+    if (std::find(left.begin(), left.end(), e.id) == left.end()) left.push_back(e.id);
+}
 
 std::vector<ScriptedCommand> dig_orders_along(const Game& game, const Path& path, uint64_t first_step) {
     std::vector<ScriptedCommand> orders;
@@ -245,6 +307,7 @@ std::vector<RivalTrialRow> play_rival_trial(const RivalTrialCase& trial, bool un
     const uint64_t steps = trial.minutes * steps_per_minute;
     const float limit = rival_trial_arrival_limit(match.game.map.w);
     std::vector<AttackWatch> watches(rows.size());
+    std::vector<MarchLeaving> marches(rows.size());
     std::vector<WorkerSeen> workers, workers_now;
     std::vector<Hunted> hunted, hunted_now;
     uint32_t workers_lost = 0, sleepers = 0;
@@ -262,8 +325,13 @@ std::vector<RivalTrialRow> play_rival_trial(const RivalTrialCase& trial, bool un
             if (!row.attack && on_player) row.attack = now;
             uint64_t alive = 0, near = 0;
             uint32_t wage_walks = 0;
+            const MasterState* master = waiting_master(game, r.side);
+            // Its attack stands while the Core beside its flag does: then the march is over.
+            const bool march_stands = r.alive && r.attacking && master && master->flag &&
+                                      enemy_core_near(game, r.side, tile_center(*master->flag));
             for (const Ent& e : game.ents) {
                 if (!is_creature(e) || e.side != r.side) continue;
+                marches[i].look(game, e, e.job.kind == JobKind::Rally, march_stands);
                 ++alive;
                 if (dist_sq(e.x, e.y, core_x, core_y) <= at_core_sq) ++near;
                 if (e.job.kind == JobKind::FetchWage) ++wage_walks;
@@ -345,6 +413,7 @@ std::vector<RivalTrialRow> play_rival_trial(const RivalTrialCase& trial, bool un
         });
         if (until_landed && landed) break;
     }
+    for (size_t i = 0; i < rows.size(); ++i) rows[i].left_march = static_cast<uint32_t>(marches[i].left.size());
     for (RivalTrialRow& row : rows) {
         row.played = minutes_of(match.step);
         row.workers_lost_abroad = workers_lost;
@@ -380,6 +449,9 @@ std::vector<std::string> rival_trial_faults(const std::vector<RivalTrialRow>& ro
         if (row.late > 0)
             faults.push_back(who + std::to_string(row.late) + " of " + std::to_string(row.launched) +
                              " attacks on the player not at its Core within the time");
+        if (row.left_march > 0)
+            faults.push_back(who + std::to_string(row.left_march) +
+                             " of its creatures left an attack's march for home while sound");
         if (all && row.creatures_at_15 == uint64_t{0}) faults.push_back(who + "no creatures at 15 minutes");
         if (row.early_kills > 0)
             faults.push_back(who + std::to_string(row.early_kills) +
@@ -405,9 +477,9 @@ std::string rival_trial_table(const std::vector<RivalTrialRow>& rows) {
     std::string out;
     char line[480];
     std::snprintf(line, sizeof line,
-                  "%-20s %-9s %-7s %-6s %-9s %-13s %-9s %-6s %-7s %-21s %-8s %-6s %-13s %-15s %-11s %-9s %-12s %-13s %-11s %s\n",
+                  "%-20s %-9s %-7s %-6s %-9s %-13s %-9s %-6s %-7s %-21s %-8s %-6s %-13s %-15s %-11s %-10s %-9s %-12s %-13s %-11s %s\n",
                   "match", "size", "level", "rival", "aims at", "first attack", "on land", "fell", "played",
-                  "attacks/at core/off", "late", "at 15", "workers lost", "march sleepers", "wage walks", "entered",
+                  "attacks/at core/off", "late", "at 15", "workers lost", "march sleepers", "wage walks", "left march", "entered",
                   "early kills", "tiles 10/30", "rooms 10/30", "creatures 10-30");
     out += line;
     for (const RivalTrialRow& row : rows) {
@@ -421,12 +493,12 @@ std::string rival_trial_table(const std::vector<RivalTrialRow>& rows) {
         };
         const std::string tiles = then(row.tiles_at_10, row.tiles_at_30), rooms = then(row.rooms_at_10, row.rooms_at_30);
         std::snprintf(line, sizeof line,
-                      "%-20s %-9s %-7s %-6u %-9s %-13s %-9s %-6s %-7.1f %-21s %-8u %-6s %-13u %-15u %-11u %-9s %-12u %-13s %-11s %u\n",
+                      "%-20s %-9s %-7s %-6u %-9s %-13s %-9s %-6s %-7.1f %-21s %-8u %-6s %-13u %-15u %-11u %-10u %-9s %-12u %-13s %-11s %u\n",
                       row.match.c_str(), size.c_str(), difficulty_name(row.difficulty), static_cast<unsigned>(row.side),
                       aims.c_str(), cell(row.attack).c_str(), cell(row.on_land).c_str(), row.fell ? cell(row.fell).c_str() : "-",
                       static_cast<double>(row.played), attacks.c_str(), static_cast<unsigned>(row.late), at_15.c_str(),
                       static_cast<unsigned>(row.workers_lost_abroad), static_cast<unsigned>(row.march_sleepers),
-                      static_cast<unsigned>(row.wage_walks), cell(row.entered).c_str(), static_cast<unsigned>(row.early_kills),
+                      static_cast<unsigned>(row.wage_walks), static_cast<unsigned>(row.left_march), cell(row.entered).c_str(), static_cast<unsigned>(row.early_kills),
                       tiles.c_str(), rooms.c_str(), static_cast<unsigned>(row.most_creatures_10_30));
         out += line;
     }

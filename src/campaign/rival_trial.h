@@ -43,6 +43,7 @@ struct RivalTrialRow {
     uint32_t late = 0;
     std::optional<float> slowest;      // minutes from a launch to its army at the Core
     uint32_t wage_walks = 0;           // the most of its creatures seen walking for a wage in an attack
+    uint32_t left_march = 0;           // its creatures that left an attack's march for home while sound
     std::optional<uint64_t> creatures_at_15;  // its creatures at 15 game minutes, while it stood
     // A unit of the player's first standing on its land, and the player's workers its units killed
     // before its earliest attack time while none had.
@@ -59,12 +60,31 @@ struct RivalTrialRow {
     uint32_t march_sleepers = 0;
 };
 
+// Looks, one at a time, at the creatures of a march (sent by an attack mark or a flag) and counts
+// those that leave it for home while they are sound and their mark or flag stands: for a wage, a
+// meal, a room's work or a walk to a bed. A creature that drops out wounded, starving or spent,
+// that finds no way on, or whose mark or flag is taken up, has left it rightly.
+struct MarchLeaving {
+    // One look at a creature: `marching` when its job is the march's own (March on the mark, or
+    // Rally to the flag), `stands` while the mark or flag does.
+    void look(const Game& game, const Ent& e, bool marching, bool stands);
+    std::vector<uint32_t> left;  // the creatures that left, each once, in the order they did
+
+  private:
+    std::vector<uint32_t> on_march_;
+    std::vector<std::pair<uint32_t, JobKind>> last_;
+};
+
+// Whether the rival master of `side` has fallen: out of the match, or its Core broken.
+bool rival_fallen(const Game& game, SideIndex side);
+
 // The minutes an attack on the player has to bring its army to the player's Core: 8 on maps up
 // to 128 tiles, 15 on larger ones.
 float rival_trial_arrival_limit(uint64_t map_w);
 
 // What the rows break of the trial's promises, one line each: attacks late at the player's Core,
-// creatures asleep on a march beside an enemy, the player's workers killed by a rival's units
+// creatures that left an attack's march for home while sound, creatures asleep on a march beside
+// an enemy, the player's workers killed by a rival's units
 // before its hour while the player kept off its land, and, with `all`, the player's workers lost
 // on a rival's land (where the case judges them), rivals without creatures at 15 minutes and
 // rivals without creatures or without growth (tiles or room tiles) from minute 10 to 30.

@@ -3,7 +3,6 @@
 #include "rules/creature_traits.h"
 
 #include "model/feedback.h"
-#include "model/unit_kinds.h"
 #include "rules/rival_ai.h"
 #include "rules/unit_index.h"
 #include "world/masters.h"
@@ -23,8 +22,8 @@ bool is_hostile_to(const Game& game, SideIndex side, const Ent& other) {
 
 namespace {
 
-// Reach of an enemy that keeps a creature on its feet: the marching creature's sight.
-constexpr float enemy_reach = 8.5f;
+// How far a creature that lies down off its bed keeps from any hostile unit.
+constexpr float rest_clearance = 12.0f;
 // Below this share of its hit points, this energy, or above this hunger a creature is unfit.
 constexpr float unfit_wounds = 0.3f;
 constexpr float spent_energy = 0.1f;
@@ -54,25 +53,32 @@ bool away_from_home(const Game& game, const Ent& unit) {
 }
 
 bool tired_on_the_march(const Game& game, const Ent& unit) {
-    if (!spent_but_sound(unit)) return false;
-    // Without a bed, only home offers it one to look for.
-    if (!unit.bed) return away_from_home(game, unit);
-    const MapPoint bed = tile_center(*unit.bed);
-    const float reach = std::max(unit.energy, 0.0f) * energy_seconds * unit_kind_info(unit.kind).speed;
-    return dist_sq(unit.x, unit.y, bed.x, bed.y) > reach * reach;
+    return spent_but_sound(unit) && away_from_home(game, unit);
 }
 
-bool enemy_in_reach(const Game& game, const Ent& unit) {
+namespace {
+
+bool on_enemy_land(const Game& game, const Ent& unit) {
     const SideIndex own = effective_side(unit);
     const TileIndex here = tile_at(unit.x, unit.y);
-    if (here < game.map.t.size()) {
-        const Side owner = game.map.t[here].o;
-        if (owner != Side::None && owner != owner_of_side(own)) {
-            const SideIndex theirs = static_cast<SideIndex>(static_cast<uint8_t>(owner) - 1);
-            if (!are_allied(game, own, theirs)) return true;
-        }
-    }
-    return nearest_hostile(game, own, unit.x, unit.y, enemy_reach * enemy_reach) != nullptr;
+    if (here >= game.map.t.size()) return false;
+    const Side owner = game.map.t[here].o;
+    if (owner == Side::None || owner == owner_of_side(own)) return false;
+    return !are_allied(game, own, static_cast<SideIndex>(static_cast<uint8_t>(owner) - 1));
+}
+
+bool hostile_within(const Game& game, const Ent& unit, float radius) {
+    return nearest_hostile(game, effective_side(unit), unit.x, unit.y, radius * radius) != nullptr;
+}
+
+}  // namespace
+
+bool enemy_in_reach(const Game& game, const Ent& unit) {
+    return on_enemy_land(game, unit) || hostile_within(game, unit, march_sight);
+}
+
+bool may_lie_down_here(const Game& game, const Ent& unit) {
+    return !on_enemy_land(game, unit) && !hostile_within(game, unit, rest_clearance);
 }
 
 bool holds_off(const Game& game, const Ent& unit, const Ent& foe) {

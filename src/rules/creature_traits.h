@@ -41,14 +41,22 @@ bool spent_but_sound(const Ent& unit);
 // where a creature fights or lies down on its way rather than at home.
 bool away_from_home(const Game& game, const Ent& unit);
 
-// Spent on a march, otherwise fit, with its bed farther than its last strength carries it (or
-// with no bed, off its own ground): the walk back would take as long as the march out, so it may
-// lie down where it stands.
+// Spent on a march, otherwise fit, and away from home: a walk back to its bed would leave the
+// march, so it lies down where it stands (at home it goes to its bed).
 bool tired_on_the_march(const Game& game, const Ent& unit);
 
-// An enemy within reach of the creature: a hostile unit within 8.5 tiles, or an enemy's land
-// under it. A creature never lies down there.
+// How far a creature on its way to the flag or an attack mark looks for enemies, in tiles; a
+// creature lying down off its bed gets up for an enemy this near.
+inline constexpr float march_sight = 8.5f;
+
+// An enemy within reach of the creature: a hostile unit within `march_sight`, or an enemy's land
+// under it. A creature lying off its bed gets up for it.
 bool enemy_in_reach(const Game& game, const Ent& unit);
+
+// Whether a creature may lie down off its bed where it stands: no enemy's land under it and no
+// hostile unit within 12 tiles, a few seconds' walk beyond its sight, so that nobody it could fight
+// comes upon it the moment it lies down.
+bool may_lie_down_here(const Game& game, const Ent& unit);
 
 // Whether a rival master's creature leaves the foe alone: before its master's earliest attack
 // time it hunts an enemy master's units only on its own land, so the opening is the enemy's own

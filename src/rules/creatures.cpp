@@ -263,9 +263,9 @@ const Ent* reachable_hostile(const Game& game, const Ent& unit, float radius) {
 void look_for_enemies(Game& game, Ent& unit) {
     float radius = sight_radius(unit.kind);
     const bool marching = job_is(unit, {JobKind::Rally, JobKind::March});
-    if (marching) radius = 8.5f;
+    if (marching) radius = march_sight;
     // Asleep on the way it wakes for an enemy as far as it would see one marching.
-    if (unit.job.kind == JobKind::Sleep && on_the_attack(game, unit)) radius = std::max(radius, 8.5f);
+    if (unit.job.kind == JobKind::Sleep && on_the_attack(game, unit)) radius = std::max(radius, march_sight);
     if (unit.job.kind == JobKind::Guard) radius = 10.0f;
     const Ent* best = marching ? reachable_hostile(game, unit, radius)
                                : nearest_hostile(game, effective_side(unit), unit.x, unit.y, radius * radius);
@@ -287,8 +287,6 @@ void look_for_enemies(Game& game, Ent& unit) {
     }
 }
 
-constexpr size_t farm_room = 2;
-
 // Standing at its goal with nothing to fight, a creature on a march that is tired or hungry lets
 // the march go: it sleeps and eats as any other, and its orders take it back once it is fit.
 void march_over_when_in_need(Game& game, Ent& unit) {
@@ -296,8 +294,8 @@ void march_over_when_in_need(Game& game, Ent& unit) {
     if (unit.job.kind == JobKind::March) goal = unit.job.target;
     if (unit.job.kind == JobKind::Rally) goal = game.flag;
     if (!goal) return;
-    const bool tired = unit.energy < 0.25f;
-    const bool hungry = unit.hunger > 1.0f && game.counts[farm_room] > 0;
+    const bool tired = unit.energy < sleepy_energy;
+    const bool hungry = unit.hunger > hungry_hunger && game.counts[farm_room] > 0;
     if (!tired && !hungry) return;
     if (!at_peace_at_goal(game, unit, *goal)) return;
     release_reservations(game, unit_key(unit));
@@ -471,36 +469,14 @@ bool arrival_job(JobKind k) {
     }
 }
 
-// A fight on the way is over: a creature that was fighting on the attack takes up the march again,
-// to the nearest of its master's attack marks and the flag (a mark first among equals).
-void take_up_march(const Game& game, Ent& unit, bool was_on_the_attack) {
-    if (!was_on_the_attack) return;
-    std::optional<TileIndex> goal;
-    float best = 0.0f;
-    const auto consider = [&](TileIndex tile) {
-        const MapPoint c = tile_center(tile);
-        const float d2 = dist_sq(unit.x, unit.y, c.x, c.y);
-        if (!goal || d2 < best) {
-            goal = tile;
-            best = d2;
-        }
-    };
-    for (const TileIndex mark : game.attack_marks) consider(mark);
-    if (game.flag) consider(*game.flag);
-    if (!goal) return;
-    const bool to_flag = game.flag == goal &&
-                         std::find(game.attack_marks.begin(), game.attack_marks.end(), *goal) == game.attack_marks.end();
-    unit.job = to_flag ? job_of(JobKind::Rally) : job_at(JobKind::March, *goal);
-    unit.repath = 0.0f;
-}
-
 void carry_out_job(Game& game, Ent& unit, float pace) {
     switch (unit.job.kind) {
         case JobKind::Attack:
             if (!attack_unit(game, unit, static_cast<uint32_t>(unit.job.target), pace)) {
-                const bool on_the_attack_before = on_the_attack(game, unit);
+                // A fight on the way is over: the army's creature takes up its march again.
+                const bool marching = on_the_attack(game, unit);
                 drop_job(unit);
-                take_up_march(game, unit, on_the_attack_before);
+                if (marching) take_up_march(game, unit);
             }
             return;
         case JobKind::Brawl: brawl_step(game, unit, static_cast<uint32_t>(unit.job.target), pace); return;
@@ -521,8 +497,13 @@ void carry_out_job(Game& game, Ent& unit, float pace) {
             return;
         }
         case JobKind::Sleep:
-            // Lying off its bed it gets up as soon as an enemy comes within reach.
-            if (unit.path.empty() && lying_off_bed(unit) && enemy_in_reach(game, unit)) unit.job = job_none();
+            // Lying off its bed it gets up as soon as an enemy comes within reach; on the way, it
+            // gets up to march on.
+            if (unit.path.empty() && lying_off_bed(unit) && enemy_in_reach(game, unit)) {
+                const bool marching = on_the_attack(game, unit);
+                unit.job = job_none();
+                if (marching && take_up_march(game, unit)) return;
+            }
             break;
         default: break;
     }
@@ -630,9 +611,9 @@ void creature_step(Game& game, Ent& unit, float pace) {
     if (unit.think <= 0.0f && decide(game, unit)) return;
     if (unit.job.kind == JobKind::AttackTower) {
         if (attack_tower(game, unit, static_cast<uint32_t>(unit.job.target), pace)) return;
-        const bool on_the_attack_before = on_the_attack(game, unit);
+        const bool marching = on_the_attack(game, unit);
         drop_job(unit);
-        take_up_march(game, unit, on_the_attack_before);
+        if (marching) take_up_march(game, unit);
     }
     if (!unit.settled) {
         newcomer_step(game, unit, pace);

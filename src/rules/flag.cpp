@@ -14,6 +14,7 @@
 #include "rules/creature_traits.h"
 #include "rules/deaths.h"
 #include "rules/gate.h"
+#include "rules/march_columns.h"
 #include "rules/movement.h"
 #include "rules/spells.h"
 #include "rules/tile_changes.h"
@@ -31,8 +32,6 @@ namespace {
 constexpr float catch_radius_sq = 64.0f;
 constexpr float arrived_radius = 1.5f;
 constexpr float repath_wait = 1.5f;
-// How far a marching creature looks for enemies.
-constexpr float enemy_sight = 8.5f;
 constexpr Rgba bolt_colour{170, 238, 255, 255};
 
 bool own_creature(const Ent& e) {
@@ -88,37 +87,27 @@ bool out_of_match(const Game& game, SideIndex side) {
     return std::find(game.out_sides.begin(), game.out_sides.end(), side) != game.out_sides.end();
 }
 
-// The enemy core within reach of the flag: a rival's first, then the masters' in side order.
-std::optional<SideIndex> enemy_core_near(const Game& game, SideIndex own, MapPoint flag) {
-    for (const Rival& rival : game.rivals) {
-        if (!rival.alive || are_allied(game, own, rival.side)) continue;
-        if (dist_sq(centre_of_structure(rival.core), flag) <= catch_radius_sq) return rival.side;
-    }
-    for (SideIndex side : master_side_list(game)) {
-        if (side == own || out_of_match(game, side) || are_allied(game, own, side)) continue;
-        const MasterState* waiting = side == game.cur_side ? nullptr : waiting_master(game, side);
-        const TilePoint core = waiting ? waiting->core : game.map.core;
-        if (dist_sq(centre_of_structure(core), flag) <= catch_radius_sq) return side;
-    }
-    return std::nullopt;
-}
-
 bool gate_near(const Game& game, MapPoint flag) {
     return game.gate_hp > 0.0f && dist_sq(centre_of_structure(game.map.gate), flag) <= catch_radius_sq;
 }
 
 // The share of its own pace at which a creature marching on an attack mark walks: the pace of the
-// slowest creature marching on the same mark, so that the army arrives together rather than its
-// quickest first and alone.
-float column_pace(const Game& game, const Ent& unit) {
+// slowest creature of its column, so that the army arrives together rather than its quickest first
+// and alone.
+float column_pace(const MarchColumn& column, const Ent& unit) {
     const float own = unit_kind_info(unit.kind).speed;
-    float slowest = own;
-    for (const Ent& e : game.ents) {
-        if (e.alive && e.side == unit.side && e.job == unit.job)
-            slowest = std::min(slowest, unit_kind_info(e.kind).speed);
-    }
+    const float slowest = column.marching == 0 ? own : std::min(own, column.slowest);
     return own > 0.0f ? slowest / own : 1.0f;
 }
+
+// The column rests as one once a quarter of it lies down on the way; a few spent alone do not stop
+// it.
+bool column_rests(const MarchColumn& column) {
+    return column.resting > 0 && 4 * column.resting >= column.resting + column.marching;
+}
+
+// Rested enough to stand and wait for the rest of its column rather than lie down with it.
+constexpr float rested_energy = 0.9f;
 
 void walk_toward(Game& game, Ent& unit, TileIndex goal, float dt) {
     if (!unit.path.empty() && unit.repath > 0.0f) {
@@ -140,6 +129,20 @@ void walk_toward(Game& game, Ent& unit, TileIndex goal, float dt) {
 }
 
 }  // namespace
+
+std::optional<SideIndex> enemy_core_near(const Game& game, SideIndex own, MapPoint flag) {
+    for (const Rival& rival : game.rivals) {
+        if (!rival.alive || are_allied(game, own, rival.side)) continue;
+        if (dist_sq(centre_of_structure(rival.core), flag) <= catch_radius_sq) return rival.side;
+    }
+    for (SideIndex side : master_side_list(game)) {
+        if (side == own || out_of_match(game, side) || are_allied(game, own, side)) continue;
+        const MasterState* waiting = side == game.cur_side ? nullptr : waiting_master(game, side);
+        const TilePoint core = waiting ? waiting->core : game.map.core;
+        if (dist_sq(centre_of_structure(core), flag) <= catch_radius_sq) return side;
+    }
+    return std::nullopt;
+}
 
 void toggle_flag(Game& game, int32_t x, int32_t y) {
     const MapSize size = map_size();
@@ -183,7 +186,7 @@ void go_to_flag(Game& game, Ent& unit, TileIndex tile, float dt) {
     // Spent within reach of an enemy, it marches on: lying down there is death. Once it stands at
     // its goal with nothing to fight, the march is over and it goes to rest like any other.
     const bool spent_near_enemy =
-        spent_but_sound(unit) && enemy_in_reach(game, unit) && !at_peace_at_goal(game, unit, tile);
+        spent_but_sound(unit) && !may_lie_down_here(game, unit) && !at_peace_at_goal(game, unit, tile);
     if (!battle_ready(unit) && !spent_near_enemy) {
         unit.path.clear();
         // Far from its bed it lies down where it stands and marches on once rested.
@@ -197,7 +200,22 @@ void go_to_flag(Game& game, Ent& unit, TileIndex tile, float dt) {
     const MapPoint flag = tile_center(tile);
     const SideIndex own = unit.hero ? hero_side : unit.side;
 
-    const float pace = unit.job.kind == JobKind::March ? dt * column_pace(game, unit) : dt;
+    float pace = dt;
+    if (unit.job.kind == JobKind::March) {
+        const MarchColumn column = march_column(game, unit.side, tile);
+        // The column rests as one: while a quarter of it lies down on the way, the others lie
+        // down where they stand too, or wait there once rested, unless an enemy is near or they
+        // have come within reach of the mark (where they strike the Core or the Gate).
+        const bool on_the_way = dist_sq(MapPoint{unit.x, unit.y}, flag) > catch_radius_sq;
+        if (column_rests(column) && on_the_way && away_from_home(game, unit) && may_lie_down_here(game, unit)) {
+            if (unit.energy < rested_energy) {
+                unit.path.clear();
+                unit.job = job_at(JobKind::Sleep, tile_at(unit.x, unit.y));
+            }
+            return;
+        }
+        pace = dt * column_pace(column, unit);
+    }
 
     if (const std::optional<SideIndex> core = enemy_core_near(game, own, flag)) {
         unit.target = *core;
@@ -220,30 +238,50 @@ void go_to_flag(Game& game, Ent& unit, TileIndex tile, float dt) {
         }
         if (is_ranged && !line && d <= reach + 1.2f && unit.path.empty()) return;
         goal = tile_at(gate.x, gate.y);
-    } else if (unit.path.empty() && dist_sq(MapPoint{unit.x, unit.y}, flag) < arrived_radius * arrived_radius) {
+    } else if (unit.path.empty() && stands_at(unit, tile)) {
         return;
     }
     walk_toward(game, unit, goal, pace);
 }
 
+bool stands_at(const Ent& unit, TileIndex goal) {
+    return dist_sq(MapPoint{unit.x, unit.y}, tile_center(goal)) < arrived_radius * arrived_radius;
+}
 
 bool at_peace_at_goal(const Game& game, const Ent& unit, TileIndex goal) {
     if (!unit.path.empty()) return false;
     const MapPoint f = tile_center(goal);
-    if (!(dist_sq(MapPoint{unit.x, unit.y}, f) < arrived_radius * arrived_radius)) return false;
+    if (!stands_at(unit, goal)) return false;
     const SideIndex own = effective_side(unit);
     if (enemy_core_near(game, own, f) || gate_near(game, f)) return false;
-    return nearest_hostile(game, own, unit.x, unit.y, enemy_sight * enemy_sight) == nullptr;
+    return nearest_hostile(game, own, unit.x, unit.y, march_sight * march_sight) == nullptr;
 }
+
+namespace {
+
+// On its way to the enemy Core it was sent against (its `target`): a standing mark or the flag of
+// its master still lies beside that Core. A creature whose army has turned back to defend its home
+// keeps its old target but is a defender again.
+bool bound_for_its_target(const Game& game, const Ent& unit) {
+    if (!unit.target) return false;
+    const SideIndex own = effective_side(unit);
+    const auto beside_target = [&](TileIndex goal) { return enemy_core_near(game, own, tile_center(goal)) == unit.target; };
+    if (game.flag && beside_target(*game.flag)) return true;
+    return std::any_of(game.attack_marks.begin(), game.attack_marks.end(), beside_target);
+}
+
+}  // namespace
 
 bool on_the_attack(const Game& game, const Ent& unit) {
     switch (unit.job.kind) {
         case JobKind::March: return !at_peace_at_goal(game, unit, unit.job.target);
         case JobKind::Rally: return game.flag && !at_peace_at_goal(game, unit, *game.flag);
-        // Fighting a unit or a heroes' tower away from home while its master's attack mark or flag
-        // stands: the army fights its way there (a defender fights at home).
+        // Fighting a unit or a heroes' tower while its master's attack mark or flag stands, away
+        // from home or, from its first step at home on, on its way to the enemy Core the mark or
+        // flag stands beside: the army fights its way there (a defender fights at home).
         case JobKind::Attack:
-        case JobKind::AttackTower: return (!game.attack_marks.empty() || game.flag) && away_from_home(game, unit);
+        case JobKind::AttackTower:
+            return (!game.attack_marks.empty() || game.flag) && (away_from_home(game, unit) || bound_for_its_target(game, unit));
         // Lying down off its bed: only a march lays a creature down there. One without a bed lies
         // down anywhere: away from home while the mark or flag stands, it lies on the march.
         case JobKind::Sleep:
@@ -251,6 +289,31 @@ bool on_the_attack(const Game& game, const Ent& unit) {
             return unit.job.target != *unit.bed;
         default: return false;
     }
+}
+
+std::optional<Job> march_to_take_up(std::span<const TileIndex> marks, std::optional<TileIndex> flag, float x, float y) {
+    std::optional<TileIndex> goal;
+    float best = 0.0f;
+    const auto consider = [&](TileIndex tile) {
+        const float d2 = dist_sq(MapPoint{x, y}, tile_center(tile));
+        if (!goal || d2 < best) {
+            goal = tile;
+            best = d2;
+        }
+    };
+    for (const TileIndex mark : marks) consider(mark);
+    if (flag) consider(*flag);
+    if (!goal) return std::nullopt;
+    const bool to_flag = flag == goal && std::find(marks.begin(), marks.end(), *goal) == marks.end();
+    return to_flag ? job_of(JobKind::Rally) : job_at(JobKind::March, *goal);
+}
+
+bool take_up_march(const Game& game, Ent& unit) {
+    const std::optional<Job> march = march_to_take_up(game.attack_marks, game.flag, unit.x, unit.y);
+    if (!march) return false;
+    unit.job = *march;
+    unit.repath = 0.0f;
+    return true;
 }
 
 void cast_lightning(Game& game, float x, float y) {

@@ -2,6 +2,8 @@
 #include "rules/mark_orders.h"
 
 #include "model/thread_state.h"
+#include "rules/flag.h"
+#include "rules/marks.h"
 #include "rules/tile_changes.h"
 #include "world/paths.h"
 #include "model/claim_list.h"
@@ -9,6 +11,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
+#include <span>
 #include <vector>
 
 namespace bm {
@@ -88,7 +92,8 @@ std::optional<TileIndex> guard_spot(const Game& game, TilePoint m) {
 }
 
 bool willing_guard(const Game& game, const Ent& e) {
-    if (!own_creature(game, e)) return false;
+    // A creature on its way to an attack (asleep on the way, or at a tower) is not taken from it.
+    if (!own_creature(game, e) || on_the_attack(game, e)) return false;
     switch (e.job.kind) {
         case JobKind::Leave:
         case JobKind::Register:
@@ -145,21 +150,24 @@ bool willing_attacker(const Game& game, const Ent& e) {
 }
 
 void send_attackers(Game& game) {
-    std::vector<size_t> attackers;
-    for (size_t i = 0; i < game.ents.size(); ++i) {
-        if (willing_attacker(game, game.ents[i])) attackers.push_back(i);
-    }
+    // The willing are counted first and then sent in list order: sending one changes no other's
+    // willingness, so the second pass meets the same creatures the first counted.
+    const size_t willing = static_cast<size_t>(
+        std::count_if(game.ents.begin(), game.ents.end(), [&](const Ent& e) { return willing_attacker(game, e); }));
     const size_t marks = game.attack_marks.size();
-    const size_t quota = (attackers.size() + marks - 1) / marks;
-    std::vector<size_t> load(marks, 0);
+    const size_t quota = (willing + marks - 1) / marks;
+    // A click places at most `marks_max` marks; only a loaded game's list may be longer.
+    std::array<size_t, marks_max> few{};
+    std::vector<size_t> many;
+    if (marks > marks_max) many.assign(marks, 0);
+    const std::span<size_t> load = marks > marks_max ? std::span<size_t>(many) : std::span<size_t>(few.data(), marks);
     for (size_t k = 0; k < marks; ++k) {
         const Job march = job_at(JobKind::March, game.attack_marks[k]);
         load[k] = static_cast<size_t>(std::count_if(game.ents.begin(), game.ents.end(),
                                                     [&](const Ent& e) { return e.alive && e.job == march; }));
     }
-    for (size_t i : attackers) {
-        Ent& unit = game.ents[i];
-        if (unit.job.kind == JobKind::March) continue;
+    for (Ent& unit : game.ents) {
+        if (!willing_attacker(game, unit) || unit.job.kind == JobKind::March) continue;
         std::optional<size_t> best;
         for (size_t k = 0; k < marks; ++k) {
             if (load[k] >= quota) continue;

@@ -7,6 +7,7 @@
 #include "model/names.h"
 #include "model/unit_kinds.h"
 #include "rules/creature_traits.h"
+#include "rules/flag.h"
 #include "rules/tile_changes.h"
 #include "world/job_search.h"
 #include "world/paths.h"
@@ -22,7 +23,6 @@ namespace {
 
 // Room indices in the master's `counts`.
 constexpr size_t lair_room = 1;
-constexpr size_t farm_room = 2;
 constexpr size_t temple_room = 6;
 constexpr size_t forge_room = 8;
 constexpr size_t guard_post_room = 11;
@@ -96,8 +96,8 @@ void go_to_sleep(Game& game, Ent& unit, TileIndex from) {
             return;
         }
     }
-    // Within reach of an enemy it stays on its feet and heads home instead.
-    if (enemy_in_reach(game, unit)) {
+    // Near an enemy it stays on its feet and heads home instead.
+    if (!may_lie_down_here(game, unit)) {
         go_home_awake(game, unit, from);
         return;
     }
@@ -151,14 +151,13 @@ Choice choose(Game& game, Ent& unit) {
         path_to_target(game, unit);
         return Choice::Done;
     }
-    if (unit.energy < 0.25f) {
+    if (unit.energy < sleepy_energy) {
         go_to_sleep(game, unit, from);
         return Choice::Done;
     }
     // A creature not yet at the flag answers it before it eats; one standing there eats first.
-    const bool flag_to_answer =
-        game.flag && !(dist_sq(unit.x, unit.y, tile_center(*game.flag).x, tile_center(*game.flag).y) < 2.25f);
-    if (unit.hunger > 1.0f && !(unit.hunger < 1.5f && flag_to_answer)) {
+    const bool flag_to_answer = game.flag && !stands_at(unit, *game.flag);
+    if (unit.hunger > hungry_hunger && !(unit.hunger < 1.5f && flag_to_answer)) {
         std::optional<Path> path = path_to_room(game, unit, TileKind::Farm, unit_key(unit), true);
         if (path) {
             const TileIndex farm = path->empty() ? from : path->back();
@@ -179,7 +178,7 @@ Choice choose(Game& game, Ent& unit) {
         unit.repath = 0.0f;
         return Choice::Done;
     }
-    if (unit.hp < 0.5f * unit.max_hp && unit.energy >= 0.25f && game.counts[lair_room] > 0) {
+    if (unit.hp < 0.5f * unit.max_hp && unit.energy >= sleepy_energy && game.counts[lair_room] > 0) {
         unit.energy = std::min(unit.energy, 0.2f);
         return Choice::Again;
     }

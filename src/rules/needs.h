@@ -6,7 +6,16 @@
 #include "model/game.h"
 #include "model/map.h"
 
+#include <cstddef>
+
 namespace bm {
+
+// Below this energy an idle creature goes to sleep.
+inline constexpr float sleepy_energy = 0.25f;
+// Above this hunger an idle creature looks for food.
+inline constexpr float hungry_hunger = 1.0f;
+// The Farm's room index in the master's `counts`.
+inline constexpr size_t farm_room = 2;
 
 // Hands the idle creature (out of `ents`, its master acting) exactly one job: Leave, Sleep, Eat,
 // Rally, HealCore, Pray, Torment, Guard, Spar, Forge, Study, Train or Wander. Draws from the

@@ -12,6 +12,7 @@
 #include "rules/combat.h"
 #include "rules/economy.h"
 #include "rules/failed_searches.h"
+#include "rules/march_columns.h"
 #include "rules/marks.h"
 #include "rules/events.h"
 #include "rules/rival_ai.h"
@@ -97,6 +98,7 @@ void make_step_room(Game& game, TreasurySurvey& survey) {
         ready_danger_map(game);
         ready_work_ledger(game.map.w, game.map.h, game.ents.size());
         if (!game.rivals.empty()) ready_rival_tables(tiles);
+        reserve_march_columns(static_cast<size_t>(side_count) * marks_max);
     }
     const size_t units = game.ents.capacity();
     const bool more_units = units > made.units;

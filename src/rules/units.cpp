@@ -25,6 +25,7 @@
 #include "rules/towers.h"
 #include "rules/wood_graves.h"
 #include "rules/workers.h"
+#include "rules/march_columns.h"
 #include "rules/unit_index.h"
 #include "world/masters.h"
 #include "world/paths.h"
@@ -663,6 +664,7 @@ void update_units(Game& game, bool mark_danger) {
     open_failed_searches(game);
     open_shared_ways(game);
     open_room_tile_lists(game);
+    open_march_columns(game);
     for (size_t i = 0; i < n; ++i) {
         // A unit's record and its path, which lies apart from the list, are fetched a few turns
         // ahead, so that a crowd of short turns does not wait on memory for each unit in turn.
@@ -689,6 +691,7 @@ void update_units(Game& game, bool mark_danger) {
     close_shared_ways();
     close_claim_threats();
     close_room_tile_lists();
+    close_march_columns();
     // The first slot that dies now or is dead already, looked for from the last slot down: the
     // turns have just passed there, so on a large list those records are still at hand. Only
     // what reading finds is kept; the kills below still go in slot order.

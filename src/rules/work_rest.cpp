@@ -79,13 +79,11 @@ void sleep(const Game& game, Ent& unit, float pace) {
     unit.hp = std::min(unit.hp + pace * unit.max_hp / 25.0f, unit.max_hp);
     if (unit.energy >= 1.0f) {
         unit.energy = 1.0f;
-        // Woken on a march it waits a second where it lay, for its orders to take it on.
+        // Woken on a march it takes the march up again from where it lay: idle for a step, it
+        // would choose a meal, its wage or a room at home.
         const bool marching = on_the_attack(game, unit);
         unit.job = job_none();
-        if (marching) {
-            unit.job = job_of(JobKind::Wander);
-            unit.timer = 1.0f;
-        }
+        if (marching) take_up_march(game, unit);
     }
 }
 

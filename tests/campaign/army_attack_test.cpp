@@ -15,7 +15,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
-#include <map>
 #include <optional>
 #include <string>
 #include <thread>
@@ -41,8 +40,8 @@ struct ArmyRow {
     uint64_t near_core = 0;           // of them, those that stood within 6 tiles of the Core
     uint64_t marked_at = 0;           // game seconds from the start to the mark
     std::optional<float> fell;        // seconds from the mark to the Core's fall
-    uint64_t left_attack = 0;         // looks at a sound creature of the army on the rival's land
-                                      // gone from its march or a fight to sleep or for its wage
+    uint64_t left_attack = 0;         // creatures of the army that left the march for home while
+                                      // sound (see MarchLeaving), over the whole march
 };
 
 // The player's own open tiles nearest to (cx, cy), nearest first (row order among equals).
@@ -74,11 +73,6 @@ std::vector<ScriptedCommand> dig_way_orders(const Game& game, TileIndex from, Ti
     return dig_orders_along(game, path, first_step);
 }
 
-bool rival_out(const Game& game, SideIndex side) {
-    if (std::find(game.out_sides.begin(), game.out_sides.end(), side) != game.out_sides.end()) return true;
-    return std::any_of(game.rivals.begin(), game.rivals.end(), [&](const Rival& r) { return r.side == side && !r.alive; });
-}
-
 ArmyRow play_army_case(const ArmyCase& c) {
     ArmyRow row;
     HeadlessMatchSetup setup;
@@ -94,7 +88,6 @@ ArmyRow play_army_case(const ArmyCase& c) {
         return row;
     }
     const Rival rival = game.rivals[0];
-    const Side rival_land = owner_of_side(rival.side);
     const float tx = static_cast<float>(rival.core.x) + 1.5f, ty = static_cast<float>(rival.core.y) + 1.5f;
     const std::vector<TilePoint> around{{0, -1}, {1, 0}, {0, 1}, {-1, 0}, {1, -1}, {1, 1}, {-1, 1}, {-1, -1}};
     const std::optional<TilePoint> mark = next_open_tile_around(game, rival.core.x, rival.core.y, around);
@@ -184,46 +177,47 @@ ArmyRow play_army_case(const ArmyCase& c) {
     }
 
     std::vector<uint32_t> sent, near;
-    std::map<uint32_t, JobKind> last_job;  // the army's jobs at the last look
+    MarchLeaving leaving;
+    const Job march = job_at(JobKind::March, mark_tile);
     const uint64_t until = marked_at + c.minutes * 60 * steps_per_second;
     while (match.step < until && game.state == 0) {
         run_headless_steps(match, 1);
         if (match.step % steps_per_second == 0) keep_wages();
-        if (!row.fell && rival_out(game, rival.side))
+        if (!row.fell && rival_fallen(game, rival.side))
             row.fell = static_cast<float>(match.step - marked_at) / static_cast<float>(steps_per_second);
+        const bool stands =
+            !row.fell && std::find(game.attack_marks.begin(), game.attack_marks.end(), mark_tile) != game.attack_marks.end();
         for (const Ent& e : game.ents) {
             if (!e.alive || e.hero || e.side != player_side || e.kind == UnitKind::Worker) continue;
-            const bool in_army = std::find(sent.begin(), sent.end(), e.id) != sent.end();
-            if (!in_army) {
-                if (e.job == job_at(JobKind::March, mark_tile)) sent.push_back(e.id);
-                continue;
+            if (std::find(sent.begin(), sent.end(), e.id) == sent.end()) {
+                if (e.job != march) continue;
+                sent.push_back(e.id);
             }
             if (dist_sq(e.x, e.y, tx, ty) <= 36.0f && std::find(near.begin(), near.end(), e.id) == near.end())
                 near.push_back(e.id);
-            if (row.fell) continue;
-            const TileIndex under = tile_at(e.x, e.y);
-            const bool abroad = under < game.map.t.size() && game.map.t[under].o == rival_land;
-            const bool sound = e.hp >= 0.3f * e.max_hp && e.hunger <= 2.2f;
-            const bool leaves = e.job.kind == JobKind::FetchWage || (e.job.kind == JobKind::Sleep && !e.path.empty());
-            // From the march or a fight straight to the walk home.
-            const JobKind before = last_job[e.id];
-            last_job[e.id] = e.job.kind;
-            const bool was_on_the_attack = before == JobKind::March || before == JobKind::Attack;
-            if (abroad && sound && leaves && was_on_the_attack) ++row.left_attack;
+            leaving.look(game, e, e.job == march, stands);
         }
     }
+    row.left_attack = leaving.left.size();
     row.sent = sent.size();
     row.near_core = near.size();
     return row;
 }
 
-// No creature of the army, sound on the rival's land, goes from its march or a fight straight to a
-// walk home to sleep or for its wage, in the free games of 128 tiles at Medium from seeds 1, 5, 9
-// and 13, in mission 10 and across 192 maps with the Gate; in mission 10, and in at least four of
-// the five games of 128 tiles, the Core falls within 6 game minutes of the mark; across a 192 map,
-// two thirds of the creatures sent come within 6 tiles of the Core within 12 game minutes. The
-// table printed tells, for each, when the mark was clicked, the creatures sent, those that stood
-// within 6 tiles of the Core and when it fell.
+void print_row(const std::string& name, const ArmyRow& r) {
+    std::printf("%-32s marked at %4llu s  sent %2llu  near the Core %2llu  fell %s  left the attack %llu %s\n",
+                name.c_str(), static_cast<unsigned long long>(r.marked_at), static_cast<unsigned long long>(r.sent),
+                static_cast<unsigned long long>(r.near_core),
+                r.fell ? (std::to_string(static_cast<int>(*r.fell)) + " s").c_str() : "never",
+                static_cast<unsigned long long>(r.left_attack), r.error.c_str());
+}
+
+// No creature of the army leaves the march for home while it is sound and the mark stands (for a
+// wage, a meal, a room's work or its bed, over the whole march, naps on the way included), in the
+// free games of 128 tiles at Medium from seeds 1, 5, 9 and 13 and in mission 10; in mission 10, and
+// in at least four of the five games, the Core falls within 6 game minutes of the mark. The table
+// printed tells, for each, when the mark was clicked, the creatures sent, those that stood within
+// 6 tiles of the Core and when it fell.
 TEST(ArmyAttack, AnArmySentOnTheRivalsCoreStaysOnTheAttack) {
     const std::vector<ArmyCase> cases = {
         {"free 128 seed 1", std::nullopt, seed_with_opponents(1, Opponents::Rivals), 128, 6},
@@ -231,8 +225,6 @@ TEST(ArmyAttack, AnArmySentOnTheRivalsCoreStaysOnTheAttack) {
         {"free 128 seed 9", std::nullopt, seed_with_opponents(9, Opponents::Rivals), 128, 6},
         {"free 128 seed 13", std::nullopt, seed_with_opponents(13, Opponents::Rivals), 128, 6},
         {"mission 10", uint64_t{9}, 1, 0, 6},
-        {"free 192 seed 1 with the Gate", std::nullopt, seed_with_opponents(1, Opponents::Gate), 192, 12},
-        {"free 192 seed 2 with the Gate", std::nullopt, seed_with_opponents(2, Opponents::Gate), 192, 12},
     };
     std::vector<ArmyRow> rows(cases.size());
     std::atomic<size_t> next{0};
@@ -252,24 +244,41 @@ TEST(ArmyAttack, AnArmySentOnTheRivalsCoreStaysOnTheAttack) {
             ++medium_128;
             if (in_time) ++fell_in_time;
         }
-        std::printf("%-32s marked at %4llu s  sent %2llu  near the Core %2llu  fell %s  left the attack %llu %s\n",
-                    cases[i].name, static_cast<unsigned long long>(r.marked_at),
-                    static_cast<unsigned long long>(r.sent), static_cast<unsigned long long>(r.near_core),
-                    r.fell ? (std::to_string(static_cast<int>(*r.fell)) + " s").c_str() : "never",
-                    static_cast<unsigned long long>(r.left_attack), r.error.c_str());
+        print_row(cases[i].name, r);
         SCOPED_TRACE(cases[i].name);
         EXPECT_TRUE(r.error.empty()) << r.error;
         EXPECT_EQ(r.left_attack, 0u);
         if (cases[i].mission) {
             EXPECT_TRUE(in_time);
         }
-        if (cases[i].size == 192) {
-            EXPECT_GE(3 * r.near_core, 2 * r.sent) << r.near_core << " of " << r.sent << " came near the Core";
-        }
     }
     EXPECT_GE(fell_in_time + 1, medium_128)
         << fell_in_time << " of " << medium_128 << " Cores fell within 6 minutes";
 }
+
+// The same army across 192 maps with the Hero Gate, one match a test, the games of
+// `seed_with_opponents(s, Gate)` for s from 128 to 137: every creature sent stays on the march
+// while it is sound and the mark stands, over naps, fights and paydays on the way, and in the first
+// two games (those of s = 2 and s = 1) two thirds of the creatures sent come within 6 tiles of the
+// Core within 12 game minutes. Each prints its row: the creatures sent, those that stood within 6
+// tiles of the rival's Core and when it fell.
+class ArmyAcross192 : public testing::TestWithParam<uint32_t> {};
+
+TEST_P(ArmyAcross192, TheArmyMarchesAsOne) {
+    const uint32_t seed = seed_with_opponents(GetParam(), Opponents::Gate);
+    const std::string name = "free 192 seed " + std::to_string(seed) + " with the Gate";
+    const ArmyRow r = play_army_case({name.c_str(), std::nullopt, seed, 192, 12});
+    print_row(name, r);
+    EXPECT_TRUE(r.error.empty()) << r.error;
+    EXPECT_GT(r.sent, army_size / 2);
+    EXPECT_EQ(r.left_attack, 0u);
+    if (seed == seed_with_opponents(1, Opponents::Gate) || seed == seed_with_opponents(2, Opponents::Gate)) {
+        EXPECT_GE(3 * r.near_core, 2 * r.sent) << r.near_core << " of " << r.sent << " came near the Core";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Gate, ArmyAcross192, testing::Range<uint32_t>(128, 138),
+                         [](const testing::TestParamInfo<uint32_t>& info) { return "seed_" + std::to_string(info.param); });
 
 }  // namespace
 }  // namespace bm

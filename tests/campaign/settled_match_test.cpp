@@ -76,6 +76,22 @@ size_t tunnel_marks(const Game& game) {
     return marks;
 }
 
+// One step as the game runs it: the scripted acts due are queued, the step runs, and the frame
+// takes the feedback. Gives the allocations the step made; `commands` keeps its room between steps.
+uint64_t counted_step(HeadlessMatch& match, std::vector<Command>& commands) {
+    Game& game = match.game;
+    while (match.next < match.script.size() && match.script[match.next].step <= match.step)
+        queue_command(game, match.script[match.next++].act);
+    commands.clear();
+    std::swap(commands, game.commands);
+    const uint64_t before = test::allocations_on_this_thread();
+    step_simulation(game, commands, 1);
+    const uint64_t made = test::allocations_on_this_thread() - before;
+    recycle_log(game);
+    game.sounds.clear();
+    return made;
+}
+
 constexpr size_t road_length = 200;
 constexpr size_t bridge_at = 12;  // tiles out along the road
 
@@ -211,25 +227,17 @@ TEST(SettledMatch, TheSecondMinuteOfRivalsTunnellingAndCreaturesMarchingAllocate
         }
         // The tower goes up as the second minute begins: its first look is in it.
         if (n == steps_a_minute) raise_rune_tower(game, road[road.size() - sight_reach - 2]);
-        while (match.next < match.script.size() && match.script[match.next].step <= match.step)
-            queue_command(game, match.script[match.next++].act);
-        commands.clear();
-        std::swap(commands, game.commands);
         std::array<float, 3> huddle_hp{};
         for (size_t k = 0; k < huddle.size(); ++k) huddle_hp[k] = hit_points(game, huddle[k]);
         const std::optional<float> waited = cool_down(game, splasher);
-        const uint64_t before = test::allocations_on_this_thread();
-        step_simulation(game, commands, 1);
-        if (n >= steps_a_minute) allocations += test::allocations_on_this_thread() - before;
+        const uint64_t made = counted_step(match, commands);
+        if (n >= steps_a_minute) allocations += made;
         const std::optional<float> struck = cool_down(game, splasher);
         if (n >= steps_a_minute && waited && struck && *struck > *waited) {
             size_t hurt = 0;
             for (size_t k = 0; k < huddle.size(); ++k) hurt += hit_points(game, huddle[k]) < huddle_hp[k] ? 1 : 0;
             splashes += hurt > 1 ? 1 : 0;
         }
-        // The frame takes the feedback every step.
-        recycle_log(game);
-        game.sounds.clear();
         size_t on_the_way = 0;
         for (const Ent& e : game.ents) {
             on_the_way += is_player_creature(e) && !e.path.empty() ? 1 : 0;
@@ -243,6 +251,47 @@ TEST(SettledMatch, TheSecondMinuteOfRivalsTunnellingAndCreaturesMarchingAllocate
     EXPECT_GT(longest, 128u);  // longer than a fresh path's room
     EXPECT_GT(worn, 0u);
     EXPECT_GT(splashes, 0u);
+    EXPECT_EQ(allocations, 0u);
+}
+
+// An army of the player's sent on an attack mark at the far end of its walks, clicked early in the
+// second minute: the mark's orders and the column its marchers keep to (their pace, their rests)
+// are taken every step without allocating.
+TEST(SettledMatch, TheSecondMinuteOfAnArmyMarchingOnAnAttackMarkAllocatesNothing) {
+    HeadlessMatchSetup setup;
+    setup.seed = 31;
+    setup.settings.map_w = 128;
+    setup.settings.map_h = 128;
+    setup.claim_first_portal = true;
+    HeadlessMatch match = start_headless_match(setup);
+    match.script = opening_script(match.game);
+    Game& game = match.game;
+    const float cx = static_cast<float>(game.map.core.x) + 1.5f, cy = static_cast<float>(game.map.core.y) + 1.5f;
+    constexpr UnitKind kinds[] = {UnitKind::Ogre, UnitKind::Kobold, UnitKind::Spider, UnitKind::Mage};
+    for (int i = 0; i < 40; ++i) {
+        const float x = cx - 4.0f + static_cast<float>(i % 9), y = cy + 3.0f + static_cast<float>(i / 9);
+        if (is_walkable_tile(game.map.t[tile_at(x, y)])) spawn_unit(game, kinds[i % 4], false, 4, x, y);
+    }
+
+    std::vector<Command> commands;
+    uint64_t allocations = 0;
+    size_t marching = 0;
+    for (uint64_t n = 0; n < 2 * steps_a_minute; ++n, ++match.step) {
+        if (n == steps_a_minute + 10) {
+            const std::optional<TilePoint> far = farthest_walk(game);
+            ASSERT_TRUE(far);
+            queue_command(game, act_attack(tile_center(static_cast<TileIndex>(far->y) * game.map.w +
+                                                       static_cast<TileIndex>(far->x)),
+                                           std::nullopt));
+        }
+        const uint64_t made = counted_step(match, commands);
+        if (n >= steps_a_minute) allocations += made;
+        const size_t now = static_cast<size_t>(std::count_if(game.ents.begin(), game.ents.end(), [](const Ent& e) {
+            return e.alive && e.job.kind == JobKind::March;
+        }));
+        if (n >= steps_a_minute) marching = std::max(marching, now);
+    }
+    EXPECT_GE(marching, 10u);
     EXPECT_EQ(allocations, 0u);
 }
 

@@ -43,6 +43,17 @@ inline int draws_between(XorShift32 before, XorShift32 after) {
     return -1;
 }
 
+// A rival master's Core standing with its top-left tile at `core`, as far as a march on it needs:
+// the rival's record alone, without its land, its master or its workers.
+inline void stand_rival_core(Game& game, SideIndex side, TilePoint core) {
+    Rival rival;
+    rival.side = side;
+    rival.core = core;
+    rival.hp = 2000.0f;
+    rival.alive = true;
+    game.rivals.push_back(rival);
+}
+
 // A 16 x 16 floor of the player, the player acting.
 struct Dungeon : Match {
     Dungeon() : Match(16, 16) {}

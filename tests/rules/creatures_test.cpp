@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <string>
 
 namespace bm {
 namespace {
@@ -55,9 +56,9 @@ TEST(CreatureUpkeep, HungerTiresAndSulksOnlyPastItsLimits) {
 }
 
 // A creature on the attack feels no hunger: on its way to the flag or a mark, asleep on the way
-// off its bed, or fighting off its own ground while a mark stands. Once it stands at its goal
-// with nothing to fight, fights at home, or fights on after its mark and flag are taken away, it
-// does, as it does in its bed.
+// off its bed, or fighting off its own ground, or at home on its way to an enemy Core, while a mark
+// stands. Once it stands at its goal with nothing to fight, fights at home as a defender, or fights
+// on after its mark and flag are taken away, it does, as it does in its bed.
 TEST(CreatureUpkeep, HungerWaitsOnlyWhileOnTheAttack) {
     struct Case {
         const char* what;
@@ -66,6 +67,8 @@ TEST(CreatureUpkeep, HungerWaitsOnlyWhileOnTheAttack) {
         bool enemy_in_sight;
         bool hungers;
         bool mark_stands = true;
+        bool on_its_way = false;  // marching on an enemy Core (its `target`) when the fight began
+        bool turned_back = false;  // its mark no longer beside that Core, the target kept
     };
     const Case cases[] = {
         {"on its way to the flag", JobKind::Rally, false, false, false},
@@ -78,6 +81,8 @@ TEST(CreatureUpkeep, HungerWaitsOnlyWhileOnTheAttack) {
         {"standing at the flag with an enemy in sight", JobKind::Rally, true, true, false},
         {"fighting on the way, off its own ground", JobKind::Attack, false, true, false},
         {"fighting at home", JobKind::Attack, true, true, true},
+        {"fighting at home on its way to an enemy Core", JobKind::Attack, true, true, false, true, true},
+        {"fighting at home, its army turned back from the enemy Core", JobKind::Attack, true, true, true, true, true, true},
         {"fighting off its own ground once the mark and the flag are gone", JobKind::Attack, false, true, true, false},
     };
     for (const Case& c : cases) {
@@ -99,6 +104,8 @@ TEST(CreatureUpkeep, HungerWaitsOnlyWhileOnTheAttack) {
         if (c.job == JobKind::Attack) {
             if (!c.at_goal) d.at(5, 5).o = Side::None;
             k.job = job_on(JobKind::Attack, hero.id);
+            if (c.on_its_way) k.target = SideIndex{2};
+            if (c.on_its_way && !c.turned_back) test::stand_rival_core(d.game, 2, TilePoint{7, 7});  // beside the mark
         } else {
             k.job = c.job == JobKind::Rally ? job_of(JobKind::Rally) : job_at(c.job, c.job == JobKind::March ? goal : d.index(5, 5));
         }
@@ -109,7 +116,8 @@ TEST(CreatureUpkeep, HungerWaitsOnlyWhileOnTheAttack) {
 
 // Along its own tunnel far from its Core, a creature on the attack is as much away from home as on
 // a rival's land: lying down there without a bed, or fighting there while its master's mark
-// stands, its hunger waits and its wage comes to it; at home, near its Core, it does not. Spent
+// stands, its hunger waits and its wage comes to it; at home, near its Core, it does not, unless
+// the fight met it on its way to an enemy Core. Spent
 // on the march without a bed, it lies down where it stands out there, but goes to find a free
 // bed at home.
 TEST(CreatureUpkeep, AlongItsOwnLongTunnelTheArmyIsAwayFromHome) {
@@ -120,6 +128,8 @@ TEST(CreatureUpkeep, AlongItsOwnLongTunnelTheArmyIsAwayFromHome) {
         Side ground;
         bool mark_stands;
         bool on_the_attack;
+        bool on_its_way = false;  // marching on an enemy Core (its `target`) when the fight began
+        bool turned_back = false;  // its mark no longer beside that Core, the target kept
     };
     const Case cases[] = {
         {"asleep without a bed beside its Core", JobKind::Sleep, 6, Side::Player, true, false},
@@ -127,6 +137,10 @@ TEST(CreatureUpkeep, AlongItsOwnLongTunnelTheArmyIsAwayFromHome) {
         {"asleep without a bed on open ground", JobKind::Sleep, 40, Side::None, true, true},
         {"asleep without a bed out there, no mark standing", JobKind::Sleep, 40, Side::None, false, false},
         {"fighting beside its Core", JobKind::Attack, 6, Side::Player, true, false},
+        {"fighting beside its Core on its way to an enemy Core", JobKind::Attack, 6, Side::Player, true, true, true},
+        {"fighting beside its Core on its way, no mark standing", JobKind::Attack, 6, Side::Player, false, false, true},
+        {"fighting beside its Core, its army turned back from the enemy Core", JobKind::Attack, 6, Side::Player, true, false,
+         true, true},
         {"fighting along its tunnel", JobKind::Attack, 40, Side::Player, true, true},
         {"fighting along its tunnel, no mark standing", JobKind::Attack, 40, Side::Player, false, false},
         {"striking a heroes' tower beside its Core", JobKind::AttackTower, 6, Side::Player, true, false},
@@ -153,6 +167,8 @@ TEST(CreatureUpkeep, AlongItsOwnLongTunnelTheArmyIsAwayFromHome) {
         u.energy = 0.5f;
         u.job = c.job == JobKind::Sleep ? job_at(JobKind::Sleep, static_cast<TileIndex>(4 * 48 + c.x))
                                         : job_on(c.job, foe.id);
+        if (c.on_its_way) u.target = SideIndex{2};
+        if (c.on_its_way && !c.turned_back) test::stand_rival_core(game, 2, TilePoint{43, 1});  // beside the mark
         EXPECT_EQ(on_the_attack(game, u), c.on_the_attack);
     }
 
@@ -216,26 +232,39 @@ TEST(CreatureDecisions, AHeroesTowerRazedOnTheWayDoesNotEndTheMarch) {
 }
 
 // Asleep on a march, away from its bed, a creature gets up the step an enemy comes within 8.5
-// tiles, farther than an Ogre sees (7) and whatever its decisions' timer says.
+// tiles, farther than an Ogre sees (7) and whatever its decisions' timer says, and takes up its
+// march again at once: idle for a step, it would walk home to its bed.
 TEST(CreatureDecisions, AsleepOnAMarchItGetsUpForAnEnemyWithinReach) {
-    for (const int distance : {8, 9}) {
-        SCOPED_TRACE(distance);
-        Dungeon d;
-        Ent hero = d.creature(UnitKind::Knight, 2 + distance, 2, hero_side);
-        hero.hero = true;
-        d.place(hero);
-        Ent u = quiet(d, UnitKind::Ogre, 2, 2);
-        u.bed = d.index(15, 15);
-        u.energy = 0.5f;
-        u.job = job_at(JobKind::Sleep, d.index(2, 2));
-        creature_step(d.game, u, 0.02f);
-        EXPECT_EQ(u.job.kind == JobKind::Sleep && u.path.empty(), distance > 8);
+    for (const bool mark : {false, true}) {
+        for (const int distance : {8, 9}) {
+            SCOPED_TRACE(testing::Message() << distance << (mark ? " tiles, its mark standing" : " tiles"));
+            Dungeon d;
+            d.room(0, 12, 0, 12, TileKind::Lair);
+            if (mark) d.game.attack_marks.push_back(d.index(15, 2));
+            Ent hero = d.creature(UnitKind::Knight, 2 + distance, 2, hero_side);
+            hero.hero = true;
+            d.place(hero);
+            Ent u = quiet(d, UnitKind::Ogre, 2, 2);
+            u.bed = d.index(0, 12);
+            d.at(0, 12).b = u.id + 1;
+            u.energy = 0.2f;
+            u.job = job_at(JobKind::Sleep, d.index(2, 2));
+            creature_step(d.game, u, 0.02f);
+            if (distance > 8) {
+                EXPECT_TRUE(u.job.kind == JobKind::Sleep && u.path.empty());
+            } else if (mark) {
+                EXPECT_EQ(u.job, job_at(JobKind::March, d.index(15, 2)));
+            } else {
+                EXPECT_NE(u.job, job_at(JobKind::Sleep, d.index(2, 2)));
+            }
+        }
     }
 }
 
 // A fight on the way does not end a march: once the enemy is dead, a creature fighting on the
-// rival's land takes its march up again, to the nearest of its master's marks and flag, worn out
-// or not; one that fought at home, or whose mark is gone, is idle again.
+// rival's land, or met at home on its way to the rival's Core, takes its march up again, to the
+// nearest of its master's marks and flag, worn out or not; a defender that fought at home, or one
+// whose mark is gone, is idle again.
 TEST(CreatureDecisions, AFightOnTheWayDoesNotEndTheMarch) {
     struct Case {
         const char* what;
@@ -244,6 +273,7 @@ TEST(CreatureDecisions, AFightOnTheWayDoesNotEndTheMarch) {
         bool flag;         // the flag at (3, 14)
         float energy;
         JobKind after;
+        bool home = false;  // met at home
     };
     const Case cases[] = {
         {"sent by a mark", JobKind::March, true, false, 1.0f, JobKind::March},
@@ -251,6 +281,8 @@ TEST(CreatureDecisions, AFightOnTheWayDoesNotEndTheMarch) {
         {"sent by a mark, spent on the rival's land", JobKind::March, true, false, 0.05f, JobKind::March},
         {"sent by a mark taken away meanwhile", JobKind::March, false, false, 1.0f, JobKind::None},
         {"wandering at home", JobKind::Wander, true, false, 1.0f, JobKind::None},
+        {"sent by a mark, met at home on its way to the rival's Core", JobKind::March, true, false, 1.0f,
+         JobKind::March, true},
         {"sent by a mark, the flag nearer", JobKind::March, true, true, 1.0f, JobKind::Rally},
     };
     for (const Case& c : cases) {
@@ -264,11 +296,15 @@ TEST(CreatureDecisions, AFightOnTheWayDoesNotEndTheMarch) {
         Ent hero = d.creature(UnitKind::Knight, 9, 6, hero_side);
         hero.hero = true;
         const size_t h = d.place(hero);
-        const bool home = c.sent == JobKind::Wander;
+        const bool home = c.sent == JobKind::Wander || c.home;
         Ent u = quiet(d, UnitKind::Ogre, 3, home ? 6 : 9);
         u.think = 0.0f;
         u.energy = c.energy;
         u.job = c.sent == JobKind::March ? job_at(JobKind::March, mark) : job_of(c.sent);
+        if (c.home && c.sent == JobKind::March) {
+            u.target = SideIndex{2};
+            test::stand_rival_core(d.game, 2, TilePoint{12, 12});  // beside the mark
+        }
         u.timer = 100.0f;
         creature_step(d.game, u, 0.02f);
         ASSERT_EQ(u.job, job_on(JobKind::Attack, hero.id));
@@ -363,16 +399,17 @@ TEST(CreatureDecisions, AtItsGoalWithNothingToFightItEatsAndSleepsAsAnyOther) {
     }
 }
 
-// A creature without a bed lies down where it stands when worn out, but not within reach of an
-// enemy: it heads home to its Core awake instead.
+// A creature without a bed lies down where it stands when worn out, but not near an enemy, 11
+// tiles off as well as within its sight: it heads home to its Core awake instead.
 TEST(CreatureNeeds, WithoutABedItLiesDownOnlyOutOfAnEnemysReach) {
-    for (const bool enemy : {false, true}) {
-        SCOPED_TRACE(enemy ? "a hero 8 tiles away" : "nobody near");
+    for (const int distance : {0, 8, 11}) {
+        SCOPED_TRACE(distance == 0 ? "nobody near" : "a hero " + std::to_string(distance) + " tiles away");
+        const bool enemy = distance > 0;
         Dungeon d;
         d.room(0, 0, 2, 2, TileKind::Core);
         d.game.map.core = TilePoint{0, 0};
         if (enemy) {
-            Ent hero = d.creature(UnitKind::Knight, 14, 12, hero_side);
+            Ent hero = d.creature(UnitKind::Knight, 14, 4 + distance, hero_side);
             hero.hero = true;
             d.place(hero);
         }

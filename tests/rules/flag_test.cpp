@@ -100,15 +100,13 @@ TEST(GoToFlag, OnlyBattleReadyCreaturesMarch) {
     }
 }
 
-// Worn out on the way, a creature goes home to bed when its bed lies within what its last
-// strength carries it (energy x 110 s x speed); farther off, the walk back would take as long as
-// the march out, so it lies down where it stands and, once rested, waits a second where it woke
-// for the flag or its mark to take it on. Without a bed it lies down where it stands away from
-// home, and beside its Core goes to look for one. Within reach of an enemy (a hostile unit within 8.5
-// tiles, or the enemy's land underfoot) it never lies down: it marches on, unless it is starving
-// or badly hurt as well, when it goes home as before.
+// Worn out on the way away from home, a creature lies down where it stands, its bed near or far
+// (a walk to it would leave the march), and once rested takes up its march again from where it lay.
+// Beside its Core it goes to its bed, or to look for one. Near an enemy (a hostile unit within 12
+// tiles, beyond the 8.5 it wakes for, or the enemy's land underfoot) it never lies down: it marches
+// on, unless it is starving or badly hurt as well, when it goes home as before.
 TEST(GoToFlag, WornOutFarFromItsBedItLiesDownWhereItStands) {
-    enum class Enemy { None, Knight8, Knight9, Rival8, RivalLand };
+    enum class Enemy { None, Knight, Rival8, RivalLand };
     struct Case {
         const char* what;
         std::optional<int> bed;  // the bed's column in the row
@@ -116,20 +114,23 @@ TEST(GoToFlag, WornOutFarFromItsBedItLiesDownWhereItStands) {
         Enemy enemy;
         JobKind after;  // None: goes home; Sleep: lies down; Rally: marches on
         int32_t core = 0;  // the column of its master's Core
+        int knight = 0;    // the hero's distance ahead
     };
     // An Ogre at 0.05 energy walks 0.05 x 110 x 1.8 = 9.9 tiles.
     const Case cases[] = {
-        {"bed 9 tiles away", 69, 0, Enemy::None, JobKind::None},
+        {"bed 9 tiles away", 69, 0, Enemy::None, JobKind::Sleep},
+        {"bed 9 tiles away, its Core beside it", 69, 0, Enemy::None, JobKind::None, 57},
         {"bed 11 tiles away", 71, 0, Enemy::None, JobKind::Sleep},
         {"bed at the far end", 0, 0, Enemy::None, JobKind::Sleep},
         {"no bed, far along its own ground", std::nullopt, 0, Enemy::None, JobKind::Sleep},
         {"no bed, its Core beside it", std::nullopt, 0, Enemy::None, JobKind::None, 57},
         {"starving as well", 0, 2.3f, Enemy::None, JobKind::None},
-        {"a hero 8 tiles ahead", 0, 0, Enemy::Knight8, JobKind::Rally},
-        {"a hero 9 tiles ahead", 0, 0, Enemy::Knight9, JobKind::Sleep},
+        {"a hero 8 tiles ahead", 0, 0, Enemy::Knight, JobKind::Rally, 0, 8},
+        {"a hero 11 tiles ahead", 0, 0, Enemy::Knight, JobKind::Rally, 0, 11},
+        {"a hero 12 tiles ahead", 0, 0, Enemy::Knight, JobKind::Sleep, 0, 12},
         {"a rival's creature 8 tiles ahead", 0, 0, Enemy::Rival8, JobKind::Rally},
         {"on the rival's land", 0, 0, Enemy::RivalLand, JobKind::Rally},
-        {"starving beside a hero", 0, 2.3f, Enemy::Knight8, JobKind::None},
+        {"starving beside a hero", 0, 2.3f, Enemy::Knight, JobKind::None, 0, 8},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -138,8 +139,8 @@ TEST(GoToFlag, WornOutFarFromItsBedItLiesDownWhereItStands) {
         d.game.map.core = TilePoint{c.core, 0};
         if (c.enemy == Enemy::RivalLand)
             for (int x = 55; x < 80; ++x) d.tile(x, 0).o = Side::Rival1;
-        if (c.enemy == Enemy::Knight8 || c.enemy == Enemy::Knight9) {
-            const size_t k = d.add(UnitKind::Knight, c.enemy == Enemy::Knight8 ? 68 : 69, 0, hero_side);
+        if (c.enemy == Enemy::Knight) {
+            const size_t k = d.add(UnitKind::Knight, 60 + c.knight, 0, hero_side);
             d.unit(k).hero = true;
         }
         if (c.enemy == Enemy::Rival8) d.add(UnitKind::Kobold, 68, 0, 2);
@@ -163,8 +164,7 @@ TEST(GoToFlag, WornOutFarFromItsBedItLiesDownWhereItStands) {
         EXPECT_EQ(ogre.job, job_at(JobKind::Sleep, at(60, 0)));
         int steps = 0;
         while (ogre.job.kind == JobKind::Sleep && steps++ < 2000) job_arrival_step(d.game, ogre, 0.02f);
-        EXPECT_EQ(ogre.job.kind, JobKind::Wander);
-        EXPECT_EQ(ogre.timer, 1.0f);
+        EXPECT_EQ(ogre.job.kind, JobKind::Rally);
         EXPECT_EQ(ogre.energy, 1.0f);
         EXPECT_EQ(ogre.x, 60.5f);
     }
@@ -239,6 +239,58 @@ TEST(GoToFlag, CreaturesMarchingOnOneMarkKeepThePaceOfTheSlowest) {
         d.unit(s).job = job_at(JobKind::March, at(79, 0));
         for (int step = 0; step < 50; ++step) go_to_flag(d.game, d.unit(s), at(79, 0), 0.02f);
         EXPECT_NEAR(d.unit(s).x - 10.5f, c.tiles, 0.15f);
+    }
+}
+
+// A column rests as one: while a quarter of the creatures marching on its mark lie down on the
+// way, a tired creature of it lies down where it stands too and a rested one waits there, so that
+// the column goes on together. Fewer lying down do not stop it, nor do creatures asleep in their
+// beds or of another column; near a hostile, still at home or within reach of its mark, it walks on.
+TEST(GoToFlag, AColumnRestsAsOne) {
+    enum class Sleeper { OnTheWay, InItsBed, OtherMaster };
+    struct Case {
+        const char* what;
+        int others;        // other creatures marching on the mark
+        Sleeper sleeper;   // one creature lying down
+        float energy;      // the Spider's
+        JobKind after;     // Sleep: lies down; March: waits or walks on
+        bool walks;
+        bool hero = false;  // a hero 11 tiles ahead
+        int32_t core = 0;   // the column of its master's Core
+        int mark = 79;      // the column of the mark
+    };
+    const Case cases[] = {
+        {"a quarter lies down, tired", 2, Sleeper::OnTheWay, 0.5f, JobKind::Sleep, false},
+        {"a quarter lies down, rested", 2, Sleeper::OnTheWay, 0.95f, JobKind::March, false},
+        {"fewer than a quarter lie down", 4, Sleeper::OnTheWay, 0.5f, JobKind::March, true},
+        {"the one lying down is in its bed", 2, Sleeper::InItsBed, 0.5f, JobKind::March, true},
+        {"the one lying down is another master's", 2, Sleeper::OtherMaster, 0.5f, JobKind::March, true},
+        {"a hero 11 tiles ahead", 2, Sleeper::OnTheWay, 0.5f, JobKind::March, true, true},
+        {"still at home beside its Core", 2, Sleeper::OnTheWay, 0.5f, JobKind::March, true, false, 37},
+        {"within reach of its mark", 2, Sleeper::OnTheWay, 0.5f, JobKind::March, true, false, 0, 46},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Drawn d({std::string(80, 'P'), std::string(80, 'P')});
+        d.game.gate_hp = 0.0f;
+        d.game.map.core = TilePoint{c.core, 0};
+        const TileIndex mark = at(c.mark, 0);
+        d.game.attack_marks = {mark};
+        for (int i = 0; i < c.others; ++i) d.unit(d.add(UnitKind::Spider, 30 + i, 1)).job = job_at(JobKind::March, mark);
+        const size_t z = d.add(UnitKind::Ogre, 35, 1, c.sleeper == Sleeper::OtherMaster ? SideIndex{2} : player_side);
+        d.unit(z).bed = c.sleeper == Sleeper::InItsBed ? at(35, 1) : at(0, 1);
+        d.unit(z).job = job_at(JobKind::Sleep, at(35, 1));
+        if (c.hero) d.unit(d.add(UnitKind::Knight, 51, 0, hero_side)).hero = true;
+        const size_t s = d.add(UnitKind::Spider, 40, 0);
+        d.unit(s).energy = c.energy;
+        d.unit(s).job = job_at(JobKind::March, mark);
+        for (int step = 0; step < 50 && d.unit(s).job.kind == JobKind::March; ++step)
+            go_to_flag(d.game, d.unit(s), mark, 0.02f);
+        EXPECT_EQ(d.unit(s).job.kind, c.after);
+        EXPECT_EQ(d.unit(s).x > 41.0f, c.walks);
+        if (c.after == JobKind::Sleep) {
+            EXPECT_EQ(d.unit(s).job.target, at(40, 0));
+        }
     }
 }
 

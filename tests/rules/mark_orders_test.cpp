@@ -89,6 +89,22 @@ TEST(MarkOrders, WeakOrBusyCreaturesDoNotGuard) {
     EXPECT_EQ(d.unit(worker).job.kind, JobKind::None);
 }
 
+// A creature lying down on its way to an attack, off its bed, is on the attack and is not taken to
+// stand guard; one asleep in its own bed is.
+TEST(MarkOrders, ACreatureAsleepOnItsWayIsNotTakenToGuard) {
+    Drawn d = own_ground();
+    const size_t napping = d.add(UnitKind::Ogre, 3, 4);
+    d.unit(napping).bed = at(0, 6);
+    d.unit(napping).job = job_at(JobKind::Sleep, at(3, 4));
+    const size_t in_bed = d.add(UnitKind::Ogre, 6, 6);
+    d.unit(in_bed).bed = at(6, 6);
+    d.unit(in_bed).job = job_at(JobKind::Sleep, at(6, 6));
+    d.game.guard_marks = {at(3, 3)};
+    update_mark_orders(d.game);
+    EXPECT_EQ(d.unit(napping).job, job_at(JobKind::Sleep, at(3, 4)));
+    EXPECT_EQ(d.unit(in_bed).job.kind, JobKind::Guard);
+}
+
 TEST(MarkOrders, AttackersAreSharedAmongTheMarks) {
     Drawn d = own_ground();
     const size_t a = d.add(UnitKind::Ogre, 0, 0);

@@ -135,6 +135,8 @@ TEST(Wages, OnTheAttackTheWageIsPaidWhereItStands) {
         JobKind job;
         bool at_goal;
         bool paid_here;
+        bool on_its_way = false;  // marching on an enemy Core (its `target`) when the fight began
+        bool turned_back = false;  // its mark no longer beside that Core, the target kept
     };
     const Case cases[] = {
         {"on its way to the flag", JobKind::Rally, false, true},
@@ -144,6 +146,8 @@ TEST(Wages, OnTheAttackTheWageIsPaidWhereItStands) {
         {"standing at the flag", JobKind::Rally, true, false},
         {"standing at its attack mark", JobKind::March, true, false},
         {"fighting at home", JobKind::Attack, true, false},
+        {"fighting at home on its way to an enemy Core", JobKind::Attack, true, true, true},
+        {"fighting at home, its army turned back from the enemy Core", JobKind::Attack, true, false, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -167,6 +171,8 @@ TEST(Wages, OnTheAttackTheWageIsPaidWhereItStands) {
             default:
                 k.job = job_on(JobKind::Attack, 77);
                 if (!c.at_goal) d.at(2, 2).o = Side::None;  // off its own ground
+                if (c.on_its_way) k.target = SideIndex{2};
+                if (c.on_its_way && !c.turned_back) test::stand_rival_core(d.game, 2, TilePoint{4, 4});  // beside the mark
                 break;
         }
         const Job job = k.job;
