@@ -1,6 +1,7 @@
 // step_stall_bench: the slowest single steps of long played matches on the largest maps, where
-// many units set out for a far goal at once: free 256 seed 130 with the Hero Gate around the
-// step in which a hero wave sets out across the map (steps 68 400 to 68 500), and the rival
+// many units set out for a far goal at once: free 256 seed 130 with the Hero Gate, whose hero
+// waves set out across the map every ten minutes or so, played to step 68 500 or the player's
+// fall, and the rival
 // table's 256 matches played whole. Each case holds its slowest step to a step's share of real
 // time (20 ms at 50 steps a second) and prints the path searches of that step: how many ran and
 // how many worked through at least a quarter of the map. The matches are played from their start
@@ -104,8 +105,8 @@ void report(benchmark::State& state, const Slowest& s) {
     state.counters["whole_map"] = static_cast<double>(s.whole_map);
 }
 
-// Free 256 Medium, seed 130 with the Hero Gate: a wave of some twenty heroes sets out for a rival's
-// Core across the map in step 68 439.
+// Free 256 Medium, seed 130 with the Hero Gate: waves of some twenty heroes set out for a Core
+// across the map, each in one step, until the player, who plays only its opening, falls.
 void hero_wave(benchmark::State& state) {
     bm::HeadlessMatchSetup setup;
     setup.seed = 130;
@@ -113,7 +114,7 @@ void hero_wave(benchmark::State& state) {
     setup.settings.difficulty = 1;
     setup.opponents = bm::Opponents::Gate;
     Slowest s;
-    for (auto _ : state) s = play(setup, "free 256 seed 130 medium, the Gate", 68400, 68500);
+    for (auto _ : state) s = play(setup, "free 256 seed 130 medium, the Gate", 0, 68500);
     report(state, s);
 }
 

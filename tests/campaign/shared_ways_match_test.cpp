@@ -22,14 +22,15 @@ struct CrowdedStep {
     uint32_t seed;
     Opponents opponents;
     uint8_t difficulty;
-    uint64_t by;      // steps played, from the match's start
+    uint64_t by;      // steps played, from the match's start, unless the match ends first
     size_t crowds;    // the steps in which a crowd seeks one goal by then
 };
 
 // Free 256 Medium, seed 130 with the Gate: a hero wave sets out every ten minutes or so, some
-// twenty heroes digging their ways to a Core across the map (in step 68 439 to Rival1's, some 600
-// tiles each). Free 256 Easy, seed 129 (the rival table's match with the Gate): the waves too, and
-// in step 68 336 a wave's dozen entries each tried with a tunnel to a Gate it may not enter.
+// twenty heroes digging their ways to a Core across the map, some 600 tiles each, until the
+// player, who plays only its opening, falls. Free 256 Easy, seed 129 (the rival table's match with
+// the Gate): the waves too, and a wave's dozen entries each tried with a tunnel to a Gate it may
+// not enter.
 const CrowdedStep crowded_steps[] = {
     {"hero_waves_for_far_cores", 130, Opponents::Gate, 1, 68500, 3},
     {"hero_waves_and_entries_tried_against_the_gate", 129, Opponents::Any, 0, 68400, 3},
@@ -69,7 +70,6 @@ TEST_P(SharedWaysMatch, TheCrowdWorksThroughTheMapOnceAndEveryWayIsTheSearchesOw
         crowded.push_back(Crowded{step, ways.answered - before.answered, ways.tables - before.tables,
                                   search_tally().whole_map - worked.whole_map});
     }
-    EXPECT_EQ(match.game.state, 0);
     EXPECT_EQ(ways.disagreements, 0u);
     EXPECT_GE(crowded.size(), c.crowds);
     for (const Crowded& step : crowded) {
