@@ -170,26 +170,58 @@ CampaignDoc worked_campaign() {
     return doc;
 }
 
+Rect glyph_rect(const GfxCall& c) { return Rect{c.a.x, c.a.y, c.texture_draw.size.x, c.texture_draw.size.y}; }
+
 // Where the frame drew glyph `cp` (interface pixels).
-std::vector<Vec2> glyphs_at(const FrameWindow& w, uint32_t cp) {
+std::vector<Rect> glyphs_at(const FrameWindow& w, uint32_t cp) {
     RecordingGfx one;
     draw_glyph(one, w.state.font, cp, 0, 0, 1, white_color);
-    std::vector<Vec2> at;
+    std::vector<Rect> at;
     for (const GfxCall& c : w.gfx.calls)
         if (c.op == GfxOp::DrawTexture && c.handle == w.state.font.atlas.id &&
             c.texture_draw.source == one.calls.at(0).texture_draw.source)
-            at.push_back(Vec2{c.a.x, c.a.y});
+            at.push_back(glyph_rect(c));
     return at;
 }
 
+// The glyphs drawn into the cell of a glyph `cp` that stands in `area`.
+std::vector<std::string> glyphs_over(const FrameWindow& w, uint32_t cp, const Rect& area) {
+    std::vector<std::string> out;
+    for (const Rect& mark : glyphs_at(w, cp)) {
+        if (!holds(area, mark)) continue;
+        for (const GfxCall& c : w.gfx.calls) {
+            const Rect r = glyph_rect(c);
+            const bool apart = r.x + r.w <= mark.x || mark.x + mark.w <= r.x || r.y + r.h <= mark.y ||
+                               mark.y + mark.h <= r.y;
+            if (c.op == GfxOp::DrawTexture && c.handle == w.state.font.atlas.id && !apart &&
+                (r.x != mark.x || r.y != mark.y))
+                out.push_back("a glyph at " + std::to_string(r.x) + ", " + std::to_string(r.y));
+        }
+    }
+    return out;
+}
+
+// The last text the frame drew that begins with `start`.
+std::optional<Rect> last_label_from(const FrameWindow& w, const std::string& start) {
+    std::optional<Rect> found;
+    for (const hud_test::DrawnText& t : hud_test::drawn_texts(w.gfx.calls, w.state.font))
+        if (t.text.rfind(start, 0) == 0)
+            found = Rect{t.x, t.y, 6.0f * t.scale * static_cast<float>(code_point_count(t.text)), 8.0f * t.scale};
+    return found;
+}
+
 // The account service as it answers a logged-in maker's editor: forty campaigns of the maker's
-// own and forty published ones, and the text of one of the maker's campaigns when it is asked
+// own (named in one word longer than a row) and forty published ones, and the text of one of the maker's campaigns when it is asked
 // for. Every request it sees is noted.
 struct CampaignService {
     std::vector<CloudRequest> asked;
 
-    static std::string own_name(size_t k) { return (k < 9 ? "Tvrz 0" : "Tvrz ") + std::to_string(k + 1); }
-    static std::string published_name(size_t k) { return (k < 9 ? "Důl 0" : "Důl ") + std::to_string(k + 1); }
+    static std::string number(size_t k) { return (k < 9 ? "0" : "") + std::to_string(k + 1); }
+    // How the row of the maker's campaign `k` begins: the rest is cut to the row.
+    static std::string own_row(size_t k) { return "Tvrz_" + number(k) + "_"; }
+    static std::string own_name(size_t k) { return own_row(k) + "pod_Sněžnou_horou_a_za_Černým_lesem"; }
+    static std::string published_row(size_t k) { return "Důl " + number(k) + " (ann)"; }
+    static std::string published_name(size_t k) { return "Důl " + number(k); }
 
     void answer(AppState& state) {
         CloudClient& client = state.cloud;
@@ -216,8 +248,8 @@ struct CampaignService {
 
 // The editor's Open dialog over a logged-in maker's forty campaigns and forty published ones:
 // each list scrolled by the wheel to its end shows its last campaign, which a click opens, only
-// in the room under the headings and above Cancel, with a mark of the campaigns above it; the
-// template box above the lists and Cancel below them take their clicks.
+// in the room under the headings and above Cancel, with a mark of the campaigns above it that no
+// row's words run into; the template box above the lists and Cancel below them take their clicks.
 void check_open_dialog(FrameWindow& w) {
     EditorState& ed = *w.state.editor;
     const float s = ed.frame.scale, W = ed.frame.width;
@@ -235,19 +267,20 @@ void check_open_dialog(FrameWindow& w) {
     open();
     if (testing::Test::HasFatalFailure()) return;
     // Where the first rows stand, under the headings; Cancel's top edge is the lists' floor.
-    const std::optional<Rect> own_top = last_label(w, CampaignService::own_name(0));
-    const std::optional<Rect> published_top = last_label(w, CampaignService::published_name(0) + " (ann)");
+    const std::optional<Rect> own_top = last_label_from(w, CampaignService::own_row(0));
+    const std::optional<Rect> published_top = last_label(w, CampaignService::published_row(0));
     const std::optional<Rect> cancel = last_label(w, tr("ed.cancel"));
     ASSERT_TRUE(own_top && published_top && cancel);
-    EXPECT_FALSE(last_label(w, CampaignService::own_name(39))) << "more rows than the dialog has room for";
+    EXPECT_FALSE(last_label_from(w, CampaignService::own_row(39))) << "more rows than the dialog has room for";
     const float lists_top = own_top->y - 4.0f * s;
     const Rect lists{0.0f, lists_top, W, cancel->y - 5.6f * s - lists_top};
     const auto marks = [&](uint32_t cp) {
-        const std::vector<Vec2> at = glyphs_at(w, cp);
-        return std::count_if(at.begin(), at.end(), [&](const Vec2& p) { return p.y >= lists_top; });
+        const std::vector<Rect> at = glyphs_at(w, cp);
+        return std::count_if(at.begin(), at.end(), [&](const Rect& r) { return r.y >= lists_top; });
     };
     EXPECT_EQ(marks(0x25BC), 2) << "each list cut below shows its mark";
     EXPECT_EQ(marks(0x25B2), 0);
+    for (const std::string& fault : glyphs_over(w, 0x25BC, lists)) ADD_FAILURE() << "a mark drawn over " << fault;
     const auto over = [&](const Rect& label) { return Vec2{label.x + label.w / 2.0f, label.y + 48.0f * s}; };
     const auto to_end = [&](const Rect& label, const size_t& first) {
         wheel_to_end(w, over(label), [&] { return static_cast<float>(first); });
@@ -256,12 +289,13 @@ void check_open_dialog(FrameWindow& w) {
     to_end(*own_top, ed.own_first);
     to_end(*published_top, ed.public_first);
     ASSERT_GT(ed.own_first, 0u) << "the wheel does not scroll the list";
-    const std::optional<Rect> own_last = last_label(w, CampaignService::own_name(39));
-    const std::optional<Rect> published_last = last_label(w, CampaignService::published_name(39) + " (ann)");
+    const std::optional<Rect> own_last = last_label_from(w, CampaignService::own_row(39));
+    const std::optional<Rect> published_last = last_label(w, CampaignService::published_row(39));
     ASSERT_TRUE(own_last) << "the list does not reach its last campaign";
     ASSERT_TRUE(published_last) << "the list does not reach its last campaign";
     EXPECT_EQ(marks(0x25B2), 2) << "each list scrolled down shows its mark";
     EXPECT_EQ(marks(0x25BC), 0);
+    for (const std::string& fault : glyphs_over(w, 0x25B2, lists)) ADD_FAILURE() << "a mark drawn over " << fault;
     for (const std::string& fault : shown_outside(w, lists, {"Tvrz", "Důl"}))
         ADD_FAILURE() << "a campaign shows outside its list: " << fault;
     // The template box above the lists opens its list; Escape closes that list alone.
@@ -282,10 +316,10 @@ void check_open_dialog(FrameWindow& w) {
     // by a click.
     open();
     if (testing::Test::HasFatalFailure()) return;
-    EXPECT_TRUE(last_label(w, CampaignService::own_name(0)));
+    EXPECT_TRUE(last_label_from(w, CampaignService::own_row(0)));
     to_end(*own_top, ed.own_first);
-    ASSERT_TRUE(last_label(w, CampaignService::own_name(39)));
-    press_middle(w, *last_label(w, CampaignService::own_name(39)));
+    ASSERT_TRUE(last_label_from(w, CampaignService::own_row(39)));
+    press_middle(w, *last_label_from(w, CampaignService::own_row(39)));
     w.steps(2);
     EXPECT_FALSE(ed.open_dialog);
     EXPECT_EQ(ed.doc.name, CampaignService::own_name(39));
@@ -294,7 +328,7 @@ void check_open_dialog(FrameWindow& w) {
     open();
     if (testing::Test::HasFatalFailure()) return;
     to_end(*published_top, ed.public_first);
-    const std::optional<Rect> last = last_label(w, CampaignService::published_name(39) + " (ann)");
+    const std::optional<Rect> last = last_label(w, CampaignService::published_row(39));
     ASSERT_TRUE(last);
     service.asked.clear();
     press_middle(w, *last);
