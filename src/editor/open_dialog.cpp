@@ -59,10 +59,10 @@ void add_template_mission(EditorState& ed) {
     ed.page = editor_page::Campaign{};
 }
 
-// One campaign list in its column, `rows` rows from `first` on, one every 24 s from the top of
-// `area`. The wheel over the rows steps the list by one campaign; where campaigns lie above or
-// below the rows shown, a mark stands at the right of the first or the last row, in a strip the
-// rows then leave free. The index of the campaign clicked, if any.
+// One campaign list in its column: `rows` rows from campaign `first` on, down from the top of
+// `area` at the dialog's row pitch. The wheel over the rows steps the list by one campaign; where
+// campaigns lie above or below the rows shown, a mark stands at the right of the first or the last
+// row, in a strip the rows then leave free. The index of the campaign clicked, if any.
 std::optional<size_t> run_campaign_list(Gfx& gfx, EditorState& ed, const BitmapFont& font, Rect area, size_t rows,
                                         size_t& first, const std::vector<std::string>& labels, uint64_t armed_base) {
     const float s = ed.frame.scale;
