@@ -22,10 +22,10 @@
 #include <thread>
 
 #include "base/capped_read.h"
+#include "base/data_folder.h"
 #include "base/file_dialog.h"
 #include "base/json_writer.h"
 #include "base/lang.h"
-#include "base/unicode_text.h"
 #include "campaign/campaign_limits.h"
 #include "campaign/campaign_reading.h"
 #include "campaign/validation.h"
@@ -161,8 +161,9 @@ void BM_LargestCampaignParts(benchmark::State& bench) {
         double t3 = cpu_ms();
         const CampaignDoc copied = clone_campaign_doc(*read);
         double t4 = cpu_ms();
-        const std::string lossy = utf8_lossy(text);
+        const bool utf8 = is_valid_utf8(text);
         double t5 = cpu_ms();
+        benchmark::DoNotOptimize(utf8);
         bench.counters["utf8_ms"] = t5 - t4;
         const CheckedCampaign checked = check_campaign_file(text, CampaignReadFor::Menu);
         worker += cpu_ms() - t5;

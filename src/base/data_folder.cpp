@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <system_error>
 
@@ -77,6 +78,15 @@ std::filesystem::path store_folder() { return data_dir() / "store"; }
 
 bool is_valid_utf8(std::string_view bytes) {
     for (size_t i = 0; i < bytes.size();) {
+        // Runs of ASCII go eight bytes at a time: a file of megabytes is mostly such runs.
+        constexpr uint64_t high_bits = 0x8080808080808080u;
+        uint64_t eight = 0;
+        while (i + 8 <= bytes.size() && (std::memcpy(&eight, bytes.data() + i, 8), (eight & high_bits) == 0)) i += 8;
+        if (i == bytes.size()) break;
+        if (static_cast<unsigned char>(bytes[i]) < 0x80) {
+            ++i;
+            continue;
+        }
         size_t len = utf8_sequence_length(bytes, i);
         if (len == 0) return false;
         i += len;

@@ -14,6 +14,8 @@
 #include "base/capped_read.h"
 #include "base/data_folder.h"
 #include "base/file_writer.h"
+#include "base/json_reader.h"
+#include "base/utf8.h"
 
 namespace bm {
 
@@ -49,32 +51,44 @@ Result<std::filesystem::path> rename_aside(const std::filesystem::path& path) {
 }
 
 // Noted for the frame to tell in the player's words (a thread other than the frame's has English).
-Result<std::filesystem::path> set_file_aside(const std::filesystem::path& path, bool too_large) {
+Result<std::filesystem::path> set_file_aside(const std::filesystem::path& path, bool too_large,
+                                             std::optional<JsonFault> fault) {
     Result<std::filesystem::path> aside = rename_aside(path);
     if (aside) {
         SetAsideFiles& noted = set_aside_files();
         std::lock_guard<std::mutex> guard(noted.lock);
-        noted.files.push_back(SetAsideFile{path, *aside, too_large});
+        noted.files.push_back(SetAsideFile{path, *aside, too_large, fault});
     }
     return aside;
 }
 
 namespace {
 
-// Whether the present file at `path` must be kept before it is written over: it is there and is
-// neither blank nor readable by `reads`.
-bool needs_keeping(const std::filesystem::path& path, const RecordReads& reads) {
+// Why the present file at `path` must be kept before it is written over: it is there and is
+// neither blank nor readable by `reads`. None when it need not be kept.
+struct Unreadable {
+    bool too_large = false;
+    std::optional<JsonFault> fault;
+};
+std::optional<Unreadable> needs_keeping(const std::filesystem::path& path, const RecordReads& reads) {
     FileRead read = read_file_capped(path);
-    if (read.too_large) return true;
+    if (read.too_large) return Unreadable{true, std::nullopt};
     if (!read.bytes) {
         // Missing, or there but not readable as a regular file: a file that could not be opened
         // is kept all the same, anything else (a folder) refuses the write by itself.
         struct stat st {};
-        return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+        if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return Unreadable{};
+        return std::nullopt;
     }
     const std::string& old = *read.bytes;
-    if (old.find_first_not_of(" \t\r\n") == std::string::npos) return false;
-    return !(is_valid_utf8(old) && reads(old));
+    if (old.find_first_not_of(" \t\r\n") == std::string::npos) return std::nullopt;
+    if (!is_valid_utf8(old)) return Unreadable{false, utf8_fault_of(old)};
+    if (reads(old)) return std::nullopt;
+    // Where a plain read of it stops, when it is no JSON text at all; a value the record does not
+    // take has its place only in the record's own reader.
+    JsonReader plain = json_reader(without_byte_order_mark(old));
+    if (json_skip_value(plain) && json_finish(plain)) return Unreadable{};
+    return Unreadable{false, JsonFault{JsonFaultKind::Syntax, plain.line, plain.column}};
 }
 
 }  // namespace
@@ -89,9 +103,11 @@ std::vector<SetAsideFile> take_set_aside_files() {
 
 Status write_keeping_unreadable(const std::filesystem::path& path, std::string_view bytes, const RecordReads& reads,
                                 FileMode mode) {
-    if (reads && needs_keeping(path, reads)) {
-        Result<std::filesystem::path> kept = set_file_aside(path, false);
-        if (!kept) return Error{kept.error()};
+    if (reads) {
+        if (const std::optional<Unreadable> unreadable = needs_keeping(path, reads)) {
+            Result<std::filesystem::path> kept = set_file_aside(path, unreadable->too_large, unreadable->fault);
+            if (!kept) return Error{kept.error()};
+        }
     }
     return write_atomic(path, bytes, mode);
 }

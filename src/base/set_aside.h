@@ -4,9 +4,11 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string_view>
 #include <vector>
 
+#include "base/json_fault.h"
 #include "base/result.h"
 #include "base/temporary_file.h"
 
@@ -23,11 +25,14 @@ inline constexpr std::string_view no_place_to_keep = "1000 unreadable copies are
 // Whether a record's text reads; a present value it refuses is moved aside before a write.
 using RecordReads = std::function<bool(std::string_view)>;
 
-// A file renamed aside because it could not be read, for the frame to tell in the player's words.
+// A file renamed aside because it could not be read, for the frame to tell in the player's words:
+// `fault` is where its text stops being JSON text (at the first byte that is no character, when
+// there is one), none when it is JSON text the record does not take, or was never read.
 struct SetAsideFile {
     std::filesystem::path file;
     std::filesystem::path kept;
     bool too_large = false;
+    std::optional<JsonFault> fault;
 };
 
 // Renames the file to the first free of "<name>.unreadable", "<name>.unreadable.2" ... beside it;
@@ -35,8 +40,9 @@ struct SetAsideFile {
 // The kept path, or the system's reason.
 Result<std::filesystem::path> rename_aside(const std::filesystem::path& path);
 // rename_aside, noting where the file went for take_set_aside_files (`too_large`: it was never
-// read, being larger than max_read_bytes).
-Result<std::filesystem::path> set_file_aside(const std::filesystem::path& path, bool too_large);
+// read, being larger than max_read_bytes; `fault`: where its text stops being JSON text).
+Result<std::filesystem::path> set_file_aside(const std::filesystem::path& path, bool too_large,
+                                             std::optional<JsonFault> fault = std::nullopt);
 // The files renamed aside since the last call (on any thread), oldest first.
 std::vector<SetAsideFile> take_set_aside_files();
 

@@ -294,27 +294,4 @@ std::string unicode_lower(std::string_view text) {
     return out;
 }
 
-std::string utf8_lossy(std::string_view bytes) {
-    std::string out;
-    out.reserve(bytes.size());
-    for (size_t pos = 0; pos < bytes.size();) {
-        // Runs of ASCII go over whole: a file of megabytes is mostly such runs.
-        size_t ascii = pos;
-        while (ascii < bytes.size() && static_cast<unsigned char>(bytes[ascii]) < 0x80) ++ascii;
-        if (ascii > pos) {
-            out.append(bytes.substr(pos, ascii - pos));
-            pos = ascii;
-            continue;
-        }
-        size_t at = pos;
-        uint32_t c = next_code_point(bytes, pos);
-        if (c == bad_code_point) {
-            append_code_point(out, 0xFFFD);
-        } else {
-            out.append(bytes.substr(at, pos - at));
-        }
-    }
-    return out;
-}
-
 }  // namespace bm

@@ -38,7 +38,4 @@ uint32_t simple_lower(uint32_t c);
 // The text with every code point lower-cased by simple_lower; bad sequences are kept as bytes.
 std::string unicode_lower(std::string_view text);
 
-// The text with each bad UTF-8 sequence replaced by U+FFFD.
-std::string utf8_lossy(std::string_view bytes);
-
 }  // namespace bm

@@ -10,7 +10,8 @@
 #include "base/json_reader.h"
 #include "base/json_writer.h"
 #include "base/lang.h"
-#include "base/unicode_text.h"
+#include "base/data_folder.h"
+#include "base/json_fault.h"
 #include "base/utf8.h"
 #include "save/save_file.h"
 
@@ -254,7 +255,15 @@ CampaignFileRead read_campaign_bytes(std::string_view bytes, const ReadDropped* 
         read.limit = CampaignLimit::FileBytes;
         return read;
     }
-    const std::string text = utf8_lossy(without_byte_order_mark(bytes));
+    // A byte that is no character is refused where it stands, as the saved-game reader refuses
+    // it: taken in as a replacement character, the next Save file would write that character
+    // into the maker's file in its place.
+    if (!is_valid_utf8(bytes)) {
+        read.invalid = "not UTF-8";
+        read.fault = utf8_fault_of(bytes);
+        return read;
+    }
+    const std::string_view text = without_byte_order_mark(bytes);
     if (is_dropped(dropped)) return read;
     // Only this game's own campaigns are read: a file of any other kind would be written over as
     // an empty campaign by the next Save file, and a newer campaign would lose what this version

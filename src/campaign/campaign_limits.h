@@ -102,8 +102,9 @@ struct CampaignFileRead {
     std::optional<FileUnreadable> unreadable;
 };
 
-// The bytes (bad UTF-8 replaced, a byte-order mark at the start left out) read and held to the
-// limits. A file over the size limit is not parsed at all, nor is one whose envelope is no
+// The bytes (a byte-order mark at the start left out) read and held to the limits. Bytes that are
+// not UTF-8 are refused with the place of the first one that is no character, told as a text
+// that is no JSON. A file over the size limit is not parsed at all, nor is one whose envelope is no
 // campaign; a dropped read stops at its next stage with no document. A fixed map's saved game is
 // no text in this sense; the file size bounds it.
 CampaignFileRead read_campaign_bytes(std::string_view bytes, const ReadDropped* dropped = nullptr);

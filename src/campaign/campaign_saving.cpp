@@ -5,9 +5,11 @@
 #include <system_error>
 #include <utility>
 
+#include "base/capped_read.h"
 #include "base/data_folder.h"
 #include "base/file_writer.h"
 #include "base/temporary_file.h"
+#include "campaign/campaign_limits.h"
 
 namespace bm {
 
@@ -114,6 +116,21 @@ uint64_t queue_campaign_save(SaveWriter& writer, CampaignDoc& doc) {
     {
         std::lock_guard<std::mutex> guard(log->lock);
         if (log->opened) write.home = log->opened->path;
+    }
+    // Saved with nothing changed, the campaign its file holds keeps that file's own bytes (its
+    // layout and escapes as another program or the maker wrote them, a byte-order mark): a save
+    // writes anew only what the maker changed. Looked at on the writer's thread, where the file is
+    // read anyway.
+    if (!write.home.empty() && !has_unsaved_changes(doc)) {
+        write.make = [home = write.home, same = std::shared_ptr<const CampaignDoc>(saved),
+                      text = std::move(write.bytes)]() mutable {
+            std::optional<std::string> held = read_whole_file(home);
+            if (held) {
+                const CampaignFileRead read = read_campaign_bytes(*held);
+                if (read.doc && *read.doc == *same) return std::move(*held);
+            }
+            return std::move(text);
+        };
     }
     // Asked and told on the writer's thread, in the order of the writes: a save queued behind
     // this one knows the file this one went to.

@@ -55,7 +55,8 @@ bool has_unsaved_changes(const CampaignDoc& doc);
 // goes on to the numbered names in the saves folder. The outcome, with the path written or tried
 // and every file of its own left on the way, arrives under the returned ticket with the notice
 // "campaign.saved". Once written, the document as it was queued is the one without unsaved
-// changes (mark_campaign_clean).
+// changes (mark_campaign_clean). A document without unsaved changes whose file still reads as it
+// is written with that file's own bytes, so that a save changes no byte the maker did not change.
 uint64_t queue_campaign_save(SaveWriter& writer, CampaignDoc& doc);
 
 }  // namespace bm

@@ -25,13 +25,13 @@ std::vector<std::string> goal_entries() {
     return out;
 }
 
-// The title of the first mission with the key, or "ed.none".
+// The title of the first mission with the key, or "ed.no_next_mission".
 std::string title_of_key(const CampaignDoc& doc, const std::optional<std::string>& key) {
     if (key) {
         for (const MissionDoc& m : doc.missions)
             if (m.key == *key) return m.title;
     }
-    return tr("ed.none");
+    return tr("ed.no_next_mission");
 }
 
 uint32_t stepped_count(uint32_t count, int32_t step, uint32_t unit) {
@@ -264,7 +264,7 @@ float draw_goals_tab(Gfx& gfx, EditorState& ed, const BitmapFont& font, size_t m
     y += 16.0f * s;
 
     ed_draw_text(gfx, font, tr("ed.next_mission"), x0, y + 4.0f * s, 2.0f * s, ed_color::gold);
-    std::vector<std::string> next_entries{tr("ed.none")};
+    std::vector<std::string> next_entries{tr("ed.no_next_mission")};
     next_entries.insert(next_entries.end(), titles.begin(), titles.end());
     MissionDoc& m = ed.doc.missions[mission];
     if (const std::optional<size_t> k =

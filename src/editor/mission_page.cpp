@@ -106,7 +106,7 @@ std::string whole_number_text(float v) { return std::to_string(to_i32(v)); }
 float finite_or_zero(float v) { return std::isfinite(v) ? v : 0.0f; }
 
 std::string time_limit_text(float seconds) {
-    if (seconds <= 0.0f) return tr("ed.none");
+    if (seconds <= 0.0f) return tr("ed.time_limit_none");
     return tr_args("val.minutes", {std::to_string(round_i32(seconds / 60.0f))});
 }
 

@@ -90,6 +90,13 @@ bool splashes(UnitKind kind) {
     return kind == UnitKind::Priestess || kind == UnitKind::Wyrm || kind == UnitKind::BattleMage;
 }
 
+// The foes a splash catches; kept per thread and refilled by every splash, so that a blow in a
+// crowd allocates nothing once the list has room for every unit.
+std::vector<size_t>& splash_list() {
+    static thread_local std::vector<size_t> hit;
+    return hit;
+}
+
 // Half the strike on every other foe close to the target, collected before anyone is hurt.
 void splash(Game& game, const Ent& a, size_t target, float damage) {
     const float tx = game.ents[target].x;
@@ -97,7 +104,8 @@ void splash(Game& game, const Ent& a, size_t target, float damage) {
     if (rng_real(game.rng) < 0.25f) ignite_bridge_at(game, tx, ty);
     const float r2 = splash_radius_sq(a);
     const SideIndex own = effective_side(a);
-    std::vector<size_t> hit;
+    std::vector<size_t>& hit = splash_list();
+    hit.clear();
     for (size_t i = 0; i < game.ents.size(); ++i) {
         const Ent& e = game.ents[i];
         if (i == target || !e.alive || e.held || effective_side(e) == own || e.captive != 0) continue;
@@ -203,6 +211,8 @@ uint32_t warlord_rank(const Game& game, const Ent& unit) {
     const MasterState* master = waiting_master(game, unit.side);
     return master != nullptr ? master->talents.lv[1] : 0;
 }
+
+void reserve_combat_lists(size_t units) { splash_list().reserve(units); }
 
 bool attack_unit(Game& game, Ent& a, uint32_t target_id, float step) {
     const Ent* found = free_unit(game, target_id);

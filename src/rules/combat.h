@@ -20,6 +20,9 @@ namespace bm {
 // living, unheld unit with that id, more than 12 tiles away, or no path toward it.
 bool attack_unit(Game& game, Ent& attacker, uint32_t target, float step);
 
+// Gives the list of the foes a splash catches room for `units`, so that no blow grows it.
+void reserve_combat_lists(size_t units);
+
 // A hit of `amount` on the unit at `index` (half while shielded); it dies at 0 hit points.
 void damage_unit(Game& game, size_t index, float amount);
 

@@ -64,10 +64,7 @@ std::optional<Path> march_path(const Game& game, const Ent& unit, TileIndex from
     if (!unit.hero && has_master(game, unit.side)) {
         return path_to_target_core(game.map.t, from, is_flyer(unit.kind), seat);
     }
-    const std::span<const Tile> tiles(game.map.t);
-    const PathRule rule = is_flyer(unit.kind) ? PathRule::DigFly : PathRule::Dig;
-    return search_path(tiles, SearchSetup{rule}, from,
-                       [&](TileIndex t) { return adjacent_core_tile(tiles, t, seat).has_value(); });
+    return dig_path_to_target_core(game.map.t, from, is_flyer(unit.kind), seat);
 }
 
 void core_blow_visuals(Game& game, float x, float y) {

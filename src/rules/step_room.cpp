@@ -9,6 +9,7 @@
 #include "model/unit_kinds.h"
 #include "model/work_ledger.h"
 #include "rules/claim_threats.h"
+#include "rules/combat.h"
 #include "rules/economy.h"
 #include "rules/failed_searches.h"
 #include "rules/marks.h"
@@ -105,6 +106,7 @@ void make_step_room(Game& game, TreasurySurvey& survey) {
         reserve_claim_threat_lists(units);
         reserve_work_ledger(units);
         reserve_rival_defence_lists(units);
+        reserve_combat_lists(units);
         reserve_path_buffers(game.ents, game.map.w, game.map.h);
         reserve_fog_lists(units + game.towers.capacity());
     }

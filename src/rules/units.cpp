@@ -661,6 +661,7 @@ void update_units(Game& game, bool mark_danger) {
     end_work_ledger(game);
     if (mark_danger) end_danger(game);
     open_failed_searches(game);
+    open_shared_ways(game);
     open_room_tile_lists(game);
     for (size_t i = 0; i < n; ++i) {
         // A unit's record and its path, which lies apart from the list, are fetched a few turns
@@ -685,6 +686,7 @@ void update_units(Game& game, bool mark_danger) {
     close_unit_index();
     close_work_ledger();
     close_failed_searches();
+    close_shared_ways();
     close_claim_threats();
     close_room_tile_lists();
     // The first slot that dies now or is dead already, looked for from the last slot down: the

@@ -26,6 +26,7 @@
 #include "rules/weather.h"
 #include "world/fog.h"
 #include "world/masters.h"
+#include "world/paths.h"
 #include "world/wilds.h"
 
 #include <algorithm>
@@ -286,7 +287,12 @@ SideIndex lowest_side(const Game& game) {
 void world_step(Game& game) {
     const SideIndex lowest = lowest_side(game);
     swap_in(game, lowest);
-    if (waves_run(game)) hero_waves_step(game);
+    if (waves_run(game)) {
+        // A wave's entries are each tried against the Gate with a search of their own.
+        open_shared_ways(game);
+        hero_waves_step(game);
+        close_shared_ways();
+    }
     regenerate_gate(game);
     update_units(game, true);
     swap_in(game, lowest);

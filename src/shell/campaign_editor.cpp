@@ -139,6 +139,8 @@ void campaign_editor_frame(AppState& state, Gfx& gfx, const FrameInput& input) {
     const bool saved = tell_finished_saves(ed, process_writer(), state.now);
     if (std::optional<std::string> failure = take_dialog_failure(here))
         show_toast(state.toasts, state.now, tr_args("file.dialog_failed", {reason_text(*failure)}));
+    // The editor takes no dropped file: the maker is told so, and where campaign files open.
+    if (!input.dropped.empty()) show_toast(state.toasts, state.now, tr("ed.drop_ignored"));
     std::optional<PickedFile> picked = take_editor_pick(here);
     // A newer pick replaces a finished read not yet applied; a pick is never applied in the frame
     // that takes it.

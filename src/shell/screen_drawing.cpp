@@ -135,12 +135,20 @@ void draw_screen(Gfx& gfx, ScreenContext& ctx) {
     const bool menu_open = ctx.menu.screen != MenuScreenKind::None;
     const ScopedMapSize map_size(game.map.w, game.map.h);
 
-    // 1. The pointer, and whether it lies over the interface.
+    // 1. The pointer, and whether it lies over the interface. The hover panel stands under the
+    // pointer only because of the hover it shows, so it does not count for the hover and the
+    // view's marks: they go on showing the tile beneath it, which keeps the panel in place. It
+    // takes clicks like any panel, and the hand cursor says so.
     Vec2 pointer = ctx.pointer;
     if (ctx.touch_mode && ctx.pointer_state.touch_active && !ctx.pointer_state.dragging) pointer = ctx.pointer_state.touch_point;
     bool over_ui = hud.help_shown || hud.language_select || hud.chat_open || menu_open;
+    bool over_hover_panel = false;
     const float f = interface_factor(cells);
-    for (const HudRect& r : hud.panels) over_ui = over_ui || rect_contains(r, pointer.x * f, pointer.y * f);
+    for (const HudRect& r : hud.panels) {
+        if (!rect_contains(r, pointer.x * f, pointer.y * f)) continue;
+        if (hud.hover_rect && r == *hud.hover_rect) over_hover_panel = true;
+        else over_ui = true;
+    }
 
     // 2. The tile under the pointer and the ground point for the ring.
     const PickRay ray = screen_ray(ctx.cam, ctx.cam_follow, ctx.screen, pointer.x, pointer.y);
@@ -235,6 +243,7 @@ void draw_screen(Gfx& gfx, ScreenContext& ctx) {
         draw_hud(gfx, hud, game, font, cells, settings, inputs);
     } else {
         hud.panels.clear();
+        hud.hover_rect.reset();
     }
 
     // 10. The toast and the menu.
@@ -298,7 +307,8 @@ void draw_screen(Gfx& gfx, ScreenContext& ctx) {
     }
 
     // 12. The hand cursor, never in touch mode.
-    if (!ctx.touch_mode) draw_hand_cursor(gfx, hud, ctx.cursor_textures, font, game, cells, over_ui, ctx.view_now);
+    if (!ctx.touch_mode)
+        draw_hand_cursor(gfx, hud, ctx.cursor_textures, font, game, cells, over_ui || over_hover_panel, ctx.view_now);
 
     // 13-14. Debug lines and the test-play panel.
     draw_debug_lines(gfx, font, cells, settings, ctx.debug);

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "base/data_folder.h"
+#include "base/json_fault.h"
 #include "base/lang.h"
 #include "base/save_writer.h"
 #include "base/set_aside.h"
@@ -40,12 +41,30 @@ void follow_end_progress_write(AppState& state, const std::vector<RecordWrite>& 
     end.known = end.known || all_done;
 }
 
-// The files the store renamed aside, told on the terminal in the player's words.
-void tell_set_aside_files() {
+// The words that the player's settings or profile were set aside, with where the file went; none
+// for a record that no notice of the game names.
+std::string_view set_aside_record_text_key(const std::filesystem::path& file) {
+    if (file == store_file(settings_key)) return "store.settings_aside";
+    if (file == store_file(profile_key)) return "store.profile_aside";
+    return {};
+}
+
+// The files the store renamed aside, told on the terminal in the player's words; the settings and
+// the profile, which their readers replace by new ones without a word, are told in the game too,
+// with the place their text went wrong, until the player closes the notice. Nothing is told while
+// the language is still to be chosen: a settings file that did not read brings up the language
+// grid, and its notice then follows in the language chosen.
+void tell_set_aside_files(AppState& state) {
+    if (state.hud.language_select) return;
     for (const SetAsideFile& aside : take_set_aside_files()) {
         const std::string line = tr_args(aside.too_large ? "store.kept_too_large" : "store.kept_unreadable",
                                          {aside.file.string(), aside.kept.string()});
         std::fprintf(stderr, "BryndleMarch: %s\n", line.c_str());
+        const std::string_view key = set_aside_record_text_key(aside.file);
+        if (key.empty()) continue;
+        std::string notice = tr_args(key, {aside.kept.string()});
+        if (aside.fault) notice += " " + json_fault_text(*aside.fault, "file.not_json");
+        show_toast(state.toasts, state.now, std::move(notice), ToastKind::Left);
     }
 }
 
@@ -116,7 +135,7 @@ std::string_view unkept_record_text_key(std::string_view key) {
 }
 
 void report_record_writes(AppState& state, KeyValueStore& store) {
-    tell_set_aside_files();
+    tell_set_aside_files(state);
     // Asked before the outcomes are taken: a write that finishes in between is then only
     // counted in the next frame, never missed.
     const bool all_done = store_writes_done(store);

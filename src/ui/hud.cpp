@@ -240,20 +240,22 @@ std::optional<HudRect> hover_panel_rect(const HudState& hud, const HudGrid& grid
     return HudRect{grid.width - w, hud.top_height, w, grid.cell_h * static_cast<float>(rows)};
 }
 
+// Drawn at `place`, the rectangle hover_panel_rect gave for the same lines.
 void draw_hover_panel(Gfx& gfx, HudState& hud, const BitmapFont& font, const HudGrid& grid,
-                      std::span<const HoverLine> hover) {
+                      std::span<const HoverLine> hover, const HudRect& place) {
     if (hover.empty()) return;
     const int32_t q = hover_panel_cells(grid);
     const std::vector<std::pair<std::string, Color>> lines = hover_panel_lines(grid, hover);
     const int32_t rows = static_cast<int32_t>(lines.size()) + 2;
-    const float x = grid.width - grid.cell_w * static_cast<float>(q);
-    const float y = hud.top_height;
+    const float x = place.x;
+    const float y = place.y;
     draw_hud_panel(gfx, font, grid, q, rows, x, y, hud_color::frame, hover[0].text, hover[0].color);
     for (size_t i = 0; i < lines.size(); ++i) {
         draw_text(gfx, font, lines[i].first, x + grid.cell_w, y + grid.cell_h * static_cast<float>(i + 1), 2.0f * grid.s,
                   lines[i].second);
     }
-    hud.panels.push_back({x, y, grid.cell_w * static_cast<float>(q), grid.cell_h * static_cast<float>(rows)});
+    hud.panels.push_back(place);
+    hud.hover_rect = place;
 }
 
 // Whether one of the windows `covers` lies over part of `r` and leaves the rest of it showing.
@@ -523,6 +525,7 @@ void draw_hud(Gfx& gfx, HudState& hud, const Game& game, const BitmapFont& font,
     const HudGrid grid = hud_grid(cells);
     const double now = inputs.now;
     hud.panels.clear();
+    hud.hover_rect.reset();
     std::vector<std::string> key_names;
     key_names.reserve(tool_table_size);
     for (uint32_t i = 0; i < tool_table_size; ++i) key_names.push_back(key_label(key_for_action(settings.keys, tool_action(i))));
@@ -565,16 +568,22 @@ void draw_hud(Gfx& gfx, HudState& hud, const Game& game, const BitmapFont& font,
     if (hover_target) covers.push_back(tooltip_rect(game, grid, hover_slot, key_names[hover_slot], palette_top));
 
     // Beneath them the hover panel, then the pause box, over the panels below: each covers what
-    // lies under it whole or leaves it whole too.
+    // lies under it whole or leaves it whole too. The hover comes and goes with the pointer, so
+    // nothing below moves for it: the feed lies beside the windows and the box as they stand
+    // without it.
     std::optional<HudRect> hover_panel = hover_panel_rect(hud, grid, inputs.hover);
     if (cut_by(hover_panel, covers)) hover_panel.reset();
-    std::vector<HudRect> over_panels = covers;
-    if (hover_panel) over_panels.push_back(*hover_panel);
+    std::vector<HudRect> hovered;
+    if (hover_panel) hovered.push_back(*hover_panel);
+    std::vector<HudRect> feed_covers = covers;
     std::optional<HudRect> pause_box;
     if (inputs.pause_key) {
         const HudRect box = pause_box_rect(cells, *inputs.pause_key);
-        if (!cut_by(box, over_panels)) pause_box = box;
+        if (!cut_by(box, covers)) feed_covers.push_back(box);
+        if (!cut_by(box, covers) && !cut_by(box, hovered)) pause_box = box;
     }
+    std::vector<HudRect> over_panels = covers;
+    if (hover_panel) over_panels.push_back(*hover_panel);
     if (pause_box) over_panels.push_back(*pause_box);
 
     // Out of sight, a panel takes no click.
@@ -590,9 +599,9 @@ void draw_hud(Gfx& gfx, HudState& hud, const Game& game, const BitmapFont& font,
         if (!cut_by(goals_panel_rect(hud, game, grid), over_panels)) draw_goals(gfx, hud, game, font, grid);
         else hud.goals_rect = nowhere;
     }
-    draw_message_feed(gfx, hud, font, grid, map.x, now, over_panels);
+    draw_message_feed(gfx, hud, font, grid, map.x, now, feed_covers, hovered);
     if (pause_box) draw_pause_box(gfx, font, cells, *inputs.pause_key);
-    if (hover_panel) draw_hover_panel(gfx, hud, font, grid, inputs.hover);
+    if (hover_panel) draw_hover_panel(gfx, hud, font, grid, inputs.hover, *hover_panel);
 
     draw_palette(gfx, hud, game, font, grid, bar);
     if (hud.overview_open) draw_overview(gfx, hud, game, font, grid, top);

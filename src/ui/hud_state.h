@@ -108,6 +108,8 @@ struct HudState {
     uint64_t minimap_map = 0;  // the serial of the map the picture was drawn from
     HudRect minimap_rect;
     HudRect goals_rect;
+    // Where the last frame drew the hover panel (one of `panels`); none when it drew none.
+    std::optional<HudRect> hover_rect;
     uint64_t language_scroll = 0;
     float top_height = 0.0f;
     bool help_shown = false;

@@ -22,6 +22,10 @@ Color with_alpha(Color c, float alpha) {
     return c;
 }
 
+bool meet(const HudRect& a, const HudRect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
 template <typename T>
 void trim_list(std::vector<T>& list) {
     if (list.size() > 100) list.erase(list.begin(), list.begin() + 50);
@@ -56,7 +60,7 @@ void trim_feed_lists(HudState& hud) {
 }
 
 void draw_message_feed(Gfx& gfx, HudState& hud, const BitmapFont& font, const HudGrid& grid, float minimap_x,
-                       double now, std::span<const HudRect> covers) {
+                       double now, std::span<const HudRect> covers, std::span<const HudRect> pointed) {
     const std::vector<FeedLine> lines = shown_feed_lines(hud, now, grid.touch);
     // Trimmed in every frame: the shown lines are always among the newest, so nothing visible moves.
     trim_feed_lists(hud);
@@ -85,8 +89,7 @@ void draw_message_feed(Gfx& gfx, HudState& hud, const BitmapFont& font, const Hu
         const HudRect box{0.0f, y, cw * b, ch * box_rows};
         float left = box.w;
         for (const HudRect& c : covers)
-            if (c.x < box.x + box.w && box.x < c.x + c.w && c.y < box.y + box.h && box.y < c.y + c.h)
-                left = std::min(left, c.x);
+            if (meet(c, box)) left = std::min(left, c.x);
         if (left >= box.w) break;
         const int32_t room = floor_i32(left / cw);
         // Narrower lines make the box taller, which may meet another window: a few tries settle it.
@@ -94,10 +97,15 @@ void draw_message_feed(Gfx& gfx, HudState& hud, const BitmapFont& font, const Hu
         b = room;
         lay_out();
     }
+    // Narrowed beside what the pointer brings up, the box would grow under the pointer and take
+    // it from the view, and the hover would go and come back frame after frame: it gives way.
+    const HudRect box{0.0f, y, cw * b, ch * box_rows};
+    if (!hud.chat_open && std::any_of(pointed.begin(), pointed.end(), [&](const HudRect& p) { return meet(p, box); }))
+        return;
     const int32_t count = static_cast<int32_t>(rows.size());
     draw_frame(gfx, font, b, box_rows, FrameLine::Single, hud_color::frame, unit_color(0.06f, 0.04f, 0.05f, 0.82f),
                0.0f, y, 2.0f * s);
-    hud.panels.push_back({0.0f, y, cw * b, ch * box_rows});
+    hud.panels.push_back(box);
     for (int32_t i = 0; i < count; ++i) {
         draw_text(gfx, font, rows[i].first, cw, y + ch * (i + 1), 2.0f * s, rows[i].second);
     }

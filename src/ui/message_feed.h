@@ -31,8 +31,10 @@ void trim_feed_lists(HudState& hud);
 
 // Draws the box left of the minimap's panel edge `minimap_x`; trims the lists every frame. The
 // windows open over it (`covers`) leave it whole: it narrows to the room left of them, or, where
-// that is too little, gives way to them whole; the chat line, while typed in, stays.
+// that is too little, gives way to them whole; the chat line, while typed in, stays. What the
+// pointer brings up (`pointed`, the hover panel) never moves it: where one meets the box laid out
+// beside the covers, the box gives way whole.
 void draw_message_feed(Gfx& gfx, HudState& hud, const BitmapFont& font, const HudGrid& grid, float minimap_x,
-                       double now, std::span<const HudRect> covers = {});
+                       double now, std::span<const HudRect> covers = {}, std::span<const HudRect> pointed = {});
 
 }  // namespace bm

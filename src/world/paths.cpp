@@ -5,11 +5,15 @@
 #include "base/first_touch.h"
 #include "base/numeric.h"
 #include "model/thread_state.h"
+#include "model/tile_watch.h"
 
 #include <algorithm>
 #include <array>
 #include <cassert>
+#include <cstddef>
 #include <memory>
+#include <type_traits>
+#include <utility>
 
 namespace bm {
 
@@ -18,6 +22,8 @@ namespace {
 // The dearest single step is a straight step into Steel (3000); every open entry's cost lies
 // within that of the cost being settled, so a ring of buckets one power of two larger holds them.
 constexpr uint32_t max_step = 3000;
+// A led search's distance for a tile from which no goal can be reached.
+constexpr uint32_t no_way = UINT32_MAX;
 constexpr uint32_t ring_size = 4096;
 static_assert(ring_size > max_step);
 
@@ -102,6 +108,27 @@ public:
 private:
     ScratchPool& pool_;
     Scratch* scratch_;
+};
+
+// Adds one search that worked `worked` of a map's `n` tiles to the thread's tally.
+void tally_search(size_t worked, size_t n) {
+    SearchTally& tally = search_tally();
+    tally.searches += 1;
+    tally.tiles += worked;
+    tally.whole_map += 4 * worked >= n ? 1 : 0;
+}
+
+// A search's count of the tiles it worked, added to the tally when the search ends however it ends.
+class WorkCount {
+public:
+    explicit WorkCount(size_t n) : n_(n) {}
+    ~WorkCount() { tally_search(worked, n_); }
+    WorkCount(const WorkCount&) = delete;
+    WorkCount& operator=(const WorkCount&) = delete;
+    size_t worked = 0;
+
+private:
+    size_t n_;
 };
 
 // ---- step rules ---------------------------------------------------------------------------
@@ -259,8 +286,13 @@ inline void each_step(const Around& a, const SearchSetup& setup, TileIndex start
     }
 }
 
+// How a search ended: at a goal, with every reachable tile worked and none passing, or cut short
+// having worked as many tiles as it was allowed.
+enum class SearchEnd : uint8_t { Found, None, Unfinished };
+
 template <PathRule R>
-bool run_search(Path& out, const Grid& g, const SearchSetup& setup, TileIndex start, GoalTest goal) {
+SearchEnd run_search(Path& out, const Grid& g, const SearchSetup& setup, TileIndex start, GoalTest goal,
+                     size_t work_limit = SIZE_MAX) {
     ScratchLease lease;
     Scratch& s = lease.get();
     const size_t n = g.tiles.size();
@@ -270,6 +302,7 @@ bool run_search(Path& out, const Grid& g, const SearchSetup& setup, TileIndex st
     const uint32_t generation = s.generation;
     const Around a = around(g);
 
+    WorkCount work(n);
     nodes[start] = Node{generation, 0, static_cast<uint32_t>(start)};
     s.push(0, static_cast<uint32_t>(start));
     size_t pending = 1;
@@ -282,10 +315,12 @@ bool run_search(Path& out, const Grid& g, const SearchSetup& setup, TileIndex st
             const uint32_t t = bucket[k];
             --pending;
             if (nodes[t].cost != c) continue;  // stale: a cheaper entry settled the tile already
+            if (work.worked == work_limit) return SearchEnd::Unfinished;
+            ++work.worked;
 
             if (goal.test(goal.context, t)) {
                 write_path_back(out, static_cast<uint32_t>(start), t, [&](uint32_t at) { return nodes[at].pred; });
-                return true;
+                return SearchEnd::Found;
             }
 
             each_step<R>(a, setup, start, t, [&](uint32_t m, uint32_t step) {
@@ -299,7 +334,7 @@ bool run_search(Path& out, const Grid& g, const SearchSetup& setup, TileIndex st
         }
         bucket.clear();
     }
-    return false;
+    return SearchEnd::None;
 }
 
 // The octile distance, in tenths of a straight step, from (x, y) to the nearest of the boxes: no
@@ -332,9 +367,14 @@ static_assert(led_ring_size<PathRule::Walk> > 2 * 14 && ring_size > max_step + 1
 //
 // With a `cost_limit`, a goal dearer than that is not looked for: the search ends once every
 // cheaper one is ruled out, with the same path when the goal lies within it.
-template <PathRule R>
-bool run_led(Path& out, const Grid& g, const SearchSetup& setup, TileIndex start, GoalTest goal,
-             std::span<const TileBox> boxes, uint32_t cost_limit) {
+//
+// The guide gives each tile a distance: no more than its least cost to a goal, 0 at a goal, and
+// falling by no more than a step costs as a step is taken toward a goal (or no_way when no goal
+// can be reached from it, which leaves the tile out). A tile whose sum passes `cost_limit` is left
+// out, as it is never worked.
+template <PathRule R, typename Guide>
+SearchEnd run_led(Path& out, const Grid& g, const SearchSetup& setup, TileIndex start, GoalTest goal,
+                  const Guide& distance, uint32_t cost_limit, size_t work_limit = SIZE_MAX) {
     ScratchLease lease;
     Scratch& s = lease.get();
     const size_t n = g.tiles.size();
@@ -343,23 +383,30 @@ bool run_led(Path& out, const Grid& g, const SearchSetup& setup, TileIndex start
     uint32_t* const guide = s.guide.data();
     const uint32_t generation = s.generation;
     const Around a = around(g);
-    const auto distance = [&](uint32_t t) { return box_distance(boxes, t % a.w, t / a.w); };
+    if (distance(static_cast<uint32_t>(start)) == no_way) return SearchEnd::None;
 
+    WorkCount work(n);
     nodes[start] = Node{generation, 0, static_cast<uint32_t>(start)};
     guide[start] = distance(static_cast<uint32_t>(start));
-    s.push_slot(guide[start] & (led_ring_size<R> - 1), static_cast<uint32_t>(start));
+    // The ring counts from the start's sum, so that the first sums worked, and with the least-cost
+    // table every one, fall in the first slots, which have the most room.
+    const uint32_t first_sum = guide[start];
+    const auto slot = [first_sum](uint32_t sum) { return (sum - first_sum) & (led_ring_size<R> - 1); };
+    s.push_slot(slot(first_sum), static_cast<uint32_t>(start));
     size_t pending = 1;
     uint32_t best = 0;
     uint32_t best_cost = UINT32_MAX;
     // A goal is settled with its sum equal to its cost (its distance is 0).
     for (uint32_t f = guide[start]; pending > 0 && f <= best_cost && f <= cost_limit; ++f) {
         // A step toward the boxes can keep the sum, so tiles join the bucket while it is worked.
-        std::vector<uint32_t>& bucket = s.buckets[f & (led_ring_size<R> - 1)];
+        std::vector<uint32_t>& bucket = s.buckets[slot(f)];
         for (size_t k = 0; k < bucket.size(); ++k) {
             const uint32_t t = bucket[k];
             --pending;
             const uint32_t c = nodes[t].cost;
             if (c + guide[t] != f) continue;  // stale: a cheaper entry came later
+            if (work.worked == work_limit) return SearchEnd::Unfinished;
+            ++work.worked;
             if (goal.test(goal.context, t)) {
                 if (c < best_cost || (c == best_cost && t < best)) {
                     best = t;
@@ -374,15 +421,17 @@ bool run_led(Path& out, const Grid& g, const SearchSetup& setup, TileIndex start
                     if (next >= node.cost) return;
                 } else {
                     guide[m] = distance(m);
+                    if (guide[m] == no_way) return;
                 }
+                if (next + guide[m] > cost_limit) return;
                 node = Node{generation, next, t};
-                s.push_slot((next + guide[m]) & (led_ring_size<R> - 1), m);
+                s.push_slot(slot(next + guide[m]), m);
                 ++pending;
             });
         }
         bucket.clear();
     }
-    if (best_cost == UINT32_MAX) return false;
+    if (best_cost == UINT32_MAX) return SearchEnd::None;
 
     // Back from the goal. Only a tile holding its true cost can match a least-cost step: a tile
     // holding more would make the step's end cheaper than its own cost.
@@ -412,25 +461,56 @@ bool run_led(Path& out, const Grid& g, const SearchSetup& setup, TileIndex start
         return from;
     };
     write_path_back(out, static_cast<uint32_t>(start), best, step_back);
-    return true;
+    return SearchEnd::Found;
+}
+
+// Calls run(rule) with the step rule as a compile-time value.
+template <typename Run>
+auto with_rule(PathRule rule, Run&& run) {
+    switch (rule) {
+        case PathRule::Walk: return run(std::integral_constant<PathRule, PathRule::Walk>{});
+        case PathRule::Fly: return run(std::integral_constant<PathRule, PathRule::Fly>{});
+        case PathRule::Dig: return run(std::integral_constant<PathRule, PathRule::Dig>{});
+        case PathRule::DigFly: return run(std::integral_constant<PathRule, PathRule::DigFly>{});
+        case PathRule::Tunnel: return run(std::integral_constant<PathRule, PathRule::Tunnel>{});
+        case PathRule::WalkAvoiding: return run(std::integral_constant<PathRule, PathRule::WalkAvoiding>{});
+    }
+    return run(std::integral_constant<PathRule, PathRule::Walk>{});
+}
+
+// The grid of the current map over `tiles`, when `start` lies on it.
+std::optional<Grid> grid_from(std::span<const Tile> tiles, TileIndex start) {
+    const MapSize size = map_size();
+    const Grid g{tiles, size.w, size.h};
+    if (start >= tiles.size() || g.w == 0) return std::nullopt;
+    return g;
+}
+
+SearchEnd search_until(Path& out, std::span<const Tile> tiles, const SearchSetup& setup, TileIndex start,
+                       GoalTest goal, size_t work_limit) {
+    out.clear();
+    const std::optional<Grid> g = grid_from(tiles, start);
+    if (!g) return SearchEnd::None;
+    return with_rule(setup.rule, [&](auto rule) {
+        return run_search<decltype(rule)::value>(out, *g, setup, start, goal, work_limit);
+    });
+}
+
+SearchEnd led_search_until(Path& out, std::span<const Tile> tiles, const SearchSetup& setup, TileIndex start,
+                           GoalTest goal, std::span<const TileBox> boxes, uint32_t cost_limit, size_t work_limit) {
+    out.clear();
+    const std::optional<Grid> g = grid_from(tiles, start);
+    if (!g || boxes.empty()) return SearchEnd::None;
+    const uint32_t w = static_cast<uint32_t>(g->w);
+    const auto distance = [boxes, w](uint32_t t) { return box_distance(boxes, t % w, t / w); };
+    return with_rule(setup.rule, [&](auto rule) {
+        return run_led<decltype(rule)::value>(out, *g, setup, start, goal, distance, cost_limit, work_limit);
+    });
 }
 
 bool led_search(Path& out, std::span<const Tile> tiles, const SearchSetup& setup, TileIndex start, GoalTest goal,
                 std::span<const TileBox> boxes, uint32_t cost_limit) {
-    out.clear();
-    const MapSize size = map_size();
-    const Grid g{tiles, size.w, size.h};
-    if (start >= tiles.size() || g.w == 0 || boxes.empty()) return false;
-    switch (setup.rule) {
-        case PathRule::Walk: return run_led<PathRule::Walk>(out, g, setup, start, goal, boxes, cost_limit);
-        case PathRule::Fly: return run_led<PathRule::Fly>(out, g, setup, start, goal, boxes, cost_limit);
-        case PathRule::Dig: return run_led<PathRule::Dig>(out, g, setup, start, goal, boxes, cost_limit);
-        case PathRule::DigFly: return run_led<PathRule::DigFly>(out, g, setup, start, goal, boxes, cost_limit);
-        case PathRule::Tunnel: return run_led<PathRule::Tunnel>(out, g, setup, start, goal, boxes, cost_limit);
-        case PathRule::WalkAvoiding:
-            return run_led<PathRule::WalkAvoiding>(out, g, setup, start, goal, boxes, cost_limit);
-    }
-    return false;
+    return led_search_until(out, tiles, setup, start, goal, boxes, cost_limit, SIZE_MAX) == SearchEnd::Found;
 }
 
 // A search to one tile is led straight toward it; a goal off the tiles is never reached.
@@ -449,22 +529,313 @@ std::optional<Path> to_tile(std::span<const Tile> tiles, const SearchSetup& setu
     return out;
 }
 
+// ---- shared ways ----------------------------------------------------------------------------
+
+// What a shared way leads to: a tile beside the heart of a side, or one tile.
+enum class WayGoal : uint8_t { Heart, Tile };
+
+// The searches that may share a table: one goal by one step rule.
+struct WayKey {
+    PathRule rule = PathRule::Walk;
+    WayGoal goal = WayGoal::Heart;
+    SideIndex side = 0;       // the heart's side
+    TileIndex target = 0;     // the one tile
+    Side owner = Side::None;  // the tunnel search's closed owner
+    bool operator==(const WayKey&) const = default;
+};
+
+// Whether a tile is the heart of `side`, as adjacent_core_tile reads it: the Gate for the heroes,
+// else a Core of the side's owner code.
+bool is_heart(const Tile& t, SideIndex side) {
+    if (side == hero_side) return t.k == TileKind::Gate;
+    return t.k == TileKind::Core && t.o == owner_of_side(side);
+}
+
+bool is_bar_kind(TileKind k) { return k == TileKind::Door || k == TileKind::Drawbridge; }
+
+// What the step rules and the goal read of a tile, as one word: its kind, its reinforcement, a
+// door's or drawbridge's bar, and its owner where that counts (a Core's; every tile's for the
+// tunnel search).
+uint32_t way_print(const Tile& t, PathRule rule) {
+    const TileKind k = t.k;
+    uint32_t print = static_cast<uint32_t>(k) | (t.rf ? 1u << 8 : 0u);
+    if (is_bar_kind(k) && raised(t)) print |= 1u << 9;
+    if (k == TileKind::Core || rule == PathRule::Tunnel)
+        print |= static_cast<uint32_t>(static_cast<uint8_t>(t.o.v)) << 16;
+    return print;
+}
+
+// Every tile's least cost of a way to the goal of `key`.
+struct WayTable {
+    bool kept = false;
+    WayKey key;
+    std::vector<uint32_t> cost;   // no_way where no way leads to the goal
+    std::vector<uint32_t> print;  // way_print of every tile, when the table was made
+    // The Door and Drawbridge tiles, whose bars the tile watch does not see; all of them when
+    // `bars_listed`.
+    std::vector<TileIndex> bars;
+    bool bars_listed = false;
+    // The tile watch's epoch and count of writes when the map was last known to hold what the
+    // table read (none when the watch was not on the map).
+    std::optional<std::pair<uint64_t, uint64_t>> held_at;
+    uint64_t used = 0;
+};
+
+// A step meets few goals by few step rules at once.
+constexpr size_t way_tables_kept = 4;
+constexpr size_t bars_listed_at_most = 4096;
+
+struct WayTables {
+    const Tile* tiles = nullptr;  // the map served; null while closed
+    size_t n = 0;
+    std::array<WayTable, way_tables_kept> tables;
+    std::vector<uint16_t> packed;  // the steps of the map, packed, while a table is made
+    uint64_t uses = 0;
+};
+
+WayTables& way_tables() {
+    static thread_local WayTables tables;
+    return tables;
+}
+
+void size_way_tables(WayTables& w, size_t n) {
+    if (w.packed.size() != n) w.packed.assign(n, 0);
+    for (WayTable& t : w.tables) {
+        if (t.cost.size() == n) continue;
+        t.kept = false;
+        t.cost.assign(n, no_way);
+        t.print.assign(n, 0);
+        t.bars.reserve(bars_listed_at_most);
+    }
+}
+
+std::optional<std::pair<uint64_t, uint64_t>> watched_writes(std::span<const Tile> tiles) {
+    const TileWatch& watch = tile_watch();
+    if (watch.base != reinterpret_cast<const std::byte*>(tiles.data()) || watch.bytes != tiles.size() * sizeof(Tile) ||
+        watch.tile_bytes != sizeof(Tile))
+        return std::nullopt;
+    return std::pair{watch.epoch, watch.writes};
+}
+
+// Whether the map still holds what the table read. While the tile watch has seen no write since,
+// only the bars are read again; otherwise every tile is.
+bool table_holds(WayTable& table, std::span<const Tile> tiles) {
+    if (!table.kept) return false;
+    const PathRule rule = table.key.rule;
+    const std::optional<std::pair<uint64_t, uint64_t>> writes = watched_writes(tiles);
+    if (writes && writes == table.held_at && table.bars_listed) {
+        for (TileIndex b : table.bars) {
+            if (way_print(tiles[b], rule) == table.print[b]) continue;
+            table.kept = false;
+            return false;
+        }
+        return true;
+    }
+    for (size_t i = 0; i < tiles.size(); ++i) {
+        if (way_print(tiles[i], rule) == table.print[i]) continue;
+        table.kept = false;
+        return false;
+    }
+    table.held_at = writes;
+    return true;
+}
+
+SearchSetup setup_of(const WayKey& key) { return SearchSetup{key.rule, key.owner, key.target}; }
+
+// What a step rule makes of a tile, packed for the search out from a goal: the cost of a straight
+// step into it in tenths (0 closed), whether a diagonal step may end on it and whether it lets a
+// diagonal step pass beside it. Two bytes a tile, so that the search reads the whole map's steps
+// from a table that stays in the processor's cache, not from the tiles.
+constexpr uint16_t packed_tenths = 0x1FF;
+constexpr uint16_t packed_diagonal = 1u << 9;
+constexpr uint16_t packed_side = 1u << 10;
+static_assert(max_step / 10 <= packed_tenths);
+
+// The search out from the goal: each tile's least cost of a way from it to the goal, the steps
+// taken backward. A step into a tile costs what the rule makes of that tile and, for a diagonal
+// step, of the two tiles beside both ends. No tile is a start here: a tunnel search's own start,
+// exempt from its closed owner, is never a step of a least-cost way from it. The grid is whole
+// (its tiles fill it), as the shared ways serve only such a map.
+template <PathRule R>
+void flood_from_goal(WayTable& table, std::vector<uint16_t>& packed, const Grid& g) {
+    ScratchLease lease;
+    Scratch& s = lease.get();
+    const size_t n = g.tiles.size();
+    s.begin(n);
+    const SearchSetup setup = setup_of(table.key);
+    const TileIndex no_start = n;
+    for (size_t i = 0; i < n; ++i) {
+        const StepInfo info = step_info<R>(g.tiles[i], setup, no_start, i);
+        packed[i] = static_cast<uint16_t>(info.straight / 10 | (info.diagonal_target ? packed_diagonal : 0) |
+                                          (info.side_ok ? packed_side : 0));
+    }
+    uint32_t* const cost = table.cost.data();
+    const uint16_t* const step_of = packed.data();
+    WorkCount work(n);
+    size_t pending = 0;
+    const auto seed = [&](TileIndex t) {
+        if (t >= n || cost[t] == 0) return;
+        cost[t] = 0;
+        s.push(0, static_cast<uint32_t>(t));
+        ++pending;
+    };
+    if (table.key.goal == WayGoal::Tile) {
+        seed(table.key.target);
+    } else {
+        for (size_t i = 0; i < n; ++i) {
+            if (!is_heart(g.tiles[i], table.key.side)) continue;
+            for (size_t d = 0; d < orthogonal_dirs.size(); ++d)
+                if (const std::optional<TileIndex> beside = neighbour_tile(i, d)) seed(*beside);
+        }
+    }
+    const uint32_t w = static_cast<uint32_t>(g.w);
+    const uint32_t h = static_cast<uint32_t>(g.h);
+    const Around a = around(g);
+    // The two side tiles of a diagonal step into a tile are its own straight neighbours toward the
+    // step's start: from NE, N and E.
+    constexpr int side_a[4] = {0, 2, 2, 0};
+    constexpr int side_b[4] = {1, 1, 3, 3};
+    for (uint32_t c = 0; pending > 0; ++c) {
+        std::vector<uint32_t>& bucket = s.buckets[c & (ring_size - 1)];
+        for (size_t k = 0; k < bucket.size(); ++k) {
+            const uint32_t t = bucket[k];
+            --pending;
+            if (cost[t] != c) continue;  // stale
+            ++work.worked;
+            const uint16_t into = step_of[t];
+            const uint32_t tenths = into & packed_tenths;
+            if (tenths == 0) continue;  // no step enters it: it is only ever a start
+            const uint32_t x = t % w;
+            const uint32_t y = t / w;
+            // Away from the edge every neighbour exists (x - 1 wraps when x is 0).
+            const bool inner = x - 1 < w - 2 && y - 1 < h - 2;
+            for (int e = 0; e < 8; ++e) {
+                if (!inner && (x + static_cast<uint32_t>(step_dirs[e].dx) >= w ||
+                               y + static_cast<uint32_t>(step_dirs[e].dy) >= h))
+                    continue;
+                uint32_t step = 10 * tenths;
+                if (e >= 4) {
+                    const uint32_t side1 = t + static_cast<uint32_t>(a.offset[side_a[e - 4]]);
+                    const uint32_t side2 = t + static_cast<uint32_t>(a.offset[side_b[e - 4]]);
+                    if ((into & packed_diagonal) == 0 || (step_of[side1] & step_of[side2] & packed_side) == 0) continue;
+                    step = 14;
+                }
+                const uint32_t u = t + static_cast<uint32_t>(a.offset[e]);
+                if (c + step >= cost[u]) continue;
+                cost[u] = c + step;
+                s.push(c + step, u);
+                ++pending;
+            }
+        }
+        bucket.clear();
+    }
+}
+
+// Makes the table of `key` over the map as it stands.
+void make_way_table(WayTable& table, std::span<const Tile> tiles, const Grid& g, const WayKey& key) {
+    table.key = key;
+    std::fill(table.cost.begin(), table.cost.end(), no_way);
+    table.bars.clear();
+    table.bars_listed = true;
+    for (size_t i = 0; i < tiles.size(); ++i) {
+        table.print[i] = way_print(tiles[i], key.rule);
+        if (!is_bar_kind(tiles[i].k)) continue;
+        if (table.bars.size() == bars_listed_at_most) table.bars_listed = false;
+        else table.bars.push_back(i);
+    }
+    with_rule(key.rule, [&](auto r) { flood_from_goal<decltype(r)::value>(table, way_tables().packed, g); });
+    table.held_at = watched_writes(tiles);
+    table.kept = true;
+}
+
+// The way from `start` by the search led by the table: its least cost is known, so only the tiles
+// on least-cost ways are worked.
+std::optional<Path> way_from_table(const WayTable& table, const Grid& g, TileIndex start, GoalTest goal) {
+    const uint32_t least = table.cost[start];
+    if (least == no_way) return std::nullopt;
+    const uint32_t* const cost = table.cost.data();
+    const auto distance = [cost](uint32_t t) { return cost[t]; };
+    Path out = spare_path();
+    const SearchEnd end = with_rule(table.key.rule, [&](auto r) {
+        return run_led<decltype(r)::value>(out, g, setup_of(table.key), start, goal, distance, least);
+    });
+    if (end != SearchEnd::Found) {
+        recycle_path(std::move(out));
+        return std::nullopt;
+    }
+    return out;
+}
+
+// The table kept of `key`, or the slot a new one takes: one not kept, else the one longest unused.
+WayTable& way_table_slot(WayTables& w, const WayKey& key) {
+    WayTable* slot = &w.tables[0];
+    for (WayTable& t : w.tables) {
+        if (t.kept && t.key == key) return t;
+        if (!t.kept || (slot->kept && t.used < slot->used)) slot = &t;
+    }
+    return *slot;
+}
+
+// A search that has not found its goal after working this many tiles takes a table: a way near at
+// hand costs less to find alone than a table of the whole map.
+size_t alone_at_most(size_t n) { return std::max<size_t>(n / 16, 64); }
+
+// The way from `start` to the goal of `key`, which `goal` tests, shared through the tables while
+// they are open. `alone(out, work_limit)` is the search as it runs alone.
+template <typename Alone>
+std::optional<Path> shared_way(std::span<const Tile> tiles, const WayKey& key, TileIndex start, GoalTest goal,
+                               const Alone& alone) {
+    WayTables& w = way_tables();
+    const std::optional<Grid> g = grid_from(tiles, start);
+    const bool served = w.tiles == tiles.data() && w.n == tiles.size() && g;
+    Path out = spare_path();
+    WayTable* table = served ? &way_table_slot(w, key) : nullptr;
+    if (!table || !(table->kept && table->key == key && table_holds(*table, tiles))) {
+        const SearchEnd end = alone(out, served ? alone_at_most(tiles.size()) : SIZE_MAX);
+        if (end == SearchEnd::Found) return out;
+        if (end == SearchEnd::None || !table) {
+            recycle_path(std::move(out));
+            return std::nullopt;
+        }
+        make_way_table(*table, tiles, *g, key);
+        shared_ways().tables += 1;
+    }
+    recycle_path(std::move(out));
+    table->used = ++w.uses;
+    std::optional<Path> way = way_from_table(*table, *g, start, goal);
+    SharedWays& ways = shared_ways();
+    ways.answered += 1;
+    if (ways.check) {
+        // The check's own search is no work of the match's: it is left out of the tally.
+        const SearchTally tally = search_tally();
+        Path plain = spare_path();
+        const SearchEnd plain_end = alone(plain, SIZE_MAX);
+        search_tally() = tally;
+        if (plain_end != SearchEnd::Found) {
+            recycle_path(std::move(plain));
+            if (way) ways.disagreements += 1;
+        } else {
+            if (!way || *way != plain) ways.disagreements += 1;
+            recycle_path(std::move(plain));
+        }
+    }
+    return way;
+}
+
+// A way to a tile beside the heart of `side` by `rule`.
+std::optional<Path> way_to_heart(std::span<const Tile> tiles, PathRule rule, TileIndex start, SideIndex side) {
+    const auto beside_heart = [tiles, side](TileIndex t) { return adjacent_core_tile(tiles, t, side).has_value(); };
+    const SearchSetup setup{rule};
+    const auto alone = [&](Path& out, size_t work_limit) {
+        return search_until(out, tiles, setup, start, goal_test(beside_heart), work_limit);
+    };
+    return shared_way(tiles, WayKey{rule, WayGoal::Heart, side}, start, goal_test(beside_heart), alone);
+}
+
 }  // namespace
 
 bool search_path_into(Path& out, std::span<const Tile> tiles, const SearchSetup& setup, TileIndex start, GoalTest goal) {
-    out.clear();
-    const MapSize size = map_size();
-    const Grid g{tiles, size.w, size.h};
-    if (start >= tiles.size() || g.w == 0) return false;
-    switch (setup.rule) {
-        case PathRule::Walk: return run_search<PathRule::Walk>(out, g, setup, start, goal);
-        case PathRule::Fly: return run_search<PathRule::Fly>(out, g, setup, start, goal);
-        case PathRule::Dig: return run_search<PathRule::Dig>(out, g, setup, start, goal);
-        case PathRule::DigFly: return run_search<PathRule::DigFly>(out, g, setup, start, goal);
-        case PathRule::Tunnel: return run_search<PathRule::Tunnel>(out, g, setup, start, goal);
-        case PathRule::WalkAvoiding: return run_search<PathRule::WalkAvoiding>(out, g, setup, start, goal);
-    }
-    return false;
+    return search_until(out, tiles, setup, start, goal, SIZE_MAX) == SearchEnd::Found;
 }
 
 bool search_path_toward(Path& out, std::span<const Tile> tiles, const SearchSetup& setup, TileIndex start,
@@ -557,14 +928,22 @@ std::optional<Path> dig_path_to(const std::optional<Path>& held, std::span<const
 }
 
 std::optional<Path> find_dig_path_to_core(std::span<const Tile> tiles, TileIndex start) {
-    return search_path(tiles, SearchSetup{PathRule::Dig}, start,
-                       [tiles](TileIndex t) { return adjacent_core(tiles, t, Side::Player).has_value(); });
+    return dig_path_to_target_core(tiles, start, false, player_side);
 }
 
 std::optional<Path> find_tunnel_path(const Game& game, TileIndex start, TileIndex target) {
     const std::span<const Tile> tiles = game.map.t;
     if (target >= tiles.size()) return std::nullopt;
-    return to_tile(tiles, SearchSetup{PathRule::Tunnel, tiles[target].o, target}, start, target);
+    const WayKey key{PathRule::Tunnel, WayGoal::Tile, 0, target, tiles[target].o};
+    const TilePoint p = tile_xy(target);
+    const TileBox box{static_cast<uint32_t>(p.x), static_cast<uint32_t>(p.y), static_cast<uint32_t>(p.x),
+                      static_cast<uint32_t>(p.y)};
+    const auto reached = [target](TileIndex t) { return t == target; };
+    const auto alone = [&](Path& out, size_t work_limit) {
+        return led_search_until(out, tiles, setup_of(key), start, goal_test(reached),
+                                std::span<const TileBox>(&box, 1), UINT32_MAX, work_limit);
+    };
+    return shared_way(tiles, key, start, goal_test(reached), alone);
 }
 
 std::optional<Path> rest_path_to_bed(std::span<const Tile> tiles, TileIndex start, bool flying, TileKind bed_kind,
@@ -626,8 +1005,35 @@ std::optional<Path> path_to_captive_hero(std::span<const Tile> tiles, TileIndex 
 }
 
 std::optional<Path> path_to_target_core(std::span<const Tile> tiles, TileIndex start, bool flying, SideIndex side) {
-    return nearest_path(tiles, start, flying,
-                        [&](TileIndex t) { return adjacent_core_tile(tiles, t, side).has_value(); });
+    return way_to_heart(tiles, flying ? PathRule::Fly : PathRule::Walk, start, side);
+}
+
+std::optional<Path> dig_path_to_target_core(std::span<const Tile> tiles, TileIndex start, bool flying,
+                                            SideIndex side) {
+    return way_to_heart(tiles, flying ? PathRule::DigFly : PathRule::Dig, start, side);
+}
+
+SharedWays& shared_ways() {
+    static thread_local SharedWays ways;
+    return ways;
+}
+
+void open_shared_ways(const Game& game) {
+    WayTables& w = way_tables();
+    for (WayTable& t : w.tables) t.kept = false;
+    w.tiles = nullptr;
+    const MapSize size = map_size();
+    const size_t n = game.map.t.size();
+    if (n == 0 || size.w != game.map.w || size.h != game.map.h || n != size.w * size.h) return;
+    size_way_tables(w, n);
+    w.tiles = game.map.t.data();
+    w.n = n;
+}
+
+void close_shared_ways() {
+    WayTables& w = way_tables();
+    for (WayTable& t : w.tables) t.kept = false;
+    w.tiles = nullptr;
 }
 
 namespace {
@@ -707,10 +1113,18 @@ void recycle_path(Path&& path) {
     kept.push_back(std::move(path));
 }
 
+SearchTally& search_tally() {
+    static thread_local SearchTally tally;
+    return tally;
+}
+
 void ready_search_tables(size_t tiles) {
+    size_way_tables(way_tables(), tiles);
     ScratchLease lease;
     Scratch& s = lease.get();
     s.begin(tiles);
+    // A search led by a least-cost table works all its tiles at one sum, in the first slot.
+    s.buckets[0].reserve(tiles);
     for (std::vector<uint32_t>& bucket : s.buckets) touch_room(bucket);
     touch_room(s.used);
 }

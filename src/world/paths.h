@@ -103,6 +103,16 @@ bool search_path(Path& out, std::span<const Tile> tiles, const SearchSetup& setu
 // first searches over a new map neither make them nor wait for their memory.
 void ready_search_tables(size_t tiles);
 
+// What this thread's searches have worked through, kept for the benchmarks and the tests that
+// count work: the searches run, the tiles they worked, and the searches that worked at least a
+// quarter of their map's tiles (a search that floods the map to find a far goal, or none).
+struct SearchTally {
+    uint64_t searches = 0;
+    uint64_t tiles = 0;
+    uint64_t whole_map = 0;
+};
+SearchTally& search_tally();
+
 // Spare path buffers, kept per thread: a search takes one for the path it returns, and a unit given
 // a new path hands its old one back, so that a settled match allocates no paths. Buffers with room
 // for long walks are kept apart, for the paths that need them.
@@ -260,5 +270,35 @@ std::optional<Path> path_to_captive_hero(std::span<const Tile> tiles, TileIndex 
 
 // A tile beside the heart of `side`: its Core, or the Gate for the heroes.
 std::optional<Path> path_to_target_core(std::span<const Tile> tiles, TileIndex start, bool flying, SideIndex side);
+
+// The same by the digging search (over Water and Lava too for a flyer): the way heroes and units
+// without a master dig to a heart.
+std::optional<Path> dig_path_to_target_core(std::span<const Tile> tiles, TileIndex start, bool flying,
+                                            SideIndex side);
+
+// ---- ways shared by the searches that seek one goal in a step ----
+//
+// A wave or an army sets out for one side's heart together, and each of its units asks for its own
+// way, which the search from its tile finds only after working everything nearer than the goal:
+// the whole map, for a goal far away or out of reach. A wave's entries are tried one after another
+// against the same Gate the same way. While they are open (through the hero waves and the unit
+// step, on the map of the game that opened them), the searches to a heart (path_to_target_core,
+// dig_path_to_target_core, find_dig_path_to_core) and the tunnel searches (find_tunnel_path)
+// share that work. A search that has not found its goal after working a sixteenth of the map's
+// tiles takes a table of every tile's least cost to that goal by that step rule, made by one
+// search out from the goal over the map as it stands and kept while the map holds what the table
+// read (the kinds, a door's or drawbridge's bar, reinforcement, whose a Core is, and for tunnels
+// whose every tile is). Led by it, the search works only the tiles of the least-cost ways and
+// gives the way it gives alone; a start with no way is answered at once. Outside, every search
+// runs alone.
+struct SharedWays {
+    bool check = false;          // tests: every answer from a table is also searched for alone (untallied)
+    uint64_t disagreements = 0;  // answers that differed from the search's alone
+    uint64_t tables = 0;         // tables made
+    uint64_t answered = 0;       // searches answered from a table
+};
+SharedWays& shared_ways();
+void open_shared_ways(const Game& game);
+void close_shared_ways();
 
 }  // namespace bm

@@ -179,7 +179,7 @@ const std::set<std::string>& line_break_keys() {
 
 TEST(LanguageFiles, InventoryHoldsEveryKeyOnce) {
     const Inventory& inv = inventory();
-    EXPECT_EQ(inv.keys.size(), 1893u);
+    EXPECT_EQ(inv.keys.size(), 1898u);
     EXPECT_EQ(std::set<std::string>(inv.keys.begin(), inv.keys.end()).size(), inv.keys.size());
     EXPECT_EQ(inv.placeholders.size(), inv.keys.size());  // no placeholder entry outside the key set
     std::map<std::string, size_t> counted;
@@ -187,7 +187,7 @@ TEST(LanguageFiles, InventoryHoldsEveryKeyOnce) {
     EXPECT_EQ(counted, inv.group_sizes);
     std::map<int, int> by_count;
     for (const auto& [key, n] : inv.placeholders) ++by_count[n];
-    EXPECT_EQ(by_count, (std::map<int, int>{{0, 1532}, {1, 244}, {2, 83}, {3, 28}, {4, 4}, {5, 2}}));
+    EXPECT_EQ(by_count, (std::map<int, int>{{0, 1535}, {1, 246}, {2, 83}, {3, 28}, {4, 4}, {5, 2}}));
     EXPECT_EQ(paragraph_keys().size(), 63u);
     EXPECT_EQ(line_break_keys().size(), 22u);
 }

@@ -1073,6 +1073,12 @@ TEST(Utf8, AcceptsOnlyWellFormedText) {
         {"\xF4\x90\x80\x80", false},  // past U+10FFFF
         {"\xE2\x82", false},          // cut short
         {"\x80", false},
+        // Past runs of ASCII long enough to be taken eight bytes at a time.
+        {"abcdefghijklmnopq", true},
+        {"abcdefgh\xff", false},
+        {"abcdefg\xffhijklmnop", false},
+        {"abcdefghijklmnopq\xC3\xA4" "abcdefgh", true},
+        {"abcdefghijklmno\xE2\x82", false},
     };
     for (const Case& c : cases) EXPECT_EQ(is_valid_utf8(c.bytes), c.valid) << testing::PrintToString(c.bytes);
 }

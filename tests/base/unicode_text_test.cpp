@@ -79,11 +79,6 @@ TEST(UnicodeText, TextCellsLeaveOutTheInvisible) {
     }
 }
 
-TEST(UnicodeText, LossyUtf8ReplacesEachBadSequence) {
-    EXPECT_EQ(utf8_lossy("a\xff" "b\xc3"), "a\xef\xbf\xbd" "b\xef\xbf\xbd");
-    EXPECT_EQ(utf8_lossy("\xc3\xa9t\xc3\xa9"), "\xc3\xa9t\xc3\xa9");
-}
-
 }  // namespace
 }  // namespace bm
 

@@ -166,9 +166,14 @@ TEST(CampaignDoc, LoadedFileBecomesDocumentOrToast) {
     EXPECT_FALSE(broken.doc);
     EXPECT_EQ(broken.toast, "Campaign file error: " + tr_args("file.not_json", {"1", "1"}));
 
-    CampaignLoad none = load_campaign_file("{\"format\":\"bryndlemarch.campaign\",\"name\":\"\xff\"}");
+    CampaignLoad none = load_campaign_file("{\"format\":\"bryndlemarch.campaign\",\"name\":\"Tale\"}");
     EXPECT_FALSE(none.doc);
     EXPECT_EQ(none.toast, "Campaign file error: campaign has no missions");
+
+    // A byte that is no character is named where it stands, before anything else is read.
+    CampaignLoad stray = load_campaign_file("{\"format\":\"bryndlemarch.campaign\",\"name\":\"\xff\"}");
+    EXPECT_FALSE(stray.doc);
+    EXPECT_EQ(stray.toast, "Campaign file error: " + tr_args("file.not_json", {"1", "43"}));
 
     // A JSON object that names no format is no campaign of this game.
     CampaignLoad untagged = load_campaign_file("{\"name\":\"Tale\",\"missions\":[{}]}");

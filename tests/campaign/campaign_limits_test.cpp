@@ -203,15 +203,15 @@ TEST(CampaignLimits, EachFaultOfATextIsToldInThePlayersWords) {
              tr_args("campaign.bad_value", {"4", "18"})},
             {"a number for the name", pretty + "  \"name\": 42\n}", tr_args("campaign.bad_value", {"4", "11"})},
             {"a list for the author", pretty + "  \"author\": [1]\n}", tr_args("campaign.bad_value", {"4", "13"})},
-            // Columns as a text editor counts them: a character is one, whatever its bytes, and
-            // a byte that is no character (read as one replacement character) is one too.
+            // Columns as a text editor counts them: a character is one, whatever its bytes; a
+            // byte that is no character is named where it stands, whatever follows it.
             {"a number for the author after Cyrillic and emoji",
              pretty + "  \"name\": \"Сказка о драконе и рыцаре 🐉🐉\", \"author\": 5\n}",
              tr_args("campaign.bad_value", {"4", "53"})},
             {"no JSON after Greek", pretty + "  \"name\": \"Ωμέγα\" \"author\": \"x\"\n}",
              tr_args("file.not_json", {"4", "19"})},
-            {"a number for the author after an invalid byte", pretty + "  \"name\": \"\xff\", \"author\": 5\n}",
-             tr_args("campaign.bad_value", {"4", "26"})},
+            {"an invalid byte before a number for the author", pretty + "  \"name\": \"\xff\", \"author\": 5\n}",
+             tr_args("file.not_json", {"4", "12"})},
         };
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <deque>
 #include <optional>
@@ -137,10 +138,26 @@ std::vector<TileIndex> lay_long_road(Game& game) {
     return road;
 }
 
+// The hit points of the living unit with `id`; 0 when it is dead or gone.
+float hit_points(const Game& game, uint32_t id) {
+    for (const Ent& e : game.ents)
+        if (e.id == id && e.alive) return e.hp;
+    return 0.0f;
+}
+
+// The cool-down of the living unit with `id`: it restarts with each blow.
+std::optional<float> cool_down(const Game& game, uint32_t id) {
+    for (const Ent& e : game.ents)
+        if (e.id == id && e.alive) return e.cd;
+    return std::nullopt;
+}
+
 // Two rivals on a large map plan their tunnels across it while the player's creatures march to its
-// flag at the far end of a long road, heroes cross the player's bridge on it and the player's Rune
-// tower at its highest level looks out: the second minute's steps, run as the game runs them,
-// allocate nothing, however long the paths, whatever wears the bridges and however far the sight.
+// flag at the far end of a long road, heroes cross the player's bridge on it, a Priestess of the
+// player's fights them, her blows splashing over their huddle, and the player's Rune tower at its
+// highest level looks out: the second minute's steps, run as the game runs them, allocate nothing,
+// however long the paths, whatever wears the bridges, however many a blow catches and however far
+// the sight.
 TEST(SettledMatch, TheSecondMinuteOfRivalsTunnellingAndCreaturesMarchingAllocatesNothing) {
     HeadlessMatchSetup setup;
     setup.seed = 31;
@@ -159,6 +176,9 @@ TEST(SettledMatch, TheSecondMinuteOfRivalsTunnellingAndCreaturesMarchingAllocate
     size_t marching = 0;
     size_t longest = 0;  // the longest path any unit held in the second minute
     size_t worn = 0;     // bridge tiles worn at once in the second minute
+    uint32_t splasher = 0;
+    std::array<uint32_t, 3> huddle{};
+    size_t splashes = 0;  // the Priestess's blows in the second minute that hurt more than one knight
     for (uint64_t n = 0; n < 2 * steps_a_minute; ++n, ++match.step) {
         // The flag goes down just before the second minute, as far from the creatures as they can walk.
         if (n == steps_a_minute - 10) {
@@ -182,6 +202,12 @@ TEST(SettledMatch, TheSecondMinuteOfRivalsTunnellingAndCreaturesMarchingAllocate
                 hero.job = job_at(JobKind::TearBridge, road[bridge_at]);
             }
             std::rotate(game.ents.begin() + after, game.ents.end() - 3, game.ents.end());
+            // Three more in a huddle farther down the road, and a Priestess of the player's beside them.
+            const MapPoint far = tile_center(road[bridge_at + 40]);
+            for (uint32_t& knight : huddle) knight = spawn_unit(game, UnitKind::Knight, true, 1, far.x, far.y);
+            std::rotate(game.ents.begin() + after, game.ents.end() - 3, game.ents.end());
+            const MapPoint beside = tile_center(road[bridge_at + 42]);
+            splasher = spawn_unit(game, UnitKind::Priestess, false, 2, beside.x, beside.y);
         }
         // The tower goes up as the second minute begins: its first look is in it.
         if (n == steps_a_minute) raise_rune_tower(game, road[road.size() - sight_reach - 2]);
@@ -189,9 +215,18 @@ TEST(SettledMatch, TheSecondMinuteOfRivalsTunnellingAndCreaturesMarchingAllocate
             queue_command(game, match.script[match.next++].act);
         commands.clear();
         std::swap(commands, game.commands);
+        std::array<float, 3> huddle_hp{};
+        for (size_t k = 0; k < huddle.size(); ++k) huddle_hp[k] = hit_points(game, huddle[k]);
+        const std::optional<float> waited = cool_down(game, splasher);
         const uint64_t before = test::allocations_on_this_thread();
         step_simulation(game, commands, 1);
         if (n >= steps_a_minute) allocations += test::allocations_on_this_thread() - before;
+        const std::optional<float> struck = cool_down(game, splasher);
+        if (n >= steps_a_minute && waited && struck && *struck > *waited) {
+            size_t hurt = 0;
+            for (size_t k = 0; k < huddle.size(); ++k) hurt += hit_points(game, huddle[k]) < huddle_hp[k] ? 1 : 0;
+            splashes += hurt > 1 ? 1 : 0;
+        }
         // The frame takes the feedback every step.
         recycle_log(game);
         game.sounds.clear();
@@ -207,6 +242,7 @@ TEST(SettledMatch, TheSecondMinuteOfRivalsTunnellingAndCreaturesMarchingAllocate
     EXPECT_GT(marching, 0u);
     EXPECT_GT(longest, 128u);  // longer than a fresh path's room
     EXPECT_GT(worn, 0u);
+    EXPECT_GT(splashes, 0u);
     EXPECT_EQ(allocations, 0u);
 }
 

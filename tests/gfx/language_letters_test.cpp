@@ -1,18 +1,22 @@
 // Tests that every letter of the languages is drawn as itself: each letter with a mark is its base
-// letter with the mark where it belongs, and no two letters of one language look the same.
+// letter with the mark where it belongs, no two letters of one language look the same, and every
+// capital stands apart from its small letter.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <initializer_list>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "base/assets.h"
 #include "base/lang.h"
+#include "base/unicode_text.h"
 #include "base/utf8.h"
 #include "gfx/bitmap_font.h"
 #include "gfx/glyph_atlas.h"
@@ -287,6 +291,110 @@ TEST(LanguageLetters, NoTwoLettersOfALanguageLookTheSame) {
         }
     }
     EXPECT_EQ(files, 18u);
+}
+
+// The capitals of each language's alphabet, whether its texts use them or not: a name the player
+// types may hold any of them. The Greek and Russian texts write key names in Latin letters.
+const std::map<std::string, std::u32string>& alphabets() {
+    static const std::map<std::string, std::u32string> table = [] {
+        const std::u32string latin = U"ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+        return std::map<std::string, std::u32string>{
+            {"cs", latin + U"ÁČĎÉĚÍŇÓŘŠŤÚŮÝŽ"},
+            {"da", latin + U"ÆØÅÉ"},
+            {"de", latin + U"ÄÖÜẞ"},
+            {"el", U"ΑΒΓΔΕΖΗΘΙΚΛΜΝΞΟΠΡΣΤΥΦΧΨΩΆΈΉΊΌΎΏΪΫ" + latin},
+            {"en", latin},
+            {"es", latin + U"ÑÁÉÍÓÚÜ"},
+            {"fi", latin + U"ÅÄÖŠŽ"},
+            {"hr", latin + U"ČĆĐŠŽ"},
+            {"hu", latin + U"ÁÉÍÓÖŐÚÜŰ"},
+            {"it", latin + U"ÀÈÉÌÍÎÒÓÙÚ"},
+            {"nl", latin + U"ÁÉÍÓÚÀÈËÏÖÜĲ"},
+            {"no", latin + U"ÆØÅÉ"},
+            {"pt", latin + U"ÁÂÃÀÇÉÊÍÓÔÕÚÜ"},
+            {"ro", latin + U"ĂÂÎȘȚŞŢ"},
+            {"ru", U"АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ" + latin},
+            {"sk", latin + U"ÁÄČĎÉÍĹĽŇÓÔŔŠŤÚÝŽ"},
+            {"sr", U"АБВГДЂЕЖЗИЈКЛЉМНЊОПРСТЋУФХЦЧЏШ" + latin + U"ČĆĐŠŽ"},
+            {"sv", latin + U"ÅÄÖÉ"},
+        };
+    }();
+    return table;
+}
+
+// The capital of a letter: the letter itself when it is one, else the capital whose small letter
+// it is; none for a small letter without a capital of its own (ß, final sigma, dotless i).
+std::optional<char32_t> capital_of(uint32_t cp) {
+    static const std::map<uint32_t, char32_t> capitals = [] {
+        std::map<uint32_t, char32_t> of_small;
+        for (uint32_t c = 'A'; c < 0x500; ++c)
+            if (simple_lower(c) != c) of_small.emplace(simple_lower(c), static_cast<char32_t>(c));
+        return of_small;
+    }();
+    if (simple_lower(cp) != cp) return static_cast<char32_t>(cp);
+    const auto it = capitals.find(cp);
+    if (it == capitals.end()) return std::nullopt;
+    return it->second;
+}
+
+int top_row(const Glyph& g) {
+    for (int r = 0; r < 8; ++r)
+        if (g[static_cast<size_t>(r)] != 0) return r;
+    return 8;
+}
+
+int pixels_apart(const Glyph& a, const Glyph& b) {
+    int apart = 0;
+    for (size_t r = 0; r < 8; ++r) apart += std::popcount(static_cast<unsigned>(a[r] ^ b[r]));
+    return apart;
+}
+
+// Each table holds every capital its language's texts use.
+TEST(LanguageLetters, EachAlphabetHoldsTheCapitalsItsTextsUse) {
+    size_t files = 0;
+    for (const EmbeddedAsset& asset : embedded_assets()) {
+        if (!asset.path.starts_with("lang/") || !asset.path.ends_with(".txt")) continue;
+        ++files;
+        const std::string language(asset.path.substr(5, asset.path.size() - 9));
+        SCOPED_TRACE(language);
+        const auto alphabet = alphabets().find(language);
+        ASSERT_NE(alphabet, alphabets().end());
+        std::set<char32_t> missing;
+        for (const auto& [key, text] : parse_language_text(asset.data))
+            for (size_t pos = 0; pos < text.size();) {
+                const uint32_t cp = next_code_point(text, pos);
+                if (!is_letter(cp)) continue;
+                const std::optional<char32_t> capital = capital_of(cp);
+                if (capital && alphabet->second.find(*capital) == std::u32string::npos) missing.insert(*capital);
+            }
+        for (char32_t c : missing) ADD_FAILURE() << utf8(c) << " is used and not in the alphabet";
+    }
+    EXPECT_EQ(files, alphabets().size());
+}
+
+// A capital drawn at the small letters' height reads as its small letter: every capital either
+// differs from its small letter by more than two pixels, or reaches the height of H. A capital
+// with a mark above reaches that height with its mark whatever its body, so only the difference
+// tells it apart.
+TEST(LanguageLetters, EveryCapitalStandsApartFromItsSmallLetter) {
+    std::set<char32_t> marked_above;
+    for (const MarkedLetter& m : marked_letters)
+        if (m.side == Above) marked_above.insert(m.letter);
+    const int capital_top = top_row(render_one(U'H'));
+    for (const auto& [language, capitals] : alphabets()) {
+        SCOPED_TRACE(language);
+        std::u32string smalls;
+        for (char32_t c : capitals) smalls += static_cast<char32_t>(simple_lower(static_cast<uint32_t>(c)));
+        const std::vector<Glyph> drawn = render(capitals);
+        const std::vector<Glyph> drawn_smalls = render(smalls);
+        for (size_t i = 0; i < capitals.size(); ++i) {
+            ASSERT_NE(capitals[i], smalls[i]) << utf8(capitals[i]) << " has no small letter";
+            const bool apart = pixels_apart(drawn[i], drawn_smalls[i]) > 2;
+            const bool tall = !marked_above.count(capitals[i]) && top_row(drawn[i]) <= capital_top;
+            EXPECT_TRUE(apart || tall) << utf8(capitals[i]) << picture(drawn[i]) << "\nbeside " << utf8(smalls[i])
+                                       << picture(drawn_smalls[i]);
+        }
+    }
 }
 
 }  // namespace

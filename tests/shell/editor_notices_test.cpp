@@ -197,7 +197,7 @@ TEST_P(CampaignBroughtBack, LeavesEveryStepperOfTheGeneralTabWholeAndClickable) 
     };
     const std::vector<Stepper> steppers = {
         {"3000", [](const MissionDoc& d) { return d.gold == 3250.0f; }},
-        {tr("ed.none"), [](const MissionDoc& d) { return d.time_limit == 60.0f; }},
+        {tr("ed.time_limit_none"), [](const MissionDoc& d) { return d.time_limit == 60.0f; }},
         {tr("ed.endless"), [](const MissionDoc& d) { return d.wave_limit == 1u; }},
         {tr_args("val.seconds", {"300"}), [](const MissionDoc& d) { return d.first_wave == 330.0f; }},
     };

@@ -58,6 +58,9 @@ TEST(KeptData, OnAFullDiskEachDamagedRecordIsKeptWholeAndThePlayerIsToldItsWrite
     w.key(key_kp_add);
     step();
     EXPECT_EQ(w.toast(), tr_args("write.settings", {reason}));
+    // The damaged settings set aside are told first, until the player closes that notice.
+    EXPECT_TRUE(drew_text_starting(w, tr_args("store.settings_aside", {store_path("bm.settings.unreadable").string()})));
+    w.close_toast();
     EXPECT_TRUE(drew_text_starting(w, w.toast()));
 
     w.click(MenuItemTag::Campaign);

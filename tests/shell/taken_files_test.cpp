@@ -229,7 +229,7 @@ TEST(TakenFiles, TheNewestDroppedFileWins) {
 
 // Where no campaign was asked for, a dropped campaign file is a saved game and refused as one;
 // the campaign editor takes no dropped file at all (it opens campaign files with its Open
-// button).
+// button), and says so.
 TEST(TakenFiles, ADroppedCampaignIsASavedGameAndTheEditorTakesNoDrop) {
     DialogHeld held;
     test::FrameWindow w(test::DataFolder::English);
@@ -252,7 +252,7 @@ TEST(TakenFiles, ADroppedCampaignIsASavedGameAndTheEditorTakesNoDrop) {
         ASSERT_TRUE(w.state.editor);
         EXPECT_EQ(w.state.editor->doc, edited);
         EXPECT_TRUE(w.state.game.demo);
-        EXPECT_FALSE(w.state.toasts.text);
+        EXPECT_EQ(w.toast(), tr("ed.drop_ignored"));
     }
 }
 

@@ -12,6 +12,7 @@
 #include "gfx/short_text.h"
 #include "rules/research.h"
 #include "ui/hud_click.h"
+#include "ui/overlays.h"
 #include "ui/tools.h"
 
 #include <algorithm>
@@ -474,6 +475,72 @@ TEST(Hud, AGoalLineWrapsOnlyWhereItMustAndKeepsItsProgressWhole) {
         EXPECT_EQ(lines, c.lines);
     }
     select_language("en");
+}
+
+}  // namespace
+}  // namespace bm
+
+namespace bm {
+namespace {
+
+bool rects_meet(const HudRect& a, const HudRect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+// The hover panel comes and goes with the pointer, so it moves nothing under it: every panel
+// drawn beside it stands where it stands without it, whole or wholly under it, or is left out. At the smallest window,
+// with the feed full of two-row lines: a tall hover reaching the feed (which would narrow beside
+// it, grow upward under the pointer and take it off the view), and in a held match one reaching
+// only the box (which the feed keeps away from, and which makes way for the hover).
+TEST(Hud, TheHoverPanelMovesNoOtherPanel) {
+    select_language("en");
+    ScopedMapSize size(16, 16);
+    const Game game = hud_test::floored_game(16, 16);
+    const InterfaceCells cells = hud_test::cells_of(800, 500);
+    struct Case {
+        const char* name;
+        size_t hover_lines;
+        bool held;
+    };
+    for (const Case c : {Case{"a tall hover over the feed", 10, false}, Case{"a hover over the held match's box", 6, true}}) {
+        SCOPED_TRACE(c.name);
+        HudState hud;
+        for (int i = 0; i < 5; ++i)
+            hud.feed.push_back({"msg.tool_locked_named", {"a tool whose long name fills more than one row of the feed"}, 1.0});
+        HudInputs inputs;
+        inputs.now = 2.0;
+        if (c.held) inputs.pause_key = "P";
+        RecordingGfx gfx;
+        draw_hud(gfx, hud, game, hud_test::full_font(), cells, Settings{}, inputs);
+        const std::vector<HudRect> alone = hud.panels;
+        const float bottom_top = hud_grid(cells).bottom_top;
+        const auto feed = std::find_if(alone.begin(), alone.end(), [&](const HudRect& r) {
+            return r.x == 0.0f && r.y > 0.0f && r.y + r.h == bottom_top;
+        });
+        std::vector<HoverLine> hover = {{"Floor", hud_color::text}};
+        hover.resize(1 + c.hover_lines, HoverLine{"Yours", hud_color::text});
+        inputs.hover = hover;
+        draw_hud(gfx, hud, game, hud_test::full_font(), cells, Settings{}, inputs);
+        ASSERT_TRUE(hud.hover_rect);
+        const HudRect panel = *hud.hover_rect;
+        if (c.held) {
+            EXPECT_TRUE(rects_meet(panel, pause_box_rect(cells, "P"))) << "the hover panel does not reach the box";
+            EXPECT_EQ(feed, alone.end()) << "the box leaves the feed in place";
+        } else {
+            ASSERT_NE(feed, alone.end()) << "no feed drawn";
+            EXPECT_TRUE(rects_meet(panel, *feed)) << "the hover panel does not reach the feed";
+        }
+        for (const HudRect& r : hud.panels) {
+            if (r == panel) continue;
+            const std::string place = std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.w) +
+                                      "x" + std::to_string(r.h);
+            EXPECT_TRUE(std::find(alone.begin(), alone.end(), r) != alone.end())
+                << "the panel at " << place << " stands there only beside the hover";
+            const bool whole = panel.x <= r.x && panel.y <= r.y && r.x + r.w <= panel.x + panel.w &&
+                               r.y + r.h <= panel.y + panel.h;
+            EXPECT_TRUE(!rects_meet(panel, r) || whole) << "the hover panel covers part of the panel at " << place;
+        }
+    }
 }
 
 }  // namespace

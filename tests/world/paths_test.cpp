@@ -4,6 +4,7 @@
 #include "base/rng.h"
 #include "model/game.h"
 #include "../support/grid.h"
+#include "world_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -312,25 +313,7 @@ TEST_F(Paths, ASearchLedTowardTheGoalsFindsWhatTheFloodFinds) {
             const uint32_t open = 55 + rng_below(rng, 40);  // percent of plain floor
             for (Tile& t : tiles) {
                 const uint32_t r = rng_below(rng, 100);
-                const uint32_t kind = rng_below(rng, 10);
-                t.k = TileKind::Floor;
-                if (r < open) {
-                    if (kind == 0) t.o = Side::Player;
-                } else if (kind < 2) {
-                    t.k = TileKind::Rock;
-                } else if (kind < 4) {
-                    t.k = TileKind::Earth;
-                    t.rf = kind == 3 && r % 2 == 0;
-                } else if (kind == 4) {
-                    t.k = r % 2 == 0 ? TileKind::Water : TileKind::Lava;
-                } else if (kind == 5) {
-                    t.k = r % 3 == 0 ? TileKind::Steel : TileKind::Gold;
-                } else if (kind == 6) {
-                    t.k = TileKind::Door;
-                } else if (kind == 7) {
-                    t.k = TileKind::Drawbridge;
-                    t.rs = r % 2 == 0 ? rs_closed_bit : 0;
-                }
+                t = test::scattered_tile(r, rng_below(rng, 10), open);
             }
             // Goal tiles: a few blocks and some strays, some of them reserved (not goals).
             const uint32_t blocks = rng_below(rng, 12);

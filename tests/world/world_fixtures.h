@@ -30,6 +30,34 @@ inline const Tile& tile(const Game& g, int32_t x, int32_t y) {
     return g.map.t[static_cast<size_t>(y) * g.map.w + static_cast<size_t>(x)];
 }
 
+// One tile of scattered ground of every kind the step rules price, from two draws: `r` (0-99) and
+// `kind` (0-9). Below `open` percent it is plain floor, some of it the player's or Rival1's;
+// otherwise rock, earth (some reinforced), water, lava, steel, gold, a door or a drawbridge (half
+// of them barred), or floor.
+inline Tile scattered_tile(uint32_t r, uint32_t kind, uint32_t open) {
+    Tile t{.k = TileKind::Floor};
+    if (r < open) {
+        if (kind == 0) t.o = Side::Player;
+        if (kind == 1) t.o = Side::Rival1;
+    } else if (kind < 2) {
+        t.k = TileKind::Rock;
+    } else if (kind < 4) {
+        t.k = TileKind::Earth;
+        t.rf = kind == 3 && r % 2 == 0;
+    } else if (kind == 4) {
+        t.k = r % 2 == 0 ? TileKind::Water : TileKind::Lava;
+    } else if (kind == 5) {
+        t.k = r % 3 == 0 ? TileKind::Steel : TileKind::Gold;
+    } else if (kind == 6) {
+        t.k = TileKind::Door;
+        t.rs = r % 2 == 0 ? rs_closed_bit : 0;
+    } else if (kind == 7) {
+        t.k = TileKind::Drawbridge;
+        t.rs = r % 2 == 0 ? rs_closed_bit : 0;
+    }
+    return t;
+}
+
 inline MapGenOptions options(std::optional<uint32_t> treasures = {}, bool gate = false,
                              std::optional<int32_t> core_row = {}, std::optional<uint32_t> portals = {}) {
     MapGenOptions o;

@@ -45,9 +45,9 @@ OPTIONAL_RANGES = [(0x0500, 0x05FF)]
 FROM_5X7 = {0x002E}
 
 # Letters that both fonts draw as another letter, replaced by their drawings in extra_glyphs.txt:
-# the comma below T and t hooks off the stem's end like a J, Cyrillic Yo lacks its dots, and
-# small theta is the capital's drawing.
-OVER_FONTS = {0x0162, 0x0163, 0x021A, 0x021B, 0x0401, 0x03B8}
+# the comma below T and t hooks off the stem's end like a J, Cyrillic Yo lacks its dots, small
+# theta is the capital's drawing, and capital U with double acute or ring is the small letter's.
+OVER_FONTS = {0x0162, 0x0163, 0x021A, 0x021B, 0x0401, 0x03B8, 0x0170, 0x016E}
 
 # Code page 437, cells 1-31 and 127; 128-255 come from Python's codec.
 CP437_LOW = "☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼"
