@@ -79,6 +79,7 @@ EditorAction run_toolbar(Gfx& gfx, EditorState& ed, const BitmapFont& font, cons
             case Tool::SaveFile: action = editor_action::SaveFile{}; break;
             case Tool::Open:
                 ed.open_dialog = true;
+                ed.own_first = ed.public_first = 0;
                 action = editor_action::RefreshOnline{};
                 break;
             case Tool::New:

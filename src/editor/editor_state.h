@@ -236,6 +236,10 @@ struct EditorState {
     CampaignDoc doc;
     std::vector<std::pair<std::string, std::string>> own_campaigns;  // (id, name)
     std::vector<PublicCampaignRow> public_campaigns;
+    // The first row each of the open dialog's lists shows: they scroll by campaign, and each
+    // opening of the dialog starts them at the top.
+    size_t own_first = 0;
+    size_t public_first = 0;
     std::optional<std::string> online_id;
     // The game's one queue of notices, which the app owns and lends the editor for each of its
     // frames: what the editor tells joins what the menus and the match told, in turn.

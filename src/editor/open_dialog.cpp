@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "base/lang.h"
@@ -24,6 +26,8 @@ constexpr Color backdrop = Color{4, 3, 5, 255};
 // Opaque: nothing of the page under the dialog shows through its words.
 constexpr Color window_fill = unit_color(0.07f, 0.05f, 0.06f);
 constexpr Color grey = unit_color(0.6f, 0.56f, 0.5f);
+constexpr uint32_t up_mark = 0x25B2;
+constexpr uint32_t down_mark = 0x25BC;
 
 // The armed keys of the choices that replace the campaign: the first asks a second click while
 // the campaign has changes not saved yet.
@@ -53,6 +57,36 @@ void add_template_mission(EditorState& ed) {
     ed.doc.missions.push_back(std::move(m));
     ed.open_dialog = false;
     ed.page = editor_page::Campaign{};
+}
+
+// One campaign list in its column: `rows` rows from campaign `first` on, down from the top of
+// `area` at the dialog's row pitch. The wheel over the rows steps the list by one campaign; where
+// campaigns lie above or below the rows shown, a mark stands at the right of the first or the last
+// row, in a strip the rows then leave free. The index of the campaign clicked, if any.
+std::optional<size_t> run_campaign_list(Gfx& gfx, EditorState& ed, const BitmapFont& font, Rect area, size_t rows,
+                                        size_t& first, const std::vector<std::string>& labels, uint64_t armed_base) {
+    const float s = ed.frame.scale;
+    const float pitch = 24.0f * s;
+    const size_t n = labels.size();
+    if (ed.wheel != 0.0f && !ed.popup && pointer_in(ed, area)) {
+        if (ed.wheel > 0.0f) first = first > 0 ? first - 1 : 0;
+        else ++first;
+        ed.wheel = 0.0f;
+    }
+    first = std::min(first, n > rows ? n - rows : 0);
+    const float row_w = n > rows ? area.w - 18.0f * s : area.w;
+    std::optional<size_t> picked;
+    for (size_t k = first; k < n && k < first + rows; ++k) {
+        Color ink = ed.pending_delete == armed_base + k ? ed_color::red : ed_color::text;
+        const Rect row{area.x, area.y + pitch * static_cast<float>(k - first), row_w, 22.4f * s};
+        if (ed_list_row(gfx, ed, font, row, labels[k], false, ink)) picked = k;
+    }
+    const float mark_x = std::floor(area.x + area.w - 12.0f * s);
+    if (first > 0) draw_glyph(gfx, font, up_mark, mark_x, std::floor(area.y + 3.2f * s), 2.0f * s, ed_color::gold);
+    if (first + rows < n)
+        draw_glyph(gfx, font, down_mark, mark_x, std::floor(area.y + pitch * static_cast<float>(rows - 1) + 3.2f * s),
+                   2.0f * s, ed_color::gold);
+    return picked;
 }
 
 std::vector<std::string> template_entries() {
@@ -139,28 +173,26 @@ EditorAction run_open_dialog(Gfx& gfx, EditorState& ed, const BitmapFont& font, 
     const size_t heading_lines = std::max<size_t>(std::max(own_heading.size(), public_heading.size()), 1);
     const float r6 = r5 + 22.4f * s + 19.2f * s * static_cast<float>(heading_lines - 1);
     const size_t rows = static_cast<size_t>(std::floor(std::max((y + h - 48.0f * s - r6) / (24.0f * s), 1.0f)));
-    if (ed.own_campaigns.empty()) ed_draw_text(gfx, font, tr("ed.none"), x0, r6, s, grey);
-    for (size_t k = 0; k < ed.own_campaigns.size() && k < rows; ++k) {
-        Color ink = ed_color::text;
-        const Rect row{x0, r6 + 24.0f * s * static_cast<float>(k), b, 22.4f * s};
-        if (ed.pending_delete == armed_own_base + k) ink = ed_color::red;
-        if (ed_list_row(gfx, ed, font, row, ed.own_campaigns[k].second, false, ink) &&
-            replacing_confirmed(ed, armed_own_base + k)) {
-            action = editor_action::LoadOwn{ed.own_campaigns[k].first};
-            ed.open_dialog = false;
-        }
+    const float list_h = 24.0f * s * static_cast<float>(rows);
+    std::vector<std::string> labels;
+    labels.reserve(ed.own_campaigns.size());
+    for (const auto& [id, name] : ed.own_campaigns) labels.push_back(name);
+    if (labels.empty()) ed_draw_text(gfx, font, tr("ed.none"), x0, r6, s, grey);
+    if (const std::optional<size_t> k = run_campaign_list(gfx, ed, font, Rect{x0, r6, b, list_h}, rows, ed.own_first,
+                                                          labels, armed_own_base);
+        k && replacing_confirmed(ed, armed_own_base + *k)) {
+        action = editor_action::LoadOwn{ed.own_campaigns[*k].first};
+        ed.open_dialog = false;
     }
-    if (ed.public_campaigns.empty()) ed_draw_text(gfx, font, tr("ed.none"), right, r6, s, grey);
-    for (size_t k = 0; k < ed.public_campaigns.size() && k < rows; ++k) {
-        Color ink = ed_color::text;
-        const PublicCampaignRow& p = ed.public_campaigns[k];
-        const Rect row{right, r6 + 24.0f * s * static_cast<float>(k), b, 22.4f * s};
-        if (ed.pending_delete == armed_public_base + k) ink = ed_color::red;
-        if (ed_list_row(gfx, ed, font, row, p.name + " (" + p.owner + ")", false, ink) &&
-            replacing_confirmed(ed, armed_public_base + k)) {
-            action = editor_action::LoadPublic{p.owner, p.id};
-            ed.open_dialog = false;
-        }
+    labels.clear();
+    for (const PublicCampaignRow& p : ed.public_campaigns) labels.push_back(p.name + " (" + p.owner + ")");
+    if (labels.empty()) ed_draw_text(gfx, font, tr("ed.none"), right, r6, s, grey);
+    if (const std::optional<size_t> k = run_campaign_list(gfx, ed, font, Rect{right, r6, b, list_h}, rows,
+                                                          ed.public_first, labels, armed_public_base);
+        k && replacing_confirmed(ed, armed_public_base + *k)) {
+        const PublicCampaignRow& p = ed.public_campaigns[*k];
+        action = editor_action::LoadPublic{p.owner, p.id};
+        ed.open_dialog = false;
     }
 
     if (ed_button(gfx, ed, font, Rect{x + w - 144.0f * s, y + h - 36.8f * s, 126.0f * s, bh}, tr("ed.cancel"),

@@ -582,6 +582,22 @@ int run_layout_pictures(int width, int height, int factor, const char* code) {
              test::show_editor_page(s, editor_page::Campaign{});
              s.editor->open_dialog = true;
          }},
+        // The same over forty campaigns of the maker's own and forty published ones, as the
+        // account service lists them, more than either list has rows for: the maker's own (their
+        // names cut to their rows) wheeled to their end, the published ones to their middle, each
+        // list with the marks of its cut.
+        {"editor_open_dialog_scrolled",
+         [](AppState& s) {
+             test::show_editor_page(s, editor_page::Campaign{});
+             for (size_t k = 1; k <= 40; ++k) {
+                 const std::string n = std::to_string(k);
+                 s.cloud.campaigns.push_back({"t" + n, "Tvrz pod Sněžnou horou za Černým lesem " + n, "", false});
+                 s.cloud.public_campaigns.push_back({"d" + n, "Důl " + n, "anna", true});
+             }
+             s.editor->own_first = 40;
+             s.editor->public_first = 15;
+             s.editor->open_dialog = true;
+         }},
         // The title with the toast of a failed download, which stands beside its buttons.
         {"title_download_failed",
          [](AppState& s) {

@@ -11,12 +11,14 @@
 
 #include "base/lang.h"
 #include "base/utf8.h"
+#include "campaign/campaign_doc.h"
 #include "editor/block_palette.h"
 #include "editor/goals_tab.h"
 #include "editor/map_paint_ops.h"
 #include "editor/mission_graph.h"
 #include "editor/widgets.h"
 #include "editor/scripts_tab.h"
+#include "menu/cloud_client.h"
 #include "tests/support/editor_pick.h"
 #include "tests/support/held_dialog.h"
 #include "tests/support/map_page.h"
@@ -137,7 +139,7 @@ void ctrl_key(FrameWindow& w, KeyCode k) {
     w.step();
 }
 
-enum class List { BlockCanvas, GoalsTab, ScriptsTab, ZoneList };
+enum class List { BlockCanvas, GoalsTab, ScriptsTab, ZoneList, OpenDialog };
 
 struct Case {
     const char* name;
@@ -168,6 +170,173 @@ CampaignDoc worked_campaign() {
     return doc;
 }
 
+Rect glyph_rect(const GfxCall& c) { return Rect{c.a.x, c.a.y, c.texture_draw.size.x, c.texture_draw.size.y}; }
+
+// Where the frame drew glyph `cp` (interface pixels).
+std::vector<Rect> glyphs_at(const FrameWindow& w, uint32_t cp) {
+    RecordingGfx one;
+    draw_glyph(one, w.state.font, cp, 0, 0, 1, white_color);
+    std::vector<Rect> at;
+    for (const GfxCall& c : w.gfx.calls)
+        if (c.op == GfxOp::DrawTexture && c.handle == w.state.font.atlas.id &&
+            c.texture_draw.source == one.calls.at(0).texture_draw.source)
+            at.push_back(glyph_rect(c));
+    return at;
+}
+
+// The glyphs drawn into the cell of a glyph `cp` that stands in `area`.
+std::vector<std::string> glyphs_over(const FrameWindow& w, uint32_t cp, const Rect& area) {
+    std::vector<std::string> out;
+    for (const Rect& mark : glyphs_at(w, cp)) {
+        if (!holds(area, mark)) continue;
+        for (const GfxCall& c : w.gfx.calls) {
+            const Rect r = glyph_rect(c);
+            const bool apart = r.x + r.w <= mark.x || mark.x + mark.w <= r.x || r.y + r.h <= mark.y ||
+                               mark.y + mark.h <= r.y;
+            if (c.op == GfxOp::DrawTexture && c.handle == w.state.font.atlas.id && !apart &&
+                (r.x != mark.x || r.y != mark.y))
+                out.push_back("a glyph at " + std::to_string(r.x) + ", " + std::to_string(r.y));
+        }
+    }
+    return out;
+}
+
+// The last text the frame drew that begins with `start`.
+std::optional<Rect> last_label_from(const FrameWindow& w, const std::string& start) {
+    std::optional<Rect> found;
+    for (const hud_test::DrawnText& t : hud_test::drawn_texts(w.gfx.calls, w.state.font))
+        if (t.text.rfind(start, 0) == 0)
+            found = Rect{t.x, t.y, 6.0f * t.scale * static_cast<float>(code_point_count(t.text)), 8.0f * t.scale};
+    return found;
+}
+
+// The account service as it answers a logged-in maker's editor: forty campaigns of the maker's
+// own (named in one word longer than a row) and forty published ones, and the text of one of the maker's campaigns when it is asked
+// for. Every request it sees is noted.
+struct CampaignService {
+    std::vector<CloudRequest> asked;
+
+    static std::string number(size_t k) { return (k < 9 ? "0" : "") + std::to_string(k + 1); }
+    // How the row of the maker's campaign `k` begins: the rest is cut to the row.
+    static std::string own_row(size_t k) { return "Tvrz_" + number(k) + "_"; }
+    static std::string own_name(size_t k) { return own_row(k) + "pod_Sněžnou_horou_a_za_Černým_lesem"; }
+    static std::string published_row(size_t k) { return "Důl " + number(k) + " (ann)"; }
+    static std::string published_name(size_t k) { return "Důl " + number(k); }
+
+    void answer(AppState& state) {
+        CloudClient& client = state.cloud;
+        if (!client.pending) return;
+        asked.push_back(*client.pending);
+        if (client.pending == CloudRequest::ListCampaigns) {
+            client.campaigns.clear();
+            for (size_t k = 0; k < 40; ++k) client.campaigns.push_back({"t" + std::to_string(k + 1), own_name(k), "", false});
+        } else if (client.pending == CloudRequest::ListPublicCampaigns) {
+            client.public_campaigns.clear();
+            for (size_t k = 0; k < 40; ++k)
+                client.public_campaigns.push_back({"d" + std::to_string(k + 1), published_name(k), "ann", true});
+        } else if (client.pending == CloudRequest::LoadCampaign && state.editor_online.pending_own_id) {
+            CampaignDoc doc = new_campaign_doc();
+            add_mission(doc);
+            doc.name = own_name(std::stoul(state.editor_online.pending_own_id->substr(1)) - 1);
+            client.received_campaign = campaign_to_json(doc);
+        } else {
+            return;  // left to end unanswered
+        }
+        client.pending.reset();
+    }
+};
+
+// The editor's Open dialog over a logged-in maker's forty campaigns and forty published ones:
+// each list scrolled by the wheel to its end shows its last campaign, which a click opens, only
+// in the room under the headings and above Cancel, with a mark of the campaigns above it that no
+// row's words run into; the template box above the lists and Cancel below them take their clicks.
+void check_open_dialog(FrameWindow& w) {
+    EditorState& ed = *w.state.editor;
+    const float s = ed.frame.scale, W = ed.frame.width;
+    CampaignService service;
+    w.state.cloud.session = Session{"ann", "t", false};
+    w.state.cloud.server = ServerState::Online;
+    w.after_step = [&] { service.answer(w.state); };
+    const auto open = [&] {
+        test::press_text(w, tr("ed.open"));
+        w.steps(3);
+        ASSERT_TRUE(ed.open_dialog);
+        ASSERT_EQ(ed.own_campaigns.size(), 40u);
+        ASSERT_EQ(ed.public_campaigns.size(), 40u);
+    };
+    open();
+    if (testing::Test::HasFatalFailure()) return;
+    // Where the first rows stand, under the headings; Cancel's top edge is the lists' floor.
+    const std::optional<Rect> own_top = last_label_from(w, CampaignService::own_row(0));
+    const std::optional<Rect> published_top = last_label(w, CampaignService::published_row(0));
+    const std::optional<Rect> cancel = last_label(w, tr("ed.cancel"));
+    ASSERT_TRUE(own_top && published_top && cancel);
+    EXPECT_FALSE(last_label_from(w, CampaignService::own_row(39))) << "more rows than the dialog has room for";
+    const float lists_top = own_top->y - 4.0f * s;
+    const Rect lists{0.0f, lists_top, W, cancel->y - 5.6f * s - lists_top};
+    const auto marks = [&](uint32_t cp) {
+        const std::vector<Rect> at = glyphs_at(w, cp);
+        return std::count_if(at.begin(), at.end(), [&](const Rect& r) { return r.y >= lists_top; });
+    };
+    EXPECT_EQ(marks(0x25BC), 2) << "each list cut below shows its mark";
+    EXPECT_EQ(marks(0x25B2), 0);
+    for (const std::string& fault : glyphs_over(w, 0x25BC, lists)) ADD_FAILURE() << "a mark drawn over " << fault;
+    const auto over = [&](const Rect& label) { return Vec2{label.x + label.w / 2.0f, label.y + 48.0f * s}; };
+    const auto to_end = [&](const Rect& label, const size_t& first) {
+        wheel_to_end(w, over(label), [&] { return static_cast<float>(first); });
+    };
+
+    to_end(*own_top, ed.own_first);
+    to_end(*published_top, ed.public_first);
+    ASSERT_GT(ed.own_first, 0u) << "the wheel does not scroll the list";
+    const std::optional<Rect> own_last = last_label_from(w, CampaignService::own_row(39));
+    const std::optional<Rect> published_last = last_label(w, CampaignService::published_row(39));
+    ASSERT_TRUE(own_last) << "the list does not reach its last campaign";
+    ASSERT_TRUE(published_last) << "the list does not reach its last campaign";
+    EXPECT_EQ(marks(0x25B2), 2) << "each list scrolled down shows its mark";
+    EXPECT_EQ(marks(0x25BC), 0);
+    for (const std::string& fault : glyphs_over(w, 0x25B2, lists)) ADD_FAILURE() << "a mark drawn over " << fault;
+    for (const std::string& fault : shown_outside(w, lists, {"Tvrz", "Důl"}))
+        ADD_FAILURE() << "a campaign shows outside its list: " << fault;
+    // The template box above the lists opens its list; Escape closes that list alone.
+    const std::vector<hud_test::DrawnText> texts = hud_test::drawn_texts(w.gfx.calls, w.state.font);
+    const auto box = std::find_if(texts.begin(), texts.end(), [](const auto& t) { return t.text.rfind("1. ", 0) == 0; });
+    ASSERT_NE(box, texts.end());
+    w.click_ui(Vec2{box->x + 3.0f, box->y + 3.0f});
+    EXPECT_TRUE(ed.popup);
+    w.key(key_escape);
+    EXPECT_FALSE(ed.popup);
+    ASSERT_TRUE(ed.open_dialog);
+    // Cancel below them closes the dialog, and the campaign stays.
+    press_middle(w, *cancel);
+    EXPECT_FALSE(ed.open_dialog);
+    EXPECT_EQ(ed.doc.name, "Lists");
+
+    // Opened again, the lists start at the top; the last of the maker's own campaigns is opened
+    // by a click.
+    open();
+    if (testing::Test::HasFatalFailure()) return;
+    EXPECT_TRUE(last_label_from(w, CampaignService::own_row(0)));
+    to_end(*own_top, ed.own_first);
+    ASSERT_TRUE(last_label_from(w, CampaignService::own_row(39)));
+    press_middle(w, *last_label_from(w, CampaignService::own_row(39)));
+    w.steps(2);
+    EXPECT_FALSE(ed.open_dialog);
+    EXPECT_EQ(ed.doc.name, CampaignService::own_name(39));
+
+    // So is the last published one: its load is asked for.
+    open();
+    if (testing::Test::HasFatalFailure()) return;
+    to_end(*published_top, ed.public_first);
+    const std::optional<Rect> last = last_label(w, CampaignService::published_row(39));
+    ASSERT_TRUE(last);
+    service.asked.clear();
+    press_middle(w, *last);
+    EXPECT_FALSE(ed.open_dialog);
+    EXPECT_EQ(service.asked, std::vector<CloudRequest>{CloudRequest::LoadPublicCampaign});
+    w.after_step = nullptr;
+}
+
 class EditorScrolledLists : public testing::TestWithParam<Case> {};
 
 TEST_P(EditorScrolledLists, ShowTheirContentOnlyInTheirAreaAndLeaveTheHeadersClicksToTheHeader) {
@@ -179,6 +348,10 @@ TEST_P(EditorScrolledLists, ShowTheirContentOnlyInTheirAreaAndLeaveTheHeadersCli
     w.step();
     test::open_campaign_in_editor(w, dialog, worked_campaign());
     if (testing::Test::HasFatalFailure()) return;
+    if (c.list == List::OpenDialog) {
+        check_open_dialog(w);
+        return;
+    }
     EditorState& ed = *w.state.editor;
     const Rect card = card_rect(ed, ed.doc.missions[0].pos);
     w.click_ui(Vec2{card.x + 150.0f, card.y + 60.0f});
@@ -295,7 +468,8 @@ std::vector<Case> cases() {
     } lists[] = {{"BlockCanvas", List::BlockCanvas},
                  {"GoalsTab", List::GoalsTab},
                  {"ScriptsTab", List::ScriptsTab},
-                 {"ZoneList", List::ZoneList}};
+                 {"ZoneList", List::ZoneList},
+                 {"OpenDialog", List::OpenDialog}};
     for (const auto& l : lists)
         for (const Vec2 window : {Vec2{1280.0f, 800.0f}, Vec2{800.0f, 500.0f}}) out.push_back({l.name, l.list, window});
     return out;

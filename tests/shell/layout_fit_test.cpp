@@ -528,6 +528,19 @@ std::vector<Screen> screens() {
                         test::show_editor_page(s, editor_page::Campaign{});
                         s.editor->open_dialog = true;
                     }});
+    // The same over more campaigns than its lists have rows for, each wheeled to its end.
+    list.push_back({"open dialog scrolled", [](AppState& s) {
+                        test::show_editor_page(s, editor_page::Campaign{});
+                        // Names longer than a row, shortened to it.
+                        const std::string name = "pod Sněžnou horou a za Černým lesem ";
+                        for (size_t k = 1; k <= 40; ++k) {
+                            const std::string n = std::to_string(k);
+                            s.cloud.campaigns.push_back({"t" + n, "Tvrz " + name + n, "", false});
+                            s.cloud.public_campaigns.push_back({"d" + n, "Důl " + name + n, "anna", true});
+                        }
+                        s.editor->own_first = s.editor->public_first = 40;
+                        s.editor->open_dialog = true;
+                    }});
     list.push_back({"achievements", [](AppState& s) { test::show_menu_screen(s, HallScreen{true}); }});
     list.push_back({"hall of the fallen", [](AppState& s) {
                         test::show_menu_screen(s, HallScreen{true});
