@@ -8,14 +8,17 @@
 #include "rules/flag.h"
 #include "rules/rival_ai.h"
 #include "rules/tile_changes.h"
+#include "rules/towers.h"
 #include "world/paths.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cinttypes>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
+#include <tuple>
 
 namespace bm {
 namespace {
@@ -179,7 +182,156 @@ bool home_work(JobKind job) {
 
 bool is_march_job(JobKind job) { return job == JobKind::March || job == JobKind::Rally; }
 
+// Watches every step for the workers of the masters that die, and names what killed each: a tower
+// that shot at it that step, else a unit that struck it (or struck beside it) that step, else a
+// unit that was attacking it. Deaths nothing struck (lava, water, a trap) are not kills.
+class KillWatch {
+  public:
+    void look(const Game& game);
+    std::vector<WorkerKill> kills;
+
+  private:
+    struct UnitSeen {
+        uint32_t id = 0;
+        SideIndex side = 0;
+        bool worker = false;
+        float x = 0.0f;
+        float y = 0.0f;
+        float cd = 0.0f;
+        bool attacking = false;
+        uint32_t target = 0;
+    };
+    struct TowerSeen {
+        uint32_t id = 0;
+        float cd = 0.0f;
+    };
+    std::optional<WorkerKill> killer_of(const Game& game, const UnitSeen& worker) const;
+    std::vector<UnitSeen> units_, units_now_;
+    std::vector<TowerSeen> towers_, towers_now_;
+};
+
+bool master_side(const Game& game, SideIndex side) {
+    return side == player_side ||
+           std::any_of(game.rivals.begin(), game.rivals.end(), [&](const Rival& r) { return r.side == side; });
+}
+
+void KillWatch::look(const Game& game) {
+    units_now_.clear();
+    for (const Ent& e : game.ents) {
+        if (!e.alive) continue;
+        const bool worker = !e.hero && e.kind == UnitKind::Worker && master_side(game, e.side);
+        units_now_.push_back({e.id, effective_side(e), worker, e.x, e.y, e.cd, e.job.kind == JobKind::Attack,
+                              static_cast<uint32_t>(e.job.target)});
+    }
+    towers_now_.clear();
+    for (const Tower& t : game.towers) towers_now_.push_back({t.id, t.cd});
+    const auto by_id = [](const UnitSeen& a, const UnitSeen& b) { return a.id < b.id; };
+    std::sort(units_now_.begin(), units_now_.end(), by_id);
+    for (const UnitSeen& before : units_) {
+        if (!before.worker) continue;
+        const auto now = std::lower_bound(units_now_.begin(), units_now_.end(), before, by_id);
+        if (now != units_now_.end() && now->id == before.id) continue;
+        if (std::optional<WorkerKill> kill = killer_of(game, before)) kills.push_back(*kill);
+    }
+    std::swap(units_, units_now_);
+    std::swap(towers_, towers_now_);
+}
+
+std::optional<WorkerKill> KillWatch::killer_of(const Game& game, const UnitSeen& worker) const {
+    WorkerKill kill;
+    kill.time = game.time;
+    kill.side = worker.side;
+    kill.x = worker.x;
+    kill.y = worker.y;
+    const TileIndex at = tile_at(worker.x, worker.y);
+    kill.own_ground = at < game.map.t.size() && game.map.t[at].o == owner_of_side(worker.side);
+    // A tower that fired this step (its reload began again) with its aim on the worker.
+    for (const Tower& t : game.towers) {
+        const auto before = std::find_if(towers_.begin(), towers_.end(), [&](const TowerSeen& s) { return s.id == t.id; });
+        if (before == towers_.end() || !(t.cd > before->cd) || tower_side(game, t) == worker.side) continue;
+        const MapPoint c = tile_center(t.tile);
+        const float dx = worker.x - c.x, dy = worker.y - c.y;
+        const float d = std::sqrt(dx * dx + dy * dy);
+        if (d > tower_range(t) + 1.0f) continue;
+        const float across = std::abs(std::sin(std::atan2(dy, dx) - t.aim)) * d;
+        const float along = std::cos(std::atan2(dy, dx) - t.aim);
+        if (across > 1.0f || along < 0.0f) continue;
+        kill.tower = true;
+        kill.killer = t.id;
+        kill.killer_side = tower_side(game, t);
+        kill.killer_x = c.x;
+        kill.killer_y = c.y;
+        return kill;
+    }
+    // A unit of another side: one that struck this step (its cooldown began again) while attacking
+    // the worker, then one that struck within 3 tiles of it, then one still attacking it.
+    const auto struck = [&](const UnitSeen& u) {
+        const auto now = std::lower_bound(units_now_.begin(), units_now_.end(), u,
+                                          [](const UnitSeen& a, const UnitSeen& b) { return a.id < b.id; });
+        return now != units_now_.end() && now->id == u.id && now->cd > u.cd;
+    };
+    const UnitSeen* best = nullptr;
+    int best_rank = 3;
+    float best_d = 0.0f;
+    for (const UnitSeen& u : units_) {
+        if (u.side == worker.side) continue;
+        const bool on_it = u.attacking && u.target == worker.id;
+        const float d = dist_sq(u.x, u.y, worker.x, worker.y);
+        const bool hit = struck(u);
+        const int rank = on_it && hit ? 0 : hit && d < 9.0f ? 1 : on_it ? 2 : 3;
+        if (rank < best_rank || (rank == best_rank && rank < 3 && d < best_d)) {
+            best = &u;
+            best_rank = rank;
+            best_d = d;
+        }
+    }
+    if (!best) return std::nullopt;
+    kill.killer = best->id;
+    kill.killer_side = best->side;
+    kill.killer_x = best->x;
+    kill.killer_y = best->y;
+    // Where it stood when the worker fell, if it still stands.
+    for (const Ent& e : game.ents)
+        if (e.id == best->id && e.alive) {
+            kill.killer_x = e.x;
+            kill.killer_y = e.y;
+        }
+    return kill;
+}
+
+std::string minute_text(float seconds) {
+    const auto s = static_cast<uint64_t>(seconds);
+    char buf[24];
+    std::snprintf(buf, sizeof buf, "%" PRIu64 ":%02" PRIu64, s / 60, s % 60);
+    return buf;
+}
+
 }  // namespace
+
+std::vector<WorkerKill> repeat_kills(const std::vector<WorkerKill>& kills) {
+    std::vector<WorkerKill> repeats;
+    for (size_t k = 0; k < kills.size(); ++k) {
+        const WorkerKill& now = kills[k];
+        const bool again = std::any_of(kills.begin(), kills.begin() + static_cast<std::ptrdiff_t>(k), [&](const WorkerKill& first) {
+            if (first.tower != now.tower || first.killer != now.killer || first.side != now.side) return false;
+            if (now.time - first.time < volley_seconds) return false;
+            return now.tower || dist_sq(first.killer_x, first.killer_y, now.killer_x, now.killer_y) <
+                                    killer_moved_tiles * killer_moved_tiles;
+        });
+        if (again) repeats.push_back(now);
+    }
+    return repeats;
+}
+
+std::string worker_kill_text(const WorkerKill& kill) {
+    char buf[200];
+    std::snprintf(buf, sizeof buf, "%s %u of side %u at (%.1f, %.1f) killed a worker of side %u at (%.1f, %.1f)%s at %s",
+                  kill.tower ? "tower" : "unit", static_cast<unsigned>(kill.killer), static_cast<unsigned>(kill.killer_side),
+                  static_cast<double>(kill.killer_x), static_cast<double>(kill.killer_y), static_cast<unsigned>(kill.side),
+                  static_cast<double>(kill.x), static_cast<double>(kill.y), kill.own_ground ? " on its own ground" : "",
+                  minute_text(kill.time).c_str());
+    return buf;
+}
 
 bool rival_fallen(const Game& game, SideIndex side) {
     if (std::find(game.out_sides.begin(), game.out_sides.end(), side) != game.out_sides.end()) return true;
@@ -276,8 +428,8 @@ std::vector<RivalTrialCase> rival_trial_cases() {
         });
         if (!listed) cases.push_back({std::nullopt, seed, size, Opponents::Any, d, opening_minutes});
     };
-    for (const uint8_t d : {uint8_t{1}, uint8_t{2}})
-        for (uint32_t s = 1; s <= 20; ++s) add(seed_with_opponents(s, Opponents::Rivals), 64, d);
+    for (const uint8_t d : {uint8_t{0}, uint8_t{1}, uint8_t{2}})
+        for (uint32_t s = 1; s <= (d == 1 ? 60u : 20u); ++s) add(seed_with_opponents(s, Opponents::Rivals), 64, d);
     for (uint32_t s = 1; s <= 8; ++s) add(seed_with_opponents(s, Opponents::Rivals), 128, 1);
     add(seed_with_opponents(5150, Opponents::Gate), 256, 0);
     return cases;
@@ -302,6 +454,7 @@ std::vector<RivalTrialRow> play_rival_trial(const RivalTrialCase& trial, bool un
         row.difficulty = r.difficulty;
         row.side = r.side;
         row.aims_at = nearest_enemy(match.game, r);
+        row.mission = trial.mission;
         rows.push_back(row);
     }
     const uint64_t steps = trial.minutes * steps_per_minute;
@@ -311,10 +464,29 @@ std::vector<RivalTrialRow> play_rival_trial(const RivalTrialCase& trial, bool un
     std::vector<WorkerSeen> workers, workers_now;
     std::vector<Hunted> hunted, hunted_now;
     uint32_t workers_lost = 0, sleepers = 0;
+    KillWatch kill_watch;
+    kill_watch.look(match.game);
+    size_t kills_judged = 0;
+    std::optional<uint64_t> workers_at_3;
     while (match.step < steps && match.game.state == 0) {
-        run_headless_steps(match, look_every);
+        for (uint64_t n = 0; n < look_every && match.game.state == 0; ++n) {
+            run_headless_steps(match, 1);
+            kill_watch.look(match.game);
+        }
         const Game& game = match.game;
         const float now = minutes_of(match.step);
+        // The player's workers killed on its own ground by a rival before that rival's hour.
+        for (; kills_judged < kill_watch.kills.size(); ++kills_judged) {
+            const WorkerKill& kill = kill_watch.kills[kills_judged];
+            if (kill.side != player_side || !kill.own_ground) continue;
+            for (size_t i = 0; i < rows.size() && i < game.rivals.size(); ++i) {
+                if (game.rivals[i].side != kill.killer_side) continue;
+                if (kill.time >= rival_tier(game.rivals[i].difficulty).attack_earliest) continue;
+                ++rows[i].own_ground_kills;
+                rows[i].own_ground_kill_list.push_back(kill);
+            }
+        }
+        if (!workers_at_3 && now >= 3.0f) workers_at_3 = match_totals(game).workers;
         const float core_x = static_cast<float>(game.map.core.x) + 1.5f;
         const float core_y = static_cast<float>(game.map.core.y) + 1.5f;
         for (size_t i = 0; i < rows.size() && i < game.rivals.size(); ++i) {
@@ -338,10 +510,25 @@ std::vector<RivalTrialRow> play_rival_trial(const RivalTrialCase& trial, bool un
             }
             if (on_player) row.wage_walks = std::max(row.wage_walks, wage_walks);
             if (!row.creatures_at_15 && r.alive && now >= 15.0f) row.creatures_at_15 = alive;
+            for (const auto& [minute, rooms, creatures] :
+                 {std::tuple{5.0f, &row.rooms_at_5, &row.creatures_at_5}, std::tuple{20.0f, &row.rooms_at_20, &row.creatures_at_20}}) {
+                if (*rooms || !r.alive || now < minute) continue;
+                const RivalSize size = rival_size(game, r);
+                *rooms = size.rooms;
+                *creatures = size.creatures;
+            }
             AttackWatch& w = watches[i];
             if (!w.running && on_player) {
                 w = AttackWatch{true, true, now, alive};
                 ++row.launched;
+            }
+            // The army of an attack: the most of its creatures on the march in its first minute.
+            if (w.running && on_player && now - w.launched_at <= 1.0f) {
+                const auto marching = static_cast<uint64_t>(std::count_if(game.ents.begin(), game.ents.end(), [&](const Ent& e) {
+                    return is_creature(e) && e.side == r.side && is_march_job(e.job.kind);
+                }));
+                if (row.launched == 1) row.first_army = std::max(row.first_army.value_or(0), marching);
+                row.largest_army = std::max(row.largest_army.value_or(0), marching);
             }
             if (w.marching && army_at_core(near, alive, w.launched_with)) {
                 w.marching = false;
@@ -414,10 +601,13 @@ std::vector<RivalTrialRow> play_rival_trial(const RivalTrialCase& trial, bool un
         if (until_landed && landed) break;
     }
     for (size_t i = 0; i < rows.size(); ++i) rows[i].left_march = static_cast<uint32_t>(marches[i].left.size());
+    const std::vector<WorkerKill> repeats = repeat_kills(kill_watch.kills);
     for (RivalTrialRow& row : rows) {
         row.played = minutes_of(match.step);
         row.workers_lost_abroad = workers_lost;
         row.march_sleepers = sleepers;
+        row.workers_at_3 = workers_at_3;
+        row.repeats = repeats;
     }
     return rows;
 }
@@ -461,8 +651,35 @@ std::vector<std::string> rival_trial_faults(const std::vector<RivalTrialRow>& ro
         if (all && row.tiles_at_30 && *row.tiles_at_30 <= row.tiles_at_10.value_or(0) &&
             row.rooms_at_30.value_or(0) <= row.rooms_at_10.value_or(0))
             faults.push_back(who + "neither its tiles nor its rooms grew from minute 10 to 30");
+        if (!row.mission && row.w == 64 && row.own_ground_kills > 0)
+            faults.push_back(who + std::to_string(row.own_ground_kills) +
+                             " of the player's workers killed on the player's own ground before its earliest attack time "
+                             "(at most 0), the first: " + worker_kill_text(row.own_ground_kill_list.front()));
+        if (row.mission == uint64_t{29}) {
+            const auto grew = [&](const char* what, const std::optional<uint64_t>& at_5, const std::optional<uint64_t>& at_20) {
+                if (!at_5 || !at_20)
+                    faults.push_back(who + "no " + what + " at minute " + (at_5 ? "20" : "5") + ": it had fallen (" +
+                                     what + " must grow from minute 5 to 20)");
+                else if (*at_20 <= *at_5)
+                    faults.push_back(who + what + " " + std::to_string(*at_5) + " at minute 5 and " + std::to_string(*at_20) +
+                                     " at minute 20 (must grow)");
+            };
+            grew("room tiles", row.rooms_at_5, row.rooms_at_20);
+            grew("creatures", row.creatures_at_5, row.creatures_at_20);
+            if (row.largest_army.value_or(0) < least_army)
+                faults.push_back(who + (row.launched == 0 ? std::string("launched no attack on the player")
+                                                          : "its largest army on the player had " +
+                                                                std::to_string(*row.largest_army) + " creatures") +
+                                 " (at least " + std::to_string(least_army) + ")");
+        }
         if (row.match == last_match) continue;
         last_match = row.match;
+        for (const WorkerKill& kill : row.repeats)
+            faults.push_back(row.match + ": a worker killed again by what killed one of its side from where it stands: " +
+                             worker_kill_text(kill));
+        if (row.mission == uint64_t{24} && row.workers_at_3.value_or(0) < 3)
+            faults.push_back(row.match + ": the player's workers at 3 minutes " + std::to_string(row.workers_at_3.value_or(0)) +
+                             " (at least 3)");
         if (row.march_sleepers > 0)
             faults.push_back(row.match + ": " + std::to_string(row.march_sleepers) +
                              " looks at a creature asleep on a march within 8 tiles of an enemy");
@@ -475,13 +692,18 @@ std::vector<std::string> rival_trial_faults(const std::vector<RivalTrialRow>& ro
 
 std::string rival_trial_table(const std::vector<RivalTrialRow>& rows) {
     std::string out;
-    char line[480];
-    std::snprintf(line, sizeof line,
-                  "%-20s %-9s %-7s %-6s %-9s %-13s %-9s %-6s %-7s %-21s %-8s %-6s %-13s %-15s %-11s %-10s %-9s %-12s %-13s %-11s %s\n",
+    char buf[480];
+    std::string line;
+    std::snprintf(buf, sizeof buf,
+                  "%-20s %-9s %-7s %-6s %-9s %-13s %-9s %-6s %-7s %-21s %-8s %-6s %-13s %-15s %-11s %-10s %-9s %-12s %-13s %-11s %-15s\n",
                   "match", "size", "level", "rival", "aims at", "first attack", "on land", "fell", "played",
                   "attacks/at core/off", "late", "at 15", "workers lost", "march sleepers", "wage walks", "left march", "entered",
                   "early kills", "tiles 10/30", "rooms 10/30", "creatures 10-30");
-    out += line;
+    line = buf;
+    out += line.substr(0, line.size() - 1);
+    std::snprintf(buf, sizeof buf, " %-11s %-14s %-15s %-13s %-16s %s\n", "rooms 5/20", "creatures 5/20", "army first/most",
+                  "workers at 3", "own-ground kills", "repeat kills");
+    out += buf;
     for (const RivalTrialRow& row : rows) {
         const std::string size = std::to_string(row.w) + "x" + std::to_string(row.h);
         const std::string aims = !row.aims_at ? "nobody" : *row.aims_at == 0 ? "player" : "rival " + std::to_string(*row.aims_at);
@@ -492,15 +714,31 @@ std::string rival_trial_table(const std::vector<RivalTrialRow>& rows) {
             return (a ? std::to_string(*a) : "-") + "/" + (b ? std::to_string(*b) : "-");
         };
         const std::string tiles = then(row.tiles_at_10, row.tiles_at_30), rooms = then(row.rooms_at_10, row.rooms_at_30);
-        std::snprintf(line, sizeof line,
-                      "%-20s %-9s %-7s %-6u %-9s %-13s %-9s %-6s %-7.1f %-21s %-8u %-6s %-13u %-15u %-11u %-10u %-9s %-12u %-13s %-11s %u\n",
+        std::snprintf(buf, sizeof buf,
+                      "%-20s %-9s %-7s %-6u %-9s %-13s %-9s %-6s %-7.1f %-21s %-8u %-6s %-13u %-15u %-11u %-10u %-9s %-12u %-13s %-11s %-15u\n",
                       row.match.c_str(), size.c_str(), difficulty_name(row.difficulty), static_cast<unsigned>(row.side),
                       aims.c_str(), cell(row.attack).c_str(), cell(row.on_land).c_str(), row.fell ? cell(row.fell).c_str() : "-",
                       static_cast<double>(row.played), attacks.c_str(), static_cast<unsigned>(row.late), at_15.c_str(),
                       static_cast<unsigned>(row.workers_lost_abroad), static_cast<unsigned>(row.march_sleepers),
                       static_cast<unsigned>(row.wage_walks), static_cast<unsigned>(row.left_march), cell(row.entered).c_str(), static_cast<unsigned>(row.early_kills),
                       tiles.c_str(), rooms.c_str(), static_cast<unsigned>(row.most_creatures_10_30));
-        out += line;
+        line = buf;
+        out += line.substr(0, line.size() - 1);
+        const std::string army = (row.first_army ? std::to_string(*row.first_army) : "-") + "/" +
+                                 (row.largest_army ? std::to_string(*row.largest_army) : "-");
+        const std::string workers_at_3 = row.workers_at_3 ? std::to_string(*row.workers_at_3) : "-";
+        std::snprintf(buf, sizeof buf, " %-11s %-14s %-15s %-13s %-16u %u\n", then(row.rooms_at_5, row.rooms_at_20).c_str(),
+                      then(row.creatures_at_5, row.creatures_at_20).c_str(), army.c_str(), workers_at_3.c_str(),
+                      static_cast<unsigned>(row.own_ground_kills), static_cast<unsigned>(row.repeats.size()));
+        out += buf;
+    }
+    // What killed the player's workers early on its own ground, and every repeat kill, once a match.
+    std::string last_match;
+    for (const RivalTrialRow& row : rows) {
+        for (const WorkerKill& kill : row.own_ground_kill_list) out += "  " + row.match + ", early: " + worker_kill_text(kill) + "\n";
+        if (row.match == last_match) continue;
+        last_match = row.match;
+        for (const WorkerKill& kill : row.repeats) out += "  " + row.match + ", again: " + worker_kill_text(kill) + "\n";
     }
     return out;
 }

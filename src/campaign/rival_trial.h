@@ -12,6 +12,36 @@
 
 namespace bm {
 
+// A worker of a master killed by a tower or a unit, as the trial saw it at the step it died.
+struct WorkerKill {
+    float time = 0.0f;           // game seconds
+    SideIndex side = 0;          // the worker's
+    float x = 0.0f;              // where it died
+    float y = 0.0f;
+    bool own_ground = false;     // on its side's own ground
+    bool tower = false;          // a tower killed it, else a unit
+    uint32_t killer = 0;         // the tower's or the unit's id
+    SideIndex killer_side = 0;
+    float killer_x = 0.0f;       // where the killer stood (a tower's tile centre)
+    float killer_y = 0.0f;
+};
+
+// Two kills closer than this in game seconds are one volley: the second worker had no time to
+// keep away from what struck the first.
+inline constexpr float volley_seconds = 1.0f;
+// A unit that moved less than this many tiles between two kills still stands where it killed.
+inline constexpr float killer_moved_tiles = 1.0f;
+// The least army of creatures on the march a rival's attack on the player counts as an army.
+inline constexpr uint64_t least_army = 10;
+
+// The kills, in the order they happened, that a killer made of a side's worker after it had
+// already killed one of that side, more than a volley earlier, while standing where it stands now
+// (a tower always does; a unit within `killer_moved_tiles` of where it stood then).
+std::vector<WorkerKill> repeat_kills(const std::vector<WorkerKill>& kills);
+
+// One kill as a line: the killer, the worker's side, the time and both places.
+std::string worker_kill_text(const WorkerKill& kill);
+
 // One match of the trial: a free game of a seed, size and difficulty, or a built-in mission
 // (`mission`, an index; its own rivals' difficulties), played for `minutes` of game time.
 struct RivalTrialCase {
@@ -26,6 +56,7 @@ struct RivalTrialCase {
 // What one rival of a trial match did, in game minutes from the start.
 struct RivalTrialRow {
     std::string match;             // "free 128 seed 5" or "mission 20 (m26)"
+    std::optional<uint64_t> mission;  // the built-in mission's index, when the match is one
     uint64_t w = 0;
     uint64_t h = 0;
     uint8_t difficulty = 0;
@@ -53,11 +84,25 @@ struct RivalTrialRow {
     // while it stood.
     std::optional<uint64_t> tiles_at_10, tiles_at_30, rooms_at_10, rooms_at_30;
     uint64_t most_creatures_10_30 = 0;
+    // Its room tiles and creatures at 5 and 20 game minutes, while it stood, and the army of its
+    // first attack on the player: the most of its creatures on the march in the attack's first
+    // minute.
+    std::optional<uint64_t> rooms_at_5, rooms_at_20, creatures_at_5, creatures_at_20;
+    std::optional<uint64_t> first_army;
+    std::optional<uint64_t> largest_army;  // of any of its attacks on the player, the same way
+    // The player's workers its units and towers killed on the player's own ground before its
+    // earliest attack time, whether or not the player had set foot on its land, and those kills.
+    uint32_t own_ground_kills = 0;
+    std::vector<WorkerKill> own_ground_kill_list;
     // Of the whole match, repeated on each of its rows: the player's workers that died on a
     // rival's land, and the looks at which a creature lay asleep on a march within 8 tiles of an
     // enemy unit.
     uint32_t workers_lost_abroad = 0;
     uint32_t march_sleepers = 0;
+    // Of the whole match too: the player's workers alive at 3 game minutes, and every worker of a
+    // master killed again by what had killed one of its side from where it stands (repeat_kills).
+    std::optional<uint64_t> workers_at_3;
+    std::vector<WorkerKill> repeats;
 };
 
 // Looks, one at a time, at the creatures of a march (sent by an attack mark or a flag) and counts
@@ -88,6 +133,11 @@ float rival_trial_arrival_limit(uint64_t map_w);
 // before its hour while the player kept off its land, and, with `all`, the player's workers lost
 // on a rival's land (where the case judges them), rivals without creatures at 15 minutes and
 // rivals without creatures or without growth (tiles or room tiles) from minute 10 to 30.
+// Always too: a worker killed again by what stands where it killed one of its side; in free
+// games of 64 tiles, the player's workers killed on its own ground before the rival's hour; in
+// mission 25 (index 24), fewer than 3 of the player's workers at 3 minutes; in mission 30 (index
+// 29), a rival whose room tiles or creatures did not grow from minute 5 to 20, or that launched
+// no attack on the player with an army of at least `least_army`.
 std::vector<std::string> rival_trial_faults(const std::vector<RivalTrialRow>& rows, bool all);
 
 // The player's dig orders for the tiles of `path` that can be dug, one tile a step from
@@ -106,9 +156,9 @@ std::vector<ScriptedCommand> rival_trial_opening(const Game& game);
 // The free game at 64, 128, 192 and 256 tiles with two seeds each (at 192 and 256 one with the
 // Hero Gate and one rival, one with two rivals; below that, rivals only) at each difficulty, the
 // missions whose maps set rivals against the player (5, 10, 16, 20, 25 and 30 in play order),
-// then the opening's rows: the default free game (64, one rival) at Medium and at Hard with 20
-// seeds each, 128 at Medium with 8, and 256 at Easy with the Hero Gate whose rival once stopped
-// growing.
+// then the opening's rows: the default free game (64, one rival) with 60 seeds at Medium and 20
+// at Easy and at Hard, 128 at Medium with 8, and 256 at Easy with the Hero Gate whose rival once
+// stopped growing.
 std::vector<RivalTrialCase> rival_trial_cases();
 
 // Plays one case, one step at a time, and notes each rival's first attack on the player, the

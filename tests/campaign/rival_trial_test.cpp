@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 namespace bm {
 namespace {
@@ -111,6 +113,165 @@ TEST(RivalTrial, ARivalsCreaturesHuntNoWorkerOfThePlayersBeforeTheRivalsHour) {
         ASSERT_TRUE(rows[0].attack);
         EXPECT_GE(*rows[0].attack, hour);
         EXPECT_LT(*rows[0].attack, hour + 0.5f);
+    }
+}
+
+// A tower's kill of a worker of side 0 at `time` seconds, and a unit's standing at (x, y).
+WorkerKill tower_kill(float time, uint32_t tower, SideIndex side = 0) {
+    WorkerKill kill;
+    kill.time = time;
+    kill.side = side;
+    kill.tower = true;
+    kill.killer = tower;
+    kill.killer_side = 2;
+    kill.killer_x = 35.5f;
+    kill.killer_y = 41.5f;
+    kill.x = 35.0f + time / 100.0f;
+    kill.y = 43.0f;
+    return kill;
+}
+
+WorkerKill unit_kill(float time, uint32_t unit, float x, float y, SideIndex side = 0) {
+    WorkerKill kill = tower_kill(time, unit, side);
+    kill.tower = false;
+    kill.killer_x = x;
+    kill.killer_y = y;
+    return kill;
+}
+
+// What killed a worker of a side kills another of it from where it stands: a tower always stands
+// there, a unit while it moved less than a tile. Two workers struck in one volley (within a
+// second, before either could keep away) are not counted; other sides' workers, other killers and
+// a unit that has moved on are not either.
+TEST(RivalTrial, AWorkerKilledAgainByWhatStandsWhereItKilledOneOfItsSideIsARepeat) {
+    struct Case {
+        const char* what;
+        std::vector<WorkerKill> kills;
+        std::vector<float> repeats;  // the times of the kills judged repeats
+    };
+    const std::vector<Case> cases = {
+        {"one tower, three workers on three tiles", {tower_kill(294, 7), tower_kill(305, 7), tower_kill(431, 7)}, {305, 431}},
+        {"one volley of a tower", {tower_kill(273, 7), tower_kill(273.5f, 7)}, {}},
+        {"a volley, then a kill a volley later", {tower_kill(273, 7), tower_kill(273.5f, 7), tower_kill(277, 7)}, {277}},
+        {"two towers", {tower_kill(294, 7), tower_kill(305, 8)}, {}},
+        {"a worker of another side", {tower_kill(294, 7, 0), tower_kill(305, 7, 2)}, {}},
+        {"a unit and a tower of the same id", {tower_kill(294, 7), unit_kill(305, 7, 35.5f, 41.5f)}, {}},
+        {"a unit that stood still", {unit_kill(100, 40, 34.0f, 68.0f), unit_kill(104, 40, 34.5f, 68.4f)}, {104}},
+        {"a unit that moved on", {unit_kill(100, 40, 34.0f, 68.0f), unit_kill(104, 40, 36.0f, 68.0f)}, {}},
+        {"a unit's volley", {unit_kill(100, 40, 34.0f, 68.0f), unit_kill(100.4f, 40, 34.0f, 68.0f)}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<float> times;
+        for (const WorkerKill& kill : repeat_kills(c.kills)) times.push_back(kill.time);
+        EXPECT_EQ(times, c.repeats);
+    }
+}
+
+// A row of a rival that keeps every promise of the trial's, and the same row with one figure made
+// bad: each new promise fails on its own bad row, with the match, the side, the figure and the
+// limit named, and not on the good one, nor where the promise does not hold.
+TEST(RivalTrial, EachPromiseOfGrowthAndWorkersFailsOnABadRowOnly) {
+    RivalTrialRow good;
+    good.match = "mission 30 (m30)";
+    good.mission = 29;
+    good.w = good.h = 96;
+    good.difficulty = 2;
+    good.side = 2;
+    good.aims_at = 0;
+    good.played = 40.0f;
+    good.launched = 1;
+    good.arrived = 1;
+    good.rooms_at_5 = 33;
+    good.rooms_at_20 = 120;
+    good.creatures_at_5 = 12;
+    good.creatures_at_20 = 30;
+    good.first_army = 14;
+    good.largest_army = 14;
+    good.workers_at_3 = 4;
+    RivalTrialRow free_64 = good;
+    free_64.match = "free 64 seed 3";
+    free_64.mission.reset();
+    free_64.w = free_64.h = 64;
+    RivalTrialRow mission_25 = good;
+    mission_25.match = "mission 25 (m25)";
+    mission_25.mission = 24;
+
+    struct Case {
+        const char* what;
+        RivalTrialRow row;
+        std::vector<std::string> named;  // what the one fault says; none when empty
+    };
+    std::vector<Case> cases;
+    const auto add = [&](const char* what, const RivalTrialRow& base, const auto& change, std::vector<std::string> named) {
+        RivalTrialRow row = base;
+        change(row);
+        cases.push_back({what, row, std::move(named)});
+    };
+    const auto same = [](RivalTrialRow&) {};
+    add("mission 30, grown with an army", good, same, {});
+    add("mission 30, rooms held", good, [](RivalTrialRow& r) { r.rooms_at_20 = 33; },
+        {"mission 30 (m30), rival 2", "room tiles 33 at minute 5 and 33 at minute 20", "must grow"});
+    add("mission 30, creatures held", good, [](RivalTrialRow& r) { r.creatures_at_20 = 12; },
+        {"mission 30 (m30), rival 2", "creatures 12 at minute 5 and 12 at minute 20", "must grow"});
+    add("mission 30, fallen before minute 20", good,
+        [](RivalTrialRow& r) {
+            r.rooms_at_20.reset();
+            r.fell = 12.5f;
+        },
+        {"mission 30 (m30), rival 2", "no room tiles at minute 20"});
+    add("mission 30, a small army", good, [](RivalTrialRow& r) { r.largest_army = 8; },
+        {"mission 30 (m30), rival 2", "army on the player had 8 creatures", "at least 10"});
+    add("mission 30, no attack", good,
+        [](RivalTrialRow& r) {
+            r.launched = r.arrived = 0;
+            r.first_army.reset();
+            r.largest_army.reset();
+        },
+        {"mission 30 (m30), rival 2", "launched no attack on the player", "at least 10"});
+    add("mission 25, workers kept", mission_25, same, {});
+    add("mission 25, workers lost", mission_25, [](RivalTrialRow& r) { r.workers_at_3 = 0; },
+        {"mission 25 (m25)", "workers at 3 minutes 0", "at least 3"});
+    add("mission 20, workers lost", good,
+        [](RivalTrialRow& r) {
+            r.match = "mission 20 (m20)";
+            r.mission = 19;
+            r.workers_at_3 = 0;
+            r.largest_army = 0;
+        },
+        {});
+    add("free 64, no early kill", free_64, same, {});
+    add("free 64, an early kill on the player's ground", free_64,
+        [](RivalTrialRow& r) {
+            r.own_ground_kills = 1;
+            r.own_ground_kill_list = {tower_kill(294, 7)};
+        },
+        {"free 64 seed 3, rival 2", "1 of the player's workers killed on the player's own ground", "at most 0",
+         "tower 7 of side 2 at (35.5, 41.5)", "4:54"});
+    add("free 128, an early kill on the player's ground", free_64,
+        [](RivalTrialRow& r) {
+            r.match = "free 128 seed 3";
+            r.w = r.h = 128;
+            r.own_ground_kills = 1;
+            r.own_ground_kill_list = {tower_kill(294, 7)};
+        },
+        {});
+    add("free 128, a repeat kill", free_64,
+        [](RivalTrialRow& r) {
+            r.match = "free 128 seed 3";
+            r.w = r.h = 128;
+            r.repeats = {tower_kill(305, 7)};
+        },
+        {"free 128 seed 3", "killed again", "tower 7 of side 2", "side 0", "5:05"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<std::string> faults = rival_trial_faults({c.row}, true);
+        if (c.named.empty()) {
+            EXPECT_TRUE(faults.empty()) << faults.front();
+            continue;
+        }
+        ASSERT_EQ(faults.size(), 1u) << (faults.empty() ? "" : faults.front());
+        for (const std::string& part : c.named) EXPECT_NE(faults[0].find(part), std::string::npos) << faults[0];
     }
 }
 
