@@ -1,8 +1,8 @@
 // rival_table: the rival trial's table as a check, one match a test so that they run side by
 // side: free games of 64 to 256 tiles and the missions that set rivals against the player, the
-// player playing only its opening, then the opening's rows (the default free game at Medium and
-// Hard with 20 seeds each, 128 with 8, and the 256 whose rival once stopped growing). Each prints
-// its rows and what it breaks of the promises.
+// player playing only its opening, then the opening's rows (the default free game with 60 seeds at
+// Medium and 20 at Easy and Hard, 128 with 8, and the 256 whose rival once stopped growing). Each
+// prints its rows, the workers killed early or again, and what it breaks of the promises.
 #include "campaign/rival_trial.h"
 
 #include <gtest/gtest.h>

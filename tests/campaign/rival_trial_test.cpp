@@ -299,5 +299,33 @@ TEST(RivalTrial, TheTableNamesEachRivalAndWhatCameWhen) {
     EXPECT_NE(table.find("rival 2   never         never     14.7"), std::string::npos) << table;
 }
 
+// Below the rows: each early kill on the player's ground under its rival's row, and each repeat
+// kill once a match, with the killer, where it stood, the worker's side, place and time.
+TEST(RivalTrial, TheTableNamesWhatKilledWorkersEarlyOrAgainAndWhere) {
+    RivalTrialRow row;
+    row.match = "free 64 seed 3";
+    row.w = row.h = 64;
+    row.difficulty = 2;
+    row.side = 2;
+    row.own_ground_kills = 1;
+    row.own_ground_kill_list = {tower_kill(294, 44)};
+    row.own_ground_kill_list[0].own_ground = true;
+    row.repeats = {unit_kill(431, 27, 34.0f, 68.0f, 3)};
+    RivalTrialRow other = row;
+    other.side = 3;
+    other.own_ground_kills = 0;
+    other.own_ground_kill_list.clear();
+    const std::string table = rival_trial_table({row, other});
+    EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 5) << table;  // the head, two rows, two kills
+    EXPECT_NE(table.find("free 64 seed 3, early: tower 44 of side 2 at (35.5, 41.5) killed a worker of side 0 at "
+                         "(37.9, 43.0) on its own ground at 4:54\n"),
+              std::string::npos)
+        << table;
+    EXPECT_NE(table.find("free 64 seed 3, again: unit 27 of side 2 at (34.0, 68.0) killed a worker of side 3 at "
+                         "(39.3, 43.0) at 7:11\n"),
+              std::string::npos)
+        << table;
+}
+
 }  // namespace
 }  // namespace bm
