@@ -247,7 +247,8 @@ std::optional<WorkerKill> KillWatch::killer_of(const Game& game, const UnitSeen&
     kill.own_ground = at < game.map.t.size() && game.map.t[at].o == owner_of_side(worker.side);
     // A tower that fired this step (its reload began again) with its aim on the worker.
     for (const Tower& t : game.towers) {
-        const auto before = std::find_if(towers_.begin(), towers_.end(), [&](const TowerSeen& s) { return s.id == t.id; });
+        const auto before =
+            std::find_if(towers_.begin(), towers_.end(), [&](const TowerSeen& s) { return s.id == t.id; });
         if (before == towers_.end() || !(t.cd > before->cd) || tower_side(game, t) == worker.side) continue;
         const MapPoint c = tile_center(t.tile);
         const float dx = worker.x - c.x, dy = worker.y - c.y;
@@ -312,7 +313,8 @@ std::vector<WorkerKill> repeat_kills(const std::vector<WorkerKill>& kills) {
     std::vector<WorkerKill> repeats;
     for (size_t k = 0; k < kills.size(); ++k) {
         const WorkerKill& now = kills[k];
-        const bool again = std::any_of(kills.begin(), kills.begin() + static_cast<std::ptrdiff_t>(k), [&](const WorkerKill& first) {
+        const auto before = kills.begin() + static_cast<std::ptrdiff_t>(k);
+        const bool again = std::any_of(kills.begin(), before, [&](const WorkerKill& first) {
             if (first.tower != now.tower || first.killer != now.killer || first.side != now.side) return false;
             if (now.time - first.time < volley_seconds) return false;
             return now.tower || dist_sq(first.killer_x, first.killer_y, now.killer_x, now.killer_y) <
@@ -510,8 +512,8 @@ std::vector<RivalTrialRow> play_rival_trial(const RivalTrialCase& trial, bool un
             }
             if (on_player) row.wage_walks = std::max(row.wage_walks, wage_walks);
             if (!row.creatures_at_15 && r.alive && now >= 15.0f) row.creatures_at_15 = alive;
-            for (const auto& [minute, rooms, creatures] :
-                 {std::tuple{5.0f, &row.rooms_at_5, &row.creatures_at_5}, std::tuple{20.0f, &row.rooms_at_20, &row.creatures_at_20}}) {
+            for (const auto& [minute, rooms, creatures] : {std::tuple{5.0f, &row.rooms_at_5, &row.creatures_at_5},
+                                                            std::tuple{20.0f, &row.rooms_at_20, &row.creatures_at_20}}) {
                 if (*rooms || !r.alive || now < minute) continue;
                 const RivalSize size = rival_size(game, r);
                 *rooms = size.rooms;
@@ -524,9 +526,9 @@ std::vector<RivalTrialRow> play_rival_trial(const RivalTrialCase& trial, bool un
             }
             // The army of an attack: the most of its creatures on the march in its first minute.
             if (w.running && on_player && now - w.launched_at <= 1.0f) {
-                const auto marching = static_cast<uint64_t>(std::count_if(game.ents.begin(), game.ents.end(), [&](const Ent& e) {
-                    return is_creature(e) && e.side == r.side && is_march_job(e.job.kind);
-                }));
+                uint64_t marching = 0;
+                for (const Ent& e : game.ents)
+                    if (is_creature(e) && e.side == r.side && is_march_job(e.job.kind)) ++marching;
                 if (row.launched == 1) row.first_army = std::max(row.first_army.value_or(0), marching);
                 row.largest_army = std::max(row.largest_army.value_or(0), marching);
             }
@@ -735,10 +737,12 @@ std::string rival_trial_table(const std::vector<RivalTrialRow>& rows) {
     // What killed the player's workers early on its own ground, and every repeat kill, once a match.
     std::string last_match;
     for (const RivalTrialRow& row : rows) {
-        for (const WorkerKill& kill : row.own_ground_kill_list) out += "  " + row.match + ", early: " + worker_kill_text(kill) + "\n";
+        for (const WorkerKill& kill : row.own_ground_kill_list)
+            out += "  " + row.match + ", early: " + worker_kill_text(kill) + "\n";
         if (row.match == last_match) continue;
         last_match = row.match;
-        for (const WorkerKill& kill : row.repeats) out += "  " + row.match + ", again: " + worker_kill_text(kill) + "\n";
+        for (const WorkerKill& kill : row.repeats)
+            out += "  " + row.match + ", again: " + worker_kill_text(kill) + "\n";
     }
     return out;
 }
