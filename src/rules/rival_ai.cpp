@@ -417,6 +417,56 @@ bool short_of_gold(const Game& game, const RivalTier& tier) {
     return want && game.gold < want->gold;
 }
 
+// Whether its workers have digging on the way: a tile of the path is marked for the side.
+bool marks_on_way(const Game& game, const Path& path, SideIndex side) {
+    return std::any_of(path.begin(), path.end(),
+                       [&](TileIndex i) { return i < game.map.t.size() && rival_marked(game.map.t[i], side); });
+}
+
+// Marks the way to the first ore of the whole map that passes `goal`, as far as its workers can
+// walk and dig, and the rest of that ore's vein; false when there is none.
+bool mark_way_to_ore(Game& game, SideIndex side, TileIndex from, GoalTest goal) {
+    Path& path = rival_tunnel_buffer();
+    if (!rival_tunnel_search_into(path, game, side, from, goal) || path.empty()) return false;
+    mark_rival_tunnel(game, path);
+    const TilePoint p = tile_xy(path.back());
+    for (const StepDir d : step_dirs) {
+        if (!on_map(game, p.x + d.dx, p.y + d.dy)) continue;
+        Tile& t = game.map.t[index_of(game, p.x + d.dx, p.y + d.dy)];
+        if (!is_ore_kind(t.k) || t.o != Side::None || t.m) continue;
+        t.m = true;
+        t.mb = side;
+    }
+    return true;
+}
+
+uint64_t count_marked_ore(const Game& game, SideIndex side) {
+    return static_cast<uint64_t>(std::count_if(game.map.t.begin(), game.map.t.end(), [&](const Tile& t) {
+        return is_ore_kind(t.k) && rival_marked(t, side);
+    }));
+}
+
+// With no ore near the core that its workers can be sent to, they go as far as they can walk and
+// dig, or a rival that has spent its start would never build again. The way to the nearest ore it
+// has marked already is marked again, so that it keeps to its veins until they are dug instead of
+// marking new ones every turn; new ore is marked only while it has fewer than `wanted` ore tiles
+// marked, one for every three workers, as near its land.
+void seek_far_gold(Game& game, SideIndex side, TileIndex from, uint64_t wanted) {
+    const Side owner = game.cur_owner;
+    const auto free_ore = [&](const Tile& t) { return is_ore_kind(t.k) && (t.o == Side::None || t.o == owner); };
+    const auto any_ore = [&](TileIndex i) {
+        const Tile& t = game.map.t[i];
+        return free_ore(t) && (!t.m || t.mb == side);
+    };
+    const auto new_ore = [&](TileIndex i) {
+        const Tile& t = game.map.t[i];
+        return free_ore(t) && !t.m;
+    };
+    if (!mark_way_to_ore(game, side, from, goal_test(any_ore))) return;
+    for (uint64_t marked = count_marked_ore(game, side); marked < wanted; ++marked)
+        if (!mark_way_to_ore(game, side, from, goal_test(new_ore))) return;
+}
+
 void seek_gold(Game& game, const Rival& rival, const RivalTier& tier, Centre c, ThinkReach& think_reach) {
     if (!short_of_gold(game, tier)) return;
     if (reachable_marked_ore(game, rival.side) >= std::max<uint64_t>(1, count_workers(game) / 3)) return;
@@ -428,10 +478,16 @@ void seek_gold(Game& game, const Rival& rival, const RivalTier& tier, Centre c, 
         return is_ore_kind(t.k) && !t.m && (t.o == Side::None || t.o == owner);
     };
     Path& path = rival_tunnel_buffer();
-    if (!rival_dig_search_into(path, game, index_of(game, start->x, start->y), TilePoint{c.x, c.y}, 40,
-                               goal_test(goal)))
-        return;
-    mark_tunnel(game, path, think_reach.get());
+    const TileIndex from = index_of(game, start->x, start->y);
+    if (rival_dig_search_into(path, game, from, TilePoint{c.x, c.y}, 40, goal_test(goal))) {
+        mark_tunnel(game, path, think_reach.get());
+        // Ore beyond the reach of its land with nothing to dig on the way waits for the land to
+        // grow toward it, unless its workers have nothing left to dig that they can walk up to.
+        if (marks_on_way(game, path, rival.side)) return;
+        const uint64_t across = std::min<uint64_t>(std::max(game.map.w, game.map.h), INT32_MAX);
+        if (marks_in_reach(game, rival.side, c, static_cast<int32_t>(across))) return;
+    }
+    seek_far_gold(game, rival.side, from, std::max<uint64_t>(1, count_workers(game) / 3));
 }
 
 // ---- 4. rooms ----
