@@ -35,7 +35,7 @@ struct Needs {
 // game second for 20 minutes.
 Needs play(bool flag) {
     HeadlessMatchSetup setup;
-    setup.seed = seed_with_opponents(3, Opponents::Rivals);
+    setup.seed = seed_with_opponents(4, Opponents::Rivals);
     setup.settings.map_w = setup.settings.map_h = 256;
     setup.settings.difficulty = 0;
     HeadlessMatch match = start_headless_match(setup);

@@ -174,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(Medium, TrialArmies,
 // creatures once lay down on their tunnel 8 tiles across and 6 down from the other rival's.)
 TEST(MarchTrial, NoCreatureLiesDownOnItsWayInSightOfAHostile) {
     HeadlessMatchSetup setup;
-    setup.seed = 6011;
+    setup.seed = 6012;
     setup.settings.map_w = setup.settings.map_h = 192;
     setup.settings.difficulty = 1;
     HeadlessMatch match = start_headless_match(setup);
