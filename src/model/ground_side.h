@@ -9,7 +9,9 @@ namespace bm {
 // The side whose tiles carry owner code `owner`, the other way of owner_of_side: code - 1, so the
 // heroes' code gives hero_side. Ground of nobody is no side's: it gives 255, so callers ask about
 // None first.
-constexpr SideIndex side_of_owner(Side owner) { return static_cast<SideIndex>(static_cast<uint8_t>(owner) - 1); }
+constexpr SideIndex side_of_owner(Side owner) {
+    return static_cast<SideIndex>(static_cast<uint8_t>(owner) - 1);
+}
 
 // The side that owns the tile's ground. Ground without owner, or off the map, counts as the
 // player's: a lone master's towers, traps and cells may stand on it.

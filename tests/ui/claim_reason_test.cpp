@@ -28,7 +28,8 @@ constexpr const char* grove = "Your imps never claim a mushroom grove: dig a way
 
 struct Case {
     const char* what;
-    const char* row;                    // row 1; the imp stands at (0, 1), the tile asked is (2, 1)
+    const char* row;                    // (0..2, 1); the imp stands at (0, 1), the tile asked is (2, 1)
+    Side owner;                         // of the tile asked
     std::optional<int> guard_x;         // a kobold of the player's on row 1
     std::optional<int> intruder_x;      // a kobold of Mossgrim's on row 1
     std::optional<int> tower_x;         // an arrow tower of Mossgrim's on row 1 (range 6)
@@ -43,26 +44,27 @@ std::string reason_line(const Game& game, int x, int y) {
 
 TEST(ClaimReason, TheHoverNamesWhyExactlyWhereTheImpsLeaveTheTile) {
     using enum ClaimRefusal;
+    constexpr Side nobody = Side::None, mossgrim = Side::Rival1, heroes = Side::Hero;
     // Row 1 is walled in by rock; Mossgrim's floor beyond the rock at (3, 1) holds the tower and
     // its kobolds, out of the imp's reach.
     const Case cases[] = {
-        {"nobody's floor beside the player's", "PP.#QQQQQQQQQQQQ", {}, {}, {}, None, ""},
-        {"nobody's floor with nobody's floor between", "P..#QQQQQQQQQQQQ", {}, {}, {}, NoOwnGroundBeside, apart},
-        {"a grove beside the player's", "PPV#QQQQQQQQQQQQ", {}, {}, {}, GroveGround, grove},
-        {"nobody's floor under Mossgrim's tower", "PP.#QQQQQQQQQQQQ", {}, {}, 7, UnderEnemyTower, under_tower},
-        {"nobody's floor out of the tower's range", "PP.#QQQQQQQQQQQQ", {}, {}, 12, None, ""},
-        {"Mossgrim's floor nobody guards", "PPQ#QQQQQQQQQQQQ", {}, {}, {}, Unguarded, unguarded},
-        {"Mossgrim's floor the player's kobold guards", "PPQ#QQQQQQQQQQQQ", 1, {}, {}, None, ""},
-        {"guarded, but Mossgrim's kobold 6 tiles off", "PPQ#QQQQQQQQQQQQ", 1, 8, {}, Unguarded, unguarded},
-        {"guarded, but Mossgrim's kobold 2 tiles off", "PPQ#QQQQQQQQQQQQ", 1, 4, {}, EnemyNear, unguarded},
-        {"guarded, but under Mossgrim's tower", "PPQ#QQQQQQQQQQQQ", 1, {}, 7, Unguarded, unguarded},
-        {"the heroes' floor beside the player's", "PP.#QQQQQQQQQQQQ", {}, {}, {}, None, ""},
+        {"nobody's floor beside the player's", "PP.", nobody, {}, {}, {}, None, ""},
+        {"nobody's floor with nobody's floor between", "P..", nobody, {}, {}, {}, NoOwnGroundBeside, apart},
+        {"a grove beside the player's", "PPV", nobody, {}, {}, {}, GroveGround, grove},
+        {"nobody's floor under Mossgrim's tower", "PP.", nobody, {}, {}, 7, UnderEnemyTower, under_tower},
+        {"nobody's floor out of the tower's range", "PP.", nobody, {}, {}, 12, None, ""},
+        {"Mossgrim's floor nobody guards", "PPQ", mossgrim, {}, {}, {}, Unguarded, unguarded},
+        {"Mossgrim's floor the player's kobold guards", "PPQ", mossgrim, 1, {}, {}, None, ""},
+        {"guarded, but Mossgrim's kobold 6 tiles off", "PPQ", mossgrim, 1, 8, {}, Unguarded, unguarded},
+        {"guarded, but Mossgrim's kobold 2 tiles off", "PPQ", mossgrim, 1, 4, {}, EnemyNear, unguarded},
+        {"guarded, but under Mossgrim's tower", "PPQ", mossgrim, 1, {}, 7, Unguarded, unguarded},
+        {"the heroes' floor beside the player's", "PP.", heroes, {}, {}, {}, None, ""},
     };
     select_language("en");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Drawn d({"################", c.row, "################"});
-        if (std::string(c.what).starts_with("the heroes'")) d.tile(2, 1).o = Side::Hero;
+        Drawn d({"################", std::string(c.row) + "#QQQQQQQQQQQQ", "################"});
+        d.tile(2, 1).o = c.owner;
         const size_t imp = d.add(UnitKind::Worker, 0, 1);
         if (c.guard_x) d.add(UnitKind::Kobold, *c.guard_x, 1, player_side);
         if (c.intruder_x) d.add(UnitKind::Kobold, *c.intruder_x, 1, 2);
