@@ -7,6 +7,7 @@
 #include "campaign/mission_start.h"
 #include "campaign/opponent_ways.h"
 #include "model/feedback.h"
+#include "model/ground_side.h"
 #include "model/room_counts.h"
 #include "rules/research.h"
 #include "save/game_json.h"
@@ -45,8 +46,8 @@ void remove_rival_masters(Game& game) {
     std::erase_if(game.masters, [&](const MasterState& m) { return is_seat(m.side); });
     std::erase_if(game.ents, [&](const Ent& e) { return !e.hero && is_seat(e.side); });
     for (Tile& t : game.map.t) {
-        const uint8_t owner = static_cast<uint8_t>(t.o);
-        if (owner == 0 || owner > 5 || !is_seat(static_cast<SideIndex>(owner - 1))) continue;
+        const Side owner = t.o;
+        if (owner == Side::None || owner > Side::Rival3 || !is_seat(side_of_owner(owner))) continue;
         t.o = Side::None;
         if (t.k == TileKind::Core) t.k = TileKind::Floor;
     }

@@ -13,6 +13,7 @@
 #include "editor/trigger_panel.h"
 #include "model/defences.h"
 #include "model/ent.h"
+#include "model/ground_side.h"
 #include "model/room_counts.h"
 #include "model/thread_state.h"
 #include "model/units.h"
@@ -67,10 +68,9 @@ constexpr MapRefusal edge_refusal{"ed.refused.edge", {}};
 
 // The rival seat whose ground a tile is, if it is a rival's.
 std::optional<SideIndex> rival_seat_of(const Tile& t) {
-    const auto owner = static_cast<SideIndex>(t.o);
-    if (owner < static_cast<SideIndex>(Side::Rival1) || owner > static_cast<SideIndex>(Side::Rival3))
-        return std::nullopt;
-    return static_cast<SideIndex>(owner - 1);
+    const Side owner = t.o;
+    if (owner < Side::Rival1 || owner > Side::Rival3) return std::nullopt;
+    return side_of_owner(owner);
 }
 
 // The refusal for a placement on, or a block over, a landmark tile: a rival's core is named.

@@ -4,6 +4,7 @@
 #include "base/numeric.h"
 #include "base/rng.h"
 #include "model/feedback.h"
+#include "model/ground_side.h"
 #include "model/stats.h"
 #include "model/thread_state.h"
 #include "rules/deaths.h"
@@ -165,7 +166,7 @@ void bridge_torn(Game& game, TileIndex tile, BridgeFall cause) {
     queue_sound_at(game, 2, c.x, c.y);
     // Its owner hears of it whoever acts: heroes tear bridges down under any master's turn.
     if (owner == Side::None) return;
-    const SideIndex side = static_cast<SideIndex>(static_cast<uint8_t>(owner) - 1);
+    const SideIndex side = side_of_owner(owner);
     switch (cause) {
         case BridgeFall::Torn: post_message_for_side(game, side, "msg.bridge_torn"); break;
         case BridgeFall::Burnt: post_message_for_side(game, side, "msg.bridge_burnt"); break;

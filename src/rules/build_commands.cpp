@@ -4,6 +4,7 @@
 
 #include "base/numeric.h"
 #include "model/feedback.h"
+#include "model/ground_side.h"
 #include "model/names.h"
 #include "model/stats.h"
 #include "model/thread_state.h"
@@ -160,7 +161,7 @@ float sell_tile(Game& game, TileIndex t) {
 void apply_dig(Game& game, TileRect rect) {
     const std::optional<TileIndex> first = tile_on_map(game, rect.x0, rect.y0);
     const bool mark = first ? !game.map.t[*first].m : false;
-    const uint8_t code = game.cur_owner == Side::None ? 7 : static_cast<uint8_t>(static_cast<uint8_t>(game.cur_owner) - 1);
+    const uint8_t code = game.cur_owner == Side::None ? 7 : side_of_owner(game.cur_owner);
     for_each_tile(game, rect, [&](TileIndex t) {
         Tile& tile = game.map.t[t];
         if (!is_diggable(tile)) return;

@@ -2,6 +2,7 @@
 #include "rules/claim_threats.h"
 
 #include "model/defences.h"
+#include "model/ground_side.h"
 #include "world/masters.h"
 
 #include <algorithm>
@@ -82,7 +83,7 @@ bool under_tower(const Game& game, MapPoint c, Hostility& hostile) {
         if (tower.tile >= game.map.t.size()) continue;
         const Side owner = game.map.t[tower.tile].o;
         if (!tower.hero && (owner == Side::None || owner == Side::Hero)) continue;
-        const SideIndex of = tower.hero ? hero_side : static_cast<SideIndex>(static_cast<uint8_t>(owner) - 1);
+        const SideIndex of = tower.hero ? hero_side : side_of_owner(owner);
         const MapPoint at = tile_center(tower.tile);
         if (hostile(of) && within(at.x, at.y, c, tower_range(tower))) return true;
     }
@@ -107,7 +108,7 @@ ClaimRefusal claim_guard(const Game& game, TileIndex tile) {
         return under_enemy_tower(game, tile, game.cur_side) ? ClaimRefusal::UnderEnemyTower : ClaimRefusal::None;
     // Another master's ground is claimed only where the side's own army guards it, out of reach of
     // the enemy's army and towers: a worker that claims it unguarded dies there.
-    const SideIndex owner = static_cast<SideIndex>(static_cast<uint8_t>(o) - 1);
+    const SideIndex owner = side_of_owner(o);
     if (are_allied(game, game.cur_side, owner)) return ClaimRefusal::None;
     return claim_threatened(game, tile, game.cur_side) ? ClaimRefusal::Unguarded : ClaimRefusal::None;
 }

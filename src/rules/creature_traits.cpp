@@ -7,6 +7,7 @@
 #include "rules/unit_index.h"
 #include "world/masters.h"
 #include "model/claim_list.h"
+#include "model/ground_side.h"
 #include "model/master_swap.h"
 
 #include <algorithm>
@@ -64,7 +65,7 @@ bool on_enemy_land(const Game& game, const Ent& unit) {
     if (here >= game.map.t.size()) return false;
     const Side owner = game.map.t[here].o;
     if (owner == Side::None || owner == owner_of_side(own)) return false;
-    return !are_allied(game, own, static_cast<SideIndex>(static_cast<uint8_t>(owner) - 1));
+    return !are_allied(game, own, side_of_owner(owner));
 }
 
 bool hostile_within(const Game& game, const Ent& unit, float radius) {

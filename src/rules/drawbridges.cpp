@@ -4,6 +4,7 @@
 #include "model/map_ledger.h"
 
 #include "model/feedback.h"
+#include "model/ground_side.h"
 #include "model/stats.h"
 #include "rules/deaths.h"
 #include "world/masters.h"
@@ -88,7 +89,7 @@ void drawbridge_watch(Game& game) {
         handled.insert(handled.end(), group.begin(), group.end());
         const bool raised = (t.rs & rs_closed_bit) != 0;
         const Side owner_code = t.o;
-        const SideIndex owner = static_cast<SideIndex>(static_cast<uint8_t>(owner_code) - 1);
+        const SideIndex owner = side_of_owner(owner_code);
         const bool enemy = enemy_near_group(game, group, owner);
         if (enemy && !raised) {
             set_drawbridge_state(game, i, 3);

@@ -3,6 +3,7 @@
 // once it has met its map.
 #include "rules/failed_searches.h"
 
+#include "model/ground_side.h"
 #include "model/thread_state.h"
 #include "model/tile_watch.h"
 #include "world/masters.h"
@@ -24,7 +25,7 @@ std::array<bool, side_count> allies_of(const Game& game) {
     for (uint8_t o = 0; o < side_count; ++o) {
         const auto owner = static_cast<Side>(o);
         allied[o] = owner != Side::None && owner != Side::Hero &&
-                    are_allied(game, game.cur_side, static_cast<SideIndex>(o - 1));
+                    are_allied(game, game.cur_side, side_of_owner(owner));
     }
     return allied;
 }

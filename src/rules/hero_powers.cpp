@@ -7,6 +7,7 @@
 #include "base/numeric.h"
 #include "base/rng.h"
 #include "model/feedback.h"
+#include "model/ground_side.h"
 #include "model/master_swap.h"
 #include "model/names.h"
 #include "model/thread_state.h"
@@ -156,7 +157,7 @@ void grab_gold(Game& game, Ent& unit, TileIndex here) {
     if (unit.cd > 0.0f) return;
     unit.cd = 0.5f;
     const Tile& tile = game.map.t[here];
-    const SideIndex robbed = static_cast<SideIndex>(static_cast<uint8_t>(tile.o) - 1);
+    const SideIndex robbed = side_of_owner(tile.o);
     const int32_t amount = std::min({thief_load - unit.carry, int32_t{tile.g}, 25});
     const bool first = unit.carry == 0;
     const uint32_t taken = steal_treasury_gold(game, robbed, here, amount);

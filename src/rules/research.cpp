@@ -8,6 +8,7 @@
 
 #include "base/numeric.h"
 #include "model/feedback.h"
+#include "model/ground_side.h"
 #include "model/names.h"
 #include "model/unit_kinds.h"
 #include "rules/wages.h"
@@ -259,7 +260,7 @@ void trap_upkeep(Game& game) {
     // master; once the ground is lost the order is void. Installed traps always stay.
     auto owner_has_master = [&](Side owner) {
         if (owner == Side::None || owner == Side::Hero) return false;
-        uint8_t side = static_cast<uint8_t>(static_cast<uint8_t>(owner) - 1);
+        const SideIndex side = side_of_owner(owner);
         if (side == game.cur_side) return true;
         for (const MasterState& m : game.masters)
             if (m.side == side) return true;

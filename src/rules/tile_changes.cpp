@@ -12,6 +12,7 @@
 #include "world/masters.h"
 #include "world/paths.h"
 #include "model/claim_list.h"
+#include "model/ground_side.h"
 #include "model/work_ledger.h"
 
 #include <algorithm>
@@ -92,7 +93,7 @@ ClaimRefusal claim_refusal(const Game& game, TileIndex tile, uint32_t key) {
         if (!kind_in(t.k, claimable_unowned)) return ClaimRefusal::Kind;
     } else {
         if (t.o != Side::Hero) {
-            const SideIndex owner_side = static_cast<SideIndex>(static_cast<uint8_t>(t.o) - 1);
+            const SideIndex owner_side = side_of_owner(t.o);
             if (are_allied(game, game.cur_side, owner_side)) return ClaimRefusal::Allied;
         }
         if (!kind_in(t.k, claimable_from_others)) return ClaimRefusal::Kind;

@@ -2,6 +2,7 @@
 // upgraded rooms.
 #include "scene/floor_tiles.h"
 
+#include "model/ground_side.h"
 #include "model/thread_state.h"
 #include "model/unit_kinds.h"
 #include "scene/mesh_primitives.h"
@@ -94,7 +95,7 @@ std::optional<uint8_t> room_tile_level(const Map& map, const Tile& tile) {
     const RoomOfTile room = room_of_tile(tile.k);
     // Unowned tiles have no side, so no upgrade item names them.
     if (!room.is_room || tile.o == Side::None) return std::nullopt;
-    const auto side = static_cast<uint8_t>(static_cast<uint8_t>(tile.o) - 1u);
+    const SideIndex side = side_of_owner(tile.o);
     for (const RoomUpgrade& u : map.upgrades) {
         if (u.side == side && u.room == room.index) return u.level;
     }

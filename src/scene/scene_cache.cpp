@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/numeric.h"
+#include "model/ground_side.h"
 #include "model/thread_state.h"
 #include "scene/chunk_mesh.h"
 #include "scene/picking.h"
@@ -106,10 +107,11 @@ float tile_light(const Map& map, uint64_t i, uint32_t ambient) {
     const Tile& t = map.t[i];
     float value = is_solid_kind(t.k) ? 0.0f : owner_light(t.o);
     if (i < map.sky.size() && map.sky[i]) value = static_cast<float>(ambient) / 10.0f;
-    if (std::optional<uint8_t> room = room_upgrade_index(t.k)) {
-        int owner_side = static_cast<int>(t.o) - 1;
+    std::optional<uint8_t> room = room_upgrade_index(t.k);
+    if (room && t.o != Side::None) {
+        const SideIndex owner_side = side_of_owner(t.o);
         auto it = std::find_if(map.upgrades.begin(), map.upgrades.end(), [&](const RoomUpgrade& u) {
-            return static_cast<int>(u.side) == owner_side && u.room == *room;
+            return u.side == owner_side && u.room == *room;
         });
         if (it != map.upgrades.end() && value > 0.0f && it->level > 1)
             value += static_cast<float>(it->level - 1) * 0.25f;

@@ -1,5 +1,6 @@
 // Tests of the tile queries: clamping, adjacency, cores, walkability, portals and sight lines.
 #include "model/map.h"
+#include "model/ground_side.h"
 
 #include "model/game.h"
 #include "model/thread_state.h"
@@ -9,6 +10,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace bm {
 namespace {
@@ -183,6 +185,18 @@ TEST_F(TileQueries, KindAndSideNamesRoundTrip) {
     EXPECT_EQ(side_from_name("Rival3"), Side::Rival3);
     EXPECT_EQ(owner_of_side(4), Side::Rival3);
     EXPECT_EQ(owner_of_side(6), Side::None);
+}
+
+// A tile's owner code names the side that owner_of_side gave it: the player, the heroes and each
+// rival seat.
+TEST_F(TileQueries, OwnerCodesAndSidesRoundTrip) {
+    const std::pair<Side, SideIndex> owners[] = {
+        {Side::Player, player_side}, {Side::Hero, hero_side}, {Side::Rival1, 2}, {Side::Rival2, 3}, {Side::Rival3, 4},
+    };
+    for (const auto& [owner, side] : owners) {
+        EXPECT_EQ(side_of_owner(owner), side);
+        EXPECT_EQ(owner_of_side(side_of_owner(owner)), owner);
+    }
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // frame: a default free game played, the match held with the pause key and the pointer moved over
 // the tile. The panel names the claim rule's reason in the player's language: the guard rule on a
 // rival's floor; no ground of the player's beside the floor and the portal beyond a mushroom grove,
-// and the grove itself. The player's own floor names none.
+// and the grove itself; a rival's tower over floor nobody owns. The player's own floor names none.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +13,7 @@
 #include "base/lang.h"
 #include "campaign/headless_match.h"
 #include "campaign/skirmish.h"
+#include "model/defences.h"
 #include "shell/match_start.h"
 #include "tests/support/dungeon_player.h"
 #include "tests/support/hover_panel.h"
@@ -240,6 +241,59 @@ TEST(ClaimHover, FloorAndPortalBeyondAGroveAndTheGroveSayWhyTheImpsLeaveThem) {
         EXPECT_EQ(floor_hover(p, floor), std::string(c.unclaimed) + " " + c.apart);
         EXPECT_EQ(hover_titled(p, portals, tr("tile.portal")), std::string(c.portal) + " " + c.apart);
         EXPECT_EQ(hover_titled(p, groves, tr("tile.grove")), std::string(c.grove) + " " + c.never);
+    }
+}
+
+// Whether a standing tower of a rival's has the centre of (x, y) in its range.
+bool in_rival_tower_range(const Game& game, TilePoint p) {
+    return std::any_of(game.towers.begin(), game.towers.end(), [&](const Tower& tower) {
+        if (tower.hero || tower.hp <= 0.0f || tower.tile >= game.map.t.size()) return false;
+        const Side owner = game.map.t[tower.tile].o;
+        if (owner != Side::Rival1 && owner != Side::Rival2 && owner != Side::Rival3) return false;
+        const float dx = static_cast<float>(tower.tile % game.map.w) - static_cast<float>(p.x);
+        const float dy = static_cast<float>(tower.tile / game.map.w) - static_cast<float>(p.y);
+        return dx * dx + dy * dy <= tower_range(tower) * tower_range(tower);
+    });
+}
+
+struct TowerCase {
+    const char* language;
+    const char* unclaimed;  // the owner line of ground nobody owns
+    const char* reason;     // an enemy tower has it in range
+};
+
+// The default free game of a seed where the rival builds a tower by the player's dungeon within
+// three minutes: the floor nobody owns beside the player's ground in that tower's range is left,
+// and its hover names the tower.
+TEST(ClaimHover, FloorNobodyOwnsUnderARivalsTowerNamesTheTower) {
+    English english;
+    const TowerCase cases[] = {
+        {"en", "Unclaimed", "Your imps will not claim this ground: an enemy tower has it in range."},
+        {"cs", "Nepatří nikomu", "Vaši šotci tuto půdu nezaberou: je v dosahu nepřátelské věže."},
+    };
+    for (const TowerCase& c : cases) {
+        SCOPED_TRACE(c.language);
+        DungeonPlayer p;
+        speak(p, c.language);
+        ASSERT_EQ(current_language(), c.language);
+        const uint32_t seed = seed_with_opponents(85, Opponents::Rivals);
+        p.state.new_game_seed = menu_seed_for(seed);
+        start_free_game(p.state);
+        ASSERT_EQ(p.state.new_game_seed, seed);
+        const Game& game = p.state.game;
+        p.state.hud.help_shown = false;
+        const auto covered = [&] {
+            std::vector<TilePoint> tiles = bare_floor_seen(game, Side::None);
+            std::erase_if(tiles, [&](TilePoint t) {
+                return !owned_beside(game, t, Side::Player) || !in_rival_tower_range(game, t);
+            });
+            return tiles;
+        };
+        ASSERT_TRUE(p.wait_until([&] { return !covered().empty(); }, 1500))
+            << "no floor of nobody's beside the player's under a rival's tower at " << game.time << " s";
+        p.key('P');
+        ASSERT_TRUE(game.paused);
+        EXPECT_EQ(floor_hover(p, covered()), std::string(c.unclaimed) + " " + c.reason);
     }
 }
 
