@@ -83,11 +83,15 @@ bool may_lie_down_here(const Game& game, const Ent& unit) {
 }
 
 bool holds_off(const Game& game, const Ent& unit, const Ent& foe) {
-    if (unit.hero || foe.hero || foe.side == neutral_side) return false;
-    const auto rival = std::find_if(game.rivals.begin(), game.rivals.end(), [&](const Rival& r) { return r.side == unit.side; });
+    return !unit.hero && rival_holds_off(game, unit.side, foe);
+}
+
+bool rival_holds_off(const Game& game, SideIndex side, const Ent& foe) {
+    if (foe.hero || foe.side == neutral_side) return false;
+    const auto rival = std::find_if(game.rivals.begin(), game.rivals.end(), [&](const Rival& r) { return r.side == side; });
     if (rival == game.rivals.end() || !(game.time < rival_tier(rival->difficulty).attack_earliest)) return false;
     const TileIndex at = tile_at(foe.x, foe.y);
-    return at >= game.map.t.size() || game.map.t[at].o != owner_of_side(unit.side);
+    return at >= game.map.t.size() || game.map.t[at].o != owner_of_side(side);
 }
 
 namespace {

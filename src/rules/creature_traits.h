@@ -62,6 +62,9 @@ bool may_lie_down_here(const Game& game, const Ent& unit);
 // time it hunts an enemy master's units only on its own land, so the opening is the enemy's own
 // (heroes and neutrals it hunts anywhere, and it still strikes what comes within its reach).
 bool holds_off(const Game& game, const Ent& unit, const Ent& foe);
+// The same for whatever fights for the master of `side` (its creatures, its towers): whether
+// `side` is a rival's before its hour and the foe, an enemy master's unit, stands off its land.
+bool rival_holds_off(const Game& game, SideIndex side, const Ent& foe);
 
 // The alive unit with that id that nobody holds, if any.
 Ent* free_unit(Game& game, uint32_t id);

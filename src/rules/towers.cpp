@@ -71,6 +71,12 @@ bool foe_of_tower(const Game& game, const Tower& tower, const Ent& e) {
     return e.side != player_side || e.hero;
 }
 
+// A foe the tower shoots at now: before its hour a rival's tower, as its creatures, leaves an
+// enemy master's units alone off the rival's own land.
+bool shoots_at(const Game& game, const Tower& tower, const Ent& e) {
+    return foe_of_tower(game, tower, e) && (tower.hero || !rival_holds_off(game, tower_side(game, tower), e));
+}
+
 bool can_be_shot(const Ent& e) { return e.alive && !e.held && e.captive == 0 && !e.chained; }
 
 std::optional<size_t> unit_target(const Game& game, const Tower& tower) {
@@ -85,7 +91,7 @@ std::optional<size_t> unit_target(const Game& game, const Tower& tower) {
         // The distance first: most units stand out of range, and it is the cheapest test.
         const float d2 = dist_sq(c.x, c.y, e.x, e.y);
         if (!(d2 < best) || d2 < min_range * min_range) continue;
-        if (!can_be_shot(e) || e.invis > 0.0f || !foe_of_tower(game, tower, e)) continue;
+        if (!can_be_shot(e) || e.invis > 0.0f || !shoots_at(game, tower, e)) continue;
         if (!line_clear(game.map.t, c.x, c.y, e.x, e.y)) continue;
         best = d2;
         chosen = i;
@@ -243,7 +249,7 @@ void cast_rune(Game& game, const Tower& tower, size_t target, float damage) {
         const float qx = game.ents[last].x;
         const float qy = game.ents[last].y;
         const std::optional<size_t> next = nearest_unit(game, qx, qy, 12.25f, [&](size_t i, const Ent& e) {
-            return can_be_shot(e) && foe_of_tower(game, tower, e) &&
+            return can_be_shot(e) && shoots_at(game, tower, e) &&
                    std::find(struck.begin(), struck.end(), i) == struck.end();
         });
         if (!next) return;

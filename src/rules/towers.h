@@ -18,7 +18,8 @@ float tower_build_price(TowerKind kind);
 float tower_upgrade_price(TowerKind kind, uint32_t level);
 
 // One step of every tower: the reload runs down, then it shoots the nearest foe in sight, else
-// an enemy tower or the Hero Gate in range.
+// an enemy tower or the Hero Gate in range. Before its hour a rival's tower leaves an enemy
+// master's units alone off the rival's own land.
 void update_towers(Game& game);
 
 // Builds a tower of `kind` on tile (x, y) for the acting master, or upgrades the acting

@@ -51,10 +51,12 @@ struct TwoTowers : test::Match {
     }
 };
 
-// Mossgrim's tower shoots a worker of the player's standing at (26, 11): the player remembers the
-// tile with that tower, and nobody else does.
+// Mossgrim's tower shoots a worker of the player's standing at (26, 11), on Mossgrim's land (before
+// its hour Mossgrim's tower shoots an enemy's units nowhere else): the player remembers the tile with
+// that tower, and nobody else does.
 TEST(TowerMemory, AWorkerShotByATowerIsRememberedByItsSide) {
     TwoTowers f;
+    f.at(26, 11).o = owner_of_side(mossgrim);
     Ent& imp = f.add_unit(UnitKind::Worker, 26.5f, 11.5f, player_side);
     imp.hp = 1.0f;
     for (int i = 0; i < 500 && f.game.ents.back().alive; ++i) update_towers(f.game);

@@ -366,6 +366,8 @@ TEST(ViewerTold, TheLootOfAKillGoesToTheSideThatMadeIt) {
          [](Field& f) {
              place_core(f.game, brakka, 20, 1, 0);
              f.rival_tower(TowerKind::Arrow, 29, 11);
+             // On Mossgrim's land: before its hour its tower shoots an enemy's units nowhere else.
+             f.at(27, 11).o = owner_of_side(mossgrim);
              const uint32_t id = f.spawn(brakka, UnitKind::Kobold, 27.5f, 11.5f);
              f.find(id).hp = 1.0f;
              return id;
