@@ -81,12 +81,47 @@ bool may_lie_down_here(const Game& game, const Ent& unit) {
     return !on_enemy_land(game, unit) && !hostile_within(game, unit, rest_clearance);
 }
 
+bool before_rival_hour(const Game& game, SideIndex side) {
+    const auto rival = std::find_if(game.rivals.begin(), game.rivals.end(), [&](const Rival& r) { return r.side == side; });
+    return rival != game.rivals.end() && game.time < rival_tier(rival->difficulty).attack_earliest;
+}
+
 bool holds_off(const Game& game, const Ent& unit, const Ent& foe) {
     if (unit.hero || foe.hero || foe.side == neutral_side) return false;
-    const auto rival = std::find_if(game.rivals.begin(), game.rivals.end(), [&](const Rival& r) { return r.side == unit.side; });
-    if (rival == game.rivals.end() || !(game.time < rival_tier(rival->difficulty).attack_earliest)) return false;
+    if (!before_rival_hour(game, unit.side)) return false;
     const TileIndex at = tile_at(foe.x, foe.y);
     return at >= game.map.t.size() || game.map.t[at].o != owner_of_side(unit.side);
+}
+
+bool spares_at_home(const Game& game, const Ent& unit, const Ent& foe) {
+    if (foe.kind != UnitKind::Worker || !holds_off(game, unit, foe)) return false;
+    const TileIndex at = tile_at(foe.x, foe.y);
+    return at < game.map.t.size() && game.map.t[at].o == owner_of_side(foe.side);
+}
+
+bool march_keeps_off(const Game& game, SideIndex side, TileIndex tile) {
+    if (tile >= game.map.t.size()) return false;
+    const Side owner = game.map.t[tile].o;
+    if (owner == Side::None || owner == Side::Hero || owner == owner_of_side(side)) return false;
+    const SideIndex master = static_cast<SideIndex>(static_cast<uint8_t>(owner) - 1);
+    return !are_allied(game, side, master) && before_rival_hour(game, side);
+}
+
+std::optional<Path> march_way(const Game& game, const Ent& unit, TileIndex from, TileIndex goal) {
+    const bool flyer = is_flyer(unit.kind);
+    const bool keeps_off = !unit.hero && before_rival_hour(game, unit.side);
+    std::optional<Path> way = flyer ? find_path_flying(game.map.t, from, goal) : find_path_walking(game.map.t, from, goal);
+    if (!keeps_off || !way) return way;
+    const auto closed = [&](TileIndex t) { return march_keeps_off(game, unit.side, t); };
+    if (std::none_of(way->begin(), way->end(), closed)) return way;
+    recycle_path(std::move(*way));
+    // Flyers too walk around: no flight keeps off a dungeon.
+    const TilePoint g = tile_xy(goal);
+    const TileBox box{static_cast<uint32_t>(g.x), static_cast<uint32_t>(g.y), static_cast<uint32_t>(g.x),
+                      static_cast<uint32_t>(g.y)};
+    const auto at_goal = [goal](TileIndex t) { return t == goal; };
+    return path_toward(game.map.t, SearchSetup{PathRule::WalkAvoiding, Side::None, 0, goal_test(closed)}, from,
+                       goal_test(at_goal), std::span<const TileBox>(&box, 1));
 }
 
 namespace {
