@@ -6,7 +6,6 @@
 #include "base/numeric.h"
 #include "model/feedback.h"
 #include "model/master_swap.h"
-#include "rules/creature_traits.h"
 #include "rules/flag.h"
 #include "rules/power.h"
 #include "rules/rival_ai.h"
@@ -287,9 +286,10 @@ Path& reach_path() {
 // tile that passes lies in them and the search is led toward them. The reach of its intruders,
 // its flag and its marked walls are each asked through this.
 bool walk_from_core_reaches(const Game& game, int32_t cx, int32_t cy, GoalTest goal, bool closed,
-                            std::span<const TileBox> boxes = {}, const SearchSetup& walk = SearchSetup{PathRule::Walk}) {
+                            std::span<const TileBox> boxes = {}) {
     const std::optional<TilePoint> start = rival_start_tile(game, cx, cy);
     if (!start) return closed;
+    const SearchSetup walk{PathRule::Walk};
     const TileIndex from = index_of(game, *start);
     Path& path = reach_path();
     return boxes.empty() ? search_path_into(path, game.map.t, walk, from, goal)
@@ -301,8 +301,7 @@ TilePoint own_core_centre(const Game& game) { return centre_of(game.map.core); }
 // Whether the rival's creatures can walk from beside its core to any intruder. One on a piece of
 // its land they cannot reach (across water whose bridge burnt, say) can never be driven off: it
 // would hold the army at home and stop every attack for the rest of the match. With no way out
-// of the core's ring, what stands on its land is within it. Before the rival's hour its army keeps
-// off an enemy's dungeon: an intruder whose only way leads across one is not gone after.
+// of the core's ring, what stands on its land is within it.
 bool intruder_in_reach(const Game& game, const std::vector<size_t>& foes) {
     std::vector<TileIndex>& at = intruder_tiles();
     at.clear();
@@ -310,12 +309,7 @@ bool intruder_in_reach(const Game& game, const std::vector<size_t>& foes) {
     std::sort(at.begin(), at.end());
     const auto holds_intruder = [&](TileIndex t) { return std::binary_search(at.begin(), at.end(), t); };
     const TilePoint c = own_core_centre(game);
-    const SideIndex own = game.cur_side;
-    const auto keeps_off = [&](TileIndex t) { return march_keeps_off(game, own, t); };
-    const SearchSetup walk = before_rival_hour(game, own)
-                                 ? SearchSetup{PathRule::WalkAvoiding, Side::None, 0, goal_test(keeps_off)}
-                                 : SearchSetup{PathRule::Walk};
-    return walk_from_core_reaches(game, c.x, c.y, goal_test(holds_intruder), true, {}, walk);
+    return walk_from_core_reaches(game, c.x, c.y, goal_test(holds_intruder), true);
 }
 
 // Whether the rival's creatures can still walk from beside its core to the flag: ground that
