@@ -166,6 +166,16 @@ TEST(OpeningHour, IdleImpsKeepOffOtherMastersLand) {
     }
 }
 
+// A worker of the player's that goes onto the rival's land on its work before the rival's hour still
+// meets its defence there.
+TEST(OpeningHour, ARivalStillStrikesAWorkerOnItsOwnLand) {
+    const OpeningSeen seen = play_opening(32, 1);
+    const auto on_rival_land = [](const Kill& k) {
+        return k.before_hour && k.ground != Side::None && k.ground != Side::Player && k.ground != Side::Hero;
+    };
+    EXPECT_GE(std::count_if(seen.kills.begin(), seen.kills.end(), on_rival_land), 1);
+}
+
 // The figures of the default free game over many seeds: the matches that lose a worker of the
 // player's on its own ground to a rival's unit before the rival's hour, and the rivals' first
 // attacks. Run by hand: --gtest_also_run_disabled_tests --gtest_filter=*Figures*.
