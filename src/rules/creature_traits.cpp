@@ -107,13 +107,35 @@ bool march_keeps_off(const Game& game, SideIndex side, TileIndex tile) {
     return !are_allied(game, side, master) && before_rival_hour(game, side);
 }
 
+namespace {
+
+// Whether the way from `from` steps onto a tile that `closed` passes, or past one: a diagonal step
+// goes over the corners of its two side tiles.
+template <typename Closed>
+bool way_touches(const Game& game, TileIndex from, const Path& way, const Closed& closed) {
+    TilePoint a = tile_xy(from);
+    for (const TileIndex t : way) {
+        const TilePoint b = tile_xy(t);
+        if (closed(t)) return true;
+        if (a.x != b.x && a.y != b.y) {
+            const TileIndex side_a = static_cast<TileIndex>(a.y) * game.map.w + static_cast<TileIndex>(b.x);
+            const TileIndex side_b = static_cast<TileIndex>(b.y) * game.map.w + static_cast<TileIndex>(a.x);
+            if (closed(side_a) || closed(side_b)) return true;
+        }
+        a = b;
+    }
+    return false;
+}
+
+}  // namespace
+
 std::optional<Path> march_way(const Game& game, const Ent& unit, TileIndex from, TileIndex goal) {
     const bool flyer = is_flyer(unit.kind);
     const bool keeps_off = !unit.hero && before_rival_hour(game, unit.side);
     std::optional<Path> way = flyer ? find_path_flying(game.map.t, from, goal) : find_path_walking(game.map.t, from, goal);
     if (!keeps_off || !way) return way;
     const auto closed = [&](TileIndex t) { return march_keeps_off(game, unit.side, t); };
-    if (std::none_of(way->begin(), way->end(), closed)) return way;
+    if (!way_touches(game, from, *way, closed)) return way;
     recycle_path(std::move(*way));
     // Flyers too walk around: no flight keeps off a dungeon.
     const TilePoint g = tile_xy(goal);

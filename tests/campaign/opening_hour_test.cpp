@@ -144,8 +144,9 @@ struct OpeningCase {
 
 // The default free games in which a rival's creature killed the player's imps inside its dungeon
 // before the rival's hour: two marching on a defence rally across the player's dungeon after an
-// idle imp had wandered onto the rival's land, three shooting across the border from its own land.
-constexpr OpeningCase opening_cases[] = {{32, 1}, {35, 1}, {7, 1}, {47, 1}, {10, 0}};
+// idle imp had wandered onto the rival's land, three shooting across the border from its own land;
+// and one whose defence rally went over the corners of the player's ground on diagonal steps.
+constexpr OpeningCase opening_cases[] = {{32, 1}, {35, 1}, {7, 1}, {47, 1}, {10, 0}, {59, 1}};
 
 TEST(OpeningHour, NoRivalKillsAWorkerOnThePlayersGroundBeforeItsHour) {
     for (const OpeningCase& c : opening_cases) {
