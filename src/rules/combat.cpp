@@ -225,7 +225,7 @@ bool attack_unit(Game& game, Ent& a, uint32_t target_id, float step) {
 
     const Ent& t = game.ents[target];
     const bool in_reach = d <= info.reach + reach_slack;
-    if (!in_reach && holds_off(game, a, t)) return false;
+    if ((!in_reach && holds_off(game, a, t)) || spares_at_home(game, a, t)) return false;
     if (!in_reach || (is_ranged(a.kind) && !line_clear(game.map.t, a.x, a.y, t.x, t.y))) {
         return chase(game, a, target, step);
     }

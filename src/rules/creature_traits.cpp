@@ -82,16 +82,72 @@ bool may_lie_down_here(const Game& game, const Ent& unit) {
     return !on_enemy_land(game, unit) && !hostile_within(game, unit, rest_clearance);
 }
 
+bool before_rival_hour(const Game& game, SideIndex side) {
+    const auto rival = std::find_if(game.rivals.begin(), game.rivals.end(), [&](const Rival& r) { return r.side == side; });
+    return rival != game.rivals.end() && game.time < rival_tier(rival->difficulty).attack_earliest;
+}
+
 bool holds_off(const Game& game, const Ent& unit, const Ent& foe) {
     return !unit.hero && rival_holds_off(game, unit.side, foe);
 }
 
 bool rival_holds_off(const Game& game, SideIndex side, const Ent& foe) {
     if (foe.hero || foe.side == neutral_side) return false;
-    const auto rival = std::find_if(game.rivals.begin(), game.rivals.end(), [&](const Rival& r) { return r.side == side; });
-    if (rival == game.rivals.end() || !(game.time < rival_tier(rival->difficulty).attack_earliest)) return false;
+    if (!before_rival_hour(game, side)) return false;
     const TileIndex at = tile_at(foe.x, foe.y);
     return at >= game.map.t.size() || game.map.t[at].o != owner_of_side(side);
+}
+
+bool spares_at_home(const Game& game, const Ent& unit, const Ent& foe) {
+    if (foe.kind != UnitKind::Worker || !holds_off(game, unit, foe)) return false;
+    const TileIndex at = tile_at(foe.x, foe.y);
+    return at < game.map.t.size() && game.map.t[at].o == owner_of_side(foe.side);
+}
+
+bool march_keeps_off(const Game& game, SideIndex side, TileIndex tile) {
+    if (tile >= game.map.t.size()) return false;
+    const Side owner = game.map.t[tile].o;
+    if (owner == Side::None || owner == Side::Hero || owner == owner_of_side(side)) return false;
+    return !are_allied(game, side, side_of_owner(owner)) && before_rival_hour(game, side);
+}
+
+namespace {
+
+// Whether the way from `from` steps onto a tile that `closed` passes, or past one: a diagonal step
+// goes over the corners of its two side tiles.
+template <typename Closed>
+bool way_touches(const Game& game, TileIndex from, const Path& way, const Closed& closed) {
+    TilePoint a = tile_xy(from);
+    for (const TileIndex t : way) {
+        const TilePoint b = tile_xy(t);
+        if (closed(t)) return true;
+        if (a.x != b.x && a.y != b.y) {
+            const TileIndex side_a = static_cast<TileIndex>(a.y) * game.map.w + static_cast<TileIndex>(b.x);
+            const TileIndex side_b = static_cast<TileIndex>(b.y) * game.map.w + static_cast<TileIndex>(a.x);
+            if (closed(side_a) || closed(side_b)) return true;
+        }
+        a = b;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::optional<Path> march_way(const Game& game, const Ent& unit, TileIndex from, TileIndex goal) {
+    const bool flyer = is_flyer(unit.kind);
+    const bool keeps_off = !unit.hero && before_rival_hour(game, unit.side);
+    std::optional<Path> way = flyer ? find_path_flying(game.map.t, from, goal) : find_path_walking(game.map.t, from, goal);
+    if (!keeps_off || !way) return way;
+    const auto closed = [&](TileIndex t) { return march_keeps_off(game, unit.side, t); };
+    if (!way_touches(game, from, *way, closed)) return way;
+    recycle_path(std::move(*way));
+    // Flyers too walk around: no flight keeps off a dungeon.
+    const TilePoint g = tile_xy(goal);
+    const TileBox box{static_cast<uint32_t>(g.x), static_cast<uint32_t>(g.y), static_cast<uint32_t>(g.x),
+                      static_cast<uint32_t>(g.y)};
+    const auto at_goal = [goal](TileIndex t) { return t == goal; };
+    return path_toward(game.map.t, SearchSetup{PathRule::WalkAvoiding, Side::None, 0, goal_test(closed)}, from,
+                       goal_test(at_goal), std::span<const TileBox>(&box, 1));
 }
 
 namespace {

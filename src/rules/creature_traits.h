@@ -6,8 +6,10 @@
 #include "model/game.h"
 #include "model/feedback_types.h"
 #include "model/map.h"
+#include "world/paths.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace bm {
@@ -58,6 +60,9 @@ bool enemy_in_reach(const Game& game, const Ent& unit);
 // comes upon it the moment it lies down.
 bool may_lie_down_here(const Game& game, const Ent& unit);
 
+// Whether `side` is a rival master's whose earliest attack time has not come yet.
+bool before_rival_hour(const Game& game, SideIndex side);
+
 // Whether a rival master's creature leaves the foe alone: before its master's earliest attack
 // time it hunts an enemy master's units only on its own land, so the opening is the enemy's own
 // (heroes and neutrals it hunts anywhere, and it still strikes what comes within its reach).
@@ -65,6 +70,20 @@ bool holds_off(const Game& game, const Ent& unit, const Ent& foe);
 // The same for whatever fights for the master of `side` (its creatures, its towers): whether
 // `side` is a rival's before its hour and the foe, an enemy master's unit, stands off its land.
 bool rival_holds_off(const Game& game, SideIndex side, const Ent& foe);
+
+// Whether a rival master's creature leaves the foe alone even within its reach: before its hour an
+// enemy master's worker on its own master's ground strikes nobody, so nobody strikes it there,
+// neither beside the border nor across it with a shot.
+bool spares_at_home(const Game& game, const Ent& unit, const Ent& foe);
+
+// Whether a marching creature of `side` keeps off the tile: before a rival master's hour its
+// creatures go around an enemy master's dungeon to their rally rather than through it.
+bool march_keeps_off(const Game& game, SideIndex side, TileIndex tile);
+
+// The way a creature on a march takes from `from` to `goal`: the walk or the flight, or before its
+// master's hour one that keeps off what march_keeps_off closes (nothing when only a way across an
+// enemy's dungeon leads there).
+std::optional<Path> march_way(const Game& game, const Ent& unit, TileIndex from, TileIndex goal);
 
 // The alive unit with that id that nobody holds, if any.
 Ent* free_unit(Game& game, uint32_t id);

@@ -116,8 +116,7 @@ void walk_toward(Game& game, Ent& unit, TileIndex goal, float dt) {
     }
     unit.repath = repath_wait;
     const TileIndex from = tile_at(unit.x, unit.y);
-    std::optional<Path> path = is_flyer(unit.kind) ? find_path_flying(game.map.t, from, goal)
-                                                   : find_path_walking(game.map.t, from, goal);
+    std::optional<Path> path = march_way(game, unit, from, goal);
     if (path) {
         set_unit_path(unit, std::move(*path));
         step_along_path(game, unit, dt);

@@ -204,8 +204,12 @@ void random_walkable_near(Game& game, Ent& unit, int32_t radius) {
         const Tile& t = game.map.t[cand];
         if (!is_walkable_tile(t) || t.o != game.cur_owner) continue;
         std::optional<Path> path = find_short_walk(game.map.t, from, cand, static_cast<size_t>(2 * radius + 2));
-        // A worker wanders neither to nor past a tile where a standing tower shot one of its side.
-        const auto deadly = [&](TileIndex t) { return deadly_for_workers(game, unit.side, t); };
+        // A worker wanders neither to nor past a tile where a standing tower shot one of its side,
+        // nor onto another master's land, where it is an intruder.
+        const auto deadly = [&](TileIndex t) {
+            const Side owner = game.map.t[t].o;
+            return deadly_for_workers(game, unit.side, t) || (owner != Side::None && owner != game.cur_owner);
+        };
         if (path && unit.kind == UnitKind::Worker && std::any_of(path->begin(), path->end(), deadly)) {
             recycle_path(std::move(*path));
             continue;
