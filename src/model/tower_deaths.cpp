@@ -12,6 +12,9 @@ namespace {
 // it may stand nearer than its centre.
 constexpr float tile_margin = 0.75f;
 
+// Beyond any tower's range: a Rune tower's 10 tiles and its two levels' 0.75 each.
+constexpr float longest_tower_range = 11.5f;
+
 // A wild beast goes for what comes within this many tiles of its home.
 constexpr float beast_hunting_reach = 7.0f;
 // Any other unit strikes a little beyond its kind's reach.
@@ -105,9 +108,13 @@ bool deadly_for_workers(const Game& game, SideIndex side, TileIndex tile) {
             if (within(at, centre_of(game, d.tile), d.reach + tile_margin)) return true;
             continue;
         }
+        // The death lay in the tower's range: a tile twice the longest range from it is in no
+        // reach of that tower, and the towers are not looked up for it.
+        const bool same = d.tile == tile;
+        if (!same && !within(at, centre_of(game, d.tile), 2.0f * (longest_tower_range + tile_margin))) continue;
         const Tower* tower = standing_tower(game, d.tower);
         if (tower == nullptr) continue;
-        if (d.tile == tile || within(at, centre_of(game, tower->tile), tower_range(*tower) + tile_margin)) return true;
+        if (same || within(at, centre_of(game, tower->tile), tower_range(*tower) + tile_margin)) return true;
     }
     return false;
 }
