@@ -272,8 +272,14 @@ bool leave_killers_reach(Game& game, Ent& unit, TileIndex cur) {
     unit.path.clear();
     unit.timer = 0.0f;
     if (!deadly_for_workers(game, unit.side, cur)) return true;
-    std::optional<Path> path = nearest_path(std::span<const Tile>(game.map.t), cur, false,
-                                            [&](TileIndex t) { return !deadly_for_workers(game, unit.side, t); });
+    // Out to the side's own ground where it can: an enemy's is no safer.
+    const std::span<const Tile> tiles = game.map.t;
+    const Side owner = game.cur_owner;
+    std::optional<Path> path = nearest_path(tiles, cur, false, [&](TileIndex t) {
+        return tiles[t].o == owner && !deadly_for_workers(game, unit.side, t);
+    });
+    if (!path)
+        path = nearest_path(tiles, cur, false, [&](TileIndex t) { return !deadly_for_workers(game, unit.side, t); });
     if (!path) {
         unit.think = 1.0f;
         return true;
