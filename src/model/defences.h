@@ -116,12 +116,15 @@ struct Torch {
     bool operator==(const Torch&) const = default;
 };
 
-// A tile where a worker of `side` was shot dead by the tower `tower`, or that it was walking to
-// when it was: the side's workers are sent there no more while that tower stands.
+// A killer of a worker of `side`. A tower's: the tile where the worker was shot, or that it was
+// walking to; the side's workers keep off it and out of the tower's range while the tower stands.
+// A unit's (`reach` above 0): the tile of the place it held, and how far around it it strikes;
+// kept while it lives and holds that place.
 struct TowerDeath {
     TileIndex tile = 0;
-    uint32_t tower = 0;          // the tower's id
+    uint32_t tower = 0;          // the killer's id: a tower's, or a unit's
     SideIndex side = 0;
+    float reach = 0.0f;          // tiles around the place, for a unit; 0 for a tower
     bool operator==(const TowerDeath&) const = default;
 };
 

@@ -9,6 +9,7 @@
 #include "model/feedback.h"
 #include "model/master_swap.h"
 #include "model/thread_state.h"
+#include "model/tower_deaths.h"
 #include "model/unit_kinds.h"
 #include "rules/abilities.h"
 #include "rules/bridges.h"
@@ -77,13 +78,16 @@ void show_strike(Game& game, const Ent& a, float tx, float ty) {
     queue_sound_at(game, 7, tx, ty);
 }
 
-// A side blow that a shield does not soften; a kill is the striker's side's.
-void side_blow(Game& game, SideIndex by, size_t index, float amount) {
+// A side blow that a shield does not soften; a kill is the striker's side's, and a worker's
+// side remembers where the striker stood.
+void side_blow(Game& game, SideIndex by, const KillerPlace& striker, size_t index, float amount) {
     Ent& e = game.ents[index];
     if (!e.alive) return;
     e.hp -= amount;
     e.flash = 0.15f;
-    if (e.hp <= 0.0f) kill_unit_by(game, index, by);
+    if (e.hp > 0.0f) return;
+    remember_unit_kill(game, e, striker);
+    kill_unit_by(game, index, by);
 }
 
 bool splashes(UnitKind kind) {
@@ -104,6 +108,7 @@ void splash(Game& game, const Ent& a, size_t target, float damage) {
     if (rng_real(game.rng) < 0.25f) ignite_bridge_at(game, tx, ty);
     const float r2 = splash_radius_sq(a);
     const SideIndex own = effective_side(a);
+    const KillerPlace striker = killer_place(a);
     std::vector<size_t>& hit = splash_list();
     hit.clear();
     for (size_t i = 0; i < game.ents.size(); ++i) {
@@ -111,7 +116,7 @@ void splash(Game& game, const Ent& a, size_t target, float damage) {
         if (i == target || !e.alive || e.held || effective_side(e) == own || e.captive != 0) continue;
         if (dist_sq(e.x, e.y, tx, ty) < r2) hit.push_back(i);
     }
-    for (size_t i : hit) side_blow(game, own, i, 0.5f * damage);
+    for (size_t i : hit) side_blow(game, own, striker, i, 0.5f * damage);
 }
 
 // The Chainbreaker's swing catches at most one more foe beside it.
@@ -123,7 +128,7 @@ void cleave(Game& game, const Ent& a, size_t target, float damage) {
         if (!(dist_sq(e.x, e.y, a.x, a.y) < 2.6f)) continue;
         constexpr Rgba orange{255, 160, 64, 255};
         add_effect(game, EffectShape{2, 0, 0.25f, 0.4f, 0.45f, strike_size(a)}, orange, e.x, e.y, e.x, e.y);
-        side_blow(game, own, i, 0.5f * damage);
+        side_blow(game, own, killer_place(a), i, 0.5f * damage);
         return;
     }
 }
@@ -145,8 +150,11 @@ void land_blow(Game& game, Ent& a, size_t index, float damage) {
         t.path.clear();
         note_unit_changed(t);
     }
-    // The loot and its news are the striker's side's, whoever's turn the blow falls in.
-    if (t.hp <= 0.0f) kill_unit_by(game, index, effective_side(a));
+    // The loot and its news are the striker's side's, whoever's turn the blow falls in; a worker's
+    // side remembers where the striker stood.
+    if (t.hp > 0.0f) return;
+    remember_unit_kill(game, t, killer_place(a));
+    kill_unit_by(game, index, effective_side(a));
 }
 
 void strike(Game& game, Ent& a, size_t target) {

@@ -237,8 +237,57 @@ void walk_home(Game& game, Ent& unit, TileIndex cur) {
     const std::span<const Tile> tiles = game.map.t;
     const Side owner = game.cur_owner;
     if (cur >= tiles.size() || tiles[cur].o == owner || !unit.path.empty()) return;
-    std::optional<Path> path = nearest_path(tiles, cur, false, [&](TileIndex t) { return tiles[t].o == owner; });
+    std::optional<Path> path = nearest_path(tiles, cur, false, [&](TileIndex t) {
+        return tiles[t].o == owner && !deadly_for_workers(game, unit.side, t);
+    });
     if (path) set_unit_path(unit, std::move(*path));
+}
+
+// The work a worker gives up when it lies in a killer's reach; a carried prisoner or trap goes
+// on to where its walk was judged safe.
+bool given_up_in_reach(JobKind kind) {
+    switch (kind) {
+        case JobKind::None:
+        case JobKind::Wander:
+        case JobKind::Dig:
+        case JobKind::Claim:
+        case JobKind::Deliver:
+        case JobKind::Repair:
+        case JobKind::RaiseWall:
+        case JobKind::MendBridge:
+        case JobKind::Reinforce:
+        case JobKind::Help: return true;
+        default: return false;
+    }
+}
+
+// A worker whose work or walk ends in the reach of a killer its side remembers gives it up, and
+// one standing inside walks to the nearest tile out of reach; with no way out it looks again in
+// a second.
+bool leave_killers_reach(Game& game, Ent& unit, TileIndex cur) {
+    if (game.tower_deaths.empty() || !given_up_in_reach(unit.job.kind)) return false;
+    if (unit.job.kind == JobKind::None && unit.path.empty() && unit.think > 0.0f) return false;
+    if (!deadly_for_workers(game, unit.side, path_end(unit.path, cur))) return false;
+    release_and_end(game, unit);
+    unit.path.clear();
+    unit.timer = 0.0f;
+    if (!deadly_for_workers(game, unit.side, cur)) return true;
+    // Out to the side's own ground where it can: an enemy's is no safer.
+    const std::span<const Tile> tiles = game.map.t;
+    const Side owner = game.cur_owner;
+    std::optional<Path> path = nearest_path(tiles, cur, false, [&](TileIndex t) {
+        return tiles[t].o == owner && !deadly_for_workers(game, unit.side, t);
+    });
+    if (!path)
+        path = nearest_path(tiles, cur, false, [&](TileIndex t) { return !deadly_for_workers(game, unit.side, t); });
+    if (!path) {
+        unit.think = 1.0f;
+        return true;
+    }
+    set_unit_path(unit, std::move(*path));
+    unit.job = job_of(JobKind::Wander);
+    unit.timer = 1.0f;
+    return true;
 }
 
 void decide(Game& game, Ent& unit, TileIndex cur) {
@@ -397,6 +446,7 @@ uint32_t claim_quota(uint32_t workers) {
 }
 
 void worker_step(Game& game, Ent& unit, float dt) {
+    if (leave_killers_reach(game, unit, tile_at(unit.x, unit.y))) return;
     if (step_along_path(game, unit, dt)) return;
     const TileIndex cur = tile_at(unit.x, unit.y);
     switch (unit.job.kind) {

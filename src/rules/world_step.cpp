@@ -7,6 +7,7 @@
 #include "model/master_swap.h"
 #include "model/names.h"
 #include "model/stats.h"
+#include "model/tower_deaths.h"
 #include "model/unit_kinds.h"
 #include "model/units.h"
 #include "rules/bridges.h"
@@ -294,6 +295,7 @@ void world_step(Game& game) {
         close_shared_ways();
     }
     regenerate_gate(game);
+    forget_departed_killers(game);
     update_units(game, true);
     swap_in(game, lowest);
     step_snares(game);

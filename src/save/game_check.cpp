@@ -81,14 +81,13 @@ void check_unit(Ent& e, const Names& n) {
     drop_if(e.patrol, [&](const TilePoint& p) { return !n.point(p); });
 }
 
-// A remembered death names a tile of the map, a standing tower and a master's side; a side keeps
-// its newest entries up to the limit.
+// A remembered death names a tile of the map, a killer that still stands there (a tower, or a
+// unit with a reach) and a master's side; a side keeps its newest entries up to the limit.
 void check_tower_deaths(Game& game, const Names& n) {
     std::vector<TowerDeath>& deaths = game.tower_deaths;
     drop_if(deaths, [&](const TowerDeath& d) {
-        const bool stands = std::any_of(game.towers.begin(), game.towers.end(),
-                                        [&](const Tower& t) { return t.id == d.tower; });
-        return !n.tile(d.tile) || !stands || d.side >= neutral_side || d.side == hero_side;
+        const bool reach = d.reach == 0.0f || (std::isfinite(d.reach) && d.reach > 0.0f && d.reach < 64.0f);
+        return !n.tile(d.tile) || !reach || !killer_stands(game, d) || d.side >= neutral_side || d.side == hero_side;
     });
     std::array<size_t, neutral_side> later{};
     for (size_t i = deaths.size(); i-- > 0;) {

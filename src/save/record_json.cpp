@@ -172,19 +172,40 @@ void write_json(JsonWriter& w, const WallPlan& v) {
 }
 JsonValue to_json_value(const WallPlan& v) { return json_array({json_u64(v.tile), json_u64(v.side)}); }
 
+// [tile, tower id, side] for a tower; a unit's entry adds its reach. The three-element form is
+// the one older files hold.
 bool read_json(JsonReader& r, TowerDeath& v) {
-    return read_tuple(r, 3, [&](size_t i) {
-        return i == 0 ? read_json(r, v.tile) : i == 1 ? read_json(r, v.tower) : read_json(r, v.side);
-    });
+    constexpr std::string_view expected = "a tuple of size 3 or 4";
+    if (r.failed) return false;
+    if (json_peek(r) != '[') return json_invalid_type(r, expected);
+    if (!json_enter(r)) return false;
+    bool first = true;
+    v.reach = 0.0f;
+    for (size_t i = 0; i < 4; ++i) {
+        const JsonStep s = json_next_element(r, first);
+        if (s == JsonStep::Fault) return false;
+        if (s == JsonStep::End) {
+            json_leave(r);
+            return i == 3 || json_fail(r, json_invalid_length_text(i, expected));
+        }
+        const bool read = i == 0 ? read_json(r, v.tile)
+                        : i == 1 ? read_json(r, v.tower)
+                        : i == 2 ? read_json(r, v.side)
+                                 : read_f32(r, v.reach);
+        if (!read) return false;
+    }
+    return json_end_fixed_array(r);
 }
 void write_json(JsonWriter& w, const TowerDeath& v) {
     json_begin_array(w);
     json_write_u64(w, v.tile);
     json_write_u64(w, v.tower);
     json_write_u64(w, v.side);
+    if (v.reach != 0.0f) json_write_f32(w, v.reach);
     json_end_array(w);
 }
 JsonValue to_json_value(const TowerDeath& v) {
+    if (v.reach != 0.0f) return json_array({json_u64(v.tile), json_u64(v.tower), json_u64(v.side), json_f32(v.reach)});
     return json_array({json_u64(v.tile), json_u64(v.tower), json_u64(v.side)});
 }
 

@@ -61,7 +61,7 @@ bool read_json(JsonReader& r, WallPlan& v);     // [tile, side]
 void write_json(JsonWriter& w, const WallPlan& v);
 JsonValue to_json_value(const WallPlan& v);
 
-bool read_json(JsonReader& r, TowerDeath& v);   // [tile, tower id, side]
+bool read_json(JsonReader& r, TowerDeath& v);   // [tile, killer id, side] and a unit's reach
 void write_json(JsonWriter& w, const TowerDeath& v);
 JsonValue to_json_value(const TowerDeath& v);
 
