@@ -296,6 +296,7 @@ std::optional<WorkerKill> KillWatch::killer_of(const Game& game, const UnitSeen&
         if (e.id == best->id && e.alive) {
             kill.killer_x = e.x;
             kill.killer_y = e.y;
+            kill.passing = e.hero || on_the_attack(game, e);
         }
     return kill;
 }
@@ -316,6 +317,8 @@ std::vector<WorkerKill> repeat_kills(const std::vector<WorkerKill>& kills) {
         const auto before = kills.begin() + static_cast<std::ptrdiff_t>(k);
         const bool again = std::any_of(kills.begin(), before, [&](const WorkerKill& first) {
             if (first.tower != now.tower || first.killer != now.killer || first.side != now.side) return false;
+            // What passes on its way is not kept out of: only a killer that holds its place is.
+            if (first.passing) return false;
             if (now.time - first.time < volley_seconds) return false;
             return now.tower || dist_sq(first.killer_x, first.killer_y, now.killer_x, now.killer_y) <
                                     killer_moved_tiles * killer_moved_tiles;

@@ -24,6 +24,7 @@ struct WorkerKill {
     SideIndex killer_side = 0;
     float killer_x = 0.0f;       // where the killer stood (a tower's tile centre)
     float killer_y = 0.0f;
+    bool passing = false;        // a hero or a creature on the attack: it struck on its way, holding no place
 };
 
 // Two kills closer than this in game seconds are one volley: the second worker had no time to
@@ -36,7 +37,8 @@ inline constexpr uint64_t least_army = 10;
 
 // The kills, in the order they happened, that a killer made of a side's worker after it had
 // already killed one of that side, more than a volley earlier, while standing where it stands now
-// (a tower always does; a unit within `killer_moved_tiles` of where it stood then).
+// (a tower always does; a unit within `killer_moved_tiles` of where it stood then), the first kill
+// made by a killer holding its place, not by a hero or a creature on the attack passing by.
 std::vector<WorkerKill> repeat_kills(const std::vector<WorkerKill>& kills);
 
 // One kill as a line: the killer, the worker's side, the time and both places.

@@ -15,6 +15,7 @@
 #include "rules/bridges.h"
 #include "rules/creature_traits.h"
 #include "rules/deaths.h"
+#include "rules/flag.h"
 #include "rules/movement.h"
 #include "rules/unit_index.h"
 #include "world/masters.h"
@@ -78,6 +79,13 @@ void show_strike(Game& game, const Ent& a, float tx, float ty) {
     queue_sound_at(game, 7, tx, ty);
 }
 
+// The place a striker holds, for its victims' side to keep its workers out of: none for a
+// creature on the attack or a hero, who strike on their way and do not stay where they struck.
+KillerPlace held_place(const Game& game, const Ent& a) {
+    if (a.hero || on_the_attack(game, a)) return KillerPlace{};
+    return killer_place(a);
+}
+
 // A side blow that a shield does not soften; a kill is the striker's side's, and a worker's
 // side remembers where the striker stood.
 void side_blow(Game& game, SideIndex by, const KillerPlace& striker, size_t index, float amount) {
@@ -108,7 +116,7 @@ void splash(Game& game, const Ent& a, size_t target, float damage) {
     if (rng_real(game.rng) < 0.25f) ignite_bridge_at(game, tx, ty);
     const float r2 = splash_radius_sq(a);
     const SideIndex own = effective_side(a);
-    const KillerPlace striker = killer_place(a);
+    const KillerPlace striker = held_place(game, a);
     std::vector<size_t>& hit = splash_list();
     hit.clear();
     for (size_t i = 0; i < game.ents.size(); ++i) {
@@ -128,7 +136,7 @@ void cleave(Game& game, const Ent& a, size_t target, float damage) {
         if (!(dist_sq(e.x, e.y, a.x, a.y) < 2.6f)) continue;
         constexpr Rgba orange{255, 160, 64, 255};
         add_effect(game, EffectShape{2, 0, 0.25f, 0.4f, 0.45f, strike_size(a)}, orange, e.x, e.y, e.x, e.y);
-        side_blow(game, own, killer_place(a), i, 0.5f * damage);
+        side_blow(game, own, held_place(game, a), i, 0.5f * damage);
         return;
     }
 }
@@ -153,7 +161,7 @@ void land_blow(Game& game, Ent& a, size_t index, float damage) {
     // The loot and its news are the striker's side's, whoever's turn the blow falls in; a worker's
     // side remembers where the striker stood.
     if (t.hp > 0.0f) return;
-    remember_unit_kill(game, t, killer_place(a));
+    remember_unit_kill(game, t, held_place(game, a));
     kill_unit_by(game, index, effective_side(a));
 }
 

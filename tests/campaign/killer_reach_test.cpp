@@ -153,7 +153,8 @@ uint64_t players_workers(const Game& game) {
 }
 
 // Free 64 with rivals, the trial's opening: a rival's tower shot three imps of the player's on
-// three tiles of its range (Hard seeds 3 and 50), and two at Easy seed 25.
+// three tiles of its range (Hard seeds 3 and 50), and two at Easy seed 25; and mission 25, where a
+// wild beast killed the opening's workers one after another.
 TEST(KillerReach, NoKillerKillsASecondWorkerWithinItsReachWhileItStandsThere) {
     struct Case {
         uint32_t seed;
@@ -162,6 +163,15 @@ TEST(KillerReach, NoKillerKillsASecondWorkerWithinItsReachWhileItStandsThere) {
     };
     const Case cases[] = {{3, 2, 8}, {50, 2, 6}, {25, 0, 12}};
     uint32_t killers = 0;
+    // Mission 25's wild Beetle kills a worker of the opening that claims floor beside its home.
+    {
+        HeadlessMatch match = mission(mission_25);
+        std::printf("mission 25:\n");
+        const KillsSeen seen = watch_kills(match, 3);
+        std::printf("  %u workers killed, %u within a killer's reach\n", seen.kills, seen.again);
+        EXPECT_EQ(seen.again, 0u);
+        killers += static_cast<uint32_t>(seen.killers.size());
+    }
     for (const Case& c : cases) {
         HeadlessMatch match = free_64(c.seed, c.difficulty);
         SCOPED_TRACE("free 64 seed " + std::to_string(match.seed) + " difficulty " + std::to_string(c.difficulty));

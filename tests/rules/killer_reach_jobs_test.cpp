@@ -24,7 +24,8 @@ constexpr SideIndex mossgrim = 2;
 constexpr Side mossgrims_ground = static_cast<Side>(mossgrim + 1);
 
 // A 40 x 15 field of the player's floor, its Core at the left. Mossgrim's Core lies walled off at
-// the top right, and his Arrow tower at (29, 11) has shot a worker of the player's at (26, 11).
+// the top right, and his Arrow tower at (29, 11) has shot a worker of the player's at (26, 11),
+// an hour into the match.
 struct ShotOnce : test::Match {
     ScopedCurrentSide side_guard{0};
 
@@ -41,6 +42,7 @@ struct ShotOnce : test::Match {
         switch_master(game, player_side);
         Ent& imp = add_unit(UnitKind::Worker, 26.5f, 11.5f, player_side);
         imp.hp = 1.0f;
+        game.time = 3600.0f;  // past Mossgrim's hour: before it his tower spares the player's ground
         for (int i = 0; i < 500 && game.ents.back().alive; ++i) update_towers(game);
         game.ents.pop_back();
     }
