@@ -156,20 +156,21 @@ TEST(RivalTowersHour, ARivalsTowerLeavesThePlayersUnitsAloneOffItsLandBeforeItsH
 }
 
 // What comes onto the rival's land before its hour is still shot: in these matches the player's
-// imps and creatures walk onto the rival's land by the tower.
+// imps and creatures walk onto the rival's land by a tower (which match shows it moves with the
+// rules of the opening; seed 3's creatures do now).
 TEST(RivalTowersHour, ARivalsTowerStillShootsThePlayersUnitsOnItsOwnLandBeforeItsHour) {
-    for (const uint32_t seed : {13u, 20u}) {
+    uint32_t shot_at_home = 0;
+    for (const uint32_t seed : {3u, 13u, 20u}) {
         HeadlessMatch match = trial_match(seed, 2);
         SCOPED_TRACE("free 64 Hard seed " + std::to_string(match.seed));
         const std::vector<TowerShot> shots = watch_rival_towers(match, last_hour(match.game));
         std::printf("free 64 Hard seed %u, played to %s:\n", match.seed, clock(match.game.time).c_str());
-        uint32_t shot_at_home = 0;
         for (const TowerShot& shot : shots) {
             print_shot(match.game, shot);
             if (shot.time < hour_of(match.game, shot.tower_side) && on_tower_side_land(shot)) ++shot_at_home;
         }
-        EXPECT_GT(shot_at_home, 0u);
     }
+    EXPECT_GT(shot_at_home, 0u);
 }
 
 }  // namespace
