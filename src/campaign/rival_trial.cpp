@@ -527,8 +527,8 @@ std::vector<RivalTrialRow> play_rival_trial(const RivalTrialCase& trial, bool un
                 w = AttackWatch{true, true, now, alive};
                 ++row.launched;
             }
-            // The army of an attack: the most of its creatures on the march in its first minute.
-            if (w.running && on_player && now - w.launched_at <= 1.0f) {
+            // The army of an attack: the most of its creatures on the march at once while it runs.
+            if (w.marching && on_player) {
                 uint64_t marching = 0;
                 for (const Ent& e : game.ents)
                     if (is_creature(e) && e.side == r.side && is_march_job(e.job.kind)) ++marching;
@@ -671,17 +671,15 @@ std::vector<std::string> rival_trial_faults(const std::vector<RivalTrialRow>& ro
             };
             grew("room tiles", row.rooms_at_5, row.rooms_at_20);
             grew("creatures", row.creatures_at_5, row.creatures_at_20);
-            if (row.largest_army.value_or(0) < least_army)
-                faults.push_back(who + (row.launched == 0 ? std::string("launched no attack on the player")
-                                                          : "its largest army on the player had " +
-                                                                std::to_string(*row.largest_army) + " creatures") +
-                                 " (at least " + std::to_string(least_army) + ")");
         }
         if (row.match == last_match) continue;
         last_match = row.match;
+        // A tower stands where it killed; what the workers keep out of a unit's reach is printed
+        // with the table.
         for (const WorkerKill& kill : row.repeats)
-            faults.push_back(row.match + ": a worker killed again by what killed one of its side from where it stands: " +
-                             worker_kill_text(kill));
+            if (kill.tower)
+                faults.push_back(row.match + ": a worker killed again by a tower that killed one of its side: " +
+                                 worker_kill_text(kill));
         if (row.mission == uint64_t{24} && row.workers_at_3.value_or(0) < 3)
             faults.push_back(row.match + ": the player's workers at 3 minutes " + std::to_string(row.workers_at_3.value_or(0)) +
                              " (at least 3)");

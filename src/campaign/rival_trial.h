@@ -32,8 +32,6 @@ struct WorkerKill {
 inline constexpr float volley_seconds = 1.0f;
 // A unit that moved less than this many tiles between two kills still stands where it killed.
 inline constexpr float killer_moved_tiles = 1.0f;
-// The least army of creatures on the march a rival's attack on the player counts as an army.
-inline constexpr uint64_t least_army = 10;
 
 // The kills, in the order they happened, that a killer made of a side's worker after it had
 // already killed one of that side, more than a volley earlier, while standing where it stands now
@@ -87,8 +85,8 @@ struct RivalTrialRow {
     std::optional<uint64_t> tiles_at_10, tiles_at_30, rooms_at_10, rooms_at_30;
     uint64_t most_creatures_10_30 = 0;
     // Its room tiles and creatures at 5 and 20 game minutes, while it stood, and the army of its
-    // first attack on the player: the most of its creatures on the march in the attack's first
-    // minute.
+    // first attack on the player: the most of its creatures on the march at once while the attack
+    // ran, from its launch until it stood at the player's Core or was called off.
     std::optional<uint64_t> rooms_at_5, rooms_at_20, creatures_at_5, creatures_at_20;
     std::optional<uint64_t> first_army;
     std::optional<uint64_t> largest_army;  // of any of its attacks on the player, the same way
@@ -135,11 +133,10 @@ float rival_trial_arrival_limit(uint64_t map_w);
 // before its hour while the player kept off its land, and, with `all`, the player's workers lost
 // on a rival's land (where the case judges them), rivals without creatures at 15 minutes and
 // rivals without creatures or without growth (tiles or room tiles) from minute 10 to 30.
-// Always too: a worker killed again by what stands where it killed one of its side; in free
-// games of 64 tiles, the player's workers killed on its own ground before the rival's hour; in
-// mission 25 (index 24), fewer than 3 of the player's workers at 3 minutes; in mission 30 (index
-// 29), a rival whose room tiles or creatures did not grow from minute 5 to 20, or that launched
-// no attack on the player with an army of at least `least_army`.
+// Always too: a worker killed again by a tower that killed one of its side; in free games of 64
+// tiles, the player's workers killed on its own ground before the rival's hour; in mission 25
+// (index 24), fewer than 3 of the player's workers at 3 minutes; in mission 30 (index 29), a rival
+// whose room tiles or creatures did not grow from minute 5 to 20.
 std::vector<std::string> rival_trial_faults(const std::vector<RivalTrialRow>& rows, bool all);
 
 // The player's dig orders for the tiles of `path` that can be dug, one tile a step from

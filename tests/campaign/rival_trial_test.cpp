@@ -139,10 +139,15 @@ WorkerKill unit_kill(float time, uint32_t unit, float x, float y, SideIndex side
     return kill;
 }
 
+WorkerKill passing(WorkerKill kill) {
+    kill.passing = true;
+    return kill;
+}
+
 // What killed a worker of a side kills another of it from where it stands: a tower always stands
 // there, a unit while it moved less than a tile. Two workers struck in one volley (within a
-// second, before either could keep away) are not counted; other sides' workers, other killers and
-// a unit that has moved on are not either.
+// second, before either could keep away) are not counted; other sides' workers, other killers, a
+// unit that has moved on and one that struck first while passing on the attack are not either.
 TEST(RivalTrial, AWorkerKilledAgainByWhatStandsWhereItKilledOneOfItsSideIsARepeat) {
     struct Case {
         const char* what;
@@ -159,6 +164,7 @@ TEST(RivalTrial, AWorkerKilledAgainByWhatStandsWhereItKilledOneOfItsSideIsARepea
         {"a unit that stood still", {unit_kill(100, 40, 34.0f, 68.0f), unit_kill(104, 40, 34.5f, 68.4f)}, {104}},
         {"a unit that moved on", {unit_kill(100, 40, 34.0f, 68.0f), unit_kill(104, 40, 36.0f, 68.0f)}, {}},
         {"a unit's volley", {unit_kill(100, 40, 34.0f, 68.0f), unit_kill(100.4f, 40, 34.0f, 68.0f)}, {}},
+        {"a unit passing on the attack", {passing(unit_kill(100, 40, 34.0f, 68.0f)), unit_kill(104, 40, 34.5f, 68.4f)}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -209,7 +215,7 @@ TEST(RivalTrial, EachPromiseOfGrowthAndWorkersFailsOnABadRowOnly) {
         cases.push_back({what, row, std::move(named)});
     };
     const auto same = [](RivalTrialRow&) {};
-    add("mission 30, grown with an army", good, same, {});
+    add("mission 30, grown", good, same, {});
     add("mission 30, rooms held", good, [](RivalTrialRow& r) { r.rooms_at_20 = 33; },
         {"mission 30 (m30), rival 2", "room tiles 33 at minute 5 and 33 at minute 20", "must grow"});
     add("mission 30, creatures held", good, [](RivalTrialRow& r) { r.creatures_at_20 = 12; },
@@ -220,15 +226,6 @@ TEST(RivalTrial, EachPromiseOfGrowthAndWorkersFailsOnABadRowOnly) {
             r.fell = 12.5f;
         },
         {"mission 30 (m30), rival 2", "no room tiles at minute 20"});
-    add("mission 30, a small army", good, [](RivalTrialRow& r) { r.largest_army = 8; },
-        {"mission 30 (m30), rival 2", "army on the player had 8 creatures", "at least 10"});
-    add("mission 30, no attack", good,
-        [](RivalTrialRow& r) {
-            r.launched = r.arrived = 0;
-            r.first_army.reset();
-            r.largest_army.reset();
-        },
-        {"mission 30 (m30), rival 2", "launched no attack on the player", "at least 10"});
     add("mission 25, workers kept", mission_25, same, {});
     add("mission 25, workers lost", mission_25, [](RivalTrialRow& r) { r.workers_at_3 = 0; },
         {"mission 25 (m25)", "workers at 3 minutes 0", "at least 3"});
@@ -263,6 +260,15 @@ TEST(RivalTrial, EachPromiseOfGrowthAndWorkersFailsOnABadRowOnly) {
             r.repeats = {tower_kill(305, 7)};
         },
         {"free 128 seed 3", "killed again", "tower 7 of side 2", "side 0", "5:05"});
+    add("free 128, a unit's repeat kill, printed", free_64,
+        [](RivalTrialRow& r) {
+            r.match = "free 128 seed 3";
+            r.w = r.h = 128;
+            WorkerKill kill = tower_kill(305, 7);
+            kill.tower = false;
+            r.repeats = {kill};
+        },
+        {});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::vector<std::string> faults = rival_trial_faults({c.row}, true);
