@@ -214,11 +214,23 @@ bool take_worn_bridge(Game& game, Ent& unit, TileIndex from) {
     return true;
 }
 
+// The nearest wall to reinforce reached by a walk that keeps off guarded enemy ground, as a claim
+// walk does: a wall of home's edge may be nearest across an enemy's floor.
+std::optional<Path> reinforce_walk(const Game& game, TileIndex from, uint32_t key) {
+    const auto wall_near = [&](TileIndex t) { return reinforceable_wall_near(game, t, key).has_value(); };
+    std::optional<Path> path = worker_search(game, SearchAsked{WorkerSearch::Reinforce, from, key, game.cur_side}, wall_near);
+    if (!path || !walk_crosses_guarded_ground(game, *path)) return path;
+    recycle_path(std::move(*path));
+    begin_guarded_ground_answers(game.map.t.size());
+    return nearest_path_avoiding(
+        std::span<const Tile>(game.map.t), from,
+        [&](TileIndex t) { return wall_near(t) && !deadly_for_workers(game, game.cur_side, t); },
+        [&](TileIndex t) { return guarded_enemy_ground_answered(game, t); });
+}
+
 bool take_reinforcement(Game& game, Ent& unit, TileIndex from) {
     const uint32_t key = reservation_key(unit);
-    std::optional<Path> path =
-        worker_search(game, SearchAsked{WorkerSearch::Reinforce, from, key, game.cur_side},
-                      [&](TileIndex t) { return reinforceable_wall_near(game, t, key).has_value(); });
+    std::optional<Path> path = reinforce_walk(game, from, key);
     if (!path) return false;
     const std::optional<TileIndex> wall = reinforceable_wall_near(game, path_end(*path, from), key);
     if (!wall) return false;

@@ -8,8 +8,10 @@
 #include "model/game.h"
 #include "model/thread_state.h"
 #include "model/tower_deaths.h"
+#include "world/masters.h"
 #include "world/paths.h"
 #include "model/claim_list.h"
+#include "model/ground_side.h"
 #include "model/work_ledger.h"
 
 #include <algorithm>
@@ -290,9 +292,19 @@ bool find_help_job(Game& game, Ent& worker) {
         return found;
     };
 
+    // The helper neither stands nor walks on another master's floor, whose defence kills an
+    // intruder there however near the work is to home.
+    const auto foreign = [&](TileIndex t) {
+        const Side owner = tiles[t].o;
+        return owner != Side::None && owner != Side::Hero && owner != owner_of_side(side) &&
+               !are_allied(game, side, side_of_owner(owner));
+    };
     const TileIndex start = tile_at(worker.x, worker.y);
-    const auto helping = [&](TileIndex t) { return spot(t).has_value() && !deadly_for_workers(game, side, t); };
-    auto path = nearest_path(tiles, start, is_flyer(worker.kind), helping);
+    const auto helping = [&](TileIndex t) {
+        return spot(t).has_value() && !deadly_for_workers(game, side, t) && !foreign(t);
+    };
+    auto path = is_flyer(worker.kind) ? nearest_path(tiles, start, true, helping)
+                                      : nearest_path_avoiding(tiles, start, helping, foreign);
     if (!path) return false;
     const TileIndex last = path->empty() ? start : path->back();
     const TileIndex target = *spot(last);

@@ -35,6 +35,7 @@ struct OpeningSeen {
     uint32_t lost_at_home_early = 0;     // died on the player's ground before every rival's hour, by anything
     uint32_t idle_steps_abroad = 0;      // an idle imp's steps onto another master's land
     uint32_t marching_in_dungeon = 0;    // steps of a rival's march into the player's dungeon before its hour
+    uint32_t struck_abroad = 0;          // blows a unit of the player's took from a rival's unit on that rival's land before its hour
     std::vector<float> rival_attacks;    // each rival's first attack on the player, game seconds (-1 never)
 };
 
@@ -81,6 +82,7 @@ OpeningSeen play_opening(uint32_t seed, uint8_t difficulty, float seconds = 0.0f
     std::map<uint32_t, WorkerLook> workers;
     std::map<uint32_t, SideIndex> hunters;  // the player's workers a rival's unit went for at the last step
     std::map<uint32_t, TileIndex> rival_tiles;  // where each of the rivals' units stood at the last step
+    std::map<uint32_t, float> players_hp;    // the hp of each unit of the player's at the last step
     while (match.game.time < until && match.game.state == 0) {
         run_headless_steps(match, 1);
         const Game& game = match.game;
@@ -98,6 +100,19 @@ OpeningSeen play_opening(uint32_t seed, uint8_t difficulty, float seconds = 0.0f
             if ((e.job.kind == JobKind::Rally || e.job.kind == JobKind::March) && before_rival_hour(game, e.side) && entered)
                 ++seen.marching_in_dungeon;
         }
+        // A unit of the player's hurt on a rival's land before that rival's hour while one of its
+        // units went for it.
+        std::map<uint32_t, float> hp_now;
+        for (const Ent& e : game.ents) {
+            if (!e.alive || e.hero || e.side != player_side) continue;
+            hp_now[e.id] = e.hp;
+            const auto was = players_hp.find(e.id);
+            const auto hunter = hunters_now.find(e.id);
+            if (was == players_hp.end() || !(e.hp < was->second) || hunter == hunters_now.end()) continue;
+            if (ground_at(game, e.x, e.y) == owner_of_side(hunter->second) && before_rival_hour(game, hunter->second))
+                ++seen.struck_abroad;
+        }
+        players_hp = std::move(hp_now);
         std::map<uint32_t, WorkerLook> now;
         for (const Ent& e : game.ents)
             if (players_worker(e)) now[e.id] = WorkerLook{e.x, e.y, tile_at(e.x, e.y), e.job.kind};
@@ -146,6 +161,9 @@ struct OpeningCase {
 // before the rival's hour: two marching on a defence rally across the player's dungeon after an
 // idle imp had wandered onto the rival's land, three shooting across the border from its own land;
 // and one whose defence rally went over the corners of the player's ground on diagonal steps.
+// Openings whose player's creatures walk onto the rival's land before its hour.
+constexpr OpeningCase defended_cases[] = {{23, 2}, {27, 2}};
+
 constexpr OpeningCase opening_cases[] = {{32, 1}, {35, 1}, {7, 1}, {47, 1}, {10, 0}, {59, 1}};
 
 TEST(OpeningHour, NoRivalKillsAWorkerOnThePlayersGroundBeforeItsHour) {
@@ -167,14 +185,14 @@ TEST(OpeningHour, IdleImpsKeepOffOtherMastersLand) {
     }
 }
 
-// A worker of the player's that goes onto the rival's land on its work before the rival's hour still
-// meets its defence there.
-TEST(OpeningHour, ARivalStillStrikesAWorkerOnItsOwnLand) {
-    const OpeningSeen seen = play_opening(32, 1);
-    const auto on_rival_land = [](const Kill& k) {
-        return k.before_hour && k.ground != Side::None && k.ground != Side::Player && k.ground != Side::Hero;
-    };
-    EXPECT_GE(std::count_if(seen.kills.begin(), seen.kills.end(), on_rival_land), 1);
+// What of the player's comes onto a rival's land before the rival's hour still meets its defence
+// there: in these openings the player's creatures go onto the rival's land and are struck.
+TEST(OpeningHour, ARivalStillStrikesWhatComesOntoItsLand) {
+    uint32_t struck = 0;
+    for (const OpeningCase& c : defended_cases)
+        struck += play_opening(seed_with_opponents(c.seed, Opponents::Rivals), c.difficulty).struck_abroad;
+    std::printf("%u blows on the player's units on a rival's land before its hour\n", struck);
+    EXPECT_GT(struck, 0u);
 }
 
 // The figures of the default free game over many seeds: the matches that lose a worker of the

@@ -156,11 +156,11 @@ TEST(RivalTowersHour, ARivalsTowerLeavesThePlayersUnitsAloneOffItsLandBeforeItsH
 }
 
 // What comes onto the rival's land before its hour is still shot: in these matches the player's
-// imps and creatures walk onto the rival's land by a tower (which match shows it moves with the
-// rules of the opening; seed 3's creatures do now).
+// creatures walk onto the rival's land by a tower (which matches show it moves with the rules of
+// the opening; of free 64 seeds 1-40 at Hard, 23 and 27 do now).
 TEST(RivalTowersHour, ARivalsTowerStillShootsThePlayersUnitsOnItsOwnLandBeforeItsHour) {
     uint32_t shot_at_home = 0;
-    for (const uint32_t seed : {3u, 13u, 20u}) {
+    for (const uint32_t seed : {23u, 27u}) {
         HeadlessMatch match = trial_match(seed, 2);
         SCOPED_TRACE("free 64 Hard seed " + std::to_string(match.seed));
         const std::vector<TowerShot> shots = watch_rival_towers(match, last_hour(match.game));
