@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/opening_match.h"
+
 namespace bm {
 namespace {
 
@@ -129,17 +131,6 @@ KillsSeen watch_kills(HeadlessMatch& match, uint64_t minutes) {
     return seen;
 }
 
-HeadlessMatch free_64(uint32_t seed, uint8_t difficulty) {
-    HeadlessMatchSetup setup;
-    setup.seed = seed_with_opponents(seed, Opponents::Rivals);
-    setup.opponents = Opponents::Rivals;
-    setup.settings.map_w = setup.settings.map_h = 64;
-    setup.settings.difficulty = difficulty;
-    HeadlessMatch match = start_headless_match(setup);
-    match.script = rival_trial_opening(match.game);
-    return match;
-}
-
 HeadlessMatch mission(uint64_t index) {
     HeadlessMatchSetup setup;
     setup.mission = index;
@@ -173,7 +164,7 @@ TEST(KillerReach, NoKillerKillsASecondWorkerWithinItsReachWhileItStandsThere) {
         killers += static_cast<uint32_t>(seen.killers.size());
     }
     for (const Case& c : cases) {
-        HeadlessMatch match = free_64(c.seed, c.difficulty);
+        HeadlessMatch match = test::free_64_opening(c.seed, c.difficulty);
         SCOPED_TRACE("free 64 seed " + std::to_string(match.seed) + " difficulty " + std::to_string(c.difficulty));
         std::printf("free 64 seed %u difficulty %d:\n", match.seed, c.difficulty);
         const KillsSeen seen = watch_kills(match, c.minutes);

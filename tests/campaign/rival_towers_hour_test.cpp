@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/opening_match.h"
+
 namespace bm {
 namespace {
 
@@ -115,17 +117,6 @@ void print_shot(const Game& game, const TowerShot& s) {
                 s.ground == Side::Player ? "the player's" : s.ground == Side::None ? "no one's" : "a rival's");
 }
 
-HeadlessMatch trial_match(uint32_t seed, uint8_t difficulty) {
-    HeadlessMatchSetup setup;
-    setup.seed = seed_with_opponents(seed, Opponents::Rivals);
-    setup.opponents = Opponents::Rivals;
-    setup.settings.map_w = setup.settings.map_h = 64;
-    setup.settings.difficulty = difficulty;
-    HeadlessMatch match = start_headless_match(setup);
-    match.script = rival_trial_opening(match.game);
-    return match;
-}
-
 // The hour of the rival whose side is `side`.
 float hour_of(const Game& game, SideIndex side) {
     for (const Rival& r : game.rivals)
@@ -140,7 +131,7 @@ bool on_tower_side_land(const TowerShot& shot) { return shot.ground == owner_of_
 // is killed there by a rival's tower, nor is any unit of the player's shot off the rival's land.
 TEST(RivalTowersHour, ARivalsTowerLeavesThePlayersUnitsAloneOffItsLandBeforeItsHour) {
     for (const uint32_t seed : {3u, 18u}) {
-        HeadlessMatch match = trial_match(seed, 2);
+        HeadlessMatch match = test::free_64_opening(seed, 2);
         SCOPED_TRACE("free 64 Hard seed " + std::to_string(match.seed));
         const std::vector<TowerShot> shots = watch_rival_towers(match, last_hour(match.game));
         std::printf("free 64 Hard seed %u, played to %s:\n", match.seed, clock(match.game.time).c_str());
@@ -161,7 +152,7 @@ TEST(RivalTowersHour, ARivalsTowerLeavesThePlayersUnitsAloneOffItsLandBeforeItsH
 TEST(RivalTowersHour, ARivalsTowerStillShootsThePlayersUnitsOnItsOwnLandBeforeItsHour) {
     uint32_t shot_at_home = 0;
     for (const uint32_t seed : {23u, 27u}) {
-        HeadlessMatch match = trial_match(seed, 2);
+        HeadlessMatch match = test::free_64_opening(seed, 2);
         SCOPED_TRACE("free 64 Hard seed " + std::to_string(match.seed));
         const std::vector<TowerShot> shots = watch_rival_towers(match, last_hour(match.game));
         std::printf("free 64 Hard seed %u, played to %s:\n", match.seed, clock(match.game.time).c_str());

@@ -245,18 +245,19 @@ TEST(SavedRivalMatch, AMatchSavedAfterARivalFellGoesOnAsTheMatchNeverSaved) {
     play_on_side_by_side(a, b, saved_tick);
 }
 
-// A match saved once a rival's tower has shot a worker of the player's keeps the tile its workers
-// are no more sent to: read back it holds the same memory, and it goes on as the match never saved.
-TEST(SavedTowerDeathMatch, TheTilesWhereTowersShotWorkersAreKeptThroughTheSave) {
+// A match saved once something has killed a worker of the player's keeps the reach its workers are
+// no more sent into: read back it holds the same memory, and it goes on as the match never saved.
+// (In the opening no tower shoots the player's imps now; here a unit kills one.)
+TEST(SavedTowerDeathMatch, TheReachOfWhatKilledAWorkerIsKeptThroughTheSave) {
     HeadlessMatchSetup setup;
-    setup.seed = seed_with_opponents(3, Opponents::Rivals);
+    setup.seed = seed_with_opponents(4, Opponents::Rivals);
     setup.opponents = Opponents::Rivals;
     setup.settings.map_w = setup.settings.map_h = 64;
     setup.settings.difficulty = 2;
     HeadlessMatch a = start_headless_match(setup);
     a.script = rival_trial_opening(a.game);
     for (uint64_t t = 0; t < 10 * steps_per_minute && a.game.tower_deaths.empty(); t += 50) run_headless_steps(a, 50);
-    ASSERT_FALSE(a.game.tower_deaths.empty()) << "no tower shot a worker in ten minutes";
+    ASSERT_FALSE(a.game.tower_deaths.empty()) << "nothing killed a worker in ten minutes";
     to_a_quiet_step(a);
     const uint64_t saved_tick = a.game.tick;
     const std::string text = write_save(a.game);
