@@ -101,8 +101,8 @@ struct KeptPointer {
 KeptPointer pointer_within(EditorState& ed, Rect area);
 void pointer_back(EditorState& ed, const KeptPointer& kept);
 
-// Takes this frame's click when it lands in `rect`: a control drawn over the page's content after
-// it acts before the content does.
+// Takes this frame's click when it lands in `rect`, so that a control the page draws over its
+// content (the top bar, a notice's band) answers the click and the content beneath never sees it.
 bool ed_take_click(EditorState& ed, Rect rect);
 
 // A page laid out in the room above a notice: while it draws, the frame's height is
