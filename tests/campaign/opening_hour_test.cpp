@@ -127,7 +127,8 @@ OpeningSeen play_opening(uint32_t seed, uint8_t difficulty, float seconds = 0.0f
                     ++seen.idle_steps_abroad;
                 continue;
             }
-            const auto body = std::find_if(game.ents.begin(), game.ents.end(), [&](const Ent& e) { return e.id == id; });
+            const uint32_t dead = id;  // a structured binding is not captured by every compiler
+            const auto body = std::find_if(game.ents.begin(), game.ents.end(), [&](const Ent& e) { return e.id == dead; });
             const float x = body != game.ents.end() ? body->x : was.x, y = body != game.ents.end() ? body->y : was.y;
             const Side ground = ground_at(game, x, y);
             if (ground == Side::Player && game.time < latest_hour(game)) ++seen.lost_at_home_early;
